@@ -1,0 +1,72 @@
+# Helpers that keep every library, program and test set up the same way.
+
+# Precompiled headers: a few shared ones, each built once and reused by every target of its kind
+# (per-target headers of whole Qt modules cost hundreds of megabytes and seconds per target).
+set(TAVELIN_PCH_CORE
+  <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QJsonArray> <QJsonDocument>
+  <QJsonObject> <QList> <QMap> <QObject> <QPointer> <QString> <QStringList> <QTimer> <QUrl>
+  <QVariant> <algorithm> <chrono> <functional> <memory> <mutex> <optional> <string> <vector>)
+set(TAVELIN_PCH_WIDGETS ${TAVELIN_PCH_CORE}
+  <QColor> <QIcon> <QImage> <QPainter> <QPixmap> <QWidget> <QBoxLayout> <QLabel> <QPushButton>)
+set(TAVELIN_PCH_TEST ${TAVELIN_PCH_CORE} <gtest/gtest.h>)
+
+if(TAVELIN_PCH)
+  file(WRITE ${CMAKE_BINARY_DIR}/pch_anchor.cpp "// Anchor of the shared precompiled headers.\n")
+  foreach(kind CORE WIDGETS TEST)
+    string(TOLOWER ${kind} lower)
+    add_library(tavelin_pch_${lower} STATIC ${CMAKE_BINARY_DIR}/pch_anchor.cpp)
+    target_precompile_headers(tavelin_pch_${lower} PRIVATE ${TAVELIN_PCH_${kind}})
+  endforeach()
+  target_link_libraries(tavelin_pch_core PRIVATE Qt6::Core)
+  target_link_libraries(tavelin_pch_widgets PRIVATE Qt6::Widgets)
+  target_link_libraries(tavelin_pch_test PRIVATE Qt6::Core GTest::gtest)
+endif()
+
+# Reuses the shared precompiled header that fits the target: WIDGETS, TEST or CORE.
+function(tavelin_precompile target kind)
+  if(NOT TAVELIN_PCH)
+    return()
+  endif()
+  string(TOLOWER ${kind} lower)
+  target_precompile_headers(${target} REUSE_FROM tavelin_pch_${lower})
+endfunction()
+
+# tavelin_library(name SOURCES ... LINKS ... [PRIVATE_LINKS ...]): a static library of one folder of src/.
+# Headers are included as "folder/file.h" from src/.
+function(tavelin_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  if("Qt6::Widgets" IN_LIST ARG_LINKS)
+    tavelin_precompile(${name} WIDGETS)
+  else()
+    tavelin_precompile(${name} CORE)
+  endif()
+endfunction()
+
+# tavelin_program(name SOURCES ... LINKS ...): a thin executable.
+function(tavelin_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+endfunction()
+
+# tavelin_test(name [WIDGETS] SOURCES ... LINKS ... [LABELS ...]): one GoogleTest executable per
+# library, sharing the test main of tests/support (a QApplication one with WIDGETS).
+function(tavelin_test name)
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_WIDGETS)
+    target_link_libraries(${name} PRIVATE tavelin_testsupport_widgets ${ARG_LINKS})
+    tavelin_precompile(${name} WIDGETS)
+  else()
+    target_link_libraries(${name} PRIVATE tavelin_testsupport ${ARG_LINKS})
+    tavelin_precompile(${name} TEST)
+  endif()
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()

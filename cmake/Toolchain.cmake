@@ -1,0 +1,20 @@
+# Compiler settings shared by every target.
+
+add_compile_options(-Wall -Wextra -Winvalid-pch)
+
+# ccache, when present. Precompiled headers need the pch sloppiness to hit the cache.
+find_program(TAVELIN_CCACHE ccache)
+if(TAVELIN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      ${TAVELIN_CCACHE})
+endif()
+
+if(TAVELIN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Debian's Qt is built with -fPIC expectations for -reduce-relocations.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)

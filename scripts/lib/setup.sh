@@ -1,0 +1,50 @@
+# Shared set-up of scripts/run and scripts/test: installs what the build needs (once, quietly),
+# configures and builds incrementally. Source it; it defines ROOT and BUILD.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+BUILD=${TAVELIN_BUILD_DIR:-$ROOT/build}
+
+TAVELIN_PACKAGES=(
+  cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-svg-dev libgl-dev
+  libavformat-dev libavcodec-dev libavutil-dev libavfilter-dev libswscale-dev
+  libswresample-dev libavdevice-dev
+  libarchive-dev libssl-dev libplist-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth dbus dbus-daemon
+)
+
+tavelin_missing_packages() {
+  local missing=() p
+  for p in "${TAVELIN_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  echo "${missing[@]:-}"
+}
+
+tavelin_install_packages() {
+  local missing
+  missing=$(tavelin_missing_packages)
+  [ -z "$missing" ] && return 0
+  echo "Installing: $missing"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq >/dev/null
+  # shellcheck disable=SC2086
+  $sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null
+}
+
+tavelin_build() {
+  local extra=("$@")
+  if [ ! -f "$BUILD/build.ninja" ] || [ ${#extra[@]} -gt 0 ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja "${extra[@]}" >/dev/null
+  fi
+  cmake --build "$BUILD"
+}
+
+tavelin_setup() {
+  tavelin_install_packages
+  tavelin_build "$@"
+}

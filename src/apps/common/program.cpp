@@ -1,0 +1,102 @@
+#include "apps/common/program.h"
+
+#include "platform/linux/linux_platform.h"
+#include "platform/linux/xdg_folders.h"
+#include "platform/linux/termination_signals.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/system_log.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTextStream>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+// The folder of the running executable (links resolved) with the name it was started as:
+// tavelin-capture is a link beside tavelin, and its name decides the role.
+QString executablePath(const QString& argv0)
+{
+    const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString name = QFileInfo(argv0).fileName();
+    if (folder.isEmpty())
+        return QFileInfo(argv0).absoluteFilePath();
+    return QFileInfo(folder).absolutePath() + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+Program::Program(int argc, char** argv)
+{
+    const QString argv0 = argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString();
+    bundle_ = platform::Bundle::forProgramName(argv0, executablePath(argv0));
+    platform::Bundle::setMain(bundle_);
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("--self-test"))
+            selfTest_ = true;
+        else if (argument == QLatin1String("--simulated"))
+            simulated_ = true;
+        else
+            arguments_ << argument;
+    }
+    if (qEnvironmentVariable("TAVELIN_SIMULATED") == QLatin1String("1"))
+        simulated_ = true;
+}
+
+Program::~Program()
+{
+    platform::Platform::install(nullptr);
+}
+
+platform::Platform& Program::installPlatform()
+{
+    if (simulated_) {
+        const QString root = platform::XdgFolders().path(platform::Folder::caches) +
+                             QLatin1String("/tavelin/simulated-desktop");
+        simDesktop_ = std::make_unique<platform::SimDesktop>(root, platform::SimDesktop::Time::real);
+        platform_ = simDesktop_->makePlatform(bundle_);
+    } else {
+        platform_ = platform::makeLinuxPlatform(bundle_);
+    }
+    platform::Platform::install(platform_.get());
+    return *platform_;
+}
+
+void Program::installTranslator(QCoreApplication& application, const QString& baseName)
+{
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(), baseName, QStringLiteral("_"), QStringLiteral(":/i18n")))
+        application.installTranslator(translator);
+    else
+        delete translator;
+}
+
+void Program::announce(const QString& message) const
+{
+    if (platform::Platform::isInstalled()) {
+        platform::Platform::current().systemLog().write(
+            platform::SystemLog::Type::info, bundle_.identifier().value_or(bundle_.name()),
+            QStringLiteral("app"), message);
+    }
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+int Program::exec(QCoreApplication& application)
+{
+    platform::TerminationSignals::install([this, &application](int signal) {
+        announce(QStringLiteral("%1: quitting on signal %2").arg(bundle_.name()).arg(signal));
+        application.quit();
+    });
+    if (selfTest_) {
+        QTimer::singleShot(0, &application, [this, &application] {
+            announce(QStringLiteral("%1: self-test passed").arg(bundle_.name()));
+            application.quit();
+        });
+    }
+    return application.exec();
+}

@@ -1,0 +1,17 @@
+#include "apps/common/program.h"
+#include "explorer/explorer_main_window.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    Program program(argc, argv);
+    QApplication application(argc, argv);
+    program.installPlatform();
+    program.installTranslator(application, QStringLiteral("explorer"));
+
+    ExplorerMainWindow window;
+    window.show();
+    program.announce(QStringLiteral("Explorer: running"));
+    return program.exec(application);
+}

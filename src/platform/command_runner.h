@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+struct CommandResult {
+    enum class Status { exited, failedToStart, timedOut, crashed };
+    Status status = Status::failedToStart;
+    int exitCode = -1;
+    QByteArray standardOutput; // only when asked for
+    bool started() const { return status != Status::failedToStart; }
+};
+
+// Runs an outside tool by absolute path with an argument list, never through a command
+// interpreter. Blocks the calling thread; callers that must not block call it off the main
+// thread.
+class CommandRunner {
+public:
+    CommandRunner() = default;
+    CommandRunner(const CommandRunner&) = delete;
+    CommandRunner& operator=(const CommandRunner&) = delete;
+    virtual ~CommandRunner() = default;
+
+    virtual CommandResult run(const QString& path, const QStringList& arguments,
+                              bool captureOutput, Duration timeout) = 0;
+};
+
+} // namespace platform

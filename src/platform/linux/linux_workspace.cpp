@@ -1,0 +1,92 @@
+#include "platform/linux/linux_workspace.h"
+
+#include "platform/bundle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+const QString xdgOpen = QStringLiteral("/usr/bin/xdg-open");
+}
+
+LinuxWorkspace::LinuxWorkspace(QString programFolder, QObject* parent)
+    : Workspace(parent), programFolder_(QDir::cleanPath(std::move(programFolder)))
+{
+}
+
+bool LinuxWorkspace::startDetached(const QString& program, const QStringList& arguments) const
+{
+    if (!QFileInfo(program).isExecutable())
+        return false;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+bool LinuxWorkspace::openUrl(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme().isEmpty())
+        return false;
+    if (const auto handler = handlerForScheme(url.scheme()))
+        return launchApplication(*handler, {url.toString(QUrl::FullyEncoded)});
+    if (url.isLocalFile())
+        return openFile(url.toLocalFile());
+    return startDetached(xdgOpen, {url.toString(QUrl::FullyEncoded)});
+}
+
+bool LinuxWorkspace::openFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    return startDetached(xdgOpen, {QFileInfo(path).absoluteFilePath()});
+}
+
+bool LinuxWorkspace::launchApplication(const QString& bundleIdentifier,
+                                       const QStringList& arguments)
+{
+    const QString programName = Bundle::programNameForIdentifier(bundleIdentifier);
+    if (programName.isEmpty())
+        return false;
+    return startDetached(programFolder_ + QLatin1Char('/') + programName, arguments);
+}
+
+QList<RunningApplication> LinuxWorkspace::runningApplications() const
+{
+    QList<RunningApplication> applications;
+    const QDir proc(QStringLiteral("/proc"));
+    const uid_t me = ::getuid();
+    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        const QString folder = QStringLiteral("/proc/") + entry;
+        struct stat info {};
+        if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_uid != me)
+            continue;
+        QFile cmdline(folder + QLatin1String("/cmdline"));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray arguments = cmdline.readAll();
+        if (arguments.isEmpty())
+            continue; // kernel threads and zombies
+        const QString argv0 = QString::fromLocal8Bit(arguments.left(arguments.indexOf('\0')));
+        const QString executable =
+            QFileInfo(folder + QLatin1String("/exe")).symLinkTarget();
+        const Bundle bundle = Bundle::forProgramName(argv0, executable);
+        applications.append({pid, bundle.identifier(), bundle.name(), executable});
+    }
+    return applications;
+}
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/workspace.h"
+
+namespace platform {
+
+// The Linux desktop's workspace. The suite's programs live side by side in one folder
+// (`programFolder`); other URLs and files go to xdg-open.
+class LinuxWorkspace final : public Workspace {
+    Q_OBJECT
+public:
+    explicit LinuxWorkspace(QString programFolder, QObject* parent = nullptr);
+
+    bool openUrl(const QUrl& url) override;
+    bool openFile(const QString& path) override;
+    bool launchApplication(const QString& bundleIdentifier,
+                           const QStringList& arguments = {}) override;
+    QList<RunningApplication> runningApplications() const override;
+
+private:
+    bool startDetached(const QString& program, const QStringList& arguments) const;
+
+    QString programFolder_;
+};
+
+} // namespace platform

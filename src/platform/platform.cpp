@@ -1,0 +1,56 @@
+#include "platform/platform.h"
+
+#include "platform/command_runner.h"
+#include "platform/distributed_notifications.h"
+#include "platform/folders.h"
+#include "platform/scheduler.h"
+#include "platform/system_log.h"
+#include "platform/user_defaults.h"
+#include "platform/workspace.h"
+
+#include <QtGlobal>
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+std::atomic<Platform*> installed{nullptr};
+}
+
+Platform::Platform(Services services) : services_(std::move(services))
+{
+    Q_ASSERT(services_.defaults && services_.folders && services_.notifications &&
+             services_.workspace && services_.systemLog && services_.commands &&
+             services_.scheduler);
+}
+
+Platform::~Platform()
+{
+    Platform* self = this;
+    installed.compare_exchange_strong(self, nullptr);
+}
+
+Platform& Platform::current()
+{
+    Platform* platform = installed.load(std::memory_order_acquire);
+    Q_ASSERT_X(platform, "Platform::current", "no platform installed");
+    return *platform;
+}
+
+bool Platform::isInstalled()
+{
+    return installed.load(std::memory_order_acquire) != nullptr;
+}
+
+Platform* Platform::install(Platform* platform)
+{
+    return installed.exchange(platform, std::memory_order_acq_rel);
+}
+
+const Clock& Platform::clock() const
+{
+    return services_.scheduler->clock();
+}
+
+} // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/bundle.h"
+
+#include <memory>
+
+namespace platform {
+
+class Clock;
+class CommandRunner;
+class DistributedNotifications;
+class Folders;
+class Scheduler;
+class SystemLog;
+class UserDefaults;
+class Workspace;
+
+// The set of platform services one process runs with. Each program's main (or a test fixture)
+// assembles one from real or simulated backends and installs it; feature code reaches the
+// services only through it.
+class Platform final {
+public:
+    struct Services {
+        Bundle bundle;
+        std::shared_ptr<UserDefaults> defaults;
+        std::shared_ptr<Folders> folders;
+        std::shared_ptr<DistributedNotifications> notifications;
+        std::shared_ptr<Workspace> workspace;
+        std::shared_ptr<SystemLog> systemLog;
+        std::shared_ptr<CommandRunner> commands;
+        std::shared_ptr<Scheduler> scheduler;
+    };
+
+    explicit Platform(Services services);
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    // The installed platform. Installing is the program's first act, so reading it before
+    // is a programming error (asserted).
+    static Platform& current();
+    static bool isInstalled();
+    // Makes `platform` current and returns the one it replaces (may be null). The caller keeps
+    // ownership and must outlive its installation.
+    static Platform* install(Platform* platform);
+
+    const Bundle& bundle() const { return services_.bundle; }
+    UserDefaults& defaults() const { return *services_.defaults; }
+    Folders& folders() const { return *services_.folders; }
+    DistributedNotifications& notifications() const { return *services_.notifications; }
+    Workspace& workspace() const { return *services_.workspace; }
+    SystemLog& systemLog() const { return *services_.systemLog; }
+    CommandRunner& commands() const { return *services_.commands; }
+    Scheduler& scheduler() const { return *services_.scheduler; }
+    const Clock& clock() const;
+
+private:
+    Services services_;
+};
+
+// Installs a platform for a scope (tests), putting the previous one back at the end.
+class ScopedPlatform final {
+public:
+    explicit ScopedPlatform(Platform& platform) : previous_(Platform::install(&platform)) {}
+    ~ScopedPlatform() { Platform::install(previous_); }
+    ScopedPlatform(const ScopedPlatform&) = delete;
+    ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+private:
+    Platform* previous_;
+};
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/sim/memory_user_defaults.h"
+
+namespace platform {
+
+MemoryUserDefaults::MemoryUserDefaults(QString standardDomain, std::shared_ptr<DomainStore> store)
+    : UserDefaults(std::move(standardDomain)), store_(std::move(store))
+{
+}
+
+std::optional<QVariantMap> MemoryUserDefaults::persistentDomain(const QString& name) const
+{
+    std::lock_guard lock(store_->mutex);
+    const auto found = store_->domains.constFind(name);
+    if (found == store_->domains.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+bool MemoryUserDefaults::setPersistentDomain(const QVariantMap& values, const QString& name)
+{
+    if (!isValidDomainName(name) || !isPropertyListValue(QVariant(values)))
+        return false;
+    std::lock_guard lock(store_->mutex);
+    store_->domains.insert(name, values);
+    return true;
+}
+
+bool MemoryUserDefaults::removePersistentDomain(const QString& name)
+{
+    std::lock_guard lock(store_->mutex);
+    store_->domains.remove(name);
+    return true;
+}
+
+} // namespace platform

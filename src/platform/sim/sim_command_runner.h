@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/command_runner.h"
+
+#include <QHash>
+#include <QList>
+
+#include <functional>
+#include <mutex>
+
+namespace platform {
+
+// Outside tools of the simulated desktop: every call is recorded, and answered by the
+// handler scripted for its path, else as a tool that is not there.
+class SimCommandRunner final : public CommandRunner {
+public:
+    struct Call {
+        QString path;
+        QStringList arguments;
+        bool captureOutput = false;
+    };
+    using Handler = std::function<CommandResult(const QStringList& arguments)>;
+
+    CommandResult run(const QString& path, const QStringList& arguments, bool captureOutput,
+                      Duration timeout) override;
+
+    void script(const QString& path, Handler handler);
+    // A tool that exits with `exitCode` and prints `output`.
+    void scriptResult(const QString& path, int exitCode, const QByteArray& output = {});
+    QList<Call> calls() const;
+    void clearCalls();
+
+private:
+    mutable std::mutex mutex_;
+    QHash<QString, Handler> handlers_;
+    QList<Call> calls_;
+};
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/sim/memory_user_defaults.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+
+class LocalDistributedNotifications;
+class ManualClock;
+class ManualScheduler;
+class RootedFolders;
+class Scheduler;
+class SimCommandRunner;
+class SimSystemLog;
+class SimWorkspace;
+
+// One coherent simulated desktop: its folders under one root, the defaults domains, the
+// notification bus, the workspace with its running programs, the system log and the outside
+// tools, and its time. Tests script it; the programs can run on it to show their work without
+// touching the machine. Every program made with makePlatform shares it.
+class SimDesktop final {
+public:
+    enum class Time {
+        manual, // virtual time that moves only through manualScheduler().advance()
+        real,   // the machine's clock and the Qt event loop
+    };
+
+    explicit SimDesktop(QString root, Time time = Time::manual);
+    ~SimDesktop();
+    SimDesktop(const SimDesktop&) = delete;
+    SimDesktop& operator=(const SimDesktop&) = delete;
+
+    // A platform for one program of this desktop.
+    std::unique_ptr<Platform> makePlatform(const Bundle& bundle) const;
+
+    RootedFolders& folders() const { return *folders_; }
+    const std::shared_ptr<MemoryUserDefaults::DomainStore>& defaultsStore() const
+    {
+        return defaultsStore_;
+    }
+    LocalDistributedNotifications& notifications() const { return *notifications_; }
+    SimWorkspace& workspace() const { return *workspace_; }
+    SimSystemLog& systemLog() const { return *systemLog_; }
+    SimCommandRunner& commands() const { return *commands_; }
+    Scheduler& scheduler() const { return *scheduler_; }
+
+    // Only with Time::manual (asserted).
+    ManualClock& manualClock() const;
+    ManualScheduler& manualScheduler() const;
+
+private:
+    std::unique_ptr<ManualClock> clock_;
+    std::shared_ptr<Scheduler> scheduler_;
+    std::shared_ptr<RootedFolders> folders_;
+    std::shared_ptr<MemoryUserDefaults::DomainStore> defaultsStore_;
+    std::shared_ptr<LocalDistributedNotifications> notifications_;
+    std::shared_ptr<SimWorkspace> workspace_;
+    std::shared_ptr<SimSystemLog> systemLog_;
+    std::shared_ptr<SimCommandRunner> commands_;
+};
+
+} // namespace platform

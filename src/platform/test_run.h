@@ -1,0 +1,10 @@
+#pragma once
+
+// Whether this process is an automated test run. Set explicitly by the test executables'
+// main, never guessed; readers keep tests away from the user's files and screen.
+namespace platform::TestRun {
+
+bool isActive();
+void markActive();
+
+} // namespace platform::TestRun

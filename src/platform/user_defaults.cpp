@@ -1,0 +1,84 @@
+#include "platform/user_defaults.h"
+
+#include <QDateTime>
+
+namespace platform {
+
+UserDefaults::UserDefaults(QString standardDomain) : standardDomain_(std::move(standardDomain)) {}
+
+UserDefaults::~UserDefaults() = default;
+
+QVariant UserDefaults::value(const QString& key) const
+{
+    std::lock_guard lock(keyMutex_);
+    const auto domain = persistentDomain(standardDomain_);
+    return domain ? domain->value(key) : QVariant();
+}
+
+bool UserDefaults::contains(const QString& key) const
+{
+    std::lock_guard lock(keyMutex_);
+    const auto domain = persistentDomain(standardDomain_);
+    return domain && domain->contains(key);
+}
+
+bool UserDefaults::setValue(const QString& key, const QVariant& value)
+{
+    if (!isPropertyListValue(value))
+        return false;
+    std::lock_guard lock(keyMutex_);
+    QVariantMap domain = persistentDomain(standardDomain_).value_or(QVariantMap());
+    domain.insert(key, value);
+    return setPersistentDomain(domain, standardDomain_);
+}
+
+bool UserDefaults::removeValue(const QString& key)
+{
+    std::lock_guard lock(keyMutex_);
+    auto domain = persistentDomain(standardDomain_);
+    if (!domain || !domain->contains(key))
+        return true;
+    domain->remove(key);
+    return setPersistentDomain(*domain, standardDomain_);
+}
+
+bool UserDefaults::isPropertyListValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QByteArray:
+        return true;
+    case QMetaType::QDateTime:
+        return value.toDateTime().isValid();
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        const QVariantList items = value.toList();
+        return std::all_of(items.begin(), items.end(), isPropertyListValue);
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        return std::all_of(map.begin(), map.end(), isPropertyListValue);
+    }
+    default:
+        return false;
+    }
+}
+
+bool UserDefaults::isValidDomainName(const QString& name)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && name.size() <= 200;
+}
+
+} // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <mutex>
+#include <optional>
+
+namespace platform {
+
+// The user defaults system: persistent domains of property-list values, each domain a
+// dictionary from string keys to values. Property-list values are held in QVariant as:
+//   string -> QString, integer -> qint64 (int and the other integer types are accepted),
+//   real -> double, bool -> bool, date -> QDateTime, data -> QByteArray,
+//   array -> QVariantList, dictionary -> QVariantMap.
+// Whole domains are read and written by name; single keys are read and written in the running
+// program's standard domain.
+class UserDefaults {
+public:
+    explicit UserDefaults(QString standardDomain);
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+    virtual ~UserDefaults();
+
+    // A domain as a whole, or nothing when it does not exist.
+    virtual std::optional<QVariantMap> persistentDomain(const QString& name) const = 0;
+    // Replaces a domain as a whole. False when the values are not property-list values, the
+    // name is not a valid domain name, or the domain could not be stored.
+    virtual bool setPersistentDomain(const QVariantMap& values, const QString& name) = 0;
+    virtual bool removePersistentDomain(const QString& name) = 0;
+
+    // Key access in the standard domain.
+    const QString& standardDomain() const { return standardDomain_; }
+    QVariant value(const QString& key) const; // invalid when absent
+    bool contains(const QString& key) const;
+    bool setValue(const QString& key, const QVariant& value);
+    bool removeValue(const QString& key);
+
+    // True for the value kinds listed above, nested ones included.
+    static bool isPropertyListValue(const QVariant& value);
+    // Domain names become file names in real backends: no separators, no leading dot, not empty.
+    static bool isValidDomainName(const QString& name);
+
+private:
+    const QString standardDomain_;
+    mutable std::mutex keyMutex_; // serialises read-modify-write of single keys
+};
+
+} // namespace platform

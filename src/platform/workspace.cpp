@@ -1,0 +1,17 @@
+#include "platform/workspace.h"
+
+#include "platform/suite.h"
+
+namespace platform {
+
+std::optional<QString> Workspace::handlerForScheme(const QString& scheme)
+{
+    const QString lower = scheme.toLower();
+    if (lower == QLatin1String("tavelin") || lower == QLatin1String("ostrevin"))
+        return Suite::shellIdentifier();
+    if (lower == QLatin1String("tavelin-capture"))
+        return Suite::captureIdentifier();
+    return std::nullopt;
+}
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+namespace platform {
+
+struct RunningApplication {
+    qint64 processId = 0;
+    std::optional<QString> bundleIdentifier;
+    QString name;
+    QString executablePath;
+    bool operator==(const RunningApplication&) const = default;
+};
+
+// Opening things the way the desktop does, and the list of running programs.
+class Workspace : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_DISABLE_COPY_MOVE(Workspace)
+
+    // Opens a URL with the program that handles its scheme. The suite's own schemes go to the
+    // suite's program for them, which is started when it is not running. False when nothing
+    // could be started.
+    virtual bool openUrl(const QUrl& url) = 0;
+    // Opens a file or folder with its default program.
+    virtual bool openFile(const QString& path) = 0;
+    // Starts the program with that identifier (one of the suite's), with arguments.
+    virtual bool launchApplication(const QString& bundleIdentifier,
+                                   const QStringList& arguments = {}) = 0;
+    virtual QList<RunningApplication> runningApplications() const = 0;
+
+    // The program identifier that handles a URL scheme of the suite, or nothing.
+    static std::optional<QString> handlerForScheme(const QString& scheme);
+
+signals:
+    void applicationLaunched(const platform::RunningApplication& application);
+    void applicationTerminated(const platform::RunningApplication& application);
+};
+
+} // namespace platform

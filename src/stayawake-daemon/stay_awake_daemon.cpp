@@ -1,0 +1,12 @@
+#include "stayawake-daemon/stay_awake_daemon.h"
+
+#include "platform/suite.h"
+
+namespace StayAwakeDaemon {
+
+QString label()
+{
+    return platform::Suite::stayAwakeIdentifier();
+}
+
+} // namespace StayAwakeDaemon

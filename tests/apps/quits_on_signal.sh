@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Starts a program, waits (bounded) until it says it runs, sends it a signal and expects a
+# clean exit with status 0.  Usage: quits_on_signal.sh PROGRAM SIGNAL
+set -u
+program=$1
+signal=$2
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+"$program" >"$out" 2>&1 &
+pid=$!
+for _ in $(seq 1 300); do
+  grep -q "running" "$out" && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+if ! grep -q "running" "$out"; then
+  echo "program did not start:"; cat "$out"; kill -KILL "$pid" 2>/dev/null; exit 1
+fi
+kill "-$signal" "$pid"
+status=124
+for _ in $(seq 1 300); do
+  if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
+  sleep 0.05
+done
+cat "$out"
+if [ "$status" = 124 ]; then kill -KILL "$pid"; echo "did not quit on SIG$signal"; exit 1; fi
+[ "$status" = 0 ] || { echo "exit status $status"; exit 1; }
+grep -q "quitting on signal" "$out"

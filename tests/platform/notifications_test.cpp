@@ -1,0 +1,127 @@
+#include "platform/distributed_notifications.h"
+#include "platform/linux/dbus_distributed_notifications.h"
+#include "support/test_support.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Received {
+    QString name, object, sender;
+};
+
+// A private session bus for one test, torn down after it.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        process_.setProgram(daemon);
+        process_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
+                               QStringLiteral("--print-address=1")});
+        process_.start();
+        if (!process_.waitForStarted(5000))
+            return;
+        QByteArray line;
+        QDeadlineTimer deadline(10000);
+        while (!line.contains('\n') && !deadline.hasExpired() && process_.waitForReadyRead(1000))
+            line += process_.readAllStandardOutput();
+        address_ = QString::fromUtf8(line).trimmed();
+    }
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("tavelin-test-bus"));
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    const QString& address() const { return address_; }
+    QDBusConnection connect() const
+    {
+        return QDBusConnection::connectToBus(address_, QStringLiteral("tavelin-test-bus"));
+    }
+
+private:
+    QProcess process_;
+    QString address_;
+};
+
+TEST(DistributedNotifications, NotificationFromAnotherProcessArrivesWithItsSender)
+{
+    PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+    platform::DBusDistributedNotifications notifications(bus.connect());
+    ASSERT_TRUE(notifications.isConnected());
+
+    std::vector<Received> received;
+    QObject::connect(&notifications, &platform::DistributedNotifications::received,
+                     [&](const QString& name, const QString& object, const QString& sender) {
+                         received.push_back({name, object, sender});
+                     });
+    QProcess peer;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    peer.setProcessEnvironment(environment);
+    peer.start(QStringLiteral(NOTIFICATION_PEER_PATH),
+               {QStringLiteral("app.tavelin.capture.state"), QStringLiteral("recording")});
+    ASSERT_TRUE(peer.waitForStarted(5000));
+    const qint64 peerPid = peer.processId();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !received.empty(); }));
+    ASSERT_TRUE(peer.waitForFinished(10000));
+    EXPECT_EQ(peer.exitCode(), 0);
+
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].name, QStringLiteral("app.tavelin.capture.state"));
+    EXPECT_EQ(received[0].object, QStringLiteral("recording"));
+    EXPECT_FALSE(received[0].sender.isEmpty());
+    // The bus may forget a sender that has left; while it is known it must be the peer.
+    if (const auto pid = notifications.senderProcessId(received[0].sender)) {
+        EXPECT_EQ(*pid, peerPid);
+    }
+}
+
+TEST(DistributedNotifications, OwnPostsComeBackOnTheBus)
+{
+    PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+    platform::DBusDistributedNotifications notifications(bus.connect());
+    QStringList objects;
+    QObject::connect(&notifications, &platform::DistributedNotifications::received,
+                     [&](const QString&, const QString& object, const QString&) { objects << object; });
+    notifications.post(QStringLiteral("n"), QStringLiteral("idle"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !objects.isEmpty(); }));
+    EXPECT_EQ(objects, QStringList{QStringLiteral("idle")});
+}
+
+TEST(DistributedNotifications, WithoutABusTheBackendSaysSoAndDropsPosts)
+{
+    platform::DBusDistributedNotifications notifications(
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                      QStringLiteral("tavelin-no-bus")));
+    EXPECT_FALSE(notifications.isConnected());
+    notifications.post(QStringLiteral("n"), QStringLiteral("o"));
+    EXPECT_FALSE(notifications.senderProcessId(QStringLiteral(":1.1")).has_value());
+    QDBusConnection::disconnectFromBus(QStringLiteral("tavelin-no-bus"));
+}
+
+TEST(DistributedNotifications, LocalDeliveryWaitsForTheEventLoop)
+{
+    platform::LocalDistributedNotifications notifications;
+    QStringList names;
+    QObject::connect(&notifications, &platform::DistributedNotifications::received,
+                     [&](const QString& name, const QString&, const QString&) { names << name; });
+    notifications.post(QStringLiteral("first"), {});
+    notifications.post(QStringLiteral("second"), {});
+    EXPECT_TRUE(names.isEmpty());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return names.size() == 2; }));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+} // namespace

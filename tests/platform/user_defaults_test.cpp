@@ -1,0 +1,203 @@
+#include "platform/linux/plist_user_defaults.h"
+#include "platform/property_list.h"
+#include "platform/sim/memory_user_defaults.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QPoint>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::MemoryUserDefaults;
+using platform::PlistUserDefaults;
+
+// One value of every property-list kind, nested ones included.
+QVariantMap everyKind()
+{
+    QVariantMap nested;
+    nested.insert(QStringLiteral("inner"), QVariantList{qint64(1), QStringLiteral("two"), 3.5});
+    nested.insert(QStringLiteral("empty"), QVariantMap());
+    QVariantMap values;
+    values.insert(QStringLiteral("string"), QStringLiteral("Crème brûlée ✓"));
+    values.insert(QStringLiteral("emptyString"), QString());
+    values.insert(QStringLiteral("integer"), qint64(42));
+    values.insert(QStringLiteral("negative"), qint64(-7));
+    values.insert(QStringLiteral("large"), qint64(9'000'000'000'000LL));
+    values.insert(QStringLiteral("real"), 0.4);
+    values.insert(QStringLiteral("wholeReal"), 2.0);
+    values.insert(QStringLiteral("true"), true);
+    values.insert(QStringLiteral("false"), false);
+    values.insert(QStringLiteral("date"),
+                  QDateTime(QDate(2025, 3, 14), QTime(9, 26, 53, 250), QTimeZone::utc()));
+    values.insert(QStringLiteral("oldDate"),
+                  QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), QTimeZone::utc()));
+    values.insert(QStringLiteral("data"), QByteArray("\x00\x01\xff\x00zz", 6));
+    values.insert(QStringLiteral("array"), QVariantList{QStringLiteral("fr"), QStringLiteral("en")});
+    values.insert(QStringLiteral("dictionary"), nested);
+    return values;
+}
+
+// Compares kinds as well as values: an integer must not come back as a real.
+void expectSameTree(const QVariant& expected, const QVariant& actual, const QString& path,
+                    qint64 dateResolutionMs = 1)
+{
+    SCOPED_TRACE(path.toStdString());
+    switch (expected.typeId()) {
+    case QMetaType::QVariantMap: {
+        ASSERT_EQ(actual.typeId(), QMetaType::QVariantMap);
+        const QVariantMap e = expected.toMap();
+        const QVariantMap a = actual.toMap();
+        ASSERT_EQ(e.keys(), a.keys());
+        for (auto it = e.begin(); it != e.end(); ++it)
+            expectSameTree(it.value(), a.value(it.key()), path + QLatin1Char('.') + it.key(),
+                           dateResolutionMs);
+        return;
+    }
+    case QMetaType::QVariantList: {
+        ASSERT_EQ(actual.typeId(), QMetaType::QVariantList);
+        const QVariantList e = expected.toList();
+        const QVariantList a = actual.toList();
+        ASSERT_EQ(e.size(), a.size());
+        for (qsizetype i = 0; i < e.size(); ++i)
+            expectSameTree(e[i], a[i], path + QStringLiteral("[%1]").arg(i), dateResolutionMs);
+        return;
+    }
+    case QMetaType::LongLong:
+        ASSERT_EQ(actual.typeId(), QMetaType::LongLong);
+        EXPECT_EQ(expected.toLongLong(), actual.toLongLong());
+        return;
+    case QMetaType::Double:
+        ASSERT_EQ(actual.typeId(), QMetaType::Double);
+        EXPECT_DOUBLE_EQ(expected.toDouble(), actual.toDouble());
+        return;
+    case QMetaType::QDateTime:
+        ASSERT_EQ(actual.typeId(), QMetaType::QDateTime);
+        EXPECT_EQ(expected.toDateTime().toMSecsSinceEpoch() / dateResolutionMs,
+                  actual.toDateTime().toMSecsSinceEpoch() / dateResolutionMs);
+        return;
+    default:
+        EXPECT_EQ(expected.typeId(), actual.typeId());
+        EXPECT_EQ(expected, actual);
+    }
+}
+
+class PlistUserDefaultsTest : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    QString preferences() const { return folder.path() + QStringLiteral("/prefs"); }
+};
+
+TEST_F(PlistUserDefaultsTest, DomainWithEveryValueKindSurvivesAWriteAndAFreshRead)
+{
+    {
+        PlistUserDefaults writer(preferences(), QStringLiteral("app.tavelin.tavelin"));
+        ASSERT_TRUE(writer.setPersistentDomain(everyKind(), QStringLiteral("app.tavelin.tavelin")));
+    }
+    PlistUserDefaults reader(preferences(), QStringLiteral("other"));
+    const auto domain = reader.persistentDomain(QStringLiteral("app.tavelin.tavelin"));
+    ASSERT_TRUE(domain.has_value());
+    expectSameTree(everyKind(), *domain, QStringLiteral("domain"));
+}
+
+TEST_F(PlistUserDefaultsTest, KeysOfTheStandardDomainAreReadWrittenAndRemoved)
+{
+    PlistUserDefaults defaults(preferences(), QStringLiteral("app.tavelin.capture"));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("AppleLanguages")));
+    EXPECT_FALSE(defaults.value(QStringLiteral("AppleLanguages")).isValid());
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList{QStringLiteral("fr")}));
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("count"), 3));
+
+    PlistUserDefaults again(preferences(), QStringLiteral("app.tavelin.capture"));
+    EXPECT_EQ(again.value(QStringLiteral("AppleLanguages")).toStringList(), QStringList{"fr"});
+    EXPECT_EQ(again.value(QStringLiteral("count")).toLongLong(), 3);
+    ASSERT_TRUE(again.removeValue(QStringLiteral("AppleLanguages")));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("AppleLanguages")));
+    EXPECT_TRUE(defaults.contains(QStringLiteral("count")));
+    EXPECT_TRUE(again.removeValue(QStringLiteral("never-there")));
+}
+
+TEST_F(PlistUserDefaultsTest, MissingAndRemovedDomainsReadAsNothing)
+{
+    PlistUserDefaults defaults(preferences(), QStringLiteral("d"));
+    EXPECT_FALSE(defaults.persistentDomain(QStringLiteral("absent")).has_value());
+    ASSERT_TRUE(defaults.setPersistentDomain({}, QStringLiteral("empty")));
+    EXPECT_EQ(defaults.persistentDomain(QStringLiteral("empty")), QVariantMap());
+    EXPECT_TRUE(defaults.removePersistentDomain(QStringLiteral("empty")));
+    EXPECT_FALSE(defaults.persistentDomain(QStringLiteral("empty")).has_value());
+    EXPECT_TRUE(defaults.removePersistentDomain(QStringLiteral("empty")));
+}
+
+TEST_F(PlistUserDefaultsTest, DomainFileIsPrivateToTheUser)
+{
+    PlistUserDefaults defaults(preferences(), QStringLiteral("d"));
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("k"), true));
+    const auto permissions = QFile::permissions(defaults.fileForDomain(QStringLiteral("d")));
+    EXPECT_EQ(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+}
+
+TEST_F(PlistUserDefaultsTest, DamagedFileReadsAsNoDomain)
+{
+    PlistUserDefaults defaults(preferences(), QStringLiteral("d"));
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("k"), true));
+    QFile file(defaults.fileForDomain(QStringLiteral("d")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a property list");
+    file.close();
+    EXPECT_FALSE(defaults.persistentDomain(QStringLiteral("d")).has_value());
+}
+
+TEST(UserDefaults, DomainNamesThatWouldLeaveTheFolderAreRefused)
+{
+    QTemporaryDir folder;
+    PlistUserDefaults defaults(folder.path(), QStringLiteral("d"));
+    for (const QString& name : {QString(), QStringLiteral("../escape"), QStringLiteral("a/b"),
+                                QStringLiteral(".hidden")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(defaults.setPersistentDomain({{QStringLiteral("k"), 1}}, name));
+        EXPECT_FALSE(defaults.persistentDomain(name).has_value());
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST(UserDefaults, ValuesOutsideThePropertyListKindsAreRefused)
+{
+    MemoryUserDefaults defaults(QStringLiteral("d"));
+    EXPECT_FALSE(defaults.setValue(QStringLiteral("point"), QPoint(1, 2)));
+    EXPECT_FALSE(defaults.setValue(QStringLiteral("nested"), QVariantList{QVariant()}));
+    EXPECT_FALSE(defaults.setPersistentDomain({{QStringLiteral("bad"), QPoint()}}, QStringLiteral("x")));
+    EXPECT_FALSE(platform::PropertyList::encode({{QStringLiteral("bad"), QPoint()}}).has_value());
+    EXPECT_FALSE(defaults.contains(QStringLiteral("point")));
+}
+
+TEST(UserDefaults, MemoryDomainsAreSharedBetweenProgramsOfOneStore)
+{
+    auto store = std::make_shared<MemoryUserDefaults::DomainStore>();
+    MemoryUserDefaults shell(QStringLiteral("app.tavelin.tavelin"), store);
+    MemoryUserDefaults capture(QStringLiteral("app.tavelin.capture"), store);
+    ASSERT_TRUE(shell.setValue(QStringLiteral("AppleLanguages"), QVariantList{QStringLiteral("fr")}));
+    const auto shellDomain = capture.persistentDomain(QStringLiteral("app.tavelin.tavelin"));
+    ASSERT_TRUE(shellDomain.has_value());
+    EXPECT_EQ(shellDomain->value(QStringLiteral("AppleLanguages")).toStringList(), QStringList{"fr"});
+    EXPECT_FALSE(capture.contains(QStringLiteral("AppleLanguages")));
+}
+
+TEST(PropertyList, XmlAndBinaryFormsDecodeAlike)
+{
+    using platform::PropertyList::Format;
+    // The XML form writes dates in whole seconds; the binary form (the one stored) keeps them.
+    for (const auto& [format, dateResolutionMs] : {std::pair{Format::binary, 1}, std::pair{Format::xml, 1000}}) {
+        const auto data = platform::PropertyList::encode(everyKind(), format);
+        ASSERT_TRUE(data.has_value());
+        const auto decoded = platform::PropertyList::decode(*data);
+        ASSERT_TRUE(decoded.has_value());
+        expectSameTree(everyKind(), *decoded, QStringLiteral("root"), dateResolutionMs);
+    }
+    EXPECT_FALSE(platform::PropertyList::decode(QByteArray()).has_value());
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "platform/linux/linux_workspace.h"
+#include "platform/sim/sim_workspace.h"
+#include "platform/suite.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LinuxWorkspace, RunningApplicationsIncludeThisProcess)
+{
+    platform::LinuxWorkspace workspace(QCoreApplication::applicationDirPath());
+    const auto running = workspace.runningApplications();
+    const qint64 me = QCoreApplication::applicationPid();
+    const auto found = std::find_if(running.begin(), running.end(),
+                                    [&](const auto& app) { return app.processId == me; });
+    ASSERT_NE(found, running.end());
+    EXPECT_FALSE(found->bundleIdentifier.has_value());
+    EXPECT_EQ(found->name, QCoreApplication::applicationName());
+}
+
+TEST(LinuxWorkspace, NothingStartsForUnknownProgramsOrMissingFiles)
+{
+    QTemporaryDir empty;
+    platform::LinuxWorkspace workspace(empty.path());
+    EXPECT_FALSE(workspace.launchApplication(QStringLiteral("com.example.other")));
+    // Known identifier, but its program is not in the folder.
+    EXPECT_FALSE(workspace.launchApplication(platform::Suite::explorerIdentifier()));
+    EXPECT_FALSE(workspace.openUrl(QUrl(QStringLiteral("tavelin-capture://record"))));
+    EXPECT_FALSE(workspace.openFile(empty.path() + QStringLiteral("/missing.txt")));
+    EXPECT_FALSE(workspace.openUrl(QUrl()));
+}
+
+TEST(SimWorkspace, CaptureUrlStartsTheCaptureProgramOnlyWhenItIsNotRunning)
+{
+    platform::SimWorkspace workspace;
+    const QUrl record(QStringLiteral("tavelin-capture://record/start"));
+    ASSERT_TRUE(workspace.openUrl(record));
+    ASSERT_EQ(workspace.launches().size(), 1);
+    EXPECT_EQ(workspace.launches()[0].bundleIdentifier, platform::Suite::captureIdentifier());
+    ASSERT_EQ(workspace.runningApplications().size(), 1);
+
+    ASSERT_TRUE(workspace.openUrl(record));
+    EXPECT_EQ(workspace.launches().size(), 1);
+    EXPECT_EQ(workspace.openedUrls().size(), 2);
+
+    int terminated = 0;
+    QObject::connect(&workspace, &platform::Workspace::applicationTerminated, [&] { ++terminated; });
+    workspace.removeRunning(workspace.runningApplications()[0].processId);
+    EXPECT_EQ(terminated, 1);
+    EXPECT_TRUE(workspace.runningApplications().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+// The one main of every test executable: headless Qt, QStandardPaths in test mode, a pinned
+// locale, and the test-run switch on.
+#include "platform/bundle.h"
+#include "platform/test_run.h"
+
+#include <QLocale>
+#include <QStandardPaths>
+
+#ifdef TAVELIN_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+    platform::TestRun::markActive();
+    QStandardPaths::setTestModeEnabled(true);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    ::testing::InitGoogleTest(&argc, argv);
+    TestApplication application(argc, argv);
+    // A test executable is no program of the suite: it runs without an identifier.
+    platform::Bundle::setMain(platform::Bundle::forProgramName(
+        QCoreApplication::applicationFilePath(), QCoreApplication::applicationFilePath()));
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_desktop.h"
+
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace testing_support {
+
+// Turns the event loop until `condition` holds or `timeout` passes (bounded polling, for the
+// few tests that wait on real processes or sockets). Returns whether the condition held.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// A test on the simulated desktop with virtual time, rooted in a fresh temporary folder and
+// installed as the current platform for the test's duration.
+class SimDesktopTest : public ::testing::Test {
+protected:
+    SimDesktopTest();
+    ~SimDesktopTest() override;
+
+    platform::SimDesktop& desktop() { return *desktop_; }
+    platform::Platform& platform() { return *platform_; }
+    QString root() const { return temporary_.path(); }
+    // Moves virtual time on, running what falls due.
+    int advance(platform::Duration by);
+
+private:
+    QTemporaryDir temporary_;
+    std::unique_ptr<platform::SimDesktop> desktop_;
+    std::unique_ptr<platform::Platform> platform_;
+    std::unique_ptr<platform::ScopedPlatform> installation_;
+};
+
+} // namespace testing_support

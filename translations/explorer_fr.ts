@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR" sourcelanguage="en">
+<context>
+    <name>ExplorerMainWindow</name>
+    <message>
+        <source>Tavelin Explorer</source>
+        <translation>Tavelin Explorer</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,1 @@
+// The compiled translations are embedded into this library as resources.
