@@ -10,6 +10,7 @@
 #include "platform/test_run.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -29,12 +30,10 @@ QString subsystem(const platform::Platform& platform)
                                                    QStringLiteral(".tavelin"));
 }
 
+// The journal's folder is created by the journal itself when it writes.
 QString journalPathIn(const platform::Platform& platform)
 {
-    const QString folder =
-        platform.folders().path(platform::Folder::logs) + QStringLiteral("/Tavelin");
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/tavelin.log");
+    return platform.folders().path(platform::Folder::logs) + QStringLiteral("/Tavelin/tavelin.log");
 }
 
 void log(platform::SystemLog::Type type, const QString& level, const QString& message)
@@ -73,7 +72,9 @@ bool isTestRun()
 
 QString journalPath()
 {
-    return journalPathIn(platform::Platform::current());
+    const QString path = journalPathIn(platform::Platform::current());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
 }
 
 QStringList recentLines(int count)
