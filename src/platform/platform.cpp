@@ -23,6 +23,7 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.defaults && services_.folders && services_.notifications &&
              services_.workspace && services_.systemLog && services_.commands &&
              services_.scheduler);
+    Q_ASSERT(services_.applicationPolicy);
 }
 
 Platform::~Platform()

@@ -6,6 +6,7 @@
 
 namespace platform {
 
+class ApplicationPolicy;
 class Clock;
 class CommandRunner;
 class DistributedNotifications;
@@ -29,6 +30,7 @@ public:
         std::shared_ptr<SystemLog> systemLog;
         std::shared_ptr<CommandRunner> commands;
         std::shared_ptr<Scheduler> scheduler;
+        std::shared_ptr<ApplicationPolicy> applicationPolicy;
     };
 
     explicit Platform(Services services);
@@ -52,6 +54,7 @@ public:
     SystemLog& systemLog() const { return *services_.systemLog; }
     CommandRunner& commands() const { return *services_.commands; }
     Scheduler& scheduler() const { return *services_.scheduler; }
+    ApplicationPolicy& applicationPolicy() const { return *services_.applicationPolicy; }
     const Clock& clock() const;
 
 private:

@@ -1,8 +1,9 @@
 #include "apps/common/program.h"
 
+#include "platform/clock.h"
 #include "platform/linux/linux_platform.h"
-#include "platform/linux/xdg_folders.h"
 #include "platform/linux/termination_signals.h"
+#include "platform/linux/xdg_folders.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/system_log.h"
 
@@ -13,7 +14,9 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -35,17 +38,22 @@ Program::Program(int argc, char** argv)
     const QString argv0 = argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString();
     bundle_ = platform::Bundle::forProgramName(argv0, executablePath(argv0));
     platform::Bundle::setMain(bundle_);
+    double startDelay = 0;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument == QLatin1String("--self-test"))
             selfTest_ = true;
         else if (argument == QLatin1String("--simulated"))
             simulated_ = true;
+        else if (argument.startsWith(QLatin1String("--start-delay=")))
+            startDelay = argument.mid(int(qstrlen("--start-delay="))).toDouble();
         else
             arguments_ << argument;
     }
     if (qEnvironmentVariable("TAVELIN_SIMULATED") == QLatin1String("1"))
         simulated_ = true;
+    if (startDelay > 0)
+        std::this_thread::sleep_for(platform::seconds(std::min(startDelay, 10.0)));
 }
 
 Program::~Program()
@@ -58,7 +66,8 @@ platform::Platform& Program::installPlatform()
     if (simulated_) {
         const QString root = platform::XdgFolders().path(platform::Folder::caches) +
                              QLatin1String("/tavelin/simulated-desktop");
-        simDesktop_ = std::make_unique<platform::SimDesktop>(root, platform::SimDesktop::Time::real);
+        simDesktop_ =
+            std::make_unique<platform::SimDesktop>(root, platform::SimDesktop::Time::real);
         platform_ = simDesktop_->makePlatform(bundle_);
     } else {
         platform_ = platform::makeLinuxPlatform(bundle_);
@@ -67,10 +76,12 @@ platform::Platform& Program::installPlatform()
     return *platform_;
 }
 
-void Program::installTranslator(QCoreApplication& application, const QString& baseName)
+void Program::installTranslator(QCoreApplication& application, const QString& baseName,
+                                const QString& language)
 {
     auto* translator = new QTranslator(&application);
-    if (translator->load(QLocale(), baseName, QStringLiteral("_"), QStringLiteral(":/i18n")))
+    const QLocale locale = language.isEmpty() ? QLocale() : QLocale(language);
+    if (translator->load(locale, baseName, QStringLiteral("_"), QStringLiteral(":/i18n")))
         application.installTranslator(translator);
     else
         delete translator;

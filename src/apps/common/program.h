@@ -19,7 +19,8 @@ class SimDesktop;
 class Program final {
 public:
     // Reads the program's identity from argv[0] and its options. Call before the Qt
-    // application object exists.
+    // application object exists. With --start-delay=<seconds> (at most 10), waits that long
+    // first: a program that restarts itself starts its successor so.
     Program(int argc, char** argv);
     ~Program();
     Program(const Program&) = delete;
@@ -34,8 +35,10 @@ public:
     // Builds and installs the platform: the real backends of this machine, or a simulated
     // desktop (--simulated, or TAVELIN_SIMULATED=1) rooted in the user's cache folder.
     platform::Platform& installPlatform();
-    // Loads "<baseName>_<language>.qm" from the embedded translations for the UI language.
-    void installTranslator(QCoreApplication& application, const QString& baseName);
+    // Loads "<baseName>_<language>.qm" from the embedded translations for `language` (a code
+    // such as "fr"), or for the system's language when it is empty.
+    void installTranslator(QCoreApplication& application, const QString& baseName,
+                           const QString& language = {});
     // Writes a line to the system log and standard error (used before the journal exists).
     void announce(const QString& message) const;
     // Runs the event loop until quit, SIGTERM or SIGINT; with --self-test, quits once the

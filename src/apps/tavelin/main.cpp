@@ -1,5 +1,9 @@
+#include "app/app_language.h"
 #include "app/app_role.h"
+#include "app/app_startup.h"
+#include "app/log.h"
 #include "apps/common/program.h"
+#include "platform/application_policy.h"
 
 #include <QApplication>
 
@@ -7,13 +11,19 @@ int main(int argc, char** argv)
 {
     Program program(argc, argv);
     QApplication application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    program.installPlatform();
-    program.installTranslator(application, QStringLiteral("tavelin"));
+    platform::Platform& platform = program.installPlatform();
+
+    // Settings first, so everything after (the interface language included) sees them: the
+    // previous edition's settings taken over once, and in the capture role the shell's
+    // language.
+    AppStartup::prepareDefaults(platform.defaults(), platform.bundle().identifier());
+    program.installTranslator(application, QStringLiteral("tavelin"),
+                              AppLanguage::localeName(AppLanguage::current()));
 
     const AppRole::Value role = AppRole::current();
-    program.announce(QStringLiteral("Tavelin: running in the %1 role (%2)")
-                         .arg(QString::fromLatin1(AppRole::name(role)),
-                              program.bundle().identifier().value_or(QStringLiteral("none"))));
+    Log::info(QStringLiteral("Tavelin: running in the %1 role (%2)")
+                  .arg(QString::fromLatin1(AppRole::name(role)),
+                       platform.bundle().identifier().value_or(QStringLiteral("none"))));
+    platform.applicationPolicy().setActivationPolicy(AppStartup::activationPolicy(role));
     return program.exec(application);
 }

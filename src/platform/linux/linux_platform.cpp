@@ -3,7 +3,8 @@
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/plist_user_defaults.h"
-#include "platform/linux/process_command_runner.h"
+#include "platform/linux/qt_application_policy.h"
+#include "platform/linux/routing_command_runner.h"
 #include "platform/linux/syslog_system_log.h"
 #include "platform/linux/xdg_folders.h"
 #include "platform/qt_scheduler.h"
@@ -32,8 +33,9 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         notifications,
         std::make_shared<LinuxWorkspace>(QFileInfo(bundle.executablePath()).absolutePath()),
         std::make_shared<SyslogSystemLog>(),
-        std::make_shared<ProcessCommandRunner>(),
+        std::make_shared<RoutingCommandRunner>(),
         std::make_shared<QtScheduler>(),
+        std::make_shared<QtApplicationPolicy>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/manual_scheduler.h"
 #include "platform/qt_scheduler.h"
+#include "platform/sim/sim_application_policy.h"
 #include "platform/sim/sim_command_runner.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
@@ -39,6 +40,7 @@ std::unique_ptr<Platform> SimDesktop::makePlatform(const Bundle& bundle) const
         systemLog_,
         commands_,
         scheduler_,
+        std::make_shared<SimApplicationPolicy>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }
