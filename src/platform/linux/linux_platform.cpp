@@ -1,6 +1,7 @@
 #include "platform/linux/linux_platform.h"
 
 #include "platform/linux/dbus_distributed_notifications.h"
+#include "platform/linux/linux_privacy.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/linux/qt_application_policy.h"
@@ -26,9 +27,12 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
     else
         notifications = std::make_shared<LocalDistributedNotifications>();
 
+    auto defaults =
+        std::make_shared<PlistUserDefaults>(folders->path(Folder::preferences), standardDomain);
+
     Platform::Services services{
         bundle,
-        std::make_shared<PlistUserDefaults>(folders->path(Folder::preferences), standardDomain),
+        defaults,
         folders,
         notifications,
         std::make_shared<LinuxWorkspace>(QFileInfo(bundle.executablePath()).absolutePath()),
@@ -36,6 +40,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         std::make_shared<RoutingCommandRunner>(),
         std::make_shared<QtScheduler>(),
         std::make_shared<QtApplicationPolicy>(),
+        std::make_shared<LinuxPrivacy>(defaults, LinuxPrivacy::Environment::current()),
     };
     return std::make_unique<Platform>(std::move(services));
 }

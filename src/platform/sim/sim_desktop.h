@@ -15,6 +15,7 @@ class ManualScheduler;
 class RootedFolders;
 class Scheduler;
 class SimCommandRunner;
+class SimPrivacy;
 class SimSystemLog;
 class SimWorkspace;
 
@@ -47,6 +48,7 @@ public:
     SimSystemLog& systemLog() const { return *systemLog_; }
     SimCommandRunner& commands() const { return *commands_; }
     Scheduler& scheduler() const { return *scheduler_; }
+    SimPrivacy& privacy() const { return *privacy_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -61,6 +63,7 @@ private:
     std::shared_ptr<SimWorkspace> workspace_;
     std::shared_ptr<SimSystemLog> systemLog_;
     std::shared_ptr<SimCommandRunner> commands_;
+    std::shared_ptr<SimPrivacy> privacy_;
 };
 
 } // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/linux/linux_privacy.h"
+
+#include "platform/user_defaults.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool canAccess(const QString& path, int mode)
+{
+    return ::access(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+} // namespace
+
+LinuxPrivacy::Environment LinuxPrivacy::Environment::current()
+{
+    Environment environment;
+    environment.x11Display = !qEnvironmentVariableIsEmpty("DISPLAY");
+    environment.waylandDisplay = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return environment;
+}
+
+LinuxPrivacy::LinuxPrivacy(std::shared_ptr<UserDefaults> defaults, Environment environment)
+    : defaults_(std::move(defaults)), environment_(std::move(environment))
+{}
+
+bool LinuxPrivacy::isGranted(PrivacyAccess access) const
+{
+    switch (access) {
+    case PrivacyAccess::accessibility:
+        return syntheticInputWritable() && agreed(access);
+    case PrivacyAccess::inputMonitoring:
+        return inputDevicesReadable();
+    case PrivacyAccess::screenRecording:
+        if (environment_.x11Display)
+            return true;
+        return environment_.waylandDisplay && agreed(access);
+    }
+    return false;
+}
+
+void LinuxPrivacy::request(PrivacyAccess access)
+{
+    // Reading input devices is a matter of the system's groups and rules: there is nothing
+    // the user can agree to here.
+    if (access == PrivacyAccess::inputMonitoring)
+        return;
+    defaults_->setValue(agreementKey(access), true);
+}
+
+bool LinuxPrivacy::openSettingsPane(const QUrl&)
+{
+    return false;
+}
+
+QString LinuxPrivacy::agreementKey(PrivacyAccess access)
+{
+    switch (access) {
+    case PrivacyAccess::accessibility:
+        return QStringLiteral("PrivacyAgreed.accessibility");
+    case PrivacyAccess::inputMonitoring:
+        return QStringLiteral("PrivacyAgreed.inputMonitoring");
+    case PrivacyAccess::screenRecording:
+        return QStringLiteral("PrivacyAgreed.screenRecording");
+    }
+    return {};
+}
+
+bool LinuxPrivacy::agreed(PrivacyAccess access) const
+{
+    const QVariant value = defaults_->value(agreementKey(access));
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+bool LinuxPrivacy::inputDevicesReadable() const
+{
+    const QDir input(environment_.devicesFolder + QStringLiteral("/input"));
+    const QStringList nodes = input.entryList({QStringLiteral("event*")},
+                                              QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    return std::any_of(nodes.begin(), nodes.end(),
+                       [&](const QString& node) { return canAccess(input.filePath(node), R_OK); });
+}
+
+bool LinuxPrivacy::syntheticInputWritable() const
+{
+    return canAccess(environment_.devicesFolder + QStringLiteral("/uinput"), W_OK);
+}
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QUrl>
+
+namespace platform {
+
+// The privacy permissions only the user can grant.
+enum class PrivacyAccess {
+    accessibility,   // control other programs' windows and post synthetic input
+    inputMonitoring, // read the keyboard and the pointing devices
+    screenRecording, // capture the screen's pixels
+};
+
+// The system's privacy tests and requests, and its settings panes. Main thread.
+class Privacy {
+public:
+    Privacy() = default;
+    Privacy(const Privacy&) = delete;
+    Privacy& operator=(const Privacy&) = delete;
+    virtual ~Privacy() = default;
+
+    // A read-only test that never shows anything to the user.
+    virtual bool isGranted(PrivacyAccess access) const = 0;
+    // Asks the system for the access (it may show its own request). The answer comes later,
+    // through isGranted.
+    virtual void request(PrivacyAccess access) = 0;
+    // Opens the system's settings pane at that address. False when there is no such pane
+    // here; callers then fall back on their own explanation.
+    virtual bool openSettingsPane(const QUrl& address) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,108 @@
+#include "platform/linux/linux_privacy.h"
+#include "platform/sim/memory_user_defaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::LinuxPrivacy;
+using platform::PrivacyAccess;
+
+// The real backend against a fake device folder.
+class LinuxPrivacyTest : public ::testing::Test {
+protected:
+    LinuxPrivacyTest() : defaults_(std::make_shared<platform::MemoryUserDefaults>("tests"))
+    {
+        environment_.devicesFolder = devices_.path();
+    }
+
+    LinuxPrivacy privacy() const { return LinuxPrivacy(defaults_, environment_); }
+
+    void makeNode(const QString& relative, QFile::Permissions permissions)
+    {
+        const QString path = devices_.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_TRUE(file.setPermissions(permissions));
+    }
+
+    QTemporaryDir devices_;
+    std::shared_ptr<platform::MemoryUserDefaults> defaults_;
+    LinuxPrivacy::Environment environment_;
+};
+
+TEST_F(LinuxPrivacyTest, InputMonitoringNeedsAReadableEventNode)
+{
+    EXPECT_FALSE(privacy().isGranted(PrivacyAccess::inputMonitoring));
+    makeNode("input/mice", QFile::ReadOwner);
+    EXPECT_FALSE(privacy().isGranted(PrivacyAccess::inputMonitoring)) << "not an event node";
+    makeNode("input/event3", QFile::ReadOwner);
+    EXPECT_TRUE(privacy().isGranted(PrivacyAccess::inputMonitoring));
+
+    // Asking changes nothing: the system's groups decide.
+    QTemporaryDir empty;
+    environment_.devicesFolder = empty.path();
+    auto fresh = privacy();
+    fresh.request(PrivacyAccess::inputMonitoring);
+    EXPECT_FALSE(fresh.isGranted(PrivacyAccess::inputMonitoring));
+}
+
+TEST_F(LinuxPrivacyTest, UnreadableEventNodesDoNotCount)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every node";
+    makeNode("input/event0", QFile::WriteOwner);
+    EXPECT_FALSE(privacy().isGranted(PrivacyAccess::inputMonitoring));
+}
+
+TEST_F(LinuxPrivacyTest, AccessibilityNeedsSyntheticInputAndTheUsersAgreement)
+{
+    auto watched = privacy();
+    EXPECT_FALSE(watched.isGranted(PrivacyAccess::accessibility));
+    watched.request(PrivacyAccess::accessibility);
+    EXPECT_EQ(defaults_->value("PrivacyAgreed.accessibility"), QVariant(true));
+    EXPECT_FALSE(watched.isGranted(PrivacyAccess::accessibility)) << "no synthetic input device";
+    makeNode("uinput", QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(watched.isGranted(PrivacyAccess::accessibility));
+    EXPECT_TRUE(privacy().isGranted(PrivacyAccess::accessibility)) << "the agreement is kept";
+
+    defaults_->setValue("PrivacyAgreed.accessibility", QStringLiteral("yes"));
+    EXPECT_FALSE(privacy().isGranted(PrivacyAccess::accessibility)) << "only a true boolean";
+}
+
+TEST_F(LinuxPrivacyTest, ScreenRecordingFollowsTheDisplay)
+{
+    struct Case {
+        bool x11, wayland, agreed, granted;
+    };
+    const Case cases[] = {
+        {false, false, true, false}, {true, false, false, true}, {true, true, false, true},
+        {false, true, false, false}, {false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        environment_.x11Display = c.x11;
+        environment_.waylandDisplay = c.wayland;
+        defaults_->removeValue(LinuxPrivacy::agreementKey(PrivacyAccess::screenRecording));
+        auto subject = privacy();
+        if (c.agreed)
+            subject.request(PrivacyAccess::screenRecording);
+        EXPECT_EQ(subject.isGranted(PrivacyAccess::screenRecording), c.granted)
+            << c.x11 << c.wayland << c.agreed;
+    }
+}
+
+TEST_F(LinuxPrivacyTest, ThereIsNoSettingsPane)
+{
+    EXPECT_FALSE(
+        privacy().openSettingsPane(QUrl("x-apple.systempreferences:x?Privacy_ListenEvent")));
+}
+
+} // namespace
