@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPointF>
+
+class QColor;
+class QPainter;
+class QPainterPath;
+
+// Blurred shadows and glows under a shape, for the brand's styles.
+namespace SoftShadow {
+
+// Paints `shape`, moved by `offset`, in `color` and blurred so that it fades out over about
+// `blurRadius` points, at the painter's resolution.
+void paint(QPainter& painter, const QPainterPath& shape, const QColor& color, qreal blurRadius,
+           QPointF offset);
+
+} // namespace SoftShadow

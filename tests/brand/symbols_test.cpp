@@ -1,0 +1,74 @@
+#include "brand/symbols.h"
+#include "screenshot.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The symbols the shell's windows name.
+const char* const namedSymbols[] = {
+    "accessibility",
+    "checkmark.circle.fill",
+    "checkmark.seal.fill",
+    "circle.dashed",
+    "keyboard",
+    "keyboard.badge.eye",
+    "menubar.dock.rectangle",
+    "record.circle.fill",
+    "rectangle.dashed.badge.record",
+    "rectangle.on.rectangle",
+    "rectangle.split.2x1",
+    "scissors",
+};
+
+TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)
+{
+    const QColor green(52, 199, 89);
+    QImage sheet(12 * 96, 96, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    int column = 0;
+    for (const char* name : namedSymbols) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Symbols::contains(name));
+        const QImage image = Symbols::pixmap(name, 24, green, 2).toImage();
+        ASSERT_EQ(image.size(), QSize(48, 48));
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) == 255) {
+                    ++inked;
+                    EXPECT_EQ(qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)), green.rgb());
+                }
+            }
+        }
+        EXPECT_GT(inked, 48 * 48 / 20) << "a visible symbol";
+        Symbols::paint(painter, QRectF(column++ * 96, 0, 96, 96), name, Qt::black);
+    }
+    painter.end();
+    brand_testing::save(sheet, "symbols");
+    EXPECT_EQ(Symbols::names().size(), std::size(namedSymbols));
+}
+
+TEST(Symbols, UnknownNamesDrawNothing)
+{
+    for (const char* name : {"", "gearshape", "../symbols/keyboard", "keyboard.svg"}) {
+        EXPECT_FALSE(Symbols::contains(name)) << name;
+        EXPECT_TRUE(Symbols::pixmap(name, 24, Qt::black).isNull()) << name;
+        EXPECT_TRUE(Symbols::icon(name, Qt::black).isNull()) << name;
+    }
+}
+
+TEST(Symbols, IconsDrawAtTheSizeAsked)
+{
+    const QIcon icon = Symbols::icon("checkmark.circle.fill", Qt::red);
+    const QImage image = icon.pixmap(QSize(64, 64)).toImage();
+    EXPECT_EQ(image.size(), QSize(64, 64));
+    EXPECT_EQ(qAlpha(image.pixel(32, 8)), 255) << "the disc's top";
+    EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
+}
+
+} // namespace
