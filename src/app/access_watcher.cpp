@@ -1,6 +1,7 @@
 #include "app/access_watcher.h"
 
 #include "platform/platform.h"
+#include "platform/scheduler.h"
 
 #include <QPointer>
 

@@ -2,12 +2,16 @@
 
 #include "app/permission.h"
 #include "platform/clock.h"
-#include "platform/scheduler.h"
 
 #include <QMap>
 #include <QObject>
 
 #include <functional>
+
+namespace platform {
+class Scheduler;
+enum class TimerId : quint64;
+} // namespace platform
 
 // Polls the three permission tests every 2 s on the main thread and publishes the answers, so
 // that features waiting for a permission start as soon as the user grants it. The first poll
@@ -21,7 +25,7 @@ public:
     static constexpr platform::Duration pollInterval = std::chrono::seconds(2);
 
     // Polls once now, then every pollInterval on the current platform's scheduler for the life
-    // of the object.
+    // of the object; that platform must outlive it.
     explicit AccessWatcher(QObject* parent = nullptr);
     ~AccessWatcher() override;
 
@@ -47,5 +51,5 @@ private:
     Granted granted_;
     std::function<void()> onChange_;
     platform::Scheduler* scheduler_ = nullptr;
-    platform::TimerId timer_ = platform::TimerId::none;
+    platform::TimerId timer_{};
 };

@@ -24,6 +24,9 @@ SimDesktop::SimDesktop(QString root, Time time)
         scheduler_ = std::make_shared<ManualScheduler>(*clock_);
     } else {
         scheduler_ = std::make_shared<QtScheduler>();
+        // The programs' own runs on this desktop have nobody to script grants: a request is
+        // answered yes, as by a user who agrees.
+        privacy_->setGrantOnRequest(true);
     }
 }
 

@@ -48,6 +48,7 @@ public:
     SimSystemLog& systemLog() const { return *systemLog_; }
     SimCommandRunner& commands() const { return *commands_; }
     Scheduler& scheduler() const { return *scheduler_; }
+    // Every access refused until scripted; with Time::real, requests are granted at once.
     SimPrivacy& privacy() const { return *privacy_; }
 
     // Only with Time::manual (asserted).
