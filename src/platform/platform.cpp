@@ -22,7 +22,7 @@ Platform::Platform(Services services) : services_(std::move(services))
 {
     Q_ASSERT(services_.defaults && services_.folders && services_.notifications &&
              services_.workspace && services_.systemLog && services_.commands &&
-             services_.scheduler);
+             services_.scheduler && services_.keyboardLayouts);
 }
 
 Platform::~Platform()

@@ -10,6 +10,7 @@ class Clock;
 class CommandRunner;
 class DistributedNotifications;
 class Folders;
+class KeyboardLayouts;
 class Scheduler;
 class SystemLog;
 class UserDefaults;
@@ -29,6 +30,7 @@ public:
         std::shared_ptr<SystemLog> systemLog;
         std::shared_ptr<CommandRunner> commands;
         std::shared_ptr<Scheduler> scheduler;
+        std::shared_ptr<KeyboardLayouts> keyboardLayouts;
     };
 
     explicit Platform(Services services);
@@ -52,6 +54,7 @@ public:
     SystemLog& systemLog() const { return *services_.systemLog; }
     CommandRunner& commands() const { return *services_.commands; }
     Scheduler& scheduler() const { return *services_.scheduler; }
+    KeyboardLayouts& keyboardLayouts() const { return *services_.keyboardLayouts; }
     const Clock& clock() const;
 
 private:

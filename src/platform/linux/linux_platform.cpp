@@ -1,5 +1,7 @@
 #include "platform/linux/linux_platform.h"
 
+#include "platform/fixed_keyboard_layouts.h"
+#include "platform/keyboard_tables.h"
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/plist_user_defaults.h"
@@ -10,6 +12,7 @@
 
 #include <QDBusConnection>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace platform {
 
@@ -34,6 +37,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         std::make_shared<SyslogSystemLog>(),
         std::make_shared<ProcessCommandRunner>(),
         std::make_shared<QtScheduler>(),
+        std::make_shared<FixedKeyboardLayouts>(
+            keyboard_tables::forLocale(QLocale::system().name())),
     };
     return std::make_unique<Platform>(std::move(services));
 }
