@@ -6,8 +6,7 @@
 // What Win+arrows do.
 enum class WinArrowMode { desktops, snap };
 
-template <>
-struct EnumNames<WinArrowMode> {
+template <> struct EnumNames<WinArrowMode> {
     static constexpr std::array table{
         std::pair{WinArrowMode::desktops, "desktops"},
         std::pair{WinArrowMode::snap, "snap"},
@@ -17,8 +16,7 @@ struct EnumNames<WinArrowMode> {
 // What the green title-bar button offers.
 enum class GreenButtonStyle { windows, mac };
 
-template <>
-struct EnumNames<GreenButtonStyle> {
+template <> struct EnumNames<GreenButtonStyle> {
     static constexpr std::array table{
         std::pair{GreenButtonStyle::windows, "windows"},
         std::pair{GreenButtonStyle::mac, "mac"},

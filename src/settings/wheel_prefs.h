@@ -10,8 +10,7 @@
 // Scrolling direction of a device.
 enum class WheelDirection { classic, natural };
 
-template <>
-struct EnumNames<WheelDirection> {
+template <> struct EnumNames<WheelDirection> {
     static constexpr std::array table{
         std::pair{WheelDirection::classic, "classic"},
         std::pair{WheelDirection::natural, "natural"},
@@ -21,8 +20,7 @@ struct EnumNames<WheelDirection> {
 // Stepped scrolling or one of three smooth motions.
 enum class ScrollStyle { steps, smooth, fluid, glide };
 
-template <>
-struct EnumNames<ScrollStyle> {
+template <> struct EnumNames<ScrollStyle> {
     static constexpr std::array table{
         std::pair{ScrollStyle::steps, "steps"},
         std::pair{ScrollStyle::smooth, "smooth"},
@@ -34,8 +32,7 @@ struct EnumNames<ScrollStyle> {
 // Whether a smooth notch moves lines or pixels.
 enum class ScrollDistance { lines, pixels };
 
-template <>
-struct EnumNames<ScrollDistance> {
+template <> struct EnumNames<ScrollDistance> {
     static constexpr std::array table{
         std::pair{ScrollDistance::lines, "lines"},
         std::pair{ScrollDistance::pixels, "pixels"},
@@ -45,8 +42,7 @@ struct EnumNames<ScrollDistance> {
 // The pointer acceleration curve of mice.
 enum class MouseSpeedCurve { macOS, windows, none };
 
-template <>
-struct EnumNames<MouseSpeedCurve> {
+template <> struct EnumNames<MouseSpeedCurve> {
     static constexpr std::array table{
         std::pair{MouseSpeedCurve::macOS, "macOS"},
         std::pair{MouseSpeedCurve::windows, "windows"},
@@ -57,8 +53,7 @@ struct EnumNames<MouseSpeedCurve> {
 // What the wheel does while one modifier key is held.
 enum class WheelModifierAction { system, horizontal, zoom, faster, slower };
 
-template <>
-struct EnumNames<WheelModifierAction> {
+template <> struct EnumNames<WheelModifierAction> {
     static constexpr std::array table{
         std::pair{WheelModifierAction::system, "system"},
         std::pair{WheelModifierAction::horizontal, "horizontal"},

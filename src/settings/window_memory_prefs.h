@@ -14,14 +14,12 @@ struct WindowMemoryPrefs {
     bool restoreWhenAppOpens = false;
     bool moveToSavedDesktop = false;
     QStringList ignoredApps;
-    HotKey saveKey =
-        HotKey::lettered(QStringLiteral("s"), 1, {Mods::ctrl, Mods::alt, Mods::win});
+    HotKey saveKey = HotKey::lettered(QStringLiteral("s"), 1, {Mods::ctrl, Mods::alt, Mods::win});
     HotKey restoreKey =
         HotKey::lettered(QStringLiteral("r"), 15, {Mods::ctrl, Mods::alt, Mods::win});
     HotKey pickerKey =
         HotKey::lettered(QStringLiteral("l"), 37, {Mods::ctrl, Mods::alt, Mods::win});
-    HotKey cycleKey =
-        HotKey::lettered(QStringLiteral("p"), 35, {Mods::ctrl, Mods::alt, Mods::win});
+    HotKey cycleKey = HotKey::lettered(QStringLiteral("p"), 35, {Mods::ctrl, Mods::alt, Mods::win});
 };
 
 TAVELIN_DECLARE_CODING(WindowMemoryPrefs);

@@ -1,7 +1,6 @@
 #include "settings/layout_prefs.h"
 #include "settings/switcher_prefs.h"
 #include "settings/window_memory_prefs.h"
-
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>
