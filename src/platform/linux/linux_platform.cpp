@@ -1,5 +1,7 @@
 #include "platform/linux/linux_platform.h"
 
+#include "platform/fixed_keyboard_layouts.h"
+#include "platform/keyboard_tables.h"
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/plist_user_defaults.h"
@@ -11,6 +13,7 @@
 
 #include <QDBusConnection>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace platform {
 
@@ -27,15 +30,19 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         notifications = std::make_shared<LocalDistributedNotifications>();
 
     Platform::Services services{
-        bundle,
-        std::make_shared<PlistUserDefaults>(folders->path(Folder::preferences), standardDomain),
-        folders,
-        notifications,
-        std::make_shared<LinuxWorkspace>(QFileInfo(bundle.executablePath()).absolutePath()),
-        std::make_shared<SyslogSystemLog>(),
-        std::make_shared<RoutingCommandRunner>(),
-        std::make_shared<QtScheduler>(),
-        std::make_shared<QtApplicationPolicy>(),
+        .bundle = bundle,
+        .defaults =
+            std::make_shared<PlistUserDefaults>(folders->path(Folder::preferences), standardDomain),
+        .folders = folders,
+        .notifications = notifications,
+        .workspace =
+            std::make_shared<LinuxWorkspace>(QFileInfo(bundle.executablePath()).absolutePath()),
+        .systemLog = std::make_shared<SyslogSystemLog>(),
+        .commands = std::make_shared<RoutingCommandRunner>(),
+        .scheduler = std::make_shared<QtScheduler>(),
+        .applicationPolicy = std::make_shared<QtApplicationPolicy>(),
+        .keyboardLayouts = std::make_shared<FixedKeyboardLayouts>(
+            keyboard_tables::forLocale(QLocale::system().name())),
     };
     return std::make_unique<Platform>(std::move(services));
 }

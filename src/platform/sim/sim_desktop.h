@@ -10,6 +10,7 @@
 namespace platform {
 
 class LocalDistributedNotifications;
+class FixedKeyboardLayouts;
 class ManualClock;
 class ManualScheduler;
 class RootedFolders;
@@ -47,6 +48,8 @@ public:
     SimSystemLog& systemLog() const { return *systemLog_; }
     SimCommandRunner& commands() const { return *commands_; }
     Scheduler& scheduler() const { return *scheduler_; }
+    // US ANSI at first; tests switch layouts with setCurrentLayout.
+    FixedKeyboardLayouts& keyboardLayouts() const { return *keyboardLayouts_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -61,6 +64,7 @@ private:
     std::shared_ptr<SimWorkspace> workspace_;
     std::shared_ptr<SimSystemLog> systemLog_;
     std::shared_ptr<SimCommandRunner> commands_;
+    std::shared_ptr<FixedKeyboardLayouts> keyboardLayouts_;
 };
 
 } // namespace platform
