@@ -20,11 +20,16 @@ std::atomic<Platform*> installed{nullptr};
 
 Platform::Platform(Services services) : services_(std::move(services))
 {
-    Q_ASSERT(services_.defaults && services_.folders && services_.notifications &&
-             services_.workspace && services_.systemLog && services_.commands &&
-             services_.scheduler);
+    Q_ASSERT(services_.defaults);
+    Q_ASSERT(services_.folders);
+    Q_ASSERT(services_.notifications);
+    Q_ASSERT(services_.workspace);
+    Q_ASSERT(services_.systemLog);
+    Q_ASSERT(services_.commands);
+    Q_ASSERT(services_.scheduler);
     Q_ASSERT(services_.applicationPolicy);
     Q_ASSERT(services_.privacy);
+    Q_ASSERT(services_.keyboardLayouts);
 }
 
 Platform::~Platform()

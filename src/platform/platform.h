@@ -12,6 +12,7 @@ class CommandRunner;
 class DistributedNotifications;
 class Folders;
 class Privacy;
+class KeyboardLayouts;
 class Scheduler;
 class SystemLog;
 class UserDefaults;
@@ -33,6 +34,7 @@ public:
         std::shared_ptr<Scheduler> scheduler;
         std::shared_ptr<ApplicationPolicy> applicationPolicy;
         std::shared_ptr<Privacy> privacy;
+        std::shared_ptr<KeyboardLayouts> keyboardLayouts;
     };
 
     explicit Platform(Services services);
@@ -58,6 +60,7 @@ public:
     Scheduler& scheduler() const { return *services_.scheduler; }
     ApplicationPolicy& applicationPolicy() const { return *services_.applicationPolicy; }
     Privacy& privacy() const { return *services_.privacy; }
+    KeyboardLayouts& keyboardLayouts() const { return *services_.keyboardLayouts; }
     const Clock& clock() const;
 
 private:

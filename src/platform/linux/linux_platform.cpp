@@ -1,5 +1,7 @@
 #include "platform/linux/linux_platform.h"
 
+#include "platform/fixed_keyboard_layouts.h"
+#include "platform/keyboard_tables.h"
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/linux_privacy.h"
 #include "platform/linux/linux_workspace.h"
@@ -12,6 +14,7 @@
 
 #include <QDBusConnection>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace platform {
 
@@ -31,16 +34,19 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         std::make_shared<PlistUserDefaults>(folders->path(Folder::preferences), standardDomain);
 
     Platform::Services services{
-        bundle,
-        defaults,
-        folders,
-        notifications,
-        std::make_shared<LinuxWorkspace>(QFileInfo(bundle.executablePath()).absolutePath()),
-        std::make_shared<SyslogSystemLog>(),
-        std::make_shared<RoutingCommandRunner>(),
-        std::make_shared<QtScheduler>(),
-        std::make_shared<QtApplicationPolicy>(),
-        std::make_shared<LinuxPrivacy>(defaults, LinuxPrivacy::Environment::current()),
+        .bundle = bundle,
+        .defaults = defaults,
+        .folders = folders,
+        .notifications = notifications,
+        .workspace =
+            std::make_shared<LinuxWorkspace>(QFileInfo(bundle.executablePath()).absolutePath()),
+        .systemLog = std::make_shared<SyslogSystemLog>(),
+        .commands = std::make_shared<RoutingCommandRunner>(),
+        .scheduler = std::make_shared<QtScheduler>(),
+        .applicationPolicy = std::make_shared<QtApplicationPolicy>(),
+        .privacy = std::make_shared<LinuxPrivacy>(defaults, LinuxPrivacy::Environment::current()),
+        .keyboardLayouts = std::make_shared<FixedKeyboardLayouts>(
+            keyboard_tables::forLocale(QLocale::system().name())),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -1,7 +1,9 @@
 #include "platform/sim/sim_desktop.h"
 
 #include "platform/distributed_notifications.h"
+#include "platform/fixed_keyboard_layouts.h"
 #include "platform/folders.h"
+#include "platform/keyboard_tables.h"
 #include "platform/manual_scheduler.h"
 #include "platform/qt_scheduler.h"
 #include "platform/sim/sim_application_policy.h"
@@ -17,7 +19,8 @@ SimDesktop::SimDesktop(QString root, Time time)
       defaultsStore_(std::make_shared<MemoryUserDefaults::DomainStore>()),
       notifications_(std::make_shared<LocalDistributedNotifications>()),
       workspace_(std::make_shared<SimWorkspace>()), systemLog_(std::make_shared<SimSystemLog>()),
-      commands_(std::make_shared<SimCommandRunner>()), privacy_(std::make_shared<SimPrivacy>())
+      commands_(std::make_shared<SimCommandRunner>()), privacy_(std::make_shared<SimPrivacy>()),
+      keyboardLayouts_(std::make_shared<FixedKeyboardLayouts>(keyboard_tables::usAnsi))
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -35,17 +38,18 @@ SimDesktop::~SimDesktop() = default;
 std::unique_ptr<Platform> SimDesktop::makePlatform(const Bundle& bundle) const
 {
     Platform::Services services{
-        bundle,
-        std::make_shared<MemoryUserDefaults>(bundle.identifier().value_or(bundle.name()),
-                                             defaultsStore_),
-        folders_,
-        notifications_,
-        workspace_,
-        systemLog_,
-        commands_,
-        scheduler_,
-        std::make_shared<SimApplicationPolicy>(),
-        privacy_,
+        .bundle = bundle,
+        .defaults = std::make_shared<MemoryUserDefaults>(
+            bundle.identifier().value_or(bundle.name()), defaultsStore_),
+        .folders = folders_,
+        .notifications = notifications_,
+        .workspace = workspace_,
+        .systemLog = systemLog_,
+        .commands = commands_,
+        .scheduler = scheduler_,
+        .applicationPolicy = std::make_shared<SimApplicationPolicy>(),
+        .privacy = privacy_,
+        .keyboardLayouts = keyboardLayouts_,
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -10,6 +10,7 @@
 namespace platform {
 
 class LocalDistributedNotifications;
+class FixedKeyboardLayouts;
 class ManualClock;
 class ManualScheduler;
 class RootedFolders;
@@ -50,6 +51,8 @@ public:
     Scheduler& scheduler() const { return *scheduler_; }
     // Every access refused until scripted; with Time::real, requests are granted at once.
     SimPrivacy& privacy() const { return *privacy_; }
+    // US ANSI at first; tests switch layouts with setCurrentLayout.
+    FixedKeyboardLayouts& keyboardLayouts() const { return *keyboardLayouts_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -65,6 +68,7 @@ private:
     std::shared_ptr<SimSystemLog> systemLog_;
     std::shared_ptr<SimCommandRunner> commands_;
     std::shared_ptr<SimPrivacy> privacy_;
+    std::shared_ptr<FixedKeyboardLayouts> keyboardLayouts_;
 };
 
 } // namespace platform

@@ -1,0 +1,52 @@
+#include "settings/ctrl_keys_prefs.h"
+
+#include "settings/chord.h"
+#include "settings/json_coding.h"
+
+namespace {
+
+const auto fields = std::tuple{
+    field("enabled", &CtrlKeysPrefs::enabled),
+    field("mode", &CtrlKeysPrefs::mode),
+    field("ctrlCombos", &CtrlKeysPrefs::ctrlCombos),
+    field("nativeCtrlApps", &CtrlKeysPrefs::nativeCtrlApps),
+    field("textNavigation", &CtrlKeysPrefs::textNavigation),
+    field("altOpensMenus", &CtrlKeysPrefs::altOpensMenus),
+    field("functionKeys", &CtrlKeysPrefs::functionKeys),
+    field("ctrlClickSelects", &CtrlKeysPrefs::ctrlClickSelects),
+    field("ctrlAltDelOpensTaskManager", &CtrlKeysPrefs::ctrlAltDelOpensTaskManager),
+    field("masterToggleKey", &CtrlKeysPrefs::masterToggleKey),
+    field("leaveCommandShortcutsAlone", &CtrlKeysPrefs::leaveCommandShortcutsAlone),
+};
+
+} // namespace
+
+QMap<QString, bool> CtrlKeysPrefs::defaultCtrlCombos()
+{
+    QMap<QString, bool> combos;
+    for (const Chord& chord : Chord::all())
+        combos.insert(chord.id, true);
+    return combos;
+}
+
+QStringList CtrlKeysPrefs::defaultNativeCtrlApps()
+{
+    return {
+        QStringLiteral("com.apple.dt.Xcode"),
+        QStringLiteral("com.apple.Terminal"),
+        QStringLiteral("com.googlecode.iterm2"),
+        QStringLiteral("com.jetbrains.intellij"),
+        QStringLiteral("com.jetbrains.pycharm"),
+        QStringLiteral("com.jetbrains.WebStorm"),
+        QStringLiteral("com.microsoft.rdc.macos"),
+        QStringLiteral("com.microsoft.VSCode"),
+        QStringLiteral("com.mitchellh.ghostty"),
+        QStringLiteral("com.parallels.desktop.console"),
+        QStringLiteral("com.todesktop.230313mzl4w4u92"),
+        QStringLiteral("com.vmware.fusion"),
+        QStringLiteral("dev.warp.Warp-Stable"),
+        QStringLiteral("org.virtualbox.app.VirtualBox"),
+    };
+}
+
+TAVELIN_FIELD_CODING(CtrlKeysPrefs, fields)

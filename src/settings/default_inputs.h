@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// What the defaults of the settings take from the outside world, through the installed
+// platform, so that the same platform always gives the same defaults.
+namespace DefaultInputs {
+
+// The user's home folder (the platform's, else the process's).
+QString homeFolder();
+
+} // namespace DefaultInputs

@@ -1,0 +1,23 @@
+#include "settings/start_prefs.h"
+
+#include "settings/json_coding.h"
+
+namespace {
+
+const auto fields = std::tuple{
+    field("enabled", &StartPrefs::enabled),
+    field("hotKey", &StartPrefs::hotKey),
+    field("commandTapOpens", &StartPrefs::commandTapOpens),
+    field("showsUserName", &StartPrefs::showsUserName),
+    field("findsApps", &StartPrefs::findsApps),
+    field("findsFiles", &StartPrefs::findsFiles),
+    field("findsSettings", &StartPrefs::findsSettings),
+    field("calculator", &StartPrefs::calculator),
+    field("pinned", &StartPrefs::pinned),
+    field("recent", &StartPrefs::recent),
+    field("recentSearches", &StartPrefs::recentSearches),
+};
+
+} // namespace
+
+TAVELIN_FIELD_CODING(StartPrefs, fields)

@@ -1,0 +1,13 @@
+#include "settings/update_prefs.h"
+
+#include "settings/json_coding.h"
+
+namespace {
+
+const auto fields = std::tuple{
+    field("automatic", &UpdatePrefs::automatic),
+};
+
+} // namespace
+
+TAVELIN_FIELD_CODING(UpdatePrefs, fields)

@@ -1,0 +1,100 @@
+#include "platform/folders.h"
+#include "platform/keyboard_tables.h"
+#include "settings/capture_prefs.h"
+#include "settings_test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testing_support;
+namespace tables = platform::keyboard_tables;
+
+class CapturePrefsTest : public SettingsTest {};
+
+const char* const look = R"([{"id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "name": "Soft",
+                              "framing": {"margin": 24, "corners": 12}}])";
+
+TEST_F(CapturePrefsTest, EveryKeyCodes)
+{
+    const QJsonObject encoded = encodeJson(CapturePrefs()).toObject();
+    EXPECT_EQ(encoded.size(), 22);
+    EXPECT_FALSE(encoded.contains(QStringLiteral("defaultLook")));
+    expectEveryKeyRoundTrips<CapturePrefs>({
+        {"enabled", "false"},
+        {"regionHotKey", R"({"key": 1, "with": ["ctrl", "cmd"], "letter": "s"})"},
+        {"printScreenKey", R"({"key": 122, "with": []})"},
+        {"wholeScreenKey", R"({"key": 105, "with": ["ctrl"]})"},
+        {"singleWindowKey", R"({"key": 105, "with": ["shift"]})"},
+        {"repeatRegionKey", R"({"key": 15, "with": ["alt"], "letter": "r"})"},
+        {"longCaptureKey", R"({"key": 37, "with": ["cmd"], "letter": "l"})"},
+        {"copyAfterCapture", "false"},
+        {"editAfterCapture", "false"},
+        {"previewAfterCapture", "false"},
+        {"autoSave", "true"},
+        {"saveFolder", R"("/Volumes/Shots")"},
+        {"imageType", R"("jpeg")"},
+        {"jpegLevel", "1.5"},
+        {"fileNamePattern", R"("{date}")"},
+        {"includesPointer", "true"},
+        {"delaySeconds", "-3"},
+        {"historyLimit", "0"},
+        {"copyEditedOnClose", "true"},
+        {"revealSavedFile", "true"},
+        {"copyTextAfterCapture", "true"},
+        {"looks", look},
+        {"defaultLook", R"("E621E1F8-C36C-495A-93FC-0C247A3E6E5F")"},
+    });
+    expectEveryKeyRequired<CapturePrefs>();
+    expectBadValuesFail<CapturePrefs>({
+        {"imageType", R"("PNG")"},
+        {"imageType", R"("heic")"},
+        {"looks", R"([{"id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "name": "No framing"}])"},
+        {"defaultLook", R"("not a uuid")"},
+        {"delaySeconds", "0.5"},
+        {"jpegLevel", R"("0.9")"},
+    });
+}
+
+TEST_F(CapturePrefsTest, DefaultLookMayBeAbsentOrNull)
+{
+    const QJsonObject encoded = encodeJson(CapturePrefs()).toObject();
+    const QJsonObject withNull =
+        withValue(encoded, QStringLiteral("defaultLook"), QJsonValue(QJsonValue::Null));
+    for (const QJsonObject& object : {encoded, withNull}) {
+        const std::optional<CapturePrefs> read = decodeJson<CapturePrefs>(object);
+        ASSERT_TRUE(read);
+        EXPECT_FALSE(read->defaultLook);
+    }
+}
+
+TEST_F(CapturePrefsTest, Defaults)
+{
+    const CapturePrefs prefs;
+    const QString home = platform().folders().path(platform::Folder::home);
+    EXPECT_EQ(prefs.saveFolder, home + QStringLiteral("/Downloads"));
+    EXPECT_TRUE(QDir::isAbsolutePath(prefs.saveFolder));
+    EXPECT_EQ(QFileInfo(prefs.saveFolder).fileName(), QStringLiteral("Downloads"));
+    EXPECT_EQ(prefs.fileNamePattern, QStringLiteral("Screenshot {date} {time}"));
+    EXPECT_EQ(prefs.printScreenKey, (HotKey{105, Mods(), std::nullopt}));
+    EXPECT_EQ(prefs.singleWindowKey, (HotKey{105, Mods::alt, std::nullopt}));
+    EXPECT_EQ(prefs.imageType, ImageFormat::png);
+}
+
+TEST_F(CapturePrefsTest, LetteredDefaultsFollowTheLayout)
+{
+    // "s" is on key 1 in all three layouts; without a layout the fallback is 1 as well.
+    for (const char* layout : {tables::usAnsi, tables::french, tables::german, ""}) {
+        useLayout(QString::fromLatin1(layout));
+        const CapturePrefs prefs;
+        EXPECT_EQ(prefs.regionHotKey, (HotKey{1, {Mods::shift, Mods::win}, QStringLiteral("s")}))
+            << layout;
+        EXPECT_EQ(prefs.longCaptureKey.modifiers, (Mods{Mods::ctrl, Mods::shift, Mods::win}));
+        EXPECT_EQ(prefs.repeatRegionKey.letter, QStringLiteral("s"));
+    }
+}
+
+} // namespace

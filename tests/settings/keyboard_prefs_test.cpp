@@ -1,0 +1,111 @@
+#include "platform/keyboard_tables.h"
+#include "settings/chord.h"
+#include "settings/ctrl_keys_prefs.h"
+#include "settings/win_keys_prefs.h"
+#include "settings_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testing_support;
+namespace tables = platform::keyboard_tables;
+
+class KeyboardPrefs : public SettingsTest {};
+
+TEST_F(KeyboardPrefs, CtrlKeysEveryKeyCodes)
+{
+    expectEveryKeyRoundTrips<CtrlKeysPrefs>({
+        {"enabled", "false"},
+        {"mode", R"("everywhere")"},
+        {"ctrlCombos", R"({"ctrl-a": false, "ctrl-nosuch": true})"},
+        {"nativeCtrlApps", R"(["com.example.app"])"},
+        {"textNavigation", "false"},
+        {"altOpensMenus", "false"},
+        {"functionKeys", "false"},
+        {"ctrlClickSelects", "false"},
+        {"ctrlAltDelOpensTaskManager", "false"},
+        {"masterToggleKey", R"({"key": 40, "with": ["ctrl"], "letter": "k"})"},
+        {"leaveCommandShortcutsAlone", "false"},
+    });
+    expectEveryKeyRequired<CtrlKeysPrefs>();
+    expectBadValuesFail<CtrlKeysPrefs>({
+        {"mode", R"("Everywhere")"},
+        {"mode", R"("automatic")"},
+        {"ctrlCombos", R"({"ctrl-a": 1})"},
+        {"ctrlCombos", R"(["ctrl-a"])"},
+        {"nativeCtrlApps", R"("com.apple.Terminal")"},
+        {"masterToggleKey", R"({"key": 13})"},
+        {"enabled", R"("true")"},
+    });
+}
+
+TEST_F(KeyboardPrefs, CtrlKeysDefaults)
+{
+    const CtrlKeysPrefs prefs;
+    EXPECT_EQ(prefs.mode, CtrlKeysMode::automatic);
+    EXPECT_EQ(encodeJson(prefs.mode), QJsonValue(QStringLiteral("auto")));
+    EXPECT_EQ(prefs.ctrlCombos.size(), 25);
+    EXPECT_EQ(qsizetype(Chord::all().size()), 25);
+    EXPECT_EQ(Chord::all().front().id, QStringLiteral("ctrl-a"));
+    EXPECT_EQ(Chord::all().back().id, QStringLiteral("ctrl-enter"));
+    EXPECT_EQ(prefs.nativeCtrlApps.size(), 14);
+    EXPECT_EQ(prefs.masterToggleKey,
+              (HotKey{13, {Mods::ctrl, Mods::alt, Mods::win}, QStringLiteral("w")}));
+}
+
+TEST_F(KeyboardPrefs, WinKeysEveryKeyCodes)
+{
+    const WinKeysPrefs prefs;
+    EXPECT_EQ(encodeJson(prefs).toObject().size(), 13);
+    expectEveryKeyRoundTrips<WinKeysPrefs>({
+        {"enabled", "false"},
+        {"showDesktop", R"({"key": 2, "with": ["ctrl"], "letter": "d"})"},
+        {"explorer", R"({"key": 14, "with": ["alt", "cmd"], "letter": "e"})"},
+        {"lock", R"({"key": 37, "with": ["cmd"]})"},
+        {"run", R"({"key": 3, "with": ["cmd"], "letter": "f"})"},
+        {"search", R"({"key": 49, "with": ["cmd"]})"},
+        {"settings", R"({"key": 43, "with": ["cmd"]})"},
+        {"taskView", R"({"key": 48, "with": ["alt"]})"},
+        {"emoji", R"({"key": 47, "with": ["ctrl", "cmd"]})"},
+        {"layoutPicker", R"({"key": 6, "with": ["shift", "cmd"], "letter": "z"})"},
+        {"hideAllWindows", R"({"key": 46, "with": ["cmd"]})"},
+        {"taskbarNumbers", "false"},
+        {"taskbarNumbersOverMacShortcuts", "true"},
+    });
+    expectEveryKeyRequired<WinKeysPrefs>();
+    expectBadValuesFail<WinKeysPrefs>(
+        {{"emoji", R"({"key": 47, "with": "cmd"})"}, {"taskbarNumbers", "1"}});
+}
+
+// Lettered defaults take the code that types the letter now; fixed ones do not move.
+TEST_F(KeyboardPrefs, LetteredDefaultsFollowTheLayout)
+{
+    struct Case {
+        const char* layout;
+        int masterToggle; // "w"
+        int layoutPicker; // "z"
+        int hideAll;      // "m"
+        int emoji;        // ";"
+    };
+    const Case cases[] = {
+        {tables::usAnsi, 13, 6, 46, 41},
+        {tables::french, 6, 13, 41, 43},
+        {tables::german, 13, 16, 46, 47}, // no key types ";" unshifted
+        {"", 13, 6, 46, 47},              // no layout: the fallbacks
+    };
+    for (const Case& c : cases) {
+        useLayout(QString::fromLatin1(c.layout));
+        const CtrlKeysPrefs ctrl;
+        const WinKeysPrefs win;
+        EXPECT_EQ(ctrl.masterToggleKey.keyCode, c.masterToggle) << c.layout;
+        EXPECT_EQ(ctrl.masterToggleKey.letter, QStringLiteral("w"));
+        EXPECT_EQ(win.layoutPicker.keyCode, c.layoutPicker) << c.layout;
+        EXPECT_EQ(win.hideAllWindows.keyCode, c.hideAll) << c.layout;
+        EXPECT_EQ(win.emoji.keyCode, c.emoji) << c.layout;
+        EXPECT_EQ(win.emoji.letter, std::nullopt);
+        EXPECT_EQ(win.taskView, (HotKey{48, Mods::win, std::nullopt})) << c.layout;
+    }
+}
+
+} // namespace
