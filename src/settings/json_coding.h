@@ -292,6 +292,10 @@ std::optional<S> decodeFields(const QJsonValue& json, const std::tuple<Field<S, 
                     target = Value();
                     return;
                 }
+            } else if (!present) {
+                // Only optional values can be left out.
+                context.fail(QStringLiteral("missing"));
+                return;
             }
             break;
         case Presence::keepsDefault:

@@ -3,8 +3,10 @@
 #include "settings/capture_prefs.h"
 #include "settings_test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,18 @@ TEST_F(CapturePrefsTest, LetteredDefaultsFollowTheLayout)
         EXPECT_EQ(prefs.longCaptureKey.modifiers, (Mods{Mods::ctrl, Mods::shift, Mods::win}));
         EXPECT_EQ(prefs.repeatRegionKey.letter, QStringLiteral("s"));
     }
+}
+
+// Texts of the defaults are in the language of the moment they are built.
+TEST_F(CapturePrefsTest, DefaultTextsFollowTheInstalledLanguage)
+{
+    QTranslator french;
+    ASSERT_TRUE(french.load(QStringLiteral(":/i18n/tavelin_fr.qm")));
+    QCoreApplication::installTranslator(&french);
+    const CapturePrefs prefs;
+    QCoreApplication::removeTranslator(&french);
+    EXPECT_EQ(prefs.fileNamePattern, QStringLiteral("Capture d’écran {date} {time}"));
+    EXPECT_EQ(CapturePrefs().fileNamePattern, QStringLiteral("Screenshot {date} {time}"));
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 
 namespace platform {
 
-class LocalDistributedNotifications;
 class FixedKeyboardLayouts;
+class LocalDistributedNotifications;
 class ManualClock;
 class ManualScheduler;
 class RootedFolders;
