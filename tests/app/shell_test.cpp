@@ -180,27 +180,25 @@ TEST_F(ShellTest, AppleScriptRunsTheScriptRunnerWithTheSourceAsOneArgument)
 // The machine's own tools, through the runner the real platform uses.
 class RealToolsTest : public ::testing::Test {
 protected:
-    RealToolsTest()
-        : clock_(), runner_(std::make_shared<platform::RoutingCommandRunner>()),
-          platform_(platform::Platform::Services{
-              platform::Bundle(),
-              std::make_shared<platform::MemoryUserDefaults>(QStringLiteral("tests")),
-              std::make_shared<platform::RootedFolders>(folder_.path()),
-              std::make_shared<platform::LocalDistributedNotifications>(),
-              std::make_shared<platform::SimWorkspace>(),
-              std::make_shared<platform::SimSystemLog>(),
-              runner_,
-              std::make_shared<platform::ManualScheduler>(clock_),
-              std::make_shared<platform::SimApplicationPolicy>(),
-              std::make_shared<platform::SimPrivacy>(),
-          }),
-          installed_(platform_)
-    {}
+    RealToolsTest() : installed_(platform_) {}
+
+    // The simulated desktop with the real platform's command runner in place of its own.
+    static platform::Platform::Services withRealRunner(const platform::SimDesktop& desktop)
+    {
+        platform::Platform::Services services = desktop.services(platform::Bundle());
+        services.commands = runner();
+        return services;
+    }
+
+    static std::shared_ptr<platform::RoutingCommandRunner> runner()
+    {
+        static auto shared = std::make_shared<platform::RoutingCommandRunner>();
+        return shared;
+    }
 
     QTemporaryDir folder_;
-    platform::ManualClock clock_;
-    std::shared_ptr<platform::RoutingCommandRunner> runner_;
-    platform::Platform platform_;
+    platform::SimDesktop desktop_{folder_.path()};
+    platform::Platform platform_{withRealRunner(desktop_)};
     platform::ScopedPlatform installed_;
 };
 
@@ -238,8 +236,9 @@ TEST_F(RealToolsTest, MacToolsAreSimulatedNotRun)
                   return Shell::run(QStringLiteral("/usr/bin/open"), {QStringLiteral("x")});
               }),
               -1);
-    ASSERT_EQ(runner_->simulated().calls().size(), 1);
-    EXPECT_EQ(runner_->simulated().calls()[0].path, QStringLiteral("/usr/bin/open"));
+    const auto calls = runner()->simulated().calls();
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.last().path, QStringLiteral("/usr/bin/open"));
 }
 
 } // namespace

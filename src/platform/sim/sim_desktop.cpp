@@ -37,7 +37,12 @@ SimDesktop::~SimDesktop() = default;
 
 std::unique_ptr<Platform> SimDesktop::makePlatform(const Bundle& bundle) const
 {
-    Platform::Services services{
+    return std::make_unique<Platform>(services(bundle));
+}
+
+Platform::Services SimDesktop::services(const Bundle& bundle) const
+{
+    return Platform::Services{
         .bundle = bundle,
         .defaults = std::make_shared<MemoryUserDefaults>(
             bundle.identifier().value_or(bundle.name()), defaultsStore_),
@@ -51,7 +56,6 @@ std::unique_ptr<Platform> SimDesktop::makePlatform(const Bundle& bundle) const
         .privacy = privacy_,
         .keyboardLayouts = keyboardLayouts_,
     };
-    return std::make_unique<Platform>(std::move(services));
 }
 
 ManualClock& SimDesktop::manualClock() const

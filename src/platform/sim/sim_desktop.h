@@ -38,6 +38,8 @@ public:
 
     // A platform for one program of this desktop.
     std::unique_ptr<Platform> makePlatform(const Bundle& bundle) const;
+    // The services of such a platform, for a test that swaps one of them before building it.
+    Platform::Services services(const Bundle& bundle) const;
 
     RootedFolders& folders() const { return *folders_; }
     const std::shared_ptr<MemoryUserDefaults::DomainStore>& defaultsStore() const
