@@ -15,6 +15,7 @@ class ManualScheduler;
 class RootedFolders;
 class Scheduler;
 class SimCommandRunner;
+class SimPeerIdentity;
 class SimSystemLog;
 class SimWorkspace;
 
@@ -46,6 +47,7 @@ public:
     SimWorkspace& workspace() const { return *workspace_; }
     SimSystemLog& systemLog() const { return *systemLog_; }
     SimCommandRunner& commands() const { return *commands_; }
+    SimPeerIdentity& peerIdentity() const { return *peerIdentity_; }
     Scheduler& scheduler() const { return *scheduler_; }
 
     // Only with Time::manual (asserted).
@@ -61,6 +63,7 @@ private:
     std::shared_ptr<SimWorkspace> workspace_;
     std::shared_ptr<SimSystemLog> systemLog_;
     std::shared_ptr<SimCommandRunner> commands_;
+    std::shared_ptr<SimPeerIdentity> peerIdentity_;
 };
 
 } // namespace platform
