@@ -568,6 +568,30 @@ TEST_F(CaptureKeyChannelSocketTest, TheClientSplitsTheStreamIntoPresses)
     ::close(listener);
 }
 
+TEST_F(CaptureKeyChannelSocketTest, TheServerListensOnPathsUpTo103Bytes)
+{
+    const QString noFolder =
+        QStringLiteral("Tavelin Capture keys: no private folder for the channel");
+    for (const int length : {103, 104}) {
+        SCOPED_TRACE(length);
+        const QString folder = root() + QStringLiteral("/%1/").arg(length);
+        path_ = folder + QString(length - folder.toUtf8().size(), QLatin1Char('k'));
+        ASSERT_EQ(path_.toUtf8().size(), length);
+        events_.clear();
+        auto server = makeServer();
+        if (length == 103) {
+            startListening(*server);
+            EXPECT_TRUE(QFile::exists(path_));
+            EXPECT_FALSE(desktop().systemLog().messages().contains(noFolder));
+        } else {
+            server->start();
+            EXPECT_TRUE(testing_support::waitUntil(
+                [&] { return desktop().systemLog().messages().contains(noFolder); }));
+            EXPECT_FALSE(QFile::exists(path_));
+        }
+    }
+}
+
 // ---- The shell's server feeding the key feed
 
 TEST_F(CaptureKeyChannelSocketTest, TheShellsServerFeedsThePressesOfItsPeer)
@@ -609,6 +633,34 @@ TEST(RecordingKeyFeed, OnlyTheCurrentOwnerStopsTheFeed)
     feed.deliver(makePress(3));
     EXPECT_TRUE(toFirst.empty());
     EXPECT_EQ(toSecond, (std::vector<std::int64_t>{1, 2}));
+}
+
+// The capture role's side: CaptureKeyChannel::open connects to the shell only.
+TEST_F(CaptureKeyChannelSocketTest, TheCaptureRolesClientTakesPressesFromTheShell)
+{
+    path_ = CaptureKeyChannel::socketPath();
+    desktop().peerIdentity().setProgramIdentifier(getpid(), platform::Suite::shellIdentifier());
+    auto server = makeServer();
+    startListening(*server);
+
+    Received received;
+    CaptureKeyChannel::open(received.sink());
+    ASSERT_TRUE(eventsBecome({"opened"}));
+    events_.send()(makePress(6));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return received.codes() == std::vector<std::int64_t>{6}; }));
+
+    // A new client replaces the old one, which is closed first.
+    Received next;
+    CaptureKeyChannel::open(next.sink());
+    ASSERT_TRUE(eventsBecome({"opened", "closed", "opened"}));
+    events_.send()(makePress(7));
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return next.codes() == std::vector<std::int64_t>{7}; }));
+
+    CaptureKeyChannel::close();
+    EXPECT_TRUE(eventsBecome({"opened", "closed", "opened", "closed"}));
+    EXPECT_EQ(received.codes(), std::vector<std::int64_t>{6});
 }
 
 } // namespace
