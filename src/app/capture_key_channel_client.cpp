@@ -158,9 +158,11 @@ Client::Client(QString path, Accepts accepts, Received received,
 Client::~Client()
 {
     close();
-    // Destroyed by its own thread: the thread ends on its own once this returns.
-    if (thread_ && QThread::currentThread() == thread_.get()) [[maybe_unused]]
+    // Destroyed by its own thread: the thread ends once this returns and then deletes itself.
+    if (thread_ && QThread::currentThread() == thread_.get()) {
         QThread* running = thread_.release();
+        QObject::connect(running, &QThread::finished, running, &QObject::deleteLater);
+    }
 }
 
 void Client::open()
