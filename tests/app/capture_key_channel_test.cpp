@@ -489,7 +489,7 @@ TEST_F(CaptureKeyChannelSocketTest, AForeignProgramIsRefusedAndNeverReceivesAByt
         [&] { return received.codes() == std::vector<std::int64_t>{5}; }));
 }
 
-TEST_F(CaptureKeyChannelSocketTest, AStalledPeerIsDroppedAfterTheSendTimeOutWithoutBlockingSends)
+TEST_F(CaptureKeyChannelSocketTest, AStalledPeerIsDroppedAfterTheSendTimeOut)
 {
     auto server = makeServer();
     server->start();
@@ -497,13 +497,11 @@ TEST_F(CaptureKeyChannelSocketTest, AStalledPeerIsDroppedAfterTheSendTimeOutWith
     ASSERT_TRUE(testing_support::waitUntil([&] { return (stalled = connectRaw()) >= 0; }));
     ASSERT_TRUE(eventsBecome({"opened"}));
 
-    // Several times what the socket buffers hold (some 280 such lines); every send only queues.
+    // Several times what the socket buffers hold (some 280 such lines).
     const Server::Send send = events_.send();
     const auto started = std::chrono::steady_clock::now();
     for (int code = 0; code < 1000; ++code)
         send(makePress(code));
-    EXPECT_EQ(events_.events(), Events{"opened"}) << "the sender waited for the peer";
-
     ASSERT_TRUE(eventsBecome({"opened", "closed"}));
     EXPECT_GE(std::chrono::steady_clock::now() - started, 900ms);
     ::close(stalled);
@@ -516,6 +514,27 @@ TEST_F(CaptureKeyChannelSocketTest, AStalledPeerIsDroppedAfterTheSendTimeOutWith
     events_.send()(makePress(77));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return received.codes() == std::vector<std::int64_t>{77}; }));
+}
+
+TEST_F(CaptureKeyChannelSocketTest, SendsNeverWaitForAStalledPeer)
+{
+    // A server that would wait for its peer for an hour.
+    auto server = makeServer(yes, 1h);
+    server->start();
+    int stalled = -1;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return (stalled = connectRaw()) >= 0; }));
+    ASSERT_TRUE(eventsBecome({"opened"}));
+
+    // Far more than the socket buffers hold: the server's thread is left waiting to write, while
+    // every send returns at once (a waiting send would hold this test for the hour).
+    const Server::Send send = events_.send();
+    for (int code = 0; code < 1000; ++code)
+        send(makePress(code));
+    EXPECT_EQ(events_.events(), Events{"opened"});
+
+    // A peer that goes away ends the wait.
+    ::close(stalled);
+    EXPECT_TRUE(eventsBecome({"opened", "closed"}));
 }
 
 TEST_F(CaptureKeyChannelSocketTest, APeerThatWentAwayIsDroppedWithoutEndingTheShell)
