@@ -30,6 +30,7 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.applicationPolicy);
     Q_ASSERT(services_.privacy);
     Q_ASSERT(services_.keyboardLayouts);
+    Q_ASSERT(services_.peerIdentity);
 }
 
 Platform::~Platform()

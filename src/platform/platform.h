@@ -13,6 +13,7 @@ class DistributedNotifications;
 class Folders;
 class Privacy;
 class KeyboardLayouts;
+class PeerIdentity;
 class Scheduler;
 class SystemLog;
 class UserDefaults;
@@ -35,6 +36,7 @@ public:
         std::shared_ptr<ApplicationPolicy> applicationPolicy;
         std::shared_ptr<Privacy> privacy;
         std::shared_ptr<KeyboardLayouts> keyboardLayouts;
+        std::shared_ptr<PeerIdentity> peerIdentity;
     };
 
     explicit Platform(Services services);
@@ -61,6 +63,7 @@ public:
     ApplicationPolicy& applicationPolicy() const { return *services_.applicationPolicy; }
     Privacy& privacy() const { return *services_.privacy; }
     KeyboardLayouts& keyboardLayouts() const { return *services_.keyboardLayouts; }
+    PeerIdentity& peerIdentity() const { return *services_.peerIdentity; }
     const Clock& clock() const;
 
 private:

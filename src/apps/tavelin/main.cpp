@@ -1,6 +1,7 @@
 #include "app/app_language.h"
 #include "app/app_role.h"
 #include "app/app_startup.h"
+#include "app/capture_key_channel.h"
 #include "app/log.h"
 #include "apps/common/program.h"
 #include "platform/application_policy.h"
@@ -25,5 +26,7 @@ int main(int argc, char** argv)
                   .arg(QString::fromLatin1(AppRole::name(role)),
                        platform.bundle().identifier().value_or(QStringLiteral("none"))));
     platform.applicationPolicy().setActivationPolicy(AppStartup::activationPolicy(role));
+    if (role == AppRole::shell)
+        CaptureKeyChannel::serve();
     return program.exec(application);
 }

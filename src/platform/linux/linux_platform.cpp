@@ -4,6 +4,7 @@
 #include "platform/keyboard_tables.h"
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/linux_privacy.h"
+#include "platform/linux/linux_peer_identity.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/linux/qt_application_policy.h"
@@ -47,6 +48,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .privacy = std::make_shared<LinuxPrivacy>(defaults, LinuxPrivacy::Environment::current()),
         .keyboardLayouts = std::make_shared<FixedKeyboardLayouts>(
             keyboard_tables::forLocale(QLocale::system().name())),
+        .peerIdentity = std::make_shared<LinuxPeerIdentity>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

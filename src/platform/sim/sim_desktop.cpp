@@ -9,6 +9,7 @@
 #include "platform/sim/sim_application_policy.h"
 #include "platform/sim/sim_command_runner.h"
 #include "platform/sim/sim_privacy.h"
+#include "platform/sim/sim_peer_identity.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
 
@@ -20,7 +21,8 @@ SimDesktop::SimDesktop(QString root, Time time)
       notifications_(std::make_shared<LocalDistributedNotifications>()),
       workspace_(std::make_shared<SimWorkspace>()), systemLog_(std::make_shared<SimSystemLog>()),
       commands_(std::make_shared<SimCommandRunner>()), privacy_(std::make_shared<SimPrivacy>()),
-      keyboardLayouts_(std::make_shared<FixedKeyboardLayouts>(keyboard_tables::usAnsi))
+      keyboardLayouts_(std::make_shared<FixedKeyboardLayouts>(keyboard_tables::usAnsi)),
+      peerIdentity_(std::make_shared<SimPeerIdentity>())
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -55,6 +57,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .applicationPolicy = std::make_shared<SimApplicationPolicy>(),
         .privacy = privacy_,
         .keyboardLayouts = keyboardLayouts_,
+        .peerIdentity = peerIdentity_,
     };
 }
 

@@ -17,6 +17,7 @@ class RootedFolders;
 class Scheduler;
 class SimCommandRunner;
 class SimPrivacy;
+class SimPeerIdentity;
 class SimSystemLog;
 class SimWorkspace;
 
@@ -50,6 +51,7 @@ public:
     SimWorkspace& workspace() const { return *workspace_; }
     SimSystemLog& systemLog() const { return *systemLog_; }
     SimCommandRunner& commands() const { return *commands_; }
+    SimPeerIdentity& peerIdentity() const { return *peerIdentity_; }
     Scheduler& scheduler() const { return *scheduler_; }
     // Every access refused until scripted; with Time::real, requests are granted at once.
     SimPrivacy& privacy() const { return *privacy_; }
@@ -71,6 +73,7 @@ private:
     std::shared_ptr<SimCommandRunner> commands_;
     std::shared_ptr<SimPrivacy> privacy_;
     std::shared_ptr<FixedKeyboardLayouts> keyboardLayouts_;
+    std::shared_ptr<SimPeerIdentity> peerIdentity_;
 };
 
 } // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// The process's one feed of key presses for a recording. In the shell it hands the event tap's
+// key presses to a sink (the key channel's send function while a capture process listens); in
+// the capture role it receives the presses of the key channel and passes them to the recording.
+// One owner at a time holds the feed; the newest start wins.
+class RecordingKeyFeed final {
+public:
+    // One key press, as it travels over the key channel.
+    struct Press {
+        std::int64_t code = 0;   // virtual key code
+        std::uint64_t flags = 0; // device-independent modifier flags (low 16 bits clear)
+        bool down = false;       // key-down, or key-up
+        QString typed;           // the text the key event types
+        QString characters;      // what the key code types in the current layout; may be empty
+        std::optional<QString> layout; // the keyboard layout when the feed started
+        double time = 0;               // the host clock's time of the press, in seconds
+
+        bool operator==(const Press&) const = default;
+    };
+    using Sink = std::function<void(const Press&)>;
+
+    static RecordingKeyFeed& shared();
+
+    // Main thread. Makes `owner` and `sink` current (under the feed's lock); in the capture role
+    // also opens the key channel, whose presses go to the sink.
+    void start(const void* owner, Sink sink);
+    // Main thread. When `owner` is current: clears the sink, and in the capture role closes the
+    // key channel. Another owner's stop does nothing.
+    void stop(const void* owner);
+
+    // Any thread: hands one press to the current sink, when there is one.
+    void deliver(const Press& press) const;
+
+    bool isRunning() const;
+
+private:
+    RecordingKeyFeed() = default;
+
+    mutable std::mutex mutex_;
+    const void* owner_ = nullptr;
+    std::shared_ptr<const Sink> sink_;
+};
