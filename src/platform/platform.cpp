@@ -24,6 +24,7 @@ Platform::Platform(Services services) : services_(std::move(services))
              services_.workspace && services_.systemLog && services_.commands &&
              services_.scheduler);
     Q_ASSERT(services_.applicationPolicy);
+    Q_ASSERT(services_.instanceChannel);
 }
 
 Platform::~Platform()

@@ -11,6 +11,7 @@ class Clock;
 class CommandRunner;
 class DistributedNotifications;
 class Folders;
+class InstanceChannel;
 class Scheduler;
 class SystemLog;
 class UserDefaults;
@@ -31,6 +32,7 @@ public:
         std::shared_ptr<CommandRunner> commands;
         std::shared_ptr<Scheduler> scheduler;
         std::shared_ptr<ApplicationPolicy> applicationPolicy;
+        std::shared_ptr<InstanceChannel> instanceChannel;
     };
 
     explicit Platform(Services services);
@@ -55,6 +57,7 @@ public:
     CommandRunner& commands() const { return *services_.commands; }
     Scheduler& scheduler() const { return *services_.scheduler; }
     ApplicationPolicy& applicationPolicy() const { return *services_.applicationPolicy; }
+    InstanceChannel& instanceChannel() const { return *services_.instanceChannel; }
     const Clock& clock() const;
 
 private:

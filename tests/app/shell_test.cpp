@@ -7,6 +7,7 @@
 #include "platform/sim/memory_user_defaults.h"
 #include "platform/sim/sim_application_policy.h"
 #include "platform/sim/sim_command_runner.h"
+#include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"
@@ -191,6 +192,8 @@ protected:
               runner_,
               std::make_shared<platform::ManualScheduler>(clock_),
               std::make_shared<platform::SimApplicationPolicy>(),
+              std::make_shared<platform::SimInstanceChannel>(
+                  std::make_shared<platform::SimInstanceRegistry>()),
           }),
           installed_(platform_)
     {}

@@ -1,6 +1,7 @@
 #include "app/app_language.h"
 #include "app/app_role.h"
 #include "app/app_startup.h"
+#include "app/capture_link.h"
 #include "app/log.h"
 #include "apps/common/program.h"
 #include "platform/application_policy.h"
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
     Program program(argc, argv);
     QApplication application(argc, argv);
     platform::Platform& platform = program.installPlatform();
+    // One instance per role: a later launch hands its URLs to the running one and ends.
+    if (const std::optional<int> handedOver = program.handOver())
+        return *handedOver;
 
     // Settings first, so everything after (the interface language included) sees them: the
     // previous edition's settings taken over once, and in the capture role the shell's
@@ -25,5 +29,11 @@ int main(int argc, char** argv)
                   .arg(QString::fromLatin1(AppRole::name(role)),
                        platform.bundle().identifier().value_or(QStringLiteral("none"))));
     platform.applicationPolicy().setActivationPolicy(AppStartup::activationPolicy(role));
+    program.receiveUrls([](const QStringList& urls, bool) {
+        for (const QString& url : urls)
+            Log::info(QStringLiteral("URL: ") + url);
+    });
+    if (role == AppRole::shell)
+        CaptureLink::listen();
     return program.exec(application);
 }

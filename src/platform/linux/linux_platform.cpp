@@ -2,6 +2,7 @@
 
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/linux_workspace.h"
+#include "platform/linux/local_socket_instance_channel.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/linux/qt_application_policy.h"
 #include "platform/linux/routing_command_runner.h"
@@ -36,6 +37,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         std::make_shared<RoutingCommandRunner>(),
         std::make_shared<QtScheduler>(),
         std::make_shared<QtApplicationPolicy>(),
+        std::make_shared<LocalSocketInstanceChannel>(folders->path(Folder::temporary)),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -6,6 +6,7 @@
 #include "platform/qt_scheduler.h"
 #include "platform/sim/sim_application_policy.h"
 #include "platform/sim/sim_command_runner.h"
+#include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
 
@@ -16,7 +17,8 @@ SimDesktop::SimDesktop(QString root, Time time)
       defaultsStore_(std::make_shared<MemoryUserDefaults::DomainStore>()),
       notifications_(std::make_shared<LocalDistributedNotifications>()),
       workspace_(std::make_shared<SimWorkspace>()), systemLog_(std::make_shared<SimSystemLog>()),
-      commands_(std::make_shared<SimCommandRunner>())
+      commands_(std::make_shared<SimCommandRunner>()),
+      instances_(std::make_shared<SimInstanceRegistry>())
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -41,6 +43,7 @@ std::unique_ptr<Platform> SimDesktop::makePlatform(const Bundle& bundle) const
         commands_,
         scheduler_,
         std::make_shared<SimApplicationPolicy>(),
+        std::make_shared<SimInstanceChannel>(instances_),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -15,6 +15,7 @@ class ManualScheduler;
 class RootedFolders;
 class Scheduler;
 class SimCommandRunner;
+struct SimInstanceRegistry;
 class SimSystemLog;
 class SimWorkspace;
 
@@ -61,6 +62,7 @@ private:
     std::shared_ptr<SimWorkspace> workspace_;
     std::shared_ptr<SimSystemLog> systemLog_;
     std::shared_ptr<SimCommandRunner> commands_;
+    std::shared_ptr<SimInstanceRegistry> instances_;
 };
 
 } // namespace platform
