@@ -176,4 +176,14 @@ TEST_F(LocalSocketInstanceChannelTest, AFolderOpenToOthersIsClosedBeforeUse)
     EXPECT_TRUE(QFileInfo::exists(channel.socketPath()));
 }
 
+TEST_F(LocalSocketInstanceChannelTest, WithoutAUsableFolderTheProgramRunsAlone)
+{
+    QFile blocker(folder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    platform::LocalSocketInstanceChannel channel(folder());
+    EXPECT_TRUE(channel.claim(shell));
+    EXPECT_FALSE(channel.forward({}, false));
+}
+
 } // namespace
