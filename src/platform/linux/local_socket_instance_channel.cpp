@@ -70,6 +70,17 @@ std::optional<Message> parse(const QByteArray& line)
     return message;
 }
 
+// Whether some process holds the lock at `path`.
+bool isLockHeld(const QByteArray& path)
+{
+    const int descriptor = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool held = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+    ::close(descriptor);
+    return held;
+}
+
 } // namespace
 
 LocalSocketInstanceChannel::LocalSocketInstanceChannel(QString folder, QObject* parent)
@@ -82,6 +93,11 @@ LocalSocketInstanceChannel::~LocalSocketInstanceChannel()
     delete server_;
     if (lockDescriptor_ >= 0)
         ::close(lockDescriptor_);
+}
+
+QString LocalSocketInstanceChannel::lockPath() const
+{
+    return folder_ + QLatin1Char('/') + identifier_ + QLatin1String(".lock");
 }
 
 QString LocalSocketInstanceChannel::socketPath() const
@@ -113,8 +129,7 @@ bool LocalSocketInstanceChannel::claim(const QString& identifier)
         return true;
     }
     identifier_ = identifier;
-    const QByteArray lockPath =
-        QFile::encodeName(folder_ + QLatin1Char('/') + identifier + QLatin1String(".lock"));
+    const QByteArray lockPath = QFile::encodeName(this->lockPath());
     const int descriptor = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         qWarning("Single instance: cannot open %s; running without one", lockPath.constData());
@@ -193,7 +208,8 @@ bool LocalSocketInstanceChannel::forward(const QStringList& urls, bool activate)
         socket.connectToServer(socketPath());
         if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 1))))
             break;
-        if (deadline.hasExpired())
+        // Nobody to wait for once the instance has ended.
+        if (deadline.hasExpired() || !isLockHeld(QFile::encodeName(lockPath())))
             return false;
         QThread::msleep(20);
     }

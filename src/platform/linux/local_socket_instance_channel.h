@@ -29,6 +29,7 @@ public:
     static constexpr qint64 maximumMessage = 1 << 20;
 
 private:
+    QString lockPath() const;
     bool preparePrivateFolder() const;
     void acceptPending();
     void readFrom(QLocalSocket* socket);
