@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Starts a program, waits (bounded) until it runs, then launches it again with a URL: the
 # second launch must hand the URL to the first and end with status 0, and the first must
-# receive it.  Usage: hands_over_url.sh PROGRAM URL
+# receive it, as EXPECTED (the URL itself by default; a file argument arrives as an absolute
+# file URL).  Usage: hands_over_url.sh PROGRAM URL [EXPECTED]
 set -u
 program=$1
-url=$2
+argument=$2
+url=${3:-$2}
 out=$(mktemp)
 second=$(mktemp)
 trap 'rm -f "$out" "$second"' EXIT
@@ -18,7 +20,7 @@ done
 if ! grep -q "running" "$out"; then
   echo "program did not start:"; cat "$out"; kill -KILL "$pid" 2>/dev/null; exit 1
 fi
-"$program" "$url" >"$second" 2>&1
+"$program" "$argument" >"$second" 2>&1
 status=$?
 echo "--- second launch (status $status):"; cat "$second"
 for _ in $(seq 1 300); do
