@@ -31,6 +31,7 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.privacy);
     Q_ASSERT(services_.keyboardLayouts);
     Q_ASSERT(services_.peerIdentity);
+    Q_ASSERT(services_.instanceChannel);
 }
 
 Platform::~Platform()

@@ -14,6 +14,7 @@ class Folders;
 class Privacy;
 class KeyboardLayouts;
 class PeerIdentity;
+class InstanceChannel;
 class Scheduler;
 class SystemLog;
 class UserDefaults;
@@ -37,6 +38,7 @@ public:
         std::shared_ptr<Privacy> privacy;
         std::shared_ptr<KeyboardLayouts> keyboardLayouts;
         std::shared_ptr<PeerIdentity> peerIdentity;
+        std::shared_ptr<InstanceChannel> instanceChannel;
     };
 
     explicit Platform(Services services);
@@ -64,6 +66,7 @@ public:
     Privacy& privacy() const { return *services_.privacy; }
     KeyboardLayouts& keyboardLayouts() const { return *services_.keyboardLayouts; }
     PeerIdentity& peerIdentity() const { return *services_.peerIdentity; }
+    InstanceChannel& instanceChannel() const { return *services_.instanceChannel; }
     const Clock& clock() const;
 
 private:

@@ -18,4 +18,9 @@ void markActive()
     active.store(true, std::memory_order_relaxed);
 }
 
+void setActive(bool value)
+{
+    active.store(value, std::memory_order_relaxed);
+}
+
 } // namespace platform::TestRun

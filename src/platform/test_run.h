@@ -6,5 +6,7 @@ namespace platform::TestRun {
 
 bool isActive();
 void markActive();
+// For the few tests that check what happens outside a test run; they put it back after.
+void setActive(bool active);
 
 } // namespace platform::TestRun

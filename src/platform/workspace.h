@@ -18,6 +18,13 @@ struct RunningApplication {
     bool operator==(const RunningApplication&) const = default;
 };
 
+// How a URL is opened.
+struct OpenConfiguration {
+    // Whether the program that opens it comes to the front.
+    bool activates = true;
+    bool operator==(const OpenConfiguration&) const = default;
+};
+
 // Opening things the way the desktop does, and the list of running programs.
 class Workspace : public QObject {
     Q_OBJECT
@@ -26,9 +33,10 @@ public:
     Q_DISABLE_COPY_MOVE(Workspace)
 
     // Opens a URL with the program that handles its scheme. The suite's own schemes go to the
-    // suite's program for them, which is started when it is not running. False when nothing
-    // could be started.
-    virtual bool openUrl(const QUrl& url) = 0;
+    // suite's program for them, which is started when it is not running and receives the URL
+    // either way. False when nothing could be started.
+    bool openUrl(const QUrl& url) { return openUrl(url, OpenConfiguration{}); }
+    virtual bool openUrl(const QUrl& url, const OpenConfiguration& configuration) = 0;
     // Opens a file or folder with its default program.
     virtual bool openFile(const QString& path) = 0;
     // Starts the program with that identifier (one of the suite's), with arguments.

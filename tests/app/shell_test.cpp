@@ -9,6 +9,7 @@
 #include "platform/sim/sim_command_runner.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_peer_identity.h"
+#include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"

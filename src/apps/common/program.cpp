@@ -1,6 +1,7 @@
 #include "apps/common/program.h"
 
 #include "platform/clock.h"
+#include "platform/instance_channel.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/termination_signals.h"
 #include "platform/linux/xdg_folders.h"
@@ -45,6 +46,8 @@ Program::Program(int argc, char** argv)
             selfTest_ = true;
         else if (argument == QLatin1String("--simulated"))
             simulated_ = true;
+        else if (argument == QLatin1String("--activate"))
+            activate_ = true;
         else if (argument.startsWith(QLatin1String("--start-delay=")))
             startDelay = argument.mid(int(qstrlen("--start-delay="))).toDouble();
         else
@@ -74,6 +77,43 @@ platform::Platform& Program::installPlatform()
     }
     platform::Platform::install(platform_.get());
     return *platform_;
+}
+
+QStringList Program::urls() const
+{
+    QStringList urls;
+    for (const QString& argument : arguments_) {
+        const QUrl url(argument, QUrl::StrictMode);
+        // One-letter schemes are not taken as URLs.
+        if (url.isValid() && url.scheme().size() > 1)
+            urls << argument;
+        else
+            urls << QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()).toString();
+    }
+    return urls;
+}
+
+std::optional<int> Program::handOver()
+{
+    platform::InstanceChannel& channel = platform_->instanceChannel();
+    if (channel.claim(bundle_.identifier().value_or(bundle_.name())))
+        return std::nullopt;
+    if (channel.forward(urls(), activate_)) {
+        announce(QStringLiteral("%1: already running; handed over to it").arg(bundle_.name()));
+        return 0;
+    }
+    announce(QStringLiteral("%1: already running, but it did not answer").arg(bundle_.name()));
+    return 1;
+}
+
+void Program::receiveUrls(std::function<void(const QStringList& urls, bool activate)> handler)
+{
+    platform::InstanceChannel& channel = platform_->instanceChannel();
+    QObject::connect(&channel, &platform::InstanceChannel::urlsReceived, &channel, handler);
+    const QStringList own = urls();
+    if (!own.isEmpty())
+        QTimer::singleShot(0, &channel,
+                           [handler, own, activate = activate_] { handler(own, activate); });
 }
 
 void Program::installTranslator(QCoreApplication& application, const QString& baseName,

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QCoreApplication;
 
@@ -31,10 +33,22 @@ public:
     bool simulated() const { return simulated_; }
     // Arguments other than the program's own options.
     const QStringList& arguments() const { return arguments_; }
+    // The arguments as URLs: those with a scheme as they are, the others as files (made
+    // absolute, so another process can find them).
+    QStringList urls() const;
+    // Whether the program should come to the front (--activate).
+    bool activate() const { return activate_; }
 
     // Builds and installs the platform: the real backends of this machine, or a simulated
     // desktop (--simulated, or TAVELIN_SIMULATED=1) rooted in the user's cache folder.
     platform::Platform& installPlatform();
+    // Keeps one instance of this program per user. When one already runs, hands it this
+    // launch's URLs and returns the exit code to end with (0 once it took them); otherwise
+    // this process is the instance and nothing is returned. Call once, after installPlatform.
+    std::optional<int> handOver();
+    // In the instance: `handler` receives, on the main thread, this launch's own URLs (when
+    // there are any, on the first turn of the event loop) and those later launches hand over.
+    void receiveUrls(std::function<void(const QStringList& urls, bool activate)> handler);
     // Loads "<baseName>_<language>.qm" from the embedded translations for `language` (a code
     // such as "fr"), or for the system's language when it is empty.
     void installTranslator(QCoreApplication& application, const QString& baseName,
@@ -50,6 +64,7 @@ private:
     QStringList arguments_;
     bool selfTest_ = false;
     bool simulated_ = false;
+    bool activate_ = false;
     std::unique_ptr<platform::SimDesktop> simDesktop_;
     std::unique_ptr<platform::Platform> platform_;
 };

@@ -2,6 +2,7 @@
 #include "app/app_role.h"
 #include "app/app_startup.h"
 #include "app/capture_key_channel.h"
+#include "app/capture_link.h"
 #include "app/log.h"
 #include "apps/common/program.h"
 #include "platform/application_policy.h"
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
     Program program(argc, argv);
     QApplication application(argc, argv);
     platform::Platform& platform = program.installPlatform();
+    // One instance per role: a later launch hands its URLs to the running one and ends.
+    if (const std::optional<int> handedOver = program.handOver())
+        return *handedOver;
 
     // Settings first, so everything after (the interface language included) sees them: the
     // previous edition's settings taken over once, and in the capture role the shell's
@@ -26,7 +30,13 @@ int main(int argc, char** argv)
                   .arg(QString::fromLatin1(AppRole::name(role)),
                        platform.bundle().identifier().value_or(QStringLiteral("none"))));
     platform.applicationPolicy().setActivationPolicy(AppStartup::activationPolicy(role));
-    if (role == AppRole::shell)
+    program.receiveUrls([](const QStringList& urls, bool) {
+        for (const QString& url : urls)
+            Log::info(QStringLiteral("URL: ") + url);
+    });
+    if (role == AppRole::shell) {
+        CaptureLink::listen();
         CaptureKeyChannel::serve();
+    }
     return program.exec(application);
 }

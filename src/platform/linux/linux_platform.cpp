@@ -6,6 +6,7 @@
 #include "platform/linux/linux_privacy.h"
 #include "platform/linux/linux_peer_identity.h"
 #include "platform/linux/linux_workspace.h"
+#include "platform/linux/local_socket_instance_channel.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/linux/qt_application_policy.h"
 #include "platform/linux/routing_command_runner.h"
@@ -49,6 +50,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .keyboardLayouts = std::make_shared<FixedKeyboardLayouts>(
             keyboard_tables::forLocale(QLocale::system().name())),
         .peerIdentity = std::make_shared<LinuxPeerIdentity>(),
+        .instanceChannel =
+            std::make_shared<LocalSocketInstanceChannel>(folders->path(Folder::temporary)),
     };
     return std::make_unique<Platform>(std::move(services));
 }

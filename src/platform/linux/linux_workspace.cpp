@@ -18,8 +18,7 @@ const QString xdgOpen = QStringLiteral("/usr/bin/xdg-open");
 
 LinuxWorkspace::LinuxWorkspace(QString programFolder, QObject* parent)
     : Workspace(parent), programFolder_(QDir::cleanPath(std::move(programFolder)))
-{
-}
+{}
 
 bool LinuxWorkspace::startDetached(const QString& program, const QStringList& arguments) const
 {
@@ -32,12 +31,17 @@ bool LinuxWorkspace::startDetached(const QString& program, const QStringList& ar
     return process.startDetached();
 }
 
-bool LinuxWorkspace::openUrl(const QUrl& url)
+bool LinuxWorkspace::openUrl(const QUrl& url, const OpenConfiguration& configuration)
 {
     if (!url.isValid() || url.scheme().isEmpty())
         return false;
-    if (const auto handler = handlerForScheme(url.scheme()))
-        return launchApplication(*handler, {url.toString(QUrl::FullyEncoded)});
+    if (const auto handler = handlerForScheme(url.scheme())) {
+        QStringList arguments;
+        if (configuration.activates)
+            arguments << QStringLiteral("--activate");
+        arguments << url.toString(QUrl::FullyEncoded);
+        return launchApplication(*handler, arguments);
+    }
     if (url.isLocalFile())
         return openFile(url.toLocalFile());
     return startDetached(xdgOpen, {url.toString(QUrl::FullyEncoded)});
@@ -81,8 +85,7 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const
         if (arguments.isEmpty())
             continue; // kernel threads and zombies
         const QString argv0 = QString::fromLocal8Bit(arguments.left(arguments.indexOf('\0')));
-        const QString executable =
-            QFileInfo(folder + QLatin1String("/exe")).symLinkTarget();
+        const QString executable = QFileInfo(folder + QLatin1String("/exe")).symLinkTarget();
         const Bundle bundle = Bundle::forProgramName(argv0, executable);
         applications.append({pid, bundle.identifier(), bundle.name(), executable});
     }

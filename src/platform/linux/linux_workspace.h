@@ -11,7 +11,10 @@ class LinuxWorkspace final : public Workspace {
 public:
     explicit LinuxWorkspace(QString programFolder, QObject* parent = nullptr);
 
-    bool openUrl(const QUrl& url) override;
+    using Workspace::openUrl;
+    // A suite program is started with the URL (and "--activate" when it should come to the
+    // front); a launch whose program already runs hands both to the running one and ends.
+    bool openUrl(const QUrl& url, const OpenConfiguration& configuration) override;
     bool openFile(const QString& path) override;
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;

@@ -18,6 +18,7 @@ class Scheduler;
 class SimCommandRunner;
 class SimPrivacy;
 class SimPeerIdentity;
+struct SimInstanceRegistry;
 class SimSystemLog;
 class SimWorkspace;
 
@@ -74,6 +75,7 @@ private:
     std::shared_ptr<SimPrivacy> privacy_;
     std::shared_ptr<FixedKeyboardLayouts> keyboardLayouts_;
     std::shared_ptr<SimPeerIdentity> peerIdentity_;
+    std::shared_ptr<SimInstanceRegistry> instances_;
 };
 
 } // namespace platform

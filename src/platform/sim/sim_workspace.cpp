@@ -4,9 +4,10 @@
 
 namespace platform {
 
-bool SimWorkspace::openUrl(const QUrl& url)
+bool SimWorkspace::openUrl(const QUrl& url, const OpenConfiguration& configuration)
 {
     openedUrls_.append(url);
+    openConfigurations_.append(configuration);
     if (const auto handler = handlerForScheme(url.scheme())) {
         const bool running = std::any_of(running_.begin(), running_.end(), [&](const auto& app) {
             return app.bundleIdentifier == *handler;

@@ -9,9 +9,10 @@ namespace platform {
 class SimWorkspace final : public Workspace {
     Q_OBJECT
 public:
+    using Workspace::openUrl;
     using Workspace::Workspace;
 
-    bool openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url, const OpenConfiguration& configuration) override;
     bool openFile(const QString& path) override;
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
@@ -24,6 +25,8 @@ public:
 
     // Records.
     const QList<QUrl>& openedUrls() const { return openedUrls_; }
+    // The configuration of each opened URL, in the same order.
+    const QList<OpenConfiguration>& openConfigurations() const { return openConfigurations_; }
     const QStringList& openedFiles() const { return openedFiles_; }
     struct Launch {
         QString bundleIdentifier;
@@ -34,6 +37,7 @@ public:
 private:
     QList<RunningApplication> running_;
     QList<QUrl> openedUrls_;
+    QList<OpenConfiguration> openConfigurations_;
     QStringList openedFiles_;
     QList<Launch> launches_;
     qint64 nextProcessId_ = 1000;

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Starts a program, waits (bounded) until it runs, then launches it again with a URL: the
+# second launch must hand the URL to the first and end with status 0, and the first must
+# receive it, as EXPECTED (the URL itself by default; a file argument arrives as an absolute
+# file URL).  Usage: hands_over_url.sh PROGRAM URL [EXPECTED]
+set -u
+program=$1
+argument=$2
+url=${3:-$2}
+out=$(mktemp)
+second=$(mktemp)
+trap 'rm -f "$out" "$second"' EXIT
+"$program" >"$out" 2>&1 &
+pid=$!
+for _ in $(seq 1 300); do
+  grep -q "running" "$out" && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+if ! grep -q "running" "$out"; then
+  echo "program did not start:"; cat "$out"; kill -KILL "$pid" 2>/dev/null; exit 1
+fi
+"$program" "$argument" >"$second" 2>&1
+status=$?
+echo "--- second launch (status $status):"; cat "$second"
+for _ in $(seq 1 300); do
+  grep -qF "URL: $url" "$out" && break
+  sleep 0.05
+done
+kill -TERM "$pid"; wait "$pid"
+echo "--- first launch:"; cat "$out"
+[ "$status" = 0 ] || { echo "second launch ended with $status"; exit 1; }
+grep -q "handed over" "$second" || { echo "second launch did not hand over"; exit 1; }
+grep -qF "URL: $url" "$out" || { echo "first launch did not receive the URL"; exit 1; }

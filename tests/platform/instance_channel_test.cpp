@@ -1,0 +1,189 @@
+#include "platform/linux/local_socket_instance_channel.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_instance_channel.h"
+#include "support/test_support.h"
+
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+struct Received {
+    QStringList urls;
+    bool activate = false;
+};
+
+class Recorder {
+public:
+    explicit Recorder(platform::InstanceChannel& channel)
+    {
+        QObject::connect(&channel, &platform::InstanceChannel::urlsReceived,
+                         [this](const QStringList& urls, bool activate) {
+                             received.push_back({urls, activate});
+                         });
+    }
+    std::vector<Received> received;
+};
+
+const QString shell = QStringLiteral("app.tavelin.tavelin");
+const QString capture = QStringLiteral("app.tavelin.capture");
+
+TEST(SimInstanceChannel, ALaterLaunchOfTheSameProgramHandsOverToTheFirst)
+{
+    QTemporaryDir root;
+    platform::SimDesktop desktop(root.path());
+    const platform::Bundle bundle = platform::Bundle::forProgramName(QStringLiteral("tavelin"));
+    auto first = desktop.makePlatform(bundle);
+    auto captureRole = desktop.makePlatform(bundle);
+    ASSERT_TRUE(first->instanceChannel().claim(shell));
+    // Each role is an instance of its own.
+    EXPECT_TRUE(captureRole->instanceChannel().claim(capture));
+    Recorder recorder(first->instanceChannel());
+
+    {
+        auto second = desktop.makePlatform(bundle);
+        ASSERT_FALSE(second->instanceChannel().claim(shell));
+        ASSERT_TRUE(
+            second->instanceChannel().forward({QStringLiteral("tavelin://settings")}, true));
+    }
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !recorder.received.empty(); }));
+    EXPECT_EQ(recorder.received[0].urls, QStringList{QStringLiteral("tavelin://settings")});
+    EXPECT_TRUE(recorder.received[0].activate);
+
+    // Once the instance has ended, the next launch is the instance.
+    first.reset();
+    auto third = desktop.makePlatform(bundle);
+    EXPECT_TRUE(third->instanceChannel().claim(shell));
+}
+
+// The single-instance channel of the Linux backend, in a private folder of the test.
+class LocalSocketInstanceChannelTest : public ::testing::Test {
+protected:
+    QString folder() const { return temporary_.path() + QStringLiteral("/run"); }
+
+    // Starts the peer program and returns once it runs (as the instance, when `instance`).
+    void startPeer(QProcess& peer, const QStringList& urls, bool instance)
+    {
+        peer.start(QStringLiteral(INSTANCE_PEER_PATH), QStringList{folder(), shell} + urls);
+        ASSERT_TRUE(peer.waitForStarted(5000));
+        if (instance) {
+            ASSERT_TRUE(testing_support::waitUntil([&] {
+                output_ += peer.readAllStandardOutput();
+                return output_.contains("instance\n");
+            }));
+        }
+    }
+    QByteArray finish(QProcess& peer)
+    {
+        EXPECT_TRUE(
+            testing_support::waitUntil([&] { return peer.state() == QProcess::NotRunning; }));
+        output_ += peer.readAllStandardOutput();
+        return output_;
+    }
+
+private:
+    QTemporaryDir temporary_;
+    QByteArray output_;
+};
+
+TEST_F(LocalSocketInstanceChannelTest, ALaterProcessHandsItsUrlsToTheInstance)
+{
+    platform::LocalSocketInstanceChannel channel(folder());
+    ASSERT_TRUE(channel.claim(shell));
+    Recorder recorder(channel);
+
+    QProcess peer;
+    const QStringList urls{QStringLiteral("tavelin://settings"),
+                           QStringLiteral("file:///tmp/a b.tavelincapture")};
+    startPeer(peer, urls, false);
+    finish(peer);
+    EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(peer.exitCode(), 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !recorder.received.empty(); }));
+    EXPECT_EQ(recorder.received[0].urls, urls);
+    EXPECT_TRUE(recorder.received[0].activate);
+
+    // Only the user can reach the folder and the socket.
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(channel.socketPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(LocalSocketInstanceChannelTest, ThisProcessForwardsToAnInstanceInAnotherProcess)
+{
+    QProcess peer;
+    startPeer(peer, {}, true);
+    platform::LocalSocketInstanceChannel channel(folder());
+    ASSERT_FALSE(channel.claim(shell));
+    ASSERT_TRUE(channel.forward({QStringLiteral("tavelin-capture://library")}, false));
+    EXPECT_EQ(finish(peer), QByteArray("instance\nstay\ntavelin-capture://library\n"));
+    EXPECT_EQ(peer.exitCode(), 0);
+
+    // The instance has ended: its lock is free, and nothing answers a forward any more.
+    EXPECT_FALSE(channel.forward({}, false));
+    platform::LocalSocketInstanceChannel next(folder());
+    EXPECT_TRUE(next.claim(shell));
+}
+
+TEST_F(LocalSocketInstanceChannelTest, MalformedMessagesAreDroppedAndTheInstanceCarriesOn)
+{
+    platform::LocalSocketInstanceChannel channel(folder());
+    ASSERT_TRUE(channel.claim(shell));
+    Recorder recorder(channel);
+
+    const std::vector<QByteArray> table{
+        "not json\n",
+        "[\"tavelin://settings\"]\n",
+        "{\"urls\": [1], \"activate\": true}\n",
+        "{\"urls\": [\"tavelin://settings\"]}\n",
+    };
+    for (const QByteArray& message : table) {
+        SCOPED_TRACE(message.toStdString());
+        QLocalSocket socket;
+        socket.connectToServer(channel.socketPath());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(message);
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] { return socket.state() == QLocalSocket::UnconnectedState; }));
+        EXPECT_TRUE(socket.readAll().isEmpty());
+    }
+    EXPECT_TRUE(recorder.received.empty());
+
+    QProcess peer;
+    startPeer(peer, {QStringLiteral("tavelin://x")}, false);
+    finish(peer);
+    EXPECT_EQ(peer.exitCode(), 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return recorder.received.size() == 1; }));
+}
+
+TEST_F(LocalSocketInstanceChannelTest, AFolderOpenToOthersIsClosedBeforeUse)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0777), 0);
+    platform::LocalSocketInstanceChannel channel(folder());
+    ASSERT_TRUE(channel.claim(shell));
+    EXPECT_EQ(QFileInfo(folder()).permissions() &
+                  (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ReadGroup |
+                   QFile::WriteGroup | QFile::ExeGroup),
+              QFile::Permissions());
+    EXPECT_TRUE(QFileInfo::exists(channel.socketPath()));
+}
+
+TEST_F(LocalSocketInstanceChannelTest, WithoutAUsableFolderTheProgramRunsAlone)
+{
+    QFile blocker(folder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    platform::LocalSocketInstanceChannel channel(folder());
+    EXPECT_TRUE(channel.claim(shell));
+    EXPECT_FALSE(channel.forward({}, false));
+}
+
+} // namespace
