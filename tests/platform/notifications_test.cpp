@@ -73,7 +73,8 @@ TEST(DistributedNotifications, NotificationFromAnotherProcessArrivesWithItsSende
     ASSERT_TRUE(peer.waitForStarted(5000));
     const qint64 peerPid = peer.processId();
     ASSERT_TRUE(testing_support::waitUntil([&] { return !received.empty(); }));
-    ASSERT_TRUE(peer.waitForFinished(10000));
+    // waitForFinished is false for a process that has already finished.
+    ASSERT_TRUE(peer.state() == QProcess::NotRunning || peer.waitForFinished(10000));
     EXPECT_EQ(peer.exitCode(), 0);
 
     ASSERT_EQ(received.size(), 1u);
