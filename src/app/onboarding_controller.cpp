@@ -5,7 +5,9 @@
 #include "app/onboarding_view_state.h"
 #include "settings/prefs_store.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 OnboardingController& OnboardingController::shared()
 {
@@ -31,6 +33,8 @@ void OnboardingController::show()
         view->setWindowTitle(OnboardingView::tr("Welcome to Tavelin"));
         // Closing by the title bar's button only hides the window; its state is kept.
         view->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            view->move(screen->availableGeometry().center() - view->rect().center());
         window_ = view;
     }
     window_->show();
