@@ -115,4 +115,178 @@
         <translation>Forêt</translation>
     </message>
 </context>
+<context>
+    <name>OnboardingViewState</name>
+    <message>
+        <source>Get Started</source>
+        <translation>Commencer</translation>
+    </message>
+    <message>
+        <source>Start Using Tavelin</source>
+        <translation>Commencer à utiliser Tavelin</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuer</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Passer</translation>
+    </message>
+    <message>
+        <source>Skip for Now</source>
+        <translation>Passer pour l’instant</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingView</name>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Welcome to Tavelin</source>
+        <translation>Bienvenue dans Tavelin</translation>
+    </message>
+    <message>
+        <source>Step %1 of %2</source>
+        <translation>Étape %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Restart Tavelin now?</source>
+        <translation>Redémarrer Tavelin maintenant ?</translation>
+    </message>
+    <message>
+        <source>The new language takes effect when Tavelin restarts.</source>
+        <translation>La nouvelle langue s’applique au redémarrage de Tavelin.</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>Redémarrer</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Plus tard</translation>
+    </message>
+    <message>
+        <source>Tavelin could not restart</source>
+        <translation>Tavelin n’a pas pu redémarrer</translation>
+    </message>
+    <message>
+        <source>Quit Tavelin and open it again to use the new language.</source>
+        <translation>Quittez Tavelin et ouvrez-le de nouveau pour utiliser la nouvelle langue.</translation>
+    </message>
+    <message>
+        <source>Open at login could not be changed</source>
+        <translation>L’ouverture à la connexion n’a pas pu être modifiée</translation>
+    </message>
+    <message>
+        <source>Tavelin could not change whether it opens at login: %1. You can try again in Settings.</source>
+        <translation>Tavelin n’a pas pu modifier son ouverture à la connexion : %1. Vous pouvez réessayer dans les Réglages.</translation>
+    </message>
+    <message>
+        <source>Your Windows habits on your Mac.</source>
+        <translation>Vos habitudes de Windows sur votre Mac.</translation>
+    </message>
+    <message>
+        <source>A taskbar and a Start menu</source>
+        <translation>Une barre des tâches et un menu Démarrer</translation>
+    </message>
+    <message>
+        <source>Alt-Tab with window previews</source>
+        <translation>Alt-Tab avec aperçu des fenêtres</translation>
+    </message>
+    <message>
+        <source>Snap windows to the edges of the screen</source>
+        <translation>Aimanter les fenêtres aux bords de l’écran</translation>
+    </message>
+    <message>
+        <source>Ctrl+C, Ctrl+V and the other Windows shortcuts</source>
+        <translation>Ctrl+C, Ctrl+V et les autres raccourcis de Windows</translation>
+    </message>
+    <message>
+        <source>Tavelin Snap for screenshots, and a clipboard history</source>
+        <translation>Tavelin Snap pour les captures d’écran, et un historique du presse-papiers</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Same as the Mac</source>
+        <translation>Comme le Mac</translation>
+    </message>
+    <message>
+        <source>Lets Tavelin move, snap and minimize windows, show the taskbar, and turn Windows shortcuts into Mac ones.</source>
+        <translation>Permet à Tavelin de déplacer, aimanter et réduire les fenêtres, d’afficher la barre des tâches et de changer les raccourcis de Windows en raccourcis du Mac.</translation>
+    </message>
+    <message>
+        <source>Lets Tavelin notice the keys and scroll wheel you use, so Ctrl+C, Alt+Tab and the Windows key work like on a PC.</source>
+        <translation>Permet à Tavelin de remarquer les touches et la molette que vous utilisez, pour que Ctrl+C, Alt+Tab et la touche Windows fonctionnent comme sur un PC.</translation>
+    </message>
+    <message>
+        <source>Shows live window thumbnails in the taskbar and Alt-Tab, and powers Tavelin Snap and screen recordings. Without it, Tavelin shows icons and titles instead.</source>
+        <translation>Affiche des vignettes en direct des fenêtres dans la barre des tâches et Alt-Tab, et fait fonctionner Tavelin Snap et les enregistrements de l’écran. Sans cela, Tavelin affiche des icônes et des titres à la place.</translation>
+    </message>
+    <message>
+        <source>Optional</source>
+        <translation>Facultatif</translation>
+    </message>
+    <message>
+        <source>Allowed</source>
+        <translation>Autorisé</translation>
+    </message>
+    <message>
+        <source>Not allowed yet</source>
+        <translation>Pas encore autorisé</translation>
+    </message>
+    <message>
+        <source>Open System Settings</source>
+        <translation>Ouvrir les Réglages Système</translation>
+    </message>
+    <message>
+        <source>Turn on Tavelin in the list. If it is not there, click + and choose Tavelin in Applications.</source>
+        <translation>Activez Tavelin dans la liste. S’il n’y figure pas, cliquez sur + et choisissez Tavelin dans Applications.</translation>
+    </message>
+    <message>
+        <source>Nothing leaves your Mac: Tavelin goes online only to check for updates.</source>
+        <translation>Rien ne quitte votre Mac : Tavelin ne se connecte à Internet que pour rechercher des mises à jour.</translation>
+    </message>
+    <message>
+        <source>You&apos;re all set</source>
+        <translation>Tout est prêt</translation>
+    </message>
+    <message>
+        <source>A few shortcuts to start with:</source>
+        <translation>Quelques raccourcis pour commencer :</translation>
+    </message>
+    <message>
+        <source>Start menu</source>
+        <translation>Menu Démarrer</translation>
+    </message>
+    <message>
+        <source>Switch windows / apps</source>
+        <translation>Changer de fenêtre / d’app</translation>
+    </message>
+    <message>
+        <source>Tavelin Snap</source>
+        <translation>Tavelin Snap</translation>
+    </message>
+    <message>
+        <source>Clipboard history</source>
+        <translation>Historique du presse-papiers</translation>
+    </message>
+    <message>
+        <source>Turn Tavelin on/off</source>
+        <translation>Activer/désactiver Tavelin</translation>
+    </message>
+    <message>
+        <source>Everything can be changed in Settings, from the Tavelin icon in the menu bar.</source>
+        <translation>Tout peut se modifier dans les Réglages, depuis l’icône de Tavelin dans la barre des menus.</translation>
+    </message>
+    <message>
+        <source>Open Tavelin at login</source>
+        <translation>Ouvrir Tavelin à la connexion</translation>
+    </message>
+</context>
 </TS>

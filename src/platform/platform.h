@@ -13,6 +13,7 @@ class DistributedNotifications;
 class Folders;
 class Privacy;
 class KeyboardLayouts;
+class LoginItems;
 class PeerIdentity;
 class InstanceChannel;
 class Scheduler;
@@ -39,6 +40,7 @@ public:
         std::shared_ptr<KeyboardLayouts> keyboardLayouts;
         std::shared_ptr<PeerIdentity> peerIdentity;
         std::shared_ptr<InstanceChannel> instanceChannel;
+        std::shared_ptr<LoginItems> loginItems;
     };
 
     explicit Platform(Services services);
@@ -67,6 +69,7 @@ public:
     KeyboardLayouts& keyboardLayouts() const { return *services_.keyboardLayouts; }
     PeerIdentity& peerIdentity() const { return *services_.peerIdentity; }
     InstanceChannel& instanceChannel() const { return *services_.instanceChannel; }
+    LoginItems& loginItems() const { return *services_.loginItems; }
     const Clock& clock() const;
 
 private:

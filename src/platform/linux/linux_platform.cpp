@@ -3,14 +3,15 @@
 #include "platform/fixed_keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
 #include "platform/linux/dbus_distributed_notifications.h"
-#include "platform/linux/linux_privacy.h"
 #include "platform/linux/linux_peer_identity.h"
+#include "platform/linux/linux_privacy.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/local_socket_instance_channel.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/linux/qt_application_policy.h"
 #include "platform/linux/routing_command_runner.h"
 #include "platform/linux/syslog_system_log.h"
+#include "platform/linux/xdg_autostart_login_items.h"
 #include "platform/linux/xdg_folders.h"
 #include "platform/qt_scheduler.h"
 
@@ -52,6 +53,9 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .peerIdentity = std::make_shared<LinuxPeerIdentity>(),
         .instanceChannel =
             std::make_shared<LocalSocketInstanceChannel>(folders->path(Folder::temporary)),
+        .loginItems = std::make_shared<XdgAutostartLoginItems>(
+            XdgAutostartLoginItems::defaultFolder(), bundle.identifier().value_or(QString()),
+            bundle.name(), bundle.executablePath()),
     };
     return std::make_unique<Platform>(std::move(services));
 }

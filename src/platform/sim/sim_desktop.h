@@ -16,6 +16,7 @@ class ManualScheduler;
 class RootedFolders;
 class Scheduler;
 class SimCommandRunner;
+class SimLoginItems;
 class SimPrivacy;
 class SimPeerIdentity;
 struct SimInstanceRegistry;
@@ -58,6 +59,8 @@ public:
     SimPrivacy& privacy() const { return *privacy_; }
     // US ANSI at first; tests switch layouts with setCurrentLayout.
     FixedKeyboardLayouts& keyboardLayouts() const { return *keyboardLayouts_; }
+    // Not registered at first.
+    SimLoginItems& loginItems() const { return *loginItems_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -76,6 +79,7 @@ private:
     std::shared_ptr<FixedKeyboardLayouts> keyboardLayouts_;
     std::shared_ptr<SimPeerIdentity> peerIdentity_;
     std::shared_ptr<SimInstanceRegistry> instances_;
+    std::shared_ptr<SimLoginItems> loginItems_;
 };
 
 } // namespace platform

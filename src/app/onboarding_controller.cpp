@@ -1,0 +1,69 @@
+#include "app/onboarding_controller.h"
+
+#include "app/access_watcher.h"
+#include "app/onboarding_view.h"
+#include "app/onboarding_view_state.h"
+#include "settings/prefs_store.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+OnboardingController& OnboardingController::shared()
+{
+    static OnboardingController controller;
+    return controller;
+}
+
+void OnboardingController::setSources(PrefsStore* store, AccessWatcher* permissions)
+{
+    store_ = store;
+    permissions_ = permissions;
+}
+
+void OnboardingController::show()
+{
+    if (!window_) {
+        PrefsStore& store = store_ ? *store_ : PrefsStore::shared();
+        AccessWatcher& permissions = permissions_ ? *permissions_ : AccessWatcher::shared();
+        // The controller lives as long as the process, so the callback can always reach it.
+        auto* view = new OnboardingView(store, permissions, [this] { finish(); });
+        view->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                             Qt::CustomizeWindowHint);
+        view->setWindowTitle(OnboardingView::tr("Welcome to Tavelin"));
+        // Closing by the title bar's button only hides the window; its state is kept.
+        view->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            view->move(screen->availableGeometry().center() - view->rect().center());
+        window_ = view;
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void OnboardingController::finish()
+{
+    PrefsStore& store = window_ ? window_->state().store() : PrefsStore::shared();
+    store.update([](AppPrefs& config) { config.onboardingDone = true; });
+    std::optional<QString> loginItemFailure;
+    if (window_) {
+        loginItemFailure = window_->state().loginItemFailure();
+        window_->close();
+        window_->deleteLater();
+        window_ = nullptr;
+    }
+    if (loginItemFailure) {
+        // Told to the user rather than passed over: the choice did not take effect.
+        auto* box = new QMessageBox(QMessageBox::Warning,
+                                    OnboardingView::tr("Open at login could not be changed"),
+                                    OnboardingView::tr("Tavelin could not change whether it opens "
+                                                       "at login: %1. You can try again in "
+                                                       "Settings.")
+                                        .arg(*loginItemFailure),
+                                    QMessageBox::Ok);
+        box->setObjectName(QStringLiteral("loginItemFailure"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    }
+}

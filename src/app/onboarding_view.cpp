@@ -1,0 +1,484 @@
+#include "app/onboarding_view.h"
+
+#include "app/access_watcher.h"
+#include "app/onboarding_view_state.h"
+#include "brand/brand.h"
+#include "brand/brand_glyph.h"
+#include "brand/symbols.h"
+#include "brand/tavelin_colors.h"
+#include "brand/tavelin_primary_button_style.h"
+#include "settings/prefs_store.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+// The text styles, in points.
+enum class TextStyle { largeTitle, title3, headline, body, callout, caption };
+
+QFont textFont(const QWidget* widget, TextStyle style, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = widget->font();
+    int size = 13;
+    switch (style) {
+    case TextStyle::largeTitle:
+        size = 26;
+        break;
+    case TextStyle::title3:
+        size = 15;
+        break;
+    case TextStyle::headline:
+        size = 13;
+        weight = QFont::DemiBold;
+        break;
+    case TextStyle::body:
+        size = 13;
+        break;
+    case TextStyle::callout:
+        size = 12;
+        break;
+    case TextStyle::caption:
+        size = 10;
+        break;
+    }
+    font.setPixelSize(size);
+    font.setWeight(weight);
+    return font;
+}
+
+QColor secondary(const QPalette& palette, qreal opacity = 1)
+{
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(0.55 * opacity);
+    return color;
+}
+
+QColor green(const QPalette& palette)
+{
+    return TavelinColors::isDark(palette) ? QColor(48, 209, 88) : QColor(52, 199, 89);
+}
+
+QLabel* text(QWidget* parent, const QString& value, TextStyle style, const QColor& color = {},
+             QFont::Weight weight = QFont::Normal)
+{
+    auto* label = new QLabel(value, parent);
+    label->setFont(textFont(parent, style, weight));
+    if (color.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QLabel* centredText(QWidget* parent, const QString& value, TextStyle style,
+                    const QColor& color = {})
+{
+    QLabel* label = text(parent, value, style, color);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* symbol(QWidget* parent, const QString& name, int side, const QColor& color)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(Symbols::pixmap(name, side, color, parent->devicePixelRatioF()));
+    label->setFixedSize(side, side);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// The row of capsules, one per step: accent up to the current one, the current one wide.
+class StepIndicator final : public QWidget {
+public:
+    StepIndicator(const OnboardingViewState& state, QWidget* parent)
+        : QWidget(parent), state_(state)
+    {
+        setFixedSize(OnboardingStep::count * 8 + 14 + (OnboardingStep::count - 1) * 8, 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        qreal x = 0;
+        for (const OnboardingStep::Value step : OnboardingStep::allCases()) {
+            const qreal width = step == state_.step() ? 22 : 8;
+            painter.setBrush(step <= state_.step() ? Brand::accent()
+                                                   : secondary(palette(), 0.25 / 0.55));
+            painter.drawRoundedRect(QRectF(x, 0, width, 8), 4, 4);
+            x += width + 8;
+        }
+    }
+
+private:
+    const OnboardingViewState& state_;
+};
+
+} // namespace
+
+OnboardingView::OnboardingView(PrefsStore& store, AccessWatcher& permissions,
+                               std::function<void()> onFinish, QWidget* parent)
+    : QWidget(parent),
+      state_(new OnboardingViewState(store, permissions, std::move(onFinish), this))
+{
+    setFixedSize(contentWidth, contentHeight);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 34, 0, 0);
+    frame->setSpacing(0);
+
+    progress_ = new StepIndicator(*state_, this);
+    frame->addWidget(progress_, 0, Qt::AlignHCenter);
+
+    pageArea_ = new QWidget(this);
+    pageLayout_ = new QVBoxLayout(pageArea_);
+    pageLayout_->setContentsMargins(44, 0, 44, 0);
+    frame->addWidget(pageArea_, 1);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setFixedHeight(1);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::WindowText, secondary(palette(), 0.4));
+    divider->setPalette(dividerPalette);
+    frame->addWidget(divider);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 16, 16, 16);
+    back_ = new QPushButton(tr("Back"), this);
+    primary_ = new QPushButton(this);
+    footer->addWidget(back_);
+    footer->addStretch(1);
+    footer->addWidget(primary_);
+    frame->addLayout(footer);
+
+    connect(back_, &QPushButton::clicked, state_, [this] { state_->move(-1); });
+    connect(primary_, &QPushButton::clicked, state_, &OnboardingViewState::triggerPrimary);
+    // The default button answers the Return key.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (primary_->isDefault())
+                primary_->click();
+        });
+    }
+
+    connect(state_, &OnboardingViewState::stepChanged, this, [this] {
+        progress_->update();
+        rebuildPage();
+    });
+    connect(&permissions, &AccessWatcher::grantedChanged, this, &OnboardingView::rebuildPage);
+    connect(&store, &PrefsStore::configChanged, this, [this] {
+        if (state_->step() == OnboardingStep::ready)
+            rebuildPage();
+    });
+    connect(state_, &OnboardingViewState::askRestartChanged, this, [this] {
+        if (state_->askRestart())
+            showRestartQuestion();
+    });
+    connect(state_, &OnboardingViewState::restartFailed, this, [this] {
+        auto* box = new QMessageBox(QMessageBox::Warning, tr("Tavelin could not restart"),
+                                    tr("Quit Tavelin and open it again to use the new language."),
+                                    QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+    rebuildPage();
+}
+
+OnboardingView::~OnboardingView() = default;
+
+QMessageBox* OnboardingView::restartQuestion() const
+{
+    return static_cast<QMessageBox*>(restartQuestion_.data());
+}
+
+QString OnboardingView::explanation(Permission::Value permission)
+{
+    switch (permission) {
+    case Permission::accessibility:
+        return tr("Lets Tavelin move, snap and minimize windows, show the taskbar, and turn "
+                  "Windows shortcuts into Mac ones.");
+    case Permission::inputMonitoring:
+        return tr("Lets Tavelin notice the keys and scroll wheel you use, so Ctrl+C, Alt+Tab and "
+                  "the Windows key work like on a PC.");
+    case Permission::screenRecording:
+        break;
+    }
+    return tr("Shows live window thumbnails in the taskbar and Alt-Tab, and powers Tavelin Snap "
+              "and screen recordings. Without it, Tavelin shows icons and titles instead.");
+}
+
+void OnboardingView::rebuildPage()
+{
+    delete page_;
+    switch (state_->step()) {
+    case OnboardingStep::welcome:
+        page_ = welcome();
+        break;
+    case OnboardingStep::ready:
+        page_ = ready();
+        break;
+    default:
+        page_ = permissionPage(*OnboardingStep::permission(state_->step()));
+        break;
+    }
+    pageLayout_->addWidget(page_);
+    updateFooter();
+}
+
+void OnboardingView::updateFooter()
+{
+    back_->setVisible(state_->hasBack());
+    const auto button = state_->primaryButton();
+    primary_->setText(button.label);
+    primary_->setDefault(button.isDefault);
+    progress_->setAccessibleName(
+        tr("Step %1 of %2").arg(state_->step() + 1).arg(OnboardingStep::count));
+}
+
+void OnboardingView::showRestartQuestion()
+{
+    auto* box = new QMessageBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setText(tr("Restart Tavelin now?"));
+    box->setInformativeText(tr("The new language takes effect when Tavelin restarts."));
+    QPushButton* restart = box->addButton(tr("Restart Now"), QMessageBox::AcceptRole);
+    box->addButton(tr("Later"), QMessageBox::RejectRole);
+    box->setDefaultButton(restart);
+    connect(box, &QMessageBox::finished, state_, [this, box, restart] {
+        if (box->clickedButton() == restart)
+            state_->restartNow();
+        else
+            state_->restartLater();
+    });
+    restartQuestion_ = box;
+    box->open();
+}
+
+QWidget* OnboardingView::welcome()
+{
+    auto* page = new QWidget(pageArea_);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(18);
+    column->addStretch(1);
+
+    auto* icon = new QLabel(page);
+    const QIcon appIcon = QApplication::windowIcon();
+    if (!appIcon.isNull()) {
+        icon->setPixmap(appIcon.pixmap(84, 84));
+    } else {
+        // Without an application icon, the suite's glyph in the accent colour.
+        QImage glyph = BrandGlyph::menuBarImage(true, 84.0 / 18 * devicePixelRatioF());
+        QPainter painter(&glyph);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(glyph.rect(), Brand::accent());
+        painter.end();
+        icon->setPixmap(QPixmap::fromImage(glyph));
+    }
+    icon->setFixedSize(84, 84);
+    icon->setScaledContents(true);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+
+    column->addWidget(
+        text(page, tr("Welcome to Tavelin"), TextStyle::largeTitle, {}, QFont::DemiBold), 0,
+        Qt::AlignHCenter);
+    column->addWidget(
+        text(page, tr("Your Windows habits on your Mac."), TextStyle::title3, secondary(palette())),
+        0, Qt::AlignHCenter);
+
+    auto* features = new QVBoxLayout;
+    features->setSpacing(10);
+    features->setContentsMargins(0, 6, 0, 0);
+    const QColor accent = TavelinColors::accentText(palette());
+    const auto feature = [&](const QString& name, const QString& label) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        auto* box = symbol(page, name, 18, accent);
+        box->setFixedWidth(28);
+        row->addWidget(box);
+        row->addWidget(text(page, label, TextStyle::body));
+        row->addStretch(1);
+        features->addLayout(row);
+    };
+    feature(QStringLiteral("menubar.dock.rectangle"), tr("A taskbar and a Start menu"));
+    feature(QStringLiteral("rectangle.on.rectangle"), tr("Alt-Tab with window previews"));
+    feature(QStringLiteral("rectangle.split.2x1"), tr("Snap windows to the edges of the screen"));
+    feature(QStringLiteral("keyboard"), tr("Ctrl+C, Ctrl+V and the other Windows shortcuts"));
+    feature(QStringLiteral("scissors"),
+            tr("Tavelin Snap for screenshots, and a clipboard history"));
+    auto* featureBox = new QWidget(page);
+    featureBox->setLayout(features);
+    column->addWidget(featureBox, 0, Qt::AlignHCenter);
+
+    auto* picker = new QWidget(page);
+    auto* pickerRow = new QHBoxLayout(picker);
+    pickerRow->setContentsMargins(0, 8, 0, 0);
+    pickerRow->addWidget(text(picker, tr("Language"), TextStyle::body));
+    auto* languages = new QComboBox(picker);
+    languages->setObjectName(QStringLiteral("language"));
+    for (const AppLanguage::Value language : AppLanguage::allCases()) {
+        QString name = QStringLiteral("English");
+        if (language == AppLanguage::automatic)
+            name = tr("Same as the Mac");
+        else if (language == AppLanguage::french)
+            name = QStringLiteral("Français");
+        languages->addItem(name, int(language));
+    }
+    languages->setCurrentIndex(languages->findData(int(state_->language())));
+    pickerRow->addWidget(languages, 1);
+    picker->setFixedWidth(280);
+    connect(languages, &QComboBox::activated, state_, [this, languages](int index) {
+        state_->setLanguage(static_cast<AppLanguage::Value>(languages->itemData(index).toInt()));
+    });
+    column->addWidget(picker, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* OnboardingView::permissionPage(Permission::Value permission)
+{
+    const bool granted = state_->isGranted(permission);
+    auto* page = new QWidget(pageArea_);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addStretch(1);
+
+    static const char* const symbols[] = {"accessibility", "keyboard.badge.eye",
+                                          "rectangle.dashed.badge.record"};
+    column->addWidget(symbol(page, QString::fromLatin1(symbols[permission]), 52,
+                             TavelinColors::accentText(palette())),
+                      0, Qt::AlignHCenter);
+    column->addWidget(
+        text(page, Permission::title(permission), TextStyle::largeTitle, {}, QFont::DemiBold), 0,
+        Qt::AlignHCenter);
+
+    if (permission == Permission::screenRecording) {
+        QLabel* badge =
+            text(page, tr("Optional"), TextStyle::callout, secondary(palette()), QFont::Medium);
+        badge->setObjectName(QStringLiteral("optionalBadge"));
+        badge->setContentsMargins(10, 3, 10, 3);
+        const QColor fill = secondary(palette(), 0.15 / 0.55);
+        badge->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1,%2,%3,%4); "
+                                            "border-radius: 9px; }")
+                                 .arg(fill.red())
+                                 .arg(fill.green())
+                                 .arg(fill.blue())
+                                 .arg(fill.alpha()));
+        column->addWidget(badge, 0, Qt::AlignHCenter);
+    }
+
+    column->addWidget(centredText(page, explanation(permission), TextStyle::body));
+
+    auto* status = new QWidget(page);
+    status->setObjectName(QStringLiteral("status"));
+    auto* statusRow = new QHBoxLayout(status);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->setSpacing(8);
+    const QColor statusColor = granted ? green(palette()) : secondary(palette());
+    statusRow->addWidget(symbol(
+        status, granted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle.dashed"),
+        16, statusColor));
+    const QString statusText = granted ? tr("Allowed") : tr("Not allowed yet");
+    statusRow->addWidget(text(status, statusText, TextStyle::headline, statusColor));
+    status->setAccessibleName(Permission::title(permission) + QStringLiteral(": ") + statusText);
+    column->addWidget(status, 0, Qt::AlignHCenter);
+
+    if (!granted) {
+        auto* open = new QPushButton(tr("Open System Settings"), page);
+        open->setObjectName(QStringLiteral("openSettings"));
+        TavelinPrimaryButtonStyle::apply(open);
+        connect(open, &QPushButton::clicked, this, [permission] {
+            Permission::request(permission);
+            Permission::openSettings(permission);
+        });
+        column->addWidget(open, 0, Qt::AlignHCenter);
+        column->addWidget(centredText(page,
+                                      tr("Turn on Tavelin in the list. If it is not there, click + "
+                                         "and choose Tavelin in Applications."),
+                                      TextStyle::caption, secondary(palette())));
+    }
+    column->addWidget(centredText(page,
+                                  tr("Nothing leaves your Mac: Tavelin goes online only to check "
+                                     "for updates."),
+                                  TextStyle::caption, secondary(palette())));
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* OnboardingView::ready()
+{
+    auto* page = new QWidget(pageArea_);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addStretch(1);
+    column->addWidget(symbol(page, QStringLiteral("checkmark.seal.fill"), 52, green(palette())), 0,
+                      Qt::AlignHCenter);
+    column->addWidget(text(page, tr("You're all set"), TextStyle::largeTitle, {}, QFont::DemiBold),
+                      0, Qt::AlignHCenter);
+    column->addWidget(
+        text(page, tr("A few shortcuts to start with:"), TextStyle::body, secondary(palette())), 0,
+        Qt::AlignHCenter);
+
+    const AppPrefs& config = state_->store().config();
+    auto* table = new QFrame(page);
+    table->setObjectName(QStringLiteral("shortcuts"));
+    const QColor fill = secondary(palette(), 0.08 / 0.55);
+    table->setStyleSheet(QStringLiteral("QFrame#shortcuts { background: rgba(%1,%2,%3,%4); "
+                                        "border-radius: 10px; }")
+                             .arg(fill.red())
+                             .arg(fill.green())
+                             .arg(fill.blue())
+                             .arg(fill.alpha()));
+    auto* grid = new QGridLayout(table);
+    grid->setContentsMargins(14, 14, 14, 14);
+    grid->setHorizontalSpacing(18);
+    grid->setVerticalSpacing(8);
+    QFont mono = textFont(table, TextStyle::body);
+    mono.setFamily(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    const auto shortcut = [&](const QString& label, const QString& keys) {
+        const int row = grid->rowCount();
+        grid->addWidget(text(table, label, TextStyle::body), row, 0);
+        QLabel* keysLabel = text(table, keys, TextStyle::body, secondary(palette()));
+        keysLabel->setFont(mono);
+        grid->addWidget(keysLabel, row, 1);
+    };
+    shortcut(tr("Start menu"), config.launcher.hotKey.label());
+    shortcut(tr("Switch windows / apps"), QStringLiteral("Cmd+Tab \u00B7 Alt+Tab"));
+    shortcut(tr("Tavelin Snap"), config.screenshot.regionHotKey.label());
+    shortcut(tr("Clipboard history"), config.clipboard.hotKey.label());
+    shortcut(tr("Turn Tavelin on/off"), config.keyboard.masterToggleKey.label());
+    column->addWidget(table, 0, Qt::AlignHCenter);
+
+    column->addWidget(centredText(page,
+                                  tr("Everything can be changed in Settings, from the Tavelin "
+                                     "icon in the menu bar."),
+                                  TextStyle::caption, secondary(palette())));
+    auto* atLogin = new QCheckBox(tr("Open Tavelin at login"), page);
+    atLogin->setObjectName(QStringLiteral("openAtLogin"));
+    atLogin->setChecked(state_->openAtLogin());
+    connect(atLogin, &QCheckBox::toggled, state_, &OnboardingViewState::setOpenAtLogin);
+    column->addWidget(atLogin, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}

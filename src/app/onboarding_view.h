@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/permission.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class AccessWatcher;
+class OnboardingViewState;
+class PrefsStore;
+class QMessageBox;
+class QPushButton;
+class QVBoxLayout;
+
+// The first-run guide's content, 620 by 520 points: the step indicator, the page of the
+// current step (welcome, one per permission, closing), a divider and the footer's buttons.
+// Redrawn when the settings or the granted permissions change.
+class OnboardingView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int contentWidth = 620;
+    static constexpr int contentHeight = 520;
+
+    OnboardingView(PrefsStore& store, AccessWatcher& permissions, std::function<void()> onFinish,
+                   QWidget* parent = nullptr);
+    ~OnboardingView() override;
+
+    OnboardingViewState& state() const { return *state_; }
+    // The restart question while it is shown.
+    QMessageBox* restartQuestion() const;
+
+    // The localised text explaining a permission.
+    static QString explanation(Permission::Value permission);
+
+private:
+    void rebuildPage();
+    void updateFooter();
+    void showRestartQuestion();
+    QWidget* welcome();
+    QWidget* permissionPage(Permission::Value permission);
+    QWidget* ready();
+
+    OnboardingViewState* state_;
+    QWidget* progress_;
+    QWidget* pageArea_;
+    QVBoxLayout* pageLayout_;
+    QWidget* page_ = nullptr;
+    QPushButton* back_;
+    QPushButton* primary_;
+    QPointer<QWidget> restartQuestion_;
+};

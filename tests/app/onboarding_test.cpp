@@ -1,0 +1,417 @@
+#include "app/access_watcher.h"
+#include "app/app_language.h"
+#include "app/onboarding_controller.h"
+#include "app/onboarding_step.h"
+#include "app/onboarding_view.h"
+#include "app/onboarding_view_state.h"
+#include "platform/sim/sim_login_items.h"
+#include "platform/sim/sim_privacy.h"
+#include "platform/suite.h"
+#include "settings/prefs_store.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyleFactory>
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::LoginItemStatus;
+using platform::PrivacyAccess;
+using platform::SimLoginItems;
+using Step = OnboardingStep;
+
+TEST(OnboardingStepTest, RawValuesAndPermissions)
+{
+    EXPECT_EQ(Step::fromRawValue(-1), std::nullopt);
+    EXPECT_EQ(Step::fromRawValue(5), std::nullopt);
+    EXPECT_EQ(Step::fromRawValue(0), Step::welcome);
+    EXPECT_EQ(Step::fromRawValue(4), Step::ready);
+    EXPECT_EQ(Step::permission(Step::welcome), std::nullopt);
+    EXPECT_EQ(Step::permission(Step::ready), std::nullopt);
+    for (const Permission::Value p : Permission::allCases())
+        EXPECT_EQ(Step::permission(Step::forPermission(p)), p);
+    EXPECT_EQ(Step::permission(Step::screenRecording), Permission::screenRecording);
+}
+
+class OnboardingTest : public testing_support::SimDesktopTest {
+protected:
+    // Runs as the shell, whose own defaults domain keeps the language choice.
+    OnboardingTest()
+        : shell_(desktop().makePlatform(
+              platform::Bundle(platform::Suite::shellIdentifier(), QStringLiteral("Tavelin"),
+                               QStringLiteral("1"), QStringLiteral("/opt/tavelin/tavelin")))),
+          installed_(*shell_), store_(desktop().scheduler()),
+          watcher_(std::make_unique<AccessWatcher>())
+    {}
+
+    void grant(PrivacyAccess access) { desktop().privacy().setGranted(access, true); }
+    // A watcher that reads the current grants at once.
+    void rewatch() { watcher_ = std::make_unique<AccessWatcher>(); }
+    std::unique_ptr<OnboardingViewState> makeState()
+    {
+        return std::make_unique<OnboardingViewState>(store_, *watcher_, [this] { ++finished_; });
+    }
+    void goTo(OnboardingViewState& state, Step::Value step)
+    {
+        state.move(-10);
+        for (int i = 0; i < step; ++i)
+            state.move(+1);
+    }
+
+    std::unique_ptr<platform::Platform> shell_;
+    platform::ScopedPlatform installed_;
+    PrefsStore store_;
+    std::unique_ptr<AccessWatcher> watcher_;
+    int finished_ = 0;
+};
+
+TEST_F(OnboardingTest, FooterFollowsTheStepAndThePermission)
+{
+    const struct {
+        Step::Value step;
+        bool granted;
+        bool back;
+        QString label;
+        bool isDefault;
+    } cases[] = {
+        {Step::welcome, false, false, QStringLiteral("Get Started"), true},
+        {Step::accessibility, false, true, QStringLiteral("Skip for Now"), false},
+        {Step::accessibility, true, true, QStringLiteral("Continue"), true},
+        {Step::inputMonitoring, false, true, QStringLiteral("Skip for Now"), false},
+        {Step::inputMonitoring, true, true, QStringLiteral("Continue"), true},
+        {Step::screenRecording, false, true, QStringLiteral("Skip"), false},
+        {Step::screenRecording, true, true, QStringLiteral("Continue"), true},
+        {Step::ready, true, true, QStringLiteral("Start Using Tavelin"), true},
+    };
+    for (const auto& c : cases) {
+        desktop().privacy().setGranted(PrivacyAccess::accessibility, c.granted);
+        desktop().privacy().setGranted(PrivacyAccess::inputMonitoring, c.granted);
+        desktop().privacy().setGranted(PrivacyAccess::screenRecording, c.granted);
+        rewatch();
+        auto state = makeState();
+        goTo(*state, c.step);
+        ASSERT_EQ(state->step(), c.step);
+        EXPECT_EQ(state->hasBack(), c.back) << int(c.step);
+        EXPECT_EQ(state->primaryButton(),
+                  (OnboardingViewState::PrimaryButton{c.label, c.isDefault}))
+            << int(c.step) << " granted " << c.granted;
+    }
+}
+
+TEST_F(OnboardingTest, MovesStopAtBothEndsAndBackFromReadyLeadsToScreenRecording)
+{
+    auto state = makeState();
+    state->move(-1);
+    EXPECT_EQ(state->step(), Step::welcome);
+    for (int i = 0; i < 4; ++i)
+        state->triggerPrimary();
+    EXPECT_EQ(state->step(), Step::ready);
+    state->move(+1);
+    EXPECT_EQ(state->step(), Step::ready);
+    EXPECT_EQ(finished_, 0);
+    state->move(-1);
+    EXPECT_EQ(state->step(), Step::screenRecording);
+}
+
+TEST_F(OnboardingTest, AGrantWhileItsPageIsShownAdvancesAfterEightTenths)
+{
+    auto state = makeState();
+    goTo(*state, Step::accessibility);
+    grant(PrivacyAccess::accessibility);
+    advance(AccessWatcher::pollInterval); // the watcher publishes the grant
+    EXPECT_EQ(state->primaryButton().label, QStringLiteral("Continue"));
+    advance(799ms);
+    EXPECT_EQ(state->step(), Step::accessibility);
+    advance(1ms);
+    EXPECT_EQ(state->step(), Step::inputMonitoring);
+    advance(10s);
+    EXPECT_EQ(state->step(), Step::inputMonitoring);
+}
+
+TEST_F(OnboardingTest, NoAdvanceWhenTheUserLeftThePageOrItWasGrantedBefore)
+{
+    // Granted, then the user goes back before the advance is due.
+    {
+        auto state = makeState();
+        goTo(*state, Step::accessibility);
+        grant(PrivacyAccess::accessibility);
+        advance(AccessWatcher::pollInterval);
+        state->move(-1);
+        advance(5s);
+        EXPECT_EQ(state->step(), Step::welcome);
+    }
+    // Granted while another page is shown.
+    {
+        auto state = makeState();
+        goTo(*state, Step::accessibility);
+        grant(PrivacyAccess::inputMonitoring);
+        advance(AccessWatcher::pollInterval);
+        advance(5s);
+        EXPECT_EQ(state->step(), Step::accessibility);
+    }
+    // Already granted when its page opens: "Continue" at once, no advance.
+    {
+        auto state = makeState();
+        goTo(*state, Step::inputMonitoring);
+        EXPECT_EQ(state->primaryButton().label, QStringLiteral("Continue"));
+        grant(PrivacyAccess::screenRecording); // another change is published
+        advance(AccessWatcher::pollInterval);
+        advance(5s);
+        EXPECT_EQ(state->step(), Step::inputMonitoring);
+    }
+}
+
+TEST_F(OnboardingTest, LanguageChoiceIsStoredAndAsksToRestart)
+{
+    ASSERT_EQ(AppLanguage::current(), AppLanguage::automatic);
+    auto state = makeState();
+    int asked = 0;
+    QObject::connect(state.get(), &OnboardingViewState::askRestartChanged,
+                     [&] { asked += state->askRestart() ? 1 : 0; });
+    state->setLanguage(AppLanguage::automatic);
+    EXPECT_EQ(asked, 0);
+
+    state->setLanguage(AppLanguage::french);
+    EXPECT_EQ(AppLanguage::current(), AppLanguage::french);
+    EXPECT_EQ(asked, 1);
+    state->restartLater();
+    EXPECT_FALSE(state->askRestart());
+    EXPECT_EQ(AppLanguage::current(), AppLanguage::french);
+
+    state->setLanguage(AppLanguage::automatic);
+    EXPECT_EQ(AppLanguage::current(), AppLanguage::automatic);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(OnboardingTest, RestartThatCannotStartKeepsRunningAndSaysSo)
+{
+    auto state = makeState();
+    int failures = 0;
+    QObject::connect(state.get(), &OnboardingViewState::restartFailed, [&] { ++failures; });
+    int relaunches = 0;
+    state->setRelauncher([&] {
+        ++relaunches;
+        return false;
+    });
+    state->setLanguage(AppLanguage::english);
+    state->restartNow();
+    EXPECT_EQ(relaunches, 1);
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(state->askRestart());
+}
+
+TEST_F(OnboardingTest, FinishChangesTheLoginItemOnlyWhereItDiffers)
+{
+    using Call = SimLoginItems::Call;
+    const struct {
+        LoginItemStatus status;
+        bool openAtLogin;
+        QList<Call> calls;
+    } cases[] = {
+        {LoginItemStatus::enabled, true, {}},
+        {LoginItemStatus::enabled, false, {Call::unregisterItem}},
+        {LoginItemStatus::requiresApproval, true, {Call::registerItem}},
+        {LoginItemStatus::notRegistered, true, {Call::registerItem}},
+        {LoginItemStatus::notRegistered, false, {}},
+    };
+    for (const auto& c : cases) {
+        SimLoginItems items;
+        items.setStatus(c.status);
+        auto services = desktop().services(shell_->bundle());
+        services.loginItems = std::shared_ptr<SimLoginItems>(&items, [](auto*) {});
+        platform::Platform swapped(services);
+        platform::ScopedPlatform installed(swapped);
+
+        finished_ = 0;
+        auto state = makeState();
+        goTo(*state, Step::ready);
+        state->setOpenAtLogin(c.openAtLogin);
+        state->triggerPrimary();
+        state->triggerPrimary();
+        EXPECT_EQ(items.calls(), c.calls) << int(c.status) << c.openAtLogin;
+        EXPECT_EQ(finished_, 1);
+    }
+}
+
+// Widgets
+
+QImage render(QWidget& widget)
+{
+    widget.ensurePolished();
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(widget.palette().color(QPalette::Window));
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+void save(const QImage& image, const QString& name)
+{
+    QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    folder.mkpath(QStringLiteral("."));
+    image.save(folder.filePath(name + QStringLiteral(".png")));
+}
+
+QPalette darkPalette()
+{
+    QPalette palette = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    palette.setColor(QPalette::Window, QColor(40, 40, 42));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 240));
+    palette.setColor(QPalette::Base, QColor(30, 30, 32));
+    palette.setColor(QPalette::Text, QColor(235, 235, 240));
+    palette.setColor(QPalette::Button, QColor(60, 60, 64));
+    palette.setColor(QPalette::ButtonText, QColor(235, 235, 240));
+    return palette;
+}
+
+bool hasText(QWidget& view, const QString& text)
+{
+    for (auto* label : view.findChildren<QLabel*>())
+        if (label->text() == text && label->isVisibleTo(&view))
+            return true;
+    return false;
+}
+
+QPushButton* button(QWidget& view, const QString& text)
+{
+    for (auto* b : view.findChildren<QPushButton*>())
+        if (b->text() == text && b->isVisibleTo(&view))
+            return b;
+    return nullptr;
+}
+
+TEST_F(OnboardingTest, ScreenshotsOfEveryPageLightAndDark)
+{
+    grant(PrivacyAccess::inputMonitoring);
+    rewatch();
+    for (const bool dark : {false, true}) {
+        OnboardingView view(store_, *watcher_, [] {});
+        view.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        view.setPalette(dark ? darkPalette()
+                             : QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette());
+        for (const Step::Value step : Step::allCases()) {
+            view.state().move(step - view.state().step());
+            save(render(view), QStringLiteral("onboarding_%1_%2")
+                                   .arg(step)
+                                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        }
+    }
+}
+
+TEST_F(OnboardingTest, PermissionPagesShowWhatTheGrantAllows)
+{
+    grant(PrivacyAccess::inputMonitoring);
+    rewatch();
+    OnboardingView view(store_, *watcher_, [] {});
+    const QString internet =
+        QStringLiteral("Nothing leaves your Mac: Tavelin goes online only to check for updates.");
+
+    view.state().move(+1); // accessibility, not granted
+    EXPECT_TRUE(hasText(view, QStringLiteral("Not allowed yet")));
+    EXPECT_NE(button(view, QStringLiteral("Open System Settings")), nullptr);
+    EXPECT_FALSE(hasText(view, QStringLiteral("Optional")));
+    EXPECT_TRUE(hasText(view, internet));
+    button(view, QStringLiteral("Open System Settings"))->click();
+    EXPECT_EQ(desktop().privacy().requests(), QList{PrivacyAccess::accessibility});
+
+    view.state().move(+1); // input monitoring, granted
+    EXPECT_TRUE(hasText(view, QStringLiteral("Allowed")));
+    EXPECT_EQ(button(view, QStringLiteral("Open System Settings")), nullptr);
+    EXPECT_FALSE(
+        hasText(view, QStringLiteral("Turn on Tavelin in the list. If it is not there, click + and "
+                                     "choose Tavelin in Applications.")));
+    EXPECT_TRUE(hasText(view, internet));
+    EXPECT_NE(button(view, QStringLiteral("Continue")), nullptr);
+
+    view.state().move(+1); // screen recording
+    EXPECT_TRUE(hasText(view, QStringLiteral("Optional")));
+}
+
+TEST_F(OnboardingTest, ClosingPageFollowsTheShortcutSettings)
+{
+    OnboardingView view(store_, *watcher_, [] {});
+    view.state().move(+4);
+    const QString before = store_.config().clipboard.hotKey.label();
+    EXPECT_TRUE(hasText(view, before));
+    store_.update([](AppPrefs& config) {
+        config.clipboard.hotKey = HotKey::lettered(QStringLiteral("h"), 4, {Mods::ctrl});
+    });
+    const QString after = store_.config().clipboard.hotKey.label();
+    ASSERT_NE(before, after);
+    EXPECT_TRUE(hasText(view, after));
+    EXPECT_TRUE(hasText(view, QStringLiteral("Cmd+Tab \u00B7 Alt+Tab")));
+    auto* toggle = view.findChild<QCheckBox*>(QStringLiteral("openAtLogin"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isChecked());
+    toggle->setChecked(false);
+    EXPECT_FALSE(view.state().openAtLogin());
+}
+
+TEST_F(OnboardingTest, LanguagePickerAsksTheRestartQuestion)
+{
+    OnboardingView view(store_, *watcher_, [] {});
+    auto* picker = view.findChild<QComboBox*>(QStringLiteral("language"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->currentText(), QStringLiteral("Same as the Mac"));
+    EXPECT_EQ(picker->itemText(2), QStringLiteral("Français"));
+    picker->setCurrentIndex(2);
+    emit picker->activated(2);
+    ASSERT_NE(view.restartQuestion(), nullptr);
+    EXPECT_EQ(view.restartQuestion()->text(), QStringLiteral("Restart Tavelin now?"));
+    QPushButton* later = nullptr;
+    for (auto* b : view.restartQuestion()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Later"))
+            later = b;
+    ASSERT_NE(later, nullptr);
+    later->click();
+    EXPECT_FALSE(view.state().askRestart());
+    EXPECT_EQ(AppLanguage::current(), AppLanguage::french);
+}
+
+TEST_F(OnboardingTest, ControllerKeepsAClosedWindowAndFinishesOnce)
+{
+    auto& controller = OnboardingController::shared();
+    controller.setSources(&store_, watcher_.get());
+    controller.show();
+    OnboardingView* window = controller.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Welcome to Tavelin"));
+    EXPECT_EQ(window->size(), QSize(620, 520));
+    window->state().move(+2);
+    window->close();
+    controller.show();
+    EXPECT_EQ(controller.window(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->state().step(), Step::inputMonitoring);
+    EXPECT_FALSE(store_.config().onboardingDone);
+
+    desktop().loginItems().setFailure(QStringLiteral("no autostart folder"));
+    window->state().move(+2);
+    window->state().triggerPrimary();
+    EXPECT_TRUE(store_.config().onboardingDone);
+    EXPECT_EQ(controller.window(), nullptr);
+    QMessageBox* failure = nullptr;
+    for (auto* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("loginItemFailure") && widget->isVisible())
+            failure = qobject_cast<QMessageBox*>(widget);
+    ASSERT_NE(failure, nullptr) << "the user is told the login item did not change";
+    EXPECT_TRUE(failure->text().contains(QStringLiteral("no autostart folder")));
+    failure->close();
+
+    controller.show();
+    ASSERT_NE(controller.window(), nullptr);
+    EXPECT_NE(controller.window(), window);
+    EXPECT_EQ(controller.window()->state().step(), Step::welcome);
+    delete controller.window();
+    controller.setSources(nullptr, nullptr);
+}
+
+} // namespace
