@@ -14,6 +14,7 @@ class Folders;
 class Privacy;
 class KeyboardLayouts;
 class PeerIdentity;
+class PowerEvents;
 class InstanceChannel;
 class Scheduler;
 class SystemLog;
@@ -39,6 +40,7 @@ public:
         std::shared_ptr<KeyboardLayouts> keyboardLayouts;
         std::shared_ptr<PeerIdentity> peerIdentity;
         std::shared_ptr<InstanceChannel> instanceChannel;
+        std::shared_ptr<PowerEvents> powerEvents;
     };
 
     explicit Platform(Services services);
@@ -67,6 +69,7 @@ public:
     KeyboardLayouts& keyboardLayouts() const { return *services_.keyboardLayouts; }
     PeerIdentity& peerIdentity() const { return *services_.peerIdentity; }
     InstanceChannel& instanceChannel() const { return *services_.instanceChannel; }
+    PowerEvents& powerEvents() const { return *services_.powerEvents; }
     const Clock& clock() const;
 
 private:

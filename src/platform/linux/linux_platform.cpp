@@ -7,6 +7,7 @@
 #include "platform/linux/linux_peer_identity.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/local_socket_instance_channel.h"
+#include "platform/linux/logind_power_events.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/linux/qt_application_policy.h"
 #include "platform/linux/routing_command_runner.h"
@@ -52,6 +53,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .peerIdentity = std::make_shared<LinuxPeerIdentity>(),
         .instanceChannel =
             std::make_shared<LocalSocketInstanceChannel>(folders->path(Folder::temporary)),
+        .powerEvents = std::make_shared<LogindPowerEvents>(QDBusConnection::systemBus()),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -10,6 +10,7 @@
 #include "platform/sim/sim_command_runner.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_peer_identity.h"
+#include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
@@ -24,7 +25,8 @@ SimDesktop::SimDesktop(QString root, Time time)
       commands_(std::make_shared<SimCommandRunner>()), privacy_(std::make_shared<SimPrivacy>()),
       keyboardLayouts_(std::make_shared<FixedKeyboardLayouts>(keyboard_tables::usAnsi)),
       peerIdentity_(std::make_shared<SimPeerIdentity>()),
-      instances_(std::make_shared<SimInstanceRegistry>())
+      instances_(std::make_shared<SimInstanceRegistry>()),
+      powerEvents_(std::make_shared<SimPowerEvents>())
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -61,6 +63,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .keyboardLayouts = keyboardLayouts_,
         .peerIdentity = peerIdentity_,
         .instanceChannel = std::make_shared<SimInstanceChannel>(instances_),
+        .powerEvents = powerEvents_,
     };
 }
 

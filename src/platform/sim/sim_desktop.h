@@ -18,6 +18,7 @@ class Scheduler;
 class SimCommandRunner;
 class SimPrivacy;
 class SimPeerIdentity;
+class SimPowerEvents;
 struct SimInstanceRegistry;
 class SimSystemLog;
 class SimWorkspace;
@@ -58,6 +59,8 @@ public:
     SimPrivacy& privacy() const { return *privacy_; }
     // US ANSI at first; tests switch layouts with setCurrentLayout.
     FixedKeyboardLayouts& keyboardLayouts() const { return *keyboardLayouts_; }
+    // Sleep and wake as scripted by tests.
+    SimPowerEvents& powerEvents() const { return *powerEvents_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -76,6 +79,7 @@ private:
     std::shared_ptr<FixedKeyboardLayouts> keyboardLayouts_;
     std::shared_ptr<SimPeerIdentity> peerIdentity_;
     std::shared_ptr<SimInstanceRegistry> instances_;
+    std::shared_ptr<SimPowerEvents> powerEvents_;
 };
 
 } // namespace platform
