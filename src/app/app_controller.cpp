@@ -134,8 +134,7 @@ void AppController::launchCapture()
 
 void AppController::handle(const QUrl& url)
 {
-    Log::info(QStringLiteral("URL routes: not available yet (") +
-              url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery) + QLatin1Char(')'));
+    Log::info(QStringLiteral("URL: ") + url.toString());
     if (context_.role == AppRole::capture)
         openedByLink_ = true;
 }

@@ -56,8 +56,8 @@ public:
 
     // Start-up of the role; once.
     void launch();
-    // An opened URL or file. The routes are not built yet: the URL is logged, and in the
-    // capture role it counts as opened by link (the library then stays closed).
+    // An opened URL or file. Until the routes exist the URL is only logged; in the capture
+    // role it counts as opened by link (the library then stays closed).
     void handle(const QUrl& url);
     // The user opened the program again while it runs; always true.
     bool handleReopen(bool hasVisibleWindows);
