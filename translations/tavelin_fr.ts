@@ -289,4 +289,152 @@
         <translation>Ouvrir Tavelin à la connexion</translation>
     </message>
 </context>
+<context>
+    <name>AppController</name>
+    <message>
+        <source>Tavelin on</source>
+        <translation>Tavelin activé</translation>
+    </message>
+    <message>
+        <source>Tavelin off: standard macOS</source>
+        <translation>Tavelin désactivé : macOS standard</translation>
+    </message>
+    <message>
+        <source>Tavelin couldn't read its settings file</source>
+        <translation>Tavelin n’a pas pu lire son fichier de réglages</translation>
+    </message>
+    <message>
+        <source>Tavelin is using its default settings for now and won't change the file. Quit Tavelin, check the file, then open it again.</source>
+        <translation>Tavelin utilise pour l’instant ses réglages par défaut et ne modifiera pas le fichier. Quittez Tavelin, vérifiez le fichier, puis rouvrez-le.</translation>
+    </message>
+    <message>
+        <source>The settings that could still be read were kept; the others are back to their defaults. The original file was kept as “%1”.</source>
+        <translation>Les réglages encore lisibles ont été conservés ; les autres sont revenus à leurs valeurs par défaut. Le fichier d’origine a été conservé sous le nom « %1 ».</translation>
+    </message>
+    <message>
+        <source>Tavelin started with its default settings. The original file was kept as “%1”, so nothing is lost.</source>
+        <translation>Tavelin a démarré avec ses réglages par défaut. Le fichier d’origine a été conservé sous le nom « %1 », rien n’est donc perdu.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Afficher dans le Finder</translation>
+    </message>
+    <message>
+        <source>Tavelin Capture Settings</source>
+        <translation>Réglages de Tavelin Capture</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenu</name>
+    <message>
+        <source>About Tavelin Capture</source>
+        <translation>À propos de Tavelin Capture</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Réglages…</translation>
+    </message>
+    <message>
+        <source>Hide Tavelin Capture</source>
+        <translation>Masquer Tavelin Capture</translation>
+    </message>
+    <message>
+        <source>Quit Tavelin Capture</source>
+        <translation>Quitter Tavelin Capture</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>New Recording…</source>
+        <translation>Nouvel enregistrement…</translation>
+    </message>
+    <message>
+        <source>All Recordings</source>
+        <translation>Tous les enregistrements</translation>
+    </message>
+    <message>
+        <source>Close Window</source>
+        <translation>Fermer la fenêtre</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenêtre</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Réduire</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <source>Home</source>
+        <translation>Accueil</translation>
+    </message>
+    <message>
+        <source>Keyboard</source>
+        <translation>Clavier</translation>
+    </message>
+    <message>
+        <source>Windows Keys</source>
+        <translation>Touches Windows</translation>
+    </message>
+    <message>
+        <source>Windows</source>
+        <translation>Fenêtres</translation>
+    </message>
+    <message>
+        <source>Layouts</source>
+        <translation>Dispositions</translation>
+    </message>
+    <message>
+        <source>Taskbar</source>
+        <translation>Barre des tâches</translation>
+    </message>
+    <message>
+        <source>Start Menu</source>
+        <translation>Menu Démarrer</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Presse-papiers</translation>
+    </message>
+    <message>
+        <source>Screenshots</source>
+        <translation>Captures d’écran</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Enregistrement</translation>
+    </message>
+    <message>
+        <source>Mouse</source>
+        <translation>Souris</translation>
+    </message>
+    <message>
+        <source>Finder</source>
+        <translation>Finder</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureSettingsView</name>
+    <message>
+        <source>Recording</source>
+        <translation>Enregistrement</translation>
+    </message>
+</context>
 </TS>

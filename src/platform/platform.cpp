@@ -33,6 +33,7 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.peerIdentity);
     Q_ASSERT(services_.instanceChannel);
     Q_ASSERT(services_.loginItems);
+    Q_ASSERT(services_.powerEvents);
 }
 
 Platform::~Platform()

@@ -15,6 +15,7 @@ class Privacy;
 class KeyboardLayouts;
 class LoginItems;
 class PeerIdentity;
+class PowerEvents;
 class InstanceChannel;
 class Scheduler;
 class SystemLog;
@@ -41,6 +42,7 @@ public:
         std::shared_ptr<PeerIdentity> peerIdentity;
         std::shared_ptr<InstanceChannel> instanceChannel;
         std::shared_ptr<LoginItems> loginItems;
+        std::shared_ptr<PowerEvents> powerEvents;
     };
 
     explicit Platform(Services services);
@@ -70,6 +72,7 @@ public:
     PeerIdentity& peerIdentity() const { return *services_.peerIdentity; }
     InstanceChannel& instanceChannel() const { return *services_.instanceChannel; }
     LoginItems& loginItems() const { return *services_.loginItems; }
+    PowerEvents& powerEvents() const { return *services_.powerEvents; }
     const Clock& clock() const;
 
 private:

@@ -1,13 +1,14 @@
+#include "app/app_delegate.h"
 #include "app/app_language.h"
 #include "app/app_role.h"
 #include "app/app_startup.h"
-#include "app/capture_key_channel.h"
-#include "app/capture_link.h"
 #include "app/log.h"
 #include "apps/common/program.h"
 #include "platform/application_policy.h"
 
 #include <QApplication>
+#include <QUrl>
+#include <QWidget>
 
 int main(int argc, char** argv)
 {
@@ -30,13 +31,22 @@ int main(int argc, char** argv)
                   .arg(QString::fromLatin1(AppRole::name(role)),
                        platform.bundle().identifier().value_or(QStringLiteral("none"))));
     platform.applicationPolicy().setActivationPolicy(AppStartup::activationPolicy(role));
-    program.receiveUrls([](const QStringList& urls, bool) {
+    AppDelegate delegate;
+    delegate.didFinishLaunching();
+    program.receiveUrls([&delegate](const QStringList& urls, bool) {
+        if (urls.isEmpty()) {
+            // Opened again while running.
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            delegate.shouldHandleReopen(std::any_of(windows.begin(), windows.end(),
+                                                    [](QWidget* w) { return w->isVisible(); }));
+            return;
+        }
+        QList<QUrl> list;
         for (const QString& url : urls)
-            Log::info(QStringLiteral("URL: ") + url);
+            list.append(QUrl(url));
+        delegate.openUrls(list);
     });
-    if (role == AppRole::shell) {
-        CaptureLink::listen();
-        CaptureKeyChannel::serve();
-    }
+    QObject::connect(&application, &QCoreApplication::aboutToQuit,
+                     [&delegate] { delegate.willTerminate(); });
     return program.exec(application);
 }

@@ -7,6 +7,7 @@
 #include "platform/linux/linux_privacy.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/local_socket_instance_channel.h"
+#include "platform/linux/logind_power_events.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/linux/qt_application_policy.h"
 #include "platform/linux/routing_command_runner.h"
@@ -56,6 +57,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .loginItems = std::make_shared<XdgAutostartLoginItems>(
             XdgAutostartLoginItems::defaultFolder(), bundle.identifier().value_or(QString()),
             bundle.name(), bundle.executablePath()),
+        .powerEvents = std::make_shared<LogindPowerEvents>(QDBusConnection::systemBus()),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -11,6 +11,7 @@
 #include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_login_items.h"
 #include "platform/sim/sim_peer_identity.h"
+#include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
@@ -26,7 +27,8 @@ SimDesktop::SimDesktop(QString root, Time time)
       keyboardLayouts_(std::make_shared<FixedKeyboardLayouts>(keyboard_tables::usAnsi)),
       peerIdentity_(std::make_shared<SimPeerIdentity>()),
       instances_(std::make_shared<SimInstanceRegistry>()),
-      loginItems_(std::make_shared<SimLoginItems>())
+      loginItems_(std::make_shared<SimLoginItems>()),
+      powerEvents_(std::make_shared<SimPowerEvents>())
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -64,6 +66,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .peerIdentity = peerIdentity_,
         .instanceChannel = std::make_shared<SimInstanceChannel>(instances_),
         .loginItems = loginItems_,
+        .powerEvents = powerEvents_,
     };
 }
 

@@ -19,6 +19,7 @@ class SimCommandRunner;
 class SimLoginItems;
 class SimPrivacy;
 class SimPeerIdentity;
+class SimPowerEvents;
 struct SimInstanceRegistry;
 class SimSystemLog;
 class SimWorkspace;
@@ -61,6 +62,8 @@ public:
     FixedKeyboardLayouts& keyboardLayouts() const { return *keyboardLayouts_; }
     // Not registered at first.
     SimLoginItems& loginItems() const { return *loginItems_; }
+    // Sleep and wake as scripted by tests.
+    SimPowerEvents& powerEvents() const { return *powerEvents_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -80,6 +83,7 @@ private:
     std::shared_ptr<SimPeerIdentity> peerIdentity_;
     std::shared_ptr<SimInstanceRegistry> instances_;
     std::shared_ptr<SimLoginItems> loginItems_;
+    std::shared_ptr<SimPowerEvents> powerEvents_;
 };
 
 } // namespace platform

@@ -1,0 +1,356 @@
+#include "app/app_controller.h"
+
+#include "app/access_watcher.h"
+#include "app/capture_settings_view.h"
+#include "app/capture_toast.h"
+#include "app/log.h"
+#include "app/main_menu.h"
+#include "app/settings_navigator.h"
+#include "app/settings_view.h"
+#include "app/status_item.h"
+#include "platform/platform.h"
+#include "platform/power_events.h"
+#include "platform/scheduler.h"
+#include "settings/prefs_store.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// A top-level window around `content`, hidden rather than destroyed when closed.
+std::unique_ptr<QWidget> makeWindow(QWidget* content, const QString& title, QSize size)
+{
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
+    window->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    window->resize(size);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size);
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    return window;
+}
+
+void bringToFront(QWidget& window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
+AppController::AppController(Context context, QObject* parent)
+    : QObject(parent), context_(std::move(context)), neighbours_(*context_.neighbours),
+      applyDebounce_(context_.platform->scheduler(), applyDelay, [this] { runApplyList(); })
+{}
+
+AppController::~AppController() = default;
+
+AppController& AppController::shared()
+{
+    // Lives as long as the process, like the subscriptions and observers it sets up.
+    static AppController* const controller = new AppController(Context{
+        .role = AppRole::current(),
+        .platform = &platform::Platform::current(),
+        .neighbours = &AppNeighbours::current(),
+        .store = []() -> PrefsStore& { return PrefsStore::shared(); },
+        .accessWatcher = []() -> AccessWatcher& { return AccessWatcher::shared(); },
+        .navigator = &SettingsNavigator::shared(),
+    });
+    return *controller;
+}
+
+void AppController::launch()
+{
+    if (context_.role == AppRole::capture) {
+        launchCapture();
+        return;
+    }
+    neighbours_.captureLinkListen();
+    neighbours_.captureKeyChannelServe();
+    neighbours_.axSetMessagingTimeout(0.25);
+    mainMenu_ = MainMenu::make();
+    store_ = &context_.store();
+    neighbours_.frontAppStart();
+    neighbours_.appIndexRebuild();
+    neighbours_.clipboardControllerStart();
+    neighbours_.secureInputWatchStart();
+    neighbours_.taskbarModelStart();
+    setupStatusItem();
+    neighbours_.updaterStart();
+
+    AccessWatcher& watcher = context_.accessWatcher();
+    watcher.setOnChange([self = QPointer<AppController>(this), neighbours = &neighbours_] {
+        if (self) {
+            self->startEventTapIfTrusted();
+            neighbours->mouseDevicesStart();
+        }
+        neighbours->windowEventsRebuild();
+    });
+    neighbours_.windowEventsStart();
+    neighbours_.focusHistoryStart();
+    if (store_->config().layouts.enabled)
+        neighbours_.layoutAutoRestoreStart();
+    observeSleep();
+    startEventTapIfTrusted();
+    neighbours_.mouseDevicesStart();
+    runApplyList();
+    connect(store_, &PrefsStore::configChanged, this, [this] { applyDebounce_.trigger(); });
+    neighbours_.observeSelectedInputSource([self = QPointer<AppController>(this)] {
+        if (self)
+            self->neighbours_.keyLayoutRebuild();
+    });
+    warnAboutBrokenSettingsIfNeeded();
+
+    if (!store_->config().onboardingDone)
+        neighbours_.onboardingShow();
+    else if (!watcher.allGranted())
+        showSettings();
+}
+
+void AppController::launchCapture()
+{
+    neighbours_.axSetMessagingTimeout(0.25);
+    mainMenu_ = MainMenu::makeCapture();
+    store_ = &context_.store();
+    warnAboutBrokenSettingsIfNeeded();
+    neighbours_.recordingRecoveryOfferAfterLaunch();
+    context_.platform->scheduler().after(libraryDelay, [self = QPointer<AppController>(this)] {
+        if (self && !self->openedByLink_)
+            self->neighbours_.recordingLibraryShow();
+    });
+}
+
+void AppController::handle(const QUrl& url)
+{
+    Log::info(QStringLiteral("URL: ") + url.toString());
+    if (context_.role == AppRole::capture)
+        openedByLink_ = true;
+}
+
+bool AppController::handleReopen(bool hasVisibleWindows)
+{
+    if (context_.role == AppRole::capture) {
+        if (!hasVisibleWindows)
+            neighbours_.recordingLibraryShow();
+    } else {
+        showSettings();
+    }
+    return true;
+}
+
+AppNeighbours::TerminateReply AppController::shouldTerminate()
+{
+    return neighbours_.recorderTerminateReply();
+}
+
+void AppController::setWindowsMode(bool on, bool toast)
+{
+    PrefsStore& store = store_ ? *store_ : context_.store();
+    store.update([on](AppPrefs& config) { config.pcMode = on; });
+    runApplyList();
+    if (toast)
+        CaptureToast::shared().show(on ? tr("Tavelin on") : tr("Tavelin off: standard macOS"));
+}
+
+void AppController::runApplyList()
+{
+    neighbours_.taskbarControllerApply();
+    neighbours_.finderTweaksApply();
+    neighbours_.pointerAccelerationApply();
+    neighbours_.menuBarHiderApply();
+    neighbours_.macMenuBarApply();
+    neighbours_.menuBarRevealApply();
+    neighbours_.stayAwakeControllerApply();
+    updateStatusIcon();
+}
+
+void AppController::shutdown()
+{
+    if (context_.role == AppRole::shell) {
+        neighbours_.notificationFeedSaveNow();
+        neighbours_.eventTapStop();
+        neighbours_.dockTweaksSetHidden(false);
+        neighbours_.pointerAccelerationRestore();
+        neighbours_.menuBarRevealHide();
+        // Lets the machine sleep again, but only when this run asked it to stay awake: an "off"
+        // written otherwise would cancel what another tool asked the daemon for.
+        if (neighbours_.stayAwakeWroteRequest())
+            neighbours_.stayAwakeWriteRequest(false, 5, QCoreApplication::applicationPid());
+        neighbours_.macMenuBarRestore(true);
+        if (neighbours_.clipboardStoreExists())
+            neighbours_.clipboardStoreWriteUnsaved(true);
+    }
+    neighbours_.recordingEditorSaveAll();
+}
+
+AppNeighbours::Alert AppController::brokenSettingsAlert(const std::optional<QString>& brokenBackup,
+                                                        bool partlyRecovered)
+{
+    AppNeighbours::Alert alert;
+    alert.message = tr("Tavelin couldn't read its settings file");
+    if (!brokenBackup) {
+        alert.informativeText = tr("Tavelin is using its default settings for now and won't "
+                                   "change the file. Quit Tavelin, check the file, then open it "
+                                   "again.");
+    } else {
+        const QString name = QFileInfo(*brokenBackup).fileName();
+        alert.informativeText =
+            partlyRecovered
+                ? tr("The settings that could still be read were kept; the others are back to "
+                     "their defaults. The original file was kept as “%1”.")
+                      .arg(name)
+                : tr("Tavelin started with its default settings. The original file was kept as "
+                     "“%1”, so nothing is lost.")
+                      .arg(name);
+    }
+    alert.buttons = {tr("OK"), tr("Show in Finder")};
+    return alert;
+}
+
+void AppController::warnAboutBrokenSettingsIfNeeded()
+{
+    if (store_->brokenBackup() || store_->partlyRecovered() || store_->writesBlocked())
+        queueOnMain([this] { warnAboutBrokenSettings(); });
+}
+
+void AppController::warnAboutBrokenSettings()
+{
+    const std::optional<QString>& backup = store_->brokenBackup();
+    const int answer = neighbours_.runAlert(brokenSettingsAlert(backup, store_->partlyRecovered()));
+    if (answer != 1)
+        return;
+    neighbours_.finderRevealShow(backup ? *backup
+                                        : PrefsStore::supportDirectory() + QLatin1Char('/') +
+                                              PrefsStore::fileName(context_.role));
+}
+
+void AppController::observeSleep()
+{
+    connect(&context_.platform->powerEvents(), &platform::PowerEvents::didWake, this, [this] {
+        context_.platform->scheduler().after(wakeRecoveryDelay,
+                                             [self = QPointer<AppController>(this)] {
+                                                 if (self)
+                                                     self->recoverAfterWake();
+                                             });
+    });
+}
+
+void AppController::recoverAfterWake()
+{
+    Log::info(QStringLiteral("Recovering after wake"));
+    if (neighbours_.eventTapExists()) {
+        if (neighbours_.eventTapIsDisabledBySystem())
+            neighbours_.eventTapEnable();
+    } else if (neighbours_.axIsTrusted()) {
+        neighbours_.eventTapStart();
+    }
+    neighbours_.windowEventsRebuild();
+    neighbours_.appIndexRebuild();
+    neighbours_.taskbarModelRefresh();
+    runApplyList();
+}
+
+void AppController::startEventTapIfTrusted()
+{
+    if (neighbours_.axIsTrusted() && !neighbours_.eventTapExists())
+        neighbours_.eventTapStart();
+}
+
+void AppController::queueOnMain(std::function<void()> work)
+{
+    context_.platform->scheduler().after(
+        platform::Duration::zero(), [self = QPointer<AppController>(this), work = std::move(work)] {
+            if (self)
+                work();
+        });
+}
+
+void AppController::setupStatusItem()
+{
+    statusItem_ = std::make_unique<StatusItem>();
+    updateStatusIcon();
+    // The status menu fills this menu each time it opens.
+    statusMenu_ = std::make_unique<QMenu>();
+    statusItem_->setMenu(statusMenu_.get());
+    neighbours_.recordingRecentsRefresh();
+}
+
+void AppController::updateStatusIcon()
+{
+    if (context_.role == AppRole::capture) {
+        updateCaptureStatusItem();
+        return;
+    }
+    if (!store_)
+        return;
+    const bool pcMode = store_->config().pcMode;
+    if (!statusItem_)
+        return;
+    const AppNeighbours::RecorderPhase phase = neighbours_.recorderPhase();
+    if (phase == AppNeighbours::RecorderPhase::recording ||
+        phase == AppNeighbours::RecorderPhase::paused) {
+        statusItem_->showRecordingIndicator(neighbours_.recorderElapsed(),
+                                            phase == AppNeighbours::RecorderPhase::paused);
+        return;
+    }
+    statusItem_->clearRecordingIndicator();
+    if (neighbours_.timedScreenshotsRunning())
+        statusItem_->setSymbol(QStringLiteral("record.circle.fill"));
+    else
+        statusItem_->setGlyph(pcMode);
+}
+
+void AppController::updateCaptureStatusItem()
+{
+    const AppNeighbours::RecorderPhase phase = neighbours_.recorderPhase();
+    if (phase != AppNeighbours::RecorderPhase::idle) {
+        if (!statusItem_) {
+            statusItem_ = std::make_unique<StatusItem>();
+            statusMenu_ = std::make_unique<QMenu>();
+            statusItem_->setMenu(statusMenu_.get());
+        }
+        statusItem_->showRecordingIndicator(neighbours_.recorderElapsed(),
+                                            phase == AppNeighbours::RecorderPhase::paused);
+    } else if (statusItem_) {
+        statusItem_->clearRecordingIndicator();
+        statusItem_.reset();
+        statusMenu_.reset();
+    }
+}
+
+void AppController::showSettings(std::optional<SettingsPane> section)
+{
+    if (context_.role == AppRole::capture) {
+        showCaptureSettings();
+        return;
+    }
+    if (section)
+        context_.navigator->setSection(*section);
+    if (!settingsWindow_) {
+        // The window's title is a name, the same in every language.
+        settingsWindow_ = makeWindow(new SettingsView(*context_.navigator),
+                                     QStringLiteral("Tavelin Taskbar"), QSize(860, 620));
+    }
+    bringToFront(*settingsWindow_);
+}
+
+void AppController::showCaptureSettings()
+{
+    if (!settingsWindow_) {
+        settingsWindow_ =
+            makeWindow(new CaptureSettingsView, tr("Tavelin Capture Settings"), QSize(640, 640));
+    }
+    bringToFront(*settingsWindow_);
+}

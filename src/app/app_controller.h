@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/app_neighbours.h"
+#include "app/app_role.h"
+#include "app/settings_pane.h"
+#include "platform/debouncer.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AccessWatcher;
+class PrefsStore;
+class QMenu;
+class QMenuBar;
+class QUrl;
+class QWidget;
+class SettingsNavigator;
+class StatusItem;
+
+namespace platform {
+class Platform;
+}
+
+// Starts and stops the program in either role: the shell's start-up in its fixed order, the
+// capture role's, the apply list that pushes the settings onto the system (at launch, 150 ms
+// after the last of a burst of settings changes, after wake), the master switch, the alert
+// about an unreadable settings file, and the shutdown. It also owns the status item and the
+// settings window. Main thread only.
+class AppController final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr auto applyDelay = std::chrono::milliseconds(150);
+    static constexpr auto libraryDelay = std::chrono::milliseconds(400);
+    static constexpr auto wakeRecoveryDelay = std::chrono::milliseconds(1500);
+
+    // What the controller works with; the providers are asked at the step that first uses
+    // them (loading the settings is a step of its own).
+    struct Context {
+        AppRole::Value role = AppRole::shell;
+        platform::Platform* platform = nullptr;
+        AppNeighbours* neighbours = nullptr;
+        std::function<PrefsStore&()> store;
+        std::function<AccessWatcher&()> accessWatcher;
+        SettingsNavigator* navigator = nullptr;
+    };
+
+    explicit AppController(Context context, QObject* parent = nullptr);
+    ~AppController() override;
+
+    // The process's controller, on the installed platform and the process's shared objects.
+    static AppController& shared();
+
+    // Start-up of the role; once.
+    void launch();
+    // An opened URL or file. Until the routes exist the URL is only logged; in the capture
+    // role it counts as opened by link (the library then stays closed).
+    void handle(const QUrl& url);
+    // The user opened the program again while it runs; always true.
+    bool handleReopen(bool hasVisibleWindows);
+    AppNeighbours::TerminateReply shouldTerminate();
+    // Turns the master switch on or off, runs the apply list at once and, with `toast`, says so.
+    void setWindowsMode(bool on, bool toast);
+    // The work before the process ends; once.
+    void shutdown();
+
+    void runApplyList();
+    void updateStatusIcon();
+    // Shows the settings window at `section`, else at the page it showed last. In the capture
+    // role it shows the capture settings window whatever the page.
+    void showSettings(std::optional<SettingsPane> section = std::nullopt);
+
+    StatusItem* statusItem() const { return statusItem_.get(); }
+    QWidget* settingsWindow() const { return settingsWindow_.get(); }
+    QMenuBar* mainMenu() const { return mainMenu_.get(); }
+    bool openedByLink() const { return openedByLink_; }
+
+    // The alert for a settings file that could not be read as a whole.
+    static AppNeighbours::Alert brokenSettingsAlert(const std::optional<QString>& brokenBackup,
+                                                    bool partlyRecovered);
+
+private:
+    void launchCapture();
+    void warnAboutBrokenSettingsIfNeeded();
+    void warnAboutBrokenSettings();
+    void observeSleep();
+    void recoverAfterWake();
+    void setupStatusItem();
+    void updateCaptureStatusItem();
+    void showCaptureSettings();
+    void startEventTapIfTrusted();
+    void queueOnMain(std::function<void()> work);
+
+    Context context_;
+    AppNeighbours& neighbours_;
+    platform::Debouncer applyDebounce_;
+    PrefsStore* store_ = nullptr;
+    std::unique_ptr<StatusItem> statusItem_;
+    std::unique_ptr<QMenu> statusMenu_;
+    std::unique_ptr<QWidget> settingsWindow_;
+    std::unique_ptr<QMenuBar> mainMenu_;
+    bool openedByLink_ = false;
+};

@@ -1,0 +1,31 @@
+#include "app/app_delegate.h"
+
+#include "app/app_controller.h"
+
+#include <QUrl>
+
+void AppDelegate::didFinishLaunching()
+{
+    AppController::shared().launch();
+}
+
+void AppDelegate::openUrls(const QList<QUrl>& urls)
+{
+    for (const QUrl& url : urls)
+        AppController::shared().handle(url);
+}
+
+bool AppDelegate::shouldHandleReopen(bool hasVisibleWindows)
+{
+    return AppController::shared().handleReopen(hasVisibleWindows);
+}
+
+AppNeighbours::TerminateReply AppDelegate::shouldTerminate()
+{
+    return AppController::shared().shouldTerminate();
+}
+
+void AppDelegate::willTerminate()
+{
+    AppController::shared().shutdown();
+}

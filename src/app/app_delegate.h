@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/app_neighbours.h"
+
+#include <QList>
+
+class QUrl;
+
+// Hands the application's life-cycle moments to the application controller.
+class AppDelegate final {
+public:
+    void didFinishLaunching();
+    void openUrls(const QList<QUrl>& urls);
+    // Always true.
+    bool shouldHandleReopen(bool hasVisibleWindows);
+    AppNeighbours::TerminateReply shouldTerminate();
+    void willTerminate();
+};

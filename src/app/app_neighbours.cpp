@@ -1,0 +1,192 @@
+#include "app/app_neighbours.h"
+
+#include "app/capture_key_channel.h"
+#include "app/capture_link.h"
+#include "app/log.h"
+#include "app/onboarding_controller.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+AppNeighbours*& installed()
+{
+    static AppNeighbours* neighbours = nullptr;
+    return neighbours;
+}
+
+void notYet(const char* feature)
+{
+    Log::info(QString::fromLatin1(feature) + QStringLiteral(": not available yet"));
+}
+
+} // namespace
+
+AppNeighbours::~AppNeighbours() = default;
+
+AppNeighbours& AppNeighbours::current()
+{
+    static AppNeighbours standIn;
+    AppNeighbours* neighbours = installed();
+    return neighbours ? *neighbours : standIn;
+}
+
+AppNeighbours* AppNeighbours::install(AppNeighbours* neighbours)
+{
+    AppNeighbours* previous = installed();
+    installed() = neighbours;
+    return previous;
+}
+
+void AppNeighbours::captureLinkListen()
+{
+    CaptureLink::listen();
+}
+void AppNeighbours::captureKeyChannelServe()
+{
+    CaptureKeyChannel::serve();
+}
+
+void AppNeighbours::axSetMessagingTimeout(double) {}
+void AppNeighbours::frontAppStart()
+{
+    notYet("FrontApp");
+}
+void AppNeighbours::secureInputWatchStart()
+{
+    notYet("SecureInputWatch");
+}
+bool AppNeighbours::axIsTrusted()
+{
+    return false;
+}
+bool AppNeighbours::eventTapExists()
+{
+    return false;
+}
+bool AppNeighbours::eventTapIsDisabledBySystem()
+{
+    return false;
+}
+void AppNeighbours::eventTapStart()
+{
+    notYet("EventTap");
+}
+void AppNeighbours::eventTapEnable() {}
+void AppNeighbours::eventTapStop() {}
+void AppNeighbours::mouseDevicesStart()
+{
+    notYet("MouseDevices");
+}
+void AppNeighbours::keyLayoutRebuild() {}
+void AppNeighbours::observeSelectedInputSource(std::function<void()>) {}
+void AppNeighbours::finderTweaksApply() {}
+void AppNeighbours::pointerAccelerationApply() {}
+void AppNeighbours::pointerAccelerationRestore() {}
+void AppNeighbours::finderRevealShow(const QString&)
+{
+    notYet("FinderReveal");
+}
+
+void AppNeighbours::windowEventsStart()
+{
+    notYet("WindowEvents");
+}
+void AppNeighbours::windowEventsRebuild() {}
+void AppNeighbours::focusHistoryStart()
+{
+    notYet("FocusHistory");
+}
+void AppNeighbours::layoutAutoRestoreStart()
+{
+    notYet("LayoutAutoRestore");
+}
+
+void AppNeighbours::appIndexRebuild()
+{
+    notYet("AppIndex");
+}
+void AppNeighbours::taskbarModelStart()
+{
+    notYet("TaskbarModel");
+}
+void AppNeighbours::taskbarModelRefresh() {}
+void AppNeighbours::taskbarControllerApply() {}
+void AppNeighbours::dockTweaksSetHidden(bool) {}
+
+void AppNeighbours::menuBarHiderApply() {}
+void AppNeighbours::macMenuBarApply() {}
+void AppNeighbours::macMenuBarRestore(bool) {}
+void AppNeighbours::menuBarRevealApply() {}
+void AppNeighbours::menuBarRevealHide() {}
+void AppNeighbours::notificationFeedSaveNow() {}
+
+void AppNeighbours::clipboardControllerStart()
+{
+    notYet("ClipboardController");
+}
+bool AppNeighbours::clipboardStoreExists()
+{
+    return false;
+}
+void AppNeighbours::clipboardStoreWriteUnsaved(bool) {}
+void AppNeighbours::updaterStart()
+{
+    notYet("Updater");
+}
+void AppNeighbours::stayAwakeControllerApply() {}
+bool AppNeighbours::stayAwakeWroteRequest()
+{
+    return false;
+}
+void AppNeighbours::stayAwakeWriteRequest(bool, int, qint64) {}
+
+AppNeighbours::RecorderPhase AppNeighbours::recorderPhase()
+{
+    return RecorderPhase::idle;
+}
+std::chrono::milliseconds AppNeighbours::recorderElapsed()
+{
+    return {};
+}
+AppNeighbours::TerminateReply AppNeighbours::recorderTerminateReply()
+{
+    return TerminateReply::now;
+}
+void AppNeighbours::recordingFlowOpenRecorder()
+{
+    notYet("RecordingFlow");
+}
+bool AppNeighbours::timedScreenshotsRunning()
+{
+    return false;
+}
+void AppNeighbours::recordingRecentsRefresh() {}
+void AppNeighbours::recordingRecoveryOfferAfterLaunch() {}
+void AppNeighbours::recordingLibraryShow()
+{
+    notYet("RecordingLibraryController");
+}
+void AppNeighbours::recordingEditorSaveAll() {}
+
+void AppNeighbours::onboardingShow()
+{
+    OnboardingController::shared().show();
+}
+
+int AppNeighbours::runAlert(const Alert& alert)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), alert.message);
+    box.setInformativeText(alert.informativeText);
+    QList<QPushButton*> buttons;
+    for (const QString& title : alert.buttons)
+        buttons.append(box.addButton(title, QMessageBox::AcceptRole));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(buttons.first());
+    QApplication::setActiveWindow(&box);
+    box.exec();
+    const int chosen = buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
+    return chosen < 0 ? 0 : chosen;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+// The subsystems the application controller starts, applies, recovers and stops, as far as the
+// controller calls them. Each operation is named after the subsystem's own type and call. The
+// base class is the stand-in used until a subsystem exists: it logs "<Feature>: not available
+// yet" (or does nothing where nothing is the right answer); the link to the capture role and
+// the key channel are called for real, and the alert is a real modal dialog. Tests install a
+// recording subclass to read the order of the calls. Main thread only.
+class AppNeighbours {
+public:
+    enum class RecorderPhase { idle, starting, recording, paused, stopping };
+    enum class TerminateReply { now, later, cancel };
+    // A warning alert: its message, its informative text and its buttons (the first is the
+    // default).
+    struct Alert {
+        QString message;
+        QString informativeText;
+        QStringList buttons;
+    };
+
+    virtual ~AppNeighbours();
+
+    // The stand-in, or what a test installed.
+    static AppNeighbours& current();
+    // Makes `neighbours` current (null: the stand-in) and returns the previous one.
+    static AppNeighbours* install(AppNeighbours* neighbours);
+
+    // Links between the roles (called for real).
+    virtual void captureLinkListen();
+    virtual void captureKeyChannelServe();
+
+    // Accessibility and input.
+    virtual void axSetMessagingTimeout(double seconds);
+    virtual void frontAppStart();
+    virtual void secureInputWatchStart();
+    virtual bool axIsTrusted();
+    virtual bool eventTapExists();
+    virtual bool eventTapIsDisabledBySystem();
+    virtual void eventTapStart();
+    virtual void eventTapEnable();
+    virtual void eventTapStop();
+    virtual void mouseDevicesStart();
+    virtual void keyLayoutRebuild();
+    // Calls `changed` each time the selected keyboard input source changes.
+    virtual void observeSelectedInputSource(std::function<void()> changed);
+    virtual void finderTweaksApply();
+    virtual void pointerAccelerationApply();
+    virtual void pointerAccelerationRestore();
+    virtual void finderRevealShow(const QString& path);
+
+    // Windows.
+    virtual void windowEventsStart();
+    virtual void windowEventsRebuild();
+    virtual void focusHistoryStart();
+    virtual void layoutAutoRestoreStart();
+
+    // Taskbar and start menu.
+    virtual void appIndexRebuild();
+    virtual void taskbarModelStart();
+    virtual void taskbarModelRefresh();
+    virtual void taskbarControllerApply();
+    virtual void dockTweaksSetHidden(bool hidden);
+
+    // Tray and menu bar.
+    virtual void menuBarHiderApply();
+    virtual void macMenuBarApply();
+    virtual void macMenuBarRestore(bool wait);
+    virtual void menuBarRevealApply();
+    virtual void menuBarRevealHide();
+    virtual void notificationFeedSaveNow();
+
+    // Utilities.
+    virtual void clipboardControllerStart();
+    virtual bool clipboardStoreExists();
+    virtual void clipboardStoreWriteUnsaved(bool wait);
+    virtual void updaterStart();
+    virtual void stayAwakeControllerApply();
+    virtual bool stayAwakeWroteRequest();
+    virtual void stayAwakeWriteRequest(bool on, int cutoff, qint64 pid);
+
+    // Recording.
+    virtual RecorderPhase recorderPhase();
+    virtual std::chrono::milliseconds recorderElapsed();
+    virtual TerminateReply recorderTerminateReply();
+    virtual void recordingFlowOpenRecorder();
+    virtual bool timedScreenshotsRunning();
+    virtual void recordingRecentsRefresh();
+    virtual void recordingRecoveryOfferAfterLaunch();
+    virtual void recordingLibraryShow();
+    virtual void recordingEditorSaveAll();
+
+    // First run.
+    virtual void onboardingShow();
+
+    // Runs `alert` modally in front of every other application; returns the index of the
+    // button chosen.
+    virtual int runAlert(const Alert& alert);
+};

@@ -1,0 +1,141 @@
+#include "app/main_menu.h"
+
+#include "app/app_controller.h"
+#include "app/app_neighbours.h"
+#include "app/closure_menu_item.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace {
+
+QString trMenu(const char* text)
+{
+    return QCoreApplication::translate("MainMenu", text);
+}
+
+// Sends an action to the focused widget, as the text fields understand it ("undo", "copy"...).
+void sendToFocus(const char* slot)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        QMetaObject::invokeMethod(focus, slot);
+}
+
+void actOnActiveWindow(const std::function<void(QWidget&)>& act)
+{
+    if (QWidget* window = QApplication::activeWindow())
+        act(*window);
+}
+
+// An item that performs the named action of the focused widget or window.
+QAction* addActionItem(QMenu& menu, const QString& title, const char* action,
+                       const QKeySequence& key, std::function<void()> perform)
+{
+    QAction* item = menu.addAction(title);
+    item->setData(QString::fromLatin1(action));
+    item->setShortcut(key);
+    QObject::connect(item, &QAction::triggered, item, std::move(perform));
+    return item;
+}
+
+QMenu* addSubmenu(QMenuBar& bar, const QString& title)
+{
+    auto* menu = new QMenu(title, &bar);
+    bar.addMenu(menu);
+    return menu;
+}
+
+} // namespace
+
+namespace MainMenu {
+
+std::unique_ptr<QMenuBar> make()
+{
+    auto bar = std::make_unique<QMenuBar>();
+    bar->setNativeMenuBar(false);
+    addSubmenu(*bar, QStringLiteral("Tavelin"));
+    QMenu* edit = addSubmenu(*bar, QStringLiteral("Edit"));
+    addActionItem(*edit, QStringLiteral("Undo"), "undo:", QKeySequence(Qt::CTRL | Qt::Key_Z),
+                  [] { sendToFocus("undo"); });
+    addActionItem(*edit, QStringLiteral("Redo"),
+                  "redo:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                  [] { sendToFocus("redo"); });
+    edit->addSeparator();
+    addActionItem(*edit, QStringLiteral("Cut"), "cut:", QKeySequence(Qt::CTRL | Qt::Key_X),
+                  [] { sendToFocus("cut"); });
+    addActionItem(*edit, QStringLiteral("Copy"), "copy:", QKeySequence(Qt::CTRL | Qt::Key_C),
+                  [] { sendToFocus("copy"); });
+    addActionItem(*edit, QStringLiteral("Paste"), "paste:", QKeySequence(Qt::CTRL | Qt::Key_V),
+                  [] { sendToFocus("paste"); });
+    addActionItem(*edit, QStringLiteral("Select All"),
+                  "selectAll:", QKeySequence(Qt::CTRL | Qt::Key_A),
+                  [] { sendToFocus("selectAll"); });
+    return bar;
+}
+
+std::unique_ptr<QMenuBar> makeCapture()
+{
+    auto bar = std::make_unique<QMenuBar>();
+    bar->setNativeMenuBar(false);
+
+    QMenu* app = addSubmenu(*bar, QStringLiteral("Tavelin Capture"));
+    app->addAction(new ClosureMenuItem(
+        trMenu("About Tavelin Capture"), QKeySequence(),
+        [] {
+            QApplication::setActiveWindow(nullptr);
+            QMessageBox::about(nullptr, trMenu("About Tavelin Capture"),
+                               QStringLiteral("Tavelin Capture ") +
+                                   QCoreApplication::applicationVersion());
+        },
+        app));
+    app->addSeparator();
+    app->addAction(new ClosureMenuItem(
+        trMenu("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
+        [] { AppController::shared().showSettings(SettingsPane::recording); }, app));
+    app->addSeparator();
+    addActionItem(*app, trMenu("Hide Tavelin Capture"), "hide:", QKeySequence(Qt::CTRL | Qt::Key_H),
+                  [] {
+                      for (QWidget* window : QApplication::topLevelWidgets())
+                          window->hide();
+                  });
+    addActionItem(*app, trMenu("Quit Tavelin Capture"),
+                  "terminate:", QKeySequence(Qt::CTRL | Qt::Key_Q),
+                  [] { QCoreApplication::quit(); });
+
+    QMenu* file = addSubmenu(*bar, trMenu("File"));
+    file->addAction(new ClosureMenuItem(
+        trMenu("New Recording…"), QKeySequence(Qt::CTRL | Qt::Key_N),
+        [] { AppNeighbours::current().recordingFlowOpenRecorder(); }, file));
+    file->addAction(new ClosureMenuItem(
+        trMenu("All Recordings"), QKeySequence(Qt::CTRL | Qt::Key_O),
+        [] { AppNeighbours::current().recordingLibraryShow(); }, file));
+    file->addSeparator();
+    addActionItem(*file, trMenu("Close Window"),
+                  "performClose:", QKeySequence(Qt::CTRL | Qt::Key_W),
+                  [] { actOnActiveWindow([](QWidget& window) { window.close(); }); });
+
+    // The Edit menu is the shell's own, moved over.
+    std::unique_ptr<QMenuBar> shell = make();
+    const QList<QAction*> shellItems = shell->actions();
+    for (qsizetype i = 1; i < shellItems.size(); ++i) {
+        QMenu* menu = shellItems[i]->menu();
+        shell->removeAction(shellItems[i]);
+        menu->setParent(bar.get(), menu->windowFlags());
+        bar->addMenu(menu);
+    }
+
+    QMenu* window = addSubmenu(*bar, trMenu("Window"));
+    addActionItem(*window, trMenu("Minimize"),
+                  "performMiniaturize:", QKeySequence(Qt::CTRL | Qt::Key_M),
+                  [] { actOnActiveWindow([](QWidget& w) { w.showMinimized(); }); });
+    addActionItem(*window, trMenu("Zoom"), "performZoom:", QKeySequence(), [] {
+        actOnActiveWindow([](QWidget& w) { w.isMaximized() ? w.showNormal() : w.showMaximized(); });
+    });
+    return bar;
+}
+
+} // namespace MainMenu

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+class QMenuBar;
+
+// The roles' main menus. Items that act on the focused text field or window carry the name of
+// their action (such as "undo:") as their data.
+namespace MainMenu {
+
+// The shell's: an empty application menu and the Edit menu, there for its shortcuts.
+std::unique_ptr<QMenuBar> make();
+// The capture role's: application menu, File, Edit and Window.
+std::unique_ptr<QMenuBar> makeCapture();
+
+} // namespace MainMenu

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/settings_pane.h"
+
+#include <QObject>
+
+// The page the settings window shows.
+class SettingsNavigator final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    static SettingsNavigator& shared();
+
+    SettingsPane section() const { return section_; }
+    void setSection(SettingsPane section);
+
+signals:
+    void sectionChanged();
+
+private:
+    SettingsPane section_ = SettingsPane::home;
+};

@@ -1,0 +1,99 @@
+#include "app/status_item.h"
+
+#include "app/log.h"
+#include "brand/brand_glyph.h"
+#include "brand/symbols.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSystemTrayIcon>
+
+namespace {
+constexpr int side = 18;
+constexpr qreal pixelRatio = 2;
+} // namespace
+
+StatusItem::StatusItem(QObject* parent) : QObject(parent)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_ = std::make_unique<QSystemTrayIcon>();
+        tray_->show();
+        return;
+    }
+    static bool logged = false;
+    if (!logged) {
+        logged = true;
+        Log::info(QStringLiteral("Status item: this desktop has no system tray, going on without"));
+    }
+}
+
+StatusItem::~StatusItem() = default;
+
+void StatusItem::setGlyph(bool on)
+{
+    show(on ? Icon::glyphOn : Icon::glyphOff, BrandGlyph::menuBarImage(on, pixelRatio),
+         QStringLiteral("Tavelin"));
+}
+
+void StatusItem::setSymbol(const QString& name)
+{
+    show(Icon::recordSymbol, Symbols::pixmap(name, side, QColor(Qt::black), pixelRatio).toImage(),
+         QStringLiteral("Tavelin"));
+}
+
+void StatusItem::showRecordingIndicator(std::chrono::milliseconds elapsed, bool paused)
+{
+    paused_ = paused;
+    const QString text = elapsedText(elapsed);
+    QImage image(QSize(side * 3, side) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(paused ? QColor(255, 149, 0) : QColor(255, 59, 48));
+    painter.drawEllipse(QRectF(2, 5, 8, 8));
+    QFont font(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.setPen(QColor(Qt::black));
+    painter.drawText(QRectF(13, 0, side * 3 - 13, side), Qt::AlignVCenter | Qt::AlignLeft, text);
+    painter.end();
+    show(Icon::recordingIndicator, image, text);
+}
+
+void StatusItem::clearRecordingIndicator()
+{
+    if (icon_ != Icon::recordingIndicator)
+        return;
+    paused_ = false;
+    show(Icon::none, QImage(), QStringLiteral("Tavelin"));
+}
+
+void StatusItem::setMenu(QMenu* menu)
+{
+    if (tray_)
+        tray_->setContextMenu(menu);
+}
+
+QString StatusItem::elapsedText(std::chrono::milliseconds elapsed)
+{
+    const qint64 seconds = std::max<qint64>(0, elapsed.count() / 1000);
+    const qint64 hours = seconds / 3600;
+    const QString minutesSeconds =
+        QStringLiteral("%1:%2")
+            .arg(hours ? (seconds / 60) % 60 : seconds / 60, hours ? 2 : 1, 10, QLatin1Char('0'))
+            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return hours ? QStringLiteral("%1:").arg(hours) + minutesSeconds : minutesSeconds;
+}
+
+void StatusItem::show(Icon icon, QImage image, const QString& toolTip)
+{
+    icon_ = icon;
+    image_ = std::move(image);
+    if (tray_) {
+        tray_->setIcon(QIcon(QPixmap::fromImage(image_)));
+        tray_->setToolTip(toolTip);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+// The program's item in the system tray. Where the desktop has no tray, the item still keeps
+// its state (so the program behaves the same) and that the tray is missing is logged once.
+class StatusItem final : public QObject {
+    Q_OBJECT
+public:
+    enum class Icon { none, glyphOn, glyphOff, recordSymbol, recordingIndicator };
+
+    explicit StatusItem(QObject* parent = nullptr);
+    ~StatusItem() override;
+
+    // The product glyph, dimmed while `on` is false.
+    void setGlyph(bool on);
+    // A named symbol of the catalogue (such as "record.circle.fill").
+    void setSymbol(const QString& name);
+    // A dot, orange while paused and red otherwise, beside the elapsed time.
+    void showRecordingIndicator(std::chrono::milliseconds elapsed, bool paused);
+    // Takes the recording indicator away; nothing when none is shown. The icon is empty until
+    // the next glyph or symbol.
+    void clearRecordingIndicator();
+    // The menu opened from the item; the caller keeps it.
+    void setMenu(QMenu* menu);
+
+    Icon icon() const { return icon_; }
+    bool paused() const { return paused_; }
+    // What the item shows (for tests and the tray alike).
+    const QImage& image() const { return image_; }
+    // "m:ss" (or "h:mm:ss" from an hour on), as the recording indicator shows it.
+    static QString elapsedText(std::chrono::milliseconds elapsed);
+    // Whether a real tray item is shown.
+    bool inTray() const { return tray_ != nullptr; }
+
+private:
+    void show(Icon icon, QImage image, const QString& toolTip);
+
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    Icon icon_ = Icon::none;
+    bool paused_ = false;
+    QImage image_;
+};

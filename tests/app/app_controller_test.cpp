@@ -1,0 +1,399 @@
+#include "app/access_watcher.h"
+#include "app/app_controller.h"
+#include "app/capture_toast.h"
+#include "app/settings_navigator.h"
+#include "app/status_item.h"
+#include "platform/manual_scheduler.h"
+#include "platform/sim/sim_power_events.h"
+#include "platform/sim/sim_privacy.h"
+#include "recording_neighbours.h"
+#include "settings/prefs_store.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <QWidget>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Saves the window's picture under the build folder's screenshots/ for people to look at.
+void saveScreenshot(QWidget& window, const QString& name)
+{
+    window.show();
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    window.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+}
+
+class AppControllerTest : public testing_support::SimDesktopTest {
+protected:
+    AppControllerTest() { CaptureToast::shared().clearLastMessage(); }
+
+    AppController& make(AppRole::Value role, PrefsStore* store = nullptr)
+    {
+        PrefsStore* used = store ? store : &store_;
+        controller_ = std::make_unique<AppController>(AppController::Context{
+            .role = role,
+            .platform = &platform(),
+            .neighbours = &fake_,
+            .store = [this, used]() -> PrefsStore& {
+                fake_.note("PrefsStore.shared");
+                return *used;
+            },
+            .accessWatcher = [this]() -> AccessWatcher& { return watcher_; },
+            .navigator = &navigator_,
+        });
+        return *controller_;
+    }
+
+    void setConfig(bool onboardingDone, bool layouts = true)
+    {
+        store_.update([&](AppPrefs& config) {
+            config.onboardingDone = onboardingDone;
+            config.layouts.enabled = layouts;
+        });
+        desktop().manualScheduler().advance(1s); // lets the store's own save go by
+    }
+
+    RecordingNeighbours fake_;
+    PrefsStore store_{platform().scheduler()};
+    AccessWatcher watcher_;
+    SettingsNavigator navigator_;
+    std::unique_ptr<AppController> controller_;
+};
+
+TEST_F(AppControllerTest, ShellStartsInOrder)
+{
+    setConfig(/*onboardingDone=*/true);
+    fake_.trusted = true;
+    AppController& controller = make(AppRole::shell);
+    controller.launch();
+
+    QStringList expected{"CaptureLink.listen",
+                         "CaptureKeyChannel.serve",
+                         "AX.setMessagingTimeout(0.25)",
+                         "PrefsStore.shared",
+                         "FrontApp.start",
+                         "AppIndex.rebuild",
+                         "ClipboardController.start",
+                         "SecureInputWatch.start",
+                         "TaskbarModel.start",
+                         "RecordingRecents.refresh", // the status item's set-up
+                         "Updater.start",
+                         "WindowEvents.start",
+                         "FocusHistory.start",
+                         "LayoutAutoRestore.start",
+                         "EventTap.start",
+                         "MouseDevices.start"};
+    expected += RecordingNeighbours::applyList();
+    expected += "observeSelectedInputSource";
+    EXPECT_EQ(fake_.calls, expected);
+
+    ASSERT_NE(controller.statusItem(), nullptr);
+    EXPECT_EQ(controller.statusItem()->icon(), StatusItem::Icon::glyphOn);
+    EXPECT_NE(controller.mainMenu(), nullptr);
+    // Permissions are missing (the simulated desktop grants none): the settings window opens.
+    ASSERT_NE(controller.settingsWindow(), nullptr);
+    EXPECT_TRUE(controller.settingsWindow()->isVisible());
+
+    fake_.calls.clear();
+    fake_.inputSourceChanged();
+    EXPECT_EQ(fake_.calls, QStringList{"KeyLayout.rebuild"});
+}
+
+TEST_F(AppControllerTest, ShellWithoutOnboardingShowsOnboardingOnly)
+{
+    setConfig(/*onboardingDone=*/false, /*layouts=*/false);
+    AppController& controller = make(AppRole::shell);
+    controller.launch();
+    EXPECT_EQ(fake_.calls.last(), "OnboardingController.show");
+    EXPECT_EQ(controller.settingsWindow(), nullptr);
+    // Untrusted: no event tap; window memory off: no automatic restore.
+    EXPECT_FALSE(fake_.calls.contains("EventTap.start"));
+    EXPECT_FALSE(fake_.calls.contains("LayoutAutoRestore.start"));
+}
+
+TEST_F(AppControllerTest, GrantingAccessLaterStartsTheTap)
+{
+    setConfig(true);
+    make(AppRole::shell).launch();
+    fake_.calls.clear();
+
+    fake_.trusted = true;
+    desktop().privacy().setGranted(platform::PrivacyAccess::accessibility, true);
+    advance(AccessWatcher::pollInterval);
+    EXPECT_EQ(fake_.calls,
+              (QStringList{"EventTap.start", "MouseDevices.start", "WindowEvents.rebuild"}));
+}
+
+TEST_F(AppControllerTest, BurstOfChangesAppliesOnceAfterTheLast)
+{
+    setConfig(true);
+    make(AppRole::shell).launch();
+    fake_.calls.clear();
+
+    for (int i = 0; i < 3; ++i) {
+        store_.update([](AppPrefs& config) { config.pcMode = !config.pcMode; });
+        advance(50ms);
+    }
+    advance(AppController::applyDelay - 50ms - 1ms);
+    EXPECT_TRUE(fake_.calls.isEmpty());
+    advance(1ms);
+    EXPECT_EQ(fake_.calls, RecordingNeighbours::applyList());
+}
+
+TEST_F(AppControllerTest, MasterSwitchAppliesAtOnceAndOnceMore)
+{
+    setConfig(true);
+    AppController& controller = make(AppRole::shell);
+    controller.launch();
+    fake_.calls.clear();
+
+    controller.setWindowsMode(false, /*toast=*/true);
+    EXPECT_FALSE(store_.config().pcMode);
+    EXPECT_EQ(fake_.calls, RecordingNeighbours::applyList());
+    EXPECT_EQ(controller.statusItem()->icon(), StatusItem::Icon::glyphOff);
+    EXPECT_EQ(CaptureToast::shared().lastMessage(), "Tavelin off: standard macOS");
+
+    advance(AppController::applyDelay);
+    EXPECT_EQ(fake_.calls, RecordingNeighbours::applyList() + RecordingNeighbours::applyList());
+
+    controller.setWindowsMode(true, /*toast=*/false);
+    EXPECT_EQ(controller.statusItem()->icon(), StatusItem::Icon::glyphOn);
+    EXPECT_EQ(CaptureToast::shared().lastMessage(), "Tavelin off: standard macOS");
+}
+
+TEST_F(AppControllerTest, WakeRecoversOnceForEachNotice)
+{
+    setConfig(true);
+    make(AppRole::shell).launch();
+    fake_.calls.clear();
+    fake_.tapExists = true;
+    fake_.tapDisabled = true;
+
+    desktop().powerEvents().wake();
+    desktop().powerEvents().wake();
+    advance(AppController::wakeRecoveryDelay - 1ms);
+    EXPECT_TRUE(fake_.calls.isEmpty());
+    advance(1ms);
+    QStringList once{"EventTap.enable", "WindowEvents.rebuild", "AppIndex.rebuild",
+                     "TaskbarModel.refresh"};
+    once += RecordingNeighbours::applyList();
+    EXPECT_EQ(fake_.calls, once + once);
+
+    // No tap yet but trusted now: the recovery starts it.
+    fake_.calls.clear();
+    fake_.tapExists = false;
+    fake_.trusted = true;
+    desktop().powerEvents().wake();
+    advance(AppController::wakeRecoveryDelay);
+    EXPECT_EQ(fake_.calls.first(), "EventTap.start");
+}
+
+TEST_F(AppControllerTest, ShutdownOrder)
+{
+    struct Case {
+        AppRole::Value role;
+        bool wroteRequest;
+        bool clipboardStore;
+        QStringList expected;
+    };
+    const QStringList shellStart{"NotificationFeed.saveNow", "EventTap.stop",
+                                 "DockTweaks.setHidden(0)", "PointerAccelerationController.restore",
+                                 "MenuBarReveal.hide"};
+    const Case cases[] = {
+        {AppRole::shell, true, true,
+         shellStart + QStringList{"StayAwake.writeRequest(0,5)", "MacMenuBar.restore(1)",
+                                  "ClipboardStore.writeUnsaved(1)",
+                                  "RecordingEditorController.saveAll"}},
+        {AppRole::shell, false, false,
+         shellStart + QStringList{"MacMenuBar.restore(1)", "RecordingEditorController.saveAll"}},
+        {AppRole::capture, true, true, {"RecordingEditorController.saveAll"}},
+    };
+    for (const Case& c : cases) {
+        fake_.calls.clear();
+        fake_.wroteRequest = c.wroteRequest;
+        fake_.clipboardStore = c.clipboardStore;
+        make(c.role).shutdown();
+        EXPECT_EQ(fake_.calls, c.expected) << AppRole::name(c.role) << c.wroteRequest;
+    }
+}
+
+TEST_F(AppControllerTest, CaptureOpensTheLibraryUnlessOpenedByLink)
+{
+    for (const bool byLink : {false, true}) {
+        fake_.calls.clear();
+        AppController& controller = make(AppRole::capture);
+        controller.launch();
+        EXPECT_EQ(fake_.calls, (QStringList{"AX.setMessagingTimeout(0.25)", "PrefsStore.shared",
+                                            "RecordingRecovery.offerAfterLaunch"}));
+        if (byLink)
+            controller.handle(QUrl(QStringLiteral("tavelin-capture://library")));
+        advance(AppController::libraryDelay - 1ms);
+        EXPECT_FALSE(fake_.calls.contains("RecordingLibraryController.show"));
+        advance(1ms);
+        EXPECT_EQ(fake_.calls.contains("RecordingLibraryController.show"), !byLink);
+        EXPECT_EQ(controller.statusItem(), nullptr);
+    }
+}
+
+TEST_F(AppControllerTest, ReopenShowsLibraryOrSettings)
+{
+    AppController& capture = make(AppRole::capture);
+    EXPECT_TRUE(capture.handleReopen(/*hasVisibleWindows=*/true));
+    EXPECT_TRUE(fake_.calls.isEmpty());
+    EXPECT_TRUE(capture.handleReopen(false));
+    EXPECT_EQ(fake_.calls, QStringList{"RecordingLibraryController.show"});
+
+    AppController& shell = make(AppRole::shell);
+    EXPECT_TRUE(shell.handleReopen(false));
+    ASSERT_NE(shell.settingsWindow(), nullptr);
+    EXPECT_TRUE(shell.settingsWindow()->isVisible());
+}
+
+TEST_F(AppControllerTest, BrokenSettingsAlertTexts)
+{
+    struct Case {
+        std::optional<QString> backup;
+        bool partly;
+        QString informative;
+    };
+    const Case cases[] = {
+        {std::nullopt, false,
+         "Tavelin is using its default settings for now and won't change the file. Quit "
+         "Tavelin, check the file, then open it again."},
+        {QStringLiteral("/x/config.broken-1.json"), true,
+         "The settings that could still be read were kept; the others are back to their "
+         "defaults. The original file was kept as “config.broken-1.json”."},
+        {QStringLiteral("/x/config.broken-1.json"), false,
+         "Tavelin started with its default settings. The original file was kept as "
+         "“config.broken-1.json”, so nothing is lost."},
+    };
+    for (const Case& c : cases) {
+        const AppNeighbours::Alert alert = AppController::brokenSettingsAlert(c.backup, c.partly);
+        EXPECT_EQ(alert.message, "Tavelin couldn't read its settings file");
+        EXPECT_EQ(alert.informativeText, c.informative);
+        EXPECT_EQ(alert.buttons, (QStringList{"OK", "Show in Finder"}));
+    }
+}
+
+TEST_F(AppControllerTest, UnreadableCaptureSettingsRevealTheFileWhenNotSetAside)
+{
+    const QString folder = root() + QStringLiteral("/settings");
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + PrefsStore::fileName(AppRole::capture));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ not json");
+    file.close();
+    PrefsStore broken(folder, AppRole::capture, platform().scheduler(), platform().clock(),
+                      [](const QString&, const QString&, QString* error) {
+                          *error = QStringLiteral("refused");
+                          return false;
+                      });
+    ASSERT_TRUE(broken.writesBlocked());
+    ASSERT_FALSE(broken.brokenBackup());
+
+    fake_.alertAnswer = 1;
+    make(AppRole::capture, &broken).launch();
+    EXPECT_FALSE(fake_.calls.contains("alert")); // only once start-up has finished
+    advance(1ms);
+    ASSERT_TRUE(fake_.lastAlert);
+    EXPECT_TRUE(fake_.lastAlert->informativeText.startsWith("Tavelin is using its default"));
+    EXPECT_TRUE(fake_.calls.contains("FinderReveal.show " + PrefsStore::supportDirectory() +
+                                     "/capture-config.json"));
+}
+
+TEST_F(AppControllerTest, ShellStatusIconFollowsScreenshotsAndRecorder)
+{
+    setConfig(true);
+    AppController& controller = make(AppRole::shell);
+    controller.launch();
+    StatusItem& item = *controller.statusItem();
+
+    fake_.timedShots = true;
+    controller.updateStatusIcon();
+    EXPECT_EQ(item.icon(), StatusItem::Icon::recordSymbol);
+    fake_.timedShots = false;
+    controller.updateStatusIcon();
+    EXPECT_EQ(item.icon(), StatusItem::Icon::glyphOn);
+
+    fake_.phase = AppNeighbours::RecorderPhase::paused;
+    controller.updateStatusIcon();
+    EXPECT_EQ(item.icon(), StatusItem::Icon::recordingIndicator);
+    EXPECT_TRUE(item.paused());
+    fake_.phase = AppNeighbours::RecorderPhase::idle;
+    controller.updateStatusIcon();
+    EXPECT_EQ(item.icon(), StatusItem::Icon::glyphOn);
+}
+
+TEST_F(AppControllerTest, CaptureStatusItemLivesWhileRecording)
+{
+    AppController& controller = make(AppRole::capture);
+    controller.updateStatusIcon();
+    EXPECT_EQ(controller.statusItem(), nullptr);
+
+    fake_.phase = AppNeighbours::RecorderPhase::recording;
+    fake_.elapsed = 75s;
+    controller.updateStatusIcon();
+    ASSERT_NE(controller.statusItem(), nullptr);
+    EXPECT_EQ(controller.statusItem()->icon(), StatusItem::Icon::recordingIndicator);
+    EXPECT_FALSE(controller.statusItem()->paused());
+
+    fake_.phase = AppNeighbours::RecorderPhase::paused;
+    controller.updateStatusIcon();
+    EXPECT_TRUE(controller.statusItem()->paused());
+
+    fake_.phase = AppNeighbours::RecorderPhase::idle;
+    controller.updateStatusIcon();
+    EXPECT_EQ(controller.statusItem(), nullptr);
+}
+
+TEST(StatusItemTest, ElapsedText)
+{
+    const std::pair<std::chrono::milliseconds, const char*> cases[] = {
+        {0ms, "0:00"}, {59999ms, "0:59"}, {75s, "1:15"}, {3600s, "1:00:00"}, {3725s, "1:02:05"},
+    };
+    for (const auto& [elapsed, text] : cases)
+        EXPECT_EQ(StatusItem::elapsedText(elapsed), text) << elapsed.count();
+}
+
+TEST_F(AppControllerTest, SettingsWindowIsReusedAndKeepsItsPlace)
+{
+    AppController& controller = make(AppRole::shell);
+    controller.showSettings(SettingsPane::taskbar);
+    QWidget* window = controller.settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Tavelin Taskbar");
+    EXPECT_EQ(window->size(), QSize(860, 620));
+    EXPECT_EQ(navigator_.section(), SettingsPane::taskbar);
+    saveScreenshot(*window, QStringLiteral("settings_window"));
+
+    window->close();
+    window->move(window->pos() + QPoint(40, 30));
+    const QPoint moved = window->pos();
+    controller.showSettings();
+    EXPECT_EQ(controller.settingsWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), moved);
+    EXPECT_EQ(navigator_.section(), SettingsPane::taskbar);
+
+    controller.showSettings(SettingsPane::about);
+    EXPECT_EQ(navigator_.section(), SettingsPane::about);
+}
+
+TEST_F(AppControllerTest, CaptureAlwaysShowsItsOwnSettings)
+{
+    AppController& controller = make(AppRole::capture);
+    controller.showSettings(SettingsPane::about);
+    QWidget* window = controller.settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Tavelin Capture Settings");
+    EXPECT_EQ(window->size(), QSize(640, 640));
+    EXPECT_EQ(navigator_.section(), SettingsPane::home);
+    controller.showSettings();
+    EXPECT_EQ(controller.settingsWindow(), window);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "app/app_neighbours.h"
+
+#include <QStringList>
+
+#include <optional>
+
+// Writes every call the controller makes into its subsystems into one list, so a test reads
+// their order; the answers to its questions are scripted.
+class RecordingNeighbours final : public AppNeighbours {
+public:
+    QStringList calls;
+
+    bool trusted = false;
+    bool tapExists = false;
+    bool tapDisabled = false;
+    bool wroteRequest = false;
+    bool clipboardStore = false;
+    bool timedShots = false;
+    RecorderPhase phase = RecorderPhase::idle;
+    std::chrono::milliseconds elapsed{};
+    int alertAnswer = 0;
+    std::optional<Alert> lastAlert;
+    std::function<void()> inputSourceChanged;
+
+    void captureLinkListen() override { note("CaptureLink.listen"); }
+    void captureKeyChannelServe() override { note("CaptureKeyChannel.serve"); }
+    void axSetMessagingTimeout(double seconds) override
+    {
+        note(QStringLiteral("AX.setMessagingTimeout(%1)").arg(seconds));
+    }
+    void frontAppStart() override { note("FrontApp.start"); }
+    void secureInputWatchStart() override { note("SecureInputWatch.start"); }
+    bool axIsTrusted() override { return trusted; }
+    bool eventTapExists() override { return tapExists; }
+    bool eventTapIsDisabledBySystem() override { return tapDisabled; }
+    void eventTapStart() override
+    {
+        note("EventTap.start");
+        tapExists = true;
+    }
+    void eventTapEnable() override { note("EventTap.enable"); }
+    void eventTapStop() override { note("EventTap.stop"); }
+    void mouseDevicesStart() override { note("MouseDevices.start"); }
+    void keyLayoutRebuild() override { note("KeyLayout.rebuild"); }
+    void observeSelectedInputSource(std::function<void()> changed) override
+    {
+        note("observeSelectedInputSource");
+        inputSourceChanged = std::move(changed);
+    }
+    void finderTweaksApply() override { note("FinderTweaks.apply"); }
+    void pointerAccelerationApply() override { note("PointerAccelerationController.apply"); }
+    void pointerAccelerationRestore() override { note("PointerAccelerationController.restore"); }
+    void finderRevealShow(const QString& path) override { note("FinderReveal.show " + path); }
+    void windowEventsStart() override { note("WindowEvents.start"); }
+    void windowEventsRebuild() override { note("WindowEvents.rebuild"); }
+    void focusHistoryStart() override { note("FocusHistory.start"); }
+    void layoutAutoRestoreStart() override { note("LayoutAutoRestore.start"); }
+    void appIndexRebuild() override { note("AppIndex.rebuild"); }
+    void taskbarModelStart() override { note("TaskbarModel.start"); }
+    void taskbarModelRefresh() override { note("TaskbarModel.refresh"); }
+    void taskbarControllerApply() override { note("TaskbarController.apply"); }
+    void dockTweaksSetHidden(bool hidden) override
+    {
+        note(QStringLiteral("DockTweaks.setHidden(%1)").arg(hidden));
+    }
+    void menuBarHiderApply() override { note("MenuBarHider.apply"); }
+    void macMenuBarApply() override { note("MacMenuBar.apply"); }
+    void macMenuBarRestore(bool wait) override
+    {
+        note(QStringLiteral("MacMenuBar.restore(%1)").arg(wait));
+    }
+    void menuBarRevealApply() override { note("MenuBarReveal.apply"); }
+    void menuBarRevealHide() override { note("MenuBarReveal.hide"); }
+    void notificationFeedSaveNow() override { note("NotificationFeed.saveNow"); }
+    void clipboardControllerStart() override { note("ClipboardController.start"); }
+    bool clipboardStoreExists() override { return clipboardStore; }
+    void clipboardStoreWriteUnsaved(bool wait) override
+    {
+        note(QStringLiteral("ClipboardStore.writeUnsaved(%1)").arg(wait));
+    }
+    void updaterStart() override { note("Updater.start"); }
+    void stayAwakeControllerApply() override { note("StayAwakeController.apply"); }
+    bool stayAwakeWroteRequest() override { return wroteRequest; }
+    void stayAwakeWriteRequest(bool on, int cutoff, qint64) override
+    {
+        note(QStringLiteral("StayAwake.writeRequest(%1,%2)").arg(on).arg(cutoff));
+    }
+    RecorderPhase recorderPhase() override { return phase; }
+    std::chrono::milliseconds recorderElapsed() override { return elapsed; }
+    void recordingFlowOpenRecorder() override { note("RecordingFlow.openRecorder"); }
+    bool timedScreenshotsRunning() override { return timedShots; }
+    void recordingRecentsRefresh() override { note("RecordingRecents.refresh"); }
+    void recordingRecoveryOfferAfterLaunch() override
+    {
+        note("RecordingRecovery.offerAfterLaunch");
+    }
+    void recordingLibraryShow() override { note("RecordingLibraryController.show"); }
+    void recordingEditorSaveAll() override { note("RecordingEditorController.saveAll"); }
+    void onboardingShow() override { note("OnboardingController.show"); }
+    int runAlert(const Alert& alert) override
+    {
+        note("alert");
+        lastAlert = alert;
+        return alertAnswer;
+    }
+
+    void note(const QString& call) { calls.append(call); }
+    void note(const char* call) { calls.append(QString::fromLatin1(call)); }
+
+    // The calls of one run of the apply list (the status icon is redrawn by the controller).
+    static QStringList applyList()
+    {
+        return {
+            "TaskbarController.apply",  "FinderTweaks.apply", "PointerAccelerationController.apply",
+            "MenuBarHider.apply",       "MacMenuBar.apply",   "MenuBarReveal.apply",
+            "StayAwakeController.apply"};
+    }
+};
