@@ -4,6 +4,7 @@
 #include "app/capture_link.h"
 #include "app/log.h"
 #include "app/onboarding_controller.h"
+#include "app/onboarding_view.h"
 
 #include <QApplication>
 #include <QMessageBox>

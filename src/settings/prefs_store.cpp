@@ -217,7 +217,9 @@ void PrefsStore::setConfig(AppPrefs config)
     config_ = std::move(config);
     publishSnapshot();
     emit configChanged();
-    saveDebounce_.trigger();
+    // An in-memory store never writes, so it never waits on the scheduler either.
+    if (!inMemory_)
+        saveDebounce_.trigger();
 }
 
 void PrefsStore::publishSnapshot()
