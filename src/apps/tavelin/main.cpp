@@ -4,6 +4,7 @@
 #include "app/capture_key_channel.h"
 #include "app/capture_link.h"
 #include "app/log.h"
+#include "app/url_routes.h"
 #include "apps/common/program.h"
 #include "platform/application_policy.h"
 
@@ -30,9 +31,11 @@ int main(int argc, char** argv)
                   .arg(QString::fromLatin1(AppRole::name(role)),
                        platform.bundle().identifier().value_or(QStringLiteral("none"))));
     platform.applicationPolicy().setActivationPolicy(AppStartup::activationPolicy(role));
+    // URLs arrive only through this program's own instance channel (same user) and the
+    // desktop's URL handler; each is routed, in order.
     program.receiveUrls([](const QStringList& urls, bool) {
         for (const QString& url : urls)
-            Log::info(QStringLiteral("URL: ") + url);
+            UrlRoutes::handle(url);
     });
     if (role == AppRole::shell) {
         CaptureLink::listen();
