@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+// The flyouts that URLs open.
 enum class FlyoutKind : std::uint8_t { calendar, quickSettings };
 
 // The taskbar's flyouts. Until the feature exists, the stand-in logs "Flyouts: not available yet"
@@ -20,5 +21,7 @@ public:
     // Installs `instance` (nullptr: the stand-in again); the caller keeps it.
     static void install(Flyouts* instance);
 
+    // Opens or closes the flyout on the screen at that position in the screen list (nothing:
+    // the default screen).
     virtual void toggle(FlyoutKind kind, std::optional<int> screen);
 };

@@ -6,8 +6,6 @@
 
 #include <optional>
 
-class QUrl;
-
 // The recorder's URL routes, shared by both roles: "record" and "recorder" with an optional
 // following word.
 namespace RecordingRoutes {

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+// One connected screen.
 struct ScreenInfo {
     // The display identifier of the screen's device description; nothing when it is missing
     // or not a number.
@@ -28,6 +29,8 @@ public:
     static void install(Screens* instance);
 
     virtual QList<ScreenInfo> list();
+    // The main display's identifier.
     virtual quint32 mainDisplay();
+    // Whether the display is built into the machine.
     virtual bool isBuiltIn(quint32 display);
 };
