@@ -3,7 +3,9 @@
 #include "app/access_watcher.h"
 #include "app/capture_settings_view.h"
 #include "app/capture_toast.h"
+#include "app/controller_commands.h"
 #include "app/log.h"
+#include "app/url_routes.h"
 #include "app/main_menu.h"
 #include "app/settings_navigator.h"
 #include "app/settings_view.h"
@@ -50,6 +52,28 @@ void bringToFront(QWidget& window)
 
 } // namespace
 
+namespace {
+
+// The controller's commands as the actions and routes call them.
+class ControllerCommandsOfApp final : public ControllerCommands {
+public:
+    explicit ControllerCommandsOfApp(AppController& controller) : controller_(controller) {}
+    void setWindowsMode(bool on, bool toast) override { controller_.setWindowsMode(on, toast); }
+    void showSettings(const std::optional<QString>& section) override
+    {
+        controller_.showSettings(section ? SettingsPanes::fromRawValue(*section) : std::nullopt);
+    }
+    void setOpenedByLink(bool) override
+    {
+        // The controller marks every URL it hands to the routes itself (AppController::handle).
+    }
+
+private:
+    AppController& controller_;
+};
+
+} // namespace
+
 AppController::AppController(Context context, QObject* parent)
     : QObject(parent), context_(std::move(context)), neighbours_(*context_.neighbours),
       applyDebounce_(context_.platform->scheduler(), applyDelay, [this] { runApplyList(); })
@@ -68,6 +92,9 @@ AppController& AppController::shared()
         .accessWatcher = []() -> AccessWatcher& { return AccessWatcher::shared(); },
         .navigator = &SettingsNavigator::shared(),
     });
+    // Actions and routes reach the controller through its commands.
+    static ControllerCommandsOfApp commands(*controller);
+    ControllerCommands::install(&commands);
     return *controller;
 }
 
@@ -134,9 +161,9 @@ void AppController::launchCapture()
 
 void AppController::handle(const QUrl& url)
 {
-    Log::info(QStringLiteral("URL: ") + url.toString());
     if (context_.role == AppRole::capture)
         openedByLink_ = true;
+    UrlRoutes::handle(url.toString());
 }
 
 bool AppController::handleReopen(bool hasVisibleWindows)

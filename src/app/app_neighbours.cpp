@@ -4,7 +4,6 @@
 #include "app/capture_link.h"
 #include "app/log.h"
 #include "app/onboarding_controller.h"
-#include "app/onboarding_view.h"
 
 #include <QApplication>
 #include <QMessageBox>

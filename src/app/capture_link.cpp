@@ -53,9 +53,9 @@ void setRecording(bool recording, qint64 processId = 0)
     RecordingHotKeys::live().setValue(recording);
 }
 
-std::optional<QString> capturePath(Action action)
+std::optional<QString> capturePath(const Action& action)
 {
-    switch (action) {
+    switch (action.kind()) {
     case Action::recordToggle:
         return QStringLiteral("record");
     case Action::recordFullScreen:
@@ -80,8 +80,9 @@ std::optional<QString> capturePath(Action action)
         return QStringLiteral("record/discard");
     case Action::recordCamera:
         return QStringLiteral("record/camera");
+    default:
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 bool isCaptureProcess(qint64 processId)
@@ -121,7 +122,7 @@ QString stateNotification()
     return name;
 }
 
-bool send(Action action)
+bool send(const Action& action)
 {
     const std::optional<QString> path = capturePath(action);
     if (!path)

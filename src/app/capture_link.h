@@ -21,7 +21,7 @@ QString stateNotification();
 // For the twelve recording actions: opens the action's capture URL and returns true (also
 // when the capture program is missing and a notice said so). Any other action: false, and
 // nothing happens.
-bool send(Action action);
+bool send(const Action& action);
 // Opens "tavelin-capture://" + path with the capture program, which comes to the front only
 // for "library" and "settings". Without the capture program (or with a path that makes no
 // URL) a notice says it is not installed.

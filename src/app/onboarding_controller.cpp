@@ -9,10 +9,28 @@
 #include <QMessageBox>
 #include <QScreen>
 
+namespace {
+OnboardingController* installedController = nullptr;
+}
+
 OnboardingController& OnboardingController::shared()
 {
-    static OnboardingController controller;
-    return controller;
+    if (installedController)
+        return *installedController;
+    static OnboardingController* controller = new OnboardingController();
+    return *controller;
+}
+
+OnboardingController::~OnboardingController() = default;
+
+OnboardingView* OnboardingController::window() const
+{
+    return window_;
+}
+
+void OnboardingController::install(OnboardingController* instance)
+{
+    installedController = instance;
 }
 
 void OnboardingController::setSources(PrefsStore* store, AccessWatcher* permissions)

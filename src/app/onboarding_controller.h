@@ -8,21 +8,30 @@ class PrefsStore;
 
 // The first-run guide's window, made on the first show and kept (hidden) when the user closes
 // it, until the guide is finished. Main thread.
-class OnboardingController final {
+class OnboardingController {
 public:
+    virtual ~OnboardingController();
+    OnboardingController(const OnboardingController&) = delete;
+    OnboardingController& operator=(const OnboardingController&) = delete;
+
+    // The installed instance (a test's fake), else the process's one guide.
     static OnboardingController& shared();
+    // Installs `instance` (nullptr: the real guide again); the caller keeps it.
+    static void install(OnboardingController* instance);
 
     // Makes the window if there is none, then brings it to the front.
-    void show();
+    virtual void show();
 
     // The guide's window while there is one.
-    OnboardingView* window() const { return window_; }
+    OnboardingView* window() const;
 
     // The store and watcher a new window uses; the shared ones when not set (tests set them).
     void setSources(PrefsStore* store, AccessWatcher* permissions);
 
-private:
+protected:
     OnboardingController() = default;
+
+private:
     // Marks the guide as done and closes the window; reached only through the view's finish.
     void finish();
 

@@ -3,6 +3,7 @@
 #include "app/app_role.h"
 #include "app/app_startup.h"
 #include "app/log.h"
+#include "app/url_routes.h"
 #include "apps/common/program.h"
 #include "platform/application_policy.h"
 

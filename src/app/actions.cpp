@@ -1,0 +1,321 @@
+#include "app/actions.h"
+
+#include "app/alt_tab_controller.h"
+#include "app/apple_script.h"
+#include "app/ax_elements.h"
+#include "app/capture_link.h"
+#include "app/clipboard_controller.h"
+#include "app/controller_commands.h"
+#include "app/desktop_clutter.h"
+#include "app/event_tap.h"
+#include "app/finder_tweaks.h"
+#include "app/front_app.h"
+#include "app/instant_desktop.h"
+#include "app/launcher_controller.h"
+#include "app/layout_picker.h"
+#include "app/log.h"
+#include "app/menu_keys.h"
+#include "app/recorder.h"
+#include "app/recording_flow.h"
+#include "app/screenshot_controller.h"
+#include "app/snap_layouts.h"
+#include "app/system_ui.h"
+#include "app/taskbar_model.h"
+#include "app/window_layouts.h"
+#include "app/window_mover.h"
+#include "platform/bundle.h"
+#include "platform/platform.h"
+#include "platform/workspace.h"
+#include "settings/key_layout.h"
+#include "settings/mods.h"
+#include "settings/prefs_store.h"
+
+#include <QUrl>
+
+namespace Actions {
+
+namespace {
+
+constexpr int leftArrowKeyCode = 123;
+constexpr int rightArrowKeyCode = 124;
+constexpr int qKeyCodeFallback = 12;
+// The secondary-function and numeric-pad flags that arrow keys carry.
+constexpr quint64 arrowKeyFlags = 0x800000 | 0x200000;
+
+const QString finderIdentifier = QStringLiteral("com.apple.finder");
+
+void pressMenuKey(const QString& text)
+{
+    const QString key = menuKeyFor(text);
+    const QList<MenuKeyItem> items = MenuKeys::shared().items();
+    const auto item = std::find_if(items.begin(), items.end(), [&](const MenuKeyItem& candidate) {
+        return candidate.key == key;
+    });
+    if (item == items.end()) {
+        SystemUI::shared().beep();
+        return;
+    }
+    MenuKeys::shared().cancel();
+    AXElements::shared().press(item->element);
+}
+
+// A quarter move wins; only a window it did not handle gets the half, maximise or restore.
+template <class Fallback> void quarterOr(QChar direction, Fallback&& fallback)
+{
+    if (!WindowMover::shared().moveQuarter(direction))
+        fallback();
+}
+
+void switchDesktop(bool right)
+{
+    const bool instant = PrefsStore::shared().snapshot()->snapping.instantDesktopSwitch;
+    if (!instant) {
+        EventTap::shared().post(right ? rightArrowKeyCode : leftArrowKeyCode, Mods::ctrl,
+                                arrowKeyFlags, TapLocation::hid);
+        return;
+    }
+    InstantDesktop::shared().post(1, 0, 0);
+    InstantDesktop::shared().post(4, right ? 2.0 : -2.0, right ? 400.0 : -400.0);
+}
+
+void carryWindowToDesktop(int desktops)
+{
+    const std::optional<qint64> pid = FrontApp::shared().pid();
+    const std::optional<qint64> window =
+        pid ? AXElements::shared().focusedWindow(*pid) : std::nullopt;
+    if (!window || !WindowMover::shared().carry(*window, desktops))
+        SystemUI::shared().beep();
+}
+
+void lockScreen()
+{
+    const int qKey = KeyLayout::code(QStringLiteral("q"), qKeyCodeFallback);
+    EventTap::shared().post(qKey, Mods{Mods::win, Mods::ctrl}.rawValue(), 0, TapLocation::session);
+}
+
+void closeFrontWindow()
+{
+    const std::optional<qint64> pid = FrontApp::shared().workspaceFrontmostPid();
+    if (!pid)
+        return;
+    const std::optional<qint64> window = AXElements::shared().focusedWindow(*pid);
+    if (!window)
+        return;
+    if (const std::optional<qint64> button = AXElements::shared().closeButton(*window))
+        AXElements::shared().press(*button);
+}
+
+void pressHistoryItem(bool forward)
+{
+    if (const std::optional<qint64> pid = FrontApp::shared().pid())
+        AXElements::shared().pressHistoryItem(*pid, forward);
+}
+
+void openApplicationAt(const QString& path)
+{
+    platform::Platform::current().workspace().openUrl(QUrl::fromLocalFile(path));
+}
+
+void runLocally(const Action& action, AppRole::Value role)
+{
+    AltTabController& altTab = AltTabController::shared();
+    WindowMover& mover = WindowMover::shared();
+    switch (action.kind()) {
+    case Action::altTabSearchType:
+        return altTab.type(action.text());
+    case Action::taskbarApp:
+        return TaskbarModel::shared().activatePinned(action.position());
+    case Action::taskbarAppNewWindow:
+        return TaskbarModel::shared().newWindowOfApp(action.position());
+    case Action::menuKeysPress:
+        return pressMenuKey(action.text());
+    case Action::toggleWindowsMode:
+        return ControllerCommands::shared().setWindowsMode(!PrefsStore::shared().config().pcMode,
+                                                           true);
+    case Action::altTabStart:
+        return altTab.start(false, false);
+    case Action::altTabStartReverse:
+        return altTab.start(true, false);
+    case Action::altTabStartApps:
+        return altTab.start(false, true);
+    case Action::altTabStartAppsReverse:
+        return altTab.start(true, true);
+    case Action::altTabNext:
+        return altTab.move(1);
+    case Action::altTabPrevious:
+        return altTab.move(-1);
+    case Action::altTabRowUp:
+        return altTab.moveRow(-1);
+    case Action::altTabRowDown:
+        return altTab.moveRow(1);
+    case Action::altTabCommit:
+        return altTab.commit();
+    case Action::altTabCancel:
+        return altTab.cancel();
+    case Action::altTabQuitSelected:
+        return altTab.quitSelected();
+    case Action::altTabCloseSelected:
+        return altTab.closeSelected();
+    case Action::altTabMinimizeSelected:
+        return altTab.minimizeSelected();
+    case Action::altTabSearchStart:
+        return altTab.startSearch();
+    case Action::altTabSearchBackspace:
+        return altTab.backspace();
+    case Action::snapLeft:
+    case Action::snapRight:
+    case Action::snapUp:
+    case Action::snapDown:
+        return mover.snapFocused(action.kind());
+    case Action::moveDisplayLeft:
+        return mover.moveFocused(MoveDirection::left);
+    case Action::moveDisplayRight:
+        return mover.moveFocused(MoveDirection::right);
+    case Action::layoutPicker:
+        return SnapLayouts::shared().toggle();
+    case Action::halfLeft:
+        return quarterOr(QLatin1Char('l'), [&] { mover.toggleHalf(LayoutZone::leftHalf); });
+    case Action::halfRight:
+        return quarterOr(QLatin1Char('r'), [&] { mover.toggleHalf(LayoutZone::rightHalf); });
+    case Action::fill:
+        return quarterOr(QLatin1Char('u'), [&] { mover.toggleHalf(LayoutZone::maximize); });
+    case Action::restoreSize:
+        return quarterOr(QLatin1Char('d'), [&] { mover.restoreFocused(); });
+    case Action::desktopLeft:
+        return switchDesktop(false);
+    case Action::desktopRight:
+        return switchDesktop(true);
+    case Action::windowToDesktopLeft:
+        return carryWindowToDesktop(-1);
+    case Action::windowToDesktopRight:
+        return carryWindowToDesktop(1);
+    case Action::showDesktop:
+        return mover.toggleShowDesktop();
+    case Action::hideAllWindows:
+        return mover.hideAllWindows();
+    case Action::openExplorer:
+        return Actions::openExplorer();
+    case Action::lockScreen:
+        return lockScreen();
+    case Action::openSettings:
+        return ControllerCommands::shared().showSettings(std::nullopt);
+    case Action::missionControl:
+        return openApplicationAt(QStringLiteral("/System/Applications/Mission Control.app"));
+    case Action::emojiPicker:
+        return SystemUI::shared().orderFrontCharacterPalette();
+    case Action::launcherToggle:
+        return LauncherController::shared().toggle(false);
+    case Action::clipboardHistory:
+        return ClipboardController::shared().toggle();
+    case Action::screenshotRegion:
+        return ScreenshotController::shared().start(CaptureKind::region);
+    case Action::screenshotFullScreen:
+        return ScreenshotController::shared().captureFullScreen();
+    case Action::screenshotWindow:
+        return ScreenshotController::shared().start(CaptureKind::window);
+    case Action::screenshotLastRegion:
+        return ScreenshotController::shared().captureLastRegion();
+    case Action::screenshotScrolling:
+        return ScreenshotController::shared().start(CaptureKind::scrolling);
+    case Action::recordToggle:
+        if (role == AppRole::capture)
+            Recorder::shared().toggle();
+        return;
+    case Action::recordFullScreen:
+        if (role == AppRole::capture)
+            Recorder::shared().toggleFullScreen();
+        return;
+    case Action::recorderOpen:
+    case Action::recorderOrStop:
+    case Action::recordScreen:
+    case Action::recordWindow:
+    case Action::recordStart:
+    case Action::recordStop:
+    case Action::recordPause:
+    case Action::recordRestart:
+    case Action::recordDiscard:
+    case Action::recordCamera:
+        if (role == AppRole::capture)
+            RecordingFlow::shared().perform(action);
+        return;
+    case Action::activityMonitor:
+        return openApplicationAt(
+            QStringLiteral("/System/Applications/Utilities/Activity Monitor.app"));
+    case Action::closeWindow:
+        return closeFrontWindow();
+    case Action::finderBack:
+        return pressHistoryItem(false);
+    case Action::finderForward:
+        return pressHistoryItem(true);
+    case Action::finderNewTextFile:
+        return FinderTweaks::shared().newTextFile();
+    case Action::toggleDesktopIcons:
+        return DesktopClutter::shared().setHidden(!DesktopClutter::shared().hidden());
+    case Action::thirdLeft:
+        return mover.cycleThird(MoveDirection::left);
+    case Action::thirdRight:
+        return mover.cycleThird(MoveDirection::right);
+    case Action::thirdCenter:
+        return mover.cycleThird(MoveDirection::none);
+    case Action::menuKeysCancel:
+        return MenuKeys::shared().cancel();
+    case Action::windowLayoutSave:
+        return WindowLayouts::shared().saveAll();
+    case Action::windowLayoutRestore:
+        return WindowLayouts::shared().restoreAll(false);
+    case Action::windowLayoutPicker:
+        return LayoutPicker::shared().toggle();
+    case Action::windowLayoutCycle:
+        return WindowLayouts::shared().cycle();
+    case Action::windowLayoutSaveApp:
+        return WindowLayouts::shared().saveFrontApp();
+    case Action::windowLayoutRestoreApp:
+        return WindowLayouts::shared().restoreFrontApp();
+    }
+}
+
+} // namespace
+
+void perform(const Action& action)
+{
+    perform(action, AppRole::current());
+}
+
+void perform(const Action& action, AppRole::Value role)
+{
+    if (role == AppRole::shell && CaptureLink::send(action))
+        return;
+    runLocally(action, role);
+}
+
+void openExplorer()
+{
+    const QString chosen = PrefsStore::shared().config().finder.explorerApp;
+    // Only the suite's own programs can be found by identifier here.
+    const bool found =
+        chosen != finderIdentifier && !platform::Bundle::programNameForIdentifier(chosen).isEmpty();
+    if (!found) {
+        AppleScript::run(
+            QStringLiteral("tell application \"Finder\" to make new Finder window to home\n"
+                           "tell application \"Finder\" to activate"));
+        return;
+    }
+    platform::Platform::current().workspace().launchApplication(chosen);
+}
+
+QString menuKeyFor(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    // Decompose, drop the combining marks, fold the case, then take the first character.
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString folded;
+    for (const QChar character : decomposed) {
+        if (character.category() != QChar::Mark_NonSpacing)
+            folded += character;
+    }
+    folded = folded.toCaseFolded().toUpper();
+    return folded.isEmpty() ? folded : folded.left(1);
+}
+
+} // namespace Actions

@@ -1,0 +1,18 @@
+#include "app/capture_library.h"
+
+#include "app/seam.h"
+
+CaptureLibrary& CaptureLibrary::shared()
+{
+    return Seam<CaptureLibrary>::current();
+}
+
+void CaptureLibrary::install(CaptureLibrary* instance)
+{
+    Seam<CaptureLibrary>::install(instance);
+}
+
+void CaptureLibrary::show()
+{
+    seamNotAvailable("Screenshot library");
+}

@@ -1,0 +1,18 @@
+#include "app/clipboard_controller.h"
+
+#include "app/seam.h"
+
+ClipboardController& ClipboardController::shared()
+{
+    return Seam<ClipboardController>::current();
+}
+
+void ClipboardController::install(ClipboardController* instance)
+{
+    Seam<ClipboardController>::install(instance);
+}
+
+void ClipboardController::toggle()
+{
+    seamNotAvailable("Clipboard history");
+}

@@ -1,0 +1,24 @@
+#include "app/desktop_clutter.h"
+
+#include "app/seam.h"
+
+DesktopClutter& DesktopClutter::shared()
+{
+    return Seam<DesktopClutter>::current();
+}
+
+void DesktopClutter::install(DesktopClutter* instance)
+{
+    Seam<DesktopClutter>::install(instance);
+}
+
+bool DesktopClutter::hidden()
+{
+    seamNotAvailable("Desktop icons");
+    return false;
+}
+
+void DesktopClutter::setHidden(bool)
+{
+    seamNotAvailable("Desktop icons");
+}

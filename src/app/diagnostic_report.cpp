@@ -1,0 +1,232 @@
+#include "app/diagnostic_report.h"
+
+#include "app/event_tap.h"
+#include "app/log.h"
+#include "app/permission.h"
+#include "platform/bundle.h"
+#include "platform/keyboard_layouts.h"
+#include "platform/platform.h"
+#include "settings/json_coding.h"
+#include "settings/prefs_store.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+namespace DiagnosticReport {
+
+namespace {
+
+const QString hidden = QStringLiteral("<hidden>");
+
+QString orUnknown(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("?") : text;
+}
+
+QString processorKind()
+{
+    const QString current = QSysInfo::currentCpuArchitecture();
+    const bool arm = current.startsWith(QLatin1String("arm"));
+    if (arm && !QSysInfo::buildCpuArchitecture().startsWith(QLatin1String("arm")))
+        return QStringLiteral("Apple Silicon (Intel version through Rosetta)");
+    return arm ? QStringLiteral("Apple Silicon") : QStringLiteral("Intel");
+}
+
+QString countText(qsizetype count, const char* what)
+{
+    return QStringLiteral("<%1 %2>").arg(count).arg(QLatin1String(what));
+}
+
+// Writes a JSON value pretty-printed with sorted keys, indented by `depth` levels.
+void writeSorted(const QJsonValue& value, int depth, QString& out)
+{
+    const QString indent(depth * 2, QLatin1Char(' '));
+    const QString inner((depth + 1) * 2, QLatin1Char(' '));
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        if (object.isEmpty()) {
+            out += QStringLiteral("{}");
+            return;
+        }
+        QStringList keys = object.keys();
+        keys.sort();
+        out += QStringLiteral("{\n");
+        for (qsizetype index = 0; index < keys.size(); ++index) {
+            out += inner +
+                   QString::fromUtf8(QJsonDocument(QJsonArray{keys[index]})
+                                         .toJson(QJsonDocument::Compact)
+                                         .mid(1)
+                                         .chopped(1)) +
+                   QStringLiteral(" : ");
+            writeSorted(object.value(keys[index]), depth + 1, out);
+            out += index + 1 < keys.size() ? QStringLiteral(",\n") : QStringLiteral("\n");
+        }
+        out += indent + QLatin1Char('}');
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        if (array.isEmpty()) {
+            out += QStringLiteral("[]");
+            return;
+        }
+        out += QStringLiteral("[\n");
+        for (qsizetype index = 0; index < array.size(); ++index) {
+            out += inner;
+            writeSorted(array.at(index), depth + 1, out);
+            out += index + 1 < array.size() ? QStringLiteral(",\n") : QStringLiteral("\n");
+        }
+        out += indent + QLatin1Char(']');
+    } else {
+        // A scalar: written as the one element of a compact array, brackets removed.
+        out += QString::fromUtf8(
+            QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
+    }
+}
+
+} // namespace
+
+QString displayEntry(const ScreenInfo& screen)
+{
+    return QStringLiteral("%1×%2 @%3x")
+        .arg(qint64(screen.size.width()))
+        .arg(qint64(screen.size.height()))
+        .arg(qint64(screen.scale));
+}
+
+QString cleanJournalLine(const QString& line, const QString& home, const QString& user)
+{
+    QString cleaned = line;
+    if (!home.isEmpty())
+        cleaned.replace(home, QStringLiteral("~"));
+    // Addresses and paths may name people, projects or places: only their kind remains.
+    static const QRegularExpression address(QStringLiteral(R"([A-Za-z][A-Za-z0-9+.\-]*://\S*)"));
+    cleaned.replace(address, QStringLiteral("<url>"));
+    static const QRegularExpression path(QStringLiteral(R"((^|(?<=\s))(~|\.{0,2})/\S*)"));
+    cleaned.replace(path, QStringLiteral("<path>"));
+    if (!user.isEmpty()) {
+        const QRegularExpression name(QStringLiteral("(?<![\\w])") +
+                                      QRegularExpression::escape(user) +
+                                      QStringLiteral("(?![\\w])"));
+        cleaned.replace(name, QStringLiteral("<user>"));
+    }
+    return cleaned;
+}
+
+QJsonValue redact(const QJsonValue& value, const QString& key)
+{
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        if (key == QLatin1String("perMouse"))
+            return countText(object.size(), "mice");
+        if (key == QLatin1String("pinned"))
+            return countText(object.size(), "apps");
+        const bool bare = !object.contains(QLatin1String("kind"));
+        QJsonObject cleaned;
+        for (auto member = object.begin(); member != object.end(); ++member) {
+            const bool command = member.key() == QLatin1String("command");
+            if (command && (bare || member.value() == QJsonValue(QString())))
+                cleaned.insert(member.key(), member.value());
+            else
+                cleaned.insert(member.key(), redact(member.value(), member.key()));
+        }
+        return cleaned;
+    }
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        const bool allStrings =
+            std::all_of(array.begin(), array.end(),
+                        [](const QJsonValue& element) { return element.isString(); });
+        if (key != QLatin1String("with") && (allStrings || key == QLatin1String("appRules")))
+            return countText(array.size(), "items");
+        QJsonArray cleaned;
+        for (const QJsonValue& element : array)
+            cleaned.append(redact(element, QString()));
+        return cleaned;
+    }
+    if (value.isString()) {
+        static const QStringList hiddenKeys{
+            QStringLiteral("command"),          QStringLiteral("fileNamePattern"),
+            QStringLiteral("fileNameTemplate"), QStringLiteral("name"),
+            QStringLiteral("saveFolder"),       QStringLiteral("folder"),
+        };
+        const QString text = value.toString();
+        if (hiddenKeys.contains(key) || text.contains(QLatin1Char('/')) ||
+            text.contains(QLatin1Char('~')))
+            return hidden;
+        return value;
+    }
+    return value;
+}
+
+QString settingsSummary()
+{
+    QString error;
+    const QJsonValue json = encodeJson(PrefsStore::shared().config(), &error);
+    if (!json.isObject())
+        return QStringLiteral("(unavailable)");
+    QString out;
+    writeSorted(redact(json, QString()), 0, out);
+    return out;
+}
+
+Facts gather()
+{
+    platform::Platform& platform = platform::Platform::current();
+    Facts facts;
+    facts.shortVersion = orUnknown(platform.bundle().version());
+    facts.systemVersion = orUnknown(QSysInfo::prettyProductName());
+    facts.processorKind = processorKind();
+    facts.language = orUnknown(QLocale::system().uiLanguages().value(0));
+    facts.keyboardLayout = orUnknown(platform.keyboardLayouts().currentLayout());
+    facts.displays = Screens::shared().list();
+    for (const Permission::Value permission : Permission::allCases()) {
+        facts.permissions << Permission::rawValue(permission) + QLatin1Char(' ') +
+                                 (Permission::isGranted(permission) ? QStringLiteral("yes")
+                                                                    : QStringLiteral("no"));
+    }
+    facts.eventTapRunning = EventTap::shared().isInstalled();
+    facts.settingsSummary = settingsSummary();
+    facts.journalLines = Log::recentLines(80);
+    return facts;
+}
+
+QString format(const Facts& facts, const QString& home, const QString& user)
+{
+    QStringList displays;
+    for (const ScreenInfo& screen : facts.displays)
+        displays << displayEntry(screen);
+    QStringList lines{
+        QStringLiteral("Tavelin %1 (%2)").arg(facts.shortVersion, facts.build),
+        QStringLiteral("macOS ") + facts.systemVersion,
+        QStringLiteral("Mac: %1, %2").arg(facts.model, facts.processorKind),
+        QStringLiteral("Language: %1, keyboard layout: %2")
+            .arg(facts.language, facts.keyboardLayout),
+        QStringLiteral("Displays: ") + displays.join(QStringLiteral(", ")),
+        QStringLiteral("Permissions: ") + facts.permissions.join(QStringLiteral(", ")),
+        QStringLiteral("Event tap running: ") +
+            (facts.eventTapRunning ? QStringLiteral("yes") : QStringLiteral("no")),
+        QString(),
+        QStringLiteral("Settings (personal values removed):"),
+        facts.settingsSummary,
+        QString(),
+        QStringLiteral("Recent events:"),
+    };
+    for (const QString& line : facts.journalLines)
+        lines << cleanJournalLine(line, home, user);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString make()
+{
+    const QString home = QDir::homePath();
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = QDir(home).dirName();
+    return format(gather(), home, user);
+}
+
+} // namespace DiagnosticReport

@@ -1,0 +1,24 @@
+#include "app/event_tap.h"
+
+#include "app/seam.h"
+
+EventTap& EventTap::shared()
+{
+    return Seam<EventTap>::current();
+}
+
+void EventTap::install(EventTap* instance)
+{
+    Seam<EventTap>::install(instance);
+}
+
+void EventTap::post(int, int, quint64, TapLocation)
+{
+    seamNotAvailable("Event tap");
+}
+
+bool EventTap::isInstalled()
+{
+    seamNotAvailable("Event tap");
+    return false;
+}

@@ -1,0 +1,18 @@
+#include "app/flyouts.h"
+
+#include "app/seam.h"
+
+Flyouts& Flyouts::shared()
+{
+    return Seam<Flyouts>::current();
+}
+
+void Flyouts::install(Flyouts* instance)
+{
+    Seam<Flyouts>::install(instance);
+}
+
+void Flyouts::toggle(FlyoutKind, std::optional<int>)
+{
+    seamNotAvailable("Flyouts");
+}

@@ -1,0 +1,18 @@
+#include "app/instant_desktop.h"
+
+#include "app/seam.h"
+
+InstantDesktop& InstantDesktop::shared()
+{
+    return Seam<InstantDesktop>::current();
+}
+
+void InstantDesktop::install(InstantDesktop* instance)
+{
+    Seam<InstantDesktop>::install(instance);
+}
+
+void InstantDesktop::post(int, double, double)
+{
+    seamNotAvailable("Instant desktop switch");
+}

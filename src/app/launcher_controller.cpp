@@ -1,0 +1,18 @@
+#include "app/launcher_controller.h"
+
+#include "app/seam.h"
+
+LauncherController& LauncherController::shared()
+{
+    return Seam<LauncherController>::current();
+}
+
+void LauncherController::install(LauncherController* instance)
+{
+    Seam<LauncherController>::install(instance);
+}
+
+void LauncherController::toggle(bool)
+{
+    seamNotAvailable("Launcher");
+}

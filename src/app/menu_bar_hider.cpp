@@ -1,0 +1,24 @@
+#include "app/menu_bar_hider.h"
+
+#include "app/seam.h"
+
+MenuBarHider& MenuBarHider::shared()
+{
+    return Seam<MenuBarHider>::current();
+}
+
+void MenuBarHider::install(MenuBarHider* instance)
+{
+    Seam<MenuBarHider>::install(instance);
+}
+
+bool MenuBarHider::expanded()
+{
+    seamNotAvailable("Menu-bar hider");
+    return false;
+}
+
+void MenuBarHider::setExpanded(bool)
+{
+    seamNotAvailable("Menu-bar hider");
+}

@@ -1,0 +1,24 @@
+#include "app/menu_keys.h"
+
+#include "app/seam.h"
+
+MenuKeys& MenuKeys::shared()
+{
+    return Seam<MenuKeys>::current();
+}
+
+void MenuKeys::install(MenuKeys* instance)
+{
+    Seam<MenuKeys>::install(instance);
+}
+
+QList<MenuKeyItem> MenuKeys::items()
+{
+    seamNotAvailable("Menu keys");
+    return {};
+}
+
+void MenuKeys::cancel()
+{
+    seamNotAvailable("Menu keys");
+}

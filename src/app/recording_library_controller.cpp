@@ -1,0 +1,18 @@
+#include "app/recording_library_controller.h"
+
+#include "app/seam.h"
+
+RecordingLibraryController& RecordingLibraryController::shared()
+{
+    return Seam<RecordingLibraryController>::current();
+}
+
+void RecordingLibraryController::install(RecordingLibraryController* instance)
+{
+    Seam<RecordingLibraryController>::install(instance);
+}
+
+void RecordingLibraryController::show(const std::optional<QString>&)
+{
+    seamNotAvailable("Recordings library");
+}

@@ -1,0 +1,29 @@
+#include "app/recording_prompter_controller.h"
+
+#include "app/seam.h"
+
+RecordingPrompterController& RecordingPrompterController::shared()
+{
+    return Seam<RecordingPrompterController>::current();
+}
+
+void RecordingPrompterController::install(RecordingPrompterController* instance)
+{
+    Seam<RecordingPrompterController>::install(instance);
+}
+
+bool RecordingPrompterController::isVisible()
+{
+    seamNotAvailable("Teleprompter");
+    return false;
+}
+
+void RecordingPrompterController::show()
+{
+    seamNotAvailable("Teleprompter");
+}
+
+void RecordingPrompterController::hide()
+{
+    seamNotAvailable("Teleprompter");
+}

@@ -1,0 +1,28 @@
+#include "app/screenshot_controller.h"
+
+#include "app/seam.h"
+
+ScreenshotController& ScreenshotController::shared()
+{
+    return Seam<ScreenshotController>::current();
+}
+
+void ScreenshotController::install(ScreenshotController* instance)
+{
+    Seam<ScreenshotController>::install(instance);
+}
+
+void ScreenshotController::start(CaptureKind)
+{
+    seamNotAvailable("Screenshots");
+}
+
+void ScreenshotController::captureFullScreen()
+{
+    seamNotAvailable("Screenshots");
+}
+
+void ScreenshotController::captureLastRegion()
+{
+    seamNotAvailable("Screenshots");
+}

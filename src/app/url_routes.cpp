@@ -1,0 +1,243 @@
+#include "app/url_routes.h"
+
+#include "app/actions.h"
+#include "app/capture_library.h"
+#include "app/capture_link.h"
+#include "app/controller_commands.h"
+#include "app/flyouts.h"
+#include "app/layout_picker.h"
+#include "app/log.h"
+#include "app/menu_bar_hider.h"
+#include "app/notification_feed.h"
+#include "app/onboarding_controller.h"
+#include "app/recording_editor_controller.h"
+#include "app/recording_library_controller.h"
+#include "app/recording_prompter_controller.h"
+#include "app/recording_routes.h"
+#include "app/screens.h"
+#include "app/window_layouts.h"
+#include "platform/platform.h"
+#include "platform/suite.h"
+#include "platform/workspace.h"
+#include "settings/prefs_store.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace UrlRoutes {
+
+namespace {
+
+// The settings window's pages.
+const QStringList& settingsPages()
+{
+    static const QStringList pages{
+        QStringLiteral("home"),      QStringLiteral("keyboard"),  QStringLiteral("winKeys"),
+        QStringLiteral("windows"),   QStringLiteral("layouts"),   QStringLiteral("taskbar"),
+        QStringLiteral("launcher"),  QStringLiteral("clipboard"), QStringLiteral("capture"),
+        QStringLiteral("recording"), QStringLiteral("pointer"),   QStringLiteral("finder"),
+        QStringLiteral("about"),
+    };
+    return pages;
+}
+
+bool isProject(const QUrl& url)
+{
+    return url.isLocalFile() && QFileInfo(url.path()).suffix().toLower() == projectExtension();
+}
+
+// The URL's last path component; empty without a path.
+QString lastComponent(const QUrl& url)
+{
+    const QString path = url.path();
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The screen of the built-in display, when the query asks for it with "on=builtin".
+std::optional<int> builtInScreen(const QUrl& url)
+{
+    const QUrlQuery query(url);
+    const QList<std::pair<QString, QString>> items = query.queryItems(QUrl::FullyDecoded);
+    const auto on = std::find_if(items.begin(), items.end(), [](const auto& item) {
+        return item.first == QLatin1String("on");
+    });
+    if (on == items.end() || on->second != QLatin1String("builtin"))
+        return std::nullopt;
+    Screens& screens = Screens::shared();
+    const QList<ScreenInfo> list = screens.list();
+    for (int index = 0; index < list.size(); ++index) {
+        const std::optional<quint32> number = list[index].number;
+        const quint32 display = number ? *number : screens.mainDisplay();
+        if (screens.isBuiltIn(display))
+            return index;
+    }
+    return std::nullopt;
+}
+
+void logUnknown(const QString& text)
+{
+    Log::info(QStringLiteral("Unknown URL ") + text);
+}
+
+void performRecordRoute(const QString& text, AppRole::Value role)
+{
+    const QStringList following = followingComponents(text);
+    const std::optional<QString> next =
+        following.isEmpty() ? std::nullopt : std::optional(following.first());
+    if (const std::optional<Action> action = RecordingRoutes::action(routeWord(text), next))
+        Actions::perform(*action, role);
+}
+
+void handleInShell(const QString& text)
+{
+    const QUrl url(text);
+    if (isProject(url)) {
+        if (CaptureLink::appURL()) {
+            platform::Platform::current().workspace().launchApplication(
+                platform::Suite::captureIdentifier(), {url.toLocalFile()});
+        }
+        return;
+    }
+    if (url.scheme() != QLatin1String("tavelin") && url.scheme() != QLatin1String("ostrevin"))
+        return;
+
+    const QString word = routeWord(text);
+    const QString sub = lastComponent(url);
+    ControllerCommands& controller = ControllerCommands::shared();
+    if (word == QLatin1String("toggle")) {
+        controller.setWindowsMode(!PrefsStore::shared().config().pcMode, true);
+    } else if (word == QLatin1String("on") || word == QLatin1String("off")) {
+        controller.setWindowsMode(word == QLatin1String("on"), true);
+    } else if (word == QLatin1String("settings")) {
+        controller.showSettings(settingsPages().contains(sub) ? std::optional(sub) : std::nullopt);
+    } else if (word == QLatin1String("welcome")) {
+        OnboardingController::shared().show();
+    } else if (word == QLatin1String("screenshot")) {
+        Actions::perform(Action::screenshotRegion, AppRole::shell);
+    } else if (word == QLatin1String("fullscreen")) {
+        Actions::perform(Action::screenshotFullScreen, AppRole::shell);
+    } else if (word == QLatin1String("record") || word == QLatin1String("recorder")) {
+        performRecordRoute(text, AppRole::shell);
+    } else if (word == QLatin1String("clipboard")) {
+        Actions::perform(Action::clipboardHistory, AppRole::shell);
+    } else if (word == QLatin1String("desktop")) {
+        Actions::perform(Action::showDesktop, AppRole::shell);
+    } else if (word == QLatin1String("launcher") || word == QLatin1String("start")) {
+        Actions::perform(Action::launcherToggle, AppRole::shell);
+    } else if (word == QLatin1String("history")) {
+        CaptureLibrary::shared().show();
+    } else if (word == QLatin1String("menubar")) {
+        MenuBarHider::shared().setExpanded(!MenuBarHider::shared().expanded());
+    } else if (word == QLatin1String("notifications")) {
+        if (sub == QLatin1String("clear"))
+            NotificationFeed::shared().clearAll();
+        else if (sub == QLatin1String("open"))
+            Flyouts::shared().toggle(FlyoutKind::calendar, std::nullopt);
+        else
+            NotificationFeed::shared().showDemo(QDateTime::currentDateTime());
+    } else if (word == QLatin1String("quicksettings")) {
+        Flyouts::shared().toggle(FlyoutKind::quickSettings, builtInScreen(url));
+    } else if (word == QLatin1String("layouts")) {
+        if (sub == QLatin1String("save"))
+            WindowLayouts::shared().saveAll();
+        else if (sub == QLatin1String("restore"))
+            WindowLayouts::shared().restoreAll(false);
+        else if (sub == QLatin1String("cycle"))
+            WindowLayouts::shared().cycle();
+        else
+            LayoutPicker::shared().toggle();
+    } else {
+        logUnknown(text);
+    }
+}
+
+void handleInCapture(const QString& text)
+{
+    ControllerCommands::shared().setOpenedByLink(true);
+    const QUrl url(text);
+    if (isProject(url)) {
+        RecordingEditorController::shared().open(url, false);
+        return;
+    }
+    if (url.scheme() != QLatin1String("tavelin-capture") &&
+        url.scheme() != QLatin1String("tavelin"))
+        return;
+
+    const QString word = routeWord(text);
+    if (word == QLatin1String("record") || word == QLatin1String("recorder")) {
+        performRecordRoute(text, AppRole::capture);
+    } else if (word == QLatin1String("prompter")) {
+        RecordingPrompterController& prompter = RecordingPrompterController::shared();
+        if (prompter.isVisible())
+            prompter.hide();
+        else
+            prompter.show();
+    } else if (word == QLatin1String("library")) {
+        RecordingLibraryController::shared().show(std::nullopt);
+    } else if (word == QLatin1String("settings")) {
+        ControllerCommands::shared().showSettings(QStringLiteral("recording"));
+    } else {
+        logUnknown(text);
+    }
+}
+
+// The authority of "scheme://authority/..." as written, or nothing without "//".
+std::optional<QString> writtenAuthority(const QString& text)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0 || text.mid(colon + 1, 2) != QLatin1String("//"))
+        return std::nullopt;
+    const qsizetype start = colon + 3;
+    qsizetype end = start;
+    while (end < text.size() && text[end] != QLatin1Char('/') && text[end] != QLatin1Char('?') &&
+           text[end] != QLatin1Char('#'))
+        ++end;
+    QString authority = text.mid(start, end - start);
+    authority = authority.mid(authority.lastIndexOf(QLatin1Char('@')) + 1);
+    const qsizetype port = authority.lastIndexOf(QLatin1Char(':'));
+    if (port >= 0 && !authority.endsWith(QLatin1Char(']')))
+        authority.truncate(port);
+    return QUrl::fromPercentEncoding(authority.toUtf8());
+}
+
+} // namespace
+
+QString projectExtension()
+{
+    return QStringLiteral("tavelincapture");
+}
+
+void handle(const QString& url)
+{
+    handle(url, AppRole::current());
+}
+
+void handle(const QString& url, AppRole::Value role)
+{
+    Log::info(QStringLiteral("URL: ") + url);
+    if (role == AppRole::capture)
+        handleInCapture(url);
+    else
+        handleInShell(url);
+}
+
+QString routeWord(const QString& url)
+{
+    // QUrl lower-cases hosts; route words keep the letter case they were written in.
+    const std::optional<QString> authority = writtenAuthority(url);
+    if (authority && !authority->isEmpty())
+        return *authority;
+    return QUrl(url).path();
+}
+
+QStringList followingComponents(const QString& url)
+{
+    const std::optional<QString> authority = writtenAuthority(url);
+    if (!authority || authority->isEmpty())
+        return {};
+    return QUrl(url).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+} // namespace UrlRoutes

@@ -1,0 +1,290 @@
+#include "app/actions.h"
+#include "app/capture_link.h"
+#include "neighbour_fakes.h"
+#include "platform/sim/sim_command_runner.h"
+#include "platform/sim/sim_workspace.h"
+#include "platform/suite.h"
+#include "shared_prefs.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using neighbour_fakes::AllFakes;
+
+// The shell of a simulated desktop, with every neighbour of the dispatcher faked on one list
+// of calls, and the capture program installed beside the shell.
+class ActionsTest : public testing_support::SimDesktopTest {
+protected:
+    ActionsTest()
+        : shell_(desktop().makePlatform(
+              platform::Bundle(platform::Suite::shellIdentifier(), QStringLiteral("Tavelin"),
+                               QStringLiteral("1"), root() + QStringLiteral("/bin/tavelin")))),
+          installation_(*shell_), fakes_(calls_)
+    {
+        QDir().mkpath(root() + QStringLiteral("/bin"));
+        QFile capture(root() + QStringLiteral("/bin/tavelin-capture"));
+        capture.open(QIODevice::WriteOnly);
+        capture.close();
+        capture.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        sharedPrefs().setConfig(AppPrefs());
+    }
+    ~ActionsTest() override { sharedPrefs().setConfig(AppPrefs()); }
+
+    AllFakes& fakes() { return fakes_; }
+    platform::SimWorkspace& workspace() { return desktop().workspace(); }
+
+    QStringList calls_;
+
+private:
+    std::unique_ptr<platform::Platform> shell_;
+    platform::ScopedPlatform installation_;
+    AllFakes fakes_;
+};
+
+struct Row {
+    Action action;
+    QStringList calls;
+};
+
+// Every action that runs the same in both roles, with the one call it makes.
+std::vector<Row> sharedRows()
+{
+    const auto one = [](const char* call) { return QStringList{QString::fromLatin1(call)}; };
+    return {
+        {Action::searchType(QStringLiteral("fi")), one("AltTabController.type(\"fi\")")},
+        {Action::taskbarAppAt(2), one("TaskbarModel.activatePinned(2)")},
+        {Action::taskbarAppNewWindowAt(0), one("TaskbarModel.newWindowOfApp(0)")},
+        {Action::toggleWindowsMode, one("ControllerCommands.setWindowsMode(false, true)")},
+        {Action::altTabStart, one("AltTabController.start(false, false)")},
+        {Action::altTabStartReverse, one("AltTabController.start(true, false)")},
+        {Action::altTabStartApps, one("AltTabController.start(false, true)")},
+        {Action::altTabStartAppsReverse, one("AltTabController.start(true, true)")},
+        {Action::altTabNext, one("AltTabController.move(1)")},
+        {Action::altTabPrevious, one("AltTabController.move(-1)")},
+        {Action::altTabRowUp, one("AltTabController.moveRow(-1)")},
+        {Action::altTabRowDown, one("AltTabController.moveRow(1)")},
+        {Action::altTabCommit, one("AltTabController.commit()")},
+        {Action::altTabCancel, one("AltTabController.cancel()")},
+        {Action::altTabQuitSelected, one("AltTabController.quitSelected()")},
+        {Action::altTabCloseSelected, one("AltTabController.closeSelected()")},
+        {Action::altTabMinimizeSelected, one("AltTabController.minimizeSelected()")},
+        {Action::altTabSearchStart, one("AltTabController.startSearch()")},
+        {Action::altTabSearchBackspace, one("AltTabController.backspace()")},
+        {Action::snapLeft, one("WindowMover.snapFocused(snapLeft)")},
+        {Action::snapRight, one("WindowMover.snapFocused(snapRight)")},
+        {Action::snapUp, one("WindowMover.snapFocused(snapUp)")},
+        {Action::snapDown, one("WindowMover.snapFocused(snapDown)")},
+        {Action::moveDisplayLeft, one("WindowMover.moveFocused(left)")},
+        {Action::moveDisplayRight, one("WindowMover.moveFocused(right)")},
+        {Action::layoutPicker, one("SnapLayouts.toggle()")},
+        {Action::halfLeft, {"WindowMover.moveQuarter(l)", "WindowMover.toggleHalf(leftHalf)"}},
+        {Action::halfRight, {"WindowMover.moveQuarter(r)", "WindowMover.toggleHalf(rightHalf)"}},
+        {Action::fill, {"WindowMover.moveQuarter(u)", "WindowMover.toggleHalf(maximize)"}},
+        {Action::restoreSize, {"WindowMover.moveQuarter(d)", "WindowMover.restoreFocused()"}},
+        {Action::desktopLeft, one("EventTap.post(123, 4, 0xa00000, hid)")},
+        {Action::desktopRight, one("EventTap.post(124, 4, 0xa00000, hid)")},
+        {Action::windowToDesktopLeft,
+         {"FrontApp.pid()", "AXElements.focusedWindow(42)", "WindowMover.carry(7, -1)"}},
+        {Action::windowToDesktopRight,
+         {"FrontApp.pid()", "AXElements.focusedWindow(42)", "WindowMover.carry(7, 1)"}},
+        {Action::showDesktop, one("WindowMover.toggleShowDesktop()")},
+        {Action::hideAllWindows, one("WindowMover.hideAllWindows()")},
+        {Action::lockScreen, one("EventTap.post(12, 5, 0x0, session)")},
+        {Action::openSettings, one("ControllerCommands.showSettings(none)")},
+        {Action::emojiPicker, one("SystemUI.orderFrontCharacterPalette()")},
+        {Action::launcherToggle, one("LauncherController.toggle(false)")},
+        {Action::clipboardHistory, one("ClipboardController.toggle()")},
+        {Action::screenshotRegion, one("ScreenshotController.start(region)")},
+        {Action::screenshotFullScreen, one("ScreenshotController.captureFullScreen()")},
+        {Action::screenshotWindow, one("ScreenshotController.start(window)")},
+        {Action::screenshotLastRegion, one("ScreenshotController.captureLastRegion()")},
+        {Action::screenshotScrolling, one("ScreenshotController.start(scrolling)")},
+        {Action::closeWindow,
+         {"FrontApp.workspaceFrontmostPid()", "AXElements.focusedWindow(43)",
+          "AXElements.closeButton(7)", "AXElements.press(9)"}},
+        {Action::finderBack, {"FrontApp.pid()", "AXElements.pressHistoryItem(42, false)"}},
+        {Action::finderForward, {"FrontApp.pid()", "AXElements.pressHistoryItem(42, true)"}},
+        {Action::finderNewTextFile, one("FinderTweaks.newTextFile()")},
+        {Action::toggleDesktopIcons, {"DesktopClutter.hidden()", "DesktopClutter.setHidden(true)"}},
+        {Action::thirdLeft, one("WindowMover.cycleThird(left)")},
+        {Action::thirdRight, one("WindowMover.cycleThird(right)")},
+        {Action::thirdCenter, one("WindowMover.cycleThird(none)")},
+        {Action::menuKeysCancel, one("MenuKeys.cancel()")},
+        {Action::windowLayoutSave, one("WindowLayouts.saveAll()")},
+        {Action::windowLayoutRestore, one("WindowLayouts.restoreAll(false)")},
+        {Action::windowLayoutPicker, one("LayoutPicker.toggle()")},
+        {Action::windowLayoutCycle, one("WindowLayouts.cycle()")},
+        {Action::windowLayoutSaveApp, one("WindowLayouts.saveFrontApp()")},
+        {Action::windowLayoutRestoreApp, one("WindowLayouts.restoreFrontApp()")},
+    };
+}
+
+TEST_F(ActionsTest, EveryActionReachesItsOneNeighbourInBothRoles)
+{
+    fakes().frontApp.pidAnswer = 42;
+    fakes().frontApp.workspaceFrontmostPidAnswer = 43;
+    fakes().aXElements.focusedWindowAnswer = 7;
+    fakes().aXElements.closeButtonAnswer = 9;
+    fakes().windowMover.carryAnswer = true;
+    for (const AppRole::Value role : {AppRole::shell, AppRole::capture}) {
+        for (const Row& row : sharedRows()) {
+            SCOPED_TRACE(std::string(AppRole::name(role)) + " " + actionName(row.action.kind()));
+            calls_.clear();
+            Actions::perform(row.action, role);
+            EXPECT_EQ(calls_, row.calls);
+        }
+    }
+    EXPECT_TRUE(workspace().openedUrls().isEmpty());
+}
+
+TEST_F(ActionsTest, RecordingActionsGoOnlyToTheCaptureLinkInTheShellAndToTheRecorderInCapture)
+{
+    const std::vector<std::pair<Action, const char*>> table{
+        {Action::recordToggle, "Recorder.toggle()"},
+        {Action::recordFullScreen, "Recorder.toggleFullScreen()"},
+        {Action::recorderOpen, "RecordingFlow.perform(recorderOpen)"},
+        {Action::recorderOrStop, "RecordingFlow.perform(recorderOrStop)"},
+        {Action::recordScreen, "RecordingFlow.perform(recordScreen)"},
+        {Action::recordWindow, "RecordingFlow.perform(recordWindow)"},
+        {Action::recordStart, "RecordingFlow.perform(recordStart)"},
+        {Action::recordStop, "RecordingFlow.perform(recordStop)"},
+        {Action::recordPause, "RecordingFlow.perform(recordPause)"},
+        {Action::recordRestart, "RecordingFlow.perform(recordRestart)"},
+        {Action::recordDiscard, "RecordingFlow.perform(recordDiscard)"},
+        {Action::recordCamera, "RecordingFlow.perform(recordCamera)"},
+    };
+    for (const auto& [action, recorderCall] : table) {
+        SCOPED_TRACE(actionName(action.kind()));
+        ASSERT_TRUE(action.isRecording());
+        calls_.clear();
+        const qsizetype opened = workspace().openedUrls().size();
+        Actions::perform(action, AppRole::shell);
+        EXPECT_TRUE(calls_.isEmpty());
+        ASSERT_EQ(workspace().openedUrls().size(), opened + 1);
+        EXPECT_EQ(workspace().openedUrls().last().scheme(), QStringLiteral("tavelin-capture"));
+
+        Actions::perform(action, AppRole::capture);
+        EXPECT_EQ(calls_, QStringList{QString::fromLatin1(recorderCall)});
+        EXPECT_EQ(workspace().openedUrls().size(), opened + 1);
+    }
+}
+
+TEST_F(ActionsTest, AQuarterMoveThatHandledTheWindowIsNotSnappedAgain)
+{
+    fakes().windowMover.moveQuarterAnswer = true;
+    for (const Action action :
+         {Action::halfLeft, Action::halfRight, Action::fill, Action::restoreSize}) {
+        calls_.clear();
+        Actions::perform(action, AppRole::shell);
+        ASSERT_EQ(calls_.size(), 1);
+        EXPECT_TRUE(calls_.first().startsWith(QStringLiteral("WindowMover.moveQuarter(")));
+    }
+}
+
+TEST_F(ActionsTest, WindowToDesktopBeepsWithoutAWindowOrWhenTheCarryCannotStart)
+{
+    fakes().frontApp.pidAnswer = 42;
+    Actions::perform(Action::windowToDesktopLeft, AppRole::shell);
+    EXPECT_EQ(calls_.last(), QStringLiteral("SystemUI.beep()"));
+    EXPECT_FALSE(calls_.join(u' ').contains(QStringLiteral("carry")));
+
+    calls_.clear();
+    fakes().aXElements.focusedWindowAnswer = 7;
+    fakes().windowMover.carryAnswer = false;
+    Actions::perform(Action::windowToDesktopRight, AppRole::shell);
+    EXPECT_EQ(calls_, (QStringList{"FrontApp.pid()", "AXElements.focusedWindow(42)",
+                                   "WindowMover.carry(7, 1)", "SystemUI.beep()"}));
+}
+
+TEST_F(ActionsTest, CloseWindowStopsQuietlyAtEachMissingStep)
+{
+    Actions::perform(Action::closeWindow, AppRole::shell);
+    fakes().frontApp.workspaceFrontmostPidAnswer = 43;
+    Actions::perform(Action::closeWindow, AppRole::shell);
+    fakes().aXElements.focusedWindowAnswer = 7;
+    Actions::perform(Action::closeWindow, AppRole::shell);
+    EXPECT_FALSE(calls_.join(u' ').contains(QStringLiteral("press")));
+    EXPECT_FALSE(calls_.join(u' ').contains(QStringLiteral("beep")));
+}
+
+TEST_F(ActionsTest, InstantDesktopSwitchPostsABeginAndAnEndGesture)
+{
+    sharedPrefs().update([](AppPrefs& prefs) { prefs.snapping.instantDesktopSwitch = true; });
+    Actions::perform(Action::desktopLeft, AppRole::shell);
+    Actions::perform(Action::desktopRight, AppRole::shell);
+    EXPECT_EQ(calls_,
+              (QStringList{"InstantDesktop.post(1, 0, 0)", "InstantDesktop.post(4, -2, -400)",
+                           "InstantDesktop.post(1, 0, 0)", "InstantDesktop.post(4, 2, 400)"}));
+}
+
+TEST_F(ActionsTest, ToggleWindowsModeTwiceFlipsTheSwitchBackWithAToastEachTime)
+{
+    Actions::perform(Action::toggleWindowsMode, AppRole::shell);
+    sharedPrefs().update([](AppPrefs& prefs) { prefs.pcMode = false; });
+    Actions::perform(Action::toggleWindowsMode, AppRole::shell);
+    EXPECT_EQ(calls_, (QStringList{"ControllerCommands.setWindowsMode(false, true)",
+                                   "ControllerCommands.setWindowsMode(true, true)"}));
+}
+
+TEST_F(ActionsTest, MenuKeyPressMatchesTheFoldedCapitalOrBeeps)
+{
+    fakes().menuKeys.itemsAnswer = {
+        {1, QStringLiteral("F")}, {2, QStringLiteral("E")}, {3, QString()}};
+    const std::vector<std::pair<Action, QStringList>> table{
+        {Action::menuKeyPress(QStringLiteral("é")),
+         {"MenuKeys.items()", "MenuKeys.cancel()", "AXElements.press(2)"}},
+        {Action::menuKeyPress(QStringLiteral("fx")),
+         {"MenuKeys.items()", "MenuKeys.cancel()", "AXElements.press(1)"}},
+        {Action::menuKeyPress(QString()),
+         {"MenuKeys.items()", "MenuKeys.cancel()", "AXElements.press(3)"}},
+        {Action::menuKeyPress(QStringLiteral("z")), {"MenuKeys.items()", "SystemUI.beep()"}},
+    };
+    for (const auto& [action, expected] : table) {
+        SCOPED_TRACE(action.text().toStdString());
+        calls_.clear();
+        Actions::perform(action, AppRole::shell);
+        EXPECT_EQ(calls_, expected);
+    }
+    // Without an item whose key is empty, empty text beeps.
+    fakes().menuKeys.itemsAnswer.removeLast();
+    calls_.clear();
+    Actions::perform(Action::menuKeyPress(QString()), AppRole::shell);
+    EXPECT_EQ(calls_.last(), QStringLiteral("SystemUI.beep()"));
+}
+
+TEST_F(ActionsTest, ApplicationsAndTheExplorerOpenThroughTheWorkspaceOrTheFinderScript)
+{
+    Actions::perform(Action::missionControl, AppRole::shell);
+    Actions::perform(Action::activityMonitor, AppRole::shell);
+    EXPECT_EQ(workspace().openedUrls(),
+              (QList<QUrl>{
+                  QUrl::fromLocalFile(QStringLiteral("/System/Applications/Mission Control.app")),
+                  QUrl::fromLocalFile(
+                      QStringLiteral("/System/Applications/Utilities/Activity Monitor.app"))}));
+
+    // The Finder (the default) runs the script; the suite's explorer is launched.
+    Actions::perform(Action::openExplorer, AppRole::shell);
+    EXPECT_TRUE(workspace().launches().isEmpty());
+    sharedPrefs().update(
+        [](AppPrefs& prefs) { prefs.finder.explorerApp = platform::Suite::explorerIdentifier(); });
+    Actions::perform(Action::openExplorer, AppRole::shell);
+    ASSERT_EQ(workspace().launches().size(), 1);
+    EXPECT_TRUE(calls_.isEmpty());
+}
+
+TEST(ActionTest, EqualityComparesTheKindAndTheCarriedValue)
+{
+    EXPECT_EQ(Action::taskbarAppAt(0), Action(Action::taskbarApp));
+    EXPECT_NE(Action::taskbarAppAt(1), Action::taskbarAppNewWindowAt(1));
+    EXPECT_NE(Action::taskbarAppAt(1), Action::taskbarAppAt(2));
+    EXPECT_EQ(Action::searchType(QStringLiteral("a")), Action::searchType(QStringLiteral("a")));
+    EXPECT_NE(Action::searchType(QStringLiteral("a")), Action::menuKeyPress(QStringLiteral("a")));
+    EXPECT_EQ(Action(Action::recordStop), Action::recordStop);
+    EXPECT_STREQ(actionName(Action::windowLayoutRestoreApp), "windowLayoutRestoreApp");
+    EXPECT_STREQ(actionName(Action::altTabSearchType), "altTabSearchType");
+}
+
+} // namespace
