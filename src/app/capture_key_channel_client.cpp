@@ -1,5 +1,7 @@
 #include "app/capture_key_channel_client.h"
 
+#include "app/wake_pipe.h"
+
 #include <QThread>
 
 #include <atomic>
@@ -27,8 +29,7 @@ struct Client::Core {
     const Received received;
     const std::chrono::milliseconds retryInterval;
 
-    int wakeRead = -1;
-    int wakeWrite = -1;
+    WakePipe wakePipe;
     std::atomic<bool> closed = false;
 
     // Owned by the client's thread.
@@ -40,31 +41,16 @@ Client::Core::Core(QString path, Accepts accepts, Received received,
                    std::chrono::milliseconds retryInterval)
     : path(std::move(path)), accepts(std::move(accepts)), received(std::move(received)),
       retryInterval(retryInterval)
-{
-    int ends[2];
-    if (pipe(ends) == 0) {
-        for (int end : ends) {
-            fcntl(end, F_SETFD, FD_CLOEXEC);
-            fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-        }
-        wakeRead = ends[0];
-        wakeWrite = ends[1];
-    }
-}
+{}
 
 Client::Core::~Core()
 {
     disconnect();
-    for (int end : {wakeRead, wakeWrite}) {
-        if (end >= 0)
-            ::close(end);
-    }
 }
 
 void Client::Core::wake()
 {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
+    wakePipe.wake();
 }
 
 void Client::Core::run()
@@ -80,17 +66,14 @@ void Client::Core::run()
             nextTry = std::max(nextTry + retryInterval, now);
         }
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextTry - now);
-        pollfd fds[2] = {{wakeRead, POLLIN, 0}, {fd, POLLIN, 0}};
+        pollfd fds[2] = {{wakePipe.readEnd(), POLLIN, 0}, {fd, POLLIN, 0}};
         if (poll(fds, 2, static_cast<int>(wait.count())) < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
-        if (fds[0].revents != 0) {
-            char bytes[64];
-            while (::read(wakeRead, bytes, sizeof(bytes)) > 0) {
-            }
-        }
+        if (fds[0].revents != 0)
+            wakePipe.drain();
         if (!closed && fds[1].revents != 0 && fds[1].fd == fd)
             readSome();
     }
@@ -167,7 +150,7 @@ Client::~Client()
 
 void Client::open()
 {
-    if (thread_ || core_->closed || core_->wakeRead < 0)
+    if (thread_ || core_->closed || !core_->wakePipe.isValid())
         return;
     // The thread keeps its state alive for as long as it runs.
     thread_.reset(QThread::create([core = core_] { core->run(); }));

@@ -1,6 +1,7 @@
 #include "app/capture_key_channel_server.h"
 
 #include "app/log.h"
+#include "app/wake_pipe.h"
 
 #include <QThread>
 
@@ -40,8 +41,7 @@ struct Server::Core {
     const std::chrono::milliseconds sendTimeout;
     std::weak_ptr<Core> self;
 
-    int wakeRead = -1;
-    int wakeWrite = -1;
+    WakePipe wakePipe;
     std::mutex mutex;
     std::deque<std::function<void()>> work;
     bool stopping = false;
@@ -58,21 +58,11 @@ Server::Core::Core(QString path, Accepts accepts, Opened opened, Closed closed,
                    std::chrono::milliseconds sendTimeout)
     : path(std::move(path)), accepts(std::move(accepts)), opened(std::move(opened)),
       closed(std::move(closed)), sendTimeout(sendTimeout)
-{
-    int ends[2];
-    if (pipe(ends) == 0) {
-        for (int end : ends) {
-            fcntl(end, F_SETFD, FD_CLOEXEC);
-            fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-        }
-        wakeRead = ends[0];
-        wakeWrite = ends[1];
-    }
-}
+{}
 
 Server::Core::~Core()
 {
-    for (int fd : {wakeRead, wakeWrite, listener, peer}) {
+    for (int fd : {listener, peer}) {
         if (fd >= 0)
             ::close(fd);
     }
@@ -86,9 +76,7 @@ void Server::Core::async(std::function<void()> task)
             return;
         work.push_back(std::move(task));
     }
-    const char byte = 1;
-    // A full pipe already wakes the thread.
-    [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
+    wakePipe.wake();
 }
 
 void Server::Core::stop()
@@ -97,14 +85,13 @@ void Server::Core::stop()
         std::lock_guard lock(mutex);
         stopping = true;
     }
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
+    wakePipe.wake();
 }
 
 void Server::Core::run()
 {
     while (true) {
-        pollfd fds[3] = {{wakeRead, POLLIN, 0}, {listener, POLLIN, 0}, {peer, POLLIN, 0}};
+        pollfd fds[3] = {{wakePipe.readEnd(), POLLIN, 0}, {listener, POLLIN, 0}, {peer, POLLIN, 0}};
         if (poll(fds, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -115,9 +102,7 @@ void Server::Core::run()
         if (fds[1].revents != 0 && fds[1].fd == listener)
             accept();
         if (fds[0].revents != 0) {
-            char bytes[64];
-            while (::read(wakeRead, bytes, sizeof(bytes)) > 0) {
-            }
+            wakePipe.drain();
             std::deque<std::function<void()>> due;
             {
                 std::lock_guard lock(mutex);
@@ -256,7 +241,7 @@ Server::~Server()
 
 void Server::start()
 {
-    if (thread_ || core_->wakeRead < 0)
+    if (thread_ || !core_->wakePipe.isValid())
         return;
     Core* core = core_.get();
     // The thread keeps its state alive for as long as it runs.

@@ -36,6 +36,7 @@ QString executablePath(const QString& argv0)
 
 Program::Program(int argc, char** argv)
 {
+    platform::TerminationSignals::holdUntilInstalled();
     const QString argv0 = argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString();
     bundle_ = platform::Bundle::forProgramName(argv0, executablePath(argv0));
     platform::Bundle::setMain(bundle_);

@@ -12,6 +12,7 @@ namespace platform::TerminationSignals {
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+bool notifierInstalled = false;
 
 void handleSignal(int signal)
 {
@@ -20,14 +21,35 @@ void handleSignal(int signal)
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
 }
 
+// The handler only writes to the pipe, so it can be in place long before anything reads it.
+bool catchIntoPipe()
+{
+    if (pipeEnds[0] >= 0)
+        return true;
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    struct sigaction action {};
+    action.sa_handler = handleSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    return true;
+}
+
 } // namespace
+
+void holdUntilInstalled()
+{
+    catchIntoPipe();
+}
 
 void install(std::function<void(int signal)> onTerminate)
 {
-    if (pipeEnds[0] >= 0)
+    if (notifierInstalled || !catchIntoPipe())
         return;
-    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
+    notifierInstalled = true;
+    // A signal caught before now is still in the pipe, so the notifier sees it at once.
     auto* notifier =
         new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier,
@@ -36,12 +58,6 @@ void install(std::function<void(int signal)> onTerminate)
                          while (::read(pipeEnds[0], &byte, 1) == 1)
                              callback(byte);
                      });
-    struct sigaction action {};
-    action.sa_handler = handleSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
 }
 
 } // namespace platform::TerminationSignals
