@@ -4,7 +4,6 @@
 #include "platform/manual_scheduler.h"
 #include "platform/serial_queue.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -50,12 +49,3 @@ void BM_DefaultsKeyWrite(benchmark::State& state)
 BENCHMARK(BM_DefaultsKeyWrite);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

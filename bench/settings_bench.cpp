@@ -5,7 +5,6 @@
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -70,12 +69,3 @@ void BM_SnapshotReadFromAnotherThread(benchmark::State& state)
 BENCHMARK(BM_SnapshotReadFromAnotherThread);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
