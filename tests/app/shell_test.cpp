@@ -36,15 +36,7 @@ template <typename F> auto offMainThread(F call)
 class ShellTest : public testing_support::SimDesktopTest {
 protected:
     platform::SimCommandRunner& tools() { return desktop().commands(); }
-    QStringList errors()
-    {
-        QStringList lines;
-        for (const auto& entry : desktop().systemLog().entries()) {
-            if (entry.type == platform::SystemLog::Type::error)
-                lines << entry.message;
-        }
-        return lines;
-    }
+    QStringList errors() { return desktop().systemLog().errors(); }
 };
 
 TEST_F(ShellTest, ArgumentsReachTheToolAsGivenAndItsStatusComesBack)

@@ -53,15 +53,7 @@ protected:
         return QDir(folder()).entryList({QStringLiteral("config.json.broken-*")}, QDir::Files);
     }
 
-    QStringList errors()
-    {
-        QStringList lines;
-        for (const auto& entry : desktop().systemLog().entries()) {
-            if (entry.type == platform::SystemLog::Type::error)
-                lines << entry.message;
-        }
-        return lines;
-    }
+    QStringList errors() { return desktop().systemLog().errors(); }
 
     static QJsonObject defaults() { return encodeJson(AppPrefs()).toObject(); }
 };

@@ -26,4 +26,15 @@ QStringList SimSystemLog::messages() const
     return messages;
 }
 
+QStringList SimSystemLog::errors() const
+{
+    std::lock_guard lock(mutex_);
+    QStringList messages;
+    for (const Entry& entry : entries_) {
+        if (entry.type == Type::error)
+            messages << entry.message;
+    }
+    return messages;
+}
+
 } // namespace platform

@@ -22,6 +22,8 @@ public:
                const QString& message) override;
     QList<Entry> entries() const;
     QStringList messages() const;
+    // The messages written as errors, in order.
+    QStringList errors() const;
 
 private:
     mutable std::mutex mutex_;
