@@ -34,7 +34,7 @@ XdgFolders::XdgFolders(QProcessEnvironment environment) : environment_(std::move
 QString XdgFolders::base(const char* variable, const char* fallbackUnderHome) const
 {
     const QString value = environment_.value(QString::fromLatin1(variable));
-    // The base directory specification ignores relative paths.
+    // XDG base directories ignore relative paths.
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return QDir::cleanPath(value);
     return home_ + QLatin1Char('/') + QString::fromLatin1(fallbackUnderHome);
