@@ -1,10 +1,10 @@
 #include "app/actions.h"
 #include "app/capture_link.h"
-#include "neighbour_fakes.h"
 #include "platform/sim/sim_command_runner.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
 #include "shared_prefs.h"
+#include "shell_fixture.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -14,34 +14,10 @@ namespace {
 
 using neighbour_fakes::AllFakes;
 
-// The shell of a simulated desktop, with every neighbour of the dispatcher faked on one list
-// of calls, and the capture program installed beside the shell.
-class ActionsTest : public testing_support::SimDesktopTest {
+// The shell with the capture program installed beside it.
+class ActionsTest : public neighbour_fakes::ShellTest {
 protected:
-    ActionsTest()
-        : shell_(desktop().makePlatform(
-              platform::Bundle(platform::Suite::shellIdentifier(), QStringLiteral("Tavelin"),
-                               QStringLiteral("1"), root() + QStringLiteral("/bin/tavelin")))),
-          installation_(*shell_), fakes_(calls_)
-    {
-        QDir().mkpath(root() + QStringLiteral("/bin"));
-        QFile capture(root() + QStringLiteral("/bin/tavelin-capture"));
-        capture.open(QIODevice::WriteOnly);
-        capture.close();
-        capture.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        sharedPrefs().setConfig(AppPrefs());
-    }
-    ~ActionsTest() override { sharedPrefs().setConfig(AppPrefs()); }
-
-    AllFakes& fakes() { return fakes_; }
-    platform::SimWorkspace& workspace() { return desktop().workspace(); }
-
-    QStringList calls_;
-
-private:
-    std::unique_ptr<platform::Platform> shell_;
-    platform::ScopedPlatform installation_;
-    AllFakes fakes_;
+    ActionsTest() { installCapture(); }
 };
 
 struct Row {

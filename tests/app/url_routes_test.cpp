@@ -1,9 +1,9 @@
 #include "app/url_routes.h"
-#include "neighbour_fakes.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
 #include "shared_prefs.h"
+#include "shell_fixture.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -18,29 +18,9 @@ struct Row {
     QStringList calls;
 };
 
-// The shell of a simulated desktop with the capture program beside it and every neighbour
-// faked on one list of calls.
-class UrlRoutesTest : public testing_support::SimDesktopTest {
+// The shell with every neighbour faked on one list of calls.
+class UrlRoutesTest : public neighbour_fakes::ShellTest {
 protected:
-    UrlRoutesTest()
-        : shell_(desktop().makePlatform(
-              platform::Bundle(platform::Suite::shellIdentifier(), QStringLiteral("Tavelin"),
-                               QStringLiteral("1"), root() + QStringLiteral("/bin/tavelin")))),
-          installation_(*shell_), fakes_(calls_)
-    {
-        QDir().mkpath(root() + QStringLiteral("/bin"));
-        sharedPrefs().setConfig(AppPrefs());
-    }
-    ~UrlRoutesTest() override { sharedPrefs().setConfig(AppPrefs()); }
-
-    void installCapture()
-    {
-        QFile capture(root() + QStringLiteral("/bin/tavelin-capture"));
-        ASSERT_TRUE(capture.open(QIODevice::WriteOnly));
-        capture.close();
-        capture.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
     void checkTable(const std::vector<Row>& table, AppRole::Value role)
     {
         for (const Row& row : table) {
@@ -60,16 +40,6 @@ protected:
         }
         return lines;
     }
-
-    AllFakes& fakes() { return fakes_; }
-    platform::SimWorkspace& workspace() { return desktop().workspace(); }
-
-    QStringList calls_;
-
-private:
-    std::unique_ptr<platform::Platform> shell_;
-    platform::ScopedPlatform installation_;
-    AllFakes fakes_;
 };
 
 TEST_F(UrlRoutesTest, ShellTableReachesItsNeighbours)

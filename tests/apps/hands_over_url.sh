@@ -10,16 +10,9 @@ url=${3:-$2}
 out=$(mktemp)
 second=$(mktemp)
 trap 'rm -f "$out" "$second"' EXIT
-"$program" >"$out" 2>&1 &
-pid=$!
-for _ in $(seq 1 300); do
-  grep -q "running" "$out" && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-if ! grep -q "running" "$out"; then
-  echo "program did not start:"; cat "$out"; kill -KILL "$pid" 2>/dev/null; exit 1
-fi
+. "$(dirname "$0")/start_program.sh"
+start_program "$program" "$out"
+pid=$PID
 "$program" "$argument" >"$second" 2>&1
 status=$?
 echo "--- second launch (status $status):"; cat "$second"

@@ -6,16 +6,9 @@ program=$1
 signal=$2
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-"$program" >"$out" 2>&1 &
-pid=$!
-for _ in $(seq 1 300); do
-  grep -q "running" "$out" && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-if ! grep -q "running" "$out"; then
-  echo "program did not start:"; cat "$out"; kill -KILL "$pid" 2>/dev/null; exit 1
-fi
+. "$(dirname "$0")/start_program.sh"
+start_program "$program" "$out"
+pid=$PID
 kill "-$signal" "$pid"
 status=124
 for _ in $(seq 1 300); do
