@@ -437,4 +437,166 @@
         <translation>Enregistrement</translation>
     </message>
 </context>
+<context>
+    <name>MenuBuilder</name>
+    <message>
+        <source>Stop recording</source>
+        <translation>Arrêter l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Tavelin: on</source>
+        <translation>Tavelin : activé</translation>
+    </message>
+    <message>
+        <source>Tavelin: off</source>
+        <translation>Tavelin : désactivé</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Presse-papiers</translation>
+    </message>
+    <message>
+        <source>Capture region</source>
+        <translation>Capturer une zone</translation>
+    </message>
+    <message>
+        <source>Capture window</source>
+        <translation>Capturer une fenêtre</translation>
+    </message>
+    <message>
+        <source>Capture the whole screen</source>
+        <translation>Capturer tout l’écran</translation>
+    </message>
+    <message>
+        <source>Repeat last region</source>
+        <translation>Répéter la dernière zone</translation>
+    </message>
+    <message>
+        <source>Scrolling screenshot</source>
+        <translation>Capture défilante</translation>
+    </message>
+    <message>
+        <source>All recordings…</source>
+        <translation>Tous les enregistrements…</translation>
+    </message>
+    <message>
+        <source>Stop timed screenshots</source>
+        <translation>Arrêter les captures programmées</translation>
+    </message>
+    <message>
+        <source>Timed screenshots (every %1 s)</source>
+        <translation>Captures programmées (toutes les %1 s)</translation>
+    </message>
+    <message>
+        <source>Capture library…</source>
+        <translation>Bibliothèque de captures…</translation>
+    </message>
+    <message>
+        <source>Save window layout</source>
+        <translation>Enregistrer la disposition des fenêtres</translation>
+    </message>
+    <message>
+        <source>Restore window layout</source>
+        <translation>Restaurer la disposition des fenêtres</translation>
+    </message>
+    <message>
+        <source>Window layouts…</source>
+        <translation>Dispositions des fenêtres…</translation>
+    </message>
+    <message>
+        <source>Hide the desktop icons</source>
+        <translation>Masquer les icônes du bureau</translation>
+    </message>
+    <message>
+        <source>Hide menu bar icons</source>
+        <translation>Masquer les icônes de la barre des menus</translation>
+    </message>
+    <message>
+        <source>Show hidden menu bar icons</source>
+        <translation>Afficher les icônes masquées de la barre des menus</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Réglages…</translation>
+    </message>
+    <message>
+        <source>Quit Tavelin</source>
+        <translation>Quitter Tavelin</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMenu</name>
+    <message>
+        <source>Deleting…</source>
+        <translation>Suppression…</translation>
+    </message>
+    <message>
+        <source>Saving…</source>
+        <translation>Enregistrement…</translation>
+    </message>
+    <message>
+        <source>Paused · </source>
+        <translation>En pause · </translation>
+    </message>
+    <message>
+        <source>Recording · </source>
+        <translation>Enregistrement · </translation>
+    </message>
+    <message>
+        <source>Stop recording</source>
+        <translation>Arrêter l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Pause recording</source>
+        <translation>Mettre l’enregistrement en pause</translation>
+    </message>
+    <message>
+        <source>Resume recording</source>
+        <translation>Reprendre l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Start over…</source>
+        <translation>Recommencer…</translation>
+    </message>
+    <message>
+        <source>Delete the recording…</source>
+        <translation>Supprimer l’enregistrement…</translation>
+    </message>
+    <message>
+        <source>Show the control bar</source>
+        <translation>Afficher la barre de contrôle</translation>
+    </message>
+    <message>
+        <source>Open the recorder</source>
+        <translation>Ouvrir l’enregistreur</translation>
+    </message>
+    <message>
+        <source>Record the screen…</source>
+        <translation>Enregistrer l’écran…</translation>
+    </message>
+    <message>
+        <source>Record a window…</source>
+        <translation>Enregistrer une fenêtre…</translation>
+    </message>
+    <message>
+        <source>Record an area…</source>
+        <translation>Enregistrer une zone…</translation>
+    </message>
+    <message>
+        <source>Record the camera only…</source>
+        <translation>Enregistrer la caméra seule…</translation>
+    </message>
+    <message>
+        <source>Recent recordings</source>
+        <translation>Enregistrements récents</translation>
+    </message>
+    <message>
+        <source>Prompter</source>
+        <translation>Prompteur</translation>
+    </message>
+</context>
 </TS>

@@ -5,11 +5,14 @@
 #include "app/capture_toast.h"
 #include "app/controller_commands.h"
 #include "app/log.h"
-#include "app/url_routes.h"
 #include "app/main_menu.h"
+#include "app/menu_builder.h"
+#include "app/recorder.h"
 #include "app/settings_navigator.h"
 #include "app/settings_view.h"
 #include "app/status_item.h"
+#include "app/timed_screenshots.h"
+#include "app/url_routes.h"
 #include "platform/platform.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
@@ -67,6 +70,7 @@ public:
     {
         // The controller marks every URL it hands to the routes itself (AppController::handle).
     }
+    void terminate() override { controller_.terminate(); }
 
 private:
     AppController& controller_;
@@ -180,6 +184,21 @@ bool AppController::handleReopen(bool hasVisibleWindows)
 AppNeighbours::TerminateReply AppController::shouldTerminate()
 {
     return neighbours_.recorderTerminateReply();
+}
+
+void AppController::terminate()
+{
+    switch (shouldTerminate()) {
+    case AppNeighbours::TerminateReply::now:
+        QCoreApplication::quit();
+        return;
+    case AppNeighbours::TerminateReply::later:
+        // The recorder quits the application once its recording is saved.
+        Log::info(QStringLiteral("Quit: waiting for the recording to be saved"));
+        return;
+    case AppNeighbours::TerminateReply::cancel:
+        return;
+    }
 }
 
 void AppController::setWindowsMode(bool on, bool toast)
@@ -304,13 +323,22 @@ void AppController::queueOnMain(std::function<void()> work)
         });
 }
 
+void AppController::makeStatusMenu()
+{
+    if (!menuBuilder_)
+        menuBuilder_ = std::make_unique<MenuBuilder>(
+            context_.role, [this] { return (store_ ? *store_ : context_.store()).config(); });
+    // The builder fills this menu afresh each time it opens.
+    statusMenu_ = std::make_unique<QMenu>();
+    menuBuilder_->attach(statusMenu_.get());
+    statusItem_->setMenu(statusMenu_.get());
+}
+
 void AppController::setupStatusItem()
 {
     statusItem_ = std::make_unique<StatusItem>();
     updateStatusIcon();
-    // The status menu fills this menu each time it opens.
-    statusMenu_ = std::make_unique<QMenu>();
-    statusItem_->setMenu(statusMenu_.get());
+    makeStatusMenu();
     neighbours_.recordingRecentsRefresh();
 }
 
@@ -325,15 +353,14 @@ void AppController::updateStatusIcon()
     const bool pcMode = store_->config().pcMode;
     if (!statusItem_)
         return;
-    const AppNeighbours::RecorderPhase phase = neighbours_.recorderPhase();
-    if (phase == AppNeighbours::RecorderPhase::recording ||
-        phase == AppNeighbours::RecorderPhase::paused) {
-        statusItem_->showRecordingIndicator(neighbours_.recorderElapsed(),
-                                            phase == AppNeighbours::RecorderPhase::paused);
+    Recorder& recorder = Recorder::shared();
+    if (recorder.isRecording()) {
+        statusItem_->showRecordingIndicator(recorder.elapsed(),
+                                            recorder.phase() == Recorder::Phase::paused);
         return;
     }
     statusItem_->clearRecordingIndicator();
-    if (neighbours_.timedScreenshotsRunning())
+    if (TimedScreenshots::shared().isRunning())
         statusItem_->setSymbol(QStringLiteral("record.circle.fill"));
     else
         statusItem_->setGlyph(pcMode);
@@ -341,19 +368,19 @@ void AppController::updateStatusIcon()
 
 void AppController::updateCaptureStatusItem()
 {
-    const AppNeighbours::RecorderPhase phase = neighbours_.recorderPhase();
-    if (phase != AppNeighbours::RecorderPhase::idle) {
+    Recorder& recorder = Recorder::shared();
+    if (recorder.phase() != Recorder::Phase::idle) {
         if (!statusItem_) {
             statusItem_ = std::make_unique<StatusItem>();
-            statusMenu_ = std::make_unique<QMenu>();
-            statusItem_->setMenu(statusMenu_.get());
+            makeStatusMenu();
         }
-        statusItem_->showRecordingIndicator(neighbours_.recorderElapsed(),
-                                            phase == AppNeighbours::RecorderPhase::paused);
+        statusItem_->showRecordingIndicator(recorder.elapsed(),
+                                            recorder.phase() == Recorder::Phase::paused);
     } else if (statusItem_) {
         statusItem_->clearRecordingIndicator();
         statusItem_.reset();
-        statusMenu_.reset();
+        // The recording may have ended from one of this menu's own items, still running.
+        statusMenu_.release()->deleteLater();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 class AccessWatcher;
+class MenuBuilder;
 class PrefsStore;
 class QMenu;
 class QMenuBar;
@@ -62,6 +63,8 @@ public:
     // The user opened the program again while it runs; always true.
     bool handleReopen(bool hasVisibleWindows);
     AppNeighbours::TerminateReply shouldTerminate();
+    // A quit asked for by the user: quits when shouldTerminate answers now.
+    void terminate();
     // Turns the master switch on or off, runs the apply list at once and, with `toast`, says so.
     void setWindowsMode(bool on, bool toast);
     // The work before the process ends; once.
@@ -74,6 +77,8 @@ public:
     void showSettings(std::optional<SettingsPane> section = std::nullopt);
 
     StatusItem* statusItem() const { return statusItem_.get(); }
+    // The status item's menu, rebuilt each time it opens; none without a status item.
+    QMenu* statusMenu() const { return statusMenu_.get(); }
     QWidget* settingsWindow() const { return settingsWindow_.get(); }
     QMenuBar* mainMenu() const { return mainMenu_.get(); }
     bool openedByLink() const { return openedByLink_; }
@@ -89,6 +94,7 @@ private:
     void observeSleep();
     void recoverAfterWake();
     void setupStatusItem();
+    void makeStatusMenu();
     void updateCaptureStatusItem();
     void showCaptureSettings();
     void startEventTapIfTrusted();
@@ -99,6 +105,7 @@ private:
     platform::Debouncer applyDebounce_;
     PrefsStore* store_ = nullptr;
     std::unique_ptr<StatusItem> statusItem_;
+    std::unique_ptr<MenuBuilder> menuBuilder_;
     std::unique_ptr<QMenu> statusMenu_;
     std::unique_ptr<QWidget> settingsWindow_;
     std::unique_ptr<QMenuBar> mainMenu_;

@@ -143,14 +143,6 @@ bool AppNeighbours::stayAwakeWroteRequest()
 }
 void AppNeighbours::stayAwakeWriteRequest(bool, int, qint64) {}
 
-AppNeighbours::RecorderPhase AppNeighbours::recorderPhase()
-{
-    return RecorderPhase::idle;
-}
-std::chrono::milliseconds AppNeighbours::recorderElapsed()
-{
-    return {};
-}
 AppNeighbours::TerminateReply AppNeighbours::recorderTerminateReply()
 {
     return TerminateReply::now;
@@ -158,10 +150,6 @@ AppNeighbours::TerminateReply AppNeighbours::recorderTerminateReply()
 void AppNeighbours::recordingFlowOpenRecorder()
 {
     notYet("RecordingFlow");
-}
-bool AppNeighbours::timedScreenshotsRunning()
-{
-    return false;
 }
 void AppNeighbours::recordingRecentsRefresh() {}
 void AppNeighbours::recordingRecoveryOfferAfterLaunch() {}

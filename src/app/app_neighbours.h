@@ -14,7 +14,6 @@
 // recording subclass to read the order of the calls. Main thread only.
 class AppNeighbours {
 public:
-    enum class RecorderPhase { idle, starting, recording, paused, stopping };
     enum class TerminateReply { now, later, cancel };
     // A warning alert: its message, its informative text and its buttons (the first is the
     // default).
@@ -85,11 +84,8 @@ public:
     virtual void stayAwakeWriteRequest(bool on, int cutoff, qint64 pid);
 
     // Recording.
-    virtual RecorderPhase recorderPhase();
-    virtual std::chrono::milliseconds recorderElapsed();
     virtual TerminateReply recorderTerminateReply();
     virtual void recordingFlowOpenRecorder();
-    virtual bool timedScreenshotsRunning();
     virtual void recordingRecentsRefresh();
     virtual void recordingRecoveryOfferAfterLaunch();
     virtual void recordingLibraryShow();

@@ -26,3 +26,8 @@ void ControllerCommands::setOpenedByLink(bool)
 {
     seamNotAvailable("Application controller");
 }
+
+void ControllerCommands::terminate()
+{
+    seamNotAvailable("Application controller");
+}

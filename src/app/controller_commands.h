@@ -22,4 +22,6 @@ public:
     virtual void setWindowsMode(bool on, bool toast);
     virtual void showSettings(const std::optional<QString>& section);
     virtual void setOpenedByLink(bool opened);
+    // Asks the application to quit; a running recording may delay or refuse it.
+    virtual void terminate();
 };

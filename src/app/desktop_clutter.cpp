@@ -14,7 +14,6 @@ void DesktopClutter::install(DesktopClutter* instance)
 
 bool DesktopClutter::hidden()
 {
-    seamNotAvailable("Desktop icons");
     return false;
 }
 

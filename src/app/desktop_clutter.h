@@ -2,8 +2,8 @@
 
 #include <QtGlobal>
 
-// Hides the desktop icons. Until the feature exists, the stand-in logs "Desktop icons: not
-// available yet" and answers with nothing. Main thread only.
+// Hides the desktop icons. Until the feature exists, the stand-in's commands log "Desktop icons:
+// not available yet" and its answers are false. Main thread only.
 class DesktopClutter {
 public:
     DesktopClutter() = default;

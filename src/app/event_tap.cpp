@@ -22,3 +22,8 @@ bool EventTap::isInstalled()
     seamNotAvailable("Event tap");
     return false;
 }
+
+std::optional<Action> EventTap::hotKeyAction(int, Mods, const AppPrefs&, bool, bool)
+{
+    return std::nullopt;
+}

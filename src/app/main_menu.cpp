@@ -104,7 +104,7 @@ std::unique_ptr<QMenuBar> makeCapture()
                   });
     addActionItem(*app, trMenu("Quit Tavelin Capture"),
                   "terminate:", QKeySequence(Qt::CTRL | Qt::Key_Q),
-                  [] { QCoreApplication::quit(); });
+                  [] { AppController::shared().terminate(); });
 
     QMenu* file = addSubmenu(*bar, trMenu("File"));
     file->addAction(new ClosureMenuItem(

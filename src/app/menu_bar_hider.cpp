@@ -14,7 +14,6 @@ void MenuBarHider::install(MenuBarHider* instance)
 
 bool MenuBarHider::expanded()
 {
-    seamNotAvailable("Menu-bar hider");
     return false;
 }
 

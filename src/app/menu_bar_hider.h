@@ -2,8 +2,8 @@
 
 #include <QtGlobal>
 
-// Hides menu-bar icons behind one. Until the feature exists, the stand-in logs "Menu-bar hider: not
-// available yet" and answers with nothing. Main thread only.
+// Hides menu-bar icons behind one. Until the feature exists, the stand-in's commands log "Menu-bar
+// hider: not available yet" and its answers are false. Main thread only.
 class MenuBarHider {
 public:
     MenuBarHider() = default;

@@ -21,3 +21,28 @@ void Recorder::toggleFullScreen()
 {
     seamNotAvailable("Recorder");
 }
+
+void Recorder::stop()
+{
+    seamNotAvailable("Recorder");
+}
+
+void Recorder::setPaused(bool)
+{
+    seamNotAvailable("Recorder");
+}
+
+void Recorder::restart()
+{
+    seamNotAvailable("Recorder");
+}
+
+void Recorder::discard()
+{
+    seamNotAvailable("Recorder");
+}
+
+void Recorder::bringControlsForward()
+{
+    seamNotAvailable("Recorder");
+}

@@ -14,7 +14,6 @@ void RecordingPrompterController::install(RecordingPrompterController* instance)
 
 bool RecordingPrompterController::isVisible()
 {
-    seamNotAvailable("Teleprompter");
     return false;
 }
 

@@ -2,8 +2,8 @@
 
 #include <QtGlobal>
 
-// The teleprompter (capture role). Until the feature exists, the stand-in logs "Teleprompter: not
-// available yet" and answers with nothing. Main thread only.
+// The teleprompter (capture role). Until the feature exists, the stand-in's commands log
+// "Teleprompter: not available yet" and its answers are false. Main thread only.
 class RecordingPrompterController {
 public:
     RecordingPrompterController() = default;

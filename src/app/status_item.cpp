@@ -1,6 +1,7 @@
 #include "app/status_item.h"
 
 #include "app/log.h"
+#include "app/recording_clock.h"
 #include "brand/brand_glyph.h"
 #include "brand/symbols.h"
 
@@ -41,10 +42,10 @@ void StatusItem::setSymbol(const QString& name)
          QStringLiteral("Tavelin"));
 }
 
-void StatusItem::showRecordingIndicator(std::chrono::milliseconds elapsed, bool paused)
+void StatusItem::showRecordingIndicator(double elapsedSeconds, bool paused)
 {
     paused_ = paused;
-    const QString text = elapsedText(elapsed);
+    const QString text = RecordingClock::text(elapsedSeconds);
     QImage image(QSize(side * 3, side) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
@@ -75,17 +76,6 @@ void StatusItem::setMenu(QMenu* menu)
 {
     if (tray_)
         tray_->setContextMenu(menu);
-}
-
-QString StatusItem::elapsedText(std::chrono::milliseconds elapsed)
-{
-    const qint64 seconds = std::max<qint64>(0, elapsed.count() / 1000);
-    const qint64 hours = seconds / 3600;
-    const QString minutesSeconds =
-        QStringLiteral("%1:%2")
-            .arg(hours ? (seconds / 60) % 60 : seconds / 60, hours ? 2 : 1, 10, QLatin1Char('0'))
-            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return hours ? QStringLiteral("%1:").arg(hours) + minutesSeconds : minutesSeconds;
 }
 
 void StatusItem::show(Icon icon, QImage image, const QString& toolTip)

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QObject>
 
-#include <chrono>
 #include <memory>
 
 class QMenu;
@@ -24,7 +23,7 @@ public:
     // A named symbol of the catalogue (such as "record.circle.fill").
     void setSymbol(const QString& name);
     // A dot, orange while paused and red otherwise, beside the elapsed time.
-    void showRecordingIndicator(std::chrono::milliseconds elapsed, bool paused);
+    void showRecordingIndicator(double elapsedSeconds, bool paused);
     // Takes the recording indicator away; nothing when none is shown. The icon is empty until
     // the next glyph or symbol.
     void clearRecordingIndicator();
@@ -35,8 +34,6 @@ public:
     bool paused() const { return paused_; }
     // What the item shows (for tests and the tray alike).
     const QImage& image() const { return image_; }
-    // "m:ss" (or "h:mm:ss" from an hour on), as the recording indicator shows it.
-    static QString elapsedText(std::chrono::milliseconds elapsed);
     // Whether a real tray item is shown.
     bool inTray() const { return tray_ != nullptr; }
 

@@ -1,8 +1,10 @@
 #include "app/access_watcher.h"
 #include "app/app_controller.h"
 #include "app/capture_toast.h"
+#include "app/recording_clock.h"
 #include "app/settings_navigator.h"
 #include "app/status_item.h"
+#include "neighbour_fakes.h"
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_privacy.h"
@@ -10,10 +12,15 @@
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
+
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -58,6 +65,9 @@ protected:
     }
 
     RecordingNeighbours fake_;
+    QStringList featureCalls_;
+    neighbour_fakes::FakeRecorder recorder_{featureCalls_};
+    neighbour_fakes::FakeTimedScreenshots timedShots_{featureCalls_};
     PrefsStore store_{platform().scheduler()};
     AccessWatcher watcher_;
     SettingsNavigator navigator_;
@@ -312,20 +322,35 @@ TEST_F(AppControllerTest, ShellStatusIconFollowsScreenshotsAndRecorder)
     controller.launch();
     StatusItem& item = *controller.statusItem();
 
-    fake_.timedShots = true;
+    timedShots_.isRunningAnswer = true;
     controller.updateStatusIcon();
     EXPECT_EQ(item.icon(), StatusItem::Icon::recordSymbol);
-    fake_.timedShots = false;
+    timedShots_.isRunningAnswer = false;
     controller.updateStatusIcon();
     EXPECT_EQ(item.icon(), StatusItem::Icon::glyphOn);
 
-    fake_.phase = AppNeighbours::RecorderPhase::paused;
+    recorder_.barAnswer.phase = Recorder::Phase::paused;
     controller.updateStatusIcon();
     EXPECT_EQ(item.icon(), StatusItem::Icon::recordingIndicator);
     EXPECT_TRUE(item.paused());
-    fake_.phase = AppNeighbours::RecorderPhase::idle;
+    recorder_.barAnswer.phase = Recorder::Phase::idle;
     controller.updateStatusIcon();
     EXPECT_EQ(item.icon(), StatusItem::Icon::glyphOn);
+}
+
+TEST_F(AppControllerTest, StatusMenuIsBuiltFromTheControllersSettingsEachTimeItOpens)
+{
+    setConfig(true);
+    AppController& controller = make(AppRole::shell);
+    controller.launch();
+    QMenu* menu = controller.statusMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_TRUE(menu->actions().constFirst()->text().startsWith("Tavelin: on"));
+
+    store_.update([](AppPrefs& config) { config.pcMode = false; });
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->actions().constFirst()->text().startsWith("Tavelin: off"));
 }
 
 TEST_F(AppControllerTest, CaptureStatusItemLivesWhileRecording)
@@ -334,29 +359,61 @@ TEST_F(AppControllerTest, CaptureStatusItemLivesWhileRecording)
     controller.updateStatusIcon();
     EXPECT_EQ(controller.statusItem(), nullptr);
 
-    fake_.phase = AppNeighbours::RecorderPhase::recording;
-    fake_.elapsed = 75s;
+    recorder_.barAnswer.phase = Recorder::Phase::recording;
+    recorder_.elapsedAnswer = 75;
     controller.updateStatusIcon();
     ASSERT_NE(controller.statusItem(), nullptr);
     EXPECT_EQ(controller.statusItem()->icon(), StatusItem::Icon::recordingIndicator);
     EXPECT_FALSE(controller.statusItem()->paused());
 
-    fake_.phase = AppNeighbours::RecorderPhase::paused;
+    recorder_.barAnswer.phase = Recorder::Phase::paused;
     controller.updateStatusIcon();
     EXPECT_TRUE(controller.statusItem()->paused());
+    ASSERT_NE(controller.statusMenu(), nullptr);
+    emit controller.statusMenu()->aboutToShow();
+    EXPECT_TRUE(
+        controller.statusMenu()->actions().constFirst()->text().startsWith("Paused · 1:15"));
 
-    fake_.phase = AppNeighbours::RecorderPhase::idle;
+    recorder_.barAnswer.phase = Recorder::Phase::idle;
     controller.updateStatusIcon();
     EXPECT_EQ(controller.statusItem(), nullptr);
 }
 
-TEST(StatusItemTest, ElapsedText)
+TEST_F(AppControllerTest, StoppingFromTheCaptureMenuTakesTheMenuAwayOnlyAfterwards)
 {
-    const std::pair<std::chrono::milliseconds, const char*> cases[] = {
-        {0ms, "0:00"}, {59999ms, "0:59"}, {75s, "1:15"}, {3600s, "1:00:00"}, {3725s, "1:02:05"},
+    AppController& controller = make(AppRole::capture);
+    recorder_.barAnswer.phase = Recorder::Phase::recording;
+    controller.updateStatusIcon();
+    QPointer<QMenu> menu = controller.statusMenu();
+    ASSERT_TRUE(menu);
+    recorder_.onStop = [&] {
+        recorder_.barAnswer.phase = Recorder::Phase::idle;
+        controller.updateStatusIcon();
     };
-    for (const auto& [elapsed, text] : cases)
-        EXPECT_EQ(StatusItem::elapsedText(elapsed), text) << elapsed.count();
+    QAction* stop = menu->actions().value(1);
+    ASSERT_TRUE(stop && stop->text().startsWith("Stop recording"));
+    stop->trigger();
+    EXPECT_EQ(controller.statusItem(), nullptr);
+    EXPECT_FALSE(menu.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(menu.isNull());
+}
+
+TEST(RecordingClockTest, Text)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0:00"},
+        {59.999, "0:59"},
+        {75, "1:15"},
+        {3600, "1:00:00"},
+        {3725, "1:02:05"},
+        {-4, "0:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "0:00"},
+        {std::numeric_limits<double>::infinity(), "0:00"},
+        {1e12, "99999:59:59"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(RecordingClock::text(seconds), text) << seconds;
 }
 
 TEST_F(AppControllerTest, SettingsWindowIsReusedAndKeepsItsPlace)

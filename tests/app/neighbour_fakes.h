@@ -27,6 +27,7 @@
 #include "app/snap_layouts.h"
 #include "app/system_ui.h"
 #include "app/taskbar_model.h"
+#include "app/timed_screenshots.h"
 #include "app/window_layouts.h"
 #include "app/window_mover.h"
 
@@ -235,6 +236,7 @@ public:
         calls_ << QStringLiteral("ControllerCommands.setOpenedByLink(") + describe(opened) +
                       QStringLiteral(")");
     }
+    void terminate() override { calls_ << QStringLiteral("ControllerCommands.terminate()"); }
 
 private:
     QStringList& calls_;
@@ -372,7 +374,16 @@ public:
         calls_ << QStringLiteral("EventTap.isInstalled(") + QString() + QStringLiteral(")");
         return isInstalledAnswer;
     }
+    std::optional<Action> hotKeyAction(int code, Mods mods, const AppPrefs&, bool fnHeld,
+                                       bool recordingLive) override
+    {
+        calls_ << QStringLiteral("EventTap.hotKeyAction(") + describe(code) + QStringLiteral(", ") +
+                      describe(mods.rawValue()) + QStringLiteral(", ") + describe(fnHeld) +
+                      QStringLiteral(", ") + describe(recordingLive) + QStringLiteral(")");
+        return hotKeyActionAnswer;
+    }
     bool isInstalledAnswer = false;
+    std::optional<Action> hotKeyActionAnswer;
 
 private:
     QStringList& calls_;
@@ -535,6 +546,42 @@ public:
     {
         calls_ << QStringLiteral("Recorder.toggleFullScreen(") + QString() + QStringLiteral(")");
     }
+    RecordingBarState bar() override { return barAnswer; }
+    double elapsed() override { return elapsedAnswer; }
+    bool barHidden() override { return barHiddenAnswer; }
+    void stop() override
+    {
+        calls_ << QStringLiteral("Recorder.stop()");
+        if (onStop)
+            onStop();
+    }
+    void setPaused(bool paused) override
+    {
+        calls_ << QStringLiteral("Recorder.setPaused(") + describe(paused) + QStringLiteral(")");
+    }
+    void restart() override { calls_ << QStringLiteral("Recorder.restart()"); }
+    void discard() override { calls_ << QStringLiteral("Recorder.discard()"); }
+    void bringControlsForward() override
+    {
+        calls_ << QStringLiteral("Recorder.bringControlsForward()");
+    }
+    RecordingBarState barAnswer;
+    double elapsedAnswer = 0;
+    bool barHiddenAnswer = false;
+    std::function<void()> onStop;
+
+private:
+    QStringList& calls_;
+};
+
+class FakeTimedScreenshots final : public TimedScreenshots {
+public:
+    explicit FakeTimedScreenshots(QStringList& calls) : calls_(calls) { install(this); }
+    ~FakeTimedScreenshots() override { install(nullptr); }
+
+    bool isRunning() override { return isRunningAnswer; }
+    void toggle() override { calls_ << QStringLiteral("TimedScreenshots.toggle()"); }
+    bool isRunningAnswer = false;
 
 private:
     QStringList& calls_;
@@ -791,7 +838,7 @@ struct AllFakes {
     FakeRecordingEditorController recordingEditorController{calls};
     FakeRecordingPrompterController recordingPrompterController{calls};
     FakeRecordingLibraryController recordingLibraryController{calls};
-
+    FakeTimedScreenshots timedScreenshots{calls};
 };
 
 } // namespace neighbour_fakes

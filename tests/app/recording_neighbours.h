@@ -17,9 +17,6 @@ public:
     bool tapDisabled = false;
     bool wroteRequest = false;
     bool clipboardStore = false;
-    bool timedShots = false;
-    RecorderPhase phase = RecorderPhase::idle;
-    std::chrono::milliseconds elapsed{};
     int alertAnswer = 0;
     std::optional<Alert> lastAlert;
     std::function<void()> inputSourceChanged;
@@ -87,10 +84,7 @@ public:
     {
         note(QStringLiteral("StayAwake.writeRequest(%1,%2)").arg(on).arg(cutoff));
     }
-    RecorderPhase recorderPhase() override { return phase; }
-    std::chrono::milliseconds recorderElapsed() override { return elapsed; }
     void recordingFlowOpenRecorder() override { note("RecordingFlow.openRecorder"); }
-    bool timedScreenshotsRunning() override { return timedShots; }
     void recordingRecentsRefresh() override { note("RecordingRecents.refresh"); }
     void recordingRecoveryOfferAfterLaunch() override
     {

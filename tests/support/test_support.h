@@ -5,12 +5,19 @@
 #include "platform/sim/sim_desktop.h"
 
 #include <QDeadlineTimer>
+#include <QString>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Failures show texts as text (and lists of texts as lists of them).
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace testing_support {
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class Recorder;
+struct RecordingBarState;
+struct RecordingPrefs;
+
+// The entries of the recorder's menus, in menu order.
+enum class RecordingMenuEntry : std::uint8_t {
+    status,
+    stop,
+    pause,
+    resume,
+    restart,
+    discard,
+    showBar,
+    openRecorder,
+    recordScreen,
+    recordWindow,
+    recordArea,
+    recordCamera,
+    recents,
+    prompter,
+};
+
+// What the recorder's menus hold in each state, each entry's title and shortcut label, and
+// what choosing an entry does. Main thread only.
+namespace RecordingMenu {
+
+// The capture role's status menu for `bar`: nothing while idle or starting, only the status
+// line while stopping; while recording or paused the status line, stop, pause or resume with
+// restart and delete (not while a question is open or a restart runs), the control bar when
+// hidden, the recorder and the prompter.
+std::vector<RecordingMenuEntry> top(const RecordingBarState& bar, bool barHidden);
+// The commands that start something, for the shell's status menu.
+std::vector<RecordingMenuEntry> capture(const RecordingBarState& bar);
+// The entry's title; for `status` the recorder's state with its clock.
+QString title(RecordingMenuEntry entry, Recorder& recorder);
+// The label of the entry's shortcut in `prefs`, or none.
+std::optional<QString> key(RecordingMenuEntry entry, const RecordingPrefs& prefs);
+// Carries the entry out.
+void perform(RecordingMenuEntry entry);
+
+} // namespace RecordingMenu

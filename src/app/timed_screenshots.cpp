@@ -1,0 +1,18 @@
+#include "app/timed_screenshots.h"
+
+#include "app/seam.h"
+
+TimedScreenshots& TimedScreenshots::shared()
+{
+    return Seam<TimedScreenshots>::current();
+}
+
+void TimedScreenshots::install(TimedScreenshots* instance)
+{
+    Seam<TimedScreenshots>::install(instance);
+}
+
+void TimedScreenshots::toggle()
+{
+    seamNotAvailable("Timed screenshots");
+}
