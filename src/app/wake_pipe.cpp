@@ -1,6 +1,7 @@
 #include "app/wake_pipe.h"
 
 #include <fcntl.h>
+#include <initializer_list>
 #include <unistd.h>
 
 WakePipe::WakePipe()

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
 
 namespace {
@@ -135,6 +136,11 @@ TEST_F(MenuBuilderTest, ShellMenuWithDefaultSettings)
     builder_->menuNeedsUpdate(&menu_);
     EXPECT_EQ(describe(menu_), expected);
     EXPECT_EQ(builder_->handlers().size(), 16U);
+
+    // A picture of the menu under the build folder's screenshots/, for people to look at.
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    menu_.adjustSize();
+    menu_.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/status-menu.png"));
 }
 
 TEST_F(MenuBuilderTest, ShellItemsReachTheirNeighbours)
