@@ -30,6 +30,7 @@
 #include "settings/mods.h"
 #include "settings/prefs_store.h"
 
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
 namespace Actions {
@@ -307,15 +308,19 @@ QString menuKeyFor(const QString& text)
 {
     if (text.isEmpty())
         return text;
-    // Decompose, drop the combining marks, fold the case, then take the first character.
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    // Canonical decomposition (compatibility forms and syllables stay whole), without the
+    // combining marks, recomposed; then case-folded, in capitals, and its first character as
+    // the reader sees it (a whole surrogate pair or cluster).
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
     QString folded;
     for (const QChar character : decomposed) {
         if (character.category() != QChar::Mark_NonSpacing)
             folded += character;
     }
-    folded = folded.toCaseFolded().toUpper();
-    return folded.isEmpty() ? folded : folded.left(1);
+    folded = folded.normalized(QString::NormalizationForm_C).toCaseFolded().toUpper();
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, folded);
+    const qsizetype end = clusters.toNextBoundary();
+    return end > 0 ? folded.left(end) : folded;
 }
 
 } // namespace Actions

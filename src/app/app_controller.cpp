@@ -163,11 +163,12 @@ void AppController::launchCapture()
     });
 }
 
-void AppController::handle(const QUrl& url)
+void AppController::handle(const QString& url)
 {
     if (context_.role == AppRole::capture)
         openedByLink_ = true;
-    UrlRoutes::handle(url.toString());
+    // The text as it came: route words and schemes keep the letter case they were written in.
+    UrlRoutes::handle(url);
 }
 
 bool AppController::handleReopen(bool hasVisibleWindows)

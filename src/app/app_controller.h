@@ -17,7 +17,6 @@ class MenuBuilder;
 class PrefsStore;
 class QMenu;
 class QMenuBar;
-class QUrl;
 class QWidget;
 class SettingsNavigator;
 class StatusItem;
@@ -59,7 +58,7 @@ public:
     void launch();
     // An opened URL or file. Until the routes exist the URL is only logged; in the capture
     // role it counts as opened by link (the library then stays closed).
-    void handle(const QUrl& url);
+    void handle(const QString& url);
     // The user opened the program again while it runs; always true.
     bool handleReopen(bool hasVisibleWindows);
     AppNeighbours::TerminateReply shouldTerminate();

@@ -9,9 +9,9 @@ void AppDelegate::didFinishLaunching()
     AppController::shared().launch();
 }
 
-void AppDelegate::openUrls(const QList<QUrl>& urls)
+void AppDelegate::openUrls(const QStringList& urls)
 {
-    for (const QUrl& url : urls)
+    for (const QString& url : urls)
         AppController::shared().handle(url);
 }
 

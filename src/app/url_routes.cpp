@@ -43,16 +43,35 @@ const QStringList& settingsPages()
     return pages;
 }
 
-bool isProject(const QUrl& url)
+// The path without the slashes that end it; "/" stays "/".
+QString withoutTrailingSlashes(QString path)
 {
-    return url.isLocalFile() && QFileInfo(url.path()).suffix().toLower() == projectExtension();
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
 }
 
-// The URL's last path component; empty without a path.
+// A package is a folder, so its path may end in "/".
+bool isProject(const QUrl& url)
+{
+    return url.isLocalFile() &&
+           QFileInfo(withoutTrailingSlashes(url.path())).suffix().toLower() == projectExtension();
+}
+
+// The URL's last path component, a trailing "/" aside; empty without a path.
 QString lastComponent(const QUrl& url)
 {
-    const QString path = url.path();
+    const QString path = withoutTrailingSlashes(url.path());
+    if (path == QLatin1String("/"))
+        return path;
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The scheme as written (QUrl lower-cases it); empty without one.
+QString writtenScheme(const QString& text)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    return colon > 0 ? text.left(colon) : QString();
 }
 
 // The screen of the built-in display, when the query asks for it with "on=builtin".
@@ -81,13 +100,21 @@ void logUnknown(const QString& text)
     Log::info(QStringLiteral("Unknown URL ") + text);
 }
 
-void performRecordRoute(const QString& text, AppRole::Value role)
+void logHandled(const QString& text)
+{
+    Log::info(QStringLiteral("URL: ") + text);
+}
+
+// Whether the recorder knew the command.
+bool performRecordRoute(const QString& text, AppRole::Value role)
 {
     const QStringList following = followingComponents(text);
     const std::optional<QString> next =
         following.isEmpty() ? std::nullopt : std::optional(following.first());
-    if (const std::optional<Action> action = RecordingRoutes::action(routeWord(text), next))
+    const std::optional<Action> action = RecordingRoutes::action(routeWord(text), next);
+    if (action)
         Actions::perform(*action, role);
+    return action.has_value();
 }
 
 void handleInShell(const QString& text)
@@ -95,17 +122,21 @@ void handleInShell(const QString& text)
     const QUrl url(text);
     if (isProject(url)) {
         if (CaptureLink::appURL()) {
+            logHandled(text);
             platform::Platform::current().workspace().launchApplication(
                 platform::Suite::captureIdentifier(), {url.toLocalFile()});
         }
         return;
     }
-    if (url.scheme() != QLatin1String("tavelin") && url.scheme() != QLatin1String("ostrevin"))
+    const QString scheme = writtenScheme(text);
+    if (scheme != QLatin1String("tavelin") && scheme != QLatin1String("ostrevin"))
         return;
 
     const QString word = routeWord(text);
     const QString sub = lastComponent(url);
     ControllerCommands& controller = ControllerCommands::shared();
+    // Known routes are logged; an unknown recorder command passes silently.
+    bool handled = true;
     if (word == QLatin1String("toggle")) {
         controller.setWindowsMode(!PrefsStore::shared().config().pcMode, true);
     } else if (word == QLatin1String("on") || word == QLatin1String("off")) {
@@ -119,7 +150,7 @@ void handleInShell(const QString& text)
     } else if (word == QLatin1String("fullscreen")) {
         Actions::perform(Action::screenshotFullScreen, AppRole::shell);
     } else if (word == QLatin1String("record") || word == QLatin1String("recorder")) {
-        performRecordRoute(text, AppRole::shell);
+        handled = performRecordRoute(text, AppRole::shell);
     } else if (word == QLatin1String("clipboard")) {
         Actions::perform(Action::clipboardHistory, AppRole::shell);
     } else if (word == QLatin1String("desktop")) {
@@ -150,7 +181,10 @@ void handleInShell(const QString& text)
             LayoutPicker::shared().toggle();
     } else {
         logUnknown(text);
+        handled = false;
     }
+    if (handled)
+        logHandled(text);
 }
 
 void handleInCapture(const QString& text)
@@ -158,16 +192,18 @@ void handleInCapture(const QString& text)
     ControllerCommands::shared().setOpenedByLink(true);
     const QUrl url(text);
     if (isProject(url)) {
+        logHandled(text);
         RecordingEditorController::shared().open(url, false);
         return;
     }
-    if (url.scheme() != QLatin1String("tavelin-capture") &&
-        url.scheme() != QLatin1String("tavelin"))
+    const QString scheme = writtenScheme(text);
+    if (scheme != QLatin1String("tavelin-capture") && scheme != QLatin1String("tavelin"))
         return;
 
     const QString word = routeWord(text);
+    bool handled = true;
     if (word == QLatin1String("record") || word == QLatin1String("recorder")) {
-        performRecordRoute(text, AppRole::capture);
+        handled = performRecordRoute(text, AppRole::capture);
     } else if (word == QLatin1String("prompter")) {
         RecordingPrompterController& prompter = RecordingPrompterController::shared();
         if (prompter.isVisible())
@@ -180,7 +216,10 @@ void handleInCapture(const QString& text)
         ControllerCommands::shared().showSettings(QStringLiteral("recording"));
     } else {
         logUnknown(text);
+        handled = false;
     }
+    if (handled)
+        logHandled(text);
 }
 
 // The authority of "scheme://authority/..." as written, or nothing without "//".
@@ -216,7 +255,6 @@ void handle(const QString& url)
 
 void handle(const QString& url, AppRole::Value role)
 {
-    Log::info(QStringLiteral("URL: ") + url);
     if (role == AppRole::capture)
         handleInCapture(url);
     else

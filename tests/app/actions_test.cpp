@@ -1,8 +1,11 @@
 #include "app/actions.h"
 #include "app/capture_link.h"
+#include "platform/fixed_keyboard_layouts.h"
+#include "platform/keyboard_tables.h"
 #include "platform/sim/sim_command_runner.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
+#include "settings/key_layout.h"
 #include "shared_prefs.h"
 #include "shell_fixture.h"
 #include "support/test_support.h"
@@ -205,6 +208,27 @@ TEST_F(ActionsTest, ToggleWindowsModeTwiceFlipsTheSwitchBackWithAToastEachTime)
                                    "ControllerCommands.setWindowsMode(true, true)"}));
 }
 
+TEST_F(ActionsTest, LockScreenPressesTheKeyThatTypesQ)
+{
+    // On a French keyboard "q" sits where a US keyboard has "a" (key code 0); without a
+    // layout the US position (12) is used.
+    const std::vector<std::pair<const char*, const char*>> table{
+        {platform::keyboard_tables::french, "EventTap.post(0, 5, 0x0, session)"},
+        {"", "EventTap.post(12, 5, 0x0, session)"},
+    };
+    for (const auto& [layout, call] : table) {
+        SCOPED_TRACE(layout);
+        desktop().keyboardLayouts().setCurrentLayout(QString::fromLatin1(layout));
+        KeyLayout::rebuild();
+        calls_.clear();
+        Actions::perform(Action::lockScreen, AppRole::shell);
+        EXPECT_EQ(calls_, QStringList{QString::fromLatin1(call)});
+    }
+    desktop().keyboardLayouts().setCurrentLayout(
+        QString::fromLatin1(platform::keyboard_tables::usAnsi));
+    KeyLayout::rebuild();
+}
+
 TEST_F(ActionsTest, MenuKeyPressMatchesTheFoldedCapitalOrBeeps)
 {
     fakes().menuKeys.itemsAnswer = {
@@ -224,6 +248,19 @@ TEST_F(ActionsTest, MenuKeyPressMatchesTheFoldedCapitalOrBeeps)
         Actions::perform(action, AppRole::shell);
         EXPECT_EQ(calls_, expected);
     }
+    // The key is the first whole character, folded without accents or case but not
+    // rewritten into another form.
+    const std::vector<std::pair<QString, QString>> keys{
+        {QStringLiteral("Éa"), QStringLiteral("E")},
+        {QStringLiteral("ß"), QStringLiteral("S")},
+        {QStringLiteral("\U0001F600x"), QStringLiteral("\U0001F600")},
+        {QStringLiteral("\uD55C\uAE00"), QStringLiteral("\uD55C")},
+        {QStringLiteral("\uFF21"), QStringLiteral("\uFF21")},
+        {QStringLiteral("\uFB01x"), QStringLiteral("F")},
+    };
+    for (const auto& [text, key] : keys)
+        EXPECT_EQ(Actions::menuKeyFor(text), key) << text.toStdString();
+
     // Without an item whose key is empty, empty text beeps.
     fakes().menuKeys.itemsAnswer.removeLast();
     calls_.clear();
@@ -241,13 +278,30 @@ TEST_F(ActionsTest, ApplicationsAndTheExplorerOpenThroughTheWorkspaceOrTheFinder
                   QUrl::fromLocalFile(
                       QStringLiteral("/System/Applications/Utilities/Activity Monitor.app"))}));
 
-    // The Finder (the default) runs the script; the suite's explorer is launched.
+    // The Finder (the default), or a program that cannot be found, runs the script; the
+    // suite's explorer is launched.
+    const auto scripts = [this] {
+        QStringList sources;
+        for (const auto& call : desktop().commands().calls()) {
+            if (call.path == QLatin1String("/usr/bin/osascript"))
+                sources << call.arguments.value(1);
+        }
+        return sources;
+    };
+    const QString finderScript =
+        QStringLiteral("tell application \"Finder\" to make new Finder window to home\n"
+                       "tell application \"Finder\" to activate");
+    Actions::perform(Action::openExplorer, AppRole::shell);
+    sharedPrefs().update([](AppPrefs& prefs) { prefs.finder.explorerApp = "org.example.Files"; });
     Actions::perform(Action::openExplorer, AppRole::shell);
     EXPECT_TRUE(workspace().launches().isEmpty());
+    EXPECT_EQ(scripts(), (QStringList{finderScript, finderScript}));
+
     sharedPrefs().update(
         [](AppPrefs& prefs) { prefs.finder.explorerApp = platform::Suite::explorerIdentifier(); });
     Actions::perform(Action::openExplorer, AppRole::shell);
     ASSERT_EQ(workspace().launches().size(), 1);
+    EXPECT_EQ(scripts().size(), 2);
     EXPECT_TRUE(calls_.isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_privacy.h"
+#include "platform/sim/sim_system_log.h"
 #include "recording_neighbours.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
@@ -240,7 +241,7 @@ TEST_F(AppControllerTest, CaptureOpensTheLibraryUnlessOpenedByLink)
         EXPECT_EQ(fake_.calls, (QStringList{"AX.setMessagingTimeout(0.25)", "PrefsStore.shared",
                                             "RecordingRecovery.offerAfterLaunch"}));
         if (byLink)
-            controller.handle(QUrl(QStringLiteral("tavelin-capture://library")));
+            controller.handle(QStringLiteral("tavelin-capture://library"));
         advance(AppController::libraryDelay - 1ms);
         EXPECT_FALSE(fake_.calls.contains("RecordingLibraryController.show"));
         advance(1ms);
@@ -336,6 +337,18 @@ TEST_F(AppControllerTest, ShellStatusIconFollowsScreenshotsAndRecorder)
     recorder_.barAnswer.phase = Recorder::Phase::idle;
     controller.updateStatusIcon();
     EXPECT_EQ(item.icon(), StatusItem::Icon::glyphOn);
+}
+
+TEST_F(AppControllerTest, ReceivedUrlsKeepTheLetterCaseOfTheirRouteWord)
+{
+    AppController& controller = make(AppRole::shell);
+    controller.handle(QStringLiteral("tavelin://Toggle"));
+    QStringList unknown;
+    for (const auto& entry : desktop().systemLog().entries()) {
+        if (entry.message.startsWith(QStringLiteral("Unknown URL ")))
+            unknown << entry.message;
+    }
+    EXPECT_EQ(unknown, QStringList{"Unknown URL tavelin://Toggle"});
 }
 
 TEST_F(AppControllerTest, StatusMenuIsBuiltFromTheControllersSettingsEachTimeItOpens)

@@ -31,11 +31,13 @@ protected:
         }
     }
     // The log lines that tell of an unknown URL.
-    QStringList unknownLogged()
+    QStringList unknownLogged() { return logged(QStringLiteral("Unknown URL ")); }
+    // The log lines that start with `prefix`.
+    QStringList logged(const QString& prefix)
     {
         QStringList lines;
         for (const auto& entry : desktop().systemLog().entries()) {
-            if (entry.message.startsWith(QStringLiteral("Unknown URL ")))
+            if (entry.message.startsWith(prefix))
                 lines << entry.message;
         }
         return lines;
@@ -74,7 +76,13 @@ TEST_F(UrlRoutesTest, ShellTableReachesItsNeighbours)
             {"tavelin://layouts/cycle", {"WindowLayouts.cycle()"}},
             {"tavelin://layouts", {"LayoutPicker.toggle()"}},
             {"tavelin://layouts/picker", {"LayoutPicker.toggle()"}},
-            // Foreign schemes and other files are ignored.
+            // A trailing "/" leaves the last component as it is.
+            {"tavelin://layouts/save/", {"WindowLayouts.saveAll()"}},
+            {"tavelin://settings/winKeys/", {"ControllerCommands.showSettings(\"winKeys\")"}},
+            {"tavelin://settings/", {"ControllerCommands.showSettings(none)"}},
+            // Foreign schemes and other files are ignored; schemes keep their letter case.
+            {"TAVELIN://toggle", {}},
+            {"Ostrevin://toggle", {}},
             {"tavelin-capture://record", {}},
             {"https://toggle", {}},
             {"toggle", {}},
@@ -82,6 +90,12 @@ TEST_F(UrlRoutesTest, ShellTableReachesItsNeighbours)
         },
         AppRole::shell);
     EXPECT_TRUE(unknownLogged().isEmpty());
+    // Each route carried out is logged; what was ignored is not.
+    const QStringList handled = logged(QStringLiteral("URL: "));
+    EXPECT_TRUE(handled.contains("URL: tavelin:toggle"));
+    EXPECT_TRUE(handled.contains("URL: tavelin://layouts/save/"));
+    EXPECT_FALSE(handled.contains("URL: TAVELIN://toggle"));
+    EXPECT_FALSE(handled.contains("URL: file:///tmp/notes.txt"));
 }
 
 TEST_F(UrlRoutesTest, RecordRoutesGiveTheirActionInBothRoles)
@@ -124,9 +138,11 @@ TEST_F(UrlRoutesTest, RecordRoutesGiveTheirActionInBothRoles)
         EXPECT_EQ(workspace().openedUrls().last().scheme(), QStringLiteral("tavelin-capture"));
     }
     const qsizetype opened = workspace().openedUrls().size();
+    const qsizetype lines = desktop().systemLog().entries().size();
     checkTable({{"tavelin://record/rewind", {}}}, AppRole::shell);
     EXPECT_EQ(workspace().openedUrls().size(), opened);
-    EXPECT_TRUE(unknownLogged().isEmpty());
+    // An unknown recorder command does nothing and logs nothing.
+    EXPECT_EQ(desktop().systemLog().entries().size(), lines);
 }
 
 TEST_F(UrlRoutesTest, UnknownWordsAreOnlyLoggedAndWordsKeepTheirCase)
@@ -178,6 +194,7 @@ TEST_F(UrlRoutesTest, CaptureTableAndTheSchemesItAccepts)
             // Ignored, yet the library stays closed after launch.
             {"ostrevin://record", {opened}},
             {"https://record", {opened}},
+            {"TAVELIN-CAPTURE://library", {opened}},
         },
         AppRole::capture);
     fakes().recordingPrompterController.isVisibleAnswer = true;
@@ -207,6 +224,13 @@ TEST_F(UrlRoutesTest, ProjectPackagesGoToTheCaptureProgramOrItsEditor)
     UrlRoutes::handle(project, AppRole::capture);
     EXPECT_EQ(calls_, (QStringList{"ControllerCommands.setOpenedByLink(true)",
                                    "RecordingEditorController.open(" + project + ", false)"}));
+
+    // A package is a folder: its path may end in "/".
+    calls_.clear();
+    const QString folder = project + QStringLiteral("/");
+    UrlRoutes::handle(folder, AppRole::capture);
+    EXPECT_EQ(calls_, (QStringList{"ControllerCommands.setOpenedByLink(true)",
+                                   "RecordingEditorController.open(" + folder + ", false)"}));
 }
 
 TEST(UrlRoutesWordTest, RouteWordIsTheHostAsWrittenElseThePath)

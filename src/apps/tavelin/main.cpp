@@ -42,10 +42,7 @@ int main(int argc, char** argv)
                                                     [](QWidget* w) { return w->isVisible(); }));
             return;
         }
-        QList<QUrl> list;
-        for (const QString& url : urls)
-            list.append(QUrl(url));
-        delegate.openUrls(list);
+        delegate.openUrls(urls);
     });
     QObject::connect(&application, &QCoreApplication::aboutToQuit,
                      [&delegate] { delegate.willTerminate(); });
