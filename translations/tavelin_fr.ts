@@ -599,4 +599,15 @@
         <translation>Prompteur</translation>
     </message>
 </context>
+<context>
+    <name>DiagnosticReportButton</name>
+    <message>
+        <source>Copy Diagnostic Report</source>
+        <translation>Copier le rapport de diagnostic</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Copié</translation>
+    </message>
+</context>
 </TS>

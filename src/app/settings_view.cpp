@@ -1,5 +1,6 @@
 #include "app/settings_view.h"
 
+#include "app/diagnostic_report_button.h"
 #include "app/settings_navigator.h"
 
 #include <QBoxLayout>
@@ -52,8 +53,10 @@ SettingsView::SettingsView(SettingsNavigator& navigator, QWidget* parent)
     headingFont.setBold(true);
     heading_->setFont(headingFont);
 
+    report_ = new DiagnosticReportButton(this);
     auto* page = new QVBoxLayout;
     page->addWidget(heading_);
+    page->addWidget(report_, 0, Qt::AlignLeft);
     page->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(list_);
@@ -73,4 +76,5 @@ void SettingsView::showSection()
     if (list_->currentRow() != row)
         list_->setCurrentRow(row);
     heading_->setText(title(row));
+    report_->setVisible(navigator_.section() == SettingsPane::home);
 }

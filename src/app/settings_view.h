@@ -3,11 +3,12 @@
 #include <QWidget>
 
 class QListWidget;
+class DiagnosticReportButton;
 class QLabel;
 class SettingsNavigator;
 
 // The shell's settings window content: the list of pages beside the page the navigator
-// shows. The pages themselves are still empty.
+// shows. The pages themselves are still empty, but for the home page's diagnostic report.
 class SettingsView final : public QWidget {
     Q_OBJECT
 public:
@@ -22,4 +23,5 @@ private:
     SettingsNavigator& navigator_;
     QListWidget* list_ = nullptr;
     QLabel* heading_ = nullptr;
+    DiagnosticReportButton* report_ = nullptr;
 };

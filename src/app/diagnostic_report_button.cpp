@@ -1,0 +1,29 @@
+#include "app/diagnostic_report_button.h"
+
+#include "app/diagnostic_report.h"
+#include "platform/platform.h"
+#include "platform/scheduler.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+
+DiagnosticReportButton::DiagnosticReportButton(QWidget* parent)
+    : QPushButton(tr("Copy Diagnostic Report"), parent)
+{
+    connect(this, &QPushButton::clicked, this, &DiagnosticReportButton::copyReport);
+}
+
+void DiagnosticReportButton::copyReport()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(DiagnosticReport::make());
+    setText(tr("Copied"));
+    const quint64 copy = ++copies_;
+    platform::Platform::current().scheduler().after(
+        copiedFor, [self = QPointer<DiagnosticReportButton>(this), copy] {
+            if (self && self->copies_ == copy)
+                self->setText(tr("Copy Diagnostic Report"));
+        });
+}
