@@ -296,9 +296,11 @@ void openExplorer()
     const bool found =
         chosen != finderIdentifier && !platform::Bundle::programNameForIdentifier(chosen).isEmpty();
     if (!found) {
-        AppleScript::run(
+        // Off the main thread: the script runner may take its time.
+        AppleScript::runAsync(
             QStringLiteral("tell application \"Finder\" to make new Finder window to home\n"
-                           "tell application \"Finder\" to activate"));
+                           "tell application \"Finder\" to activate"),
+            nullptr, [](const std::optional<QString>&) {});
         return;
     }
     platform::Platform::current().workspace().launchApplication(chosen);

@@ -295,6 +295,7 @@ TEST_F(ActionsTest, ApplicationsAndTheExplorerOpenThroughTheWorkspaceOrTheFinder
     sharedPrefs().update([](AppPrefs& prefs) { prefs.finder.explorerApp = "org.example.Files"; });
     Actions::perform(Action::openExplorer, AppRole::shell);
     EXPECT_TRUE(workspace().launches().isEmpty());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return scripts().size() == 2; }));
     EXPECT_EQ(scripts(), (QStringList{finderScript, finderScript}));
 
     sharedPrefs().update(
