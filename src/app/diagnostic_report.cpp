@@ -6,6 +6,7 @@
 #include "platform/bundle.h"
 #include "platform/keyboard_layouts.h"
 #include "platform/platform.h"
+#include "platform/system_info.h"
 #include "settings/json_coding.h"
 #include "settings/prefs_store.h"
 
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSysInfo>
 
@@ -177,10 +177,13 @@ Facts gather()
 {
     platform::Platform& platform = platform::Platform::current();
     Facts facts;
+    const platform::SystemInfo& system = platform.systemInfo();
     facts.shortVersion = orUnknown(platform.bundle().version());
-    facts.systemVersion = orUnknown(QSysInfo::prettyProductName());
+    facts.build = orUnknown(platform.bundle().build());
+    facts.systemVersion = orUnknown(system.systemVersion());
+    facts.model = orUnknown(system.model().value_or(QString()));
     facts.processorKind = processorKind();
-    facts.language = orUnknown(QLocale::system().uiLanguages().value(0));
+    facts.language = orUnknown(system.preferredLanguages().value(0));
     facts.keyboardLayout = orUnknown(platform.keyboardLayouts().currentLayout());
     facts.displays = Screens::shared().list();
     for (const Permission::Value permission : Permission::allCases()) {
@@ -223,7 +226,7 @@ QString format(const Facts& facts, const QString& home, const QString& user)
 QString make()
 {
     const QString home = QDir::homePath();
-    QString user = qEnvironmentVariable("USER");
+    QString user = platform::Platform::current().systemInfo().loginName();
     if (user.isEmpty())
         user = QDir(home).dirName();
     return format(gather(), home, user);

@@ -34,10 +34,14 @@ Bundle& mainStorage()
 } // namespace
 
 Bundle::Bundle(std::optional<QString> identifier, QString name, QString version,
-               QString executablePath)
+               QString executablePath, QString build)
     : identifier_(std::move(identifier)), name_(std::move(name)), version_(std::move(version)),
-      executablePath_(std::move(executablePath))
+      build_(std::move(build)), executablePath_(std::move(executablePath))
+{}
+
+QString Bundle::compiledBuild()
 {
+    return QStringLiteral(TAVELIN_BUILD);
 }
 
 Bundle Bundle::forProgramName(const QString& programPath, const QString& executablePath)

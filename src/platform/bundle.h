@@ -13,7 +13,12 @@ namespace platform {
 class Bundle final {
 public:
     Bundle() = default;
-    Bundle(std::optional<QString> identifier, QString name, QString version, QString executablePath);
+    Bundle(std::optional<QString> identifier, QString name, QString version, QString executablePath,
+           QString build = compiledBuild());
+
+    // This build's number: the commit count of the source tree it was configured from, or "0"
+    // when that was unknown.
+    static QString compiledBuild();
 
     // The known program names and the identity each one runs under:
     //   tavelin           -> Suite::shellIdentifier(),     "Tavelin"
@@ -32,6 +37,8 @@ public:
     const std::optional<QString>& identifier() const { return identifier_; }
     const QString& name() const { return name_; }
     const QString& version() const { return version_; }
+    // The build number (empty for a default-constructed bundle).
+    const QString& build() const { return build_; }
     const QString& executablePath() const { return executablePath_; }
 
     // The bundle that is running; set once by the program's main (or by the test main).
@@ -42,6 +49,7 @@ private:
     std::optional<QString> identifier_;
     QString name_;
     QString version_;
+    QString build_;
     QString executablePath_;
 };
 

@@ -34,6 +34,7 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.instanceChannel);
     Q_ASSERT(services_.loginItems);
     Q_ASSERT(services_.powerEvents);
+    Q_ASSERT(services_.systemInfo);
 }
 
 Platform::~Platform()

@@ -18,6 +18,7 @@ class PeerIdentity;
 class PowerEvents;
 class InstanceChannel;
 class Scheduler;
+class SystemInfo;
 class SystemLog;
 class UserDefaults;
 class Workspace;
@@ -43,6 +44,7 @@ public:
         std::shared_ptr<InstanceChannel> instanceChannel;
         std::shared_ptr<LoginItems> loginItems;
         std::shared_ptr<PowerEvents> powerEvents;
+        std::shared_ptr<SystemInfo> systemInfo;
     };
 
     explicit Platform(Services services);
@@ -73,6 +75,7 @@ public:
     InstanceChannel& instanceChannel() const { return *services_.instanceChannel; }
     LoginItems& loginItems() const { return *services_.loginItems; }
     PowerEvents& powerEvents() const { return *services_.powerEvents; }
+    SystemInfo& systemInfo() const { return *services_.systemInfo; }
     const Clock& clock() const;
 
 private:

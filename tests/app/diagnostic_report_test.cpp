@@ -1,10 +1,21 @@
 #include "app/diagnostic_report.h"
+#include "app/log.h"
+#include "platform/fixed_keyboard_layouts.h"
+#include "platform/keyboard_tables.h"
+#include "platform/sim/sim_system_info.h"
+#include "platform/suite.h"
 #include "shared_prefs.h"
 #include "support/test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <array>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -111,6 +122,109 @@ TEST_F(DiagnosticReportSettingsTest, SettingsSummaryIsSortedRedactedJson)
     const QString report = DiagnosticReport::make();
     EXPECT_TRUE(report.startsWith(QStringLiteral("Tavelin ")));
     EXPECT_TRUE(report.contains(QStringLiteral("\nRecent events:")));
+}
+
+// The report as a program with its own bundle on the simulated desktop makes it.
+class DiagnosticReportFactsTest : public testing_support::SimDesktopTest {
+protected:
+    DiagnosticReportFactsTest() { sharedPrefs().setConfig(AppPrefs()); }
+
+    static platform::Bundle bundle(const QString& version, const QString& build)
+    {
+        return platform::Bundle(platform::Suite::shellIdentifier(), QStringLiteral("Tavelin"),
+                                version, QStringLiteral("/opt/tavelin/tavelin"), build);
+    }
+
+    DiagnosticReport::Facts gatherAs(const platform::Bundle& program)
+    {
+        const std::unique_ptr<platform::Platform> platform = desktop().makePlatform(program);
+        platform::ScopedPlatform installation(*platform);
+        return DiagnosticReport::gather();
+    }
+
+    QString reportAs(const platform::Bundle& program)
+    {
+        const std::unique_ptr<platform::Platform> platform = desktop().makePlatform(program);
+        platform::ScopedPlatform installation(*platform);
+        return DiagnosticReport::make();
+    }
+};
+
+TEST_F(DiagnosticReportFactsTest, FactsComeFromTheBundleAndTheSystem)
+{
+    struct Case {
+        const char* what;
+        QString version;
+        QString build;
+        std::optional<QString> model;
+        QString systemVersion;
+        QStringList languages;
+        const char* layout;
+        // Expected: version, build, model, system version, language, keyboard layout.
+        std::array<const char*, 6> facts;
+    };
+    const std::vector<Case> cases{
+        {"all known",
+         QStringLiteral("2.3"),
+         QStringLiteral("417"),
+         QStringLiteral("MacBookPro18,3"),
+         QStringLiteral("14.2.1"),
+         {QStringLiteral("fr-FR"), QStringLiteral("en-US")},
+         platform::keyboard_tables::french,
+         {"2.3", "417", "MacBookPro18,3", "14.2.1", "fr-FR", "com.apple.keylayout.French"}},
+        {"none known",
+         QString(),
+         QString(),
+         std::nullopt,
+         QString(),
+         {},
+         "",
+         {"?", "?", "?", "?", "?", "?"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        platform::SimSystemInfo& system = desktop().systemInfo();
+        system.setModel(test.model);
+        system.setSystemVersion(test.systemVersion);
+        system.setPreferredLanguages(test.languages);
+        desktop().keyboardLayouts().setCurrentLayout(QString::fromLatin1(test.layout));
+        const DiagnosticReport::Facts facts = gatherAs(bundle(test.version, test.build));
+        const std::array<QString, 6> actual{facts.shortVersion, facts.build,
+                                            facts.model,        facts.systemVersion,
+                                            facts.language,     facts.keyboardLayout};
+        for (size_t index = 0; index < actual.size(); ++index)
+            EXPECT_EQ(actual[index], QString::fromLatin1(test.facts[index])) << index;
+    }
+}
+
+TEST_F(DiagnosticReportFactsTest, AProgramsBundleCarriesThisBuildsNumber)
+{
+    const platform::Bundle program = platform::Bundle::forProgramName(QStringLiteral("tavelin"));
+    EXPECT_EQ(gatherAs(program).build, platform::Bundle::compiledBuild());
+    const QString report = reportAs(program);
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Tavelin %1 (%2)\n")
+                                      .arg(program.version(), platform::Bundle::compiledBuild())))
+        << report.toStdString();
+}
+
+TEST_F(DiagnosticReportFactsTest, JournalLinesLoseTheLoginNameElseTheHomeFoldersName)
+{
+    const QString homeName = QDir(QDir::homePath()).dirName();
+    ASSERT_FALSE(homeName.isEmpty());
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("anna"), QStringLiteral("anna signed in")},
+        {QString(), homeName + QStringLiteral(" signed in")},
+    };
+    for (const auto& [loginName, line] : cases) {
+        SCOPED_TRACE(line.toStdString());
+        desktop().systemInfo().setLoginName(loginName);
+        QFile journal(Log::journalPath());
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        journal.write(line.toUtf8() + '\n');
+        journal.close();
+        EXPECT_TRUE(reportAs(bundle(QStringLiteral("1"), QStringLiteral("1")))
+                        .endsWith(QStringLiteral("Recent events:\n<user> signed in")));
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "platform/suite.h"
 #include "platform/workspace.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +32,9 @@ TEST(Bundle, ProgramNameDecidesTheIdentity)
         EXPECT_EQ(bundle.identifier(), c.identifier);
         EXPECT_EQ(bundle.name(), QString::fromLatin1(c.name));
         EXPECT_FALSE(bundle.version().isEmpty());
+        // The build number is a count of commits ("0" when it was unknown).
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(bundle.build()).hasMatch())
+            << bundle.build().toStdString();
     }
 }
 
@@ -45,16 +50,21 @@ TEST(Bundle, IdentifiersMapBackToProgramNames)
 
 TEST(Suite, IdentifiersShareThePrefix)
 {
-    EXPECT_EQ(platform::Suite::shellIdentifier(), platform::Suite::prefix() + QStringLiteral(".tavelin"));
-    EXPECT_EQ(platform::Suite::captureIdentifier(), platform::Suite::prefix() + QStringLiteral(".capture"));
-    EXPECT_EQ(platform::Suite::snapIdentifier(), platform::Suite::prefix() + QStringLiteral(".snap"));
+    EXPECT_EQ(platform::Suite::shellIdentifier(),
+              platform::Suite::prefix() + QStringLiteral(".tavelin"));
+    EXPECT_EQ(platform::Suite::captureIdentifier(),
+              platform::Suite::prefix() + QStringLiteral(".capture"));
+    EXPECT_EQ(platform::Suite::snapIdentifier(),
+              platform::Suite::prefix() + QStringLiteral(".snap"));
 }
 
 TEST(Workspace, SuiteSchemesHaveTheirHandlers)
 {
     using platform::Workspace;
-    EXPECT_EQ(Workspace::handlerForScheme(QStringLiteral("tavelin")), platform::Suite::shellIdentifier());
-    EXPECT_EQ(Workspace::handlerForScheme(QStringLiteral("ostrevin")), platform::Suite::shellIdentifier());
+    EXPECT_EQ(Workspace::handlerForScheme(QStringLiteral("tavelin")),
+              platform::Suite::shellIdentifier());
+    EXPECT_EQ(Workspace::handlerForScheme(QStringLiteral("ostrevin")),
+              platform::Suite::shellIdentifier());
     EXPECT_EQ(Workspace::handlerForScheme(QStringLiteral("tavelin-capture")),
               platform::Suite::captureIdentifier());
     EXPECT_FALSE(Workspace::handlerForScheme(QStringLiteral("https")).has_value());

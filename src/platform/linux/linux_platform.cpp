@@ -5,6 +5,7 @@
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/linux_peer_identity.h"
 #include "platform/linux/linux_privacy.h"
+#include "platform/linux/linux_system_info.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/local_socket_instance_channel.h"
 #include "platform/linux/logind_power_events.h"
@@ -58,6 +59,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             XdgAutostartLoginItems::defaultFolder(), bundle.identifier().value_or(QString()),
             bundle.name(), bundle.executablePath()),
         .powerEvents = std::make_shared<LogindPowerEvents>(QDBusConnection::systemBus()),
+        .systemInfo = std::make_shared<LinuxSystemInfo>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

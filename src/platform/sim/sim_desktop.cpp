@@ -13,6 +13,7 @@
 #include "platform/sim/sim_peer_identity.h"
 #include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_privacy.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
 
@@ -28,7 +29,8 @@ SimDesktop::SimDesktop(QString root, Time time)
       peerIdentity_(std::make_shared<SimPeerIdentity>()),
       instances_(std::make_shared<SimInstanceRegistry>()),
       loginItems_(std::make_shared<SimLoginItems>()),
-      powerEvents_(std::make_shared<SimPowerEvents>())
+      powerEvents_(std::make_shared<SimPowerEvents>()),
+      systemInfo_(std::make_shared<SimSystemInfo>())
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -67,6 +69,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .instanceChannel = std::make_shared<SimInstanceChannel>(instances_),
         .loginItems = loginItems_,
         .powerEvents = powerEvents_,
+        .systemInfo = systemInfo_,
     };
 }
 

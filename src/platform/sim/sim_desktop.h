@@ -21,6 +21,7 @@ class SimPrivacy;
 class SimPeerIdentity;
 class SimPowerEvents;
 struct SimInstanceRegistry;
+class SimSystemInfo;
 class SimSystemLog;
 class SimWorkspace;
 
@@ -64,6 +65,8 @@ public:
     SimLoginItems& loginItems() const { return *loginItems_; }
     // Sleep and wake as scripted by tests.
     SimPowerEvents& powerEvents() const { return *powerEvents_; }
+    // Model "SimMachine1,1", system 14.0, English (US), user "tester" at first.
+    SimSystemInfo& systemInfo() const { return *systemInfo_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -84,6 +87,7 @@ private:
     std::shared_ptr<SimInstanceRegistry> instances_;
     std::shared_ptr<SimLoginItems> loginItems_;
     std::shared_ptr<SimPowerEvents> powerEvents_;
+    std::shared_ptr<SimSystemInfo> systemInfo_;
 };
 
 } // namespace platform
