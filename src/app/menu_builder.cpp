@@ -35,6 +35,12 @@ bool switcherOwns(const SwitcherPrefs& altTab, Mods mods)
     return (alt && !win) || (altTab.takesOverCmdTab && win && !alt);
 }
 
+// The text of a menu item: "&" would turn the next letter into a mnemonic.
+QString itemText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 // A check mark while `on`; an item that is off shows no empty box either.
 void setCheckMark(QAction* item, bool on)
 {
@@ -112,9 +118,7 @@ QAction* MenuBuilder::addItem(QMenu* menu, const QString& title, std::function<v
     QString text = title;
     if (shortcutLabel)
         text += QString(labelSpacing, QLatin1Char(' ')) + *shortcutLabel;
-    // "&" would turn the next letter into a mnemonic.
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    QAction* item = menu->addAction(text);
+    QAction* item = menu->addAction(itemText(text));
     const int itemTag = static_cast<int>(handlers_.size());
     item->setProperty(tagProperty, itemTag);
     handlers_.emplace(itemTag, std::move(handler));
@@ -127,8 +131,7 @@ void MenuBuilder::addRecording(QMenu* menu, RecordingMenuEntry entry, const Reco
     const QString title = RecordingMenu::title(entry, Recorder::shared());
     switch (entry) {
     case RecordingMenuEntry::status: {
-        QAction* status =
-            menu->addAction(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        QAction* status = menu->addAction(itemText(title));
         status->setEnabled(false);
         return;
     }
