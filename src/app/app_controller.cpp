@@ -285,13 +285,17 @@ void AppController::warnAboutBrokenSettings()
 
 void AppController::observeSleep()
 {
-    connect(&context_.platform->powerEvents(), &platform::PowerEvents::didWake, this, [this] {
+    const auto recoverLater = [this] {
         context_.platform->scheduler().after(wakeRecoveryDelay,
                                              [self = QPointer<AppController>(this)] {
                                                  if (self)
                                                      self->recoverAfterWake();
                                              });
-    });
+    };
+    platform::PowerEvents& events = context_.platform->powerEvents();
+    connect(&events, &platform::PowerEvents::didWake, this, recoverLater);
+    connect(&events, &platform::PowerEvents::screensDidWake, this, recoverLater);
+    connect(&events, &platform::PowerEvents::sessionDidBecomeActive, this, recoverLater);
 }
 
 void AppController::recoverAfterWake()

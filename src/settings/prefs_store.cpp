@@ -45,8 +45,17 @@ QJsonValue nest(const QJsonValue& value, const QStringList& path)
     return nested;
 }
 
+bool isHotKeyShaped(const QJsonObject& object)
+{
+    return object.contains(QLatin1String("key")) && object.contains(QLatin1String("with"));
+}
+
 // Keeps every stored value with which the tree still decodes, one at a time in key order, and
 // descends into objects whose whole value cannot be kept. Logs each value that falls back.
+//
+// A stored shortcut is never taken apart: its members merged one by one into the default would
+// pick up the default's letter, which then moves the user's key to the default's. One whose
+// letter alone is unreadable is kept without it; any other is left to its default.
 void salvage(const QJsonObject& object, const QStringList& path, QJsonObject& kept, bool& keptAny)
 {
     QStringList keys = object.keys();
@@ -59,6 +68,21 @@ void salvage(const QJsonObject& object, const QStringList& path, QJsonObject& ke
         if (decodes(candidate)) {
             kept = candidate;
             keptAny = true;
+        } else if (value.isObject() && isHotKeyShaped(value.toObject())) {
+            QJsonObject letterless = value.toObject();
+            letterless.remove(QLatin1String("letter"));
+            const QJsonObject withoutLetter =
+                PrefsStore::deepMerge(kept, nest(letterless, at).toObject());
+            if (value.toObject().contains(QLatin1String("letter")) && decodes(withoutLetter)) {
+                kept = withoutLetter;
+                keptAny = true;
+                Log::error(QStringLiteral("Config value %1.letter could not be read; the shortcut "
+                                          "keeps its key without it")
+                               .arg(at.join(QLatin1Char('.'))));
+            } else {
+                Log::error(QStringLiteral("Config value %1 could not be read; using its default")
+                               .arg(at.join(QLatin1Char('.'))));
+            }
         } else if (value.isObject()) {
             salvage(value.toObject(), at, kept, keptAny);
         } else {
@@ -331,8 +355,7 @@ QJsonObject PrefsStore::deepMerge(QJsonObject base, const QJsonObject& over)
         const QJsonValue& value = it.value();
         if (value.isObject()) {
             const QJsonObject object = value.toObject();
-            const bool isHotKey =
-                object.contains(QLatin1String("key")) && object.contains(QLatin1String("with"));
+            const bool isHotKey = isHotKeyShaped(object);
             const QJsonValue existing = base.value(it.key());
             if (!isHotKey && existing.isObject()) {
                 base.insert(it.key(), deepMerge(existing.toObject(), object));

@@ -201,6 +201,17 @@ TEST_F(AppControllerTest, WakeRecoversOnceForEachNotice)
     desktop().powerEvents().wake();
     advance(AppController::wakeRecoveryDelay);
     EXPECT_EQ(fake_.calls.first(), "EventTap.start");
+
+    // The screens waking and the session coming back recover too.
+    fake_.tapExists = true;
+    fake_.tapDisabled = true;
+    for (const auto& event :
+         {&platform::SimPowerEvents::wakeScreens, &platform::SimPowerEvents::activateSession}) {
+        fake_.calls.clear();
+        (desktop().powerEvents().*event)();
+        advance(AppController::wakeRecoveryDelay);
+        EXPECT_EQ(fake_.calls, once);
+    }
 }
 
 TEST_F(AppControllerTest, ShutdownOrder)

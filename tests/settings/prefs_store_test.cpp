@@ -191,6 +191,39 @@ TEST_F(PrefsStoreTest, StoredLetterlessHotKeyKeepsNoLetterFromTheDefault)
     EXPECT_FALSE(store->config().clipboard.hotKey.letter.has_value());
 }
 
+TEST_F(PrefsStoreTest, ADamagedStoredShortcutIsNeverMixedWithTheDefaultOne)
+{
+    const HotKey stock = AppPrefs().clipboard.hotKey;
+    ASSERT_TRUE(stock.letter.has_value());
+    struct Case {
+        const char* stored;
+        HotKey expected;
+        const char* error;
+    };
+    const std::vector<Case> cases{
+        // Only the letter is unreadable: the user's key stays, without a letter.
+        {R"({"key": 5, "with": ["cmd"], "letter": 7})", HotKey{5, Mods::win, std::nullopt},
+         "Config value clipboardHistory.hotKey.letter could not be read; the shortcut keeps its "
+         "key without it"},
+        // The key itself is unreadable: the default shortcut, whole.
+        {R"({"key": "five", "with": ["cmd"], "letter": "v"})", stock,
+         "Config value clipboardHistory.hotKey could not be read; using its default"},
+        {R"({"key": 5, "with": "cmd"})", stock,
+         "Config value clipboardHistory.hotKey could not be read; using its default"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.stored);
+        QDir(folder()).removeRecursively();
+        const qsizetype earlier = errors().size();
+        write(withValue(defaults(), "clipboardHistory.hotKey", json(testCase.stored)));
+        auto store = open();
+        EXPECT_EQ(store->config().clipboard.hotKey, testCase.expected);
+        EXPECT_TRUE(store->partlyRecovered());
+        ASSERT_GT(errors().size(), earlier);
+        EXPECT_EQ(errors()[earlier], QString::fromUtf8(testCase.error));
+    }
+}
+
 TEST_F(PrefsStoreTest, PreviousEditionIdentifiersAreRenamedAnywhereInTheTree)
 {
     const QJsonValue renamed = PrefsStore::renamingApps(json(

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// Sleep and wake as a test scripts them.
+// Sleep, wake and session changes as a test scripts them.
 class SimPowerEvents final : public PowerEvents {
     Q_OBJECT
 public:
@@ -12,6 +12,8 @@ public:
 
     void sleep() { emit willSleep(); }
     void wake() { emit didWake(); }
+    void wakeScreens() { emit screensDidWake(); }
+    void activateSession() { emit sessionDidBecomeActive(); }
 };
 
 } // namespace platform
