@@ -308,6 +308,10 @@
         <translation>Tavelin utilise pour l’instant ses réglages par défaut et ne modifiera pas le fichier. Quittez Tavelin, vérifiez le fichier, puis rouvrez-le.</translation>
     </message>
     <message>
+        <source>Tavelin is using the settings it could read and defaults for the others, and won't change the file. Quit Tavelin, check the file, then open it again.</source>
+        <translation>Tavelin utilise les réglages qu’il a pu lire et les valeurs par défaut pour les autres, et ne modifiera pas le fichier. Quittez Tavelin, vérifiez le fichier, puis rouvrez-le.</translation>
+    </message>
+    <message>
         <source>The settings that could still be read were kept; the others are back to their defaults. The original file was kept as “%1”.</source>
         <translation>Les réglages encore lisibles ont été conservés ; les autres sont revenus à leurs valeurs par défaut. Le fichier d’origine a été conservé sous le nom « %1 ».</translation>
     </message>

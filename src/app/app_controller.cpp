@@ -29,13 +29,17 @@
 
 namespace {
 
-// A top-level window around `content`, hidden rather than destroyed when closed.
-std::unique_ptr<QWidget> makeWindow(QWidget* content, const QString& title, QSize size)
+// A top-level window around `content`, hidden rather than destroyed when closed. The program's
+// main menu goes into it: a menu bar outside any window shows nowhere here and its key
+// equivalents would never fire.
+std::unique_ptr<QWidget> makeWindow(QWidget* content, const QString& title, QSize size,
+                                    QMenuBar* mainMenu)
 {
     auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
     window->setWindowTitle(title);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(mainMenu);
     layout->addWidget(content);
     window->resize(size);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -48,6 +52,7 @@ std::unique_ptr<QWidget> makeWindow(QWidget* content, const QString& title, QSiz
 
 void bringToFront(QWidget& window)
 {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     window.activateWindow();
@@ -248,9 +253,14 @@ AppNeighbours::Alert AppController::brokenSettingsAlert(const std::optional<QStr
     AppNeighbours::Alert alert;
     alert.message = tr("Tavelin couldn't read its settings file");
     if (!brokenBackup) {
-        alert.informativeText = tr("Tavelin is using its default settings for now and won't "
-                                   "change the file. Quit Tavelin, check the file, then open it "
-                                   "again.");
+        // Not set aside, nothing is written; what could be read is in use all the same.
+        alert.informativeText =
+            partlyRecovered
+                ? tr("Tavelin is using the settings it could read and defaults for the others, "
+                     "and won't change the file. Quit Tavelin, check the file, then open it "
+                     "again.")
+                : tr("Tavelin is using its default settings for now and won't change the file. "
+                     "Quit Tavelin, check the file, then open it again.");
     } else {
         const QString name = QFileInfo(*brokenBackup).fileName();
         alert.informativeText =
@@ -399,8 +409,9 @@ void AppController::showSettings(std::optional<SettingsPane> section)
         context_.navigator->setSection(*section);
     if (!settingsWindow_) {
         // The window's title is a name, the same in every language.
-        settingsWindow_ = makeWindow(new SettingsView(*context_.navigator),
-                                     QStringLiteral("Tavelin Taskbar"), QSize(860, 620));
+        settingsWindow_ =
+            makeWindow(new SettingsView(*context_.navigator), QStringLiteral("Tavelin Taskbar"),
+                       QSize(860, 620), mainMenu_.get());
     }
     bringToFront(*settingsWindow_);
 }
@@ -408,8 +419,8 @@ void AppController::showSettings(std::optional<SettingsPane> section)
 void AppController::showCaptureSettings()
 {
     if (!settingsWindow_) {
-        settingsWindow_ =
-            makeWindow(new CaptureSettingsView, tr("Tavelin Capture Settings"), QSize(640, 640));
+        settingsWindow_ = makeWindow(new CaptureSettingsView, tr("Tavelin Capture Settings"),
+                                     QSize(640, 640), mainMenu_.get());
     }
     bringToFront(*settingsWindow_);
 }

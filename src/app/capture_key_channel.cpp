@@ -3,6 +3,7 @@
 #include "app/app_role.h"
 #include "app/capture_key_channel_client.h"
 #include "app/capture_key_channel_server.h"
+#include "app/capture_link.h"
 #include "platform/folders.h"
 #include "platform/peer_identity.h"
 #include "platform/platform.h"
@@ -110,7 +111,13 @@ void serve()
             onMainThread(
                 [send = std::move(send)] { RecordingKeyFeed::shared().start(&shellOwner, send); });
         },
-        [] { onMainThread([] { RecordingKeyFeed::shared().stop(&shellOwner); }); });
+        [] {
+            onMainThread([] {
+                RecordingKeyFeed::shared().stop(&shellOwner);
+                // The capture program may have ended: its recording state ends with it.
+                CaptureLink::refresh();
+            });
+        });
     server()->start();
 }
 

@@ -225,4 +225,9 @@ bool isRecording()
     return state().isRecording;
 }
 
+void refresh()
+{
+    periodicRefresh();
+}
+
 } // namespace CaptureLink

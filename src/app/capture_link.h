@@ -44,5 +44,9 @@ void listen();
 void announce(bool recording);
 // Whether the capture program last said it records (and still runs).
 bool isRecording();
+// Looks again whether the capture program is installed and whether the one that said it
+// records still runs; the 60 s refresh does the same. Called when the capture program drops
+// its key channel, since not every desktop reports programs ending.
+void refresh();
 
 } // namespace CaptureLink

@@ -5,9 +5,12 @@
 #include "brand/brand_glyph.h"
 #include "brand/symbols.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSystemTrayIcon>
+
+#include <cmath>
 
 namespace {
 constexpr int side = 18;
@@ -46,7 +49,14 @@ void StatusItem::showRecordingIndicator(double elapsedSeconds, bool paused)
 {
     paused_ = paused;
     const QString text = RecordingClock::text(elapsedSeconds);
-    QImage image(QSize(side * 3, side) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    QFont font(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(12);
+    // As wide as the time needs: an hour or more takes "h:mm:ss".
+    const int textLeft = 13;
+    const int width =
+        textLeft + static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 2;
+    QImage image(QSize(width, side) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -54,12 +64,10 @@ void StatusItem::showRecordingIndicator(double elapsedSeconds, bool paused)
     painter.setPen(Qt::NoPen);
     painter.setBrush(paused ? QColor(255, 149, 0) : QColor(255, 59, 48));
     painter.drawEllipse(QRectF(2, 5, 8, 8));
-    QFont font(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(12);
     painter.setFont(font);
     painter.setPen(QColor(Qt::black));
-    painter.drawText(QRectF(13, 0, side * 3 - 13, side), Qt::AlignVCenter | Qt::AlignLeft, text);
+    painter.drawText(QRectF(textLeft, 0, width - textLeft, side), Qt::AlignVCenter | Qt::AlignLeft,
+                     text);
     painter.end();
     show(Icon::recordingIndicator, image, text);
 }

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -286,6 +287,9 @@ TEST_F(AppControllerTest, BrokenSettingsAlertTexts)
         {std::nullopt, false,
          "Tavelin is using its default settings for now and won't change the file. Quit "
          "Tavelin, check the file, then open it again."},
+        {std::nullopt, true,
+         "Tavelin is using the settings it could read and defaults for the others, and won't "
+         "change the file. Quit Tavelin, check the file, then open it again."},
         {QStringLiteral("/x/config.broken-1.json"), true,
          "The settings that could still be read were kept; the others are back to their "
          "defaults. The original file was kept as “config.broken-1.json”."},
@@ -423,6 +427,16 @@ TEST_F(AppControllerTest, StoppingFromTheCaptureMenuTakesTheMenuAwayOnlyAfterwar
     EXPECT_TRUE(menu.isNull());
 }
 
+TEST(StatusItemTest, RecordingIndicatorIsAsWideAsItsTime)
+{
+    StatusItem item;
+    item.showRecordingIndicator(75, false);
+    const int minutes = item.image().width();
+    item.showRecordingIndicator(3725, true);
+    EXPECT_GT(item.image().width(), minutes);
+    EXPECT_TRUE(item.paused());
+}
+
 TEST(RecordingClockTest, Text)
 {
     const std::pair<double, const char*> cases[] = {
@@ -462,6 +476,24 @@ TEST_F(AppControllerTest, SettingsWindowIsReusedAndKeepsItsPlace)
 
     controller.showSettings(SettingsPane::about);
     EXPECT_EQ(navigator_.section(), SettingsPane::about);
+
+    // A minimised window comes back.
+    window->showMinimized();
+    controller.showSettings();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(AppControllerTest, TheMainMenuLivesInTheSettingsWindowSoItsKeysWork)
+{
+    for (const AppRole::Value role : {AppRole::shell, AppRole::capture}) {
+        setConfig(true);
+        AppController& controller = make(role);
+        controller.launch();
+        controller.showSettings();
+        ASSERT_NE(controller.mainMenu(), nullptr);
+        EXPECT_EQ(controller.mainMenu()->window(), controller.settingsWindow());
+    }
 }
 
 TEST_F(AppControllerTest, CaptureAlwaysShowsItsOwnSettings)

@@ -219,6 +219,23 @@ TEST_F(CaptureLinkTest, AnEndUnreportedByTheWorkspaceEndsTheStateAtTheNextRefres
     EXPECT_FALSE(RecordingHotKeys::live().value());
 }
 
+TEST_F(CaptureLinkTest, ARefreshEndsTheStateOnlyWhenTheRecordingProgramIsGone)
+{
+    const qint64 capture = runCapture();
+    CaptureLink::listen();
+    postState(QStringLiteral("recording"));
+    // The capture program dropped its key channel but still runs.
+    CaptureLink::refresh();
+    EXPECT_TRUE(CaptureLink::isRecording());
+    {
+        const QSignalBlocker silent(workspace());
+        workspace().removeRunning(capture);
+    }
+    CaptureLink::refresh();
+    EXPECT_FALSE(CaptureLink::isRecording());
+    EXPECT_FALSE(RecordingHotKeys::live().value());
+}
+
 TEST_F(CaptureLinkTest, AnnouncingInTheShellPostsNothing)
 {
     QStringList received;
