@@ -18,7 +18,8 @@ public:
     // Tries to become the one instance of `identifier` for this user. True: this process is
     // it (also when the channel cannot be set up at all, so the program still runs) and
     // receives urlsReceived from now on. False: another instance holds the identifier; hand
-    // it the URLs with forward. Called once per process.
+    // it the URLs with forward, or try again later (a copy that replaces a quitting instance
+    // waits for it to let go). Never called again after it returned true.
     virtual bool claim(const QString& identifier) = 0;
     // After a claim that returned false: hands URLs to the running instance, `activate` when
     // it should come to the front. True once that instance has taken them.

@@ -57,8 +57,10 @@ Program::Program(int argc, char** argv)
     }
     if (qEnvironmentVariable("TAVELIN_SIMULATED") == QLatin1String("1"))
         simulated_ = true;
-    if (startDelay > 0)
+    if (startDelay > 0) {
+        replacing_ = true;
         std::this_thread::sleep_for(platform::seconds(std::min(startDelay, 10.0)));
+    }
 }
 
 Program::~Program()
@@ -98,7 +100,19 @@ QStringList Program::urls() const
 std::optional<int> Program::handOver()
 {
     platform::InstanceChannel& channel = platform_->instanceChannel();
-    if (channel.claim(bundle_.identifier().value_or(bundle_.name())))
+    const QString identifier = bundle_.identifier().value_or(bundle_.name());
+    bool claimed = channel.claim(identifier);
+    // A relaunch replaces an instance that may still be quitting: handing over to it would
+    // leave nothing running, so wait (bounded) for it to let go.
+    if (!claimed && replacing_)
+        announce(
+            QStringLiteral("%1: waiting for the running instance to quit").arg(bundle_.name()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!claimed && replacing_ && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        claimed = channel.claim(identifier);
+    }
+    if (claimed)
         return std::nullopt;
     if (channel.forward(urls(), activate_)) {
         announce(QStringLiteral("%1: already running; handed over to it").arg(bundle_.name()));

@@ -65,6 +65,8 @@ private:
     bool selfTest_ = false;
     bool simulated_ = false;
     bool activate_ = false;
+    // Started by a relaunch of this program, to replace an instance that is quitting.
+    bool replacing_ = false;
     std::unique_ptr<platform::SimDesktop> simDesktop_;
     std::unique_ptr<platform::Platform> platform_;
 };

@@ -121,7 +121,8 @@ bool LocalSocketInstanceChannel::preparePrivateFolder() const
 
 bool LocalSocketInstanceChannel::claim(const QString& identifier)
 {
-    Q_ASSERT(identifier_.isEmpty() && lockDescriptor_ < 0);
+    // A claim may be tried again after it failed, never after it succeeded.
+    Q_ASSERT(lockDescriptor_ < 0 && !server_);
     // Without a safe place for the lock and the socket the program runs on alone.
     if (!isSafeIdentifier(identifier) || !preparePrivateFolder()) {
         qWarning("Single instance: no private folder at %s; running without one",
