@@ -117,6 +117,7 @@ void AppController::launch()
     neighbours_.captureKeyChannelServe();
     neighbours_.axSetMessagingTimeout(0.25);
     mainMenu_ = MainMenu::make();
+    MainMenu::shareKeysWithEveryWindow(*mainMenu_);
     store_ = &context_.store();
     neighbours_.frontAppStart();
     neighbours_.appIndexRebuild();
@@ -159,6 +160,7 @@ void AppController::launchCapture()
 {
     neighbours_.axSetMessagingTimeout(0.25);
     mainMenu_ = MainMenu::makeCapture();
+    MainMenu::shareKeysWithEveryWindow(*mainMenu_);
     store_ = &context_.store();
     warnAboutBrokenSettingsIfNeeded();
     neighbours_.recordingRecoveryOfferAfterLaunch();

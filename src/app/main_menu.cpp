@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -18,12 +19,64 @@ QString trMenu(const char* text)
     return QCoreApplication::translate("MainMenu", text);
 }
 
-// Sends an action to the focused widget, as the text fields understand it ("undo", "copy"...).
+// Sends an action to the focused widget, as the text fields understand it ("undo", "copy"...);
+// a widget without it is left alone.
 void sendToFocus(const char* slot)
 {
-    if (QWidget* focus = QApplication::focusWidget())
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    const QByteArray signature = QByteArray(slot) + "()";
+    if (focus->metaObject()->indexOfMethod(signature.constData()) >= 0)
         QMetaObject::invokeMethod(focus, slot);
 }
+
+// Gives every window of the program that is shown the key equivalents of the menu bar's items,
+// so they work in whichever window is active, as a menu bar at the top of the screen would.
+class WindowKeys final : public QObject {
+public:
+    explicit WindowKeys(QMenuBar& bar) : QObject(&bar), bar_(bar)
+    {
+        qApp->installEventFilter(this);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            give(*window);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            give(*static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void give(QWidget& widget)
+    {
+        if (!widget.isWindow() || qobject_cast<QMenu*>(&widget) ||
+            widget.windowType() == Qt::Popup || widget.windowType() == Qt::ToolTip)
+            return;
+        for (QAction* item : keyItems()) {
+            if (!widget.actions().contains(item))
+                widget.addAction(item);
+        }
+    }
+
+    QList<QAction*> keyItems() const
+    {
+        QList<QAction*> items;
+        for (const QAction* top : bar_.actions()) {
+            if (const QMenu* menu = top->menu()) {
+                for (QAction* item : menu->actions()) {
+                    if (!item->shortcut().isEmpty())
+                        items << item;
+                }
+            }
+        }
+        return items;
+    }
+
+    QMenuBar& bar_;
+};
 
 void actOnActiveWindow(const std::function<void(QWidget&)>& act)
 {
@@ -86,7 +139,6 @@ std::unique_ptr<QMenuBar> makeCapture()
     app->addAction(new ClosureMenuItem(
         trMenu("About Tavelin Capture"), QKeySequence(),
         [] {
-            QApplication::setActiveWindow(nullptr);
             QMessageBox::about(nullptr, trMenu("About Tavelin Capture"),
                                QStringLiteral("Tavelin Capture ") +
                                    QCoreApplication::applicationVersion());
@@ -136,6 +188,11 @@ std::unique_ptr<QMenuBar> makeCapture()
         actOnActiveWindow([](QWidget& w) { w.isMaximized() ? w.showNormal() : w.showMaximized(); });
     });
     return bar;
+}
+
+void shareKeysWithEveryWindow(QMenuBar& bar)
+{
+    new WindowKeys(bar);
 }
 
 } // namespace MainMenu

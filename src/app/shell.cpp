@@ -30,6 +30,11 @@ platform::CommandResult runTool(const QString& path, const QStringList& argument
 
 } // namespace
 
+void drain()
+{
+    queue().drain();
+}
+
 bool isMainThread()
 {
     const QCoreApplication* application = QCoreApplication::instance();

@@ -42,4 +42,8 @@ void inBackground(QObject* context, std::function<std::function<void()>()> work)
 // True on the application's main thread.
 bool isMainThread();
 
+// Waits until the work queued so far on the "Tavelin.Shell" queue has run. Called once the
+// event loop has ended, before the platform that work uses goes away.
+void drain();
+
 } // namespace Shell

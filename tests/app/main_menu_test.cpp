@@ -85,3 +85,32 @@ TEST(MainMenuTest, FileItemsRunWithoutARecorder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainMenuTest, KeyEquivalentsFollowEveryWindowOfTheProgram)
+{
+    QWidget before;
+    before.show();
+    const std::unique_ptr<QMenuBar> bar = MainMenu::makeCapture();
+    MainMenu::shareKeysWithEveryWindow(*bar);
+    QWidget later;
+    later.show();
+    QMenu popup;
+
+    QStringList keys;
+    for (QAction* item : later.actions())
+        keys << item->shortcut().toString(QKeySequence::PortableText);
+    EXPECT_TRUE(keys.contains(QStringLiteral("Ctrl+Q")));
+    EXPECT_TRUE(keys.contains(QStringLiteral("Ctrl+N")));
+    EXPECT_FALSE(keys.contains(QString())); // items without a key stay in the menus only
+    EXPECT_EQ(before.actions(), later.actions());
+    popup.show();
+    EXPECT_TRUE(popup.actions().isEmpty());
+    // Shown again, a window gets nothing twice.
+    later.hide();
+    later.show();
+    EXPECT_EQ(later.actions().size(), keys.size());
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "app/app_role.h"
 #include "app/app_startup.h"
 #include "app/log.h"
+#include "app/shell.h"
 #include "app/url_routes.h"
 #include "apps/common/program.h"
 #include "platform/application_policy.h"
@@ -46,5 +47,7 @@ int main(int argc, char** argv)
     });
     QObject::connect(&application, &QCoreApplication::aboutToQuit,
                      [&delegate] { delegate.willTerminate(); });
-    return program.exec(application);
+    const int status = program.exec(application);
+    Shell::drain();
+    return status;
 }
