@@ -614,4 +614,19 @@
         <translation>Copié</translation>
     </message>
 </context>
+<context>
+    <name>Privacy</name>
+    <message>
+        <source>Here Tavelin types and clicks through /dev/uinput: your user needs write access to it (a udev rule does it). Then choose Open System Settings to agree.</source>
+        <translation>Ici, Tavelin tape et clique au moyen de /dev/uinput : votre utilisateur doit pouvoir y écrire (une règle udev le permet). Choisissez ensuite Ouvrir les Réglages Système pour donner votre accord.</translation>
+    </message>
+    <message>
+        <source>Here Tavelin reads the keyboard and mouse in /dev/input: add your user to the “input” group, then log out and back in.</source>
+        <translation>Ici, Tavelin lit le clavier et la souris dans /dev/input : ajoutez votre utilisateur au groupe « input », puis fermez la session et rouvrez-la.</translation>
+    </message>
+    <message>
+        <source>Choose Open System Settings to let Tavelin capture the screen.</source>
+        <translation>Choisissez Ouvrir les Réglages Système pour permettre à Tavelin de capturer l’écran.</translation>
+    </message>
+</context>
 </TS>

@@ -411,9 +411,13 @@ QWidget* OnboardingView::permissionPage(Permission::Value permission)
             Permission::openSettings(permission);
         });
         column->addWidget(open, 0, Qt::AlignHCenter);
+        // Without a settings pane for it, the system says what to do instead.
+        const QString help = Permission::grantingHelp(permission);
         column->addWidget(centredText(page,
-                                      tr("Turn on Tavelin in the list. If it is not there, click + "
-                                         "and choose Tavelin in Applications."),
+                                      help.isEmpty()
+                                          ? tr("Turn on Tavelin in the list. If it is not there, "
+                                               "click + and choose Tavelin in Applications.")
+                                          : help,
                                       TextStyle::caption, secondary(palette())));
     }
     column->addWidget(centredText(page,

@@ -113,6 +113,11 @@ void Permission::request(Value permission)
     platform::Platform::current().privacy().request(accessOf(permission));
 }
 
+QString Permission::grantingHelp(Value permission)
+{
+    return platform::Platform::current().privacy().grantingHelp(accessOf(permission));
+}
+
 bool Permission::openSettings(Value permission)
 {
     const auto address = settingsAddress(permission);

@@ -39,4 +39,7 @@ public:
     // (no valid address, or no such pane on this system): the caller then explains the way
     // to grant the permission itself.
     static bool openSettings(Value permission);
+    // Where there is no settings pane for the permission, what the user does instead; empty
+    // where the pane is the way.
+    static QString grantingHelp(Value permission);
 };

@@ -16,6 +16,11 @@ public:
     // Main thread only, after the application object exists.
     virtual void setActivationPolicy(ActivationPolicy policy) = 0;
     virtual ActivationPolicy activationPolicy() const = 0;
+
+protected:
+    // What a Qt desktop can follow of the policy: an accessory keeps running when its last
+    // window closes (it lives in the status area), an ordinary application quits then.
+    static void applyToApplication(ActivationPolicy policy);
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 namespace platform {
@@ -27,6 +28,9 @@ public:
     // Opens the system's settings pane at that address. False when there is no such pane
     // here; callers then fall back on their own explanation.
     virtual bool openSettingsPane(const QUrl& address) = 0;
+    // Where the system has no settings pane for the access, what the user does instead, in
+    // the interface language; empty where the settings pane is the way.
+    virtual QString grantingHelp(PrivacyAccess access) const = 0;
 };
 
 } // namespace platform

@@ -335,6 +335,18 @@ TEST_F(OnboardingTest, PermissionPagesShowWhatTheGrantAllows)
     EXPECT_TRUE(hasText(view, QStringLiteral("Optional")));
 }
 
+TEST_F(OnboardingTest, WithoutASettingsPaneThePageSaysWhatToDoInstead)
+{
+    desktop().privacy().setOpensPanes(
+        false, {QStringLiteral("Allow synthetic input."), QString(), QString()});
+    OnboardingView view(store_, *watcher_, [] {});
+    view.state().move(+1); // accessibility
+    EXPECT_TRUE(hasText(view, QStringLiteral("Allow synthetic input.")));
+    EXPECT_FALSE(
+        hasText(view, QStringLiteral("Turn on Tavelin in the list. If it is not there, click + and "
+                                     "choose Tavelin in Applications.")));
+}
+
 TEST_F(OnboardingTest, ClosingPageFollowsTheShortcutSettings)
 {
     OnboardingView view(store_, *watcher_, [] {});

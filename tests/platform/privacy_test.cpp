@@ -99,10 +99,17 @@ TEST_F(LinuxPrivacyTest, ScreenRecordingFollowsTheDisplay)
     }
 }
 
-TEST_F(LinuxPrivacyTest, ThereIsNoSettingsPane)
+TEST_F(LinuxPrivacyTest, ThereIsNoSettingsPaneSoEachAccessSaysWhatToDo)
 {
     EXPECT_FALSE(
         privacy().openSettingsPane(QUrl("x-apple.systempreferences:x?Privacy_ListenEvent")));
+    environment_.x11Display = true;
+    EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::accessibility).contains("/dev/uinput"));
+    EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::inputMonitoring).contains("“input” group"));
+    // Under X11 screen capture needs nothing; elsewhere the agreement is asked for.
+    EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::screenRecording).isEmpty());
+    environment_.x11Display = false;
+    EXPECT_FALSE(privacy().grantingHelp(PrivacyAccess::screenRecording).isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/user_defaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -57,6 +58,28 @@ void LinuxPrivacy::request(PrivacyAccess access)
 bool LinuxPrivacy::openSettingsPane(const QUrl&)
 {
     return false;
+}
+
+QString LinuxPrivacy::grantingHelp(PrivacyAccess access) const
+{
+    switch (access) {
+    case PrivacyAccess::accessibility:
+        return QCoreApplication::translate(
+            "Privacy", "Here Tavelin types and clicks through /dev/uinput: your user needs write "
+                       "access to it (a udev rule does it). Then choose Open System Settings to "
+                       "agree.");
+    case PrivacyAccess::inputMonitoring:
+        return QCoreApplication::translate(
+            "Privacy", "Here Tavelin reads the keyboard and mouse in /dev/input: add your user to "
+                       "the “input” group, then log out and back in.");
+    case PrivacyAccess::screenRecording:
+        return environment_.x11Display
+                   ? QString()
+                   : QCoreApplication::translate(
+                         "Privacy", "Choose Open System Settings to let Tavelin capture the "
+                                    "screen.");
+    }
+    return {};
 }
 
 QString LinuxPrivacy::agreementKey(PrivacyAccess access)

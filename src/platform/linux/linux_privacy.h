@@ -34,6 +34,7 @@ public:
     bool isGranted(PrivacyAccess access) const override;
     void request(PrivacyAccess access) override;
     bool openSettingsPane(const QUrl& address) override;
+    QString grantingHelp(PrivacyAccess access) const override;
 
     static QString agreementKey(PrivacyAccess access);
 

@@ -1,18 +1,11 @@
 #include "platform/linux/qt_application_policy.h"
 
-#include <QCoreApplication>
-#include <QVariant>
-
 namespace platform {
 
 void QtApplicationPolicy::setActivationPolicy(ActivationPolicy policy)
 {
     policy_ = policy;
-    // A property of the GUI application object; a console application has no windows to close.
-    if (QCoreApplication* application = QCoreApplication::instance();
-        application && application->inherits("QGuiApplication")) {
-        application->setProperty("quitOnLastWindowClosed", policy == ActivationPolicy::regular);
-    }
+    applyToApplication(policy);
 }
 
 } // namespace platform

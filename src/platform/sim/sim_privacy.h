@@ -16,11 +16,20 @@ public:
     bool isGranted(PrivacyAccess access) const override;
     void request(PrivacyAccess access) override;
     bool openSettingsPane(const QUrl& address) override;
+    QString grantingHelp(PrivacyAccess access) const override
+    {
+        return opensPanes_ ? QString() : help_[static_cast<std::size_t>(access)];
+    }
 
     // Scripting.
     void setGranted(PrivacyAccess access, bool granted);
     void setGrantOnRequest(bool grant) { grantOnRequest_ = grant; }
-    void setOpensPanes(bool opens) { opensPanes_ = opens; }
+    // Without panes, like a desktop that has none, with `help` for each access.
+    void setOpensPanes(bool opens, std::array<QString, 3> help = {})
+    {
+        opensPanes_ = opens;
+        help_ = std::move(help);
+    }
 
     // Records.
     const QList<PrivacyAccess>& requests() const { return requests_; }
@@ -32,6 +41,7 @@ private:
     QList<QUrl> openedPanes_;
     bool grantOnRequest_ = false;
     bool opensPanes_ = true;
+    std::array<QString, 3> help_;
 };
 
 } // namespace platform
