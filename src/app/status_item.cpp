@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QSystemTrayIcon>
 
 #include <cmath>
@@ -15,6 +16,16 @@
 namespace {
 constexpr int side = 18;
 constexpr qreal pixelRatio = 2;
+// The glyph and symbols are drawn in black and used as masks: the tray shows them in the
+// desktop's text colour, as a menu bar tints its template pictures.
+QImage inTextColour(QImage image)
+{
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), QGuiApplication::palette().color(QPalette::WindowText));
+    return image;
+}
+
 } // namespace
 
 StatusItem::StatusItem(QObject* parent) : QObject(parent)
@@ -35,13 +46,14 @@ StatusItem::~StatusItem() = default;
 
 void StatusItem::setGlyph(bool on)
 {
-    show(on ? Icon::glyphOn : Icon::glyphOff, BrandGlyph::menuBarImage(on, pixelRatio),
-         QStringLiteral("Tavelin"));
+    show(on ? Icon::glyphOn : Icon::glyphOff,
+         inTextColour(BrandGlyph::menuBarImage(on, pixelRatio)), QStringLiteral("Tavelin"));
 }
 
 void StatusItem::setSymbol(const QString& name)
 {
-    show(Icon::recordSymbol, Symbols::pixmap(name, side, QColor(Qt::black), pixelRatio).toImage(),
+    show(Icon::recordSymbol,
+         inTextColour(Symbols::pixmap(name, side, QColor(Qt::black), pixelRatio).toImage()),
          QStringLiteral("Tavelin"));
 }
 
@@ -65,7 +77,7 @@ void StatusItem::showRecordingIndicator(double elapsedSeconds, bool paused)
     painter.setBrush(paused ? QColor(255, 149, 0) : QColor(255, 59, 48));
     painter.drawEllipse(QRectF(2, 5, 8, 8));
     painter.setFont(font);
-    painter.setPen(QColor(Qt::black));
+    painter.setPen(QGuiApplication::palette().color(QPalette::WindowText));
     painter.drawText(QRectF(textLeft, 0, width - textLeft, side), Qt::AlignVCenter | Qt::AlignLeft,
                      text);
     painter.end();

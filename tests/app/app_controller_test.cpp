@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -425,6 +426,30 @@ TEST_F(AppControllerTest, StoppingFromTheCaptureMenuTakesTheMenuAwayOnlyAfterwar
     EXPECT_FALSE(menu.isNull());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(menu.isNull());
+}
+
+TEST(StatusItemTest, TheGlyphTakesTheDesktopsTextColour)
+{
+    const QPalette original = QGuiApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QGuiApplication::setPalette(dark);
+    StatusItem item;
+    item.setGlyph(true);
+    QGuiApplication::setPalette(original);
+
+    const QImage image = item.image().convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() == 255) {
+                ++opaque;
+                EXPECT_EQ(pixel.rgb(), QColor(Qt::white).rgb());
+            }
+        }
+    }
+    EXPECT_GT(opaque, 0);
 }
 
 TEST(StatusItemTest, RecordingIndicatorIsAsWideAsItsTime)
