@@ -181,6 +181,9 @@ void AppController::handle(const QString& url)
 bool AppController::handleReopen(bool hasVisibleWindows)
 {
     if (context_.role == AppRole::capture) {
+        // Windows put away by "Hide" come back first, as after hiding a program.
+        if (MainMenu::showHiddenWindows())
+            return true;
         if (!hasVisibleWindows)
             neighbours_.recordingLibraryShow();
     } else {

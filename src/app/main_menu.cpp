@@ -10,7 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -95,6 +98,23 @@ QAction* addActionItem(QMenu& menu, const QString& title, const char* action,
     return item;
 }
 
+// The windows that "Hide" put away, to come back when the program is opened again.
+QList<QPointer<QWidget>>& hiddenWindows()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void hideWindows()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && !qobject_cast<QMenu*>(window)) {
+            hiddenWindows().append(window);
+            window->hide();
+        }
+    }
+}
+
 QMenu* addSubmenu(QMenuBar& bar, const QString& title)
 {
     auto* menu = new QMenu(title, &bar);
@@ -150,10 +170,7 @@ std::unique_ptr<QMenuBar> makeCapture()
         [] { AppController::shared().showSettings(SettingsPane::recording); }, app));
     app->addSeparator();
     addActionItem(*app, trMenu("Hide Tavelin Capture"), "hide:", QKeySequence(Qt::CTRL | Qt::Key_H),
-                  [] {
-                      for (QWidget* window : QApplication::topLevelWidgets())
-                          window->hide();
-                  });
+                  [] { hideWindows(); });
     addActionItem(*app, trMenu("Quit Tavelin Capture"),
                   "terminate:", QKeySequence(Qt::CTRL | Qt::Key_Q),
                   [] { AppController::shared().terminate(); });
@@ -188,6 +205,18 @@ std::unique_ptr<QMenuBar> makeCapture()
         actOnActiveWindow([](QWidget& w) { w.isMaximized() ? w.showNormal() : w.showMaximized(); });
     });
     return bar;
+}
+
+bool showHiddenWindows()
+{
+    bool shown = false;
+    for (const QPointer<QWidget>& window : std::exchange(hiddenWindows(), {})) {
+        if (window) {
+            window->show();
+            shown = true;
+        }
+    }
+    return shown;
 }
 
 void shareKeysWithEveryWindow(QMenuBar& bar)

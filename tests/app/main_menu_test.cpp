@@ -114,3 +114,27 @@ TEST(MainMenuTest, KeyEquivalentsFollowEveryWindowOfTheProgram)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainMenuTest, HiddenWindowsComeBackWhenTheProgramIsOpenedAgain)
+{
+    const std::unique_ptr<QMenuBar> bar = MainMenu::makeCapture();
+    QWidget shown;
+    shown.show();
+    QWidget closed;
+    QAction* hide = nullptr;
+    for (QAction* item : menu(*bar, 0).actions()) {
+        if (item->data().toString() == QLatin1String("hide:"))
+            hide = item;
+    }
+    ASSERT_NE(hide, nullptr);
+    hide->trigger();
+    EXPECT_FALSE(shown.isVisible());
+    EXPECT_TRUE(MainMenu::showHiddenWindows());
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_FALSE(closed.isVisible()); // never shown, so not brought back
+    EXPECT_FALSE(MainMenu::showHiddenWindows());
+}
+
+} // namespace
