@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -94,18 +95,40 @@ TEST(DistributedNotifications, OwnPostsComeBackOnTheBus)
         GTEST_SKIP() << "no dbus-daemon to run a private session bus";
     platform::DBusDistributedNotifications notifications(bus.connect());
     QStringList objects;
-    QObject::connect(&notifications, &platform::DistributedNotifications::received,
-                     [&](const QString&, const QString& object, const QString&) { objects << object; });
+    QObject::connect(
+        &notifications, &platform::DistributedNotifications::received,
+        [&](const QString&, const QString& object, const QString&) { objects << object; });
     notifications.post(QStringLiteral("n"), QStringLiteral("idle"));
     ASSERT_TRUE(testing_support::waitUntil([&] { return !objects.isEmpty(); }));
     EXPECT_EQ(objects, QStringList{QStringLiteral("idle")});
 }
 
+TEST(DistributedNotifications, AnObjectThatIsNotTextArrivesAsNoObject)
+{
+    PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+    QDBusConnection connection = bus.connect();
+    platform::DBusDistributedNotifications notifications(connection);
+    std::vector<Received> received;
+    QObject::connect(&notifications, &platform::DistributedNotifications::received,
+                     [&](const QString& name, const QString& object, const QString& sender) {
+                         received.push_back({name, object, sender});
+                     });
+    QDBusMessage message = QDBusMessage::createSignal(
+        QStringLiteral("/app/tavelin/DistributedNotifications"),
+        QStringLiteral("app.tavelin.DistributedNotifications"), QStringLiteral("Posted"));
+    message << QStringLiteral("app.tavelin.capture.state") << 7;
+    ASSERT_TRUE(connection.send(message));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received[0].name, QStringLiteral("app.tavelin.capture.state"));
+    EXPECT_TRUE(received[0].object.isEmpty());
+}
+
 TEST(DistributedNotifications, WithoutABusTheBackendSaysSoAndDropsPosts)
 {
-    platform::DBusDistributedNotifications notifications(
-        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                      QStringLiteral("tavelin-no-bus")));
+    platform::DBusDistributedNotifications notifications(QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("tavelin-no-bus")));
     EXPECT_FALSE(notifications.isConnected());
     notifications.post(QStringLiteral("n"), QStringLiteral("o"));
     EXPECT_FALSE(notifications.senderProcessId(QStringLiteral(":1.1")).has_value());

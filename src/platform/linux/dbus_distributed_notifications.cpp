@@ -46,10 +46,12 @@ std::optional<qint64> DBusDistributedNotifications::senderProcessId(const QStrin
 void DBusDistributedNotifications::onPosted(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() != 2 || arguments[0].typeId() != QMetaType::QString ||
-        arguments[1].typeId() != QMetaType::QString)
+    if (arguments.size() != 2 || arguments[0].typeId() != QMetaType::QString)
         return;
-    emit received(arguments[0].toString(), arguments[1].toString(), message.service());
+    // An object that is not text reaches the observers as no object at all.
+    const QString object =
+        arguments[1].typeId() == QMetaType::QString ? arguments[1].toString() : QString();
+    emit received(arguments[0].toString(), object, message.service());
 }
 
 } // namespace platform
