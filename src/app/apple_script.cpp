@@ -34,8 +34,12 @@ std::optional<QString> run(const QString& source, platform::Duration timeout)
         break;
     }
     if (result.exitCode != 0) {
-        Log::error(
-            QStringLiteral("AppleScript: the script failed with status %1").arg(result.exitCode));
+        // The script runner's own account of the failure, when it gave one.
+        const QString reason = QString::fromUtf8(result.standardError).trimmed().left(500);
+        Log::error(QStringLiteral("AppleScript: ") +
+                   (reason.isEmpty()
+                        ? QStringLiteral("the script failed with status %1").arg(result.exitCode)
+                        : reason));
         return std::nullopt;
     }
     // Stateless: a sequence cut off at the end is an error, not a wait for more bytes.

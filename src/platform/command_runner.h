@@ -12,7 +12,8 @@ struct CommandResult {
     enum class Status { exited, failedToStart, timedOut, crashed };
     Status status = Status::failedToStart;
     int exitCode = -1;
-    QByteArray standardOutput; // only when asked for
+    QByteArray standardOutput;     // only when asked for
+    QByteArray standardError = {}; // likewise
     bool started() const { return status != Status::failedToStart; }
 };
 
@@ -26,8 +27,8 @@ public:
     CommandRunner& operator=(const CommandRunner&) = delete;
     virtual ~CommandRunner() = default;
 
-    virtual CommandResult run(const QString& path, const QStringList& arguments,
-                              bool captureOutput, Duration timeout) = 0;
+    virtual CommandResult run(const QString& path, const QStringList& arguments, bool captureOutput,
+                              Duration timeout) = 0;
 };
 
 } // namespace platform

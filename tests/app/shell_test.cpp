@@ -7,9 +7,9 @@
 #include "platform/sim/memory_user_defaults.h"
 #include "platform/sim/sim_application_policy.h"
 #include "platform/sim/sim_command_runner.h"
-#include "platform/sim/sim_privacy.h"
-#include "platform/sim/sim_peer_identity.h"
 #include "platform/sim/sim_instance_channel.h"
+#include "platform/sim/sim_peer_identity.h"
+#include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"
@@ -153,7 +153,20 @@ TEST_F(ShellTest, AppleScriptRunsTheScriptRunnerWithTheSourceAsOneArgument)
 
     tools().scriptResult(osascript, 1, "");
     EXPECT_EQ(offMainThread([&] { return AppleScript::run(source); }), std::nullopt);
-    EXPECT_EQ(errors().size(), 2);
+    ASSERT_EQ(errors().size(), 2);
+    EXPECT_EQ(errors()[1], QStringLiteral("AppleScript: the script failed with status 1"));
+    // The runner's own account of the failure is what the log keeps.
+    tools().script(osascript, [](const QStringList&) {
+        platform::CommandResult result;
+        result.status = platform::CommandResult::Status::exited;
+        result.exitCode = 1;
+        result.standardError = "0:12: execution error: Can't get window 1. (-1728)\n";
+        return result;
+    });
+    EXPECT_EQ(offMainThread([&] { return AppleScript::run(source); }), std::nullopt);
+    ASSERT_EQ(errors().size(), 3);
+    EXPECT_EQ(errors()[2],
+              QStringLiteral("AppleScript: 0:12: execution error: Can't get window 1. (-1728)"));
 
     tools().scriptResult(osascript, 0, "Documents\n");
     EXPECT_EQ(offMainThread([&] { return AppleScript::run(source); }), QStringLiteral("Documents"));
@@ -161,7 +174,7 @@ TEST_F(ShellTest, AppleScriptRunsTheScriptRunnerWithTheSourceAsOneArgument)
     // A script without a result: nothing, and nothing logged.
     tools().scriptResult(osascript, 0, "\n");
     EXPECT_EQ(offMainThread([&] { return AppleScript::run(source); }), std::nullopt);
-    EXPECT_EQ(errors().size(), 2);
+    EXPECT_EQ(errors().size(), 3);
 
     std::optional<std::optional<QString>> asyncResult;
     tools().scriptResult(osascript, 0, "async\n");

@@ -12,9 +12,9 @@ using Status = platform::CommandResult::Status;
 TEST(ProcessCommandRunner, ArgumentsReachTheToolExactlyAsGiven)
 {
     platform::ProcessCommandRunner runner;
-    const auto result = runner.run(QStringLiteral("/bin/echo"),
-                                   {QStringLiteral("a b"), QStringLiteral("$HOME;"), QStringLiteral("*")},
-                                   true, 10s);
+    const auto result = runner.run(
+        QStringLiteral("/bin/echo"),
+        {QStringLiteral("a b"), QStringLiteral("$HOME;"), QStringLiteral("*")}, true, 10s);
     ASSERT_EQ(result.status, Status::exited);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.standardOutput, QByteArray("a b $HOME; *\n"));
@@ -23,9 +23,9 @@ TEST(ProcessCommandRunner, ArgumentsReachTheToolExactlyAsGiven)
 TEST(ProcessCommandRunner, OutputLargerThanAPipeBufferIsReadWhole)
 {
     platform::ProcessCommandRunner runner;
-    const auto result = runner.run(QStringLiteral("/usr/bin/head"),
-                                   {QStringLiteral("-c"), QStringLiteral("1000000"), QStringLiteral("/dev/zero")},
-                                   true, 30s);
+    const auto result = runner.run(
+        QStringLiteral("/usr/bin/head"),
+        {QStringLiteral("-c"), QStringLiteral("1000000"), QStringLiteral("/dev/zero")}, true, 30s);
     ASSERT_EQ(result.status, Status::exited);
     EXPECT_EQ(result.standardOutput.size(), 1000000);
 }
@@ -38,12 +38,21 @@ TEST(ProcessCommandRunner, ExitStatusIsReturnedAndOutputDroppedWhenNotAsked)
     EXPECT_EQ(failing.exitCode, 1);
     const auto quiet = runner.run(QStringLiteral("/bin/echo"), {QStringLiteral("x")}, false, 10s);
     EXPECT_TRUE(quiet.standardOutput.isEmpty());
+
+    // Asked for, the error output comes apart from the output.
+    const auto complaining = runner.run(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2; exit 3")}, true, 10s);
+    EXPECT_EQ(complaining.exitCode, 3);
+    EXPECT_EQ(complaining.standardOutput, QByteArray("out\n"));
+    EXPECT_EQ(complaining.standardError, QByteArray("err\n"));
 }
 
 TEST(ProcessCommandRunner, MissingOrRelativeToolFailsToStart)
 {
     platform::ProcessCommandRunner runner;
-    for (const QString& path : {QStringLiteral("/no/such/tool"), QStringLiteral("echo"), QString()}) {
+    for (const QString& path :
+         {QStringLiteral("/no/such/tool"), QStringLiteral("echo"), QString()}) {
         SCOPED_TRACE(path.toStdString());
         const auto result = runner.run(path, {}, true, 10s);
         EXPECT_EQ(result.status, Status::failedToStart);
@@ -55,8 +64,9 @@ TEST(ProcessCommandRunner, MissingOrRelativeToolFailsToStart)
 TEST(ProcessCommandRunner, ToolPastItsTimeOutIsKilled)
 {
     platform::ProcessCommandRunner runner;
-    const auto result = runner.run(QStringLiteral("/usr/bin/tail"),
-                                   {QStringLiteral("-f"), QStringLiteral("/dev/null")}, false, 200ms);
+    const auto result =
+        runner.run(QStringLiteral("/usr/bin/tail"),
+                   {QStringLiteral("-f"), QStringLiteral("/dev/null")}, false, 200ms);
     EXPECT_EQ(result.status, Status::timedOut);
 }
 
@@ -64,17 +74,20 @@ TEST(SimCommandRunner, RecordsEveryCallAndAnswersAsScripted)
 {
     platform::SimCommandRunner runner;
     runner.scriptResult(QStringLiteral("/usr/bin/defaults"), 0, "  1\n\n");
-    const auto answered = runner.run(QStringLiteral("/usr/bin/defaults"),
-                                     {QStringLiteral("read"), QStringLiteral("com.apple.dock")}, true, 1s);
+    const auto answered =
+        runner.run(QStringLiteral("/usr/bin/defaults"),
+                   {QStringLiteral("read"), QStringLiteral("com.apple.dock")}, true, 1s);
     EXPECT_EQ(answered.status, Status::exited);
     EXPECT_EQ(answered.standardOutput, QByteArray("  1\n\n"));
-    const auto missing = runner.run(QStringLiteral("/usr/bin/killall"), {QStringLiteral("Dock")}, false, 1s);
+    const auto missing =
+        runner.run(QStringLiteral("/usr/bin/killall"), {QStringLiteral("Dock")}, false, 1s);
     EXPECT_FALSE(missing.started());
 
     const auto calls = runner.calls();
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[0].path, QStringLiteral("/usr/bin/defaults"));
-    EXPECT_EQ(calls[0].arguments, (QStringList{QStringLiteral("read"), QStringLiteral("com.apple.dock")}));
+    EXPECT_EQ(calls[0].arguments,
+              (QStringList{QStringLiteral("read"), QStringLiteral("com.apple.dock")}));
     EXPECT_EQ(calls[1].arguments, QStringList{QStringLiteral("Dock")});
 }
 

@@ -15,9 +15,10 @@ CommandResult ProcessCommandRunner::run(const QString& path, const QStringList& 
     process.setProgram(path);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    if (!captureOutput)
+    if (!captureOutput) {
         process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    }
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted())
         return result;
@@ -32,8 +33,10 @@ CommandResult ProcessCommandRunner::run(const QString& path, const QStringList& 
         result.exitCode = -1;
         return result;
     }
-    if (captureOutput)
+    if (captureOutput) {
         result.standardOutput = process.readAllStandardOutput();
+        result.standardError = process.readAllStandardError();
+    }
     if (process.exitStatus() == QProcess::CrashExit) {
         result.status = CommandResult::Status::crashed;
         result.exitCode = -1;

@@ -14,8 +14,10 @@ CommandResult SimCommandRunner::run(const QString& path, const QStringList& argu
     if (!handler)
         return {};
     CommandResult result = handler(arguments);
-    if (!captureOutput)
+    if (!captureOutput) {
         result.standardOutput.clear();
+        result.standardError.clear();
+    }
     return result;
 }
 
