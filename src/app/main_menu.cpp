@@ -115,6 +115,41 @@ void hideWindows()
     }
 }
 
+// Below its own items, the menu lists the program's open windows each time it opens (the
+// active one checked); choosing one brings it to the front.
+void listOpenWindows(QMenu& menu)
+{
+    const qsizetype fixed = menu.actions().size();
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&menu, fixed] {
+        const QList<QAction*> items = menu.actions();
+        for (qsizetype i = fixed; i < items.size(); ++i) {
+            menu.removeAction(items[i]);
+            delete items[i];
+        }
+        bool separated = false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || qobject_cast<QMenu*>(window) ||
+                window->windowTitle().isEmpty())
+                continue;
+            if (!separated) {
+                menu.addSeparator();
+                separated = true;
+            }
+            QAction* item = menu.addAction(window->windowTitle());
+            item->setCheckable(true);
+            item->setChecked(window == QApplication::activeWindow());
+            const QPointer<QWidget> target(window);
+            QObject::connect(item, &QAction::triggered, item, [target] {
+                if (!target)
+                    return;
+                target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
+                target->raise();
+                target->activateWindow();
+            });
+        }
+    });
+}
+
 QMenu* addSubmenu(QMenuBar& bar, const QString& title)
 {
     auto* menu = new QMenu(title, &bar);
@@ -204,6 +239,7 @@ std::unique_ptr<QMenuBar> makeCapture()
     addActionItem(*window, trMenu("Zoom"), "performZoom:", QKeySequence(), [] {
         actOnActiveWindow([](QWidget& w) { w.isMaximized() ? w.showNormal() : w.showMaximized(); });
     });
+    listOpenWindows(*window);
     return bar;
 }
 

@@ -138,3 +138,26 @@ TEST(MainMenuTest, HiddenWindowsComeBackWhenTheProgramIsOpenedAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainMenuTest, TheWindowMenuListsTheOpenWindows)
+{
+    const std::unique_ptr<QMenuBar> bar = MainMenu::makeCapture();
+    QMenu& window = menu(*bar, 3);
+    const QStringList fixed = describe(window);
+    QWidget library;
+    library.setWindowTitle(QStringLiteral("Recordings"));
+    library.show();
+    QWidget hidden;
+    hidden.setWindowTitle(QStringLiteral("Hidden"));
+
+    emit window.aboutToShow();
+    EXPECT_EQ(describe(window), fixed + QStringList({"-", "Recordings||"}));
+    // Opened again, the list is rebuilt, not added to.
+    library.hide();
+    emit window.aboutToShow();
+    EXPECT_EQ(describe(window), fixed);
+}
+
+} // namespace
