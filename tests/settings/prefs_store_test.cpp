@@ -9,7 +9,9 @@
 #include <QJsonDocument>
 
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -54,6 +56,21 @@ protected:
     }
 
     QStringList errors() { return desktop().systemLog().errors(); }
+
+    // The settings file as a JSON object (empty when absent or not an object).
+    QJsonObject stored(const QString& name = QStringLiteral("config.json")) const
+    {
+        return QJsonDocument::fromJson(read(name)).object();
+    }
+
+    QString stamp()
+    {
+        return platform().clock().wallNow().toLocalTime().toString(
+            QStringLiteral("yyyy-MM-dd-HHmmss"));
+    }
+
+    // The errors logged since `from`.
+    QStringList errorsSince(qsizetype from) { return errors().mid(from); }
 
     static QJsonObject defaults() { return encodeJson(AppPrefs()).toObject(); }
 };
@@ -233,11 +250,19 @@ TEST_F(PrefsStoreTest, PreviousEditionIdentifiersAreRenamedAnywhereInTheTree)
                                 {"x": "app.tavelin.tavelin"}], "n": 1, "s": "other"})"));
 }
 
-TEST_F(PrefsStoreTest, OlderGlassLooksLoadAsTheNewOne)
+TEST_F(PrefsStoreTest, OlderGlassLooksLoadAsTheNewOneAndAreSavedAsIt)
 {
-    write(withValue(defaults(), "bar.look", json("\"clearGlass\"")));
-    auto store = open();
-    EXPECT_EQ(store->config().taskbar.look, TaskbarLook::macGlass);
+    for (const char* look : {"dockGlass", "clearGlass"}) {
+        SCOPED_TRACE(look);
+        QDir(folder()).removeRecursively();
+        write(withValue(defaults(), "bar.look", QJsonValue(QString::fromLatin1(look))));
+        auto store = open();
+        EXPECT_EQ(store->config().taskbar.look, TaskbarLook::macGlass);
+        EXPECT_FALSE(store->partlyRecovered());
+        store->update([](AppPrefs& tree) { tree.pcMode = false; });
+        advance(PrefsStore::saveDelay);
+        EXPECT_EQ(stored().value("bar").toObject().value("look"), QJsonValue("macGlass"));
+    }
 }
 
 TEST_F(PrefsStoreTest, BurstOfChangesGivesOneWriteAfterTheLastChange)
@@ -333,6 +358,216 @@ TEST_F(PrefsStoreTest, InMemoryStoreNeverTouchesAFile)
     store.save();
     EXPECT_FALSE(QFileInfo::exists(folder()));
     EXPECT_TRUE(PrefsStore::shared().inMemory());
+}
+
+TEST_F(PrefsStoreTest, FailedWriteKeepsTheTreeAndTheNextChangeTriesAgain)
+{
+    struct Case {
+        const char* obstacle;
+        std::function<void()> block;
+        std::function<void()> clear;
+    };
+    const std::vector<Case> cases{
+        {"a folder where the settings file goes",
+         [&] {
+             ASSERT_TRUE(QFile::remove(file()));
+             ASSERT_TRUE(QDir().mkdir(file()));
+         },
+         [&] { ASSERT_TRUE(QDir().rmdir(file())); }},
+        {"a file where the settings folder goes",
+         [&] {
+             ASSERT_TRUE(QDir(folder()).removeRecursively());
+             QFile blocker(folder());
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         },
+         [&] { ASSERT_TRUE(QFile::remove(folder())); }},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.obstacle);
+        QDir(folder()).removeRecursively();
+        auto store = open();
+        testCase.block();
+        const qsizetype before = errors().size();
+
+        store->update([](AppPrefs& tree) { tree.pcMode = false; });
+        advance(PrefsStore::saveDelay);
+        const QStringList failed = errorsSince(before);
+        ASSERT_EQ(failed.size(), 1);
+        EXPECT_TRUE(failed[0].startsWith(QStringLiteral("Config save failed: ")))
+            << failed[0].toStdString();
+        EXPECT_GT(failed[0].size(), QStringLiteral("Config save failed: ").size());
+        EXPECT_FALSE(store->config().pcMode);
+        EXPECT_FALSE(store->snapshot()->pcMode);
+        EXPECT_FALSE(store->writesBlocked());
+        EXPECT_FALSE(store->savePending());
+
+        // Nothing is retried on its own: the next change saves the whole tree.
+        testCase.clear();
+        advance(10s);
+        EXPECT_FALSE(QFileInfo::exists(file()));
+        store->update([](AppPrefs& tree) { tree.snapping.gap = 8; });
+        advance(PrefsStore::saveDelay);
+        EXPECT_EQ(errors().size(), before + 1);
+        const QJsonObject written = stored();
+        EXPECT_EQ(written.value("pcMode"), QJsonValue(false));
+        EXPECT_EQ(written.value("windowLayout").toObject().value("gap"), QJsonValue(8));
+    }
+}
+
+TEST_F(PrefsStoreTest, TreeThatCannotBeEncodedIsNotWrittenAndIsKept)
+{
+    auto store = open();
+    const QByteArray before = read();
+    const qsizetype earlier = errors().size();
+    store->update([](AppPrefs& tree) {
+        tree.pcMode = false;
+        tree.pointer.pointerSpeed = std::numeric_limits<double>::quiet_NaN();
+    });
+    advance(PrefsStore::saveDelay);
+    ASSERT_EQ(errorsSince(earlier).size(), 1);
+    EXPECT_TRUE(errorsSince(earlier)[0].startsWith(QStringLiteral("Config save failed: ")));
+    EXPECT_EQ(read(), before);
+    EXPECT_FALSE(store->config().pcMode);
+
+    store->update([](AppPrefs& tree) { tree.pointer.pointerSpeed = 0.5; });
+    advance(PrefsStore::saveDelay);
+    EXPECT_EQ(errors().size(), earlier + 1);
+    EXPECT_EQ(stored().value("pcMode"), QJsonValue(false));
+    EXPECT_EQ(stored().value("wheel").toObject().value("pointerSpeed"), QJsonValue(0.5));
+}
+
+TEST_F(PrefsStoreTest, FileThatCannotBeReadAsBytesIsSetAsideForTheDefaults)
+{
+    const QString elsewhere = root() + QStringLiteral("/elsewhere");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        // What was moved to the set-aside name.
+        std::function<bool(const QFileInfo&)> setAside;
+    };
+    const std::vector<Case> cases{
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(file())); },
+         [](const QFileInfo& moved) { return moved.isDir() && !moved.isSymLink(); }},
+        {"a link to a folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(elsewhere));
+             ASSERT_TRUE(QFile::link(elsewhere, file()));
+         },
+         [&](const QFileInfo& moved) {
+             return moved.isSymLink() && moved.symLinkTarget() == elsewhere;
+         }},
+        {"a link to nothing", [&] { ASSERT_TRUE(QFile::link(elsewhere + "/gone.json", file())); },
+         [&](const QFileInfo& moved) {
+             return moved.isSymLink() && moved.symLinkTarget() == elsewhere + "/gone.json";
+         }},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        QDir(folder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        testCase.make();
+        const qsizetype earlier = errors().size();
+
+        auto store = open();
+        EXPECT_TRUE(store->config().onboardingDone);
+        EXPECT_FALSE(store->partlyRecovered());
+        EXPECT_FALSE(store->writesBlocked());
+        ASSERT_TRUE(store->brokenBackup().has_value());
+        EXPECT_EQ(QFileInfo(*store->brokenBackup()).fileName(),
+                  QStringLiteral("config.json.broken-") + stamp());
+        EXPECT_TRUE(testCase.setAside(QFileInfo(*store->brokenBackup())));
+        EXPECT_EQ(
+            errorsSince(earlier),
+            QStringList{QStringLiteral("Unreadable config kept as config.json.broken-") + stamp()});
+        // The defaults, with the guide done, are written in its place as a plain file.
+        EXPECT_TRUE(QFileInfo(file()).isFile());
+        EXPECT_FALSE(QFileInfo(file()).isSymLink());
+        EXPECT_EQ(stored(), withValue(defaults(), "welcomeDone", true));
+    }
+}
+
+TEST_F(PrefsStoreTest, ObjectOfWhichNothingCanBeKeptGivesDefaultsWithoutTheFirstRunGuide)
+{
+    struct Case {
+        const char* stored;
+        QStringList errors;
+    };
+    const std::vector<Case> cases{
+        {R"({"bar": 5, "pcMode": "yes"})",
+         {"Config value bar could not be read; using its default",
+          "Config value pcMode could not be read; using its default"}},
+        {R"({"bar": {"height": "tall", "look": "chrome"}, "version": null})",
+         {"Config value bar.height could not be read; using its default",
+          "Config value bar.look could not be read; using its default",
+          "Config value version could not be read; using its default"}},
+        // A per-mouse profile lacking fields cannot be completed from the (empty) defaults.
+        {R"({"wheel": {"perMouse": {"1133:49271": {"name": "Travel mouse"}}}})",
+         {"Config value wheel.perMouse.1133:49271.name could not be read; using its default"}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.stored);
+        QDir(folder()).removeRecursively();
+        write(QByteArray(testCase.stored));
+        const qsizetype earlier = errors().size();
+
+        auto store = open();
+        EXPECT_TRUE(store->config().onboardingDone);
+        EXPECT_FALSE(store->partlyRecovered());
+        EXPECT_FALSE(store->writesBlocked());
+        EXPECT_EQ(encodeJson(store->config()),
+                  QJsonValue(withValue(defaults(), "welcomeDone", true)));
+        ASSERT_TRUE(store->brokenBackup().has_value());
+        EXPECT_EQ(read(QFileInfo(*store->brokenBackup()).fileName()), QByteArray(testCase.stored));
+        EXPECT_EQ(errorsSince(earlier),
+                  testCase.errors + QStringList{QStringLiteral("Unreadable config kept as "
+                                                               "config.json.broken-") +
+                                                stamp()});
+        EXPECT_EQ(stored(), withValue(defaults(), "welcomeDone", true));
+    }
+}
+
+TEST_F(PrefsStoreTest, CaptureRoleSetsItsDamagedFileAsideUnderTheSharedPrefix)
+{
+    write(withValue(defaults(), "pcMode", false));
+    const QByteArray shell = read();
+    write("not json", QStringLiteral("capture-config.json"));
+    auto store = open(AppRole::capture);
+    ASSERT_TRUE(store->brokenBackup().has_value());
+    EXPECT_EQ(QFileInfo(*store->brokenBackup()).fileName(),
+              QStringLiteral("config.json.broken-") + stamp());
+    EXPECT_EQ(read(QFileInfo(*store->brokenBackup()).fileName()), QByteArray("not json"));
+    // The damaged capture file is not replaced by the shell's settings.
+    EXPECT_TRUE(store->config().pcMode);
+    EXPECT_TRUE(store->config().onboardingDone);
+    EXPECT_EQ(stored(QStringLiteral("capture-config.json")),
+              withValue(defaults(), "welcomeDone", true));
+    EXPECT_EQ(read(), shell);
+}
+
+TEST_F(PrefsStoreTest, CaptureRoleKeepsItsOwnFileOverTheShells)
+{
+    write(withValue(defaults(), "pcMode", false));
+    const QByteArray shell = read();
+    write(QJsonDocument(withValue(defaults(), "windowLayout.gap", 8)).toJson(),
+          QStringLiteral("capture-config.json"));
+    const QByteArray capture = read(QStringLiteral("capture-config.json"));
+    auto store = open(AppRole::capture);
+    EXPECT_TRUE(store->config().pcMode);
+    EXPECT_EQ(store->config().snapping.gap, 8);
+    EXPECT_EQ(read(QStringLiteral("capture-config.json")), capture);
+    EXPECT_EQ(read(), shell);
+}
+
+TEST_F(PrefsStoreTest, CaptureRoleIgnoresAFailedCopyOfTheShellSettings)
+{
+    // The shell's settings file cannot be copied: it is a folder.
+    ASSERT_TRUE(QDir().mkpath(file()));
+    auto store = open(AppRole::capture);
+    EXPECT_FALSE(store->config().onboardingDone);
+    EXPECT_FALSE(store->brokenBackup().has_value());
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("capture-config.json")), defaults());
+    EXPECT_TRUE(QFileInfo(file()).isDir());
 }
 
 } // namespace
