@@ -141,7 +141,7 @@ AppPrefs busyTree()
     mouse.middleClickTaskbar = false;
     mouse.debounceMilliseconds = 90;
     mouse.clickLockSeconds = 2.5;
-    ButtonMapping mapping;
+    ButtonMapping mapping{};
     mapping.button = 3;
     mapping.action.kind = MouseActionKind::back;
     mouse.mappings.append(mapping);
