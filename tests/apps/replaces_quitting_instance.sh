@@ -13,19 +13,11 @@ oldpid=$PID
 "$program" --start-delay=0.1 >"$new" 2>&1 &
 newpid=$!
 # Once the new copy waits for the old one, the old one quits.
-for _ in $(seq 1 300); do
-  grep -q "waiting for the running instance" "$new" && break
-  kill -0 "$newpid" 2>/dev/null || break
-  sleep 0.05
-done
+wait_for_output "waiting for the running instance" "$new" "$newpid"
 kill -TERM "$oldpid"; wait "$oldpid"
-for _ in $(seq 1 300); do
-  grep -q "running" "$new" && break
-  kill -0 "$newpid" 2>/dev/null || break
-  sleep 0.05
-done
+wait_for_output "running in" "$new" "$newpid"
 echo "--- new copy:"; cat "$new"
-if ! grep -q "running" "$new"; then
+if ! grep -q "running in" "$new"; then
   echo "the relaunched copy did not take over"; kill -KILL "$newpid" 2>/dev/null; exit 1
 fi
 grep -q "handed over" "$new" && { echo "the relaunched copy handed over"; exit 1; }
