@@ -192,22 +192,22 @@ bool AppController::handleReopen(bool hasVisibleWindows)
     return true;
 }
 
-AppNeighbours::TerminateReply AppController::shouldTerminate()
+Recorder::TerminateReply AppController::shouldTerminate()
 {
-    return neighbours_.recorderTerminateReply();
+    return Recorder::shared().terminateReply();
 }
 
 void AppController::terminate()
 {
     switch (shouldTerminate()) {
-    case AppNeighbours::TerminateReply::now:
+    case Recorder::TerminateReply::now:
         QCoreApplication::quit();
         return;
-    case AppNeighbours::TerminateReply::later:
+    case Recorder::TerminateReply::later:
         // The recorder quits the application once its recording is saved.
         Log::info(QStringLiteral("Quit: waiting for the recording to be saved"));
         return;
-    case AppNeighbours::TerminateReply::cancel:
+    case Recorder::TerminateReply::cancel:
         return;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/app_neighbours.h"
 #include "app/app_role.h"
+#include "app/recorder.h"
 #include "app/settings_pane.h"
 #include "platform/debouncer.h"
 
@@ -61,7 +62,7 @@ public:
     void handle(const QString& url);
     // The user opened the program again while it runs; always true.
     bool handleReopen(bool hasVisibleWindows);
-    AppNeighbours::TerminateReply shouldTerminate();
+    Recorder::TerminateReply shouldTerminate();
     // A quit asked for by the user: quits when shouldTerminate answers now.
     void terminate();
     // Turns the master switch on or off, runs the apply list at once and, with `toast`, says so.

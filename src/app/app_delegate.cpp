@@ -20,7 +20,7 @@ bool AppDelegate::shouldHandleReopen(bool hasVisibleWindows)
     return AppController::shared().handleReopen(hasVisibleWindows);
 }
 
-AppNeighbours::TerminateReply AppDelegate::shouldTerminate()
+Recorder::TerminateReply AppDelegate::shouldTerminate()
 {
     return AppController::shared().shouldTerminate();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_neighbours.h"
+#include "app/recorder.h"
 
 #include <QStringList>
 
@@ -11,6 +11,6 @@ public:
     void openUrls(const QStringList& urls);
     // Always true.
     bool shouldHandleReopen(bool hasVisibleWindows);
-    AppNeighbours::TerminateReply shouldTerminate();
+    Recorder::TerminateReply shouldTerminate();
     void willTerminate();
 };

@@ -143,10 +143,6 @@ bool AppNeighbours::stayAwakeWroteRequest()
 }
 void AppNeighbours::stayAwakeWriteRequest(bool, int, qint64) {}
 
-AppNeighbours::TerminateReply AppNeighbours::recorderTerminateReply()
-{
-    return TerminateReply::now;
-}
 void AppNeighbours::recordingFlowOpenRecorder()
 {
     notYet("RecordingFlow");

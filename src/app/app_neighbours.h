@@ -14,7 +14,6 @@
 // recording subclass to read the order of the calls. Main thread only.
 class AppNeighbours {
 public:
-    enum class TerminateReply { now, later, cancel };
     // A warning alert: its message, its informative text and its buttons (the first is the
     // default).
     struct Alert {
@@ -84,7 +83,6 @@ public:
     virtual void stayAwakeWriteRequest(bool on, int cutoff, qint64 pid);
 
     // Recording.
-    virtual TerminateReply recorderTerminateReply();
     virtual void recordingFlowOpenRecorder();
     virtual void recordingRecentsRefresh();
     virtual void recordingRecoveryOfferAfterLaunch();

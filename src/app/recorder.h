@@ -22,6 +22,8 @@ struct RecordingBarState {
 class Recorder {
 public:
     using Phase = RecordingBarState::Phase;
+    // The answer to a request to quit: now, once the recording is saved, or not at all.
+    enum class TerminateReply : std::uint8_t { now, later, cancel };
 
     Recorder() = default;
     virtual ~Recorder() = default;
@@ -44,6 +46,8 @@ public:
     virtual double elapsed() { return 0; }
     // Whether the control bar is hidden.
     virtual bool barHidden() { return false; }
+    // Decides on a request to quit; a running recording may delay or refuse it.
+    virtual TerminateReply terminateReply() { return TerminateReply::now; }
 
     // Starts the recording flow for a chosen area, or stops a running recording.
     virtual void toggle();

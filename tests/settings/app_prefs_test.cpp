@@ -11,6 +11,17 @@ using testing_support::SettingsTest;
 
 class AppPrefsTest : public SettingsTest {};
 
+// A per-mouse profile that differs from the defaults.
+MouseProfile travelMouse()
+{
+    MouseProfile profile;
+    profile.name = QStringLiteral("Travel mouse");
+    profile.swapButtons = true;
+    profile.pointerSpeed = 0.4;
+    profile.scroll.linesPerNotch = 7;
+    return profile;
+}
+
 TEST_F(AppPrefsTest, DefaultTreeEncodesToTheTwentyTwoRootKeys)
 {
     const QJsonObject tree = encodeJson(AppPrefs()).toObject();
@@ -73,12 +84,7 @@ TEST_F(AppPrefsTest, SwitchedOffPagesBecomeNeutralOnlyInTheEffectiveTree)
     tree.mouse.middleClickTaskbar = true;
     tree.mouse.mappings.append(ButtonMapping());
     tree.pointer.pointerSpeed = 0.4;
-    MouseProfile profile;
-    profile.name = QStringLiteral("Travel mouse");
-    profile.swapButtons = true;
-    profile.pointerSpeed = 0.4;
-    profile.scroll.linesPerNotch = 7;
-    tree.pointer.perMouse.insert(QStringLiteral("1133:49271"), profile);
+    tree.pointer.perMouse.insert(QStringLiteral("1133:49271"), travelMouse());
 
     const AppPrefs effective = tree.effective();
     EXPECT_EQ(effective.keyboard.mode, CtrlKeysMode::off);
@@ -98,10 +104,10 @@ TEST_F(AppPrefsTest, SwitchedOffPagesBecomeNeutralOnlyInTheEffectiveTree)
     EXPECT_EQ(effective.pointer.pointerSpeed, 1.0);
     EXPECT_EQ(effective.pointer.modifiers.control, WheelModifierAction::system);
     const MouseProfile& neutral = effective.pointer.perMouse.value(QStringLiteral("1133:49271"));
-    EXPECT_EQ(neutral.name, profile.name);
+    EXPECT_EQ(neutral.name, travelMouse().name);
     EXPECT_FALSE(neutral.swapButtons);
     EXPECT_EQ(neutral.pointerSpeed, 1.0);
-    EXPECT_EQ(neutral.scroll, profile.scroll);
+    EXPECT_EQ(neutral.scroll, travelMouse().scroll);
 
     // The user's choices stay in the tree itself.
     EXPECT_TRUE(tree.altTab.enabled);
@@ -156,12 +162,7 @@ AppPrefs busyTree()
                        WheelModifierAction::zoom, WheelModifierAction::slower};
     wheel.mouse.linesPerNotch = 5;
     wheel.trackpad.speed = 1.5;
-    MouseProfile profile;
-    profile.name = QStringLiteral("Travel mouse");
-    profile.swapButtons = true;
-    profile.pointerSpeed = 0.4;
-    profile.scroll.linesPerNotch = 7;
-    wheel.perMouse.insert(QStringLiteral("1133:49271"), profile);
+    wheel.perMouse.insert(QStringLiteral("1133:49271"), travelMouse());
     wheel.appRules.append(
         AppMouseRule{QStringLiteral("org.example.editor"), QStringLiteral("Editor"), true, 2.0});
     return tree;
