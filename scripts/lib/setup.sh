@@ -12,7 +12,7 @@ TAVELIN_PACKAGES=(
   libswresample-dev libavdevice-dev
   libarchive-dev libssl-dev libplist-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus dbus-daemon
+  xvfb xauth dbus dbus-daemon desktop-file-utils
 )
 
 tavelin_missing_packages() {

@@ -1,4 +1,5 @@
 #include "apps/common/program.h"
+#include "brand/brand_icon.h"
 #include "explorer/explorer_main_window.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
 {
     Program program(argc, argv);
     QApplication application(argc, argv);
+    QApplication::setWindowIcon(BrandIcon::icon());
     program.installPlatform();
     program.installTranslator(application, QStringLiteral("explorer"));
 

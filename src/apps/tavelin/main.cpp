@@ -6,6 +6,7 @@
 #include "app/shell.h"
 #include "app/url_routes.h"
 #include "apps/common/program.h"
+#include "brand/brand_icon.h"
 #include "platform/application_policy.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 {
     Program program(argc, argv);
     QApplication application(argc, argv);
+    QApplication::setWindowIcon(BrandIcon::icon());
     platform::Platform& platform = program.installPlatform();
     // One instance per role: a later launch hands its URLs to the running one and ends.
     if (const std::optional<int> handedOver = program.handOver())
