@@ -241,8 +241,20 @@
         <translation>Pas encore autorisé</translation>
     </message>
     <message>
+        <source>Still not allowed</source>
+        <translation>Toujours pas autorisé</translation>
+    </message>
+    <message>
         <source>Open System Settings</source>
         <translation>Ouvrir les Réglages Système</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Autoriser</translation>
+    </message>
+    <message>
+        <source>Check Again</source>
+        <translation>Vérifier à nouveau</translation>
     </message>
     <message>
         <source>Turn on Tavelin in the list. If it is not there, click + and choose Tavelin in Applications.</source>
@@ -617,16 +629,24 @@
 <context>
     <name>Privacy</name>
     <message>
-        <source>Here Tavelin types and clicks through /dev/uinput: your user needs write access to it (a udev rule does it). Then choose Open System Settings to agree.</source>
-        <translation>Ici, Tavelin tape et clique au moyen de /dev/uinput : votre utilisateur doit pouvoir y écrire (une règle udev le permet). Choisissez ensuite Ouvrir les Réglages Système pour donner votre accord.</translation>
+        <source>Tavelin types and clicks through /dev/uinput: your user needs write access to it (a udev rule gives it).</source>
+        <translation>Tavelin tape et clique au moyen de /dev/uinput : votre utilisateur doit pouvoir y écrire (une règle udev le permet).</translation>
     </message>
     <message>
-        <source>Here Tavelin reads the keyboard and mouse in /dev/input: add your user to the “input” group, then log out and back in.</source>
-        <translation>Ici, Tavelin lit le clavier et la souris dans /dev/input : ajoutez votre utilisateur au groupe « input », puis fermez la session et rouvrez-la.</translation>
+        <source>Tavelin controls other programs&apos; windows and types for you only once you allow it.</source>
+        <translation>Tavelin ne commande les fenêtres des autres programmes et ne tape pour vous qu’une fois que vous l’avez autorisé.</translation>
     </message>
     <message>
-        <source>Choose Open System Settings to let Tavelin capture the screen.</source>
-        <translation>Choisissez Ouvrir les Réglages Système pour permettre à Tavelin de capturer l’écran.</translation>
+        <source>Tavelin reads the keyboard and mouse in /dev/input: add your user to the “input” group, then log out and back in.</source>
+        <translation>Tavelin lit le clavier et la souris dans /dev/input : ajoutez votre utilisateur au groupe « input », puis fermez la session et rouvrez-la.</translation>
+    </message>
+    <message>
+        <source>Tavelin can capture the screen only in a graphical session.</source>
+        <translation>Tavelin ne peut capturer l’écran que dans une session graphique.</translation>
+    </message>
+    <message>
+        <source>Tavelin captures the screen only once you allow it.</source>
+        <translation>Tavelin ne capture l’écran qu’une fois que vous l’avez autorisé.</translation>
     </message>
 </context>
 </TS>

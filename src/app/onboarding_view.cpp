@@ -184,6 +184,7 @@ OnboardingView::OnboardingView(PrefsStore& store, AccessWatcher& permissions,
         rebuildPage();
     });
     connect(&permissions, &AccessWatcher::grantedChanged, this, &OnboardingView::rebuildPage);
+    connect(state_, &OnboardingViewState::accessRequested, this, &OnboardingView::rebuildPage);
     connect(&store, &PrefsStore::configChanged, this, [this] {
         if (state_->step() == OnboardingStep::ready)
             rebuildPage();
@@ -209,6 +210,19 @@ QMessageBox* OnboardingView::restartQuestion() const
     return static_cast<QMessageBox*>(restartQuestion_.data());
 }
 
+QString OnboardingView::requestLabel(platform::GrantingWay way)
+{
+    switch (way) {
+    case platform::GrantingWay::settingsPane:
+        break;
+    case platform::GrantingWay::agreement:
+        return tr("Allow");
+    case platform::GrantingWay::outside:
+        return tr("Check Again");
+    }
+    return tr("Open System Settings");
+}
+
 QString OnboardingView::explanation(Permission::Value permission)
 {
     switch (permission) {
@@ -227,7 +241,13 @@ QString OnboardingView::explanation(Permission::Value permission)
 
 void OnboardingView::rebuildPage()
 {
-    delete page_;
+    if (page_) {
+        // The page's own button may be what asked for this (its click is still running):
+        // the old page goes after the event.
+        page_->hide();
+        page_->setParent(nullptr);
+        page_->deleteLater();
+    }
     switch (state_->step()) {
     case OnboardingStep::welcome:
         page_ = welcome();
@@ -397,28 +417,34 @@ QWidget* OnboardingView::permissionPage(Permission::Value permission)
     statusRow->addWidget(symbol(
         status, granted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle.dashed"),
         16, statusColor));
-    const QString statusText = granted ? tr("Allowed") : tr("Not allowed yet");
+    // Asked where no settings pane takes over: the answer has come, and it is still no.
+    const QString statusText = granted                         ? tr("Allowed")
+                               : state_->askedHere(permission) ? tr("Still not allowed")
+                                                               : tr("Not allowed yet");
     statusRow->addWidget(text(status, statusText, TextStyle::headline, statusColor));
     status->setAccessibleName(Permission::title(permission) + QStringLiteral(": ") + statusText);
     column->addWidget(status, 0, Qt::AlignHCenter);
 
     if (!granted) {
-        auto* open = new QPushButton(tr("Open System Settings"), page);
-        open->setObjectName(QStringLiteral("openSettings"));
-        TavelinPrimaryButtonStyle::apply(open);
-        connect(open, &QPushButton::clicked, this, [permission] {
-            Permission::request(permission);
-            Permission::openSettings(permission);
-        });
-        column->addWidget(open, 0, Qt::AlignHCenter);
-        // Without a settings pane for it, the system says what to do instead.
-        const QString help = Permission::grantingHelp(permission);
-        column->addWidget(centredText(page,
-                                      help.isEmpty()
-                                          ? tr("Turn on Tavelin in the list. If it is not there, "
-                                               "click + and choose Tavelin in Applications.")
-                                          : help,
-                                      TextStyle::caption, secondary(palette())));
+        // The button says what it does here: send the user to the system's settings, take
+        // their agreement, or look again once they have set the system up.
+        const platform::GrantingWay way = Permission::grantingWay(permission);
+        auto* request = new QPushButton(requestLabel(way), page);
+        request->setObjectName(QStringLiteral("requestAccess"));
+        TavelinPrimaryButtonStyle::apply(request);
+        connect(request, &QPushButton::clicked, state_,
+                [this, permission] { state_->requestAccess(permission); });
+        column->addWidget(request, 0, Qt::AlignHCenter);
+        // Without a settings pane, the system says what to do instead.
+        QString help = Permission::grantingHelp(permission);
+        if (help.isEmpty() && way == platform::GrantingWay::settingsPane)
+            help = tr("Turn on Tavelin in the list. If it is not there, click + and choose "
+                      "Tavelin in Applications.");
+        if (!help.isEmpty()) {
+            QLabel* caption = centredText(page, help, TextStyle::caption, secondary(palette()));
+            caption->setObjectName(QStringLiteral("grantingHelp"));
+            column->addWidget(caption);
+        }
     }
     column->addWidget(centredText(page,
                                   tr("Nothing leaves your Mac: Tavelin goes online only to check "

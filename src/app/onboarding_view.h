@@ -33,6 +33,9 @@ public:
 
     // The localised text explaining a permission.
     static QString explanation(Permission::Value permission);
+    // The permission page's button, by what asking does on this system: "Open System
+    // Settings", "Allow" (an agreement given here) or "Check Again" (the set-up is outside).
+    static QString requestLabel(platform::GrantingWay way);
 
 private:
     void rebuildPage();

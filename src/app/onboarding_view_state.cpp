@@ -51,6 +51,17 @@ bool OnboardingViewState::isGranted(Permission::Value permission) const
     return permissions_.granted().value(permission, false);
 }
 
+void OnboardingViewState::requestAccess(Permission::Value permission)
+{
+    const bool pane = Permission::grantingWay(permission) == platform::GrantingWay::settingsPane;
+    Permission::request(permission);
+    Permission::openSettings(permission);
+    if (!pane)
+        askedHere_.insert(permission);
+    permissions_.refresh();
+    emit accessRequested(permission);
+}
+
 void OnboardingViewState::move(int delta)
 {
     if (const auto next = OnboardingStep::fromRawValue(step_ + delta))

@@ -1,7 +1,6 @@
 #include "app/permission.h"
 
 #include "platform/platform.h"
-#include "platform/privacy.h"
 
 #include <QCoreApplication>
 
@@ -111,6 +110,11 @@ bool Permission::isGranted(Value permission)
 void Permission::request(Value permission)
 {
     platform::Platform::current().privacy().request(accessOf(permission));
+}
+
+platform::GrantingWay Permission::grantingWay(Value permission)
+{
+    return platform::Platform::current().privacy().grantingWay(accessOf(permission));
 }
 
 QString Permission::grantingHelp(Value permission)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/privacy.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -39,6 +41,9 @@ public:
     // (no valid address, or no such pane on this system): the caller then explains the way
     // to grant the permission itself.
     static bool openSettings(Value permission);
+    // What request does here for the permission now: let the system ask (and its settings
+    // pane grant it), record the user's agreement, or nothing (the set-up outside decides).
+    static platform::GrantingWay grantingWay(Value permission);
     // Where there is no settings pane for the permission, what the user does instead; empty
     // where the pane is the way.
     static QString grantingHelp(Value permission);

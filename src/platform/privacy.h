@@ -12,6 +12,14 @@ enum class PrivacyAccess {
     screenRecording, // capture the screen's pixels
 };
 
+// What asking for an access does on this system, so the interface can say it on its button.
+enum class GrantingWay {
+    settingsPane, // request() lets the system ask; the user grants it in the settings pane
+    agreement,    // request() records the user's agreement here, which the access still lacks
+    outside,      // nothing to ask here: the system's own set-up decides (see grantingHelp), and
+                  // the test tells when it is done
+};
+
 // The system's privacy tests and requests, and its settings panes. Main thread.
 class Privacy {
 public:
@@ -28,8 +36,11 @@ public:
     // Opens the system's settings pane at that address. False when there is no such pane
     // here; callers then fall back on their own explanation.
     virtual bool openSettingsPane(const QUrl& address) = 0;
-    // Where the system has no settings pane for the access, what the user does instead, in
-    // the interface language; empty where the settings pane is the way.
+    // What request() does for the access now; it may change once the user has answered.
+    virtual GrantingWay grantingWay(PrivacyAccess access) const = 0;
+    // Where the system has no settings pane for the access, what it still lacks outside this
+    // program and what the user does for it, in the interface language; empty where the
+    // settings pane is the way, or where nothing is missing beyond the agreement.
     virtual QString grantingHelp(PrivacyAccess access) const = 0;
 };
 

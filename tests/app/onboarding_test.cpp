@@ -347,6 +347,115 @@ TEST_F(OnboardingTest, WithoutASettingsPaneThePageSaysWhatToDoInstead)
                                      "choose Tavelin in Applications.")));
 }
 
+// Where the desktop has no settings pane, the button says what it does there, and what the
+// system answers after the press shows at once, before the watcher's next poll.
+TEST_F(OnboardingTest, WithoutASettingsPaneTheButtonSaysWhatItDoesAndThePageShowsTheAnswer)
+{
+    using platform::GrantingWay;
+    const QString allowed = QStringLiteral("Allowed");
+    const QString still = QStringLiteral("Still not allowed");
+    const struct {
+        const char* what;
+        GrantingWay way;
+        bool grantOnRequest;
+        QString label;
+        QString statusAfter;
+        // The button after the press, if the page still has one.
+        QString labelAfter;
+    } cases[] = {
+        {"agreement that grants", GrantingWay::agreement, true, QStringLiteral("Allow"), allowed,
+         QString()},
+        {"agreement, the system not set up", GrantingWay::agreement, false, QStringLiteral("Allow"),
+         still, QStringLiteral("Check Again")},
+        {"set up outside, not yet", GrantingWay::outside, false, QStringLiteral("Check Again"),
+         still, QStringLiteral("Check Again")},
+    };
+    for (const auto& c : cases) {
+        for (const Permission::Value permission : Permission::allCases()) {
+            SCOPED_TRACE(std::string(c.what) + " " +
+                         Permission::rawValue(permission).toStdString());
+            platform::SimPrivacy& privacy = desktop().privacy();
+            for (const Permission::Value p : Permission::allCases())
+                privacy.setGranted(platform::PrivacyAccess(p), false);
+            privacy.setOpensPanes(false,
+                                  {QStringLiteral("Set up A."), QStringLiteral("Set up I."),
+                                   QStringLiteral("Set up S.")},
+                                  {c.way, c.way, c.way});
+            privacy.setGrantOnRequest(c.grantOnRequest);
+            rewatch();
+            OnboardingView view(store_, *watcher_, [] {});
+            goTo(view.state(), Step::forPermission(permission));
+
+            EXPECT_TRUE(hasText(view, QStringLiteral("Not allowed yet")));
+            EXPECT_EQ(button(view, QStringLiteral("Open System Settings")), nullptr);
+            QPushButton* request = button(view, c.label);
+            ASSERT_NE(request, nullptr);
+            EXPECT_TRUE(hasText(
+                view, QStringLiteral("Set up %1.").arg(Permission::title(permission).front())));
+            const auto asked = privacy.requests().size();
+            request->click();
+
+            EXPECT_EQ(privacy.requests().size(), asked + 1);
+            EXPECT_EQ(privacy.requests().last(), platform::PrivacyAccess(permission));
+            EXPECT_TRUE(privacy.openedPanes().isEmpty());
+            EXPECT_TRUE(hasText(view, c.statusAfter)) << "shown without waiting for a poll";
+            EXPECT_FALSE(hasText(view, QStringLiteral("Not allowed yet")));
+            if (c.labelAfter.isEmpty()) {
+                EXPECT_EQ(view.findChild<QPushButton*>(QStringLiteral("requestAccess")), nullptr);
+                EXPECT_EQ(view.state().primaryButton().label, QStringLiteral("Continue"));
+                advance(OnboardingViewState::autoAdvanceDelay);
+                EXPECT_EQ(view.state().step(), Step::forPermission(permission) + 1)
+                    << "the guide moves on as for any grant";
+            } else {
+                EXPECT_NE(button(view, c.labelAfter), nullptr);
+                EXPECT_NE(view.state().primaryButton().label, QStringLiteral("Continue"));
+            }
+        }
+    }
+}
+
+TEST_F(OnboardingTest, CheckingAgainShowsASetUpDoneOutsideAtOnce)
+{
+    platform::SimPrivacy& privacy = desktop().privacy();
+    privacy.setOpensPanes(false, {},
+                          {platform::GrantingWay::agreement, platform::GrantingWay::outside,
+                           platform::GrantingWay::outside});
+    OnboardingView view(store_, *watcher_, [] {});
+    goTo(view.state(), Step::inputMonitoring);
+    button(view, QStringLiteral("Check Again"))->click();
+    EXPECT_TRUE(hasText(view, QStringLiteral("Still not allowed")));
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("grantingHelp")), nullptr)
+        << "no help from the system, and no settings pane to speak of";
+
+    // The user joins the group, logs in again and checks.
+    grant(PrivacyAccess::inputMonitoring);
+    button(view, QStringLiteral("Check Again"))->click();
+    EXPECT_TRUE(hasText(view, QStringLiteral("Allowed")));
+    EXPECT_EQ(button(view, QStringLiteral("Check Again")), nullptr);
+
+    // Going back, the accessibility page was never asked for: not yet, not "still".
+    view.state().move(-1);
+    EXPECT_TRUE(hasText(view, QStringLiteral("Not allowed yet")));
+    EXPECT_NE(button(view, QStringLiteral("Allow")), nullptr);
+}
+
+TEST_F(OnboardingTest, WithASettingsPaneThePressOpensItAndTheWatcherFollows)
+{
+    OnboardingView view(store_, *watcher_, [] {});
+    goTo(view.state(), Step::screenRecording);
+    button(view, QStringLiteral("Open System Settings"))->click();
+    ASSERT_EQ(desktop().privacy().openedPanes().size(), 1);
+    EXPECT_TRUE(desktop().privacy().openedPanes()[0].toString().endsWith(
+        QStringLiteral("Privacy_ScreenCapture")));
+    EXPECT_TRUE(hasText(view, QStringLiteral("Not allowed yet")))
+        << "the user is still to answer in the settings";
+    EXPECT_TRUE(hasText(view, QStringLiteral("Turn on Tavelin in the list. If it is not there, "
+                                             "click + and choose Tavelin in Applications.")));
+    grant(PrivacyAccess::screenRecording);
+    advance(AccessWatcher::pollInterval);
+    EXPECT_TRUE(hasText(view, QStringLiteral("Allowed")));
+}
+
 TEST_F(OnboardingTest, ClosingPageFollowsTheShortcutSettings)
 {
     OnboardingView view(store_, *watcher_, [] {});

@@ -60,4 +60,20 @@ TEST_F(PermissionTest, TestsAndRequestsGoToTheMatchingAccess)
     EXPECT_FALSE(Permission::isGranted(Permission::accessibility));
 }
 
+TEST_F(PermissionTest, TheWayToGrantEachPermissionIsTheSystems)
+{
+    using platform::GrantingWay;
+    EXPECT_EQ(Permission::grantingWay(Permission::accessibility), GrantingWay::settingsPane);
+    privacy().setOpensPanes(false, {QString(), QStringLiteral("Join the group."), QString()},
+                            {GrantingWay::agreement, GrantingWay::outside, GrantingWay::agreement});
+    EXPECT_EQ(Permission::grantingWay(Permission::accessibility), GrantingWay::agreement);
+    EXPECT_EQ(Permission::grantingWay(Permission::inputMonitoring), GrantingWay::outside);
+    EXPECT_EQ(Permission::grantingHelp(Permission::inputMonitoring),
+              QStringLiteral("Join the group."));
+    Permission::request(Permission::accessibility);
+    EXPECT_EQ(Permission::grantingWay(Permission::accessibility), GrantingWay::outside)
+        << "agreed: nothing more to ask";
+    EXPECT_EQ(Permission::grantingWay(Permission::screenRecording), GrantingWay::agreement);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 
 namespace {
 
+using platform::GrantingWay;
 using platform::LinuxPrivacy;
 using platform::PrivacyAccess;
 
@@ -109,7 +110,71 @@ TEST_F(LinuxPrivacyTest, ThereIsNoSettingsPaneSoEachAccessSaysWhatToDo)
     // Under X11 screen capture needs nothing; elsewhere the agreement is asked for.
     EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::screenRecording).isEmpty());
     environment_.x11Display = false;
+    environment_.waylandDisplay = true;
     EXPECT_FALSE(privacy().grantingHelp(PrivacyAccess::screenRecording).isEmpty());
+    environment_.waylandDisplay = false;
+    EXPECT_FALSE(privacy().grantingHelp(PrivacyAccess::screenRecording).isEmpty())
+        << "no display at all: the user learns why";
+}
+
+// The page's button says what a request does: record the agreement where one is missing,
+// else nothing, since the system's set-up decides.
+TEST_F(LinuxPrivacyTest, GrantingWayIsTheAgreementUntilGivenThenTheSetUpOutside)
+{
+    struct Case {
+        PrivacyAccess access;
+        bool x11, wayland;
+        GrantingWay before, after;
+    };
+    const auto agreement = GrantingWay::agreement;
+    const auto outside = GrantingWay::outside;
+    const Case cases[] = {
+        {PrivacyAccess::accessibility, true, false, agreement, outside},
+        {PrivacyAccess::accessibility, false, true, agreement, outside},
+        {PrivacyAccess::inputMonitoring, true, false, outside, outside},
+        {PrivacyAccess::screenRecording, true, false, outside, outside},
+        {PrivacyAccess::screenRecording, true, true, outside, outside},
+        {PrivacyAccess::screenRecording, false, true, agreement, outside},
+        {PrivacyAccess::screenRecording, false, false, outside, outside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.access) << " x11 " << c.x11 << " wayland " << c.wayland);
+        environment_.x11Display = c.x11;
+        environment_.waylandDisplay = c.wayland;
+        for (const PrivacyAccess access :
+             {PrivacyAccess::accessibility, PrivacyAccess::inputMonitoring,
+              PrivacyAccess::screenRecording})
+            defaults_->removeValue(LinuxPrivacy::agreementKey(access));
+        auto subject = privacy();
+        EXPECT_EQ(subject.grantingWay(c.access), c.before);
+        subject.request(c.access);
+        EXPECT_EQ(subject.grantingWay(c.access), c.after);
+        EXPECT_EQ(defaults_->value(LinuxPrivacy::agreementKey(c.access)).isValid(),
+                  c.before == agreement)
+            << "an agreement is recorded only where one is asked for";
+    }
+}
+
+// What the accessibility page says follows what is still missing: the device, the agreement,
+// or nothing once both are there.
+TEST_F(LinuxPrivacyTest, AccessibilityHelpNamesWhatIsStillMissing)
+{
+    auto subject = privacy();
+    EXPECT_TRUE(subject.grantingHelp(PrivacyAccess::accessibility).contains("/dev/uinput"));
+    subject.request(PrivacyAccess::accessibility);
+    EXPECT_TRUE(subject.grantingHelp(PrivacyAccess::accessibility).contains("/dev/uinput"))
+        << "agreed, the device is still missing";
+    EXPECT_FALSE(subject.isGranted(PrivacyAccess::accessibility));
+
+    makeNode("uinput", QFile::ReadOwner | QFile::WriteOwner);
+    defaults_->removeValue(LinuxPrivacy::agreementKey(PrivacyAccess::accessibility));
+    const QString agreementOnly = subject.grantingHelp(PrivacyAccess::accessibility);
+    EXPECT_FALSE(agreementOnly.isEmpty());
+    EXPECT_FALSE(agreementOnly.contains("/dev/uinput"));
+    subject.request(PrivacyAccess::accessibility);
+    EXPECT_TRUE(subject.isGranted(PrivacyAccess::accessibility));
+    EXPECT_TRUE(subject.grantingHelp(PrivacyAccess::accessibility).isEmpty());
 }
 
 } // namespace

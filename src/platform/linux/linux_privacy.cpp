@@ -48,9 +48,9 @@ bool LinuxPrivacy::isGranted(PrivacyAccess access) const
 
 void LinuxPrivacy::request(PrivacyAccess access)
 {
-    // Reading input devices is a matter of the system's groups and rules: there is nothing
-    // the user can agree to here.
-    if (access == PrivacyAccess::inputMonitoring)
+    // Reading input devices, or capturing an X11 screen, is a matter of the system's groups,
+    // rules and session: there is nothing the user can agree to here.
+    if (!needsAgreement(access))
         return;
     defaults_->setValue(agreementKey(access), true);
 }
@@ -60,24 +60,40 @@ bool LinuxPrivacy::openSettingsPane(const QUrl&)
     return false;
 }
 
+GrantingWay LinuxPrivacy::grantingWay(PrivacyAccess access) const
+{
+    return needsAgreement(access) && !agreed(access) ? GrantingWay::agreement
+                                                     : GrantingWay::outside;
+}
+
 QString LinuxPrivacy::grantingHelp(PrivacyAccess access) const
 {
     switch (access) {
     case PrivacyAccess::accessibility:
-        return QCoreApplication::translate(
-            "Privacy", "Here Tavelin types and clicks through /dev/uinput: your user needs write "
-                       "access to it (a udev rule does it). Then choose Open System Settings to "
-                       "agree.");
+        if (!syntheticInputWritable())
+            return QCoreApplication::translate(
+                "Privacy", "Tavelin types and clicks through /dev/uinput: your user needs write "
+                           "access to it (a udev rule gives it).");
+        return agreed(access)
+                   ? QString()
+                   : QCoreApplication::translate("Privacy",
+                                                 "Tavelin controls other programs' windows and "
+                                                 "types for you only once you allow it.");
     case PrivacyAccess::inputMonitoring:
         return QCoreApplication::translate(
-            "Privacy", "Here Tavelin reads the keyboard and mouse in /dev/input: add your user to "
-                       "the “input” group, then log out and back in.");
+            "Privacy", "Tavelin reads the keyboard and mouse in /dev/input: add your user to the "
+                       "“input” group, then log out and back in.");
     case PrivacyAccess::screenRecording:
-        return environment_.x11Display
+        if (environment_.x11Display)
+            return {};
+        if (!environment_.waylandDisplay)
+            return QCoreApplication::translate(
+                "Privacy", "Tavelin can capture the screen only in a graphical session.");
+        return agreed(access)
                    ? QString()
-                   : QCoreApplication::translate(
-                         "Privacy", "Choose Open System Settings to let Tavelin capture the "
-                                    "screen.");
+                   : QCoreApplication::translate("Privacy",
+                                                 "Tavelin captures the screen only once you allow "
+                                                 "it.");
     }
     return {};
 }
@@ -99,6 +115,19 @@ bool LinuxPrivacy::agreed(PrivacyAccess access) const
 {
     const QVariant value = defaults_->value(agreementKey(access));
     return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+bool LinuxPrivacy::needsAgreement(PrivacyAccess access) const
+{
+    switch (access) {
+    case PrivacyAccess::accessibility:
+        return true;
+    case PrivacyAccess::inputMonitoring:
+        return false;
+    case PrivacyAccess::screenRecording:
+        return !environment_.x11Display && environment_.waylandDisplay;
+    }
+    return false;
 }
 
 bool LinuxPrivacy::inputDevicesReadable() const

@@ -17,7 +17,8 @@ class UserDefaults;
 // - screen recording: an X11 display is present; on a Wayland-only session the compositor
 //   decides, so it also needs the user's agreement; without any display, never.
 // The agreements are recorded by request() in the program's standard defaults domain as the
-// booleans "PrivacyAgreed.accessibility" and "PrivacyAgreed.screenRecording" (agreementKey).
+// booleans "PrivacyAgreed.accessibility" and "PrivacyAgreed.screenRecording" (agreementKey);
+// once given, or where none is needed, the way to grant is outside this program (grantingWay).
 // Linux has no settings pane for these: openSettingsPane always answers false.
 class LinuxPrivacy final : public Privacy {
 public:
@@ -34,12 +35,14 @@ public:
     bool isGranted(PrivacyAccess access) const override;
     void request(PrivacyAccess access) override;
     bool openSettingsPane(const QUrl& address) override;
+    GrantingWay grantingWay(PrivacyAccess access) const override;
     QString grantingHelp(PrivacyAccess access) const override;
 
     static QString agreementKey(PrivacyAccess access);
 
 private:
     bool agreed(PrivacyAccess access) const;
+    bool needsAgreement(PrivacyAccess access) const;
     bool inputDevicesReadable() const;
     bool syntheticInputWritable() const;
 

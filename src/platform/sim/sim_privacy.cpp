@@ -4,13 +4,17 @@ namespace platform {
 
 bool SimPrivacy::isGranted(PrivacyAccess access) const
 {
-    return granted_[static_cast<std::size_t>(access)];
+    return granted_[index(access)];
 }
 
 void SimPrivacy::request(PrivacyAccess access)
 {
     requests_.append(access);
-    if (grantOnRequest_)
+    const GrantingWay way = grantingWay(access);
+    if (way == GrantingWay::agreement)
+        ways_[index(access)] = GrantingWay::outside;
+    // Where the set-up outside decides, there is nothing for the user to agree to.
+    if (grantOnRequest_ && way != GrantingWay::outside)
         setGranted(access, true);
 }
 
@@ -22,9 +26,14 @@ bool SimPrivacy::openSettingsPane(const QUrl& address)
     return true;
 }
 
+GrantingWay SimPrivacy::grantingWay(PrivacyAccess access) const
+{
+    return opensPanes_ ? GrantingWay::settingsPane : ways_[index(access)];
+}
+
 void SimPrivacy::setGranted(PrivacyAccess access, bool granted)
 {
-    granted_[static_cast<std::size_t>(access)] = granted;
+    granted_[index(access)] = granted;
 }
 
 } // namespace platform
