@@ -380,6 +380,13 @@
     </message>
 </context>
 <context>
+    <name>Alerts</name>
+    <message>
+        <source>Version %1 (build %2)</source>
+        <translation>Version %1 (compilation %2)</translation>
+    </message>
+</context>
+<context>
     <name>SettingsView</name>
     <message>
         <source>Home</source>
