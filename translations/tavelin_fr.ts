@@ -335,6 +335,42 @@
 <context>
     <name>MainMenu</name>
     <message>
+        <source>About Tavelin</source>
+        <translation>À propos de Tavelin</translation>
+    </message>
+    <message>
+        <source>Quit Tavelin</source>
+        <translation>Quitter Tavelin</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Édition</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
         <source>About Tavelin Capture</source>
         <translation>À propos de Tavelin Capture</translation>
     </message>
