@@ -347,6 +347,42 @@
 <context>
     <name>MainMenu</name>
     <message>
+        <source>About Tavelin</source>
+        <translation>À propos de Tavelin</translation>
+    </message>
+    <message>
+        <source>Quit Tavelin</source>
+        <translation>Quitter Tavelin</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Édition</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
         <source>About Tavelin Capture</source>
         <translation>À propos de Tavelin Capture</translation>
     </message>
@@ -389,6 +425,13 @@
     <message>
         <source>Zoom</source>
         <translation>Zoom</translation>
+    </message>
+</context>
+<context>
+    <name>Alerts</name>
+    <message>
+        <source>Version %1 (build %2)</source>
+        <translation>Version %1 (compilation %2)</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "app/app_controller.h"
 
 #include "app/access_watcher.h"
+#include "app/alerts.h"
 #include "app/capture_settings_view.h"
 #include "app/capture_toast.h"
 #include "app/controller_commands.h"
@@ -109,6 +110,7 @@ AppController& AppController::shared()
 
 void AppController::launch()
 {
+    Alerts::fitEveryBox();
     if (context_.role == AppRole::capture) {
         launchCapture();
         return;

@@ -1,15 +1,16 @@
 #include "app/main_menu.h"
 
-#include "app/app_controller.h"
+#include "app/alerts.h"
 #include "app/app_neighbours.h"
 #include "app/closure_menu_item.h"
+#include "app/controller_commands.h"
+#include "app/settings_pane.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -55,8 +56,11 @@ public:
 private:
     void give(QWidget& widget)
     {
+        // A menu bar not yet placed in a window counts as one of its own, but would show the
+        // items as entries of its own beside its menus.
         if (!widget.isWindow() || qobject_cast<QMenu*>(&widget) ||
-            widget.windowType() == Qt::Popup || widget.windowType() == Qt::ToolTip)
+            qobject_cast<QMenuBar*>(&widget) || widget.windowType() == Qt::Popup ||
+            widget.windowType() == Qt::ToolTip)
             return;
         for (QAction* item : keyItems()) {
             if (!widget.actions().contains(item))
@@ -165,22 +169,33 @@ std::unique_ptr<QMenuBar> make()
 {
     auto bar = std::make_unique<QMenuBar>();
     bar->setNativeMenuBar(false);
-    addSubmenu(*bar, QStringLiteral("Tavelin"));
-    QMenu* edit = addSubmenu(*bar, QStringLiteral("Edit"));
-    addActionItem(*edit, QStringLiteral("Undo"), "undo:", QKeySequence(Qt::CTRL | Qt::Key_Z),
+
+    // Without a tray to hold the status menu, this is the way to the settings and to quit.
+    QMenu* app = addSubmenu(*bar, QStringLiteral("Tavelin"));
+    app->addAction(new ClosureMenuItem(
+        trMenu("About Tavelin"), QKeySequence(), [] { Alerts::showAbout(trMenu("About Tavelin")); },
+        app));
+    app->addSeparator();
+    app->addAction(new ClosureMenuItem(
+        trMenu("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
+        [] { ControllerCommands::shared().showSettings(std::nullopt); }, app));
+    app->addSeparator();
+    addActionItem(*app, trMenu("Quit Tavelin"), "terminate:", QKeySequence(Qt::CTRL | Qt::Key_Q),
+                  [] { ControllerCommands::shared().terminate(); });
+
+    QMenu* edit = addSubmenu(*bar, trMenu("Edit"));
+    addActionItem(*edit, trMenu("Undo"), "undo:", QKeySequence(Qt::CTRL | Qt::Key_Z),
                   [] { sendToFocus("undo"); });
-    addActionItem(*edit, QStringLiteral("Redo"),
-                  "redo:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+    addActionItem(*edit, trMenu("Redo"), "redo:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                   [] { sendToFocus("redo"); });
     edit->addSeparator();
-    addActionItem(*edit, QStringLiteral("Cut"), "cut:", QKeySequence(Qt::CTRL | Qt::Key_X),
+    addActionItem(*edit, trMenu("Cut"), "cut:", QKeySequence(Qt::CTRL | Qt::Key_X),
                   [] { sendToFocus("cut"); });
-    addActionItem(*edit, QStringLiteral("Copy"), "copy:", QKeySequence(Qt::CTRL | Qt::Key_C),
+    addActionItem(*edit, trMenu("Copy"), "copy:", QKeySequence(Qt::CTRL | Qt::Key_C),
                   [] { sendToFocus("copy"); });
-    addActionItem(*edit, QStringLiteral("Paste"), "paste:", QKeySequence(Qt::CTRL | Qt::Key_V),
+    addActionItem(*edit, trMenu("Paste"), "paste:", QKeySequence(Qt::CTRL | Qt::Key_V),
                   [] { sendToFocus("paste"); });
-    addActionItem(*edit, QStringLiteral("Select All"),
-                  "selectAll:", QKeySequence(Qt::CTRL | Qt::Key_A),
+    addActionItem(*edit, trMenu("Select All"), "selectAll:", QKeySequence(Qt::CTRL | Qt::Key_A),
                   [] { sendToFocus("selectAll"); });
     return bar;
 }
@@ -193,22 +208,21 @@ std::unique_ptr<QMenuBar> makeCapture()
     QMenu* app = addSubmenu(*bar, QStringLiteral("Tavelin Capture"));
     app->addAction(new ClosureMenuItem(
         trMenu("About Tavelin Capture"), QKeySequence(),
-        [] {
-            QMessageBox::about(nullptr, trMenu("About Tavelin Capture"),
-                               QStringLiteral("Tavelin Capture ") +
-                                   QCoreApplication::applicationVersion());
-        },
-        app));
+        [] { Alerts::showAbout(trMenu("About Tavelin Capture")); }, app));
     app->addSeparator();
     app->addAction(new ClosureMenuItem(
         trMenu("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
-        [] { AppController::shared().showSettings(SettingsPane::recording); }, app));
+        [] {
+            ControllerCommands::shared().showSettings(
+                SettingsPanes::rawValue(SettingsPane::recording));
+        },
+        app));
     app->addSeparator();
     addActionItem(*app, trMenu("Hide Tavelin Capture"), "hide:", QKeySequence(Qt::CTRL | Qt::Key_H),
                   [] { hideWindows(); });
     addActionItem(*app, trMenu("Quit Tavelin Capture"),
                   "terminate:", QKeySequence(Qt::CTRL | Qt::Key_Q),
-                  [] { AppController::shared().terminate(); });
+                  [] { ControllerCommands::shared().terminate(); });
 
     QMenu* file = addSubmenu(*bar, trMenu("File"));
     file->addAction(new ClosureMenuItem(

@@ -8,14 +8,17 @@ class QMenuBar;
 // their action (such as "undo:") as their data.
 namespace MainMenu {
 
-// The shell's: an empty application menu and the Edit menu, there for its shortcuts.
+// The shell's: the application menu (About, Settings…, Quit), the only way to the settings
+// and out of the program where the desktop has no tray; and the Edit menu, there for its
+// shortcuts.
 std::unique_ptr<QMenuBar> make();
 // The capture role's: application menu, File, Edit and Window.
 std::unique_ptr<QMenuBar> makeCapture();
 // Shows again the windows that "Hide" put away; false when there were none.
 bool showHiddenWindows();
 // Makes the key equivalents of `bar`'s items work in every window of the program, shown now
-// or later, for as long as the bar lives.
+// or later, for as long as the bar lives. The bar itself (and any other menu bar) gets no
+// items of its own.
 void shareKeysWithEveryWindow(QMenuBar& bar);
 
 } // namespace MainMenu

@@ -5,8 +5,10 @@
 #include "brand/brand_glyph.h"
 #include "brand/symbols.h"
 
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QPalette>
 #include <QSystemTrayIcon>
@@ -31,8 +33,13 @@ QImage inTextColour(QImage image)
 StatusItem::StatusItem(QObject* parent) : QObject(parent)
 {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Shown once it has a picture (the tray refuses an item without one).
         tray_ = std::make_unique<QSystemTrayIcon>();
-        tray_->show();
+        connect(tray_.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger)
+                        click();
+                });
         return;
     }
     static bool logged = false;
@@ -94,8 +101,18 @@ void StatusItem::clearRecordingIndicator()
 
 void StatusItem::setMenu(QMenu* menu)
 {
+    menu_ = menu;
     if (tray_)
         tray_->setContextMenu(menu);
+}
+
+void StatusItem::click()
+{
+    if (!menu_ || menu_->isVisible())
+        return;
+    // Below the item where the tray tells where it is, else at the pointer.
+    const QRect place = tray_ ? tray_->geometry() : QRect();
+    menu_->popup(place.isValid() ? place.bottomLeft() : QCursor::pos());
 }
 
 void StatusItem::show(Icon icon, QImage image, const QString& toolTip)
@@ -105,5 +122,7 @@ void StatusItem::show(Icon icon, QImage image, const QString& toolTip)
     if (tray_) {
         tray_->setIcon(QIcon(QPixmap::fromImage(image_)));
         tray_->setToolTip(toolTip);
+        if (!tray_->isVisible() && !image_.isNull())
+            tray_->show();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -27,8 +28,10 @@ public:
     // Takes the recording indicator away; nothing when none is shown. The icon is empty until
     // the next glyph or symbol.
     void clearRecordingIndicator();
-    // The menu opened from the item; the caller keeps it.
+    // The menu opened from the item (by either button); the caller keeps it.
     void setMenu(QMenu* menu);
+    // What a click on the item does: opens its menu, as the menu bar's items do.
+    void click();
 
     Icon icon() const { return icon_; }
     bool paused() const { return paused_; }
@@ -41,6 +44,7 @@ private:
     void show(Icon icon, QImage image, const QString& toolTip);
 
     std::unique_ptr<QSystemTrayIcon> tray_;
+    QPointer<QMenu> menu_;
     Icon icon_ = Icon::none;
     bool paused_ = false;
     QImage image_;

@@ -1,9 +1,16 @@
 #include "app/closure_menu_item.h"
 #include "app/main_menu.h"
+#include "neighbour_fakes.h"
 #include "recording_neighbours.h"
 
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTranslator>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -46,11 +53,12 @@ const QStringList editItems{"Undo|Ctrl+Z|undo:",
                             "Paste|Ctrl+V|paste:",
                             "Select All|Ctrl+A|selectAll:"};
 
-TEST(MainMenuTest, ShellHasAnEmptyApplicationMenuAndEdit)
+TEST(MainMenuTest, ShellHasItsApplicationMenuAndEdit)
 {
     std::unique_ptr<QMenuBar> bar = MainMenu::make();
     EXPECT_EQ(topTitles(*bar), (QStringList{"Tavelin", "Edit"}));
-    EXPECT_TRUE(menu(*bar, 0).actions().isEmpty());
+    EXPECT_EQ(describe(menu(*bar, 0)), (QStringList{"About Tavelin||", "-", "Settings…|Ctrl+,|",
+                                                    "-", "Quit Tavelin|Ctrl+Q|terminate:"}));
     EXPECT_EQ(describe(menu(*bar, 1)), editItems);
 }
 
@@ -158,6 +166,175 @@ TEST(MainMenuTest, TheWindowMenuListsTheOpenWindows)
     library.hide();
     emit window.aboutToShow();
     EXPECT_EQ(describe(window), fixed);
+}
+
+} // namespace
+
+namespace {
+
+// The roles' bars, as the settings windows hold them.
+struct BarCase {
+    const char* role;
+    std::unique_ptr<QMenuBar> (*make)();
+    int windowWidth;
+    QStringList menus;
+};
+
+const BarCase barCases[] = {
+    {"shell", &MainMenu::make, 860, {"Tavelin", "Edit"}},
+    {"capture", &MainMenu::makeCapture, 640, {"Tavelin Capture", "File", "Edit", "Window"}},
+};
+
+// A window holding `bar` above some content, as the controller builds the settings windows.
+class WindowWithBar {
+public:
+    WindowWithBar(QMenuBar& bar, int width)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setMenuBar(&bar);
+        layout->addWidget(field);
+        window.resize(width, 400);
+    }
+    ~WindowWithBar()
+    {
+        // The bar is the test's to delete.
+        window.layout()->setMenuBar(nullptr);
+        if (QWidget* bar = window.findChild<QMenuBar*>())
+            bar->setParent(nullptr);
+    }
+    void showActive()
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QWidget window;
+    QLineEdit* field = new QLineEdit;
+};
+
+bool onlyMenus(const QMenuBar& bar)
+{
+    const QList<QAction*> items = bar.actions();
+    return std::all_of(items.begin(), items.end(),
+                       [](const QAction* item) { return item->menu() != nullptr; });
+}
+
+TEST(MainMenuTest, TheBarHoldsItsMenusAndNothingElse)
+{
+    for (const BarCase& bars : barCases) {
+        SCOPED_TRACE(bars.role);
+        // Shared before the bar has a window, when it still counts as a window of its own.
+        const std::unique_ptr<QMenuBar> bar = bars.make();
+        MainMenu::shareKeysWithEveryWindow(*bar);
+        EXPECT_TRUE(onlyMenus(*bar));
+        EXPECT_EQ(topTitles(*bar), bars.menus);
+
+        WindowWithBar holder(*bar, bars.windowWidth);
+        holder.showActive();
+        EXPECT_TRUE(onlyMenus(*bar));
+        EXPECT_EQ(topTitles(*bar), bars.menus);
+        // Every menu fits: none is pushed behind the overflow button.
+        const auto* overflow =
+            bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        ASSERT_NE(overflow, nullptr);
+        EXPECT_FALSE(overflow->isVisible());
+    }
+}
+
+TEST(MainMenuTest, KeysReachTheControllerFromEveryWindow)
+{
+    struct Case {
+        const char* name;
+        const BarCase& bars;
+        QKeyCombination key;
+        QString call;
+    };
+    const Case cases[] = {
+        {"shell quit", barCases[0], Qt::CTRL | Qt::Key_Q, "ControllerCommands.terminate()"},
+        {"shell settings", barCases[0], Qt::CTRL | Qt::Key_Comma,
+         "ControllerCommands.showSettings(none)"},
+        {"capture quit", barCases[1], Qt::CTRL | Qt::Key_Q, "ControllerCommands.terminate()"},
+        {"capture settings", barCases[1], Qt::CTRL | Qt::Key_Comma,
+         "ControllerCommands.showSettings(\"recording\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList calls;
+        neighbour_fakes::FakeControllerCommands commands(calls);
+        const std::unique_ptr<QMenuBar> bar = c.bars.make();
+        MainMenu::shareKeysWithEveryWindow(*bar);
+
+        // In the window that holds the bar, with a text field focused.
+        {
+            WindowWithBar holder(*bar, c.bars.windowWidth);
+            holder.showActive();
+            holder.field->setFocus();
+            QTest::keyClick(holder.field, c.key.key(), c.key.keyboardModifiers());
+        }
+        EXPECT_EQ(calls, QStringList{c.call});
+
+        // In any other window of the program (onboarding, say).
+        calls.clear();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        QTest::keyClick(&other, c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(calls, QStringList{c.call});
+    }
+}
+
+TEST(MainMenuTest, EditKeysActOnTheFocusedField)
+{
+    const std::unique_ptr<QMenuBar> bar = MainMenu::make();
+    MainMenu::shareKeysWithEveryWindow(*bar);
+    WindowWithBar holder(*bar, 860);
+    holder.showActive();
+    holder.field->setFocus();
+    QTest::keyClicks(holder.field, QStringLiteral("abc"));
+    QTest::keyClick(holder.field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(holder.field->text(), QString());
+    QTest::keyClick(holder.field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(holder.field->text(), QStringLiteral("abc"));
+    QTest::keyClick(holder.field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(holder.field->selectedText(), QStringLiteral("abc"));
+}
+
+// Every title of a bar: "Menu: item, item, -, item".
+QStringList allTitles(QMenuBar& bar)
+{
+    QStringList lines;
+    for (QAction* top : bar.actions()) {
+        QStringList items;
+        for (QAction* item : top->menu()->actions())
+            items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        lines << top->menu()->title() + QStringLiteral(": ") + items.join(QStringLiteral(", "));
+    }
+    return lines;
+}
+
+TEST(MainMenuTest, TheMenusSpeakFrench)
+{
+    QTranslator french;
+    ASSERT_TRUE(french.load(QStringLiteral(":/i18n/tavelin_fr.qm")));
+    QCoreApplication::installTranslator(&french);
+    const std::unique_ptr<QMenuBar> shell = MainMenu::make();
+    const std::unique_ptr<QMenuBar> capture = MainMenu::makeCapture();
+    QCoreApplication::removeTranslator(&french);
+
+    const QString edit =
+        QStringLiteral("Édition: Annuler, Rétablir, -, Couper, Copier, Coller, Tout sélectionner");
+    EXPECT_EQ(
+        allTitles(*shell),
+        (QStringList{"Tavelin: À propos de Tavelin, -, Réglages…, -, Quitter Tavelin", edit}));
+    EXPECT_EQ(allTitles(*capture),
+              (QStringList{"Tavelin Capture: À propos de Tavelin Capture, -, Réglages…, -, Masquer "
+                           "Tavelin Capture, Quitter Tavelin Capture",
+                           "Fichier: Nouvel enregistrement…, Tous les enregistrements, -, Fermer "
+                           "la fenêtre",
+                           edit, "Fenêtre: Réduire, Zoom"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/capture_link.h"
 #include "app/menu_builder.h"
 #include "app/recording_menu.h"
+#include "app/status_item.h"
 #include "platform/distributed_notifications.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
@@ -360,6 +361,31 @@ TEST_F(MenuBuilderTest, ATagWithoutItsFunctionDoesNothing)
     builder_->run(&stranger);
     builder_->run(nullptr);
     EXPECT_TRUE(calls_.isEmpty());
+}
+
+TEST_F(MenuBuilderTest, AClickOnTheStatusItemOpensItsMenuBuiltAfresh)
+{
+    StatusItem item;
+    item.setGlyph(true);
+    builder_ = std::make_unique<MenuBuilder>(AppRole::shell);
+    builder_->attach(&menu_);
+    item.setMenu(&menu_);
+    // Settings changed since the menu was first built show in it.
+    configure([](AppPrefs& config) { config.pcMode = false; });
+
+    item.click();
+    ASSERT_TRUE(menu_.isVisible());
+    EXPECT_TRUE(describe(menu_).first().startsWith(QStringLiteral("Tavelin: off")));
+    // A second click while it is open leaves it open, built once.
+    const QAction* first = menu_.actions().first();
+    item.click();
+    EXPECT_TRUE(menu_.isVisible());
+    EXPECT_EQ(menu_.actions().first(), first);
+    menu_.close();
+
+    // Without a menu (the capture role between recordings), a click does nothing.
+    StatusItem bare;
+    bare.click();
 }
 
 TEST_F(MenuBuilderTest, CaptureMenuFollowsTheRecorder)

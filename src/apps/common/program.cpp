@@ -70,6 +70,8 @@ Program::~Program()
 
 platform::Platform& Program::installPlatform()
 {
+    // Windows and alerts are titled with the program's name, not its file's ("tavelin").
+    QCoreApplication::instance()->setProperty("applicationDisplayName", bundle_.name());
     if (simulated_) {
         const QString root = platform::XdgFolders().path(platform::Folder::caches) +
                              QLatin1String("/tavelin/simulated-desktop");
