@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/instance_channel.h"
+#include "platform/linux/executable_path.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/termination_signals.h"
 #include "platform/linux/xdg_folders.h"
@@ -26,11 +27,11 @@ namespace {
 // tavelin-capture is a link beside tavelin, and its name decides the role.
 QString executablePath(const QString& argv0)
 {
-    const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString executable = platform::ownExecutablePath();
     const QString name = QFileInfo(argv0).fileName();
-    if (folder.isEmpty())
+    if (executable.isEmpty())
         return QFileInfo(argv0).absoluteFilePath();
-    return QFileInfo(folder).absolutePath() + QLatin1Char('/') + name;
+    return QFileInfo(executable).absolutePath() + QLatin1Char('/') + name;
 }
 
 } // namespace
