@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -615,6 +616,25 @@ TEST_F(CaptureKeyChannelSocketTest, TheServerListensOnPathsUpTo103Bytes)
             EXPECT_FALSE(QFile::exists(path_));
         }
     }
+}
+
+TEST_F(CaptureKeyChannelSocketTest, BothEndsSocketsAreCloseOnExec)
+{
+    // Seen by each end's peer check, the first thing done with a new connection.
+    std::atomic<int> serverSide = -1;
+    std::atomic<int> clientSide = -1;
+    const auto closeOnExec = [](int fd) { return (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0; };
+    auto server = std::make_unique<Server>(
+        path_, [&](int fd) { return (serverSide = closeOnExec(fd)) == 1; }, events_.opened(),
+        events_.closed());
+    server->start();
+    Received received;
+    Client client(
+        path_, [&](int fd) { return (clientSide = closeOnExec(fd)) == 1; }, received.sink(), 50ms);
+    client.open();
+    ASSERT_TRUE(eventsBecome({"opened"}));
+    EXPECT_EQ(serverSide, 1);
+    EXPECT_EQ(clientSide, 1);
 }
 
 // ---- The shell's server feeding the key feed
