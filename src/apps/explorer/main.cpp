@@ -6,6 +6,8 @@
 int main(int argc, char** argv)
 {
     Program program(argc, argv);
+    if (const std::optional<int> status = program.finished())
+        return *status;
     QApplication application(argc, argv);
     program.installPlatform();
     program.installTranslator(application, QStringLiteral("explorer"));

@@ -15,7 +15,9 @@
 
 int main(int argc, char** argv)
 {
-    Program program(argc, argv);
+    Program program(argc, argv, {.options = {}, .operands = QStringLiteral("URL or file...")});
+    if (const std::optional<int> status = program.finished())
+        return *status;
     QApplication application(argc, argv);
     platform::Platform& platform = program.installPlatform();
     // One instance per role: a later launch hands its URLs to the running one and ends.
