@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <sys/socket.h>
@@ -38,6 +39,14 @@ std::unique_ptr<Client>& client()
 {
     static std::unique_ptr<Client> client;
     return client;
+}
+
+// Counts the servers started and stopped, so the main-thread half of a server's report that
+// arrives after it was stopped (or replaced) is dropped. Main thread only.
+std::uint64_t& serverGeneration()
+{
+    static std::uint64_t generation = 0;
+    return generation;
 }
 
 // Stands for the shell's use of the key feed.
@@ -105,14 +114,19 @@ void serve()
     if (AppRole::current() == AppRole::capture || server())
         return;
     const QString capture = platform::Suite::captureIdentifier();
+    const std::uint64_t generation = ++serverGeneration();
     server() = std::make_unique<Server>(
         socketPath(), [capture](int fd) { return peerIs(capture, fd); },
-        [](Server::Send send) {
-            onMainThread(
-                [send = std::move(send)] { RecordingKeyFeed::shared().start(&shellOwner, send); });
+        [generation](Server::Send send) {
+            onMainThread([generation, send = std::move(send)] {
+                if (generation == serverGeneration())
+                    RecordingKeyFeed::shared().start(&shellOwner, send);
+            });
         },
-        [] {
-            onMainThread([] {
+        [generation] {
+            onMainThread([generation] {
+                if (generation != serverGeneration())
+                    return;
                 RecordingKeyFeed::shared().stop(&shellOwner);
                 // The capture program may have ended: its recording state ends with it.
                 CaptureLink::refresh();
@@ -136,6 +150,17 @@ void close()
         return;
     client()->close();
     client().reset();
+}
+
+void stop()
+{
+    close();
+    if (!server())
+        return;
+    ++serverGeneration();
+    // The server's destructor ends its thread and waits for it.
+    server().reset();
+    RecordingKeyFeed::shared().stop(&shellOwner);
 }
 
 QString socketPath()

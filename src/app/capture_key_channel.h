@@ -28,6 +28,10 @@ void serve();
 void open(Received received);
 // Capture role, main thread: closes the current client for good and forgets it.
 void close();
+// Either role, main thread: stops the server and closes the client, each waited for, so that
+// nothing of the channel runs or reaches the platform afterwards. The program calls it as it
+// quits, before the platform goes; serve() and open() start afresh after it.
+void stop();
 
 // <temporary folder>/Tavelin/capture-keys; both roles compute the same path.
 QString socketPath();

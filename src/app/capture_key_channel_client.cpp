@@ -1,12 +1,12 @@
 #include "app/capture_key_channel_client.h"
 
 #include "app/wake_pipe.h"
+#include "platform/local_socket.h"
 
 #include <QThread>
 
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -87,10 +87,9 @@ void Client::Core::connect()
     const std::optional<sockaddr_un> socketAddress = address(path);
     if (!socketAddress)
         return;
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int socket = platform::LocalSocket::open();
     if (socket < 0)
         return;
-    fcntl(socket, F_SETFD, FD_CLOEXEC);
     // Bounds the wait of a connection to a server whose backlog is full.
     timeval timeout{};
     timeout.tv_sec = 1;

@@ -2,6 +2,7 @@
 
 #include "app/log.h"
 #include "app/wake_pipe.h"
+#include "platform/local_socket.h"
 
 #include <QThread>
 
@@ -124,11 +125,10 @@ void Server::Core::listen()
         Log::error(QStringLiteral("Tavelin Capture keys: no private folder for the channel"));
         return;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int fd = platform::LocalSocket::open();
     if (fd < 0)
         return;
     // Accepting never blocks the thread: a connection that vanished leaves nothing to accept.
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 
     const QByteArray file = path.toUtf8();
@@ -145,10 +145,9 @@ void Server::Core::listen()
 
 void Server::Core::accept()
 {
-    const int fd = ::accept(listener, nullptr, nullptr);
+    const int fd = platform::LocalSocket::accept(listener);
     if (fd < 0)
         return;
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
     timeval timeout{};
     timeout.tv_sec = static_cast<time_t>(sendTimeout.count() / 1000);
     timeout.tv_usec = static_cast<suseconds_t>((sendTimeout.count() % 1000) * 1000);

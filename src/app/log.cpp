@@ -41,9 +41,11 @@ void log(platform::SystemLog::Type type, const QString& level, const QString& me
     const bool testRun = isTestRun();
     if (!testRun)
         std::fprintf(stderr, "%s %s\n", qPrintable(level), message.toLocal8Bit().constData());
-    if (!platform::Platform::isInstalled())
+    // Read once: the platform may be taken down between two reads.
+    platform::Platform* const installed = platform::Platform::currentIfInstalled();
+    if (!installed)
         return;
-    platform::Platform& platform = platform::Platform::current();
+    platform::Platform& platform = *installed;
     platform.systemLog().write(type, subsystem(platform), QStringLiteral("app"), message);
     if (testRun)
         return;

@@ -24,9 +24,10 @@ public:
     // The credentials of the process connected to a local stream socket, or nothing when the
     // socket has none. May be called from any thread.
     virtual std::optional<Peer> peerOf(int socketFd) const = 0;
-    // The suite identifier the process runs under (see Bundle::forProgramName), only when its
-    // executable is the same file as ours; nothing for any other process or when it is gone.
-    // May be called from any thread.
+    // The suite identifier the process runs under (see Bundle::forProgramName), only when it
+    // runs our own program: the executable we run, or one of ours installed in its place since
+    // (a package upgrade); nothing for any other process or when it is gone. May be called
+    // from any thread.
     virtual std::optional<QString> programIdentifierOf(pid_t pid) const = 0;
 };
 

@@ -55,6 +55,11 @@ bool Platform::isInstalled()
     return installed.load(std::memory_order_acquire) != nullptr;
 }
 
+Platform* Platform::currentIfInstalled()
+{
+    return installed.load(std::memory_order_acquire);
+}
+
 Platform* Platform::install(Platform* platform)
 {
     return installed.exchange(platform, std::memory_order_acq_rel);

@@ -56,6 +56,9 @@ public:
     // is a programming error (asserted).
     static Platform& current();
     static bool isInstalled();
+    // The installed platform, or null: for code that may run when none is (a log line from
+    // another thread as the program ends), read once instead of isInstalled() then current().
+    static Platform* currentIfInstalled();
     // Makes `platform` current and returns the one it replaces (may be null). The caller keeps
     // ownership and must outlive its installation.
     static Platform* install(Platform* platform);

@@ -8,14 +8,19 @@
 #include "platform/suite.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -372,6 +377,8 @@ protected:
     using Events = std::vector<std::string>;
 
     CaptureKeyChannelSocketTest() : path_(root() + QStringLiteral("/k/Tavelin/capture-keys")) {}
+    // The process-wide server and client of a test never outlive its simulated desktop.
+    ~CaptureKeyChannelSocketTest() override { CaptureKeyChannel::stop(); }
 
     std::unique_ptr<Server> makeServer(Server::Accepts accepts = yes,
                                        std::chrono::milliseconds sendTimeout = 1s)
@@ -611,6 +618,25 @@ TEST_F(CaptureKeyChannelSocketTest, TheServerListensOnPathsUpTo103Bytes)
     }
 }
 
+TEST_F(CaptureKeyChannelSocketTest, BothEndsSocketsAreCloseOnExec)
+{
+    // Seen by each end's peer check, the first thing done with a new connection.
+    std::atomic<int> serverSide = -1;
+    std::atomic<int> clientSide = -1;
+    const auto closeOnExec = [](int fd) { return (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0; };
+    auto server = std::make_unique<Server>(
+        path_, [&](int fd) { return (serverSide = closeOnExec(fd)) == 1; }, events_.opened(),
+        events_.closed());
+    server->start();
+    Received received;
+    Client client(
+        path_, [&](int fd) { return (clientSide = closeOnExec(fd)) == 1; }, received.sink(), 50ms);
+    client.open();
+    ASSERT_TRUE(eventsBecome({"opened"}));
+    EXPECT_EQ(serverSide, 1);
+    EXPECT_EQ(clientSide, 1);
+}
+
 // ---- The shell's server feeding the key feed
 
 TEST_F(CaptureKeyChannelSocketTest, TheShellsServerFeedsThePressesOfItsPeer)
@@ -632,6 +658,95 @@ TEST_F(CaptureKeyChannelSocketTest, TheShellsServerFeedsThePressesOfItsPeer)
 
     client.close();
     EXPECT_TRUE(testing_support::waitUntil([&] { return !feed.isRunning(); }));
+}
+
+// The program stops the channel as it quits, before its platform goes: a capture program that
+// connects right then must find nothing of the channel left to check it against the platform.
+TEST_F(CaptureKeyChannelSocketTest, StoppingWhileAPeerConnectsLeavesNothingRunning)
+{
+    // The simulated peer is foreign: each connection is checked, refused and logged.
+    CaptureKeyChannel::serve();
+    const sockaddr_un address = CaptureKeyChannel::address(CaptureKeyChannel::socketPath()).value();
+    std::atomic<bool> done = false;
+    std::atomic<int> attempts = 0;
+    std::thread peer([&] {
+        while (!done) {
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+            ::close(fd);
+            ++attempts;
+        }
+    });
+    const QString refusal =
+        QStringLiteral("Tavelin Capture keys: refused an app that isn't Tavelin Capture");
+    const auto refusals = [&] { return desktop().systemLog().messages().count(refusal); };
+    EXPECT_TRUE(testing_support::waitUntil([&] { return refusals() >= 3; }));
+
+    CaptureKeyChannel::stop();
+    const qsizetype refusedWhileServing = refusals();
+    // The platform goes while the peer keeps trying: a server still accepting would reach for
+    // it (and crash without it).
+    platform::Platform* const installed = platform::Platform::install(nullptr);
+    const int attemptsAtStop = attempts;
+    const QDeadlineTimer deadline(10000);
+    while (attempts < attemptsAtStop + 200 && !deadline.hasExpired()) {
+    }
+    platform::Platform::install(installed);
+    EXPECT_GE(attempts, attemptsAtStop + 200);
+    done = true;
+    peer.join();
+
+    EXPECT_EQ(refusals(), refusedWhileServing);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_NE(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+    // Stopping twice, or with nothing started, does nothing.
+    CaptureKeyChannel::stop();
+}
+
+// Stopping ends the shell's feed to its peer, and the reports of the stopped server that are
+// still on their way to the main thread change nothing after it; serving again starts afresh.
+TEST_F(CaptureKeyChannelSocketTest, AStoppedServersLateReportsChangeNothing)
+{
+    desktop().peerIdentity().setProgramIdentifier(getpid(), platform::Suite::captureIdentifier());
+    CaptureKeyChannel::serve();
+    path_ = CaptureKeyChannel::socketPath();
+    RecordingKeyFeed& feed = RecordingKeyFeed::shared();
+    int first = -1;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return (first = connectRaw()) >= 0; }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return feed.isRunning(); }));
+
+    // A second peer replaces the first. Once the first sees its end, the server is reporting
+    // the change; the main thread has not taken the report yet.
+    const int second = connectRaw();
+    pollfd end{first, POLLIN, 0};
+    ASSERT_EQ(poll(&end, 1, 10000), 1);
+    CaptureKeyChannel::stop();
+    EXPECT_FALSE(feed.isRunning());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(feed.isRunning());
+    ::close(first);
+    ::close(second);
+
+    CaptureKeyChannel::serve();
+    int third = -1;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return (third = connectRaw()) >= 0; }));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return feed.isRunning(); }));
+    ::close(third);
+}
+
+// In the capture role, stopping closes the client as close() does.
+TEST_F(CaptureKeyChannelSocketTest, StoppingClosesTheCaptureRolesClient)
+{
+    path_ = CaptureKeyChannel::socketPath();
+    desktop().peerIdentity().setProgramIdentifier(getpid(), platform::Suite::shellIdentifier());
+    auto server = makeServer();
+    startListening(*server);
+    Received received;
+    CaptureKeyChannel::open(received.sink());
+    ASSERT_TRUE(eventsBecome({"opened"}));
+    CaptureKeyChannel::stop();
+    EXPECT_TRUE(eventsBecome({"opened", "closed"}));
 }
 
 TEST(RecordingKeyFeed, OnlyTheCurrentOwnerStopsTheFeed)

@@ -4,7 +4,11 @@
 #include "platform/suite.h"
 #include "support/test_support.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -49,6 +53,33 @@ TEST_F(LogTest, ATestRunWritesNoJournal)
     EXPECT_TRUE(path.endsWith(QStringLiteral("/tavelin.log")));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(Log::recentLines(80).isEmpty());
+}
+
+// A line from another thread finds the platform there or not, never half gone: a program that
+// quits takes its platform away while such a line may be on its way.
+TEST_F(LogTest, ALineFromAnotherThreadWhileThePlatformComesAndGoes)
+{
+    std::atomic<bool> done = false;
+    // How often the logging thread found the platform gone around one of its lines.
+    std::atomic<int> absences = 0;
+    std::thread logger([&] {
+        while (!done) {
+            Log::info(QStringLiteral("Feature: tick"));
+            if (!platform::Platform::isInstalled())
+                ++absences;
+        }
+    });
+    platform::Platform* const installed = &platform();
+    // Until the two threads have crossed often; a loaded machine may let them cross less often
+    // in the time given.
+    const QDeadlineTimer deadline(5000);
+    while (absences < 20000 && !deadline.hasExpired()) {
+        platform::Platform::install(nullptr);
+        platform::Platform::install(installed);
+    }
+    done = true;
+    logger.join();
+    EXPECT_TRUE(desktop().systemLog().messages().contains(QStringLiteral("Feature: tick")));
 }
 
 } // namespace

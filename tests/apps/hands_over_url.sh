@@ -9,8 +9,8 @@ argument=$2
 url=${3:-$2}
 out=$(mktemp)
 second=$(mktemp)
-trap 'rm -f "$out" "$second"' EXIT
 . "$(dirname "$0")/start_program.sh"
+trap 'end_programs "$(dirname "$program")"; rm -f "$out" "$second"' EXIT
 start_program "$program" "$out"
 pid=$PID
 "$program" "$argument" >"$second" 2>&1

@@ -5,8 +5,8 @@ set -u
 program=$1
 signal=$2
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
 . "$(dirname "$0")/start_program.sh"
+trap 'end_programs "$(dirname "$program")"; rm -f "$out"' EXIT
 start_program "$program" "$out"
 pid=$PID
 kill "-$signal" "$pid"

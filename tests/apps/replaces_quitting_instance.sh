@@ -6,8 +6,8 @@ set -u
 program=$1
 old=$(mktemp)
 new=$(mktemp)
-trap 'rm -f "$old" "$new"' EXIT
 . "$(dirname "$0")/start_program.sh"
+trap 'end_programs "$(dirname "$program")"; rm -f "$old" "$new"' EXIT
 start_program "$program" "$old"
 oldpid=$PID
 "$program" --start-delay=0.1 >"$new" 2>&1 &

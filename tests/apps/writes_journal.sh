@@ -5,7 +5,8 @@ set -u
 program=$1
 expected=$2
 state=$(mktemp -d)
-trap 'rm -rf "$state"' EXIT
+. "$(dirname "$0")/start_program.sh"
+trap 'end_programs "$(dirname "$program")"; rm -rf "$state"' EXIT
 XDG_STATE_HOME=$state "$program" --self-test || { echo "self-test failed"; exit 1; }
 journal=$state/Tavelin/tavelin.log
 [ -f "$journal" ] || { echo "no journal at $journal"; exit 1; }

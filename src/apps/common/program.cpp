@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/instance_channel.h"
+#include "platform/linux/executable_path.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/termination_signals.h"
 #include "platform/linux/xdg_folders.h"
@@ -26,41 +27,160 @@ namespace {
 // tavelin-capture is a link beside tavelin, and its name decides the role.
 QString executablePath(const QString& argv0)
 {
-    const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString executable = platform::ownExecutablePath();
     const QString name = QFileInfo(argv0).fileName();
-    if (folder.isEmpty())
+    if (executable.isEmpty())
         return QFileInfo(argv0).absoluteFilePath();
-    return QFileInfo(folder).absolutePath() + QLatin1Char('/') + name;
+    return QFileInfo(executable).absolutePath() + QLatin1Char('/') + name;
+}
+
+struct CommonOption {
+    const char* name;
+    const char* description;
+};
+
+constexpr CommonOption commonOptions[] = {
+    {"--activate", "Bring the program to the front."},
+    {"--simulated", "Run on a simulated desktop (as TAVELIN_SIMULATED=1 does)."},
+    {"--self-test", "Start, let the event loop turn once, and quit."},
+    {"--start-delay=SECONDS", "Wait that long before starting (at most 10 seconds)."},
+    {"-h, --help", "Show this help and quit."},
+    {"--version", "Show the version and quit."},
+};
+
+// Qt's own options, which the Qt application object takes out of the command line. Qt also
+// reads them with two dashes, and those with a value as "-option=value".
+const QStringList& qtFlags()
+{
+    static const QStringList flags{
+        QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+        QStringLiteral("dograb"),  QStringLiteral("sync"),        QStringLiteral("testability"),
+    };
+    return flags;
+}
+
+const QStringList& qtOptionsWithValue()
+{
+    static const QStringList options{
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),    QStringLiteral("session"),
+        QStringLiteral("style"),           QStringLiteral("stylesheet"),
+        QStringLiteral("display"),         QStringLiteral("geometry"),
+        QStringLiteral("title"),           QStringLiteral("qmljsdebugger"),
+    };
+    return options;
+}
+
+enum class QtOption { none, flag, withValue, withValueAttached };
+
+QtOption qtOption(const QString& argument)
+{
+    QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    const qsizetype equals = name.indexOf(QLatin1Char('='));
+    if (equals >= 0)
+        return qtOptionsWithValue().contains(name.left(equals)) ? QtOption::withValueAttached
+                                                                : QtOption::none;
+    if (qtFlags().contains(name))
+        return QtOption::flag;
+    return qtOptionsWithValue().contains(name) ? QtOption::withValue : QtOption::none;
+}
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
 }
 
 } // namespace
 
-Program::Program(int argc, char** argv)
+Program::Program(int argc, char** argv, CommandLine commandLine)
+    : commandLine_(std::move(commandLine))
 {
     platform::TerminationSignals::holdUntilInstalled();
     const QString argv0 = argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString();
     bundle_ = platform::Bundle::forProgramName(argv0, executablePath(argv0));
     platform::Bundle::setMain(bundle_);
     double startDelay = 0;
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument == QLatin1String("--self-test"))
-            selfTest_ = true;
-        else if (argument == QLatin1String("--simulated"))
-            simulated_ = true;
-        else if (argument == QLatin1String("--activate"))
-            activate_ = true;
-        else if (argument.startsWith(QLatin1String("--start-delay=")))
-            startDelay = argument.mid(int(qstrlen("--start-delay="))).toDouble();
-        else
-            arguments_ << argument;
-    }
+    if (!readArguments(argc, argv, startDelay))
+        return;
     if (qEnvironmentVariable("TAVELIN_SIMULATED") == QLatin1String("1"))
         simulated_ = true;
     if (startDelay > 0) {
         replacing_ = true;
         std::this_thread::sleep_for(platform::seconds(std::min(startDelay, 10.0)));
     }
+}
+
+bool Program::readArguments(int argc, char** argv, double& startDelay)
+{
+    const QString programName = QFileInfo(bundle_.executablePath()).fileName();
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (!options || argument == QLatin1String("-") || !argument.startsWith(QLatin1Char('-'))) {
+            arguments_ << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            options = false;
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            print(stdout, usage());
+            finished_ = 0;
+            return false;
+        } else if (argument == QLatin1String("--version")) {
+            print(stdout, QStringLiteral("%1 %2 (%3)\n")
+                              .arg(bundle_.name(), bundle_.version(), bundle_.build()));
+            finished_ = 0;
+            return false;
+        } else if (argument == QLatin1String("--self-test")) {
+            selfTest_ = true;
+        } else if (argument == QLatin1String("--simulated")) {
+            simulated_ = true;
+        } else if (argument == QLatin1String("--activate")) {
+            activate_ = true;
+        } else if (argument.startsWith(QLatin1String("--start-delay="))) {
+            startDelay = argument.mid(int(qstrlen("--start-delay="))).toDouble();
+        } else if (std::any_of(commandLine_.options.begin(), commandLine_.options.end(),
+                               [&](const auto& own) { return own.name == argument; })) {
+            ownOptionsSet_ << argument;
+        } else if (const QtOption qt = qtOption(argument); qt != QtOption::none) {
+            // Left for Qt, with its value.
+            if (qt == QtOption::withValue)
+                ++i;
+        } else {
+            print(stderr, QStringLiteral("%1: unknown option '%2'\nTry '%1 --help' for more "
+                                         "information.\n")
+                              .arg(programName, argument));
+            finished_ = 2;
+            return false;
+        }
+    }
+    return true;
+}
+
+QString Program::usage() const
+{
+    const QString programName = QFileInfo(bundle_.executablePath()).fileName();
+    QList<std::pair<QString, QString>> rows;
+    for (const CommandLine::Option& own : commandLine_.options)
+        rows.append({own.name, own.description});
+    for (const CommonOption& common : commonOptions)
+        rows.append({QString::fromLatin1(common.name), QString::fromLatin1(common.description)});
+    qsizetype width = 0;
+    for (const auto& row : rows)
+        width = std::max(width, row.first.size());
+
+    QString text = QStringLiteral("Usage: %1 [option...]").arg(programName);
+    if (!commandLine_.operands.isEmpty())
+        text += QStringLiteral(" [%1]").arg(commandLine_.operands);
+    text += QStringLiteral("\n%1 %2 (%3)\n\nOptions:\n")
+                .arg(bundle_.name(), bundle_.version(), bundle_.build());
+    for (const auto& row : rows)
+        text += QStringLiteral("  %1  %2\n").arg(row.first.leftJustified(width), row.second);
+    text += QStringLiteral("\nQt's own options (-platform, -style...) are passed on to Qt.\n");
+    return text;
 }
 
 Program::~Program()

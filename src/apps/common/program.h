@@ -3,6 +3,7 @@
 #include "platform/bundle.h"
 #include "platform/platform.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,22 +17,45 @@ namespace platform {
 class SimDesktop;
 }
 
-// What every program's main does the same way: find out who it is, pick its platform, load
-// its translation, quit on SIGTERM/SIGINT, and run (or smoke-test) the event loop.
+// What every program's main does the same way: read its command line, find out who it is, pick
+// its platform, load its translation, quit on SIGTERM/SIGINT, and run (or smoke-test) the event
+// loop.
 class Program final {
 public:
+    // What a program takes on its command line beyond the options every program knows.
+    struct CommandLine {
+        struct Option {
+            QString name;
+            QString description;
+        };
+        // Its own options (flags without a value).
+        QList<Option> options;
+        // What its other arguments are, for the usage ("URL or file..."); empty when it takes
+        // none.
+        QString operands;
+    };
+
     // Reads the program's identity from argv[0] and its options. Call before the Qt
-    // application object exists. With --start-delay=<seconds> (at most 10), waits that long
-    // first: a program that restarts itself starts its successor so.
-    Program(int argc, char** argv);
+    // application object exists. --help and --version print the usage or the version on
+    // standard output; an unknown option is reported on standard error; then finished() says
+    // how to end. Qt's own options (-platform, -style...) are left to Qt, and "--" ends the
+    // options. With --start-delay=<seconds> (at most 10), waits that long first: a program
+    // that restarts itself starts its successor so.
+    Program(int argc, char** argv, CommandLine commandLine = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    // Once the command line asked for the usage or the version (0), or held an unknown option
+    // (2, a usage error): the status to end with at once, before anything starts.
+    std::optional<int> finished() const { return finished_; }
+
     const platform::Bundle& bundle() const { return bundle_; }
     bool selfTest() const { return selfTest_; }
     bool simulated() const { return simulated_; }
-    // Arguments other than the program's own options.
+    // Whether one of the program's own options was given.
+    bool isSet(const QString& option) const { return ownOptionsSet_.contains(option); }
+    // Arguments other than options.
     const QStringList& arguments() const { return arguments_; }
     // The arguments as URLs: those with a scheme as they are, the others as files (made
     // absolute, so another process can find them).
@@ -60,7 +84,14 @@ public:
     int exec(QCoreApplication& application);
 
 private:
+    // Reads the options; false once the program is finished.
+    bool readArguments(int argc, char** argv, double& startDelay);
+    QString usage() const;
+
     platform::Bundle bundle_;
+    CommandLine commandLine_;
+    std::optional<int> finished_;
+    QStringList ownOptionsSet_;
     QStringList arguments_;
     bool selfTest_ = false;
     bool simulated_ = false;

@@ -7,6 +7,8 @@
 int main(int argc, char** argv)
 {
     Program program(argc, argv);
+    if (const std::optional<int> status = program.finished())
+        return *status;
     QApplication application(argc, argv);
     QApplication::setWindowIcon(BrandIcon::icon());
     program.installPlatform();

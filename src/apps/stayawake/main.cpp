@@ -7,8 +7,13 @@
 
 int main(int argc, char** argv)
 {
-    Program program(argc, argv);
-    if (program.arguments().contains(QStringLiteral("--check"))) {
+    const QString check = QStringLiteral("--check");
+    Program program(argc, argv,
+                    {.options = {{check, QStringLiteral("Print the daemon's label and quit.")}},
+                     .operands = {}});
+    if (const std::optional<int> status = program.finished())
+        return *status;
+    if (program.isSet(check)) {
         std::printf("%s\n", StayAwakeDaemon::label().toUtf8().constData());
         return 0;
     }

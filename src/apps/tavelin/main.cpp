@@ -2,6 +2,7 @@
 #include "app/app_language.h"
 #include "app/app_role.h"
 #include "app/app_startup.h"
+#include "app/capture_key_channel.h"
 #include "app/log.h"
 #include "app/shell.h"
 #include "app/url_routes.h"
@@ -15,7 +16,9 @@
 
 int main(int argc, char** argv)
 {
-    Program program(argc, argv);
+    Program program(argc, argv, {.options = {}, .operands = QStringLiteral("URL or file...")});
+    if (const std::optional<int> status = program.finished())
+        return *status;
     QApplication application(argc, argv);
     QApplication::setWindowIcon(BrandIcon::icon());
     platform::Platform& platform = program.installPlatform();
@@ -50,6 +53,9 @@ int main(int argc, char** argv)
     QObject::connect(&application, &QCoreApplication::aboutToQuit,
                      [&delegate] { delegate.willTerminate(); });
     const int status = program.exec(application);
+    // What runs on threads of its own and reaches the platform ends here, before the platform
+    // goes with `program`.
+    CaptureKeyChannel::stop();
     Shell::drain();
     return status;
 }

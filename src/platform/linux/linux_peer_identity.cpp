@@ -1,13 +1,22 @@
 #include "platform/linux/linux_peer_identity.h"
 
 #include "platform/bundle.h"
+#include "platform/linux/executable_path.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
+
+LinuxPeerIdentity::LinuxPeerIdentity() : LinuxPeerIdentity(ownExecutablePath()) {}
+
+LinuxPeerIdentity::LinuxPeerIdentity(QString ownExecutable)
+    : ownExecutable_(std::move(ownExecutable))
+{}
 
 std::optional<PeerIdentity::Peer> LinuxPeerIdentity::peerOf(int socketFd) const
 {
@@ -20,22 +29,38 @@ std::optional<PeerIdentity::Peer> LinuxPeerIdentity::peerOf(int socketFd) const
     return Peer{credentials.uid, credentials.pid};
 }
 
+bool LinuxPeerIdentity::runsOurProgram(pid_t pid) const
+{
+    // stat follows the exe link to the file the process runs, even one replaced since.
+    const QByteArray exe = "/proc/" + QByteArray::number(pid) + "/exe";
+    struct stat theirs {};
+    if (stat(exe.constData(), &theirs) != 0)
+        return false;
+    struct stat ours {};
+    if (stat("/proc/self/exe", &ours) == 0 && ours.st_dev == theirs.st_dev &&
+        ours.st_ino == theirs.st_ino) {
+        return true;
+    }
+    // Another file: one of ours installed where ours is, which nobody else can have changed.
+    if (ownExecutable_.isEmpty())
+        return false;
+    const QFileInfo own(ownExecutable_);
+    const QFileInfo path(executablePathOf(pid));
+    if (path.filePath().isEmpty() || path.absolutePath() != own.absolutePath() ||
+        (path.fileName() != own.fileName() &&
+         !Bundle::knownProgramNames().contains(path.fileName()))) {
+        return false;
+    }
+    const bool trustedOwner = theirs.st_uid == 0 || theirs.st_uid == ::geteuid();
+    return S_ISREG(theirs.st_mode) && trustedOwner && (theirs.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 std::optional<QString> LinuxPeerIdentity::programIdentifierOf(pid_t pid) const
 {
-    if (pid <= 0)
+    if (pid <= 0 || !runsOurProgram(pid))
         return std::nullopt;
-    const QByteArray folder = "/proc/" + QByteArray::number(pid);
 
-    // The same executable file as ours, whatever link it was started through (stat follows
-    // the exe link to the file itself, even when that file was replaced since).
-    struct stat ours {};
-    struct stat theirs {};
-    if (stat("/proc/self/exe", &ours) != 0 || stat(folder + "/exe", &theirs) != 0 ||
-        ours.st_dev != theirs.st_dev || ours.st_ino != theirs.st_ino) {
-        return std::nullopt;
-    }
-
-    QFile cmdline(QString::fromLocal8Bit(folder + "/cmdline"));
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
     if (!cmdline.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray arguments = cmdline.read(64 * 1024);
