@@ -1,19 +1,59 @@
 #pragma once
 
 #include <QByteArray>
+#include <QVariant>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 namespace platform::PropertyList {
 
 enum class Format { binary, xml };
 
-// Encodes a dictionary of property-list values (see UserDefaults). Nothing when a value is not
-// a property-list value.
+// The deepest nesting of arrays and dictionaries (the root counts as one) that is read or
+// written; deeper data is unreadable, deeper values are not property-list values.
+constexpr int maxDepth = 256;
+
+// Property-list values as QVariant: QString, bool, the integer types, double and float,
+// QDateTime (valid, and within about 31,000 years of 2001), QByteArray, QVariantList or
+// QStringList, QVariantMap; nested ones included, no deeper than maxDepth.
+bool isValue(const QVariant& value);
+
+struct Node;
+
+// A decoded property list whose root is a dictionary: its values as QVariant, and the stored
+// tree behind them. The tree also keeps what the QVariant form cannot show (a UID, a set, a null,
+// an integer beyond 64 bits...), which `values` skips, and each binary value's stored bytes.
+class Document final {
+public:
+    const QVariantMap& values() const { return values_; }
+    // True when the stored tree holds something that `values` skips.
+    bool hasSkippedValues() const { return skipped_; }
+
+private:
+    friend std::optional<Document> decodeDocument(const QByteArray& data);
+    friend std::optional<QByteArray> encodeOver(const QVariantMap& dictionary,
+                                                const Document& previous);
+
+    std::shared_ptr<const Node> root_;
+    QVariantMap values_;
+    bool skipped_ = false;
+};
+
+// Encodes a dictionary of property-list values. Nothing when a value is not a property-list
+// value.
 std::optional<QByteArray> encode(const QVariantMap& dictionary, Format format = Format::binary);
+// Encodes a dictionary in binary form over what was read before: a value the same as the one
+// read (same kind, same value) is written in its stored form, byte for byte, and what the
+// QVariant form skipped is kept unless `dictionary` gives its key a value. Dictionaries inside
+// are merged the same way, key by key.
+std::optional<QByteArray> encodeOver(const QVariantMap& dictionary, const Document& previous);
+
 // Decodes binary or XML property-list data whose root is a dictionary. Nothing when the data is
-// not a property list or its root is not a dictionary.
+// not a property list, is nested deeper than maxDepth, or its root is not a dictionary; values
+// without a QVariant form are skipped.
 std::optional<QVariantMap> decode(const QByteArray& data);
+std::optional<Document> decodeDocument(const QByteArray& data);
 
 } // namespace platform::PropertyList

@@ -1,6 +1,6 @@
 #include "platform/user_defaults.h"
 
-#include <QDateTime>
+#include "platform/property_list.h"
 
 namespace platform {
 
@@ -44,35 +44,7 @@ bool UserDefaults::removeValue(const QString& key)
 
 bool UserDefaults::isPropertyListValue(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::QString:
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::QByteArray:
-        return true;
-    case QMetaType::QDateTime:
-        return value.toDateTime().isValid();
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList: {
-        const QVariantList items = value.toList();
-        return std::all_of(items.begin(), items.end(), isPropertyListValue);
-    }
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        return std::all_of(map.begin(), map.end(), isPropertyListValue);
-    }
-    default:
-        return false;
-    }
+    return PropertyList::isValue(value);
 }
 
 bool UserDefaults::isValidDomainName(const QString& name)

@@ -11,9 +11,12 @@ namespace platform {
 
 // The user defaults system: persistent domains of property-list values, each domain a
 // dictionary from string keys to values. Property-list values are held in QVariant as:
-//   string -> QString, integer -> qint64 (int and the other integer types are accepted),
+//   string -> QString, integer -> qint64 (quint64 beyond its range; int and the other integer
+//   types are accepted),
 //   real -> double, bool -> bool, date -> QDateTime, data -> QByteArray,
 //   array -> QVariantList, dictionary -> QVariantMap.
+// A stored value that has none of these forms (a UID, for one) is skipped when read; it stays
+// stored when its domain is written again, unless its key is given a value.
 // Whole domains are read and written by name; single keys are read and written in the running
 // program's standard domain.
 class UserDefaults {
@@ -23,7 +26,8 @@ public:
     UserDefaults& operator=(const UserDefaults&) = delete;
     virtual ~UserDefaults();
 
-    // A domain as a whole, or nothing when it does not exist.
+    // A domain as a whole, or nothing when it does not exist. A stored domain that cannot be
+    // read counts as not existing (a real backend sets its file aside first).
     virtual std::optional<QVariantMap> persistentDomain(const QString& name) const = 0;
     // Replaces a domain as a whole. False when the values are not property-list values, the
     // name is not a valid domain name, or the domain could not be stored.
@@ -37,7 +41,8 @@ public:
     bool setValue(const QString& key, const QVariant& value);
     bool removeValue(const QString& key);
 
-    // True for the value kinds listed above, nested ones included.
+    // True for the value kinds listed above, nested ones included (no deeper than
+    // PropertyList::maxDepth; dates within about 31,000 years of 2001).
     static bool isPropertyListValue(const QVariant& value);
     // Domain names become file names in real backends: no separators, no leading dot, not empty.
     static bool isValidDomainName(const QString& name);

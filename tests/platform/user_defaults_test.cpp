@@ -1,8 +1,11 @@
+#include "platform/clock.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/property_list.h"
 #include "platform/sim/memory_user_defaults.h"
+#include "platform/sim/sim_system_log.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QPoint>
 #include <QTemporaryDir>
@@ -36,7 +39,8 @@ QVariantMap everyKind()
     values.insert(QStringLiteral("oldDate"),
                   QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), QTimeZone::utc()));
     values.insert(QStringLiteral("data"), QByteArray("\x00\x01\xff\x00zz", 6));
-    values.insert(QStringLiteral("array"), QVariantList{QStringLiteral("fr"), QStringLiteral("en")});
+    values.insert(QStringLiteral("array"),
+                  QVariantList{QStringLiteral("fr"), QStringLiteral("en")});
     values.insert(QStringLiteral("dictionary"), nested);
     return values;
 }
@@ -108,7 +112,8 @@ TEST_F(PlistUserDefaultsTest, KeysOfTheStandardDomainAreReadWrittenAndRemoved)
     PlistUserDefaults defaults(preferences(), QStringLiteral("app.tavelin.capture"));
     EXPECT_FALSE(defaults.contains(QStringLiteral("AppleLanguages")));
     EXPECT_FALSE(defaults.value(QStringLiteral("AppleLanguages")).isValid());
-    ASSERT_TRUE(defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList{QStringLiteral("fr")}));
+    ASSERT_TRUE(
+        defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList{QStringLiteral("fr")}));
     ASSERT_TRUE(defaults.setValue(QStringLiteral("count"), 3));
 
     PlistUserDefaults again(preferences(), QStringLiteral("app.tavelin.capture"));
@@ -136,7 +141,8 @@ TEST_F(PlistUserDefaultsTest, DomainFileIsPrivateToTheUser)
     PlistUserDefaults defaults(preferences(), QStringLiteral("d"));
     ASSERT_TRUE(defaults.setValue(QStringLiteral("k"), true));
     const auto permissions = QFile::permissions(defaults.fileForDomain(QStringLiteral("d")));
-    EXPECT_EQ(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+    EXPECT_EQ(permissions &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
 }
 
@@ -149,6 +155,163 @@ TEST_F(PlistUserDefaultsTest, DamagedFileReadsAsNoDomain)
     file.write("not a property list");
     file.close();
     EXPECT_FALSE(defaults.persistentDomain(QStringLiteral("d")).has_value());
+}
+
+// A domain file that cannot be read, in a folder whose set-aside files tests look at. The
+// clock's wall time is 2025-03-14 09:26:53 UTC, stamped in local time.
+class DamagedDomainTest : public ::testing::Test {
+protected:
+    static constexpr auto domain = "app.tavelin.tavelin";
+
+    QTemporaryDir folder;
+    platform::ManualClock clock;
+    std::shared_ptr<platform::SimSystemLog> log = std::make_shared<platform::SimSystemLog>();
+    bool moveFails = false;
+    PlistUserDefaults defaults{
+        folder.path(), QString::fromLatin1(domain),
+        PlistUserDefaults::Environment{
+            .log = log,
+            .clock = &clock,
+            .moveFile = [this](const QString& from, const QString& to, QString* error) {
+                if (moveFails) {
+                    *error = QStringLiteral("Permission denied");
+                    return false;
+                }
+                return QFile::rename(from, to);
+            }}};
+
+    QString file() const { return defaults.fileForDomain(QString::fromLatin1(domain)); }
+    QString setAsideName(const QString& suffix = {}) const
+    {
+        return QString::fromLatin1(domain) + QStringLiteral(".plist.broken-") +
+               clock.wallNow().toLocalTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + suffix;
+    }
+    void store(const QByteArray& bytes) const
+    {
+        QFile out(file());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    }
+    QByteArray contents(const QString& name) const
+    {
+        QFile in(folder.path() + QLatin1Char('/') + name);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    QStringList files() const
+    {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+// A domain that held the user's language, damaged.
+const QByteArray damagedDomain = [] {
+    QByteArray data = *platform::PropertyList::encode(
+        {{QStringLiteral("AppleLanguages"), QVariantList{QStringLiteral("fr")}}});
+    data.chop(40); // the offset table and trailer are gone
+    return data;
+}();
+
+TEST_F(DamagedDomainTest, ReadingSetsTheFileAsideLogsItAndReadsAsNoDomain)
+{
+    // Damaged, not a property list, empty, and a property list whose root is not a dictionary.
+    for (const QByteArray& bytes :
+         {damagedDomain, QByteArray("not a property list"), QByteArray(),
+          QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>")}) {
+        SCOPED_TRACE(bytes.left(40).toStdString());
+        const qsizetype errorsBefore = log->errors().size();
+        store(bytes);
+        EXPECT_FALSE(defaults.persistentDomain(QString::fromLatin1(domain)).has_value());
+        EXPECT_FALSE(QFile::exists(file()));
+        EXPECT_EQ(contents(setAsideName()), bytes);
+        ASSERT_EQ(log->errors().size(), errorsBefore + 1);
+        EXPECT_EQ(
+            log->errors().last(),
+            QStringLiteral("Defaults domain app.tavelin.tavelin could not be read; kept as ") +
+                setAsideName());
+        EXPECT_EQ(log->entries().last().category, QStringLiteral("defaults"));
+        // Read again: no domain, nothing more set aside.
+        EXPECT_FALSE(defaults.contains(QStringLiteral("AppleLanguages")));
+        EXPECT_EQ(files(), QStringList{setAsideName()});
+        EXPECT_EQ(log->errors().size(), errorsBefore + 1);
+        QFile::remove(folder.path() + QLatin1Char('/') + setAsideName());
+    }
+}
+
+TEST_F(DamagedDomainTest, WritingSetsTheFileAsideFirstAndNeverReplacesAnEarlierOne)
+{
+    store(damagedDomain);
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("tookOverOldDefaults"), true));
+    EXPECT_EQ(defaults.persistentDomain(QString::fromLatin1(domain)),
+              (QVariantMap{{QStringLiteral("tookOverOldDefaults"), true}}));
+    EXPECT_EQ(contents(setAsideName()), damagedDomain);
+
+    // Damaged again within the same second: a second name, the first file untouched.
+    const QByteArray again = damagedDomain.left(20);
+    store(again);
+    ASSERT_TRUE(
+        defaults.setPersistentDomain({{QStringLiteral("k"), 1}}, QString::fromLatin1(domain)));
+    EXPECT_EQ(contents(setAsideName()), damagedDomain);
+    EXPECT_EQ(contents(setAsideName(QStringLiteral("-2"))), again);
+    EXPECT_EQ(files(), (QStringList{QString::fromLatin1(domain) + QStringLiteral(".plist"),
+                                    setAsideName(), setAsideName(QStringLiteral("-2"))}));
+}
+
+TEST_F(DamagedDomainTest, AFileThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    store(damagedDomain);
+    moveFails = true;
+    EXPECT_FALSE(defaults.persistentDomain(QString::fromLatin1(domain)).has_value());
+    EXPECT_FALSE(defaults.setValue(QStringLiteral("tookOverOldDefaults"), true));
+    EXPECT_FALSE(defaults.setPersistentDomain({}, QString::fromLatin1(domain)));
+    EXPECT_TRUE(defaults.removeValue(QStringLiteral("AppleLanguages")));
+    EXPECT_EQ(contents(QString::fromLatin1(domain) + QStringLiteral(".plist")), damagedDomain);
+    ASSERT_FALSE(log->errors().isEmpty());
+    EXPECT_TRUE(log->errors().first().contains(QStringLiteral("Permission denied")));
+
+    // Once it can be moved, the next read sets it aside.
+    moveFails = false;
+    EXPECT_TRUE(defaults.setValue(QStringLiteral("k"), 1));
+    EXPECT_EQ(contents(setAsideName()), damagedDomain);
+}
+
+TEST_F(DamagedDomainTest, ValuesWithoutAQVariantFormAreKeptThroughKeyWrites)
+{
+    // {"a": "keep", "u": UID 1}, as found by fuzzing: the next write used to drop every key.
+    const QByteArray withUid = QByteArray::fromHex(
+        "62706c6973743030d20102030451615175546b6565708001080d0f111600000000000001010000000000000005"
+        "00000000000000000000000000000018");
+    store(withUid);
+    EXPECT_EQ(defaults.value(QStringLiteral("a")), QVariant(QStringLiteral("keep")));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("u")));
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("b"), QStringLiteral("new")));
+    EXPECT_EQ(defaults.persistentDomain(QString::fromLatin1(domain)),
+              (QVariantMap{{QStringLiteral("a"), QStringLiteral("keep")},
+                           {QStringLiteral("b"), QStringLiteral("new")}}));
+    const auto document = platform::PropertyList::decodeDocument(
+        contents(QString::fromLatin1(domain) + QStringLiteral(".plist")));
+    ASSERT_TRUE(document.has_value());
+    EXPECT_TRUE(document->hasSkippedValues());
+    EXPECT_TRUE(contents(QString::fromLatin1(domain) + QStringLiteral(".plist"))
+                    .contains(QByteArray::fromHex("8001")));
+    EXPECT_TRUE(log->errors().isEmpty());
+    EXPECT_EQ(files(), QStringList{QString::fromLatin1(domain) + QStringLiteral(".plist")});
+}
+
+TEST_F(PlistUserDefaultsTest, DatesKeepTheirValueThroughRepeatedKeyWrites)
+{
+    // Every key write rewrites the domain; a date must not move with it.
+    PlistUserDefaults defaults(preferences(), QStringLiteral("d"));
+    const QList<QDateTime> dates{
+        QDateTime(QDate(2000, 12, 31), QTime(0, 0, 0, 4), QTimeZone::utc()),
+        QDateTime(QDate(2000, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()),
+        QDateTime(QDate(2024, 2, 29), QTime(12, 0, 0, 7), QTimeZone::utc()),
+        QDateTime(QDate(2024, 2, 29), QTime(12, 0, 0, 999), QTimeZone::utc())};
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("date%1").arg(i), dates[i]));
+    for (int write = 0; write < 6; ++write)
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("counter"), write));
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        EXPECT_EQ(defaults.value(QStringLiteral("date%1").arg(i)).toDateTime(), dates[i]);
 }
 
 TEST(UserDefaults, DomainNamesThatWouldLeaveTheFolderAreRefused)
@@ -169,7 +332,8 @@ TEST(UserDefaults, ValuesOutsideThePropertyListKindsAreRefused)
     MemoryUserDefaults defaults(QStringLiteral("d"));
     EXPECT_FALSE(defaults.setValue(QStringLiteral("point"), QPoint(1, 2)));
     EXPECT_FALSE(defaults.setValue(QStringLiteral("nested"), QVariantList{QVariant()}));
-    EXPECT_FALSE(defaults.setPersistentDomain({{QStringLiteral("bad"), QPoint()}}, QStringLiteral("x")));
+    EXPECT_FALSE(
+        defaults.setPersistentDomain({{QStringLiteral("bad"), QPoint()}}, QStringLiteral("x")));
     EXPECT_FALSE(platform::PropertyList::encode({{QStringLiteral("bad"), QPoint()}}).has_value());
     EXPECT_FALSE(defaults.contains(QStringLiteral("point")));
 }
@@ -179,10 +343,12 @@ TEST(UserDefaults, MemoryDomainsAreSharedBetweenProgramsOfOneStore)
     auto store = std::make_shared<MemoryUserDefaults::DomainStore>();
     MemoryUserDefaults shell(QStringLiteral("app.tavelin.tavelin"), store);
     MemoryUserDefaults capture(QStringLiteral("app.tavelin.capture"), store);
-    ASSERT_TRUE(shell.setValue(QStringLiteral("AppleLanguages"), QVariantList{QStringLiteral("fr")}));
+    ASSERT_TRUE(
+        shell.setValue(QStringLiteral("AppleLanguages"), QVariantList{QStringLiteral("fr")}));
     const auto shellDomain = capture.persistentDomain(QStringLiteral("app.tavelin.tavelin"));
     ASSERT_TRUE(shellDomain.has_value());
-    EXPECT_EQ(shellDomain->value(QStringLiteral("AppleLanguages")).toStringList(), QStringList{"fr"});
+    EXPECT_EQ(shellDomain->value(QStringLiteral("AppleLanguages")).toStringList(),
+              QStringList{"fr"});
     EXPECT_FALSE(capture.contains(QStringLiteral("AppleLanguages")));
 }
 
@@ -190,7 +356,8 @@ TEST(PropertyList, XmlAndBinaryFormsDecodeAlike)
 {
     using platform::PropertyList::Format;
     // The XML form writes dates in whole seconds; the binary form (the one stored) keeps them.
-    for (const auto& [format, dateResolutionMs] : {std::pair{Format::binary, 1}, std::pair{Format::xml, 1000}}) {
+    for (const auto& [format, dateResolutionMs] :
+         {std::pair{Format::binary, 1}, std::pair{Format::xml, 1000}}) {
         const auto data = platform::PropertyList::encode(everyKind(), format);
         ASSERT_TRUE(data.has_value());
         const auto decoded = platform::PropertyList::decode(*data);

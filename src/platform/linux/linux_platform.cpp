@@ -35,8 +35,11 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
     else
         notifications = std::make_shared<LocalDistributedNotifications>();
 
-    auto defaults =
-        std::make_shared<PlistUserDefaults>(folders->path(Folder::preferences), standardDomain);
+    auto systemLog = std::make_shared<SyslogSystemLog>();
+    PlistUserDefaults::Environment defaultsEnvironment;
+    defaultsEnvironment.log = systemLog;
+    auto defaults = std::make_shared<PlistUserDefaults>(folders->path(Folder::preferences),
+                                                        standardDomain, defaultsEnvironment);
 
     Platform::Services services{
         .bundle = bundle,
@@ -45,7 +48,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .notifications = notifications,
         .workspace =
             std::make_shared<LinuxWorkspace>(QFileInfo(bundle.executablePath()).absolutePath()),
-        .systemLog = std::make_shared<SyslogSystemLog>(),
+        .systemLog = systemLog,
         .commands = std::make_shared<RoutingCommandRunner>(),
         .scheduler = std::make_shared<QtScheduler>(),
         .applicationPolicy = std::make_shared<QtApplicationPolicy>(),

@@ -1,38 +1,161 @@
 #include "platform/linux/plist_user_defaults.h"
 
+#include "platform/clock.h"
 #include "platform/property_list.h"
+#include "platform/system_log.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 
 namespace platform {
 
-PlistUserDefaults::PlistUserDefaults(QString folder, QString standardDomain)
-    : UserDefaults(std::move(standardDomain)), folder_(QDir::cleanPath(std::move(folder)))
+namespace {
+
+// The device and inode of an open file or of a path; nothing when there is none.
+std::optional<std::pair<dev_t, ino_t>> identity(int fd)
 {
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return std::pair(info.st_dev, info.st_ino);
 }
+
+std::optional<std::pair<dev_t, ino_t>> identity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair(info.st_dev, info.st_ino);
+}
+
+bool isThere(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+struct PlistUserDefaults::Stored {
+    // The domain as read; nothing when there is no file (or it was set aside).
+    std::optional<PropertyList::Document> document;
+    // An unreadable file that could not be set aside is still in the way.
+    bool blocked = false;
+};
+
+PlistUserDefaults::PlistUserDefaults(QString folder, QString standardDomain)
+    : PlistUserDefaults(std::move(folder), std::move(standardDomain), Environment())
+{}
+
+PlistUserDefaults::PlistUserDefaults(QString folder, QString standardDomain,
+                                     Environment environment)
+    : UserDefaults(std::move(standardDomain)), folder_(QDir::cleanPath(std::move(folder))),
+      environment_(std::move(environment))
+{
+    if (!environment_.clock)
+        environment_.clock = &Clock::system();
+    if (!environment_.moveFile) {
+        environment_.moveFile = [](const QString& from, const QString& to, QString* error) {
+            // QFile::rename never replaces an existing file.
+            QFile file(from);
+            if (file.rename(to))
+                return true;
+            *error = file.errorString();
+            return false;
+        };
+    }
+}
+
+PlistUserDefaults::~PlistUserDefaults() = default;
 
 QString PlistUserDefaults::fileForDomain(const QString& name) const
 {
     return folder_ + QLatin1Char('/') + name + QLatin1String(".plist");
 }
 
+PlistUserDefaults::Stored PlistUserDefaults::load(const QString& name, bool retried) const
+{
+    const QString path = fileForDomain(name);
+    QFile file(path);
+    std::optional<std::pair<dev_t, ino_t>> readFrom;
+    if (file.open(QIODevice::ReadOnly)) {
+        readFrom = identity(file.handle());
+        const QByteArray data = file.readAll();
+        if (file.error() == QFileDevice::NoError) {
+            if (auto document = PropertyList::decodeDocument(data))
+                return {std::move(document), false};
+        }
+        file.close();
+    } else if (!isThere(path)) {
+        return {};
+    }
+
+    // The file that failed must still be the one at the path: another program may have just
+    // replaced it (or set it aside).
+    if (readFrom && identity(path) != readFrom) {
+        if (!retried)
+            return load(name, true);
+        report(QStringLiteral("Defaults domain %1 keeps changing while it is read; not written")
+                   .arg(name));
+        return {std::nullopt, true};
+    }
+    if (const auto kept = setAside(path)) {
+        report(QStringLiteral("Defaults domain %1 could not be read; kept as %2")
+                   .arg(name, QFileInfo(*kept).fileName()));
+        return {};
+    }
+    return {std::nullopt, true};
+}
+
+std::optional<QString> PlistUserDefaults::setAside(const QString& path) const
+{
+    const QString stamp =
+        environment_.clock->wallNow().toLocalTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    const QString base = path + QLatin1String(".broken-") + stamp;
+    // An earlier set-aside file is never written over.
+    QString target = base;
+    for (int counter = 2; isThere(target); ++counter)
+        target = base + QLatin1Char('-') + QString::number(counter);
+    QString error;
+    if (environment_.moveFile(path, target, &error))
+        return target;
+    report(QStringLiteral("Defaults file %1 could not be read nor set aside (%2); it is left as "
+                          "it is and not written")
+               .arg(QFileInfo(path).fileName(), error));
+    return std::nullopt;
+}
+
+void PlistUserDefaults::report(const QString& message) const
+{
+    qWarning("%s", qPrintable(message));
+    if (environment_.log)
+        environment_.log->write(SystemLog::Type::error, standardDomain(),
+                                QStringLiteral("defaults"), message);
+}
+
 std::optional<QVariantMap> PlistUserDefaults::persistentDomain(const QString& name) const
 {
     if (!isValidDomainName(name))
         return std::nullopt;
-    QFile file(fileForDomain(name));
-    if (!file.open(QIODevice::ReadOnly))
+    auto stored = load(name);
+    if (!stored.document)
         return std::nullopt;
-    return PropertyList::decode(file.readAll());
+    return stored.document->values();
 }
 
 bool PlistUserDefaults::setPersistentDomain(const QVariantMap& values, const QString& name)
 {
-    if (!isValidDomainName(name))
+    if (!isValidDomainName(name) || !isPropertyListValue(values))
         return false;
-    const auto data = PropertyList::encode(values);
+    const Stored stored = load(name);
+    if (stored.blocked)
+        return false;
+    const auto data = stored.document ? PropertyList::encodeOver(values, *stored.document)
+                                      : PropertyList::encode(values);
     if (!data)
         return false;
     if (!QDir().mkpath(folder_))

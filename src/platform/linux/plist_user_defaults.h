@@ -2,14 +2,43 @@
 
 #include "platform/user_defaults.h"
 
+#include <functional>
+#include <memory>
+
 namespace platform {
+
+class Clock;
+class SystemLog;
+
+namespace PropertyList {
+class Document;
+}
 
 // User defaults stored as one binary property-list file per domain, "<folder>/<domain>.plist",
 // each written atomically. Every read goes to the file, so domains written by other programs
-// of the suite are seen at once.
+// of the suite are seen at once. A rewrite keeps what the file holds that the QVariant form
+// skips, and writes values that did not change in their stored form, byte for byte.
+//
+// A file that cannot be read is never written over: it is set aside beside itself as
+// "<domain>.plist.broken-<local time>" (with "-2", "-3"... when that name is taken), which
+// `log` is told, and the domain then counts as not existing. While it cannot be set aside, the
+// domain reads as not existing and writing it fails.
 class PlistUserDefaults final : public UserDefaults {
 public:
+    // Moves a file without replacing another; false with a description on failure.
+    using FileMover = std::function<bool(const QString& from, const QString& to, QString* error)>;
+    struct Environment {
+        // Hears of files set aside; none is fine.
+        std::shared_ptr<SystemLog> log;
+        // Stamps the names of set-aside files; the system clock when none.
+        const Clock* clock = nullptr;
+        // Sets files aside; a rename when none. Tests replace it to make setting aside fail.
+        FileMover moveFile;
+    };
+
     PlistUserDefaults(QString folder, QString standardDomain);
+    PlistUserDefaults(QString folder, QString standardDomain, Environment environment);
+    ~PlistUserDefaults() override;
 
     std::optional<QVariantMap> persistentDomain(const QString& name) const override;
     bool setPersistentDomain(const QVariantMap& values, const QString& name) override;
@@ -18,7 +47,13 @@ public:
     QString fileForDomain(const QString& name) const;
 
 private:
+    struct Stored;
+    Stored load(const QString& name, bool retried = false) const;
+    std::optional<QString> setAside(const QString& name) const;
+    void report(const QString& message) const;
+
     QString folder_;
+    Environment environment_;
 };
 
 } // namespace platform
