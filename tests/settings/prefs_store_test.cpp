@@ -1,11 +1,13 @@
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_system_log.h"
+#include "platform/suite.h"
 #include "settings/prefs_store.h"
 #include "settings_test_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <atomic>
@@ -18,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::json;
+using testing_support::withoutValue;
 using testing_support::withValue;
 
 class PrefsStoreTest : public testing_support::SettingsTest {
@@ -248,6 +251,53 @@ TEST_F(PrefsStoreTest, PreviousEditionIdentifiersAreRenamedAnywhereInTheTree)
             "n": 1, "s": "other"})"));
     EXPECT_EQ(renamed, json(R"({"com.ostrevin.Explorer": ["app.tavelin.explorer",
                                 {"x": "app.tavelin.tavelin"}], "n": 1, "s": "other"})"));
+}
+
+TEST_F(PrefsStoreTest, OldIdentifiersInALoadedFileAreReadAsTheNewOnes)
+{
+    const QString oldExplorer = QStringLiteral("com.ostrevin.Explorer");
+    const QString oldShell = QStringLiteral("com.ostrevin.Ostrevin");
+    QJsonObject stored = withValue(defaults(), "fileManager.explorerApp", oldExplorer);
+    stored = withValue(stored, "bar.pinnedApps", QJsonArray{"com.apple.Safari", oldExplorer});
+    stored = withValue(stored, "ctrlShortcuts.nativeCtrlApps", QJsonArray{oldShell});
+    // Keys stay as they are; only values are renamed.
+    stored =
+        withValue(stored, "jumpLists.pinned", QJsonObject{{oldExplorer, QJsonArray{oldShell}}});
+    write(stored);
+
+    auto store = open();
+    EXPECT_FALSE(store->brokenBackup().has_value());
+    EXPECT_TRUE(errors().isEmpty());
+    const QString explorer = platform::Suite::explorerIdentifier();
+    const QString shell = platform::Suite::shellIdentifier();
+    EXPECT_EQ(store->config().finder.explorerApp, explorer);
+    EXPECT_EQ(store->config().taskbar.pinnedApps,
+              (QStringList{QStringLiteral("com.apple.Safari"), explorer}));
+    EXPECT_EQ(store->config().keyboard.nativeCtrlApps, QStringList{shell});
+    EXPECT_EQ(store->config().jumpLists.pinned,
+              (QMap<QString, QStringList>{{oldExplorer, {shell}}}));
+}
+
+TEST_F(PrefsStoreTest, LoadedShortcutsWithoutLettersGetTheDefaultsLettersWhereTheKeysAreTheDefaults)
+{
+    const AppPrefs stock;
+    ASSERT_TRUE(stock.winKeys.lock.letter && stock.clipboard.hotKey.letter &&
+                stock.winKeys.run.letter);
+    // A file written before shortcuts carried letters: two shortcuts as they came, one the
+    // user moved to other modifiers.
+    QJsonObject stored = withoutValue(defaults(), "winShortcuts.lock.letter");
+    stored = withoutValue(stored, "clipboardHistory.hotKey.letter");
+    const HotKey moved{stock.winKeys.run.keyCode, Mods::ctrl, std::nullopt};
+    ASSERT_NE(moved.modifiers, stock.winKeys.run.modifiers);
+    stored = withValue(stored, "winShortcuts.run", encodeJson(moved));
+    write(stored);
+
+    auto store = open();
+    EXPECT_FALSE(store->brokenBackup().has_value());
+    EXPECT_EQ(store->config().winKeys.lock, stock.winKeys.lock);
+    EXPECT_EQ(store->config().clipboard.hotKey, stock.clipboard.hotKey);
+    EXPECT_EQ(store->config().winKeys.run, moved);
+    EXPECT_EQ(store->snapshot()->winKeys.lock.letter, stock.winKeys.lock.letter);
 }
 
 TEST_F(PrefsStoreTest, OlderGlassLooksLoadAsTheNewOneAndAreSavedAsIt)
