@@ -1,5 +1,6 @@
 #include "app/diagnostic_report.h"
 
+#include "app/app_language.h"
 #include "app/event_tap.h"
 #include "app/log.h"
 #include "app/permission.h"
@@ -15,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSysInfo>
 
 namespace DiagnosticReport {
 
@@ -28,13 +28,29 @@ QString orUnknown(const QString& text)
     return text.isEmpty() ? QStringLiteral("?") : text;
 }
 
-QString processorKind()
+// The values in the queries of the addresses in `line` (keys, tokens, names...) replaced by
+// "<hidden>"; the names of the values stay.
+QString hideQueryValues(const QString& line)
 {
-    const QString current = QSysInfo::currentCpuArchitecture();
-    const bool arm = current.startsWith(QLatin1String("arm"));
-    if (arm && !QSysInfo::buildCpuArchitecture().startsWith(QLatin1String("arm")))
-        return QStringLiteral("Apple Silicon (Intel version through Rosetta)");
-    return arm ? QStringLiteral("Apple Silicon") : QStringLiteral("Intel");
+    static const QRegularExpression query(
+        QStringLiteral(R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s?#]*\?([^\s#]*))"));
+    QString cleaned;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& match : query.globalMatch(line)) {
+        cleaned += QStringView(line).mid(done, match.capturedStart(1) - done);
+        QStringList items = match.captured(1).split(QLatin1Char('&'));
+        for (QString& item : items) {
+            const qsizetype equals = item.indexOf(QLatin1Char('='));
+            if (equals < 0 && !item.isEmpty())
+                item = hidden;
+            else if (equals >= 0 && equals + 1 < item.size())
+                item = item.left(equals + 1) + hidden;
+        }
+        cleaned += items.join(QLatin1Char('&'));
+        done = match.capturedEnd(1);
+    }
+    cleaned += QStringView(line).mid(done);
+    return cleaned;
 }
 
 QString countText(qsizetype count, const char* what)
@@ -99,20 +115,12 @@ QString displayEntry(const ScreenInfo& screen)
 
 QString cleanJournalLine(const QString& line, const QString& home, const QString& user)
 {
-    QString cleaned = line;
-    if (!home.isEmpty())
+    QString cleaned = hideQueryValues(line);
+    // A home at the root would turn every "/" into "~".
+    if (!home.isEmpty() && home != QLatin1String("/"))
         cleaned.replace(home, QStringLiteral("~"));
-    // Addresses and paths may name people, projects or places: only their kind remains.
-    static const QRegularExpression address(QStringLiteral(R"([A-Za-z][A-Za-z0-9+.\-]*://\S*)"));
-    cleaned.replace(address, QStringLiteral("<url>"));
-    static const QRegularExpression path(QStringLiteral(R"((^|(?<=\s))(~|\.{0,2})/\S*)"));
-    cleaned.replace(path, QStringLiteral("<path>"));
-    if (!user.isEmpty()) {
-        const QRegularExpression name(QStringLiteral("(?<![\\w])") +
-                                      QRegularExpression::escape(user) +
-                                      QStringLiteral("(?![\\w])"));
-        cleaned.replace(name, QStringLiteral("<user>"));
-    }
+    if (!user.isEmpty())
+        cleaned.replace(user, QStringLiteral("<user>"));
     return cleaned;
 }
 
@@ -180,11 +188,19 @@ Facts gather()
     const platform::SystemInfo& system = platform.systemInfo();
     facts.shortVersion = orUnknown(platform.bundle().version());
     facts.build = orUnknown(platform.bundle().build());
+    facts.systemName = orUnknown(system.systemName());
     facts.systemVersion = orUnknown(system.systemVersion());
+    if (!system.machineKind().isEmpty())
+        facts.machineKind = system.machineKind();
     facts.model = orUnknown(system.model().value_or(QString()));
-    facts.processorKind = processorKind();
-    facts.language = orUnknown(system.preferredLanguages().value(0));
+    facts.processorKind = orUnknown(system.processorKind());
+    // The language the user chose for the program, else the system's first.
+    const AppLanguage::Value chosen = AppLanguage::current();
+    facts.language = chosen == AppLanguage::automatic
+                         ? orUnknown(system.preferredLanguages().value(0))
+                         : AppLanguage::localeName(chosen);
     facts.keyboardLayout = orUnknown(platform.keyboardLayouts().currentLayout());
+    // The installed Screens service; until there is one, its stand-in lists none.
     facts.displays = Screens::shared().list();
     for (const Permission::Value permission : Permission::allCases()) {
         facts.permissions << Permission::rawValue(permission) + QLatin1Char(' ') +
@@ -204,8 +220,8 @@ QString format(const Facts& facts, const QString& home, const QString& user)
         displays << displayEntry(screen);
     QStringList lines{
         QStringLiteral("Tavelin %1 (%2)").arg(facts.shortVersion, facts.build),
-        QStringLiteral("macOS ") + facts.systemVersion,
-        QStringLiteral("Mac: %1, %2").arg(facts.model, facts.processorKind),
+        QStringLiteral("%1 %2").arg(facts.systemName, facts.systemVersion),
+        QStringLiteral("%1: %2, %3").arg(facts.machineKind, facts.model, facts.processorKind),
         QStringLiteral("Language: %1, keyboard layout: %2")
             .arg(facts.language, facts.keyboardLayout),
         QStringLiteral("Displays: ") + displays.join(QStringLiteral(", ")),

@@ -4,20 +4,43 @@
 
 #include <cmath>
 
+bool CodingReads::tookWholeAround(const QStringList& path) const
+{
+    for (qsizetype length = 0; length <= path.size(); ++length) {
+        if (whole_.contains(path.first(length)))
+            return true;
+    }
+    return false;
+}
+
 void CodingContext::enter(const QString& key)
 {
+    if (reads_ && indexCount_ == 0)
+        reads_->addLookUp(path_, key);
     path_.append(key);
+    indices_.append(false);
 }
 
 void CodingContext::enterIndex(qsizetype index)
 {
     path_.append(QStringLiteral("[%1]").arg(index));
+    indices_.append(true);
+    ++indexCount_;
 }
 
 void CodingContext::leave()
 {
-    if (!path_.isEmpty())
-        path_.removeLast();
+    if (path_.isEmpty())
+        return;
+    path_.removeLast();
+    if (indices_.takeLast())
+        --indexCount_;
+}
+
+void CodingContext::tookWhole()
+{
+    if (reads_ && indexCount_ == 0)
+        reads_->addWhole(path_);
 }
 
 QString CodingContext::currentPath() const
@@ -132,5 +155,6 @@ std::optional<QJsonObject> Coding<QJsonObject>::decode(const QJsonValue& json,
         context.fail(QStringLiteral("expected an object"));
         return std::nullopt;
     }
+    context.tookWhole();
     return json.toObject();
 }

@@ -3,11 +3,13 @@
 #include "settings/coding_fwd.h"
 #include "settings/enum_names.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -17,6 +19,35 @@
 #include <optional>
 #include <tuple>
 
+// What one decoding looked at: every key it looked up in an object (whether the key was there
+// or not) and every object it took whole (by listing its members, or keeping it as it stands).
+// Paths that pass through an array element are not kept. A value that a decoding never looked
+// at cannot change what that decoding does.
+class CodingReads final {
+public:
+    void addLookUp(const QStringList& object, const QString& key) { keys_[object].insert(key); }
+    void addWhole(const QStringList& path) { whole_.insert(path); }
+
+    // Whether the decoding looked up `key` in the object at `object`.
+    bool lookedUp(const QStringList& object, const QString& key) const
+    {
+        const auto found = keys_.constFind(object);
+        return found != keys_.constEnd() && found->contains(key);
+    }
+    // Whether the decoding took the value at `path`, or an object around it, whole.
+    bool tookWholeAround(const QStringList& path) const;
+    // Whether the decoding looked at the value at `path` (not empty) in any way.
+    bool reached(const QStringList& path) const
+    {
+        return tookWholeAround(path) || lookedUp(path.first(path.size() - 1), path.last());
+    }
+
+private:
+    // The keys looked up, by the path of their object.
+    QHash<QStringList, QSet<QString>> keys_;
+    QSet<QStringList> whole_;
+};
+
 // Carries the key path of the value being coded and the first failure. Paths read like
 // "holdButton.swipeLeft.kind" or "mappings[2].id".
 class CodingContext final {
@@ -24,6 +55,11 @@ public:
     void enter(const QString& key);
     void enterIndex(qsizetype index);
     void leave();
+
+    // Keeps what the decoding looks at in `reads` (nothing when null). Decoders that take an
+    // object whole, rather than looking up its keys, say so with tookWhole().
+    void recordReads(CodingReads* reads) { reads_ = reads; }
+    void tookWhole();
 
     // Records the first failure with the current path; later ones are ignored.
     void fail(const QString& reason);
@@ -38,6 +74,10 @@ private:
     QString currentPath() const;
 
     QStringList path_;
+    // Which entries of the path are array indices.
+    QList<bool> indices_;
+    qsizetype indexCount_ = 0;
+    CodingReads* reads_ = nullptr;
     bool failed_ = false;
     QString errorPath_;
     QString reason_;
@@ -192,6 +232,7 @@ template <class T> struct Coding<QMap<QString, T>> {
             context.fail(QStringLiteral("expected an object"));
             return std::nullopt;
         }
+        context.tookWhole();
         const QJsonObject object = json.toObject();
         QMap<QString, T> values;
         for (auto it = object.begin(); it != object.end(); ++it) {
@@ -305,6 +346,7 @@ std::optional<S> decodeFields(const QJsonValue& json, const std::tuple<Field<S, 
         case Presence::lenient: {
             if (!present)
                 return;
+            context.tookWhole();
             CodingContext scratch;
             if (std::optional<Value> value = Coding<Value>::decode(*found, scratch))
                 target = std::move(*value);

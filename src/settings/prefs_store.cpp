@@ -31,11 +31,6 @@ std::optional<QJsonObject> encodeTree(const AppPrefs& tree, QString* error = nul
     return json.toObject();
 }
 
-bool decodes(const QJsonObject& object)
-{
-    return decodeJson<AppPrefs>(object).has_value();
-}
-
 // `value` wrapped in one single-key object per path element, innermost last.
 QJsonValue nest(const QJsonValue& value, const QStringList& path)
 {
@@ -50,47 +45,184 @@ bool isHotKeyShaped(const QJsonObject& object)
     return object.contains(QLatin1String("key")) && object.contains(QLatin1String("with"));
 }
 
-// Keeps every stored value with which the tree still decodes, one at a time in key order, and
-// descends into objects whose whole value cannot be kept. Logs each value that falls back.
-//
-// A stored shortcut is never taken apart: its members merged one by one into the default would
-// pick up the default's letter, which then moves the user's key to the default's. One whose
-// letter alone is unreadable is kept without it; any other is left to its default.
-void salvage(const QJsonObject& object, const QStringList& path, QJsonObject& kept, bool& keptAny)
+// Whether a stored value is merged member by member into the value it lies over, rather than
+// replacing it: both are objects, and the stored one is not a hot key.
+bool mergesInto(const QJsonValue& over, const QJsonValue& base)
 {
-    QStringList keys = object.keys();
-    std::sort(keys.begin(), keys.end(),
-              [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
-    for (const QString& key : keys) {
-        const QJsonValue value = object.value(key);
-        const QStringList at = path + QStringList{key};
-        const QJsonObject candidate = PrefsStore::deepMerge(kept, nest(value, at).toObject());
-        if (decodes(candidate)) {
-            kept = candidate;
-            keptAny = true;
-        } else if (value.isObject() && isHotKeyShaped(value.toObject())) {
-            QJsonObject letterless = value.toObject();
-            letterless.remove(QLatin1String("letter"));
-            const QJsonObject withoutLetter =
-                PrefsStore::deepMerge(kept, nest(letterless, at).toObject());
-            if (value.toObject().contains(QLatin1String("letter")) && decodes(withoutLetter)) {
-                kept = withoutLetter;
-                keptAny = true;
-                Log::error(QStringLiteral("Config value %1.letter could not be read; the shortcut "
-                                          "keeps its key without it")
-                               .arg(at.join(QLatin1Char('.'))));
+    return over.isObject() && base.isObject() && !isHotKeyShaped(over.toObject());
+}
+
+// `value` with the previous edition's identifiers replaced; none when nothing in it changes,
+// so that a large file is only read, not rebuilt.
+std::optional<QJsonValue> renamed(const QJsonValue& value)
+{
+    if (value.isString()) {
+        const auto found = PrefsStore::renamedApps().constFind(value.toString());
+        if (found == PrefsStore::renamedApps().constEnd())
+            return std::nullopt;
+        return QJsonValue(*found);
+    }
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        std::optional<QJsonArray> changed;
+        for (qsizetype index = 0; index < array.size(); ++index) {
+            if (const std::optional<QJsonValue> item = renamed(array.at(index))) {
+                if (!changed)
+                    changed = array;
+                changed->replace(index, *item);
+            }
+        }
+        return changed ? std::optional<QJsonValue>(*changed) : std::nullopt;
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        std::optional<QJsonObject> changed;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (const std::optional<QJsonValue> member = renamed(it.value())) {
+                if (!changed)
+                    changed = object;
+                changed->insert(it.key(), *member);
+            }
+        }
+        return changed ? std::optional<QJsonValue>(*changed) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// What is kept of a damaged file: a tree that always decodes, and what decoding it looked at.
+//
+// Laying a stored value over the kept tree changes the tree only under one path
+// (replacedAlong).
+// When decoding the kept tree never looked there (a key the tree does not know), the tree with
+// the value decodes exactly as the kept tree does: the value is kept without decoding anything.
+// No later decoding looks there either, since later values change the tree under other paths
+// and what a decoding looks at under a path depends only on what the tree holds there; so the
+// value is not even added to the kept tree, whose final decoding is the same without it. A file
+// with many unknown keys thus costs one decoding per value the tree knows, not one per key.
+class Salvage {
+public:
+    explicit Salvage(QJsonObject defaults) : kept_(std::move(defaults))
+    {
+        readsKnown_ = decodes(kept_, reads_);
+    }
+
+    // Keeps every stored value with which the tree still decodes, one at a time in key order,
+    // and descends into objects whose whole value cannot be kept. Logs each value that falls
+    // back.
+    //
+    // A stored shortcut is never taken apart: its members merged one by one into the default
+    // would pick up the default's letter, which then moves the user's key to the default's. One
+    // whose letter alone is unreadable is kept without it; any other is left to its default.
+    void run(const QJsonObject& object, const QStringList& path)
+    {
+        // Byte order of the keys' UTF-8, worked out once per key. The object lists its keys in
+        // nearly that order already (they differ only beyond the Basic Multilingual Plane).
+        struct Member {
+            QByteArray order;
+            QString key;
+            QJsonValue value;
+        };
+        std::vector<Member> members;
+        members.reserve(size_t(object.size()));
+        for (auto it = object.begin(); it != object.end(); ++it)
+            members.push_back({it.key().toUtf8(), it.key(), it.value()});
+        const auto byOrder = [](const Member& a, const Member& b) { return a.order < b.order; };
+        if (!std::is_sorted(members.begin(), members.end(), byOrder))
+            std::sort(members.begin(), members.end(), byOrder);
+
+        // Whether decoding the kept tree looked under `path`: at every key, or only at the keys
+        // it looked up (a value taken whole was looked up first). Worked out again whenever the
+        // kept tree changes.
+        struct Reach {
+            qsizetype generation = -1;
+            bool everyKey = true;
+            bool byKey = false;
+        } reach;
+        for (const Member& member : members) {
+            const QJsonValue& value = member.value;
+            if (reach.generation != generation_) {
+                reach.generation = generation_;
+                const std::optional<QStringList> root = replacedAlong(path);
+                reach.everyKey =
+                    !readsKnown_ || (root ? reads_.reached(*root) : reads_.tookWholeAround(path));
+                reach.byKey = !root && !reach.everyKey;
+            }
+            if (!reach.everyKey && !(reach.byKey && reads_.lookedUp(path, member.key))) {
+                keptAny_ = true;
+                continue;
+            }
+            const QStringList at = path + QStringList{member.key};
+            if (tryKeep(value, at)) {
+                continue;
+            } else if (value.isObject() && isHotKeyShaped(value.toObject())) {
+                QJsonObject letterless = value.toObject();
+                letterless.remove(QLatin1String("letter"));
+                if (value.toObject().contains(QLatin1String("letter")) && tryKeep(letterless, at)) {
+                    Log::error(QStringLiteral("Config value %1.letter could not be read; the "
+                                              "shortcut keeps its key without it")
+                                   .arg(at.join(QLatin1Char('.'))));
+                } else {
+                    Log::error(QStringLiteral("Config value %1 could not be read; using its "
+                                              "default")
+                                   .arg(at.join(QLatin1Char('.'))));
+                }
+            } else if (value.isObject()) {
+                run(value.toObject(), at);
             } else {
                 Log::error(QStringLiteral("Config value %1 could not be read; using its default")
                                .arg(at.join(QLatin1Char('.'))));
             }
-        } else if (value.isObject()) {
-            salvage(value.toObject(), at, kept, keptAny);
-        } else {
-            Log::error(QStringLiteral("Config value %1 could not be read; using its default")
-                           .arg(at.join(QLatin1Char('.'))));
         }
     }
-}
+
+    bool keptAny() const { return keptAny_; }
+    const QJsonObject& kept() const { return kept_; }
+
+private:
+    static bool decodes(const QJsonObject& object, CodingReads& reads)
+    {
+        CodingContext context;
+        context.recordReads(&reads);
+        return Coding<AppPrefs>::decode(object, context).has_value();
+    }
+
+    // Lays `value` at `path` over the kept tree; keeps the result when it decodes.
+    bool tryKeep(const QJsonValue& value, const QStringList& path)
+    {
+        QJsonObject candidate = PrefsStore::deepMerge(kept_, nest(value, path).toObject());
+        CodingReads reads;
+        if (!decodes(candidate, reads))
+            return false;
+        kept_ = std::move(candidate);
+        reads_ = std::move(reads);
+        keptAny_ = true;
+        ++generation_;
+        return true;
+    }
+
+    // Laying a value at a path under `path` over the kept tree puts it there whole, replacing
+    // what was there, from the first part of `path` under which the tree holds no object, when
+    // there is one. Otherwise the value changes the tree only under its own path.
+    std::optional<QStringList> replacedAlong(const QStringList& path) const
+    {
+        QJsonObject level = kept_;
+        for (qsizetype length = 1; length <= path.size(); ++length) {
+            const QJsonValue next = level.value(path[length - 1]);
+            if (!next.isObject())
+                return path.first(length);
+            level = next.toObject();
+        }
+        return std::nullopt;
+    }
+
+    QJsonObject kept_;
+    CodingReads reads_;
+    // False when even the defaults do not decode: then every value is tried in full.
+    bool readsKnown_ = false;
+    bool keptAny_ = false;
+    // Counts the changes of the kept tree.
+    qsizetype generation_ = 0;
+};
 
 } // namespace
 
@@ -311,12 +443,11 @@ PrefsStore::LoadResult PrefsStore::decode(const QByteArray& data)
     if (auto tree = decodeJson<AppPrefs>(deepMerge(*defaults, stored)))
         return {LoadKind::loaded, std::move(tree)};
 
-    QJsonObject kept = *defaults;
-    bool keptAny = false;
-    salvage(stored, {}, kept, keptAny);
-    if (!keptAny)
+    Salvage salvage(*defaults);
+    salvage.run(stored, {});
+    if (!salvage.keptAny())
         return {LoadKind::broken, std::nullopt};
-    return {LoadKind::broken, decodeJson<AppPrefs>(kept)};
+    return {LoadKind::broken, decodeJson<AppPrefs>(salvage.kept())};
 }
 
 const QHash<QString, QString>& PrefsStore::renamedApps()
@@ -330,39 +461,31 @@ const QHash<QString, QString>& PrefsStore::renamedApps()
 
 QJsonValue PrefsStore::renamingApps(const QJsonValue& value)
 {
-    if (value.isString()) {
-        const auto renamed = renamedApps().constFind(value.toString());
-        return renamed == renamedApps().constEnd() ? value : QJsonValue(*renamed);
-    }
-    if (value.isArray()) {
-        QJsonArray array;
-        for (const QJsonValue& item : value.toArray())
-            array.append(renamingApps(item));
-        return array;
-    }
-    if (value.isObject()) {
-        QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            it.value() = renamingApps(it.value());
-        return object;
-    }
-    return value;
+    return renamed(value).value_or(value);
 }
 
 QJsonObject PrefsStore::deepMerge(QJsonObject base, const QJsonObject& over)
 {
+    // Each insertion costs a search of the object, so a large stored object (many unknown keys)
+    // takes the fewer members of the defaults rather than the other way round; the result is
+    // the same.
+    if (over.size() > base.size()) {
+        QJsonObject merged = over;
+        for (auto it = base.begin(); it != base.end(); ++it) {
+            const auto found = over.constFind(it.key());
+            if (found == over.constEnd())
+                merged.insert(it.key(), it.value());
+            else if (mergesInto(*found, it.value()))
+                merged.insert(it.key(), deepMerge(it.value().toObject(), found->toObject()));
+        }
+        return merged;
+    }
     for (auto it = over.begin(); it != over.end(); ++it) {
         const QJsonValue& value = it.value();
-        if (value.isObject()) {
-            const QJsonObject object = value.toObject();
-            const bool isHotKey = isHotKeyShaped(object);
-            const QJsonValue existing = base.value(it.key());
-            if (!isHotKey && existing.isObject()) {
-                base.insert(it.key(), deepMerge(existing.toObject(), object));
-                continue;
-            }
-        }
-        base.insert(it.key(), value);
+        if (mergesInto(value, base.value(it.key())))
+            base.insert(it.key(), deepMerge(base.value(it.key()).toObject(), value.toObject()));
+        else
+            base.insert(it.key(), value);
     }
     return base;
 }

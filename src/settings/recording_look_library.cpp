@@ -27,21 +27,23 @@ std::optional<RecordingLookLibrary> Coding<RecordingLookLibrary>::decode(const Q
     }
     const QJsonObject object = json.toObject();
     RecordingLookLibrary library;
-    const QJsonValue saved = object.value(QStringLiteral("saved"));
-    if (!saved.isUndefined()) {
-        if (!saved.isArray()) {
-            CodingScope scope(context, QStringLiteral("saved"));
-            context.fail(QStringLiteral("expected an array"));
-            return std::nullopt;
-        }
-        for (const QJsonValue& look : saved.toArray()) {
-            if (look.isObject())
-                library.saved.append(look.toObject());
+    {
+        CodingScope scope(context, QStringLiteral("saved"));
+        const QJsonValue saved = object.value(QStringLiteral("saved"));
+        if (!saved.isUndefined()) {
+            if (!saved.isArray()) {
+                context.fail(QStringLiteral("expected an array"));
+                return std::nullopt;
+            }
+            for (const QJsonValue& look : saved.toArray()) {
+                if (look.isObject())
+                    library.saved.append(look.toObject());
+            }
         }
     }
+    CodingScope scope(context, QStringLiteral("forNewRecordings"));
     const QJsonValue choice = object.value(QStringLiteral("forNewRecordings"));
     if (!choice.isUndefined() && !choice.isNull()) {
-        CodingScope scope(context, QStringLiteral("forNewRecordings"));
         library.forNewRecordings = Coding<QUuid>::decode(choice, context);
         if (!library.forNewRecordings)
             return std::nullopt;

@@ -1,5 +1,7 @@
+#include "app/app_language.h"
 #include "app/diagnostic_report.h"
 #include "app/log.h"
+#include "app/screens.h"
 #include "platform/fixed_keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
 #include "platform/sim/sim_system_info.h"
@@ -57,30 +59,53 @@ TEST(DiagnosticReportTest, RedactionRules)
     }
 }
 
-TEST(DiagnosticReportTest, JournalLinesLoseHomePathsAddressesAndTheUserName)
+TEST(DiagnosticReportTest, JournalLinesLoseTheHomeFolderThenTheUserNameAndQueryValues)
 {
-    const QString home = QStringLiteral("/home/ann");
-    const std::vector<std::pair<const char*, const char*>> table{
-        {"saved /home/ann/Movies/a.mov", "saved <path>"},
-        {"home is /home/ann", "home is ~"},
-        {"opened https://x.org/ann?q=1 fine", "opened <url> fine"},
-        {"URL: tavelin://record/stop", "URL: <url>"},
-        {"ann logged in; annual report by joann", "<user> logged in; annual report by joann"},
-        {"plain line", "plain line"},
+    struct Case {
+        const char* home;
+        const char* line;
+        const char* expected;
     };
-    for (const auto& [line, expected] : table) {
-        SCOPED_TRACE(line);
-        EXPECT_EQ(DiagnosticReport::cleanJournalLine(QString::fromUtf8(line), home,
+    const std::vector<Case> table{
+        // The home folder first, so a path keeps its shape.
+        {"/home/ann", "saved /home/ann/Movies/a.mov", "saved ~/Movies/a.mov"},
+        {"/home/ann", "home is /home/ann", "home is ~"},
+        // Then the name, wherever it stands.
+        {"/home/ann", "ann_laptop joined; /media/ann_usb mounted; mail ann2@example.org",
+         "<user>_laptop joined; /media/<user>_usb mounted; mail <user>2@example.org"},
+        {"/home/ann", "ann logged in; annual report by joann",
+         "<user> logged in; <user>ual report by jo<user>"},
+        {"/Users/ann", "/Users/ann/x and /home/ann/y", "~/x and /home/<user>/y"},
+        // The values of addresses' queries are hidden; their names, paths and fragments stay.
+        {"/home/ann", "opened https://x.org/ann?q=1&token=abc&flag&empty= fine",
+         "opened https://x.org/<user>?q=<hidden>&token=<hidden>&<hidden>&empty= fine"},
+        {"/home/ann", "two https://a.org/p?k=v#part and ftp://b.org?x=y",
+         "two https://a.org/p?k=<hidden>#part and ftp://b.org?x=<hidden>"},
+        {"/home/ann", "URL: tavelin://record/stop", "URL: tavelin://record/stop"},
+        {"/home/ann", "a question? yes=no", "a question? yes=no"},
+        // A home at the root is not a name.
+        {"/", "saved /tmp/ann.mov", "saved /tmp/<user>.mov"},
+        {"", "plain line", "plain line"},
+    };
+    for (const Case& test : table) {
+        SCOPED_TRACE(test.line);
+        EXPECT_EQ(DiagnosticReport::cleanJournalLine(QString::fromUtf8(test.line),
+                                                     QString::fromUtf8(test.home),
                                                      QStringLiteral("ann")),
-                  QString::fromUtf8(expected));
+                  QString::fromUtf8(test.expected));
     }
+    EXPECT_EQ(DiagnosticReport::cleanJournalLine(QStringLiteral("ann at /home/ann"),
+                                                 QStringLiteral("/home/ann"), QString()),
+              QStringLiteral("ann at ~"));
 }
 
 TEST(DiagnosticReportTest, ReportLinesInOrder)
 {
     DiagnosticReport::Facts facts;
     facts.build = QStringLiteral("42");
-    facts.systemVersion = QStringLiteral("14.2");
+    facts.systemName = QStringLiteral("Debian GNU/Linux");
+    facts.systemVersion = QStringLiteral("12 (bookworm)");
+    facts.processorKind = QStringLiteral("AMD (x86_64)");
     facts.language = QStringLiteral("fr-FR");
     facts.keyboardLayout = QStringLiteral("com.apple.keylayout.French");
     facts.displays = {{1, {1512, 982}, 2}, {2, {1920.7, 1080}, 1}};
@@ -90,8 +115,8 @@ TEST(DiagnosticReportTest, ReportLinesInOrder)
         DiagnosticReport::format(facts, QStringLiteral("/home/ann"), QStringLiteral("ann"));
     EXPECT_EQ(report, QStringLiteral(
                           "Tavelin ? (42)\n"
-                          "macOS 14.2\n"
-                          "Mac: ?, Intel\n"
+                          "Debian GNU/Linux 12 (bookworm)\n"
+                          "Machine: ?, AMD (x86_64)\n"
                           "Language: fr-FR, keyboard layout: com.apple.keylayout.French\n"
                           "Displays: 1512×982 @2x, 1920×1080 @1x\n"
                           "Permissions: accessibility yes, inputMonitoring no, screenRecording no\n"
@@ -156,45 +181,114 @@ TEST_F(DiagnosticReportFactsTest, FactsComeFromTheBundleAndTheSystem)
         const char* what;
         QString version;
         QString build;
-        std::optional<QString> model;
+        QString systemName;
         QString systemVersion;
+        std::optional<QString> model;
+        QString processorKind;
         QStringList languages;
         const char* layout;
-        // Expected: version, build, model, system version, language, keyboard layout.
-        std::array<const char*, 6> facts;
+        // Expected: version, build, system name and version, machine kind, model, processor
+        // kind, language, keyboard layout.
+        std::array<const char*, 9> facts;
     };
     const std::vector<Case> cases{
         {"all known",
          QStringLiteral("2.3"),
          QStringLiteral("417"),
-         QStringLiteral("MacBookPro18,3"),
+         QStringLiteral("macOS"),
          QStringLiteral("14.2.1"),
+         QStringLiteral("MacBookPro18,3"),
+         QStringLiteral("Apple Silicon"),
          {QStringLiteral("fr-FR"), QStringLiteral("en-US")},
          platform::keyboard_tables::french,
-         {"2.3", "417", "MacBookPro18,3", "14.2.1", "fr-FR", "com.apple.keylayout.French"}},
+         {"2.3", "417", "macOS", "14.2.1", "Mac", "MacBookPro18,3", "Apple Silicon", "fr-FR",
+          "com.apple.keylayout.French"}},
         {"none known",
+         QString(),
+         QString(),
          QString(),
          QString(),
          std::nullopt,
          QString(),
          {},
          "",
-         {"?", "?", "?", "?", "?", "?"}},
+         {"?", "?", "?", "?", "Mac", "?", "?", "?", "?"}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         platform::SimSystemInfo& system = desktop().systemInfo();
-        system.setModel(test.model);
+        system.setSystemName(test.systemName);
         system.setSystemVersion(test.systemVersion);
+        system.setModel(test.model);
+        system.setProcessorKind(test.processorKind);
         system.setPreferredLanguages(test.languages);
         desktop().keyboardLayouts().setCurrentLayout(QString::fromLatin1(test.layout));
         const DiagnosticReport::Facts facts = gatherAs(bundle(test.version, test.build));
-        const std::array<QString, 6> actual{facts.shortVersion, facts.build,
-                                            facts.model,        facts.systemVersion,
-                                            facts.language,     facts.keyboardLayout};
+        const std::array<QString, 9> actual{
+            facts.shortVersion,  facts.build,       facts.systemName,
+            facts.systemVersion, facts.machineKind, facts.model,
+            facts.processorKind, facts.language,    facts.keyboardLayout};
         for (size_t index = 0; index < actual.size(); ++index)
             EXPECT_EQ(actual[index], QString::fromLatin1(test.facts[index])) << index;
     }
+}
+
+TEST_F(DiagnosticReportFactsTest, TheLanguageIsTheOneChosenForTheProgramElseTheSystems)
+{
+    struct Case {
+        AppLanguage::Value chosen;
+        QStringList system;
+        const char* language;
+    };
+    const std::vector<Case> cases{
+        {AppLanguage::french, {}, "fr"},
+        {AppLanguage::french, {QStringLiteral("de-DE")}, "fr"},
+        {AppLanguage::english, {QStringLiteral("fr-FR")}, "en"},
+        {AppLanguage::automatic, {QStringLiteral("de-DE"), QStringLiteral("fr")}, "de-DE"},
+        {AppLanguage::automatic, {}, "?"},
+    };
+    const platform::Bundle program = bundle(QStringLiteral("1"), QStringLiteral("1"));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(AppLanguage::rawValue(test.chosen).toStdString() + " over " +
+                     test.system.join(',').toStdString());
+        desktop().systemInfo().setPreferredLanguages(test.system);
+        const std::unique_ptr<platform::Platform> platform = desktop().makePlatform(program);
+        platform::ScopedPlatform installation(*platform);
+        AppLanguage::setCurrent(test.chosen);
+        ASSERT_EQ(AppLanguage::current(), test.chosen);
+        EXPECT_EQ(DiagnosticReport::gather().language, QString::fromLatin1(test.language));
+    }
+}
+
+TEST_F(DiagnosticReportFactsTest, DisplaysComeFromTheInstalledScreensService)
+{
+    class TwoScreens final : public Screens {
+    public:
+        QList<ScreenInfo> list() override { return {{1, {1512, 982}, 2}, {7, {2560, 1440}, 1}}; }
+    } screens;
+    Screens::install(&screens);
+    const QString report = reportAs(bundle(QStringLiteral("1"), QStringLiteral("1")));
+    Screens::install(nullptr);
+    EXPECT_TRUE(report.contains(QStringLiteral("\nDisplays: 1512×982 @2x, 2560×1440 @1x\n")))
+        << report.toStdString();
+    // Until a service is installed, the line is there with nothing after it.
+    EXPECT_TRUE(reportAs(bundle(QStringLiteral("1"), QStringLiteral("1")))
+                    .contains(QStringLiteral("\nDisplays: \n")));
+}
+
+TEST_F(DiagnosticReportFactsTest, TheFirstLinesTellTheSystemAndTheMachine)
+{
+    platform::SimSystemInfo& system = desktop().systemInfo();
+    system.setSystemName(QStringLiteral("macOS"));
+    system.setSystemVersion(QStringLiteral("14.2"));
+    system.setModel(QStringLiteral("Mac14,2"));
+    system.setProcessorKind(QStringLiteral("Apple Silicon"));
+    const QStringList lines =
+        reportAs(bundle(QStringLiteral("2.3"), QStringLiteral("9"))).split('\n');
+    ASSERT_GT(lines.size(), 3);
+    EXPECT_EQ(lines.mid(0, 3),
+              (QStringList{QStringLiteral("Tavelin 2.3 (9)"), QStringLiteral("macOS 14.2"),
+                           QStringLiteral("Mac: Mac14,2, Apple Silicon")}));
 }
 
 TEST_F(DiagnosticReportFactsTest, AProgramsBundleCarriesThisBuildsNumber)

@@ -1,23 +1,27 @@
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_system_log.h"
+#include "platform/suite.h"
 #include "settings/prefs_store.h"
 #include "settings_test_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::json;
+using testing_support::withoutValue;
 using testing_support::withValue;
 
 class PrefsStoreTest : public testing_support::SettingsTest {
@@ -248,6 +252,53 @@ TEST_F(PrefsStoreTest, PreviousEditionIdentifiersAreRenamedAnywhereInTheTree)
             "n": 1, "s": "other"})"));
     EXPECT_EQ(renamed, json(R"({"com.ostrevin.Explorer": ["app.tavelin.explorer",
                                 {"x": "app.tavelin.tavelin"}], "n": 1, "s": "other"})"));
+}
+
+TEST_F(PrefsStoreTest, OldIdentifiersInALoadedFileAreReadAsTheNewOnes)
+{
+    const QString oldExplorer = QStringLiteral("com.ostrevin.Explorer");
+    const QString oldShell = QStringLiteral("com.ostrevin.Ostrevin");
+    QJsonObject stored = withValue(defaults(), "fileManager.explorerApp", oldExplorer);
+    stored = withValue(stored, "bar.pinnedApps", QJsonArray{"com.apple.Safari", oldExplorer});
+    stored = withValue(stored, "ctrlShortcuts.nativeCtrlApps", QJsonArray{oldShell});
+    // Keys stay as they are; only values are renamed.
+    stored =
+        withValue(stored, "jumpLists.pinned", QJsonObject{{oldExplorer, QJsonArray{oldShell}}});
+    write(stored);
+
+    auto store = open();
+    EXPECT_FALSE(store->brokenBackup().has_value());
+    EXPECT_TRUE(errors().isEmpty());
+    const QString explorer = platform::Suite::explorerIdentifier();
+    const QString shell = platform::Suite::shellIdentifier();
+    EXPECT_EQ(store->config().finder.explorerApp, explorer);
+    EXPECT_EQ(store->config().taskbar.pinnedApps,
+              (QStringList{QStringLiteral("com.apple.Safari"), explorer}));
+    EXPECT_EQ(store->config().keyboard.nativeCtrlApps, QStringList{shell});
+    EXPECT_EQ(store->config().jumpLists.pinned,
+              (QMap<QString, QStringList>{{oldExplorer, {shell}}}));
+}
+
+TEST_F(PrefsStoreTest, LoadedShortcutsWithoutLettersGetTheDefaultsLettersWhereTheKeysAreTheDefaults)
+{
+    const AppPrefs stock;
+    ASSERT_TRUE(stock.winKeys.lock.letter && stock.clipboard.hotKey.letter &&
+                stock.winKeys.run.letter);
+    // A file written before shortcuts carried letters: two shortcuts as they came, one the
+    // user moved to other modifiers.
+    QJsonObject stored = withoutValue(defaults(), "winShortcuts.lock.letter");
+    stored = withoutValue(stored, "clipboardHistory.hotKey.letter");
+    const HotKey moved{stock.winKeys.run.keyCode, Mods::ctrl, std::nullopt};
+    ASSERT_NE(moved.modifiers, stock.winKeys.run.modifiers);
+    stored = withValue(stored, "winShortcuts.run", encodeJson(moved));
+    write(stored);
+
+    auto store = open();
+    EXPECT_FALSE(store->brokenBackup().has_value());
+    EXPECT_EQ(store->config().winKeys.lock, stock.winKeys.lock);
+    EXPECT_EQ(store->config().clipboard.hotKey, stock.clipboard.hotKey);
+    EXPECT_EQ(store->config().winKeys.run, moved);
+    EXPECT_EQ(store->snapshot()->winKeys.lock.letter, stock.winKeys.lock.letter);
 }
 
 TEST_F(PrefsStoreTest, OlderGlassLooksLoadAsTheNewOneAndAreSavedAsIt)
@@ -523,6 +574,203 @@ TEST_F(PrefsStoreTest, ObjectOfWhichNothingCanBeKeptGivesDefaultsWithoutTheFirst
                                                                "config.json.broken-") +
                                                 stamp()});
         EXPECT_EQ(stored(), withValue(defaults(), "welcomeDone", true));
+    }
+}
+
+// The salvage of a damaged file as the rule states it, kept here as the measure of the store's
+// own, which skips the decodings that cannot change anything: every stored value is decoded
+// together with all values kept before it, in byte order of the keys.
+class PlainSalvage {
+public:
+    explicit PlainSalvage(QJsonObject defaults) : kept_(std::move(defaults)) {}
+
+    void run(const QJsonObject& object, const QStringList& path)
+    {
+        QStringList keys = object.keys();
+        std::sort(keys.begin(), keys.end(),
+                  [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+        for (const QString& key : keys) {
+            const QJsonValue value = object.value(key);
+            const QStringList at = path + QStringList{key};
+            const QString dotted = at.join(QLatin1Char('.'));
+            if (tryKeep(value, at))
+                continue;
+            const QJsonObject object = value.toObject();
+            if (value.isObject() && object.contains("key") && object.contains("with")) {
+                QJsonObject letterless = object;
+                letterless.remove("letter");
+                if (object.contains("letter") && tryKeep(letterless, at)) {
+                    log_ << QStringLiteral("Config value %1.letter could not be read; the shortcut "
+                                           "keeps its key without it")
+                                .arg(dotted);
+                } else {
+                    log_ << QStringLiteral("Config value %1 could not be read; using its default")
+                                .arg(dotted);
+                }
+            } else if (value.isObject()) {
+                run(value.toObject(), at);
+            } else {
+                log_ << QStringLiteral("Config value %1 could not be read; using its default")
+                            .arg(dotted);
+            }
+        }
+    }
+
+    std::optional<AppPrefs> result() const
+    {
+        return keptAny_ ? decodeJson<AppPrefs>(kept_) : std::nullopt;
+    }
+    const QStringList& log() const { return log_; }
+
+private:
+    bool tryKeep(const QJsonValue& value, const QStringList& path)
+    {
+        QJsonValue nested = value;
+        for (auto key = path.crbegin(); key != path.crend(); ++key)
+            nested = QJsonObject{{*key, nested}};
+        const QJsonObject candidate = PrefsStore::deepMerge(kept_, nested.toObject());
+        if (!decodeJson<AppPrefs>(candidate))
+            return false;
+        kept_ = candidate;
+        keptAny_ = true;
+        return true;
+    }
+
+    QJsonObject kept_;
+    bool keptAny_ = false;
+    QStringList log_;
+};
+
+class SalvageTest : public PrefsStoreTest {
+protected:
+    // The store's decoding of `stored` gives what the plain salvage gives, log lines included.
+    void expectSalvagedAsPlainly(const QJsonObject& stored)
+    {
+        const QJsonObject merged = PrefsStore::deepMerge(defaults(), stored);
+        ASSERT_FALSE(decodeJson<AppPrefs>(merged)) << "the file is not damaged";
+        PlainSalvage plain(defaults());
+        plain.run(stored, {});
+
+        const qsizetype earlier = errors().size();
+        const PrefsStore::LoadResult result =
+            PrefsStore::decode(QJsonDocument(stored).toJson(QJsonDocument::Compact));
+        EXPECT_EQ(result.kind, PrefsStore::LoadKind::broken);
+        EXPECT_EQ(errorsSince(earlier), plain.log());
+        ASSERT_EQ(result.tree.has_value(), plain.result().has_value());
+        if (result.tree) {
+            EXPECT_EQ(encodeJson(*result.tree), encodeJson(*plain.result()));
+        }
+    }
+
+    // Every path of `object` that leads to a value other than an object, outside arrays.
+    static void collectLeaves(const QJsonObject& object, const QString& prefix, QStringList& out)
+    {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QString path = prefix.isEmpty() ? it.key() : prefix + '.' + it.key();
+            if (it.value().isObject() && !it.value().toObject().isEmpty())
+                collectLeaves(it.value().toObject(), path, out);
+            else
+                out << path;
+        }
+    }
+};
+
+TEST_F(SalvageTest, KeysTheTreeDoesNotKnowAreKeptSilentlyBesideTheDamage)
+{
+    const char* unknown = R"({"a": {"b": [1, "x"], "c": "tall"}, "height": "tall"})";
+    struct Case {
+        const char* what;
+        QJsonObject stored;
+        bool keptAny;
+    };
+    const std::vector<Case> cases{
+        {"nothing readable but keys the tree does not know",
+         QJsonObject{{"bar", 5}, {"zzz", json(unknown)}, {"aaa", 1}}, true},
+        {"unknown keys at every depth of the damaged group",
+         withValue(withValue(withValue(withValue(defaults(), "bar.height", "tall"), "bar.unknown",
+                                       json(unknown)),
+                             "capture.regionHotKey.extra", json(unknown)),
+                   "unknown", json(unknown)),
+         true},
+        {"nothing readable at all", QJsonObject{{"bar", 5}, {"pcMode", "yes"}}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const qsizetype earlier = errors().size();
+        const PrefsStore::LoadResult result =
+            PrefsStore::decode(QJsonDocument(test.stored).toJson());
+        EXPECT_EQ(result.kind, PrefsStore::LoadKind::broken);
+        EXPECT_EQ(result.tree.has_value(), test.keptAny);
+        for (const QString& line : errorsSince(earlier))
+            EXPECT_FALSE(line.contains("unknown") || line.contains("zzz") || line.contains("aaa"))
+                << line.toStdString();
+        expectSalvagedAsPlainly(test.stored);
+    }
+}
+
+TEST_F(SalvageTest, SalvagesAsEveryValueDecodedInTurnWould)
+{
+    const QJsonObject stock = defaults();
+    const QJsonObject mouse = encodeJson(MouseProfile()).toObject();
+    // Damage that reaches the corners of the rules: tables whose entries cannot be completed
+    // from the defaults, optional values, shortcuts, lenient and whole-kept values, values
+    // replaced by objects, and keys the tree does not know next to all of them.
+    const std::vector<std::pair<const char*, QJsonObject>> cases{
+        {"table entries, whole, partial and damaged",
+         withValue(withValue(withValue(stock, "wheel.perMouse.1:2", mouse), "wheel.perMouse.3:4",
+                             json(R"({"name": "Travel", "extra": 1})")),
+                   "wheel.perMouse.1:2.swapButtons", "yes")},
+        {"a map of Booleans with a new key and a damaged one",
+         withValue(withValue(stock, "ctrlShortcuts.ctrlCombos.ctrl-zz", true),
+                   "ctrlShortcuts.ctrlCombos.ctrl-a", 3)},
+        {"an optional value given an object that cannot be completed",
+         withValue(stock, "capture.defaultLook", json(R"({"extra": 1})"))},
+        {"shortcuts damaged in every way",
+         withValue(withValue(withValue(stock, "clipboardHistory.hotKey",
+                                       json(R"({"key": 5, "with": ["cmd"], "letter": 7, "x": 1})")),
+                             "winShortcuts.lock", json(R"({"key": "l", "with": ["cmd"]})")),
+                   "winShortcuts.run", json(R"({"key": 15})"))},
+        {"the look library damaged",
+         withValue(withValue(stock, "screenRecording.looks.saved", "none"),
+                   "screenRecording.looks.forNewRecordings", "not a uuid")},
+        {"lenient values beside damage",
+         withValue(withValue(stock, "screenRecording.cameraLook",
+                             json(R"({"shape": 5, "size": "x", "extra": 1})")),
+                   "screenRecording.fps", "x")},
+        {"groups replaced by other kinds",
+         withValue(withValue(stock, "bar", 5), "stayAwake", json(R"([{"enabled": true}])"))},
+        {"leaves replaced by objects",
+         withValue(withValue(stock, "pcMode", json(R"({"on": true})")), "bar.height",
+                   json(R"({"key": 1, "with": []})"))},
+    };
+    for (const auto& [what, stored] : cases) {
+        SCOPED_TRACE(what);
+        expectSalvagedAsPlainly(withValue(stored, "zz", json(R"({"a": 1})")));
+    }
+}
+
+TEST_F(SalvageTest, ValuesDamagedInTurnAreSalvagedAsPlainly)
+{
+    QStringList all;
+    collectLeaves(defaults(), QString(), all);
+    ASSERT_GT(all.size(), 100);
+    // The first value of every object: each kind of record.
+    QStringList leaves;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (i == 0 || all[i - 1].section('.', 0, -2) != all[i].section('.', 0, -2))
+            leaves << all[i];
+    }
+    for (const QString& leaf : leaves) {
+        SCOPED_TRACE(leaf.toStdString());
+        QJsonObject stored = withValue(defaults(), leaf, json(R"({"unreadable": [null]})"));
+        // Keys the tree does not know, beside the damage and in its group.
+        const QString parent = leaf.section('.', 0, -2);
+        stored = withValue(stored, parent.isEmpty() ? "aa" : parent + ".aa", 1);
+        stored = withValue(stored, leaf.section('.', 0, 0) + ".zz", 1);
+        const QJsonObject merged = PrefsStore::deepMerge(defaults(), stored);
+        if (decodeJson<AppPrefs>(merged))
+            continue; // a value kept as it stands
+        expectSalvagedAsPlainly(stored);
     }
 }
 

@@ -4,23 +4,37 @@
 
 namespace platform {
 
-// The machine's model from the firmware's product name (DMI), the distribution's pretty name as
-// the system version, the languages of the system locale, and the login name from the user
+// The distribution's name and version from os-release, the machine's model from the firmware's
+// product name (DMI, else the device tree's model), the processor's maker from the kernel's
+// processor description, the languages of the system locale, and the login name from the user
 // database (else $USER).
 class LinuxSystemInfo final : public SystemInfo {
 public:
-    // `productNameFile` holds the machine's model; the firmware's by default.
-    explicit LinuxSystemInfo(QString productNameFile = defaultProductNameFile());
+    // Where the answers are read; the system's own files by default.
+    struct Files {
+        QString productName;
+        QString deviceTreeModel;
+        // The first that can be read is used.
+        QStringList osRelease;
+        QString cpuInfo;
+    };
+    static Files systemFiles();
 
-    static QString defaultProductNameFile();
+    explicit LinuxSystemInfo(Files files = systemFiles());
 
-    std::optional<QString> model() const override;
+    QString systemName() const override;
     QString systemVersion() const override;
+    QString machineKind() const override;
+    std::optional<QString> model() const override;
+    QString processorKind() const override;
     QStringList preferredLanguages() const override;
     QString loginName() const override;
 
 private:
-    QString productNameFile_;
+    // The value of `key` in the os-release file; empty when absent.
+    QString osRelease(const QString& key) const;
+
+    Files files_;
 };
 
 } // namespace platform

@@ -7,14 +7,19 @@ namespace platform {
 // The simulated machine's facts, as a test sets them.
 class SimSystemInfo final : public SystemInfo {
 public:
-    std::optional<QString> model() const override { return model_; }
+    QString systemName() const override { return systemName_; }
     QString systemVersion() const override { return systemVersion_; }
+    QString machineKind() const override { return QStringLiteral("Mac"); }
+    std::optional<QString> model() const override { return model_; }
+    QString processorKind() const override { return processorKind_; }
     QStringList preferredLanguages() const override { return preferredLanguages_; }
     QString loginName() const override { return loginName_; }
 
     // Scripting.
-    void setModel(std::optional<QString> model) { model_ = std::move(model); }
+    void setSystemName(QString name) { systemName_ = std::move(name); }
     void setSystemVersion(QString version) { systemVersion_ = std::move(version); }
+    void setModel(std::optional<QString> model) { model_ = std::move(model); }
+    void setProcessorKind(QString kind) { processorKind_ = std::move(kind); }
     void setPreferredLanguages(QStringList languages)
     {
         preferredLanguages_ = std::move(languages);
@@ -22,8 +27,10 @@ public:
     void setLoginName(QString name) { loginName_ = std::move(name); }
 
 private:
-    std::optional<QString> model_ = QStringLiteral("SimMachine1,1");
+    QString systemName_ = QStringLiteral("macOS");
     QString systemVersion_ = QStringLiteral("14.0");
+    std::optional<QString> model_ = QStringLiteral("SimMachine1,1");
+    QString processorKind_ = QStringLiteral("Apple Silicon");
     QStringList preferredLanguages_{QStringLiteral("en-US")};
     QString loginName_ = QStringLiteral("tester");
 };
