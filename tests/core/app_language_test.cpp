@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString languages = QStringLiteral("AppleLanguages");
+const QString languagesKey = QStringLiteral("AppleLanguages");
 
 class AppLanguageTest : public testing_support::SimDesktopTest {
 protected:
@@ -44,9 +44,9 @@ TEST_F(AppLanguageTest, CurrentReadsTheFirstPreferredLanguage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.stored)
-            defaults().setValue(languages, *c.stored);
+            defaults().setValue(languagesKey, *c.stored);
         else
-            defaults().removeValue(languages);
+            defaults().removeValue(languagesKey);
         EXPECT_EQ(AppLanguage::current(), c.expected);
     }
 }
@@ -54,12 +54,12 @@ TEST_F(AppLanguageTest, CurrentReadsTheFirstPreferredLanguage)
 TEST_F(AppLanguageTest, SetCurrentStoresTheChoiceAndReadsBack)
 {
     AppLanguage::setCurrent(AppLanguage::french);
-    EXPECT_EQ(defaults().value(languages).toList(), QVariantList{QStringLiteral("fr")});
+    EXPECT_EQ(defaults().value(languagesKey).toList(), QVariantList{QStringLiteral("fr")});
     AppLanguage::setCurrent(AppLanguage::english);
-    EXPECT_EQ(defaults().value(languages).toList(), QVariantList{QStringLiteral("en")});
+    EXPECT_EQ(defaults().value(languagesKey).toList(), QVariantList{QStringLiteral("en")});
     EXPECT_EQ(AppLanguage::current(), AppLanguage::english);
     AppLanguage::setCurrent(AppLanguage::automatic);
-    EXPECT_FALSE(defaults().contains(languages));
+    EXPECT_FALSE(defaults().contains(languagesKey));
 
     for (AppLanguage::Value language : AppLanguage::allCases())
         EXPECT_EQ(AppLanguage::fromRawValue(AppLanguage::rawValue(language)), language);
