@@ -1,6 +1,6 @@
 // The key channel's line reader, fed the input in reads of the sizes its first bytes give: it
 // never keeps a whole line nor a runaway one, and every press it decodes travels again as itself.
-#include "app/capture_key_channel.h"
+#include "core/capture_key_channel.h"
 
 #include <cstddef>
 #include <cstdint>

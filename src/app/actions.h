@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/action.h"
-#include "app/app_role.h"
+#include "core/action.h"
+#include "core/app_role.h"
 
 // The one dispatcher of the program's commands. In the shell the recording actions go to the
 // capture role through the capture link; every other action calls the one operation of the

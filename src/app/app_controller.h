@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/app_neighbours.h"
-#include "app/app_role.h"
 #include "app/recorder.h"
 #include "app/settings_pane.h"
+#include "core/app_role.h"
 #include "platform/debouncer.h"
 
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "app/app_neighbours.h"
 
-#include "app/capture_key_channel.h"
-#include "app/capture_link.h"
-#include "app/log.h"
 #include "app/onboarding_controller.h"
+#include "core/capture_key_channel.h"
+#include "core/capture_link.h"
+#include "core/log.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "app/capture_library.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 CaptureLibrary& CaptureLibrary::shared()
 {

@@ -1,6 +1,6 @@
 #include "app/clipboard_controller.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 ClipboardController& ClipboardController::shared()
 {

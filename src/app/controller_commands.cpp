@@ -1,6 +1,6 @@
 #include "app/controller_commands.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 ControllerCommands& ControllerCommands::shared()
 {

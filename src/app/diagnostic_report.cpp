@@ -1,9 +1,9 @@
 #include "app/diagnostic_report.h"
 
-#include "app/app_language.h"
-#include "app/event_tap.h"
-#include "app/log.h"
-#include "app/permission.h"
+#include "core/app_language.h"
+#include "core/log.h"
+#include "core/permission.h"
+#include "input/event_tap.h"
 #include "platform/bundle.h"
 #include "platform/keyboard_layouts.h"
 #include "platform/platform.h"

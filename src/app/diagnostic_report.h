@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screens.h"
+#include "windows/screens.h"
 
 #include <QJsonValue>
 #include <QList>

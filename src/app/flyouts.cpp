@@ -1,6 +1,6 @@
 #include "app/flyouts.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 Flyouts& Flyouts::shared()
 {

@@ -1,6 +1,6 @@
 #include "app/instant_desktop.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 InstantDesktop& InstantDesktop::shared()
 {

@@ -1,6 +1,6 @@
 #include "app/launcher_controller.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 LauncherController& LauncherController::shared()
 {

@@ -1,6 +1,6 @@
 #include "app/menu_bar_hider.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 MenuBarHider& MenuBarHider::shared()
 {

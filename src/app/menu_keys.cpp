@@ -1,6 +1,6 @@
 #include "app/menu_keys.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 MenuKeys& MenuKeys::shared()
 {

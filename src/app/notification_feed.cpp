@@ -1,6 +1,6 @@
 #include "app/notification_feed.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 NotificationFeed& NotificationFeed::shared()
 {

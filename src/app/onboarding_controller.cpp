@@ -1,8 +1,8 @@
 #include "app/onboarding_controller.h"
 
-#include "app/access_watcher.h"
 #include "app/onboarding_view.h"
 #include "app/onboarding_view_state.h"
+#include "core/access_watcher.h"
 #include "settings/prefs_store.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/permission.h"
+#include "core/permission.h"
 
 #include <array>
 #include <optional>

@@ -1,12 +1,12 @@
 #include "app/onboarding_view.h"
 
-#include "app/access_watcher.h"
 #include "app/onboarding_view_state.h"
 #include "brand/brand.h"
 #include "brand/brand_glyph.h"
 #include "brand/symbols.h"
 #include "brand/tavelin_colors.h"
 #include "brand/tavelin_primary_button_style.h"
+#include "core/access_watcher.h"
 #include "settings/prefs_store.h"
 
 #include <QApplication>

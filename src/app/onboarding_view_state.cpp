@@ -1,7 +1,7 @@
 #include "app/onboarding_view_state.h"
 
-#include "app/access_watcher.h"
-#include "app/login_item.h"
+#include "core/access_watcher.h"
+#include "core/login_item.h"
 #include "platform/platform.h"
 #include "platform/scheduler.h"
 #include "settings/prefs_store.h"

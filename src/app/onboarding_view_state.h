@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_language.h"
 #include "app/onboarding_step.h"
+#include "core/app_language.h"
 
 #include <QMap>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "app/recorder.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 Recorder& Recorder::shared()
 {

@@ -1,6 +1,6 @@
 #include "app/recording_editor_controller.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 RecordingEditorController& RecordingEditorController::shared()
 {

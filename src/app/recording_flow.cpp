@@ -1,6 +1,6 @@
 #include "app/recording_flow.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 RecordingFlow& RecordingFlow::shared()
 {

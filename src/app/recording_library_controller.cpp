@@ -1,6 +1,6 @@
 #include "app/recording_library_controller.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 RecordingLibraryController& RecordingLibraryController::shared()
 {

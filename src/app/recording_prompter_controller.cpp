@@ -1,6 +1,6 @@
 #include "app/recording_prompter_controller.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 RecordingPrompterController& RecordingPrompterController::shared()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/action.h"
+#include "core/action.h"
 
 #include <QString>
 

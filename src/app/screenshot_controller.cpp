@@ -1,6 +1,6 @@
 #include "app/screenshot_controller.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 ScreenshotController& ScreenshotController::shared()
 {

@@ -1,6 +1,6 @@
 #include "app/system_ui.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 SystemUI& SystemUI::shared()
 {

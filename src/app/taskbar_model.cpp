@@ -1,6 +1,6 @@
 #include "app/taskbar_model.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 TaskbarModel& TaskbarModel::shared()
 {

@@ -1,6 +1,6 @@
 #include "app/timed_screenshots.h"
 
-#include "app/seam.h"
+#include "core/seam.h"
 
 TimedScreenshots& TimedScreenshots::shared()
 {

@@ -2,11 +2,8 @@
 
 #include "app/actions.h"
 #include "app/capture_library.h"
-#include "app/capture_link.h"
 #include "app/controller_commands.h"
 #include "app/flyouts.h"
-#include "app/layout_picker.h"
-#include "app/log.h"
 #include "app/menu_bar_hider.h"
 #include "app/notification_feed.h"
 #include "app/onboarding_controller.h"
@@ -14,12 +11,15 @@
 #include "app/recording_library_controller.h"
 #include "app/recording_prompter_controller.h"
 #include "app/recording_routes.h"
-#include "app/screens.h"
-#include "app/window_layouts.h"
+#include "core/capture_link.h"
+#include "core/log.h"
 #include "platform/platform.h"
 #include "platform/suite.h"
 #include "platform/workspace.h"
 #include "settings/prefs_store.h"
+#include "windows/layout_picker.h"
+#include "windows/screens.h"
+#include "windows/window_layouts.h"
 
 #include <QDateTime>
 #include <QFileInfo>

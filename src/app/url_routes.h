@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_role.h"
+#include "core/app_role.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@ namespace {
 
 // The coding keys in their coding order ("thumbnails" sits after "fileManager" here, though its
 // field is the last one).
-const auto fields = std::tuple{
+const auto appPrefsFields = std::tuple{
     field("version", &AppPrefs::formatVersion),
     field("pcMode", &AppPrefs::pcMode),
     field("welcomeDone", &AppPrefs::onboardingDone),
@@ -33,7 +33,7 @@ const auto fields = std::tuple{
 
 } // namespace
 
-TAVELIN_FIELD_CODING(AppPrefs, fields)
+TAVELIN_FIELD_CODING(AppPrefs, appPrefsFields)
 
 AppPrefs AppPrefs::effective() const
 {

@@ -6,7 +6,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto barPrefsFields = std::tuple{
     field("enabled", &BarPrefs::enabled),
     field("hidesDock", &BarPrefs::hidesDock),
     field("allDisplays", &BarPrefs::allDisplays),
@@ -96,4 +96,4 @@ QStringList BarPrefs::dockApps()
             QStringLiteral("com.apple.systempreferences")};
 }
 
-TAVELIN_FIELD_CODING(BarPrefs, fields)
+TAVELIN_FIELD_CODING(BarPrefs, barPrefsFields)

@@ -7,7 +7,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto capturePrefsFields = std::tuple{
     field("enabled", &CapturePrefs::enabled),
     field("regionHotKey", &CapturePrefs::regionHotKey),
     field("printScreenKey", &CapturePrefs::printScreenKey),
@@ -45,4 +45,4 @@ QString CapturePrefs::defaultFileNamePattern()
     return QCoreApplication::translate("CapturePrefs", "Screenshot {date} {time}");
 }
 
-TAVELIN_FIELD_CODING(CapturePrefs, fields)
+TAVELIN_FIELD_CODING(CapturePrefs, capturePrefsFields)

@@ -4,7 +4,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto clipHistoryPrefsFields = std::tuple{
     field("enabled", &ClipHistoryPrefs::enabled),
     field("hotKey", &ClipHistoryPrefs::hotKey),
     field("maxItems", &ClipHistoryPrefs::maxItems),
@@ -14,4 +14,4 @@ const auto fields = std::tuple{
 
 } // namespace
 
-TAVELIN_FIELD_CODING(ClipHistoryPrefs, fields)
+TAVELIN_FIELD_CODING(ClipHistoryPrefs, clipHistoryPrefsFields)

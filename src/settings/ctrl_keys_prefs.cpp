@@ -5,7 +5,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto ctrlKeysPrefsFields = std::tuple{
     field("enabled", &CtrlKeysPrefs::enabled),
     field("mode", &CtrlKeysPrefs::mode),
     field("ctrlCombos", &CtrlKeysPrefs::ctrlCombos),
@@ -49,4 +49,4 @@ QStringList CtrlKeysPrefs::defaultNativeCtrlApps()
     };
 }
 
-TAVELIN_FIELD_CODING(CtrlKeysPrefs, fields)
+TAVELIN_FIELD_CODING(CtrlKeysPrefs, ctrlKeysPrefsFields)

@@ -4,7 +4,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto filePrefsFields = std::tuple{
     field("enabled", &FilePrefs::enabled),
     field("cutAndPaste", &FilePrefs::cutAndPaste),
     field("deleteKeyTrashes", &FilePrefs::deleteKeyTrashes),
@@ -21,4 +21,4 @@ const auto fields = std::tuple{
 
 } // namespace
 
-TAVELIN_FIELD_CODING(FilePrefs, fields)
+TAVELIN_FIELD_CODING(FilePrefs, filePrefsFields)

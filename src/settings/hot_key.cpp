@@ -8,7 +8,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto hotKeyFields = std::tuple{
     field("key", &HotKey::keyCode),
     field("with", &HotKey::modifiers),
     field("letter", &HotKey::letter, Presence::omittable),
@@ -54,4 +54,4 @@ size_t qHash(const HotKey& hotKey, size_t seed)
                       hotKey.letter.value_or(QString()), hotKey.letter.has_value());
 }
 
-TAVELIN_FIELD_CODING(HotKey, fields)
+TAVELIN_FIELD_CODING(HotKey, hotKeyFields)

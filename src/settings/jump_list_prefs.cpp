@@ -4,7 +4,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto jumpListPrefsFields = std::tuple{
     field("enabled", &JumpListPrefs::enabled),
     field("pinned", &JumpListPrefs::pinned),
     field("folderAccessAsked", &JumpListPrefs::folderAccessAsked),
@@ -12,4 +12,4 @@ const auto fields = std::tuple{
 
 } // namespace
 
-TAVELIN_FIELD_CODING(JumpListPrefs, fields)
+TAVELIN_FIELD_CODING(JumpListPrefs, jumpListPrefsFields)

@@ -4,7 +4,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto layoutPrefsFields = std::tuple{
     field("enabled", &LayoutPrefs::enabled),
     field("winArrows", &LayoutPrefs::winArrows),
     field("instantDesktopSwitch", &LayoutPrefs::instantDesktopSwitch),
@@ -26,4 +26,4 @@ const auto fields = std::tuple{
 
 } // namespace
 
-TAVELIN_FIELD_CODING(LayoutPrefs, fields)
+TAVELIN_FIELD_CODING(LayoutPrefs, layoutPrefsFields)

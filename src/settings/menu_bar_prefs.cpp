@@ -4,7 +4,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto menuBarPrefsFields = std::tuple{
     field("enabled", &MenuBarPrefs::enabled),
     field("hideAfterSeconds", &MenuBarPrefs::hideAfterSeconds),
     field("hidesMacMenuBar", &MenuBarPrefs::hidesMacMenuBar),
@@ -12,4 +12,4 @@ const auto fields = std::tuple{
 
 } // namespace
 
-TAVELIN_FIELD_CODING(MenuBarPrefs, fields)
+TAVELIN_FIELD_CODING(MenuBarPrefs, menuBarPrefsFields)

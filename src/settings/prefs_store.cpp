@@ -1,6 +1,6 @@
 #include "settings/prefs_store.h"
 
-#include "app/log.h"
+#include "core/log.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/platform.h"

@@ -24,7 +24,7 @@ const auto cameraLookFields = std::tuple{
     field("effect", &RecordingCameraLook::effect, Presence::lenient),
 };
 
-const auto fields = std::tuple{
+const auto recordingPrefsFields = std::tuple{
     field("enabled", &RecordingPrefs::enabled),
     field("hotKey", &RecordingPrefs::hotKey),
     field("wholeScreenKey", &RecordingPrefs::wholeScreenKey),
@@ -73,4 +73,4 @@ QString RecordingPrefs::defaultFolder()
 
 TAVELIN_FIELD_CODING(RecordingShortcuts, shortcutFields)
 TAVELIN_FIELD_CODING(RecordingCameraLook, cameraLookFields)
-TAVELIN_FIELD_CODING(RecordingPrefs, fields)
+TAVELIN_FIELD_CODING(RecordingPrefs, recordingPrefsFields)

@@ -4,7 +4,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto snapLookFields = std::tuple{
     field("id", &SnapLook::id),
     field("name", &SnapLook::name),
     field("framing", &SnapLook::framing),
@@ -12,4 +12,4 @@ const auto fields = std::tuple{
 
 } // namespace
 
-TAVELIN_FIELD_CODING(SnapLook, fields)
+TAVELIN_FIELD_CODING(SnapLook, snapLookFields)

@@ -4,7 +4,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto startPrefsFields = std::tuple{
     field("enabled", &StartPrefs::enabled),
     field("hotKey", &StartPrefs::hotKey),
     field("commandTapOpens", &StartPrefs::commandTapOpens),
@@ -20,4 +20,4 @@ const auto fields = std::tuple{
 
 } // namespace
 
-TAVELIN_FIELD_CODING(StartPrefs, fields)
+TAVELIN_FIELD_CODING(StartPrefs, startPrefsFields)

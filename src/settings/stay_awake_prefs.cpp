@@ -4,7 +4,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto stayAwakePrefsFields = std::tuple{
     field("on", &StayAwakePrefs::on),
     field("showIcon", &StayAwakePrefs::showIcon),
     field("cutoff", &StayAwakePrefs::cutoff),
@@ -12,4 +12,4 @@ const auto fields = std::tuple{
 
 } // namespace
 
-TAVELIN_FIELD_CODING(StayAwakePrefs, fields)
+TAVELIN_FIELD_CODING(StayAwakePrefs, stayAwakePrefsFields)

@@ -4,7 +4,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto switcherPrefsFields = std::tuple{
     field("enabled", &SwitcherPrefs::enabled),
     field("showsMinimized", &SwitcherPrefs::showsMinimized),
     field("includeHidden", &SwitcherPrefs::includeHidden),
@@ -18,4 +18,4 @@ const auto fields = std::tuple{
 
 } // namespace
 
-TAVELIN_FIELD_CODING(SwitcherPrefs, fields)
+TAVELIN_FIELD_CODING(SwitcherPrefs, switcherPrefsFields)

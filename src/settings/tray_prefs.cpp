@@ -4,7 +4,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto trayPrefsFields = std::tuple{
     field("calendarOnClockClick", &TrayPrefs::calendarOnClockClick),
     field("showSeconds", &TrayPrefs::showSeconds),
     field("volumeOverlay", &TrayPrefs::volumeOverlay),
@@ -19,4 +19,4 @@ const auto fields = std::tuple{
 
 } // namespace
 
-TAVELIN_FIELD_CODING(TrayPrefs, fields)
+TAVELIN_FIELD_CODING(TrayPrefs, trayPrefsFields)

@@ -4,10 +4,10 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto updatePrefsFields = std::tuple{
     field("automatic", &UpdatePrefs::automatic),
 };
 
 } // namespace
 
-TAVELIN_FIELD_CODING(UpdatePrefs, fields)
+TAVELIN_FIELD_CODING(UpdatePrefs, updatePrefsFields)

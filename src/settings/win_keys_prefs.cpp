@@ -4,7 +4,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto winKeysPrefsFields = std::tuple{
     field("enabled", &WinKeysPrefs::enabled),
     field("showDesktop", &WinKeysPrefs::showDesktop),
     field("explorer", &WinKeysPrefs::explorer),
@@ -22,4 +22,4 @@ const auto fields = std::tuple{
 
 } // namespace
 
-TAVELIN_FIELD_CODING(WinKeysPrefs, fields)
+TAVELIN_FIELD_CODING(WinKeysPrefs, winKeysPrefsFields)

@@ -4,7 +4,7 @@
 
 namespace {
 
-const auto fields = std::tuple{
+const auto windowMemoryPrefsFields = std::tuple{
     field("enabled", &WindowMemoryPrefs::enabled),
     field("restoreWhenScreensChange", &WindowMemoryPrefs::restoreWhenScreensChange),
     field("restoreAtLaunch", &WindowMemoryPrefs::restoreAtLaunch),
@@ -19,4 +19,4 @@ const auto fields = std::tuple{
 
 } // namespace
 
-TAVELIN_FIELD_CODING(WindowMemoryPrefs, fields)
+TAVELIN_FIELD_CODING(WindowMemoryPrefs, windowMemoryPrefsFields)

@@ -1,5 +1,5 @@
 #include "app/actions.h"
-#include "app/capture_link.h"
+#include "core/capture_link.h"
 #include "platform/fixed_keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
 #include "platform/sim/sim_command_runner.h"

@@ -1,13 +1,13 @@
-#include "app/app_language.h"
 #include "app/diagnostic_report.h"
-#include "app/log.h"
-#include "app/screens.h"
+#include "core/app_language.h"
+#include "core/log.h"
 #include "platform/fixed_keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
 #include "platform/sim/sim_system_info.h"
 #include "platform/suite.h"
 #include "shared_prefs.h"
 #include "support/test_support.h"
+#include "windows/screens.h"
 
 #include <QDir>
 #include <QFile>

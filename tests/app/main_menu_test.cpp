@@ -30,7 +30,7 @@ QMenu& menu(QMenuBar& bar, int index)
 }
 
 // Title, shortcut and action name of every item that is not a separator.
-QStringList describe(QMenu& menu)
+QStringList describeItems(QMenu& menu)
 {
     QStringList lines;
     for (QAction* item : menu.actions()) {
@@ -57,24 +57,24 @@ TEST(MainMenuTest, ShellHasItsApplicationMenuAndEdit)
 {
     std::unique_ptr<QMenuBar> bar = MainMenu::make();
     EXPECT_EQ(topTitles(*bar), (QStringList{"Tavelin", "Edit"}));
-    EXPECT_EQ(describe(menu(*bar, 0)), (QStringList{"About Tavelin||", "-", "Settings…|Ctrl+,|",
+    EXPECT_EQ(describeItems(menu(*bar, 0)), (QStringList{"About Tavelin||", "-", "Settings…|Ctrl+,|",
                                                     "-", "Quit Tavelin|Ctrl+Q|terminate:"}));
-    EXPECT_EQ(describe(menu(*bar, 1)), editItems);
+    EXPECT_EQ(describeItems(menu(*bar, 1)), editItems);
 }
 
 TEST(MainMenuTest, CaptureMenuBar)
 {
     std::unique_ptr<QMenuBar> bar = MainMenu::makeCapture();
     EXPECT_EQ(topTitles(*bar), (QStringList{"Tavelin Capture", "File", "Edit", "Window"}));
-    EXPECT_EQ(describe(menu(*bar, 0)),
+    EXPECT_EQ(describeItems(menu(*bar, 0)),
               (QStringList{
                   "About Tavelin Capture||", "-", "Settings…|Ctrl+,|", "-",
                   "Hide Tavelin Capture|Ctrl+H|hide:", "Quit Tavelin Capture|Ctrl+Q|terminate:"}));
-    EXPECT_EQ(describe(menu(*bar, 1)),
+    EXPECT_EQ(describeItems(menu(*bar, 1)),
               (QStringList{"New Recording…|Ctrl+N|", "All Recordings|Ctrl+O|", "-",
                            "Close Window|Ctrl+W|performClose:"}));
-    EXPECT_EQ(describe(menu(*bar, 2)), editItems);
-    EXPECT_EQ(describe(menu(*bar, 3)),
+    EXPECT_EQ(describeItems(menu(*bar, 2)), editItems);
+    EXPECT_EQ(describeItems(menu(*bar, 3)),
               (QStringList{"Minimize|Ctrl+M|performMiniaturize:", "Zoom||performZoom:"}));
 }
 
@@ -153,7 +153,7 @@ TEST(MainMenuTest, TheWindowMenuListsTheOpenWindows)
 {
     const std::unique_ptr<QMenuBar> bar = MainMenu::makeCapture();
     QMenu& window = menu(*bar, 3);
-    const QStringList fixed = describe(window);
+    const QStringList fixed = describeItems(window);
     QWidget library;
     library.setWindowTitle(QStringLiteral("Recordings"));
     library.show();
@@ -161,11 +161,11 @@ TEST(MainMenuTest, TheWindowMenuListsTheOpenWindows)
     hidden.setWindowTitle(QStringLiteral("Hidden"));
 
     emit window.aboutToShow();
-    EXPECT_EQ(describe(window), fixed + QStringList({"-", "Recordings||"}));
+    EXPECT_EQ(describeItems(window), fixed + QStringList({"-", "Recordings||"}));
     // Opened again, the list is rebuilt, not added to.
     library.hide();
     emit window.aboutToShow();
-    EXPECT_EQ(describe(window), fixed);
+    EXPECT_EQ(describeItems(window), fixed);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "app/capture_link.h"
 #include "app/menu_builder.h"
 #include "app/recording_menu.h"
 #include "app/status_item.h"
+#include "core/capture_link.h"
 #include "platform/distributed_notifications.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"

@@ -13,7 +13,7 @@ namespace {
 
 using neighbour_fakes::AllFakes;
 
-struct Row {
+struct RouteRow {
     const char* url;
     QStringList calls;
 };
@@ -21,9 +21,9 @@ struct Row {
 // The shell with every neighbour faked on one list of calls.
 class UrlRoutesTest : public neighbour_fakes::ShellTest {
 protected:
-    void checkTable(const std::vector<Row>& table, AppRole::Value role)
+    void checkTable(const std::vector<RouteRow>& table, AppRole::Value role)
     {
-        for (const Row& row : table) {
+        for (const RouteRow& row : table) {
             SCOPED_TRACE(row.url);
             calls_.clear();
             UrlRoutes::handle(QString::fromUtf8(row.url), role);

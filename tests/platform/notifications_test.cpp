@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Received {
+struct ReceivedNotification {
     QString name, object, sender;
 };
 
@@ -60,7 +60,7 @@ TEST(DistributedNotifications, NotificationFromAnotherProcessArrivesWithItsSende
     platform::DBusDistributedNotifications notifications(bus.connect());
     ASSERT_TRUE(notifications.isConnected());
 
-    std::vector<Received> received;
+    std::vector<ReceivedNotification> received;
     QObject::connect(&notifications, &platform::DistributedNotifications::received,
                      [&](const QString& name, const QString& object, const QString& sender) {
                          received.push_back({name, object, sender});
@@ -110,7 +110,7 @@ TEST(DistributedNotifications, AnObjectThatIsNotTextArrivesAsNoObject)
         GTEST_SKIP() << "no dbus-daemon to run a private session bus";
     QDBusConnection connection = bus.connect();
     platform::DBusDistributedNotifications notifications(connection);
-    std::vector<Received> received;
+    std::vector<ReceivedNotification> received;
     QObject::connect(&notifications, &platform::DistributedNotifications::received,
                      [&](const QString& name, const QString& object, const QString& sender) {
                          received.push_back({name, object, sender});
