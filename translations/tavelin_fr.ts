@@ -692,4 +692,11 @@
         <translation>Tavelin ne capture l’écran qu’une fois que vous l’avez autorisé.</translation>
     </message>
 </context>
+<context>
+    <name>CaptureLink</name>
+    <message>
+        <source>Tavelin Capture isn&apos;t installed</source>
+        <translation>Tavelin Capture n’est pas installé</translation>
+    </message>
+</context>
 </TS>
