@@ -14,6 +14,7 @@
 #include "core/access_watcher.h"
 #include "core/capture_toast.h"
 #include "core/log.h"
+#include "input/event_tap.h"
 #include "platform/platform.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
@@ -239,7 +240,7 @@ void AppController::shutdown()
 {
     if (context_.role == AppRole::shell) {
         neighbours_.notificationFeedSaveNow();
-        neighbours_.eventTapStop();
+        EventTap::shared().stop();
         neighbours_.dockTweaksSetHidden(false);
         neighbours_.pointerAccelerationRestore();
         neighbours_.menuBarRevealHide();
@@ -318,11 +319,12 @@ void AppController::observeSleep()
 void AppController::recoverAfterWake()
 {
     Log::info(QStringLiteral("Recovering after wake"));
-    if (neighbours_.eventTapExists()) {
-        if (neighbours_.eventTapIsDisabledBySystem())
-            neighbours_.eventTapEnable();
+    EventTap& tap = EventTap::shared();
+    if (tap.isInstalled()) {
+        if (tap.isDisabledBySystem())
+            tap.enable();
     } else if (neighbours_.axIsTrusted()) {
-        neighbours_.eventTapStart();
+        tap.start();
     }
     neighbours_.windowEventsRebuild();
     neighbours_.appIndexRebuild();
@@ -332,8 +334,8 @@ void AppController::recoverAfterWake()
 
 void AppController::startEventTapIfTrusted()
 {
-    if (neighbours_.axIsTrusted() && !neighbours_.eventTapExists())
-        neighbours_.eventTapStart();
+    if (neighbours_.axIsTrusted() && !EventTap::shared().isInstalled())
+        EventTap::shared().start();
 }
 
 void AppController::queueOnMain(std::function<void()> work)

@@ -62,20 +62,6 @@ bool AppNeighbours::axIsTrusted()
 {
     return false;
 }
-bool AppNeighbours::eventTapExists()
-{
-    return false;
-}
-bool AppNeighbours::eventTapIsDisabledBySystem()
-{
-    return false;
-}
-void AppNeighbours::eventTapStart()
-{
-    notYet("EventTap");
-}
-void AppNeighbours::eventTapEnable() {}
-void AppNeighbours::eventTapStop() {}
 void AppNeighbours::mouseDevicesStart()
 {
     notYet("MouseDevices");

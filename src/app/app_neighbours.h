@@ -38,11 +38,6 @@ public:
     virtual void frontAppStart();
     virtual void secureInputWatchStart();
     virtual bool axIsTrusted();
-    virtual bool eventTapExists();
-    virtual bool eventTapIsDisabledBySystem();
-    virtual void eventTapStart();
-    virtual void eventTapEnable();
-    virtual void eventTapStop();
     virtual void mouseDevicesStart();
     virtual void keyLayoutRebuild();
     // Calls `changed` each time the selected keyboard input source changes.

@@ -1,6 +1,57 @@
 #include "input/event_tap.h"
 
+#include "core/log.h"
+#include "core/recording_key_feed.h"
 #include "core/seam.h"
+#include "input/main_thread_channel.h"
+#include "platform/platform.h"
+
+using platform::EventField;
+using platform::InputEvent;
+using Type = platform::InputEventType;
+
+namespace {
+
+// Hands a key press or release to the recording's key feed when a recording listens. An
+// auto-repeated key-down is no new press.
+void feedRecording(Type type, const InputEvent& event)
+{
+    RecordingKeyFeed& feed = RecordingKeyFeed::shared();
+    if (!feed.isRunning())
+        return;
+    const bool down = type == Type::keyDown;
+    if (down && event.integerField(EventField::keyboardEventAutorepeat) != 0)
+        return;
+    RecordingKeyFeed::Press press;
+    press.code = event.integerField(EventField::keyboardEventKeycode);
+    press.flags = event.flags() & ~platform::event_flags::deviceMask;
+    press.down = down;
+    press.typed = event.typedText().toString();
+    press.time = double(event.timestamp()) / 1e9;
+    feed.deliver(press);
+}
+
+} // namespace
+
+platform::EventMask EventTap::eventMask()
+{
+    static constexpr Type types[] = {
+        Type::keyDown,           Type::keyUp,          Type::flagsChanged,
+        Type::scrollWheel,       Type::leftMouseDown,  Type::leftMouseUp,
+        Type::leftMouseDragged,  Type::otherMouseDown, Type::otherMouseUp,
+        Type::rightMouseDown,    Type::rightMouseUp,   Type::rightMouseDragged,
+        Type::otherMouseDragged, Type::mouseMoved,     Type::systemDefined,
+    };
+    platform::EventMask mask = 0;
+    for (Type type : types)
+        mask |= platform::eventMaskBit(type);
+    return mask;
+}
+
+EventTap::~EventTap()
+{
+    stop();
+}
 
 EventTap& EventTap::shared()
 {
@@ -12,18 +63,206 @@ void EventTap::install(EventTap* instance)
     Seam<EventTap>::install(instance);
 }
 
-void EventTap::post(int, int, quint64, TapLocation)
+void EventTap::start()
 {
-    seamNotAvailable("Event tap");
+    if (tap_)
+        return;
+    std::unique_ptr<platform::EventTapPort> port =
+        platform::Platform::current().eventStream().createTap(
+            QString::fromLatin1(threadName), eventMask(),
+            [this](Type type, InputEvent& event) { return handle(type, event); });
+    if (!port) {
+        Log::error(QStringLiteral("Event tap creation failed (Accessibility / Input Monitoring "
+                                  "missing?)"));
+        return;
+    }
+    // A notice of the system disabling the tap before this store finds no tap to enable; the
+    // next start or the recovery after wake enables it.
+    live_.store(port.get());
+    tap_ = std::move(port);
+    Log::info(QStringLiteral("Event tap started"));
+}
+
+void EventTap::stop()
+{
+    if (!tap_)
+        return;
+    live_.store(nullptr);
+    std::unique_ptr<platform::EventTapPort> port = std::move(tap_);
+    port->setEnabled(false);
+    // Waits for a callback in progress; the tap's thread has ended after it.
+    port.reset();
 }
 
 bool EventTap::isInstalled()
 {
-    seamNotAvailable("Event tap");
-    return false;
+    return tap_ != nullptr;
+}
+
+bool EventTap::isDisabledBySystem()
+{
+    return tap_ && !tap_->isEnabled();
+}
+
+void EventTap::enable()
+{
+    if (tap_)
+        tap_->setEnabled(true);
+}
+
+void EventTap::post(int keyCode, int mods, quint64 extraFlags, TapLocation tap)
+{
+    Q_ASSERT_X(keyCode >= 0 && keyCode <= 0xFFFF, "EventTap::post", "key code out of range");
+    platform::Platform* platform = platform::Platform::currentIfInstalled();
+    if (!platform || keyCode < 0 || keyCode > 0xFFFF)
+        return;
+    namespace flag = platform::event_flags;
+    const Mods held = Mods::fromRawValue(mods);
+    std::uint64_t flags = extraFlags;
+    if (held.contains(Mods::ctrl))
+        flags |= flag::control;
+    if (held.contains(Mods::shift))
+        flags |= flag::shift;
+    if (held.contains(Mods::alt))
+        flags |= flag::alternate;
+    if (held.contains(Mods::win))
+        flags |= flag::command;
+    const platform::EventSource source{.state = platform::EventSourceState::combinedSession,
+                                       .userData = ownEventMarker};
+    for (const bool down : {true, false}) {
+        InputEvent event = InputEvent::keyboard(&source, keyCode, down);
+        event.setFlags(flags);
+        event.setIntegerField(EventField::eventSourceUserData, ownEventMarker);
+        platform->eventStream().post(event, tap);
+    }
 }
 
 std::optional<Action> EventTap::hotKeyAction(int, Mods, const AppPrefs&, bool, bool)
 {
     return std::nullopt;
+}
+
+InputEvent* EventTap::handle(Type type, InputEvent& event)
+{
+    if (type == Type::tapDisabledByTimeout || type == Type::tapDisabledByUserInput) {
+        if (platform::EventTapPort* port = live_.load())
+            port->setEnabled(true);
+        return &event;
+    }
+    // The program's own synthetic events pass as they are, and are nobody's key presses.
+    if (event.integerField(EventField::eventSourceUserData) == ownEventMarker)
+        return &event;
+    if (type == Type::keyDown || type == Type::keyUp)
+        feedRecording(type, event);
+    if (recordingHotKey.value())
+        return &event;
+    noteActivity(type);
+    return dispatch(type, event);
+}
+
+void EventTap::main(std::function<void()> work)
+{
+    MainThreadChannel::shared().send(std::move(work));
+}
+
+void EventTap::noteActivity(Type type)
+{
+    switch (type) {
+    case Type::leftMouseDown:
+    case Type::rightMouseDown:
+    case Type::otherMouseDown:
+        altTapCandidate_ = false;
+        [[fallthrough]];
+    case Type::mouseMoved:
+    case Type::leftMouseDragged:
+    case Type::rightMouseDragged:
+    case Type::otherMouseDragged:
+        controlTapCandidate_ = false;
+        break;
+    default:
+        break;
+    }
+}
+
+InputEvent* EventTap::dispatch(Type type, InputEvent& event)
+{
+    switch (type) {
+    case Type::leftMouseDown:
+    case Type::leftMouseUp:
+    case Type::leftMouseDragged:
+        return leftMouse(type, event);
+    case Type::rightMouseDown:
+    case Type::rightMouseUp:
+    case Type::rightMouseDragged:
+        return rightMouse(type, event);
+    case Type::mouseMoved:
+        return mouseMoved(event);
+    case Type::otherMouseDown:
+    case Type::otherMouseUp:
+        return otherMouse(type, event);
+    case Type::otherMouseDragged:
+        return otherMouseDragged(event);
+    case Type::scrollWheel:
+        return scrollWheel(event);
+    case Type::systemDefined:
+        return systemDefined(event);
+    case Type::keyDown:
+        return keyDown(event);
+    case Type::keyUp:
+        return keyUp(event);
+    case Type::flagsChanged:
+        return flagsChanged(event);
+    default:
+        return &event;
+    }
+}
+
+InputEvent* EventTap::keyDown(InputEvent& event)
+{
+    return &event;
+}
+
+InputEvent* EventTap::keyUp(InputEvent& event)
+{
+    return &event;
+}
+
+InputEvent* EventTap::flagsChanged(InputEvent& event)
+{
+    return &event;
+}
+
+InputEvent* EventTap::leftMouse(Type, InputEvent& event)
+{
+    return &event;
+}
+
+InputEvent* EventTap::rightMouse(Type, InputEvent& event)
+{
+    return &event;
+}
+
+InputEvent* EventTap::otherMouse(Type, InputEvent& event)
+{
+    return &event;
+}
+
+InputEvent* EventTap::otherMouseDragged(InputEvent& event)
+{
+    return &event;
+}
+
+InputEvent* EventTap::mouseMoved(InputEvent& event)
+{
+    return &event;
+}
+
+InputEvent* EventTap::scrollWheel(InputEvent& event)
+{
+    return &event;
+}
+
+InputEvent* EventTap::systemDefined(InputEvent& event)
+{
+    return &event;
 }

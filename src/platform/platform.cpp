@@ -35,6 +35,8 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.loginItems);
     Q_ASSERT(services_.powerEvents);
     Q_ASSERT(services_.systemInfo);
+    Q_ASSERT(services_.eventStream);
+    Q_ASSERT(services_.pointer);
 }
 
 Platform::~Platform()

@@ -10,11 +10,13 @@ class ApplicationPolicy;
 class Clock;
 class CommandRunner;
 class DistributedNotifications;
+class EventStream;
 class Folders;
 class Privacy;
 class KeyboardLayouts;
 class LoginItems;
 class PeerIdentity;
+class Pointer;
 class PowerEvents;
 class InstanceChannel;
 class Scheduler;
@@ -45,6 +47,8 @@ public:
         std::shared_ptr<LoginItems> loginItems;
         std::shared_ptr<PowerEvents> powerEvents;
         std::shared_ptr<SystemInfo> systemInfo;
+        std::shared_ptr<EventStream> eventStream;
+        std::shared_ptr<Pointer> pointer;
     };
 
     explicit Platform(Services services);
@@ -79,6 +83,8 @@ public:
     LoginItems& loginItems() const { return *services_.loginItems; }
     PowerEvents& powerEvents() const { return *services_.powerEvents; }
     SystemInfo& systemInfo() const { return *services_.systemInfo; }
+    EventStream& eventStream() const { return *services_.eventStream; }
+    Pointer& pointer() const { return *services_.pointer; }
     const Clock& clock() const;
 
 private:

@@ -68,6 +68,7 @@ protected:
     }
 
     RecordingNeighbours fake_;
+    RecordingEventTap tap_{fake_};
     QStringList featureCalls_;
     neighbour_fakes::FakeRecorder recorder_{featureCalls_};
     neighbour_fakes::FakeTimedScreenshots timedShots_{featureCalls_};
@@ -183,8 +184,8 @@ TEST_F(AppControllerTest, WakeRecoversOnceForEachNotice)
     setConfig(true);
     make(AppRole::shell).launch();
     fake_.calls.clear();
-    fake_.tapExists = true;
-    fake_.tapDisabled = true;
+    tap_.exists = true;
+    tap_.disabled = true;
 
     desktop().powerEvents().wake();
     desktop().powerEvents().wake();
@@ -198,15 +199,15 @@ TEST_F(AppControllerTest, WakeRecoversOnceForEachNotice)
 
     // No tap yet but trusted now: the recovery starts it.
     fake_.calls.clear();
-    fake_.tapExists = false;
+    tap_.exists = false;
     fake_.trusted = true;
     desktop().powerEvents().wake();
     advance(AppController::wakeRecoveryDelay);
     EXPECT_EQ(fake_.calls.first(), "EventTap.start");
 
     // The screens waking and the session coming back recover too.
-    fake_.tapExists = true;
-    fake_.tapDisabled = true;
+    tap_.exists = true;
+    tap_.disabled = true;
     for (const auto& event :
          {&platform::SimPowerEvents::wakeScreens, &platform::SimPowerEvents::activateSession}) {
         fake_.calls.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_neighbours.h"
+#include "input/event_tap.h"
 
 #include <QStringList>
 
@@ -13,8 +14,6 @@ public:
     QStringList calls;
 
     bool trusted = false;
-    bool tapExists = false;
-    bool tapDisabled = false;
     bool wroteRequest = false;
     bool clipboardStore = false;
     int alertAnswer = 0;
@@ -30,15 +29,6 @@ public:
     void frontAppStart() override { note("FrontApp.start"); }
     void secureInputWatchStart() override { note("SecureInputWatch.start"); }
     bool axIsTrusted() override { return trusted; }
-    bool eventTapExists() override { return tapExists; }
-    bool eventTapIsDisabledBySystem() override { return tapDisabled; }
-    void eventTapStart() override
-    {
-        note("EventTap.start");
-        tapExists = true;
-    }
-    void eventTapEnable() override { note("EventTap.enable"); }
-    void eventTapStop() override { note("EventTap.stop"); }
     void mouseDevicesStart() override { note("MouseDevices.start"); }
     void keyLayoutRebuild() override { note("KeyLayout.rebuild"); }
     void observeSelectedInputSource(std::function<void()> changed) override
@@ -111,4 +101,31 @@ public:
             "MenuBarHider.apply",       "MacMenuBar.apply",   "MenuBarReveal.apply",
             "StayAwakeController.apply"};
     }
+};
+
+// The event tap's life as the controller steers it, written into the neighbours' list of calls;
+// whether a tap exists and is disabled is scripted. Installed for its lifetime.
+class RecordingEventTap final : public EventTap {
+public:
+    explicit RecordingEventTap(RecordingNeighbours& neighbours) : neighbours_(neighbours)
+    {
+        install(this);
+    }
+    ~RecordingEventTap() override { install(nullptr); }
+
+    bool exists = false;
+    bool disabled = false;
+
+    void start() override
+    {
+        neighbours_.note("EventTap.start");
+        exists = true;
+    }
+    void stop() override { neighbours_.note("EventTap.stop"); }
+    bool isInstalled() override { return exists; }
+    bool isDisabledBySystem() override { return disabled; }
+    void enable() override { neighbours_.note("EventTap.enable"); }
+
+private:
+    RecordingNeighbours& neighbours_;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/fixed_keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
+#include "platform/linux/absent_event_stream.h"
+#include "platform/linux/absent_pointer.h"
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/linux_peer_identity.h"
 #include "platform/linux/linux_privacy.h"
@@ -63,6 +65,9 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             bundle.name(), bundle.executablePath()),
         .powerEvents = std::make_shared<LogindPowerEvents>(QDBusConnection::systemBus()),
         .systemInfo = std::make_shared<LinuxSystemInfo>(),
+        // Until the input backend: no taps, nothing posted, no pointer.
+        .eventStream = std::make_shared<AbsentEventStream>(),
+        .pointer = std::make_shared<AbsentPointer>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

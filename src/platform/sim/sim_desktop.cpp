@@ -8,9 +8,11 @@
 #include "platform/qt_scheduler.h"
 #include "platform/sim/sim_application_policy.h"
 #include "platform/sim/sim_command_runner.h"
+#include "platform/sim/sim_event_stream.h"
 #include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_login_items.h"
 #include "platform/sim/sim_peer_identity.h"
+#include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_system_info.h"
@@ -30,7 +32,8 @@ SimDesktop::SimDesktop(QString root, Time time)
       instances_(std::make_shared<SimInstanceRegistry>()),
       loginItems_(std::make_shared<SimLoginItems>()),
       powerEvents_(std::make_shared<SimPowerEvents>()),
-      systemInfo_(std::make_shared<SimSystemInfo>())
+      systemInfo_(std::make_shared<SimSystemInfo>()), pointer_(std::make_shared<SimPointer>()),
+      eventStream_(std::make_shared<SimEventStream>(pointer_))
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -70,6 +73,8 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .loginItems = loginItems_,
         .powerEvents = powerEvents_,
         .systemInfo = systemInfo_,
+        .eventStream = eventStream_,
+        .pointer = pointer_,
     };
 }
 

@@ -16,9 +16,11 @@ class ManualScheduler;
 class RootedFolders;
 class Scheduler;
 class SimCommandRunner;
+class SimEventStream;
 class SimLoginItems;
 class SimPrivacy;
 class SimPeerIdentity;
+class SimPointer;
 class SimPowerEvents;
 struct SimInstanceRegistry;
 class SimSystemInfo;
@@ -67,6 +69,10 @@ public:
     SimPowerEvents& powerEvents() const { return *powerEvents_; }
     // Model "SimMachine1,1", system 14.0, English (US), user "tester" at first.
     SimSystemInfo& systemInfo() const { return *systemInfo_; }
+    // Keyboard and pointer events: what devices send, the taps, and each application's log.
+    SimEventStream& eventStream() const { return *eventStream_; }
+    // At the origin, no button held; moved by the events of the stream.
+    SimPointer& pointer() const { return *pointer_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -88,6 +94,8 @@ private:
     std::shared_ptr<SimLoginItems> loginItems_;
     std::shared_ptr<SimPowerEvents> powerEvents_;
     std::shared_ptr<SimSystemInfo> systemInfo_;
+    std::shared_ptr<SimPointer> pointer_;
+    std::shared_ptr<SimEventStream> eventStream_;
 };
 
 } // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/event_tap_port.h"
+#include "platform/input_event.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Where an event enters the stream, as on the Mac: at the devices (HID: it passes every tap,
+// as a device's own event would) or in the user's session (after the devices' taps). The
+// annotated session level is after the session taps.
+enum class EventTapLocation : std::uint8_t { hid, session, annotatedSession };
+
+// The session's stream of keyboard and pointer events: taps that see, rewrite or drop events
+// before the applications get them, and synthetic events posted into it.
+//
+// A backend that cannot carry an event's source user-data field (42) through the system (a
+// device written through the kernel, say) recognises its own posted events when they come back
+// to its taps and gives them their field 42 again, so a tap tells them apart as on the Mac.
+class EventStream {
+public:
+    // A tap's callback, on the tap's thread, for each event of the tap's mask, and for the
+    // notice that the system disabled the tap (type tapDisabledByTimeout or
+    // tapDisabledByUserInput, with an otherwise empty event; its answer is ignored). Returns
+    // the event to deliver (`event` itself, perhaps rewritten in place) or nullptr to drop it.
+    // It must return quickly: one that runs too long gets its tap disabled.
+    using TapCallback = std::function<InputEvent*(InputEventType type, InputEvent& event)>;
+
+    EventStream() = default;
+    EventStream(const EventStream&) = delete;
+    EventStream& operator=(const EventStream&) = delete;
+    virtual ~EventStream() = default;
+
+    // Main thread. Puts a tap at the session level, ahead of the taps already there, able to
+    // change events, and enabled: its callback runs on a thread of its own named `threadName`.
+    // Null when the system refuses (accessibility or input monitoring not granted).
+    virtual std::unique_ptr<EventTapPort> createTap(const QString& threadName, EventMask mask,
+                                                    TapCallback callback) = 0;
+    // Any thread. Posts one synthetic event at `location`; it reaches the front application
+    // after the taps from that location on.
+    virtual void post(const InputEvent& event, EventTapLocation location) = 0;
+};
+
+} // namespace platform

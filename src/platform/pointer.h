@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointF>
+
+#include <cstdint>
+
+namespace platform {
+
+// The mouse pointer: where it is, which buttons are held, the double-click time, and the
+// cursor's visibility. Locations are global coordinates (origin at the top left of the main
+// display, y down), as in events.
+class Pointer {
+public:
+    Pointer() = default;
+    Pointer(const Pointer&) = delete;
+    Pointer& operator=(const Pointer&) = delete;
+    virtual ~Pointer() = default;
+
+    // Any thread.
+    virtual QPointF location() const = 0;
+    // Moves the pointer without posting an event. Any thread.
+    virtual void warp(QPointF location) = 0;
+    // Bit n set while mouse button n is down (0 left, 1 right, 2 middle...). Any thread.
+    virtual std::uint32_t pressedButtons() const = 0;
+    // The longest time between the clicks of a double click, in seconds. Any thread.
+    virtual double doubleClickInterval() const = 0;
+
+    // Hides and shows the cursor on every display. Hides nest: the cursor shows again when
+    // every hide has had its show. Main thread.
+    virtual void hideCursor() = 0;
+    virtual void showCursor() = 0;
+    // Optional: lets this program hide the cursor while another application is in front.
+    // False where the system has no such call; hiding while typing elsewhere is then skipped.
+    // Main thread.
+    virtual bool setsCursorInBackground() = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/input_event.h"
+#include "platform/pointer.h"
+
+#include <mutex>
+
+namespace platform {
+
+// The simulated desktop's pointer. Events that enter its event stream move it and press its
+// buttons, as the devices would; tests read the cursor's state. Thread-safe.
+class SimPointer final : public Pointer {
+public:
+    QPointF location() const override;
+    void warp(QPointF location) override;
+    std::uint32_t pressedButtons() const override;
+    double doubleClickInterval() const override;
+    void hideCursor() override;
+    void showCursor() override;
+    bool setsCursorInBackground() override;
+
+    // Follows one event entering the stream: pointer events move the pointer, button presses
+    // and releases change the held buttons.
+    void follow(const InputEvent& event);
+
+    // Scripting.
+    void setDoubleClickInterval(double seconds);
+    // Whether setsCursorInBackground succeeds (it does at first).
+    void setCursorInBackgroundAvailable(bool available);
+
+    // Records.
+    bool isCursorHidden() const;
+    // Hides not yet shown again (a show without a hide leaves it at 0).
+    int hideDepth() const;
+    bool cursorInBackground() const;
+    // How many times the pointer was warped.
+    int warpCount() const;
+
+private:
+    mutable std::mutex mutex_;
+    QPointF location_;
+    std::uint32_t buttons_ = 0;
+    double doubleClickInterval_ = 0.5;
+    int hideDepth_ = 0;
+    int warps_ = 0;
+    bool backgroundAvailable_ = true;
+    bool cursorInBackground_ = false;
+};
+
+} // namespace platform
