@@ -62,11 +62,13 @@ TEST_F(LogTest, ALineFromAnotherThreadWhileThePlatformComesAndGoes)
     std::atomic<bool> done = false;
     // How often the logging thread found the platform gone around one of its lines.
     std::atomic<int> absences = 0;
+    std::atomic<int> lines = 0;
     std::thread logger([&] {
         while (!done) {
             Log::info(QStringLiteral("Feature: tick"));
             if (!platform::Platform::isInstalled())
                 ++absences;
+            ++lines;
         }
     });
     platform::Platform* const installed = &platform();
@@ -77,6 +79,10 @@ TEST_F(LogTest, ALineFromAnotherThreadWhileThePlatformComesAndGoes)
         platform::Platform::install(nullptr);
         platform::Platform::install(installed);
     }
+    // A line begun now that the platform stays installed reaches its log, however rarely a
+    // loaded machine let the logging thread run so far.
+    const int linesSoFar = lines;
+    EXPECT_TRUE(testing_support::waitUntil([&] { return lines >= linesSoFar + 2; }));
     done = true;
     logger.join();
     EXPECT_TRUE(desktop().systemLog().messages().contains(QStringLiteral("Feature: tick")));
