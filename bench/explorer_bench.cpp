@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <unistd.h>
 
 namespace {
 
@@ -34,7 +35,8 @@ bool writeLargeFile(const QString& path)
         if (file.write(block) != block.size())
             return false;
     }
-    return file.flush();
+    // On the disk before anything is timed, so neither run pays for the write-back.
+    return file.flush() && ::fsync(file.handle()) == 0;
 }
 
 void BM_Sha256OfOneGibibyteBesideOpenssl(benchmark::State& state)
