@@ -35,6 +35,9 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.loginItems);
     Q_ASSERT(services_.powerEvents);
     Q_ASSERT(services_.systemInfo);
+    Q_ASSERT(services_.trash);
+    Q_ASSERT(services_.folderEvents);
+    Q_ASSERT(services_.volumes);
 }
 
 Platform::~Platform()

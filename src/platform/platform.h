@@ -11,6 +11,7 @@ class Clock;
 class CommandRunner;
 class DistributedNotifications;
 class Folders;
+class FolderEvents;
 class Privacy;
 class KeyboardLayouts;
 class LoginItems;
@@ -20,7 +21,9 @@ class InstanceChannel;
 class Scheduler;
 class SystemInfo;
 class SystemLog;
+class Trash;
 class UserDefaults;
+class Volumes;
 class Workspace;
 
 // The set of platform services one process runs with. Each program's main (or a test fixture)
@@ -45,6 +48,9 @@ public:
         std::shared_ptr<LoginItems> loginItems;
         std::shared_ptr<PowerEvents> powerEvents;
         std::shared_ptr<SystemInfo> systemInfo;
+        std::shared_ptr<Trash> trash;
+        std::shared_ptr<FolderEvents> folderEvents;
+        std::shared_ptr<Volumes> volumes;
     };
 
     explicit Platform(Services services);
@@ -79,6 +85,9 @@ public:
     LoginItems& loginItems() const { return *services_.loginItems; }
     PowerEvents& powerEvents() const { return *services_.powerEvents; }
     SystemInfo& systemInfo() const { return *services_.systemInfo; }
+    Trash& trash() const { return *services_.trash; }
+    FolderEvents& folderEvents() const { return *services_.folderEvents; }
+    Volumes& volumes() const { return *services_.volumes; }
     const Clock& clock() const;
 
 private:

@@ -3,9 +3,12 @@
 #include "platform/fixed_keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
 #include "platform/linux/dbus_distributed_notifications.h"
+#include "platform/linux/freedesktop_trash.h"
+#include "platform/linux/inotify_folder_events.h"
 #include "platform/linux/linux_peer_identity.h"
 #include "platform/linux/linux_privacy.h"
 #include "platform/linux/linux_system_info.h"
+#include "platform/linux/linux_volumes.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/local_socket_instance_channel.h"
 #include "platform/linux/logind_power_events.h"
@@ -63,6 +66,9 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             bundle.name(), bundle.executablePath()),
         .powerEvents = std::make_shared<LogindPowerEvents>(QDBusConnection::systemBus()),
         .systemInfo = std::make_shared<LinuxSystemInfo>(),
+        .trash = std::make_shared<FreedesktopTrash>(folders->path(Folder::trash)),
+        .folderEvents = std::make_shared<InotifyFolderEvents>(),
+        .volumes = std::make_shared<LinuxVolumes>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

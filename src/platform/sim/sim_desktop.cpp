@@ -8,6 +8,7 @@
 #include "platform/qt_scheduler.h"
 #include "platform/sim/sim_application_policy.h"
 #include "platform/sim/sim_command_runner.h"
+#include "platform/sim/sim_folder_events.h"
 #include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_login_items.h"
 #include "platform/sim/sim_peer_identity.h"
@@ -15,6 +16,8 @@
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
+#include "platform/sim/sim_trash.h"
+#include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_workspace.h"
 
 namespace platform {
@@ -30,7 +33,9 @@ SimDesktop::SimDesktop(QString root, Time time)
       instances_(std::make_shared<SimInstanceRegistry>()),
       loginItems_(std::make_shared<SimLoginItems>()),
       powerEvents_(std::make_shared<SimPowerEvents>()),
-      systemInfo_(std::make_shared<SimSystemInfo>())
+      systemInfo_(std::make_shared<SimSystemInfo>()),
+      trash_(std::make_shared<SimTrash>(folders_->path(Folder::trash))),
+      folderEvents_(std::make_shared<SimFolderEvents>()), volumes_(std::make_shared<SimVolumes>())
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -70,6 +75,9 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .loginItems = loginItems_,
         .powerEvents = powerEvents_,
         .systemInfo = systemInfo_,
+        .trash = trash_,
+        .folderEvents = folderEvents_,
+        .volumes = volumes_,
     };
 }
 

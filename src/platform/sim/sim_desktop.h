@@ -16,6 +16,7 @@ class ManualScheduler;
 class RootedFolders;
 class Scheduler;
 class SimCommandRunner;
+class SimFolderEvents;
 class SimLoginItems;
 class SimPrivacy;
 class SimPeerIdentity;
@@ -23,6 +24,8 @@ class SimPowerEvents;
 struct SimInstanceRegistry;
 class SimSystemInfo;
 class SimSystemLog;
+class SimTrash;
+class SimVolumes;
 class SimWorkspace;
 
 // One coherent simulated desktop: its folders under one root, the defaults domains, the
@@ -67,6 +70,12 @@ public:
     SimPowerEvents& powerEvents() const { return *powerEvents_; }
     // Model "SimMachine1,1", system 14.0, English (US), user "tester" at first.
     SimSystemInfo& systemInfo() const { return *systemInfo_; }
+    // The desktop's Trash folder; empty at first.
+    SimTrash& trash() const { return *trash_; }
+    // Folder changes as tests announce them.
+    SimFolderEvents& folderEvents() const { return *folderEvents_; }
+    // One volume with 100 GB free at first.
+    SimVolumes& volumes() const { return *volumes_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -88,6 +97,9 @@ private:
     std::shared_ptr<SimLoginItems> loginItems_;
     std::shared_ptr<SimPowerEvents> powerEvents_;
     std::shared_ptr<SimSystemInfo> systemInfo_;
+    std::shared_ptr<SimTrash> trash_;
+    std::shared_ptr<SimFolderEvents> folderEvents_;
+    std::shared_ptr<SimVolumes> volumes_;
 };
 
 } // namespace platform
