@@ -38,6 +38,7 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.trash);
     Q_ASSERT(services_.folderEvents);
     Q_ASSERT(services_.volumes);
+    Q_ASSERT(services_.fileCopy);
 }
 
 Platform::~Platform()

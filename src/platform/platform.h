@@ -10,6 +10,7 @@ class ApplicationPolicy;
 class Clock;
 class CommandRunner;
 class DistributedNotifications;
+class FileCopy;
 class Folders;
 class FolderEvents;
 class Privacy;
@@ -51,6 +52,7 @@ public:
         std::shared_ptr<Trash> trash;
         std::shared_ptr<FolderEvents> folderEvents;
         std::shared_ptr<Volumes> volumes;
+        std::shared_ptr<FileCopy> fileCopy;
     };
 
     explicit Platform(Services services);
@@ -88,6 +90,7 @@ public:
     Trash& trash() const { return *services_.trash; }
     FolderEvents& folderEvents() const { return *services_.folderEvents; }
     Volumes& volumes() const { return *services_.volumes; }
+    FileCopy& fileCopy() const { return *services_.fileCopy; }
     const Clock& clock() const;
 
 private:

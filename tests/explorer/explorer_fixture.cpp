@@ -1,6 +1,7 @@
 #include "explorer/explorer_fixture.h"
 
 #include "platform/linux/freedesktop_trash.h"
+#include "platform/linux/linux_file_copy.h"
 #include "platform/linux/linux_volumes.h"
 #include "platform/linux/process_command_runner.h"
 #include "platform/manual_scheduler.h"
@@ -26,7 +27,7 @@ void makeRemovable(const QString& path)
         makeRemovable(path + QLatin1Char('/') + name);
 }
 
-ExplorerTest::ExplorerTest()
+ExplorerTest::ExplorerTest(Backends backends)
     : files_(temporary_.path() + QStringLiteral("/files")),
       desktop_(
           std::make_unique<platform::SimDesktop>(temporary_.path() + QStringLiteral("/desktop")))
@@ -34,9 +35,12 @@ ExplorerTest::ExplorerTest()
     QDir().mkpath(files_);
     platform::Platform::Services services = desktop_->services(platform::Bundle::main());
     services.commands = std::make_shared<platform::ProcessCommandRunner>();
-    services.volumes = std::make_shared<platform::LinuxVolumes>();
-    services.trash =
-        std::make_shared<platform::FreedesktopTrash>(trashFolder(), desktop_->manualClock());
+    if (backends == Backends::machine) {
+        services.volumes = std::make_shared<platform::LinuxVolumes>();
+        services.fileCopy = std::make_shared<platform::LinuxFileCopy>();
+        services.trash =
+            std::make_shared<platform::FreedesktopTrash>(trashFolder(), desktop_->manualClock());
+    }
     platform_ = std::make_unique<platform::Platform>(std::move(services));
     installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
 }

@@ -15,12 +15,19 @@
 namespace explorer_testing {
 
 // A test of file work in a fresh temporary folder: the simulated desktop (virtual time,
-// scripted folder events) with this machine's volumes, outside tools and a freedesktop
-// Trash of its own, installed for the test's duration. Whatever the test made read-only is
+// scripted folder events) with this machine's outside tools and, unless the simulated ones are
+// asked for, its volumes, file copies and a freedesktop Trash of its own, installed for the
+// test's duration. Whatever the test made read-only is
 // made removable again at the end.
 class ExplorerTest : public ::testing::Test {
+public:
+    enum class Backends {
+        machine,   // this machine's volumes, file copies and a freedesktop Trash
+        simulated, // the simulated desktop's (scripted volumes, faults, its Trash folder)
+    };
+
 protected:
-    ExplorerTest();
+    explicit ExplorerTest(Backends backends = Backends::machine);
     ~ExplorerTest() override;
 
     platform::SimDesktop& desktop() { return *desktop_; }
@@ -33,7 +40,7 @@ protected:
     // The names in a folder (hidden ones too), sorted.
     QStringList entries(const QString& relativeFolder = QString()) const;
     QByteArray contents(const QString& relative) const;
-    // The home Trash of the test's platform.
+    // The home Trash of the test's platform (of this machine's kind).
     QString trashFolder() const;
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/freedesktop_trash.h"
 #include "platform/linux/inotify_folder_events.h"
+#include "platform/linux/linux_file_copy.h"
 #include "platform/linux/linux_peer_identity.h"
 #include "platform/linux/linux_privacy.h"
 #include "platform/linux/linux_system_info.h"
@@ -69,6 +70,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .trash = std::make_shared<FreedesktopTrash>(folders->path(Folder::trash)),
         .folderEvents = std::make_shared<InotifyFolderEvents>(),
         .volumes = std::make_shared<LinuxVolumes>(),
+        .fileCopy = std::make_shared<LinuxFileCopy>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

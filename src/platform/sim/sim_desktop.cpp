@@ -8,6 +8,7 @@
 #include "platform/qt_scheduler.h"
 #include "platform/sim/sim_application_policy.h"
 #include "platform/sim/sim_command_runner.h"
+#include "platform/sim/sim_file_copy.h"
 #include "platform/sim/sim_folder_events.h"
 #include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_login_items.h"
@@ -35,7 +36,8 @@ SimDesktop::SimDesktop(QString root, Time time)
       powerEvents_(std::make_shared<SimPowerEvents>()),
       systemInfo_(std::make_shared<SimSystemInfo>()),
       trash_(std::make_shared<SimTrash>(folders_->path(Folder::trash))),
-      folderEvents_(std::make_shared<SimFolderEvents>()), volumes_(std::make_shared<SimVolumes>())
+      folderEvents_(std::make_shared<SimFolderEvents>()), volumes_(std::make_shared<SimVolumes>()),
+      fileCopy_(std::make_shared<SimFileCopy>())
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -78,6 +80,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .trash = trash_,
         .folderEvents = folderEvents_,
         .volumes = volumes_,
+        .fileCopy = fileCopy_,
     };
 }
 

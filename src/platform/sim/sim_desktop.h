@@ -16,6 +16,7 @@ class ManualScheduler;
 class RootedFolders;
 class Scheduler;
 class SimCommandRunner;
+class SimFileCopy;
 class SimFolderEvents;
 class SimLoginItems;
 class SimPrivacy;
@@ -76,6 +77,8 @@ public:
     SimFolderEvents& folderEvents() const { return *folderEvents_; }
     // One volume with 100 GB free at first.
     SimVolumes& volumes() const { return *volumes_; }
+    // Plain reads and writes of the real files, without faults at first.
+    SimFileCopy& fileCopy() const { return *fileCopy_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -100,6 +103,7 @@ private:
     std::shared_ptr<SimTrash> trash_;
     std::shared_ptr<SimFolderEvents> folderEvents_;
     std::shared_ptr<SimVolumes> volumes_;
+    std::shared_ptr<SimFileCopy> fileCopy_;
 };
 
 } // namespace platform
