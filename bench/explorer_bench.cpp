@@ -95,11 +95,11 @@ BENCHMARK(BM_Sha256OfOneGibibyteBesideOpenssl)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The copy engine beside the system's tools, one run of each, side by side on one volume:
-// a 2 GiB file and 100,000 small files in 1,000 folders beside `cp -a`, and a move of a
-// 100,000-file tree within the volume beside `mv`. Ours is the whole job as the transfer
-// queue runs it: the scan for the total, then the copy. Each counter is their time over ours
-// (goals: copy_big_vs_cp >= 0.95, copy_small_vs_cp >= 0.77, move_vs_mv >= 0.9). The data is on
+// The copy engine beside the system's tools on one volume: a 2 GiB file and 100,000 small files
+// in 1,000 folders beside `cp -a` (the better of two runs each, in both orders), and a move of a
+// 100,000-file tree within the volume beside `mv` (one run each). Ours is the whole job as the
+// transfer queue runs it: the scan for the total, then the copy. Each counter is their time over
+// ours (goals: copy_big_vs_cp >= 0.95, copy_small_vs_cp >= 0.77, move_vs_mv >= 0.9). The data is on
 // the disk before anything is timed, and everything written is flushed between the runs.
 
 constexpr qint64 bigSize = 2048 * mebibyte;
@@ -181,26 +181,33 @@ double runOurs(const QString& source, const QString& destination, bool move)
     return outcome.error ? -1 : seconds;
 }
 
-// Their time over ours for copying `source` into fresh folders; both copies are removed.
+// Their time over ours for copying `source` into a fresh folder: the better of two runs each,
+// in both orders, everything written flushed and removed between the runs (untimed).
 double copyBesideCp(benchmark::State& state, const QString& base, const QString& source,
                     double* oursOut)
 {
     const QString cp = QStandardPaths::findExecutable(QStringLiteral("cp"));
-    const QString theirsFolder = base + QStringLiteral("/by-cp");
-    const QString oursFolder = base + QStringLiteral("/by-us");
-    QDir().mkpath(theirsFolder);
-    QDir().mkpath(oursFolder);
-    ::sync();
-    const double theirs = runTool(cp, {QStringLiteral("-a"), source, theirsFolder});
-    ::sync();
-    const double ours = runOurs(source, oursFolder, false);
-    ::sync();
-    FileTree::remove(theirsFolder);
-    FileTree::remove(oursFolder);
-    if (theirs <= 0 || ours <= 0) {
+    const QString target = base + QStringLiteral("/copies");
+    const auto once = [&](bool byCp) {
+        QDir().mkpath(target);
+        ::sync();
+        const double seconds = byCp ? runTool(cp, {QStringLiteral("-a"), source, target})
+                                    : runOurs(source, target, false);
+        ::sync();
+        FileTree::remove(target);
+        ::sync();
+        return seconds;
+    };
+    double theirs = once(true);
+    double ours = once(false);
+    const double oursAgain = once(false);
+    const double theirsAgain = once(true);
+    if (theirs <= 0 || ours <= 0 || theirsAgain <= 0 || oursAgain <= 0) {
         state.SkipWithError("a copy failed");
         return 0;
     }
+    theirs = std::min(theirs, theirsAgain);
+    ours = std::min(ours, oursAgain);
     *oursOut = ours;
     return theirs / ours;
 }
