@@ -199,4 +199,28 @@ TEST_F(CopyEnginePermissionTest, AnUnreadableItemFailsTheCopyAndOnlyOurPartIsRem
     EXPECT_TRUE(QFile::exists(path("tree/ro/inside.txt")));
 }
 
+TEST_F(CopyEnginePermissionTest, ACopyOfSomeoneElsesSetUserProgramDoesNotKeepTheBit)
+{
+    TAVELIN_RUN_AS_ORDINARY_USER();
+
+    QString program;
+    for (const char* candidate : {"/usr/bin/passwd", "/usr/bin/su", "/usr/bin/mount", "/bin/su"}) {
+        struct stat info {};
+        if (::stat(candidate, &info) == 0 && (info.st_mode & S_ISUID) &&
+            info.st_uid != ::getuid() && ::access(candidate, R_OK) == 0) {
+            program = candidate;
+            break;
+        }
+    }
+    if (program.isEmpty())
+        GTEST_SKIP() << "no readable set-user program of another user here";
+    makeFolder("dest");
+    const TransferOutcome outcome = copy({program}, path("dest"));
+    ASSERT_FALSE(outcome.error) << outcome.error->message.toStdString();
+    const struct stat copied = statOf(outcome.pairs.value(0).to);
+    EXPECT_EQ(copied.st_uid, ::getuid());
+    EXPECT_EQ(copied.st_mode & S_ISUID, 0u);
+    EXPECT_EQ(copied.st_mode & 0777, statOf(program).st_mode & 0777);
+}
+
 } // namespace

@@ -171,12 +171,25 @@ private:
     }
 
     // The owner where the user may give it (the superuser, or a group of the user's own).
-    static void keepOwner(int fd, const struct stat& source, const struct stat& made)
+    // Gives the mode to set: a set-user or set-group bit stays only with its owner, so that a
+    // copy never runs as someone the original did not.
+    static mode_t keepOwner(int fd, const struct stat& source, const struct stat& made)
     {
-        if (source.st_uid != made.st_uid || source.st_gid != made.st_gid) {
-            if (::fchown(fd, source.st_uid, source.st_gid) != 0)
-                (void)::fchown(fd, uid_t(-1), source.st_gid);
+        bool userKept = source.st_uid == made.st_uid;
+        bool groupKept = source.st_gid == made.st_gid;
+        if (!userKept || !groupKept) {
+            if (::fchown(fd, source.st_uid, source.st_gid) == 0) {
+                userKept = groupKept = true;
+            } else if (::fchown(fd, uid_t(-1), source.st_gid) == 0) {
+                groupKept = true;
+            }
         }
+        mode_t mode = source.st_mode & 07777;
+        if (!userKept)
+            mode &= ~mode_t(S_ISUID);
+        if (!groupKept)
+            mode &= ~mode_t(S_ISGID);
+        return mode;
     }
 
     int copyAt(int fromFolder, const char* fromName, int toFolder, const char* toName,
@@ -261,11 +274,11 @@ private:
 
     int keepMetadata(int from, int to, const struct stat& info, const struct stat& made)
     {
-        keepOwner(to, info, made);
+        const mode_t mode = keepOwner(to, info, made);
         if (const int error = data_.copyExtendedAttributes(from, to))
             return error;
-        // The mode after the owner, which would drop the set-id bits.
-        if (::fchmod(to, info.st_mode & 07777) != 0)
+        // The mode after the owner, whose change would drop the set-id bits.
+        if (::fchmod(to, mode) != 0)
             return errno;
         const struct timespec times[2] = {info.st_atim, info.st_mtim};
         if (::futimens(to, times) != 0)
