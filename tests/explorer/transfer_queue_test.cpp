@@ -1,3 +1,4 @@
+#include "explorer/fileops/byte_count.h"
 #include "explorer/fileops/copy_engine.h"
 #include "explorer/fileops/file_undo.h"
 #include "explorer/fileops/transfer_control.h"
@@ -260,6 +261,18 @@ TEST_F(TransferTest, NotEnoughSpaceFailsBeforeCopyingAndAnUnknownCapacityDoesNot
     const auto copied = start({path("a.bin")}, dest);
     ASSERT_TRUE(waitForEnd(copied));
     EXPECT_EQ(copied->phase(), TransferJob::Phase::done);
+}
+
+TEST(ByteCountTest, SizesInDecimalUnits)
+{
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "Zero KB"},          {1, "1 byte"},           {999, "999 bytes"},
+        {1000, "1 KB"},          {1499, "1 KB"},          {999499, "999 KB"},
+        {999500, "1 MB"},        {1234567, "1.2 MB"},     {1200000000, "1.2 GB"},
+        {2147483648, "2.15 GB"}, {3000000000000, "3 TB"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(ByteCount::fileText(bytes), text) << bytes;
 }
 
 TEST_F(TransferTest, MovesWithinAVolumeCopyNothing)

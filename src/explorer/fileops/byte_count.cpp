@@ -13,9 +13,11 @@ QString fileText(qint64 bytes)
 {
     const auto tr = [](const char* text) { return QCoreApplication::translate("ByteCount", text); };
     if (bytes == 0)
-        return tr("Zero KB");
+        return tr(QT_TRANSLATE_NOOP("ByteCount", "Zero KB"));
     if (std::llabs(bytes) < 1000)
-        return bytes == 1 ? tr("1 byte") : tr("%1 bytes").arg(QLocale().toString(bytes));
+        return bytes == 1
+                   ? tr(QT_TRANSLATE_NOOP("ByteCount", "1 byte"))
+                   : tr(QT_TRANSLATE_NOOP("ByteCount", "%1 bytes")).arg(QLocale().toString(bytes));
     // Kilobytes whole, megabytes with one decimal, larger units with two; no trailing zeros.
     static const char* const units[] = {
         QT_TRANSLATE_NOOP("ByteCount", "%1 KB"), QT_TRANSLATE_NOOP("ByteCount", "%1 MB"),
