@@ -8,4 +8,96 @@
         <translation>Tavelin Explorer</translation>
     </message>
 </context>
+<context>
+    <name>FileOps</name>
+    <message>
+        <source>Cancelled.</source>
+        <translation>Annulé.</translation>
+    </message>
+    <message>
+        <source>Could not copy “%1”: %2.</source>
+        <translation>Impossible de copier « %1 » : %2.</translation>
+    </message>
+    <message>
+        <source>Cannot move or copy “%1” into itself.</source>
+        <translation>Impossible de déplacer ou de copier « %1 » dans lui-même.</translation>
+    </message>
+    <message>
+        <source>%1 failed (code %2). %3</source>
+        <translation>Échec de %1 (code %2). %3</translation>
+    </message>
+    <message>
+        <source>Select files to compress first.</source>
+        <translation>Sélectionnez d’abord les fichiers à compresser.</translation>
+    </message>
+    <message>
+        <source>Invalid name.</source>
+        <translation>Nom non valide.</translation>
+    </message>
+    <message>
+        <source>“%1” already exists.</source>
+        <translation>« %1 » existe déjà.</translation>
+    </message>
+</context>
+<context>
+    <name>TransferQueue</name>
+    <message>
+        <source>There is not enough space on “%1”: %2 needed, %3 free.</source>
+        <translation>Il n’y a pas assez d’espace sur « %1 » : %2 nécessaires, %3 libres.</translation>
+    </message>
+</context>
+<context>
+    <name>FileUndo</name>
+    <message>
+        <source>Cannot undo: “%1” has been moved or deleted since.</source>
+        <translation>Impossible d’annuler : « %1 » a été déplacé ou supprimé depuis.</translation>
+    </message>
+    <message>
+        <source>Cannot undo: “%1” already exists in %2.</source>
+        <translation>Impossible d’annuler : « %1 » existe déjà dans %2.</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Déplacer</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+</context>
+<context>
+    <name>ByteCount</name>
+    <message>
+        <source>Zero KB</source>
+        <translation>Zéro Ko</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 octet</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 octets</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 Ko</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 Mo</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 Go</translation>
+    </message>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 To</translation>
+    </message>
+    <message>
+        <source>%1 PB</source>
+        <translation>%1 Po</translation>
+    </message>
+</context>
 </TS>

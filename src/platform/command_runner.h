@@ -29,6 +29,11 @@ public:
 
     virtual CommandResult run(const QString& path, const QStringList& arguments, bool captureOutput,
                               Duration timeout) = 0;
+    // The same, with the tool started in the folder `workingDirectory` (empty: the caller's).
+    // A time-out of 0 waits as long as the tool runs.
+    virtual CommandResult runIn(const QString& workingDirectory, const QString& path,
+                                const QStringList& arguments, bool captureOutput,
+                                Duration timeout) = 0;
 };
 
 } // namespace platform

@@ -37,6 +37,10 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.systemInfo);
     Q_ASSERT(services_.eventStream);
     Q_ASSERT(services_.pointer);
+    Q_ASSERT(services_.trash);
+    Q_ASSERT(services_.folderEvents);
+    Q_ASSERT(services_.volumes);
+    Q_ASSERT(services_.fileCopy);
 }
 
 Platform::~Platform()

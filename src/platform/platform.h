@@ -11,7 +11,9 @@ class Clock;
 class CommandRunner;
 class DistributedNotifications;
 class EventStream;
+class FileCopy;
 class Folders;
+class FolderEvents;
 class Privacy;
 class KeyboardLayouts;
 class LoginItems;
@@ -22,7 +24,9 @@ class InstanceChannel;
 class Scheduler;
 class SystemInfo;
 class SystemLog;
+class Trash;
 class UserDefaults;
+class Volumes;
 class Workspace;
 
 // The set of platform services one process runs with. Each program's main (or a test fixture)
@@ -49,6 +53,10 @@ public:
         std::shared_ptr<SystemInfo> systemInfo;
         std::shared_ptr<EventStream> eventStream;
         std::shared_ptr<Pointer> pointer;
+        std::shared_ptr<Trash> trash;
+        std::shared_ptr<FolderEvents> folderEvents;
+        std::shared_ptr<Volumes> volumes;
+        std::shared_ptr<FileCopy> fileCopy;
     };
 
     explicit Platform(Services services);
@@ -85,6 +93,10 @@ public:
     SystemInfo& systemInfo() const { return *services_.systemInfo; }
     EventStream& eventStream() const { return *services_.eventStream; }
     Pointer& pointer() const { return *services_.pointer; }
+    Trash& trash() const { return *services_.trash; }
+    FolderEvents& folderEvents() const { return *services_.folderEvents; }
+    Volumes& volumes() const { return *services_.volumes; }
+    FileCopy& fileCopy() const { return *services_.fileCopy; }
     const Clock& clock() const;
 
 private:

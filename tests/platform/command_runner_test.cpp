@@ -1,6 +1,9 @@
 #include "platform/linux/process_command_runner.h"
 #include "platform/sim/sim_command_runner.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +73,18 @@ TEST(ProcessCommandRunner, ToolPastItsTimeOutIsKilled)
     EXPECT_EQ(result.status, Status::timedOut);
 }
 
+TEST(ProcessCommandRunner, ToolsStartInTheFolderGiven)
+{
+    platform::ProcessCommandRunner runner;
+    QTemporaryDir folder;
+    const auto here = runner.runIn(folder.path(), QStringLiteral("/bin/pwd"), {}, true, 10s);
+    EXPECT_EQ(here.exitCode, 0);
+    EXPECT_EQ(here.standardOutput, QFile::encodeName(folder.path()) + '\n');
+    const auto nowhere = runner.runIn(folder.path() + QStringLiteral("/missing"),
+                                      QStringLiteral("/bin/pwd"), {}, true, 10s);
+    EXPECT_FALSE(nowhere.started());
+}
+
 TEST(SimCommandRunner, RecordsEveryCallAndAnswersAsScripted)
 {
     platform::SimCommandRunner runner;
@@ -89,6 +104,9 @@ TEST(SimCommandRunner, RecordsEveryCallAndAnswersAsScripted)
     EXPECT_EQ(calls[0].arguments,
               (QStringList{QStringLiteral("read"), QStringLiteral("com.apple.dock")}));
     EXPECT_EQ(calls[1].arguments, QStringList{QStringLiteral("Dock")});
+
+    runner.runIn(QStringLiteral("/tmp"), QStringLiteral("/usr/bin/zip"), {}, true, 1s);
+    EXPECT_EQ(runner.calls().back().workingDirectory, QStringLiteral("/tmp"));
 }
 
 } // namespace

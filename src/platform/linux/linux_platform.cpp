@@ -5,9 +5,13 @@
 #include "platform/linux/absent_event_stream.h"
 #include "platform/linux/absent_pointer.h"
 #include "platform/linux/dbus_distributed_notifications.h"
+#include "platform/linux/freedesktop_trash.h"
+#include "platform/linux/inotify_folder_events.h"
+#include "platform/linux/linux_file_copy.h"
 #include "platform/linux/linux_peer_identity.h"
 #include "platform/linux/linux_privacy.h"
 #include "platform/linux/linux_system_info.h"
+#include "platform/linux/linux_volumes.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/local_socket_instance_channel.h"
 #include "platform/linux/logind_power_events.h"
@@ -68,6 +72,10 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         // Until the input backend: no taps, nothing posted, no pointer.
         .eventStream = std::make_shared<AbsentEventStream>(),
         .pointer = std::make_shared<AbsentPointer>(),
+        .trash = std::make_shared<FreedesktopTrash>(folders->path(Folder::trash)),
+        .folderEvents = std::make_shared<InotifyFolderEvents>(),
+        .volumes = std::make_shared<LinuxVolumes>(),
+        .fileCopy = std::make_shared<LinuxFileCopy>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

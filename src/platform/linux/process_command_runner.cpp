@@ -8,12 +8,21 @@ namespace platform {
 CommandResult ProcessCommandRunner::run(const QString& path, const QStringList& arguments,
                                         bool captureOutput, Duration timeout)
 {
+    return runIn(QString(), path, arguments, captureOutput, timeout);
+}
+
+CommandResult ProcessCommandRunner::runIn(const QString& workingDirectory, const QString& path,
+                                          const QStringList& arguments, bool captureOutput,
+                                          Duration timeout)
+{
     CommandResult result;
     if (!QDir::isAbsolutePath(path))
         return result;
     QProcess process;
     process.setProgram(path);
     process.setArguments(arguments);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!captureOutput) {
         process.setStandardOutputFile(QProcess::nullDevice());

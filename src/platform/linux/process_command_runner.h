@@ -10,6 +10,9 @@ class ProcessCommandRunner final : public CommandRunner {
 public:
     CommandResult run(const QString& path, const QStringList& arguments, bool captureOutput,
                       Duration timeout) override;
+    CommandResult runIn(const QString& workingDirectory, const QString& path,
+                        const QStringList& arguments, bool captureOutput,
+                        Duration timeout) override;
 };
 
 } // namespace platform

@@ -39,4 +39,13 @@ CommandResult RoutingCommandRunner::run(const QString& path, const QStringList& 
     return process_->run(path, arguments, captureOutput, timeout);
 }
 
+CommandResult RoutingCommandRunner::runIn(const QString& workingDirectory, const QString& path,
+                                          const QStringList& arguments, bool captureOutput,
+                                          Duration timeout)
+{
+    if (isSimulatedTool(path))
+        return simulated_->runIn(workingDirectory, path, arguments, captureOutput, timeout);
+    return process_->runIn(workingDirectory, path, arguments, captureOutput, timeout);
+}
+
 } // namespace platform

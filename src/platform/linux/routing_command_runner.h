@@ -21,6 +21,9 @@ public:
 
     CommandResult run(const QString& path, const QStringList& arguments, bool captureOutput,
                       Duration timeout) override;
+    CommandResult runIn(const QString& workingDirectory, const QString& path,
+                        const QStringList& arguments, bool captureOutput,
+                        Duration timeout) override;
 
     static bool isSimulatedTool(const QString& path);
     SimCommandRunner& simulated() const { return *simulated_; }

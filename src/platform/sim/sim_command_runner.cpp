@@ -3,12 +3,18 @@
 namespace platform {
 
 CommandResult SimCommandRunner::run(const QString& path, const QStringList& arguments,
-                                    bool captureOutput, Duration)
+                                    bool captureOutput, Duration timeout)
+{
+    return runIn(QString(), path, arguments, captureOutput, timeout);
+}
+
+CommandResult SimCommandRunner::runIn(const QString& workingDirectory, const QString& path,
+                                      const QStringList& arguments, bool captureOutput, Duration)
 {
     Handler handler;
     {
         std::lock_guard lock(mutex_);
-        calls_.append({path, arguments, captureOutput});
+        calls_.append({path, arguments, captureOutput, workingDirectory});
         handler = handlers_.value(path);
     }
     if (!handler)

@@ -18,11 +18,15 @@ public:
         QString path;
         QStringList arguments;
         bool captureOutput = false;
+        QString workingDirectory = {};
     };
     using Handler = std::function<CommandResult(const QStringList& arguments)>;
 
     CommandResult run(const QString& path, const QStringList& arguments, bool captureOutput,
                       Duration timeout) override;
+    CommandResult runIn(const QString& workingDirectory, const QString& path,
+                        const QStringList& arguments, bool captureOutput,
+                        Duration timeout) override;
 
     void script(const QString& path, Handler handler);
     // A tool that exits with `exitCode` and prints `output`.

@@ -9,6 +9,8 @@
 #include "platform/sim/sim_application_policy.h"
 #include "platform/sim/sim_command_runner.h"
 #include "platform/sim/sim_event_stream.h"
+#include "platform/sim/sim_file_copy.h"
+#include "platform/sim/sim_folder_events.h"
 #include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_login_items.h"
 #include "platform/sim/sim_peer_identity.h"
@@ -17,6 +19,8 @@
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
+#include "platform/sim/sim_trash.h"
+#include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_workspace.h"
 
 namespace platform {
@@ -33,7 +37,10 @@ SimDesktop::SimDesktop(QString root, Time time)
       loginItems_(std::make_shared<SimLoginItems>()),
       powerEvents_(std::make_shared<SimPowerEvents>()),
       systemInfo_(std::make_shared<SimSystemInfo>()), pointer_(std::make_shared<SimPointer>()),
-      eventStream_(std::make_shared<SimEventStream>(pointer_))
+      eventStream_(std::make_shared<SimEventStream>(pointer_)),
+      trash_(std::make_shared<SimTrash>(folders_->path(Folder::trash))),
+      folderEvents_(std::make_shared<SimFolderEvents>()), volumes_(std::make_shared<SimVolumes>()),
+      fileCopy_(std::make_shared<SimFileCopy>())
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -75,6 +82,10 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .systemInfo = systemInfo_,
         .eventStream = eventStream_,
         .pointer = pointer_,
+        .trash = trash_,
+        .folderEvents = folderEvents_,
+        .volumes = volumes_,
+        .fileCopy = fileCopy_,
     };
 }
 

@@ -17,6 +17,8 @@ class RootedFolders;
 class Scheduler;
 class SimCommandRunner;
 class SimEventStream;
+class SimFileCopy;
+class SimFolderEvents;
 class SimLoginItems;
 class SimPrivacy;
 class SimPeerIdentity;
@@ -25,6 +27,8 @@ class SimPowerEvents;
 struct SimInstanceRegistry;
 class SimSystemInfo;
 class SimSystemLog;
+class SimTrash;
+class SimVolumes;
 class SimWorkspace;
 
 // One coherent simulated desktop: its folders under one root, the defaults domains, the
@@ -73,6 +77,14 @@ public:
     SimEventStream& eventStream() const { return *eventStream_; }
     // At the origin, no button held; moved by the events of the stream.
     SimPointer& pointer() const { return *pointer_; }
+    // The desktop's Trash folder; empty at first.
+    SimTrash& trash() const { return *trash_; }
+    // Folder changes as tests announce them.
+    SimFolderEvents& folderEvents() const { return *folderEvents_; }
+    // One volume with 100 GB free at first.
+    SimVolumes& volumes() const { return *volumes_; }
+    // Plain reads and writes of the real files, without faults at first.
+    SimFileCopy& fileCopy() const { return *fileCopy_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -96,6 +108,10 @@ private:
     std::shared_ptr<SimSystemInfo> systemInfo_;
     std::shared_ptr<SimPointer> pointer_;
     std::shared_ptr<SimEventStream> eventStream_;
+    std::shared_ptr<SimTrash> trash_;
+    std::shared_ptr<SimFolderEvents> folderEvents_;
+    std::shared_ptr<SimVolumes> volumes_;
+    std::shared_ptr<SimFileCopy> fileCopy_;
 };
 
 } // namespace platform

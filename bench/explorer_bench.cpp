@@ -1,0 +1,257 @@
+// The explorer's file work beside the system's tools, one run of each.
+//
+// File hashing beside the system's digest tool: one run of each over the same 1 GiB file, made
+// in a temporary folder (and so in the page cache) and removed afterwards. sha256_vs_openssl is
+// our throughput over the tool's; the goal is at least 0.95.
+#include "explorer/fileops/copy_engine.h"
+#include "explorer/fileops/file_tree.h"
+#include "explorer/fileops/transfer_control.h"
+#include "explorer/panes/file_hasher.h"
+#include "platform/linux/linux_platform.h"
+#include "platform/platform.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 mebibyte = 1024 * 1024;
+constexpr qint64 fileSize = 1024 * mebibyte;
+
+bool writeLargeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block(mebibyte, Qt::Uninitialized);
+    std::uint64_t state = 0x9e3779b97f4a7c15ull;
+    for (qint64 written = 0; written < fileSize; written += block.size()) {
+        for (qsizetype i = 0; i + 8 <= block.size(); i += 8) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            memcpy(block.data() + i, &state, 8);
+        }
+        if (file.write(block) != block.size())
+            return false;
+    }
+    // On the disk before anything is timed, so neither run pays for the write-back.
+    return file.flush() && ::fsync(file.handle()) == 0;
+}
+
+void BM_Sha256OfOneGibibyteBesideOpenssl(benchmark::State& state)
+{
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    QTemporaryDir folder;
+    const QString file = folder.path() + QStringLiteral("/large.bin");
+    if (openssl.isEmpty() || !writeLargeFile(file)) {
+        state.SkipWithError("needs the openssl tool and 1 GiB of temporary space");
+        return;
+    }
+
+    double ours = 0;
+    double theirs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess tool;
+        tool.start(openssl,
+                   {QStringLiteral("dgst"), QStringLiteral("-sha256"), QStringLiteral("-r"), file});
+        tool.waitForFinished(-1);
+        theirs = double(timer.nsecsElapsed()) / 1e9;
+        const QString expected =
+            QString::fromLatin1(tool.readAllStandardOutput()).section(' ', 0, 0);
+
+        timer.restart();
+        auto future = FileHasher::compute(HashKind::sha256, file);
+        future.waitForFinished();
+        ours = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(ours);
+
+        const auto digest = future.result();
+        if (!digest || digest.value() != expected) {
+            state.SkipWithError("the digests differ");
+            return;
+        }
+    }
+    const double gibibytes = double(fileSize) / double(1024 * mebibyte);
+    state.counters["sha256_vs_openssl"] = theirs / ours;
+    state.counters["ours_GiB_per_s"] = gibibytes / ours;
+    state.counters["openssl_GiB_per_s"] = gibibytes / theirs;
+    state.SetBytesProcessed(fileSize);
+}
+BENCHMARK(BM_Sha256OfOneGibibyteBesideOpenssl)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The copy engine beside the system's tools on one volume: a 2 GiB file and 100,000 small files
+// in 1,000 folders beside `cp -a` (the better of two runs each, in both orders), and a move of a
+// 100,000-file tree within the volume beside `mv` (one run each). Ours is the whole job as the
+// transfer queue runs it: the scan for the total, then the copy. Each counter is their time over
+// ours (goals: copy_big_vs_cp >= 0.95, copy_small_vs_cp >= 0.77, move_vs_mv >= 0.9). The data is on
+// the disk before anything is timed, and everything written is flushed between the runs.
+
+constexpr qint64 bigSize = 2048 * mebibyte;
+constexpr int smallFolders = 1000;
+constexpr int smallFilesPerFolder = 100;
+
+// A platform of this machine for the engine, installed for the benchmark's scope.
+class MachinePlatform {
+public:
+    MachinePlatform()
+        : platform_(platform::makeLinuxPlatform(platform::Bundle::main())),
+          installation_(*platform_)
+    {}
+
+private:
+    std::unique_ptr<platform::Platform> platform_;
+    platform::ScopedPlatform installation_;
+};
+
+bool writeFile(const QString& path, qint64 size, std::uint64_t seed)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block(qsizetype(std::min(size, mebibyte)), Qt::Uninitialized);
+    std::uint64_t state = seed | 1;
+    for (qint64 written = 0; written < size; written += block.size()) {
+        if (size - written < block.size())
+            block.resize(qsizetype(size - written));
+        for (qsizetype i = 0; i + 8 <= block.size(); i += 8) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            memcpy(block.data() + i, &state, 8);
+        }
+        if (file.write(block) != block.size())
+            return false;
+    }
+    return true;
+}
+
+bool makeSmallTree(const QString& root)
+{
+    for (int folder = 0; folder < smallFolders; ++folder) {
+        const QString dir = root + QStringLiteral("/folder %1").arg(folder);
+        if (!QDir().mkpath(dir))
+            return false;
+        for (int file = 0; file < smallFilesPerFolder; ++file) {
+            // 100 bytes to about 8 KB, as source files and notes are.
+            const int index = folder * smallFilesPerFolder + file;
+            const qint64 size = 100 + (qint64(index) * 7919) % 8000;
+            if (!writeFile(dir + QStringLiteral("/file %1.txt").arg(file), size, index + 1))
+                return false;
+        }
+    }
+    return true;
+}
+
+double runTool(const QString& tool, const QStringList& arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(-1);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? seconds : -1;
+}
+
+double runOurs(const QString& source, const QString& destination, bool move)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TransferControl control;
+    const qint64 total = FileOps::bytesToCopy({source}, destination, move);
+    const TransferOutcome outcome = FileOps::transfer({source}, destination, move, control);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    benchmark::DoNotOptimize(total);
+    return outcome.error ? -1 : seconds;
+}
+
+// Their time over ours for copying `source` into a fresh folder: the better of two runs each,
+// in both orders, everything written flushed and removed between the runs (untimed).
+double copyBesideCp(benchmark::State& state, const QString& base, const QString& source,
+                    double* oursOut)
+{
+    const QString cp = QStandardPaths::findExecutable(QStringLiteral("cp"));
+    const QString target = base + QStringLiteral("/copies");
+    const auto once = [&](bool byCp) {
+        QDir().mkpath(target);
+        ::sync();
+        const double seconds = byCp ? runTool(cp, {QStringLiteral("-a"), source, target})
+                                    : runOurs(source, target, false);
+        ::sync();
+        FileTree::remove(target);
+        ::sync();
+        return seconds;
+    };
+    double theirs = once(true);
+    double ours = once(false);
+    const double oursAgain = once(false);
+    const double theirsAgain = once(true);
+    if (theirs <= 0 || ours <= 0 || theirsAgain <= 0 || oursAgain <= 0) {
+        state.SkipWithError("a copy failed");
+        return 0;
+    }
+    theirs = std::min(theirs, theirsAgain);
+    ours = std::min(ours, oursAgain);
+    *oursOut = ours;
+    return theirs / ours;
+}
+
+void BM_CopyAndMoveBesideCpAndMv(benchmark::State& state)
+{
+    MachinePlatform machine;
+    QTemporaryDir folder;
+    const QString big = folder.path() + QStringLiteral("/big.bin");
+    const QString tree = folder.path() + QStringLiteral("/Tree");
+    if (!folder.isValid() || !writeFile(big, bigSize, 42) || !makeSmallTree(tree)) {
+        state.SkipWithError("needs about 7 GiB of temporary space");
+        return;
+    }
+    ::sync();
+
+    for (auto _ : state) {
+        double oursBig = 0;
+        double oursSmall = 0;
+        state.counters["copy_big_vs_cp"] = copyBesideCp(state, folder.path(), big, &oursBig);
+        state.counters["copy_small_vs_cp"] = copyBesideCp(state, folder.path(), tree, &oursSmall);
+
+        const QString mv = QStandardPaths::findExecutable(QStringLiteral("mv"));
+        const QString away = folder.path() + QStringLiteral("/moved");
+        QDir().mkpath(away);
+        const double theirs = runTool(mv, {tree, away});
+        // Back where it was, untimed.
+        const bool back = ::rename(QFile::encodeName(away + QStringLiteral("/Tree")).constData(),
+                                   QFile::encodeName(tree).constData()) == 0;
+        const double ours = runOurs(tree, away, true);
+        if (theirs <= 0 || ours <= 0 || !back) {
+            state.SkipWithError("a move failed");
+            return;
+        }
+        state.counters["move_vs_mv"] = theirs / ours;
+        state.counters["ours_big_s"] = oursBig;
+        state.counters["ours_small_s"] = oursSmall;
+        state.counters["ours_move_ms"] = ours * 1000;
+        state.SetIterationTime(oursBig + oursSmall + ours);
+    }
+}
+BENCHMARK(BM_CopyAndMoveBesideCpAndMv)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

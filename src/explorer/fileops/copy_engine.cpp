@@ -1,0 +1,483 @@
+#include "explorer/fileops/copy_engine.h"
+
+#include "explorer/fileops/file_names.h"
+#include "explorer/fileops/file_ops.h"
+#include "explorer/fileops/file_tree.h"
+#include "explorer/fileops/transfer_control.h"
+#include "platform/file_copy.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+#include <vector>
+
+namespace FileOps {
+
+namespace {
+
+constexpr int maxNameRaces = 1000;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("FileOps", text);
+}
+
+QString clean(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString folderOf(const QString& path)
+{
+    return QFileInfo(path).path();
+}
+
+QString nameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+bool isWithin(const QString& path, const QString& item)
+{
+    if (item == QLatin1String("/"))
+        return true;
+    return path == item || path.startsWith(item + QLatin1Char('/'));
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+int openFolder(int parent, const char* name)
+{
+    return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The names inside an open folder, "." and ".." left out.
+int listNames(int folder, std::vector<QByteArray>* names)
+{
+    const int copy = ::dup(folder);
+    if (copy < 0)
+        return errno;
+    DIR* stream = ::fdopendir(copy);
+    if (!stream) {
+        const int error = errno;
+        ::close(copy);
+        return error;
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> closer(stream, ::closedir);
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream);
+        if (!entry)
+            return errno;
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        names->emplace_back(name);
+    }
+}
+
+qint64 regularBytesUnder(int folder)
+{
+    std::vector<QByteArray> names;
+    listNames(folder, &names);
+    qint64 total = 0;
+    for (const QByteArray& name : names) {
+        struct stat info {};
+        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(info.st_mode)) {
+            total += info.st_size;
+        } else if (S_ISDIR(info.st_mode)) {
+            const Descriptor inside(openFolder(folder, name.constData()));
+            if (inside.valid())
+                total += regularBytesUnder(inside.get());
+        }
+    }
+    return total;
+}
+
+// Copies one item with everything under it, never following links, and reports to the
+// transfer's control. Everything it creates is remembered by its inode, so that a failed
+// copy takes away exactly that and nothing that someone else put beside or inside it.
+class Copier {
+public:
+    Copier(platform::FileCopy& data, TransferControl& control) : data_(data), control_(control) {}
+
+    // 0; EEXIST when the name `to` is taken (nothing created); ECANCELED; or the system's
+    // error number, and then nothing of ours is left at `to`.
+    int copy(const QString& from, const QString& to)
+    {
+        const QByteArray source = QFile::encodeName(from);
+        const QByteArray target = QFile::encodeName(to);
+        struct stat info {};
+        if (::lstat(source.constData(), &info) != 0)
+            return errno;
+        const int error =
+            copyAt(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), info, nameOf(from));
+        if (error && rootMade_)
+            removeCreated(AT_FDCWD, target.constData());
+        return error;
+    }
+
+    bool made() const { return rootMade_; }
+
+private:
+    void remember(const struct stat& made)
+    {
+        if (!rootMade_) {
+            rootMade_ = true;
+            device_ = made.st_dev;
+        }
+        created_.insert(made.st_ino);
+    }
+
+    bool isOurs(const struct stat& info) const
+    {
+        return rootMade_ && info.st_dev == device_ && created_.count(info.st_ino) != 0;
+    }
+
+    // The owner where the user may give it (the superuser, or a group of the user's own).
+    // Gives the mode to set: a set-user or set-group bit stays only with its owner, so that a
+    // copy never runs as someone the original did not.
+    static mode_t keepOwner(int fd, const struct stat& source, const struct stat& made)
+    {
+        bool userKept = source.st_uid == made.st_uid;
+        bool groupKept = source.st_gid == made.st_gid;
+        if (!userKept || !groupKept) {
+            if (::fchown(fd, source.st_uid, source.st_gid) == 0) {
+                userKept = groupKept = true;
+            } else if (::fchown(fd, uid_t(-1), source.st_gid) == 0) {
+                groupKept = true;
+            }
+        }
+        mode_t mode = source.st_mode & 07777;
+        if (!userKept)
+            mode &= ~mode_t(S_ISUID);
+        if (!groupKept)
+            mode &= ~mode_t(S_ISGID);
+        return mode;
+    }
+
+    int copyAt(int fromFolder, const char* fromName, int toFolder, const char* toName,
+               const struct stat& info, const QString& displayName)
+    {
+        if (S_ISREG(info.st_mode))
+            return copyFile(fromFolder, fromName, toFolder, toName, info, displayName);
+        if (S_ISDIR(info.st_mode))
+            return copyFolder(fromFolder, fromName, toFolder, toName, info);
+        if (!control_.proceed())
+            return ECANCELED;
+        if (S_ISLNK(info.st_mode))
+            return copyLink(fromFolder, fromName, toFolder, toName, info);
+        if (S_ISFIFO(info.st_mode)) {
+            if (::mkfifoat(toFolder, toName, 0600) != 0)
+                return errno;
+            if (const int error = finishMade(toFolder, toName, info))
+                return error;
+            return ::fchmodat(toFolder, toName, info.st_mode & 07777, 0) == 0 ? 0 : errno;
+        }
+        // Sockets and devices mean nothing as copies: left out inside folders.
+        return rootMade_ ? 0 : EOPNOTSUPP;
+    }
+
+    // Remembers an item made by name and gives it its owner and times.
+    int finishMade(int toFolder, const char* toName, const struct stat& info)
+    {
+        struct stat made {};
+        if (::fstatat(toFolder, toName, &made, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno;
+        remember(made);
+        if (info.st_uid != made.st_uid || info.st_gid != made.st_gid)
+            (void)::fchownat(toFolder, toName, info.st_uid, info.st_gid, AT_SYMLINK_NOFOLLOW);
+        const struct timespec times[2] = {info.st_atim, info.st_mtim};
+        ::utimensat(toFolder, toName, times, AT_SYMLINK_NOFOLLOW);
+        return 0;
+    }
+
+    int copyLink(int fromFolder, const char* fromName, int toFolder, const char* toName,
+                 const struct stat& info)
+    {
+        std::vector<char> target(size_t(std::max<off_t>(info.st_size, 255)) + 2);
+        const ssize_t length = ::readlinkat(fromFolder, fromName, target.data(), target.size());
+        if (length < 0)
+            return errno;
+        if (size_t(length) >= target.size() - 1)
+            return ENAMETOOLONG;
+        target[size_t(length)] = '\0';
+        if (::symlinkat(target.data(), toFolder, toName) != 0)
+            return errno;
+        return finishMade(toFolder, toName, info);
+    }
+
+    int copyFile(int fromFolder, const char* fromName, int toFolder, const char* toName,
+                 const struct stat& info, const QString& displayName)
+    {
+        if (!control_.startFile(displayName))
+            return ECANCELED;
+        const Descriptor in(::openat(fromFolder, fromName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!in.valid())
+            return errno;
+        Descriptor out(
+            ::openat(toFolder, toName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.valid())
+            return errno;
+        struct stat made {};
+        if (::fstat(out.get(), &made) != 0)
+            return errno;
+        remember(made);
+
+        const bool mayHaveHoles = qint64(info.st_blocks) * 512 < qint64(info.st_size);
+        int error = data_.copyData(in.get(), out.get(), info.st_size, mayHaveHoles,
+                                   [this](qint64 copied) { return control_.advanceFile(copied); });
+        if (!error)
+            error = keepMetadata(in.get(), out.get(), info, made);
+        if (const int closeError = out.close(); !error)
+            error = closeError;
+        if (!error && !control_.finishFile(info.st_size))
+            error = ECANCELED;
+        return error;
+    }
+
+    int keepMetadata(int from, int to, const struct stat& info, const struct stat& made)
+    {
+        const mode_t mode = keepOwner(to, info, made);
+        if (const int error = data_.copyExtendedAttributes(from, to))
+            return error;
+        // The mode after the owner, whose change would drop the set-id bits.
+        if (::fchmod(to, mode) != 0)
+            return errno;
+        const struct timespec times[2] = {info.st_atim, info.st_mtim};
+        if (::futimens(to, times) != 0)
+            return errno;
+        return 0;
+    }
+
+    int copyFolder(int fromFolder, const char* fromName, int toFolder, const char* toName,
+                   const struct stat& info)
+    {
+        if (!control_.proceed())
+            return ECANCELED;
+        const Descriptor from(openFolder(fromFolder, fromName));
+        if (!from.valid())
+            return errno;
+        std::vector<QByteArray> names;
+        if (const int error = listNames(from.get(), &names))
+            return error;
+        if (::mkdirat(toFolder, toName, 0700) != 0)
+            return errno;
+        const Descriptor to(openFolder(toFolder, toName));
+        if (!to.valid())
+            return errno;
+        struct stat made {};
+        if (::fstat(to.get(), &made) != 0)
+            return errno;
+        remember(made);
+
+        for (const QByteArray& name : names) {
+            struct stat child {};
+            if (::fstatat(from.get(), name.constData(), &child, AT_SYMLINK_NOFOLLOW) != 0)
+                return errno;
+            // The copy itself, seen inside its source through another way to the same
+            // folder (a bind mount): never copied into itself.
+            if (isOurs(child))
+                continue;
+            if (const int error = copyAt(from.get(), name.constData(), to.get(), name.constData(),
+                                         child, QFile::decodeName(name)))
+                return error;
+        }
+        return keepMetadata(from.get(), to.get(), info, made);
+    }
+
+    void removeCreated(int folder, const char* name)
+    {
+        struct stat info {};
+        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !isOurs(info))
+            return;
+        if (!S_ISDIR(info.st_mode)) {
+            ::unlinkat(folder, name, 0);
+            return;
+        }
+        {
+            const Descriptor inside(openFolder(folder, name));
+            if (inside.valid()) {
+                ::fchmod(inside.get(), 0700);
+                std::vector<QByteArray> names;
+                listNames(inside.get(), &names);
+                for (const QByteArray& child : names)
+                    removeCreated(inside.get(), child.constData());
+            }
+        }
+        // A folder that still holds something of someone else's stays.
+        ::unlinkat(folder, name, AT_REMOVEDIR);
+    }
+
+    platform::FileCopy& data_;
+    TransferControl& control_;
+    std::unordered_set<ino_t> created_;
+    dev_t device_ = 0;
+    bool rootMade_ = false;
+};
+
+FileOpError cancelled()
+{
+    return FileOpError{tr(QT_TRANSLATE_NOOP("FileOps", "Cancelled."))};
+}
+
+FileOpError couldNotCopy(const QString& item, int error)
+{
+    return FileOpError{tr(QT_TRANSLATE_NOOP("FileOps", "Could not copy “%1”: %2."))
+                           .arg(nameOf(item), FileOpError::system(error).message)};
+}
+
+// Copies `item` to a free name in `destination`; gives the name it took.
+FileResult<QString> copyWithProgress(const QString& item, const QString& destination, bool isFolder,
+                                     TransferControl& control)
+{
+    platform::FileCopy& data = platform::Platform::current().fileCopy();
+    for (int attempt = 0; attempt < maxNameRaces; ++attempt) {
+        const QString target = uniqueURL(FileNames::child(destination, nameOf(item)), isFolder);
+        Copier copier(data, control);
+        const int error = copier.copy(item, target);
+        if (!error)
+            return target;
+        if (error == EEXIST && !copier.made())
+            continue; // the name was taken meanwhile
+        if (error == ECANCELED || control.isCancelled())
+            return cancelled();
+        return couldNotCopy(item, error);
+    }
+    return couldNotCopy(item, EEXIST);
+}
+
+// Renames `item` to a free name in `destination`; EXDEV when that needs a copy.
+FileResult<QString> moveByRenaming(const QString& item, const QString& destination, bool isFolder,
+                                   int* error)
+{
+    for (int attempt = 0; attempt < maxNameRaces; ++attempt) {
+        const QString target = uniqueURL(FileNames::child(destination, nameOf(item)), isFolder);
+        *error = platform::renameNoReplace(item, target);
+        if (!*error)
+            return target;
+        if (*error != EEXIST)
+            return FileOpError::system(*error);
+    }
+    return FileOpError::system(EEXIST);
+}
+
+} // namespace
+
+qint64 bytesToCopy(const QStringList& sources, const QString& destination, bool move)
+{
+    qint64 total = 0;
+    for (const QString& source : sources) {
+        if (move && sameVolume(source, destination))
+            continue;
+        const QByteArray path = QFile::encodeName(source);
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0)
+            continue;
+        if (S_ISREG(info.st_mode)) {
+            total += info.st_size;
+        } else if (S_ISDIR(info.st_mode)) {
+            const Descriptor folder(openFolder(AT_FDCWD, path.constData()));
+            if (folder.valid())
+                total += regularBytesUnder(folder.get());
+        }
+    }
+    return total;
+}
+
+TransferOutcome transfer(const QStringList& sources, const QString& destinationPath, bool move,
+                         TransferControl& control)
+{
+    TransferOutcome outcome;
+    const QString destination = clean(destinationPath);
+    const QString realDestination = QFileInfo(destination).canonicalFilePath();
+    for (const QString& source : sources) {
+        if (!control.proceed()) {
+            outcome.error = cancelled();
+            break;
+        }
+        const QString item = clean(source);
+        if (move && folderOf(item) == destination)
+            continue;
+        // On resolved paths too: a destination reached through a link is still inside.
+        // (An item that is a link is copied as a link, so only the folders above it count.)
+        const QString realFolder = QFileInfo(folderOf(item)).canonicalFilePath();
+        const QString realItem =
+            realFolder.isEmpty() ? QString() : FileNames::child(realFolder, nameOf(item));
+        if (isWithin(destination, item) || (!realItem.isEmpty() && !realDestination.isEmpty() &&
+                                            isWithin(realDestination, realItem))) {
+            outcome.error = FileOpError{
+                tr(QT_TRANSLATE_NOOP("FileOps", "Cannot move or copy “%1” into itself."))
+                    .arg(nameOf(item))};
+            break;
+        }
+        const bool isFolder = FileTree::isFolder(item) && !QFileInfo(item).isSymLink();
+
+        if (move && sameVolume(item, destination)) {
+            int error = 0;
+            auto moved = moveByRenaming(item, destination, isFolder, &error);
+            if (moved) {
+                outcome.pairs.append({item, moved.value()});
+                continue;
+            }
+            if (error != EXDEV) {
+                outcome.error = moved.error();
+                break;
+            }
+            // Volumes that only look like one: copied below.
+        }
+
+        auto copied = copyWithProgress(item, destination, isFolder, control);
+        if (!copied) {
+            outcome.error = copied.error();
+            break;
+        }
+        if (move) {
+            // The copy is complete: only now does the original go.
+            if (const int error = FileTree::remove(item)) {
+                outcome.error = FileOpError::system(error);
+                break;
+            }
+        }
+        outcome.pairs.append({item, copied.value()});
+    }
+    return outcome;
+}
+
+} // namespace FileOps

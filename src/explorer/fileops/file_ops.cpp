@@ -1,0 +1,375 @@
+#include "explorer/fileops/file_ops.h"
+
+#include "explorer/fileops/file_names.h"
+#include "explorer/fileops/file_tree.h"
+#include "explorer/fileops/new_file.h"
+#include "platform/command_runner.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+#include "platform/volumes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileOps {
+
+namespace {
+
+// Names taken by someone else between the choice of a free name and its creation are
+// skipped; this many times in a row means something else is wrong.
+constexpr int maxNameRaces = 1000;
+
+// The sentences are marked with QT_TRANSLATE_NOOP where they are written.
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("FileOps", text);
+}
+
+QString clean(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString folderOf(const QString& path)
+{
+    return QFileInfo(path).path();
+}
+
+QString nameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// Whether `path` is `item` or lies inside it.
+bool isWithin(const QString& path, const QString& item)
+{
+    if (item == QLatin1String("/"))
+        return true;
+    return path == item || path.startsWith(item + QLatin1Char('/'));
+}
+
+// Creates an item at the first free name for `wanted` with `create`, trying the next name
+// while the chosen one turns out taken.
+template <typename Create>
+FileResult<QString> createFresh(const std::function<QString()>& choose, Create create)
+{
+    int error = EEXIST;
+    for (int attempt = 0; attempt < maxNameRaces && error == EEXIST; ++attempt) {
+        const QString target = choose();
+        error = create(target);
+        if (!error)
+            return target;
+    }
+    return FileOpError::system(error);
+}
+
+FileResult<QStringList> duplicateNow(const QStringList& items)
+{
+    QStringList copies;
+    for (const QString& path : items) {
+        const QString item = clean(path);
+        const bool isFolder = FileTree::isFolder(item);
+        const FileNames::Parts parts = FileNames::split(nameOf(item), false);
+        const QString name =
+            isFolder || !parts.hasExtension
+                ? nameOf(item) + QLatin1String(" copy")
+                : FileNames::join({parts.base + QLatin1String(" copy"), parts.extension, true},
+                                  QString());
+        auto made =
+            createFresh([&] { return uniqueURL(FileNames::child(folderOf(item), name), isFolder); },
+                        [&](const QString& target) { return FileTree::copy(item, target); });
+        if (!made)
+            return made.error();
+        copies.append(made.value());
+    }
+    return copies;
+}
+
+FileResult<QStringList> transferNow(const QStringList& items, const QString& destinationPath,
+                                    bool move)
+{
+    const QString destination = clean(destinationPath);
+    const QString realDestination = QFileInfo(destination).canonicalFilePath();
+    QStringList placed;
+    for (const QString& path : items) {
+        const QString item = clean(path);
+        if (move && folderOf(item) == destination)
+            continue;
+        // Through links too: a folder copied into itself would never end. (A link itself
+        // is copied as a link, so only the folders above it are resolved.)
+        const QString realFolder = QFileInfo(folderOf(item)).canonicalFilePath();
+        const QString realItem =
+            realFolder.isEmpty() ? QString() : FileNames::child(realFolder, nameOf(item));
+        if (isWithin(destination, item) || (!realItem.isEmpty() && !realDestination.isEmpty() &&
+                                            isWithin(realDestination, realItem)))
+            return FileOpError{
+                tr(QT_TRANSLATE_NOOP("FileOps", "Cannot move or copy “%1” into itself."))
+                    .arg(nameOf(item))};
+        const bool isFolder = FileTree::isFolder(item);
+        auto made = createFresh(
+            [&] { return uniqueURL(FileNames::child(destination, nameOf(item)), isFolder); },
+            [&](const QString& target) {
+                return move ? FileTree::move(item, target) : FileTree::copy(item, target);
+            });
+        if (!made)
+            return made.error();
+        placed.append(made.value());
+    }
+    return placed;
+}
+
+QString errorOutput(const platform::CommandResult& result)
+{
+    // Some tools (zip among them) write their complaints to the standard output.
+    const QByteArray& bytes =
+        result.standardError.isEmpty() ? result.standardOutput : result.standardError;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    return decoder.hasError() ? QString() : text;
+}
+
+FileResult<void> runNow(const QString& tool, const QStringList& arguments,
+                        const QString& workingDirectory)
+{
+    const platform::CommandResult result = platform::Platform::current().commands().runIn(
+        workingDirectory, tool, arguments, true, platform::Duration::zero());
+    if (!result.started()) {
+        if (::access(QFile::encodeName(tool).constData(), X_OK) != 0)
+            return FileOpError::system(errno);
+        if (!QFileInfo(workingDirectory).isDir())
+            return FileOpError::system(ENOENT);
+        return FileOpError::system(ENOEXEC);
+    }
+    if (result.status == platform::CommandResult::Status::exited && result.exitCode == 0)
+        return {};
+    return FileOpError{
+        tr(QT_TRANSLATE_NOOP("FileOps", "%1 failed (code %2). %3"))
+            .arg(nameOf(tool), QString::number(result.exitCode), errorOutput(result))};
+}
+
+// The folder the archiving tool runs in, and the items as paths from there that no tool
+// can take for an option or a list file: "./name". Items of several folders keep their
+// paths below the deepest folder that holds them all.
+QString archiveRoot(const QStringList& items, QStringList* relativePaths)
+{
+    QString root = folderOf(items.first());
+    for (const QString& item : items) {
+        const QString folder = folderOf(item);
+        while (!isWithin(folder, root))
+            root = folderOf(root);
+    }
+    const QDir base(root);
+    for (const QString& item : items)
+        relativePaths->append(QLatin1String("./") + base.relativeFilePath(item));
+    return root;
+}
+
+FileResult<QString> compressNow(const QStringList& paths, ArchiveFormat::Value format)
+{
+    if (paths.isEmpty())
+        return FileOpError{tr(QT_TRANSLATE_NOOP("FileOps", "Select files to compress first."))};
+    QStringList items;
+    for (const QString& path : paths)
+        items.append(clean(path));
+
+    const QString folder = folderOf(items.first());
+    const QString extension = ArchiveFormat::extension(format);
+    QString name;
+    if (items.size() > 1)
+        name = QLatin1String("Archive.") + extension;
+    else if (format == ArchiveFormat::zip)
+        name = nameOf(items.first()) + QLatin1String(".zip");
+    else
+        name = FileNames::split(nameOf(items.first()), false).base + QLatin1Char('.') + extension;
+
+    QStringList relativePaths;
+    const QString root = archiveRoot(items, &relativePaths);
+
+    // The tool writes into a folder of our own, so it never adds to an archive that took the
+    // name meanwhile; the finished archive then takes the first free name.
+    QByteArray stagingTemplate =
+        QFile::encodeName(FileNames::child(folder, QStringLiteral(".tavelin-compress-XXXXXX")));
+    if (!::mkdtemp(stagingTemplate.data()))
+        return FileOpError::system(errno);
+    const QString staging = QFile::decodeName(stagingTemplate);
+    const QString staged = FileNames::child(staging, name);
+
+    QStringList arguments;
+    switch (format) {
+    case ArchiveFormat::zip:
+        arguments << QStringLiteral("-r") << QStringLiteral("-y") << QStringLiteral("-q") << staged
+                  << relativePaths << QStringLiteral("-x") << QStringLiteral("*.DS_Store");
+        break;
+    case ArchiveFormat::sevenZip:
+        arguments << QStringLiteral("--format") << QStringLiteral("7zip") << QStringLiteral("-cf")
+                  << staged << QStringLiteral("--exclude") << QStringLiteral(".DS_Store")
+                  << relativePaths;
+        break;
+    case ArchiveFormat::tarGz:
+        arguments << QStringLiteral("-czf") << staged << QStringLiteral("--exclude")
+                  << QStringLiteral(".DS_Store") << relativePaths;
+        break;
+    }
+
+    FileResult<QString> outcome = FileOpError{};
+    if (const auto ran = runNow(ArchiveFormat::tool(format), arguments, root); !ran) {
+        outcome = ran.error();
+    } else {
+        outcome = createFresh(
+            [&] { return uniqueURL(FileNames::child(folder, name), false); },
+            [&](const QString& target) { return platform::renameNoReplace(staged, target); });
+    }
+    FileTree::remove(staging);
+    return outcome;
+}
+
+} // namespace
+
+QString uniqueURL(const QString& path, bool isDirectory)
+{
+    if (!FileTree::exists(path))
+        return path;
+    const QFileInfo wanted(path);
+    const FileNames::Parts parts = FileNames::split(wanted.fileName(), isDirectory);
+    for (int number = 2;; ++number) {
+        const QString candidate = FileNames::child(
+            wanted.path(), FileNames::join(parts, QLatin1Char(' ') + QString::number(number)));
+        if (!FileTree::exists(candidate))
+            return candidate;
+    }
+}
+
+FileResult<QString> newFolder(const QString& folder)
+{
+    const QString wanted = FileNames::child(clean(folder), QStringLiteral("New Folder"));
+    return createFresh([&] { return NewFile::uniqueURL(wanted, true); },
+                       [](const QString& target) {
+                           return ::mkdir(QFile::encodeName(target).constData(), 0777) == 0 ? 0
+                                                                                            : errno;
+                       });
+}
+
+FileResult<QString> rename(const QString& path, const QString& newName)
+{
+    const QString name = newName.trimmed();
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+        return FileOpError{tr(QT_TRANSLATE_NOOP("FileOps", "Invalid name."))};
+    const QString item = clean(path);
+    const QString target = FileNames::child(folderOf(item), name);
+    if (target == item)
+        return item;
+
+    const auto alreadyExists = [&] {
+        return FileOpError{tr(QT_TRANSLATE_NOOP("FileOps", "“%1” already exists.")).arg(name)};
+    };
+    // Only the item itself may answer to the new name, on a volume that ignores case.
+    const bool caseOnlyOnInsensitiveVolume =
+        FileTree::exists(target) && FileTree::sameItem(item, target);
+    if (FileTree::exists(target) &&
+        (target.toLower() != item.toLower() || !caseOnlyOnInsensitiveVolume))
+        return alreadyExists();
+
+    if (!caseOnlyOnInsensitiveVolume) {
+        const int error = platform::renameNoReplace(item, target);
+        if (error == EEXIST)
+            return alreadyExists();
+        if (error)
+            return FileOpError::system(error);
+        return target;
+    }
+    // There the new name is the item's own: it goes through a name of its own first.
+    auto aside = createFresh(
+        [&] {
+            return uniqueURL(FileNames::child(folderOf(item), QStringLiteral(".tavelin-rename")),
+                             false);
+        },
+        [&](const QString& temporary) { return platform::renameNoReplace(item, temporary); });
+    if (!aside)
+        return aside.error();
+    if (const int error = platform::renameNoReplace(aside.value(), target)) {
+        platform::renameNoReplace(aside.value(), item);
+        return error == EEXIST ? alreadyExists() : FileOpError::system(error);
+    }
+    return target;
+}
+
+QFuture<FileResult<QStringList>> duplicate(const QStringList& items)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [items] { return duplicateNow(items); });
+}
+
+QFuture<FileResult<QStringList>> transfer(const QStringList& items, const QString& destination,
+                                          bool move)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(), [items, destination, move] {
+        return transferNow(items, destination, move);
+    });
+}
+
+FileResult<QString> createSymlink(const QString& path)
+{
+    const QString target = clean(path);
+    const QString wanted =
+        FileNames::child(folderOf(target), nameOf(target) + QLatin1String(" shortcut"));
+    return createFresh([&] { return uniqueURL(wanted, true); },
+                       [&](const QString& link) {
+                           return ::symlink(QFile::encodeName(target).constData(),
+                                            QFile::encodeName(link).constData()) == 0
+                                      ? 0
+                                      : errno;
+                       });
+}
+
+QFuture<FileResult<QString>> compress(const QStringList& items, ArchiveFormat::Value format)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [items, format] { return compressNow(items, format); });
+}
+
+QFuture<FileResult<QString>> zip(const QStringList& items)
+{
+    return compress(items, ArchiveFormat::zip);
+}
+
+QFuture<FileResult<void>> run(const QString& tool, const QStringList& arguments,
+                              const QString& workingDirectory)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(), [tool, arguments, workingDirectory] {
+        return runNow(tool, arguments, workingDirectory);
+    });
+}
+
+bool sameVolume(const QString& first, const QString& second)
+{
+    const platform::Volumes& volumes = platform::Platform::current().volumes();
+    const auto a = volumes.identifier(first);
+    const auto b = volumes.identifier(second);
+    return a && b && *a == *b;
+}
+
+FileResult<void> deletePermanently(const QStringList& items)
+{
+    for (const QString& item : items) {
+        if (const int error = FileTree::remove(clean(item)))
+            return FileOpError::system(error);
+    }
+    return {};
+}
+
+std::optional<qint64> freeSpace(const QString& path)
+{
+    return platform::Platform::current().volumes().availableCapacity(path);
+}
+
+} // namespace FileOps

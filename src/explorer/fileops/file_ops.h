@@ -1,0 +1,54 @@
+#pragma once
+
+#include "explorer/fileops/archive_format.h"
+#include "explorer/fileops/file_op_error.h"
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The explorer's file operations on absolute paths. The ones that return a future do their
+// work on a background thread (any number may run at once); the others run on the caller's
+// thread. Operations over several items stop at their first failure and leave what they
+// already did in place. No operation replaces an existing item: new items are created
+// exclusively and take the next free name when theirs is taken meanwhile.
+namespace FileOps {
+
+// The first free name for an item about to be created at `path`: the path itself when
+// nothing is there (a dangling link counts as something), else "name 2.ext", "name 3.ext"...
+// in the same folder (a folder's name is never split).
+QString uniqueURL(const QString& path, bool isDirectory);
+
+// Creates "New Folder", "New Folder (2)"... in `folder`; gives its path.
+FileResult<QString> newFolder(const QString& folder);
+// Renames the item inside its folder to `newName` (trimmed); gives the new path. Refuses an
+// empty name, a name with "/" and a name another item has; a change of letter case alone
+// is a rename like any other.
+FileResult<QString> rename(const QString& item, const QString& newName);
+// Copies each item beside itself as "name copy.ext" (numbered when taken); gives the copies
+// in input order.
+QFuture<FileResult<QStringList>> duplicate(const QStringList& items);
+// Copies or moves the items into `destination` under their names (numbered when taken);
+// gives where they are now, in input order. Moving an item into the folder it is in does
+// nothing and gives nothing for it.
+QFuture<FileResult<QStringList>> transfer(const QStringList& items, const QString& destination,
+                                          bool move);
+// Makes "name shortcut" beside `target`, an absolute link to it; gives the link's path.
+FileResult<QString> createSymlink(const QString& target);
+// Archives the items into the folder of the first one; gives the archive's path.
+QFuture<FileResult<QString>> compress(const QStringList& items, ArchiveFormat::Value format);
+QFuture<FileResult<QString>> zip(const QStringList& items);
+// Runs an outside tool by absolute path in `workingDirectory` and waits for it; a status
+// other than 0 fails with the tool's error output.
+QFuture<FileResult<void>> run(const QString& tool, const QStringList& arguments,
+                              const QString& workingDirectory);
+// Whether both items lie on one volume (false when either cannot be read).
+bool sameVolume(const QString& first, const QString& second);
+// Removes the items without the Trash. Folders are emptied without following links.
+FileResult<void> deletePermanently(const QStringList& items);
+// The space available on the volume of `path`; none when it cannot be read.
+std::optional<qint64> freeSpace(const QString& path);
+
+} // namespace FileOps

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Items on disk and the trees under them, walked through folder descriptors and never
+// through links: a link is copied, moved or removed as a link, whatever it points to.
+// Functions that change something return 0 or the system's error number (errno).
+namespace FileTree {
+
+// Whether anything is at `path`, a dangling link included.
+bool exists(const QString& path);
+// Whether the item at `path` is a folder, or a link to one.
+bool isFolder(const QString& path);
+// Whether both paths reach one item (the same file system object; links not followed).
+bool sameItem(const QString& first, const QString& second);
+
+// Copies the item at `from` to `to`, which is created exclusively (EEXIST when the name is
+// taken). Contents, permissions and times are copied; links stay links; sockets and devices
+// inside folders are left out. On failure nothing is left at `to`.
+int copy(const QString& from, const QString& to);
+// Renames the item to `to` when both lie on one volume, never replacing anything there;
+// otherwise copies it and then removes the original.
+int move(const QString& from, const QString& to);
+// Removes the item at `path` with everything inside it. Stops at the first failure; what was
+// removed before stays removed.
+int remove(const QString& path);
+
+} // namespace FileTree

@@ -1,0 +1,141 @@
+#include "explorer/fileops/transfer_queue.h"
+
+#include "explorer/fileops/byte_count.h"
+#include "explorer/fileops/copy_engine.h"
+#include "platform/platform.h"
+#include "platform/volumes.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+constexpr platform::Duration pollInterval = platform::seconds(0.3);
+
+// Runs `work` on a background thread and `then` with its result on this object's thread.
+template <typename Work, typename Then>
+void runInBackground(QThreadPool& pool, QObject* owner, Work work, Then then)
+{
+    using Result = decltype(work());
+    auto* watcher = new QFutureWatcher<Result>(owner);
+    QObject::connect(watcher, &QFutureWatcher<Result>::finished, owner, [watcher, then] {
+        then(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
+}
+
+} // namespace
+
+TransferQueue& TransferQueue::shared()
+{
+    static TransferQueue queue;
+    return queue;
+}
+
+TransferQueue::TransferQueue()
+{
+    pool_.setMaxThreadCount(1);
+}
+
+TransferQueue::~TransferQueue()
+{
+    // A copy still running has nobody left to report to: it stops at its next block.
+    if (running_)
+        running_->control().cancel();
+    for (const auto& job : waiting_)
+        job->control().cancel();
+    pool_.waitForDone();
+}
+
+void TransferQueue::enqueue(std::shared_ptr<TransferJob> job)
+{
+    connect(job.get(), &TransferJob::finished, this, [this, raw = job.get()] { jobEnded(raw); });
+    waiting_.append(std::move(job));
+    emit changed();
+    startNext();
+}
+
+void TransferQueue::startNext()
+{
+    if (running_)
+        return;
+    while (!waiting_.isEmpty() && !waiting_.first()->isActive())
+        waiting_.removeFirst();
+    if (waiting_.isEmpty())
+        return;
+    running_ = waiting_.takeFirst();
+    emit changed();
+    run(running_);
+}
+
+void TransferQueue::run(const std::shared_ptr<TransferJob>& job)
+{
+    job->setPhase(TransferJob::Phase::scanning);
+    runInBackground(
+        pool_, this,
+        [sources = job->sources(), destination = job->destination(), move = job->move()] {
+            return FileOps::bytesToCopy(sources, destination, move);
+        },
+        [this, job](qint64 total) { scanned(job, total); });
+}
+
+void TransferQueue::scanned(const std::shared_ptr<TransferJob>& job, qint64 total)
+{
+    if (job->control().isCancelled()) {
+        job->finish(TransferJob::Phase::cancelled);
+        return;
+    }
+    const std::optional<qint64> available =
+        platform::Platform::current().volumes().availableCapacity(job->destination());
+    if (available && *available > 0 && *available < total) {
+        job->finish(TransferJob::Phase::failedWith(
+            QCoreApplication::translate("TransferQueue",
+                                        "There is not enough space on “%1”: %2 needed, %3 free.")
+                .arg(QFileInfo(job->destination()).fileName(), ByteCount::fileText(total),
+                     ByteCount::fileText(*available))));
+        return;
+    }
+    job->setTotalBytes(total);
+    job->setPhase(TransferJob::Phase::running);
+
+    platform::Scheduler& scheduler = platform::Platform::current().scheduler();
+    job->poll();
+    poller_ = scheduler.every(pollInterval, [raw = job.get()] { raw->poll(); });
+
+    runInBackground(
+        pool_, this,
+        [sources = job->sources(), destination = job->destination(), move = job->move(),
+         control = job->sharedControl()] {
+            return FileOps::transfer(sources, destination, move, *control);
+        },
+        [this, job](const TransferOutcome& outcome) { copied(job, outcome); });
+}
+
+void TransferQueue::copied(const std::shared_ptr<TransferJob>& job, const TransferOutcome& outcome)
+{
+    platform::Platform::current().scheduler().cancel(poller_);
+    poller_ = platform::TimerId::none;
+    job->poll();
+    // What was placed before a failure or a cancel can still be taken back.
+    job->setPlaced(outcome.pairs);
+    if (!outcome.error)
+        job->finish(TransferJob::Phase::done);
+    else if (job->control().isCancelled())
+        job->finish(TransferJob::Phase::cancelled);
+    else
+        job->finish(TransferJob::Phase::failedWith(outcome.error->message));
+}
+
+void TransferQueue::jobEnded(TransferJob* job)
+{
+    waiting_.removeIf(
+        [job](const std::shared_ptr<TransferJob>& each) { return each.get() == job; });
+    if (running_.get() == job)
+        running_.reset();
+    emit changed();
+    startNext();
+}

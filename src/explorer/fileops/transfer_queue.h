@@ -1,0 +1,48 @@
+#pragma once
+
+#include "explorer/fileops/copy_engine.h"
+#include "explorer/fileops/transfer_job.h"
+#include "platform/scheduler.h"
+
+#include <QList>
+#include <QObject>
+#include <QThreadPool>
+
+#include <memory>
+
+// The explorer's one queue of copies and moves, shared by all its windows: one job at a
+// time, first come first served. A job is scanned for its total, refused when the
+// destination's volume has less space, then copied on a background thread while the main
+// thread polls its progress every 0.3 seconds. Main thread only.
+class TransferQueue final : public QObject {
+    Q_OBJECT
+
+public:
+    static TransferQueue& shared();
+
+    TransferQueue();
+    // Cancels what is still queued or running and waits for the copying thread.
+    ~TransferQueue() override;
+
+    // Adds the job at the end and starts it when nothing runs.
+    void enqueue(std::shared_ptr<TransferJob> job);
+
+    const QList<std::shared_ptr<TransferJob>>& waiting() const { return waiting_; }
+    const std::shared_ptr<TransferJob>& running() const { return running_; }
+
+signals:
+    void changed();
+
+private:
+    void startNext();
+    void run(const std::shared_ptr<TransferJob>& job);
+    void scanned(const std::shared_ptr<TransferJob>& job, qint64 total);
+    void copied(const std::shared_ptr<TransferJob>& job, const TransferOutcome& outcome);
+    void jobEnded(TransferJob* job);
+
+    QList<std::shared_ptr<TransferJob>> waiting_;
+    std::shared_ptr<TransferJob> running_;
+    platform::TimerId poller_ = platform::TimerId::none;
+    // The scan and the copy, one after the other.
+    QThreadPool pool_;
+};

@@ -1,0 +1,152 @@
+#include "explorer/explorer_fixture.h"
+#include "explorer/fileops/file_ops.h"
+#include "platform/linux/process_command_runner.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using explorer_testing::ExplorerTest;
+
+QString formatName(ArchiveFormat::Value format)
+{
+    return ArchiveFormat::rawValue(format);
+}
+
+class CompressTest : public ExplorerTest {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"/usr/bin/zip", "/usr/bin/bsdtar"}) {
+            if (!QFileInfo(tool).isExecutable())
+                GTEST_SKIP() << "no " << tool;
+        }
+    }
+
+    FileResult<QString> compress(const QStringList& items, ArchiveFormat::Value format)
+    {
+        auto future = FileOps::compress(items, format);
+        future.waitForFinished();
+        return future.result();
+    }
+
+    // The entries of an archive, as its reader lists them, without a leading "./".
+    QStringList listing(const QString& archive)
+    {
+        const auto result = platform::ProcessCommandRunner().run(
+            "/usr/bin/bsdtar", {"-tf", archive}, true, std::chrono::seconds(30));
+        QStringList names;
+        for (QString line :
+             QString::fromUtf8(result.standardOutput).split('\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith("./"))
+                line.remove(0, 2);
+            if (!line.isEmpty() && line != ".")
+                names.append(line);
+        }
+        names.sort();
+        return names;
+    }
+};
+
+TEST_F(CompressTest, ArchivesAreNamedAfterTheirItems)
+{
+    struct Case {
+        QStringList items;
+        ArchiveFormat::Value format;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{"Report.pdf"}, ArchiveFormat::sevenZip, "Report.7z"},
+        {{"Report.pdf"}, ArchiveFormat::tarGz, "Report.tar.gz"},
+        {{"Report.pdf"}, ArchiveFormat::zip, "Report.pdf.zip"},
+        {{"Report.pdf"}, ArchiveFormat::zip, "Report.pdf 2.zip"},
+        {{"Photos"}, ArchiveFormat::zip, "Photos.zip"},
+        {{"Report.pdf", "Photos", "notes"}, ArchiveFormat::sevenZip, "Archive.7z"},
+        {{"Report.pdf", "Photos", "notes"}, ArchiveFormat::tarGz, "Archive.tar.gz"},
+        {{"Report.pdf", "Photos", "notes"}, ArchiveFormat::zip, "Archive.zip"},
+        {{"Report.pdf", "Photos", "notes"}, ArchiveFormat::tarGz, "Archive.tar 2.gz"},
+    };
+    makeFile("Report.pdf", "pdf");
+    makeFile("Photos/a.jpg", "jpeg");
+    makeFile("Photos/.DS_Store", "finder");
+    makeFile("notes", "n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE((formatName(c.format) + ' ' + c.expected).toStdString());
+        QStringList items;
+        for (const QString& item : c.items)
+            items.append(path(item));
+        const auto archive = compress(items, c.format);
+        ASSERT_TRUE(archive) << archive.error().message.toStdString();
+        EXPECT_EQ(archive.value(), path(c.expected));
+
+        // Each item at the top level under its own name; .DS_Store files left out.
+        QStringList expected;
+        for (const QString& item : c.items) {
+            expected.append(item == "Photos" ? QStringList{"Photos", "Photos/a.jpg"}
+                                             : QStringList{item});
+        }
+        expected.sort();
+        QStringList listed = listing(archive.value());
+        listed.replaceInStrings(QRegularExpression("/$"), QString());
+        EXPECT_EQ(listed, expected);
+    }
+    EXPECT_FALSE(entries().join(' ').contains(".tavelin-compress")) << "no work folder left";
+}
+
+TEST_F(CompressTest, NamesThatLookLikeOptionsAreArchivedAsFiles)
+{
+    // "-T" names a list file and "@x" an archive to take entries from, given as such.
+    makeFile("-T", "dash");
+    makeFile("@x", "at");
+    for (ArchiveFormat::Value format : ArchiveFormat::all) {
+        SCOPED_TRACE(formatName(format).toStdString());
+        const auto archive = compress({path("-T"), path("@x")}, format);
+        ASSERT_TRUE(archive) << archive.error().message.toStdString();
+        EXPECT_EQ(listing(archive.value()), (QStringList{"-T", "@x"}));
+
+        QTemporaryDir out;
+        const auto extracted = platform::ProcessCommandRunner().run(
+            "/usr/bin/bsdtar", {"-xf", archive.value(), "-C", out.path()}, true,
+            std::chrono::seconds(30));
+        EXPECT_EQ(extracted.exitCode, 0);
+        QFile dash(out.path() + "/-T");
+        ASSERT_TRUE(dash.open(QIODevice::ReadOnly));
+        EXPECT_EQ(dash.readAll(), "dash");
+        QFile::remove(archive.value());
+    }
+}
+
+TEST_F(CompressTest, ItemsOfSeveralFoldersKeepTheirPathsBelowTheirCommonFolder)
+{
+    makeFile("work/a/x.txt", "x");
+    makeFile("work/b/y.txt", "y");
+    makeFile("work/a/y.txt", "not this one");
+    for (ArchiveFormat::Value format : ArchiveFormat::all) {
+        SCOPED_TRACE(formatName(format).toStdString());
+        const auto archive = compress({path("work/a/x.txt"), path("work/b/y.txt")}, format);
+        ASSERT_TRUE(archive) << archive.error().message.toStdString();
+        EXPECT_EQ(QFileInfo(archive.value()).path(), path("work/a"));
+        EXPECT_EQ(listing(archive.value()), (QStringList{"a/x.txt", "b/y.txt"}));
+        QFile::remove(archive.value());
+    }
+}
+
+TEST_F(CompressTest, NothingToCompressAndFailingToolsLeaveNothingBehind)
+{
+    const auto empty = compress({}, ArchiveFormat::zip);
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().message, "Select files to compress first.");
+
+    makeFile("a.txt");
+    const auto failed = compress({path("a.txt"), path("missing.txt")}, ArchiveFormat::tarGz);
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().message.startsWith("bsdtar failed (code 1). "))
+        << failed.error().message.toStdString();
+    EXPECT_EQ(entries(), QStringList{"a.txt"});
+}
+
+} // namespace

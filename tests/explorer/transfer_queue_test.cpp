@@ -1,0 +1,458 @@
+#include "explorer/fileops/byte_count.h"
+#include "explorer/fileops/copy_engine.h"
+#include "explorer/fileops/file_undo.h"
+#include "explorer/fileops/transfer_control.h"
+#include "explorer/transfer_fixture.h"
+#include "platform/manual_scheduler.h"
+#include "platform/sim/sim_trash.h"
+#include "platform/sim/sim_volumes.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <gtest/gtest.h>
+
+namespace {
+
+using explorer_testing::BlockGate;
+using explorer_testing::TransferTest;
+
+QByteArray bytes(qsizetype size, char fill = 'b')
+{
+    return QByteArray(size, fill);
+}
+
+TEST_F(TransferTest, JobsRunOneAtATimeInTheOrderTheyCame)
+{
+    makeFile("one/a.bin", bytes(256 * 1024));
+    makeFile("two/b.txt", "b");
+    makeFolder("dest");
+    fileCopy().setBlockSize(4096);
+    BlockGate gate;
+    gate.install(fileCopy(), 3);
+
+    const auto first = start({path("one/a.bin")}, path("dest"));
+    const auto second = start({path("two/b.txt")}, path("dest"));
+    ASSERT_TRUE(gate.waitUntilHeld());
+    EXPECT_EQ(first->phase(), TransferJob::Phase::running);
+    EXPECT_EQ(second->phase(), TransferJob::Phase::queued);
+    EXPECT_EQ(queue().waiting().size(), 1);
+    EXPECT_FALSE(QFile::exists(path("dest/b.txt")));
+
+    gate.release();
+    ASSERT_TRUE(waitForEnd(second));
+    EXPECT_EQ(ended, (QStringList{"job 1", "job 2"}));
+    EXPECT_EQ(first->phase(), TransferJob::Phase::done);
+    EXPECT_EQ(second->phase(), TransferJob::Phase::done);
+    EXPECT_EQ(contents("dest/a.bin"), bytes(256 * 1024));
+    EXPECT_EQ(first->copiedBytes(), 256 * 1024);
+    EXPECT_EQ(first->results(), QStringList{path("dest/a.bin")});
+    EXPECT_EQ(first->pairs(), (QList<FilePair>{{path("one/a.bin"), path("dest/a.bin")}}));
+    EXPECT_EQ(queue().running(), nullptr);
+}
+
+TEST_F(TransferTest, ACancelledWaitingJobEndsAtOnceWithoutTouchingAFile)
+{
+    makeFile("one/a.bin", bytes(64 * 1024));
+    makeFile("two/b.txt", "b");
+    makeFolder("dest");
+    fileCopy().setBlockSize(4096);
+    BlockGate gate;
+    gate.install(fileCopy(), 2);
+
+    const auto first = start({path("one/a.bin")}, path("dest"));
+    const auto second = start({path("two/b.txt")}, path("dest"));
+    ASSERT_TRUE(gate.waitUntilHeld());
+    second->cancel();
+    EXPECT_EQ(second->phase(), TransferJob::Phase::cancelled);
+    EXPECT_EQ(ended, QStringList{"job 2"});
+    EXPECT_TRUE(queue().waiting().isEmpty());
+
+    gate.release();
+    ASSERT_TRUE(waitForEnd(first));
+    EXPECT_EQ(entries("dest"), QStringList{"a.bin"});
+}
+
+TEST_F(TransferTest, PauseHoldsTheCopyAtItsNextBlockAndResumeGoesOnWithTheSameFile)
+{
+    const QByteArray data = bytes(512 * 1024, 'p');
+    makeFile("a.bin", data);
+    makeFolder("dest");
+    fileCopy().setBlockSize(4096);
+    BlockGate gate;
+    gate.install(fileCopy(), 5);
+
+    const auto job = start({path("a.bin")}, path("dest"));
+    ASSERT_TRUE(gate.waitUntilHeld());
+    job->togglePause();
+    EXPECT_TRUE(job->isPaused());
+    EXPECT_EQ(job->bytesPerSecond(), 0);
+    EXPECT_FALSE(job->secondsLeft().has_value());
+    gate.release();
+
+    // The block under way is written; then the copying thread waits at the gate.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return job->control().isWaiting(); }));
+    EXPECT_EQ(gate.calls(), 5);
+    EXPECT_EQ(job->control().progress().bytes, 5 * 4096);
+    EXPECT_EQ(job->control().progress().currentFile, "a.bin");
+    EXPECT_EQ(job->phase(), TransferJob::Phase::running);
+
+    job->togglePause();
+    ASSERT_TRUE(waitForEnd(job));
+    EXPECT_EQ(job->phase(), TransferJob::Phase::done);
+    EXPECT_EQ(contents("dest/a.bin"), data);
+}
+
+TEST_F(TransferTest, CancelStopsTheCopyRemovesThePartialTargetAndKeepsEarlierItems)
+{
+    struct Case {
+        const char* what;
+        bool pausedFirst;
+        bool move;
+    };
+    const Case cases[] = {
+        {"running copy", false, false},
+        {"paused copy", true, false},
+        {"move across volumes", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = QStringLiteral("case-%1").arg(&c - cases);
+        const QString first = makeFile(dir + "/first.txt", "first");
+        const QString big = makeFile(dir + "/big.bin", bytes(256 * 1024));
+        const QString dest = makeFolder(dir + "/dest");
+        desktop().volumes().mount(dest, "Other", std::nullopt);
+        fileCopy().setBlockSize(4096);
+        BlockGate gate;
+        gate.install(fileCopy(), 4); // first.txt takes one block, big.bin the rest
+
+        ended.clear();
+        const auto job = start({first, big}, dest, c.move);
+        ASSERT_TRUE(gate.waitUntilHeld());
+        if (c.pausedFirst)
+            job->togglePause();
+        job->cancel();
+        gate.release();
+        ASSERT_TRUE(waitForEnd(job));
+        fileCopy().reset();
+
+        EXPECT_EQ(job->phase(), TransferJob::Phase::cancelled);
+        EXPECT_EQ(entries(dir + "/dest"), QStringList{"first.txt"});
+        // The item finished before the cancel is still there to be taken back.
+        EXPECT_EQ(job->pairs(), (QList<FilePair>{{first, dest + "/first.txt"}}));
+        // A move never lets go of an item whose copy did not end.
+        EXPECT_EQ(contents(dir + "/big.bin"), bytes(256 * 1024));
+        EXPECT_EQ(QFile::exists(first), !c.move);
+    }
+}
+
+TEST_F(TransferTest, CancelDuringTheScanEndsTheJobWithoutCopying)
+{
+    makeFile("a.txt", "a");
+    makeFolder("dest");
+    const auto job = start({path("a.txt")}, path("dest"));
+    // The scan runs on its own thread; the cancel is seen when it ends.
+    EXPECT_EQ(job->phase(), TransferJob::Phase::scanning);
+    job->cancel();
+    ASSERT_TRUE(waitForEnd(job));
+    EXPECT_EQ(job->phase(), TransferJob::Phase::cancelled);
+    EXPECT_TRUE(entries("dest").isEmpty());
+}
+
+TEST_F(TransferTest, SpeedIsSmoothedOverThePolls)
+{
+    // Each poll: seconds since the previous one, bytes copied by then, speed shown after.
+    struct Step {
+        double after;
+        qint64 bytes;
+        double speed;
+        bool paused = false;
+    };
+    const Step steps[] = {
+        {0, 0, 0},                                // the first sample measures nothing
+        {1, 10'000'000, 10'000'000},              // the first measurement is taken as it is
+        {1, 20'000'000, 10'000'000},              // steady: stays
+        {1, 40'000'000, 0.3 * 20e6 + 0.7 * 10e6}, // a sudden change moves it three tenths
+        {0.5, 45'000'000, 0, true},               // paused: 0, samples still taken
+        {0.5, 45'000'000, 0, true},
+        {1, 47'000'000, 2'000'000}, // resumed: first interval unsmoothed
+        {0, 48'000'000, 2'000'000}, // no time passed: no measurement
+    };
+    TransferJob job("job", {path("a")}, path("dest"), false);
+    job.setTotalBytes(100'000'000);
+    job.setPhase(TransferJob::Phase::running);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.bytes);
+        // Progress is reported only while not paused, as by the copying thread.
+        if (!step.paused && job.isPaused())
+            job.togglePause();
+        if (step.bytes != job.control().progress().bytes)
+            job.control().advanceFile(step.bytes);
+        if (step.paused && !job.isPaused())
+            job.togglePause();
+        desktop().manualClock().advance(platform::seconds(step.after));
+        job.poll();
+        EXPECT_DOUBLE_EQ(job.bytesPerSecond(), step.speed);
+        EXPECT_EQ(job.copiedBytes(), step.bytes);
+    }
+}
+
+TEST_F(TransferTest, DerivedValuesOfAJob)
+{
+    TransferJob job("job", {path("a")}, path("dest"), false);
+    EXPECT_EQ(job.fraction(), 0);
+    job.setTotalBytes(1000);
+    job.setPhase(TransferJob::Phase::running);
+    job.control().advanceFile(250);
+    job.poll();
+    EXPECT_EQ(job.fraction(), 0.25);
+    EXPECT_FALSE(job.secondsLeft()) << "no speed measured yet";
+    desktop().manualClock().advance(platform::seconds(1));
+    job.control().advanceFile(500);
+    job.poll();
+    ASSERT_TRUE(job.secondsLeft());
+    EXPECT_DOUBLE_EQ(*job.secondsLeft(), 2);
+
+    // 100 hours or more is no estimate.
+    TransferJob slow("slow", {path("a")}, path("dest"), false);
+    slow.setTotalBytes(360000 * 2 + 2);
+    slow.setPhase(TransferJob::Phase::running);
+    slow.poll();
+    desktop().manualClock().advance(platform::seconds(1));
+    slow.control().advanceFile(2);
+    slow.poll();
+    EXPECT_FALSE(slow.secondsLeft());
+}
+
+TEST_F(TransferTest, PollsComeEveryThreeTenthsOfASecondWhileTheJobRuns)
+{
+    makeFile("a.bin", bytes(64 * 1024));
+    makeFolder("dest");
+    fileCopy().setBlockSize(4096);
+    BlockGate gate;
+    gate.install(fileCopy(), 4);
+    const auto job = start({path("a.bin")}, path("dest"));
+    ASSERT_TRUE(gate.waitUntilHeld());
+    EXPECT_EQ(job->copiedBytes(), 0) << "polled once as the copy started";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return job->control().progress().bytes > 0; }));
+    desktop().manualScheduler().advance(platform::seconds(0.29));
+    EXPECT_EQ(job->copiedBytes(), 0);
+    desktop().manualScheduler().advance(platform::seconds(0.01));
+    EXPECT_EQ(job->copiedBytes(), 3 * 4096);
+    EXPECT_EQ(job->currentFile(), "a.bin");
+    gate.release();
+    ASSERT_TRUE(waitForEnd(job));
+    EXPECT_EQ(job->copiedBytes(), 64 * 1024);
+}
+
+TEST_F(TransferTest, NotEnoughSpaceFailsBeforeCopyingAndAnUnknownCapacityDoesNot)
+{
+    makeFile("a.bin", bytes(3000));
+    const QString dest = makeFolder("Stick");
+    desktop().volumes().mount(dest, "Stick", 1200);
+    const auto refused = start({path("a.bin")}, dest);
+    ASSERT_TRUE(waitForEnd(refused));
+    EXPECT_EQ(refused->phase(),
+              TransferJob::Phase::failedWith(
+                  "There is not enough space on “Stick”: 3 KB needed, 1 KB free."));
+    EXPECT_TRUE(entries("Stick").isEmpty());
+
+    desktop().volumes().setAvailableCapacity("Stick", std::nullopt);
+    const auto copied = start({path("a.bin")}, dest);
+    ASSERT_TRUE(waitForEnd(copied));
+    EXPECT_EQ(copied->phase(), TransferJob::Phase::done);
+}
+
+TEST(ByteCountTest, SizesInDecimalUnits)
+{
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "Zero KB"},          {1, "1 byte"},           {999, "999 bytes"},
+        {1000, "1 KB"},          {1499, "1 KB"},          {999499, "999 KB"},
+        {999500, "1 MB"},        {1234567, "1.2 MB"},     {1200000000, "1.2 GB"},
+        {2147483648, "2.15 GB"}, {3000000000000, "3 TB"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(ByteCount::fileText(bytes), text) << bytes;
+}
+
+TEST_F(TransferTest, MovesWithinAVolumeCopyNothing)
+{
+    makeFile("from/a.txt", "a");
+    makeFile("from/Photos/p.jpg", "p");
+    makeFolder("to");
+    const auto job = start({path("from/a.txt"), path("from/Photos")}, path("to"), true);
+    ASSERT_TRUE(waitForEnd(job));
+    EXPECT_EQ(job->phase(), TransferJob::Phase::done);
+    EXPECT_EQ(job->totalBytes(), 0);
+    EXPECT_EQ(job->copiedBytes(), 0);
+    EXPECT_EQ(job->fraction(), 0);
+    EXPECT_EQ(entries("to"), (QStringList{"Photos", "a.txt"}));
+    EXPECT_TRUE(entries("from").isEmpty());
+
+    // Into the folder they are in already: nothing to do.
+    const auto again = start({path("to/a.txt")}, path("to"), true);
+    ASSERT_TRUE(waitForEnd(again));
+    EXPECT_EQ(again->phase(), TransferJob::Phase::done);
+    EXPECT_TRUE(again->pairs().isEmpty());
+    EXPECT_TRUE(again->results().isEmpty());
+}
+
+TEST_F(TransferTest, RefusalsOfTheEngine)
+{
+    makeFile("Photos/Trip/p.jpg", "p");
+    makeLink("into-trip", path("Photos/Trip"));
+    makeFile("a.txt", "a");
+    struct Case {
+        const char* what;
+        QStringList sources;
+        QString destination;
+        bool move;
+        QString message;
+    };
+    const Case cases[] = {
+        {"folder into its subfolder",
+         {path("Photos")},
+         path("Photos/Trip"),
+         false,
+         "Cannot move or copy “Photos” into itself."},
+        {"folder into itself",
+         {path("Photos")},
+         path("Photos"),
+         false,
+         "Cannot move or copy “Photos” into itself."},
+        {"through a link",
+         {path("Photos")},
+         path("into-trip"),
+         false,
+         "Cannot move or copy “Photos” into itself."},
+        {"moved through a link",
+         {path("Photos")},
+         path("into-trip"),
+         true,
+         "Cannot move or copy “Photos” into itself."},
+        {"missing source",
+         {path("gone.txt")},
+         path("Photos"),
+         false,
+         "Could not copy “gone.txt”: No such file or directory."},
+    };
+    const auto before = entries("Photos/Trip");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto job = start(c.sources, c.destination, c.move);
+        ASSERT_TRUE(waitForEnd(job));
+        EXPECT_EQ(job->phase(), TransferJob::Phase::failedWith(c.message));
+        EXPECT_EQ(entries("Photos/Trip"), before);
+        EXPECT_TRUE(job->pairs().isEmpty());
+    }
+}
+
+TEST_F(TransferTest, ACopyNeverReplacesAnItemAtTheDestination)
+{
+    makeFile("a.txt", "new");
+    makeFile("dest/a.txt", "old");
+    const auto job = start({path("a.txt")}, path("dest"));
+    ASSERT_TRUE(waitForEnd(job));
+    EXPECT_EQ(contents("dest/a.txt"), "old");
+    EXPECT_EQ(contents("dest/a 2.txt"), "new");
+    EXPECT_EQ(job->results(), QStringList{path("dest/a 2.txt")});
+}
+
+TEST_F(TransferTest, FaultsLeaveEarlierItemsAndRemoveOnlyThePartialTarget)
+{
+    struct Case {
+        const char* what;
+        std::function<void(platform::SimFileCopy&)> fault;
+        QString message;
+        bool move;
+    };
+    const Case cases[] = {
+        {"disk full mid-file", [](auto& copy) { copy.failWritesAfter(5 + 70000, ENOSPC); },
+         "Could not copy “Album”: No space left on device.", false},
+        {"read error", [](auto& copy) { copy.failReadsAfter(5 + 9000, EIO); },
+         "Could not copy “Album”: Input/output error.", false},
+        {"disk full in a move across volumes",
+         [](auto& copy) { copy.failWritesAfter(5 + 70000, ENOSPC); },
+         "Could not copy “Album”: No space left on device.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = QStringLiteral("case-%1").arg(&c - cases);
+        const QString first = makeFile(dir + "/first.txt", "first");
+        const QString album = makeFolder(dir + "/Album");
+        makeFile(dir + "/Album/1.jpg", bytes(40000, '1'));
+        makeFile(dir + "/Album/2.jpg", bytes(40000, '2'));
+        const QString dest = makeFolder(dir + "/dest");
+        desktop().volumes().mount(dest, "Other", std::nullopt);
+        // Someone else puts a file into the half-made copy while it runs.
+        int blocks = 0;
+        fileCopy().setBlockHook([&](qint64) {
+            if (++blocks == 2)
+                QFile(dest + "/Album/theirs.txt").open(QIODevice::WriteOnly);
+        });
+        c.fault(fileCopy());
+
+        const auto before = entries(dir + "/Album");
+        const auto job = start({first, album}, dest, c.move);
+        ASSERT_TRUE(waitForEnd(job));
+        fileCopy().reset();
+
+        EXPECT_EQ(job->phase(), TransferJob::Phase::failedWith(c.message));
+        EXPECT_EQ(entries(dir + "/dest"), (QStringList{"Album", "first.txt"}));
+        EXPECT_EQ(entries(dir + "/dest/Album"), QStringList{"theirs.txt"});
+        EXPECT_EQ(contents(dir + "/dest/first.txt"), "first");
+        EXPECT_EQ(job->pairs(), (QList<FilePair>{{first, dest + "/first.txt"}}));
+        EXPECT_EQ(entries(dir + "/Album"), before);
+    }
+}
+
+TEST_F(TransferTest, ShortWritesStillCopyEverything)
+{
+    QByteArray data;
+    for (int i = 0; i < 100000; ++i)
+        data.append(char(i * 7));
+    makeFile("a.bin", data);
+    makeFolder("dest");
+    fileCopy().setShortWrites(true);
+    const auto job = start({path("a.bin")}, path("dest"));
+    ASSERT_TRUE(waitForEnd(job));
+    EXPECT_EQ(job->phase(), TransferJob::Phase::done);
+    EXPECT_EQ(contents("dest/a.bin"), data);
+}
+
+TEST_F(TransferTest, AMoveAcrossVolumesLetsGoOfTheSourceOnlyAfterACompleteCopy)
+{
+    makeFile("from/Album/1.jpg", "one");
+    makeLink("from/Album/cover", "1.jpg");
+    const QString dest = makeFolder("Stick");
+    desktop().volumes().mount(dest, "Stick", std::nullopt);
+    const auto job = start({path("from/Album")}, dest, true);
+    ASSERT_TRUE(waitForEnd(job));
+    EXPECT_EQ(job->phase(), TransferJob::Phase::done);
+    EXPECT_EQ(job->totalBytes(), 3);
+    EXPECT_TRUE(entries("from").isEmpty());
+    EXPECT_EQ(contents("Stick/Album/1.jpg"), "one");
+    EXPECT_EQ(QFile::symLinkTarget(path("Stick/Album/cover")), path("Stick/Album/1.jpg"));
+}
+
+TEST_F(TransferTest, WhatAFailedJobPlacedCanBeTakenBack)
+{
+    makeFile("a.txt", "a");
+    makeFile("b.bin", bytes(9000));
+    makeFolder("dest");
+    fileCopy().failWritesAfter(1 + 100, ENOSPC);
+    const auto job = start({path("a.txt"), path("b.bin")}, path("dest"));
+    ASSERT_TRUE(waitForEnd(job));
+    ASSERT_EQ(job->phase().value(), TransferJob::Phase::failed);
+
+    FileUndo history;
+    history.recordTransfer(job->move(), job->pairs());
+    EXPECT_EQ(history.undoName(), "Copy");
+    auto undone = history.undo();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return undone.isFinished(); }));
+    ASSERT_TRUE(undone.result().ok()) << undone.result().error().message.toStdString();
+    EXPECT_TRUE(entries("dest").isEmpty());
+    EXPECT_EQ(desktop().trash().items().size(), 1);
+}
+
+} // namespace

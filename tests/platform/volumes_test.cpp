@@ -1,0 +1,43 @@
+#include "platform/linux/linux_volumes.h"
+#include "platform/sim/sim_volumes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LinuxVolumes, ItemsOfOneFileSystemShareAnIdentifier)
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkdir("sub");
+    platform::LinuxVolumes volumes;
+    const auto here = volumes.identifier(root.path());
+    ASSERT_TRUE(here.has_value());
+    EXPECT_EQ(volumes.identifier(root.path() + "/sub"), here);
+    EXPECT_NE(volumes.identifier("/proc/self"), here);
+    EXPECT_EQ(volumes.identifier(root.path() + "/missing"), std::nullopt);
+
+    const auto space = volumes.availableCapacity(root.path());
+    ASSERT_TRUE(space.has_value());
+    EXPECT_GT(*space, 0);
+    EXPECT_EQ(volumes.availableCapacity(root.path() + "/missing"), std::nullopt);
+}
+
+TEST(SimVolumes, TheLongestMountPointWins)
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("Volumes/Disk/deep");
+    platform::SimVolumes volumes;
+    EXPECT_EQ(volumes.identifier(root.path()), "SimVolume");
+    volumes.mount(root.path() + "/Volumes/Disk", "Disk", std::nullopt);
+    EXPECT_EQ(volumes.identifier(root.path() + "/Volumes/Disk/deep"), "Disk");
+    EXPECT_EQ(volumes.identifier(root.path() + "/Volumes"), "SimVolume");
+    EXPECT_EQ(volumes.availableCapacity(root.path() + "/Volumes/Disk"), std::nullopt);
+    volumes.setAvailableCapacity("Disk", 42);
+    EXPECT_EQ(volumes.availableCapacity(root.path() + "/Volumes/Disk"), 42);
+    EXPECT_EQ(volumes.identifier(root.path() + "/Volumes/Disk/missing"), std::nullopt);
+}
+
+} // namespace
