@@ -27,35 +27,6 @@ namespace FileOps {
 
 namespace {
 
-constexpr int maxNameRaces = 1000;
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("FileOps", text);
-}
-
-QString clean(const QString& path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-QString folderOf(const QString& path)
-{
-    return QFileInfo(path).path();
-}
-
-QString nameOf(const QString& path)
-{
-    return QFileInfo(path).fileName();
-}
-
-bool isWithin(const QString& path, const QString& item)
-{
-    if (item == QLatin1String("/"))
-        return true;
-    return path == item || path.startsWith(item + QLatin1Char('/'));
-}
-
 class Descriptor {
 public:
     explicit Descriptor(int fd = -1) : fd_(fd) {}
@@ -146,8 +117,8 @@ public:
         struct stat info {};
         if (::lstat(source.constData(), &info) != 0)
             return errno;
-        const int error =
-            copyAt(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), info, nameOf(from));
+        const int error = copyAt(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), info,
+                                 FileNames::nameOf(from));
         if (error && rootMade_)
             removeCreated(AT_FDCWD, target.constData());
         return error;
@@ -360,7 +331,7 @@ FileOpError cancelled()
 FileOpError couldNotCopy(const QString& item, int error)
 {
     return FileOpError{tr(QT_TRANSLATE_NOOP("FileOps", "Could not copy “%1”: %2."))
-                           .arg(nameOf(item), FileOpError::system(error).message)};
+                           .arg(FileNames::nameOf(item), FileOpError::system(error).message)};
 }
 
 // Copies `item` to a free name in `destination`; gives the name it took.
@@ -368,8 +339,9 @@ FileResult<QString> copyWithProgress(const QString& item, const QString& destina
                                      TransferControl& control)
 {
     platform::FileCopy& data = platform::Platform::current().fileCopy();
-    for (int attempt = 0; attempt < maxNameRaces; ++attempt) {
-        const QString target = uniqueURL(FileNames::child(destination, nameOf(item)), isFolder);
+    for (int attempt = 0; attempt < FileNames::maxNameRaces; ++attempt) {
+        const QString target =
+            uniqueURL(FileNames::child(destination, FileNames::nameOf(item)), isFolder);
         Copier copier(data, control);
         const int error = copier.copy(item, target);
         if (!error)
@@ -387,8 +359,9 @@ FileResult<QString> copyWithProgress(const QString& item, const QString& destina
 FileResult<QString> moveByRenaming(const QString& item, const QString& destination, bool isFolder,
                                    int* error)
 {
-    for (int attempt = 0; attempt < maxNameRaces; ++attempt) {
-        const QString target = uniqueURL(FileNames::child(destination, nameOf(item)), isFolder);
+    for (int attempt = 0; attempt < FileNames::maxNameRaces; ++attempt) {
+        const QString target =
+            uniqueURL(FileNames::child(destination, FileNames::nameOf(item)), isFolder);
         *error = platform::renameNoReplace(item, target);
         if (!*error)
             return target;
@@ -425,26 +398,28 @@ TransferOutcome transfer(const QStringList& sources, const QString& destinationP
                          TransferControl& control)
 {
     TransferOutcome outcome;
-    const QString destination = clean(destinationPath);
+    const QString destination = FileNames::absolute(destinationPath);
     const QString realDestination = QFileInfo(destination).canonicalFilePath();
     for (const QString& source : sources) {
         if (!control.proceed()) {
             outcome.error = cancelled();
             break;
         }
-        const QString item = clean(source);
-        if (move && folderOf(item) == destination)
+        const QString item = FileNames::absolute(source);
+        if (move && FileNames::folderOf(item) == destination)
             continue;
         // On resolved paths too: a destination reached through a link is still inside.
         // (An item that is a link is copied as a link, so only the folders above it count.)
-        const QString realFolder = QFileInfo(folderOf(item)).canonicalFilePath();
-        const QString realItem =
-            realFolder.isEmpty() ? QString() : FileNames::child(realFolder, nameOf(item));
-        if (isWithin(destination, item) || (!realItem.isEmpty() && !realDestination.isEmpty() &&
-                                            isWithin(realDestination, realItem))) {
+        const QString realFolder = QFileInfo(FileNames::folderOf(item)).canonicalFilePath();
+        const QString realItem = realFolder.isEmpty()
+                                     ? QString()
+                                     : FileNames::child(realFolder, FileNames::nameOf(item));
+        if (FileNames::isWithin(destination, item) ||
+            (!realItem.isEmpty() && !realDestination.isEmpty() &&
+             FileNames::isWithin(realDestination, realItem))) {
             outcome.error = FileOpError{
                 tr(QT_TRANSLATE_NOOP("FileOps", "Cannot move or copy “%1” into itself."))
-                    .arg(nameOf(item))};
+                    .arg(FileNames::nameOf(item))};
             break;
         }
         const bool isFolder = FileTree::isFolder(item) && !QFileInfo(item).isSymLink();

@@ -1,5 +1,8 @@
 #include "explorer/fileops/file_names.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace FileNames {
 
 Parts split(const QString& name, bool isDirectory)
@@ -19,6 +22,28 @@ QString join(const Parts& parts, const QString& infix)
 QString child(const QString& folder, const QString& name)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+QString absolute(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString folderOf(const QString& path)
+{
+    return QFileInfo(path).path();
+}
+
+QString nameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+bool isWithin(const QString& path, const QString& item)
+{
+    if (item == QLatin1String("/"))
+        return true;
+    return path == item || path.startsWith(item + QLatin1Char('/'));
 }
 
 } // namespace FileNames

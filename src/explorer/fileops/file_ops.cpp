@@ -23,40 +23,12 @@
 
 namespace FileOps {
 
-namespace {
-
-// Names taken by someone else between the choice of a free name and its creation are
-// skipped; this many times in a row means something else is wrong.
-constexpr int maxNameRaces = 1000;
-
-// The sentences are marked with QT_TRANSLATE_NOOP where they are written.
 QString tr(const char* text)
 {
     return QCoreApplication::translate("FileOps", text);
 }
 
-QString clean(const QString& path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-QString folderOf(const QString& path)
-{
-    return QFileInfo(path).path();
-}
-
-QString nameOf(const QString& path)
-{
-    return QFileInfo(path).fileName();
-}
-
-// Whether `path` is `item` or lies inside it.
-bool isWithin(const QString& path, const QString& item)
-{
-    if (item == QLatin1String("/"))
-        return true;
-    return path == item || path.startsWith(item + QLatin1Char('/'));
-}
+namespace {
 
 // Creates an item at the first free name for `wanted` with `create`, trying the next name
 // while the chosen one turns out taken.
@@ -64,7 +36,7 @@ template <typename Create>
 FileResult<QString> createFresh(const std::function<QString()>& choose, Create create)
 {
     int error = EEXIST;
-    for (int attempt = 0; attempt < maxNameRaces && error == EEXIST; ++attempt) {
+    for (int attempt = 0; attempt < FileNames::maxNameRaces && error == EEXIST; ++attempt) {
         const QString target = choose();
         error = create(target);
         if (!error)
@@ -77,17 +49,17 @@ FileResult<QStringList> duplicateNow(const QStringList& items)
 {
     QStringList copies;
     for (const QString& path : items) {
-        const QString item = clean(path);
+        const QString item = FileNames::absolute(path);
         const bool isFolder = FileTree::isFolder(item);
-        const FileNames::Parts parts = FileNames::split(nameOf(item), false);
+        const FileNames::Parts parts = FileNames::split(FileNames::nameOf(item), false);
         const QString name =
             isFolder || !parts.hasExtension
-                ? nameOf(item) + QLatin1String(" copy")
+                ? FileNames::nameOf(item) + QLatin1String(" copy")
                 : FileNames::join({parts.base + QLatin1String(" copy"), parts.extension, true},
                                   QString());
-        auto made =
-            createFresh([&] { return uniqueURL(FileNames::child(folderOf(item), name), isFolder); },
-                        [&](const QString& target) { return FileTree::copy(item, target); });
+        auto made = createFresh(
+            [&] { return uniqueURL(FileNames::child(FileNames::folderOf(item), name), isFolder); },
+            [&](const QString& target) { return FileTree::copy(item, target); });
         if (!made)
             return made.error();
         copies.append(made.value());
@@ -98,26 +70,30 @@ FileResult<QStringList> duplicateNow(const QStringList& items)
 FileResult<QStringList> transferNow(const QStringList& items, const QString& destinationPath,
                                     bool move)
 {
-    const QString destination = clean(destinationPath);
+    const QString destination = FileNames::absolute(destinationPath);
     const QString realDestination = QFileInfo(destination).canonicalFilePath();
     QStringList placed;
     for (const QString& path : items) {
-        const QString item = clean(path);
-        if (move && folderOf(item) == destination)
+        const QString item = FileNames::absolute(path);
+        if (move && FileNames::folderOf(item) == destination)
             continue;
         // Through links too: a folder copied into itself would never end. (A link itself
         // is copied as a link, so only the folders above it are resolved.)
-        const QString realFolder = QFileInfo(folderOf(item)).canonicalFilePath();
-        const QString realItem =
-            realFolder.isEmpty() ? QString() : FileNames::child(realFolder, nameOf(item));
-        if (isWithin(destination, item) || (!realItem.isEmpty() && !realDestination.isEmpty() &&
-                                            isWithin(realDestination, realItem)))
+        const QString realFolder = QFileInfo(FileNames::folderOf(item)).canonicalFilePath();
+        const QString realItem = realFolder.isEmpty()
+                                     ? QString()
+                                     : FileNames::child(realFolder, FileNames::nameOf(item));
+        if (FileNames::isWithin(destination, item) ||
+            (!realItem.isEmpty() && !realDestination.isEmpty() &&
+             FileNames::isWithin(realDestination, realItem)))
             return FileOpError{
                 tr(QT_TRANSLATE_NOOP("FileOps", "Cannot move or copy “%1” into itself."))
-                    .arg(nameOf(item))};
+                    .arg(FileNames::nameOf(item))};
         const bool isFolder = FileTree::isFolder(item);
         auto made = createFresh(
-            [&] { return uniqueURL(FileNames::child(destination, nameOf(item)), isFolder); },
+            [&] {
+                return uniqueURL(FileNames::child(destination, FileNames::nameOf(item)), isFolder);
+            },
             [&](const QString& target) {
                 return move ? FileTree::move(item, target) : FileTree::copy(item, target);
             });
@@ -154,7 +130,7 @@ FileResult<void> runNow(const QString& tool, const QStringList& arguments,
         return {};
     return FileOpError{
         tr(QT_TRANSLATE_NOOP("FileOps", "%1 failed (code %2). %3"))
-            .arg(nameOf(tool), QString::number(result.exitCode), errorOutput(result))};
+            .arg(FileNames::nameOf(tool), QString::number(result.exitCode), errorOutput(result))};
 }
 
 // The folder the archiving tool runs in, and the items as paths from there that no tool
@@ -162,11 +138,11 @@ FileResult<void> runNow(const QString& tool, const QStringList& arguments,
 // paths below the deepest folder that holds them all.
 QString archiveRoot(const QStringList& items, QStringList* relativePaths)
 {
-    QString root = folderOf(items.first());
+    QString root = FileNames::folderOf(items.first());
     for (const QString& item : items) {
-        const QString folder = folderOf(item);
-        while (!isWithin(folder, root))
-            root = folderOf(root);
+        const QString folder = FileNames::folderOf(item);
+        while (!FileNames::isWithin(folder, root))
+            root = FileNames::folderOf(root);
     }
     const QDir base(root);
     for (const QString& item : items)
@@ -180,17 +156,18 @@ FileResult<QString> compressNow(const QStringList& paths, ArchiveFormat::Value f
         return FileOpError{tr(QT_TRANSLATE_NOOP("FileOps", "Select files to compress first."))};
     QStringList items;
     for (const QString& path : paths)
-        items.append(clean(path));
+        items.append(FileNames::absolute(path));
 
-    const QString folder = folderOf(items.first());
+    const QString folder = FileNames::folderOf(items.first());
     const QString extension = ArchiveFormat::extension(format);
     QString name;
     if (items.size() > 1)
         name = QLatin1String("Archive.") + extension;
     else if (format == ArchiveFormat::zip)
-        name = nameOf(items.first()) + QLatin1String(".zip");
+        name = FileNames::nameOf(items.first()) + QLatin1String(".zip");
     else
-        name = FileNames::split(nameOf(items.first()), false).base + QLatin1Char('.') + extension;
+        name = FileNames::split(FileNames::nameOf(items.first()), false).base + QLatin1Char('.') +
+               extension;
 
     QStringList relativePaths;
     const QString root = archiveRoot(items, &relativePaths);
@@ -251,7 +228,8 @@ QString uniqueURL(const QString& path, bool isDirectory)
 
 FileResult<QString> newFolder(const QString& folder)
 {
-    const QString wanted = FileNames::child(clean(folder), QStringLiteral("New Folder"));
+    const QString wanted =
+        FileNames::child(FileNames::absolute(folder), QStringLiteral("New Folder"));
     return createFresh([&] { return NewFile::uniqueURL(wanted, true); },
                        [](const QString& target) {
                            return ::mkdir(QFile::encodeName(target).constData(), 0777) == 0 ? 0
@@ -264,8 +242,8 @@ FileResult<QString> rename(const QString& path, const QString& newName)
     const QString name = newName.trimmed();
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
         return FileOpError{tr(QT_TRANSLATE_NOOP("FileOps", "Invalid name."))};
-    const QString item = clean(path);
-    const QString target = FileNames::child(folderOf(item), name);
+    const QString item = FileNames::absolute(path);
+    const QString target = FileNames::child(FileNames::folderOf(item), name);
     if (target == item)
         return item;
 
@@ -290,8 +268,9 @@ FileResult<QString> rename(const QString& path, const QString& newName)
     // There the new name is the item's own: it goes through a name of its own first.
     auto aside = createFresh(
         [&] {
-            return uniqueURL(FileNames::child(folderOf(item), QStringLiteral(".tavelin-rename")),
-                             false);
+            return uniqueURL(
+                FileNames::child(FileNames::folderOf(item), QStringLiteral(".tavelin-rename")),
+                false);
         },
         [&](const QString& temporary) { return platform::renameNoReplace(item, temporary); });
     if (!aside)
@@ -319,9 +298,9 @@ QFuture<FileResult<QStringList>> transfer(const QStringList& items, const QStrin
 
 FileResult<QString> createSymlink(const QString& path)
 {
-    const QString target = clean(path);
-    const QString wanted =
-        FileNames::child(folderOf(target), nameOf(target) + QLatin1String(" shortcut"));
+    const QString target = FileNames::absolute(path);
+    const QString wanted = FileNames::child(FileNames::folderOf(target),
+                                            FileNames::nameOf(target) + QLatin1String(" shortcut"));
     return createFresh([&] { return uniqueURL(wanted, true); },
                        [&](const QString& link) {
                            return ::symlink(QFile::encodeName(target).constData(),
@@ -361,7 +340,7 @@ bool sameVolume(const QString& first, const QString& second)
 FileResult<void> deletePermanently(const QStringList& items)
 {
     for (const QString& item : items) {
-        if (const int error = FileTree::remove(clean(item)))
+        if (const int error = FileTree::remove(FileNames::absolute(item)))
             return FileOpError::system(error);
     }
     return {};

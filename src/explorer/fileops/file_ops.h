@@ -16,6 +16,10 @@
 // exclusively and take the next free name when theirs is taken meanwhile.
 namespace FileOps {
 
+// A sentence of the file operations, translated (the sentences are marked with
+// QT_TRANSLATE_NOOP("FileOps", ...) where they are written).
+QString tr(const char* text);
+
 // The first free name for an item about to be created at `path`: the path itself when
 // nothing is there (a dangling link counts as something), else "name 2.ext", "name 3.ext"...
 // in the same folder (a folder's name is never split).

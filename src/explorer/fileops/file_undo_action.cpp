@@ -1,5 +1,6 @@
 #include "explorer/fileops/file_undo_action.h"
 
+#include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_tree.h"
 #include "platform/platform.h"
 #include "platform/trash.h"
@@ -15,11 +16,6 @@
 
 namespace {
 
-QString nameOf(const QString& path)
-{
-    return QFileInfo(path).fileName();
-}
-
 QString tr(const char* text)
 {
     return QCoreApplication::translate("FileUndo", text);
@@ -29,7 +25,7 @@ FileOpError movedOrDeleted(const QString& path)
 {
     return FileOpError{
         tr(QT_TRANSLATE_NOOP("FileUndo", "Cannot undo: “%1” has been moved or deleted since."))
-            .arg(nameOf(path))};
+            .arg(FileNames::nameOf(path))};
 }
 
 // Makes the folder that is to hold `path`, with the folders above it.
@@ -122,7 +118,7 @@ std::optional<FileOpError> FileUndoAction::check() const
         if (FileTree::exists(to) && !FileTree::sameItem(item.pair.from, to))
             return FileOpError{
                 tr(QT_TRANSLATE_NOOP("FileUndo", "Cannot undo: “%1” already exists in %2."))
-                    .arg(nameOf(to), nameOf(QFileInfo(to).path()))};
+                    .arg(FileNames::nameOf(to), FileNames::nameOf(QFileInfo(to).path()))};
     }
     return std::nullopt;
 }
