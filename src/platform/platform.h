@@ -12,6 +12,7 @@ class CommandRunner;
 class DistributedNotifications;
 class EventStream;
 class FileCopy;
+class Pasteboard;
 class Folders;
 class FolderEvents;
 class Privacy;
@@ -57,6 +58,7 @@ public:
         std::shared_ptr<FolderEvents> folderEvents;
         std::shared_ptr<Volumes> volumes;
         std::shared_ptr<FileCopy> fileCopy;
+        std::shared_ptr<Pasteboard> pasteboard;
     };
 
     explicit Platform(Services services);
@@ -97,6 +99,7 @@ public:
     FolderEvents& folderEvents() const { return *services_.folderEvents; }
     Volumes& volumes() const { return *services_.volumes; }
     FileCopy& fileCopy() const { return *services_.fileCopy; }
+    Pasteboard& pasteboard() const { return *services_.pasteboard; }
     const Clock& clock() const;
 
 private:

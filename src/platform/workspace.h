@@ -39,6 +39,9 @@ public:
     virtual bool openUrl(const QUrl& url, const OpenConfiguration& configuration) = 0;
     // Opens a file or folder with its default program.
     virtual bool openFile(const QString& path) = 0;
+    // Opens the desktop's terminal in a folder. False when there is none, or the folder is not
+    // there.
+    virtual bool openTerminal(const QString& folder) = 0;
     // Starts the program with that identifier (one of the suite's), with arguments.
     virtual bool launchApplication(const QString& bundleIdentifier,
                                    const QStringList& arguments = {}) = 0;

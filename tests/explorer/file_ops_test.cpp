@@ -2,6 +2,8 @@
 #include "explorer/fileops/file_ops.h"
 #include "explorer/fileops/new_file.h"
 #include "explorer/ordinary_user.h"
+#include "platform/sim/sim_pasteboard.h"
+#include "platform/sim/sim_workspace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -345,6 +347,22 @@ TEST_F(FileOpsTest, AFailingZipRunShowsZipsOwnText)
     EXPECT_TRUE(failed.error().message.startsWith("zip failed (code 12). "))
         << failed.error().message.toStdString();
     EXPECT_TRUE(failed.error().message.contains("Nothing to do"));
+}
+
+
+TEST_F(FileOpsTest, CopiedPathsAreOneLineEachWithNoLineFeedAfterTheLast)
+{
+    FileOps::copyPaths({path("a.txt"), path("b c/d.txt")});
+    EXPECT_EQ(desktop().pasteboard().string(), path("a.txt") + "\n" + path("b c/d.txt"));
+    FileOps::copyPaths({path("only")});
+    EXPECT_EQ(desktop().pasteboard().string(), path("only"));
+}
+
+TEST_F(FileOpsTest, TerminalOpensInTheFolder)
+{
+    makeFile("b/c.txt");
+    FileOps::openInTerminal(path("b"));
+    EXPECT_EQ(desktop().workspace().terminalFolders(), QStringList{path("b")});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/linux/linux_workspace.h"
+#include "platform/linux/qt_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
 
@@ -31,6 +32,15 @@ TEST(LinuxWorkspace, NothingStartsForUnknownProgramsOrMissingFiles)
     EXPECT_FALSE(workspace.openUrl(QUrl(QStringLiteral("tavelin-capture://record"))));
     EXPECT_FALSE(workspace.openFile(empty.path() + QStringLiteral("/missing.txt")));
     EXPECT_FALSE(workspace.openUrl(QUrl()));
+    EXPECT_FALSE(workspace.openTerminal(empty.path() + QStringLiteral("/missing")));
+}
+
+// The stay-awake daemon runs without a graphical application: it has no clipboard to write.
+TEST(QtPasteboard, WithoutAGraphicalApplicationNothingIsWrittenOrRead)
+{
+    platform::QtPasteboard pasteboard;
+    EXPECT_FALSE(pasteboard.setString(QStringLiteral("text")));
+    EXPECT_FALSE(pasteboard.string());
 }
 
 TEST(SimWorkspace, CaptureUrlStartsTheCaptureProgramOnlyWhenItIsNotRunning)
@@ -47,7 +57,8 @@ TEST(SimWorkspace, CaptureUrlStartsTheCaptureProgramOnlyWhenItIsNotRunning)
     EXPECT_EQ(workspace.openedUrls().size(), 2);
 
     int terminated = 0;
-    QObject::connect(&workspace, &platform::Workspace::applicationTerminated, [&] { ++terminated; });
+    QObject::connect(&workspace, &platform::Workspace::applicationTerminated,
+                     [&] { ++terminated; });
     workspace.removeRunning(workspace.runningApplications()[0].processId);
     EXPECT_EQ(terminated, 1);
     EXPECT_TRUE(workspace.runningApplications().isEmpty());

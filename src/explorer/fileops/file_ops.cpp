@@ -5,8 +5,10 @@
 #include "explorer/fileops/new_file.h"
 #include "platform/command_runner.h"
 #include "platform/file_system.h"
+#include "platform/pasteboard.h"
 #include "platform/platform.h"
 #include "platform/volumes.h"
+#include "platform/workspace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -327,6 +329,16 @@ QFuture<FileResult<void>> run(const QString& tool, const QStringList& arguments,
     return QtConcurrent::run(QThreadPool::globalInstance(), [tool, arguments, workingDirectory] {
         return runNow(tool, arguments, workingDirectory);
     });
+}
+
+void copyPaths(const QStringList& items)
+{
+    platform::Platform::current().pasteboard().setString(items.join(QLatin1Char('\n')));
+}
+
+void openInTerminal(const QString& folder)
+{
+    platform::Platform::current().workspace().openTerminal(folder);
 }
 
 bool sameVolume(const QString& first, const QString& second)

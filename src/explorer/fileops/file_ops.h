@@ -50,6 +50,10 @@ QFuture<FileResult<void>> run(const QString& tool, const QStringList& arguments,
                               const QString& workingDirectory);
 // Whether both items lie on one volume (false when either cannot be read).
 bool sameVolume(const QString& first, const QString& second);
+// Puts the items' paths on the pasteboard as one text, a line each, in order.
+void copyPaths(const QStringList& items);
+// Opens the desktop's terminal in a folder.
+void openInTerminal(const QString& folder);
 // Removes the items without the Trash. Folders are emptied without following links.
 FileResult<void> deletePermanently(const QStringList& items);
 // The space available on the volume of `path`; none when it cannot be read.

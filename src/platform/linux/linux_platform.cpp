@@ -17,6 +17,7 @@
 #include "platform/linux/logind_power_events.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/linux/qt_application_policy.h"
+#include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/routing_command_runner.h"
 #include "platform/linux/syslog_system_log.h"
 #include "platform/linux/xdg_autostart_login_items.h"
@@ -76,6 +77,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .folderEvents = std::make_shared<InotifyFolderEvents>(),
         .volumes = std::make_shared<LinuxVolumes>(),
         .fileCopy = std::make_shared<LinuxFileCopy>(),
+        .pasteboard = std::make_shared<QtPasteboard>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

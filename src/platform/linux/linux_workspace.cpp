@@ -14,13 +14,15 @@ namespace platform {
 
 namespace {
 const QString xdgOpen = QStringLiteral("/usr/bin/xdg-open");
-}
+const QString terminal = QStringLiteral("/usr/bin/x-terminal-emulator");
+} // namespace
 
 LinuxWorkspace::LinuxWorkspace(QString programFolder, QObject* parent)
     : Workspace(parent), programFolder_(QDir::cleanPath(std::move(programFolder)))
 {}
 
-bool LinuxWorkspace::startDetached(const QString& program, const QStringList& arguments) const
+bool LinuxWorkspace::startDetached(const QString& program, const QStringList& arguments,
+                                   const QString& workingFolder) const
 {
     if (!QFileInfo(program).isExecutable())
         return false;
@@ -28,6 +30,8 @@ bool LinuxWorkspace::startDetached(const QString& program, const QStringList& ar
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
     return process.startDetached();
 }
 
@@ -52,6 +56,13 @@ bool LinuxWorkspace::openFile(const QString& path)
     if (!QFileInfo::exists(path))
         return false;
     return startDetached(xdgOpen, {QFileInfo(path).absoluteFilePath()});
+}
+
+bool LinuxWorkspace::openTerminal(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    return startDetached(terminal, {}, QFileInfo(folder).absoluteFilePath());
 }
 
 bool LinuxWorkspace::launchApplication(const QString& bundleIdentifier,

@@ -16,12 +16,15 @@ public:
     // front); a launch whose program already runs hands both to the running one and ends.
     bool openUrl(const QUrl& url, const OpenConfiguration& configuration) override;
     bool openFile(const QString& path) override;
+    // The terminal Debian's alternatives name (x-terminal-emulator), started in the folder.
+    bool openTerminal(const QString& folder) override;
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
     QList<RunningApplication> runningApplications() const override;
 
 private:
-    bool startDetached(const QString& program, const QStringList& arguments) const;
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingFolder = {}) const;
 
     QString programFolder_;
 };

@@ -13,6 +13,7 @@
 #include "platform/sim/sim_folder_events.h"
 #include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_login_items.h"
+#include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_peer_identity.h"
 #include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_power_events.h"
@@ -40,7 +41,7 @@ SimDesktop::SimDesktop(QString root, Time time)
       eventStream_(std::make_shared<SimEventStream>(pointer_)),
       trash_(std::make_shared<SimTrash>(folders_->path(Folder::trash))),
       folderEvents_(std::make_shared<SimFolderEvents>()), volumes_(std::make_shared<SimVolumes>()),
-      fileCopy_(std::make_shared<SimFileCopy>())
+      fileCopy_(std::make_shared<SimFileCopy>()), pasteboard_(std::make_shared<SimPasteboard>())
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -86,6 +87,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .folderEvents = folderEvents_,
         .volumes = volumes_,
         .fileCopy = fileCopy_,
+        .pasteboard = pasteboard_,
     };
 }
 

@@ -18,6 +18,7 @@ class Scheduler;
 class SimCommandRunner;
 class SimEventStream;
 class SimFileCopy;
+class SimPasteboard;
 class SimFolderEvents;
 class SimLoginItems;
 class SimPrivacy;
@@ -85,6 +86,7 @@ public:
     SimVolumes& volumes() const { return *volumes_; }
     // Plain reads and writes of the real files, without faults at first.
     SimFileCopy& fileCopy() const { return *fileCopy_; }
+    SimPasteboard& pasteboard() const { return *pasteboard_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -112,6 +114,7 @@ private:
     std::shared_ptr<SimFolderEvents> folderEvents_;
     std::shared_ptr<SimVolumes> volumes_;
     std::shared_ptr<SimFileCopy> fileCopy_;
+    std::shared_ptr<SimPasteboard> pasteboard_;
 };
 
 } // namespace platform

@@ -24,6 +24,12 @@ bool SimWorkspace::openFile(const QString& path)
     return launchesSucceed_;
 }
 
+bool SimWorkspace::openTerminal(const QString& folder)
+{
+    terminalFolders_.append(folder);
+    return true;
+}
+
 bool SimWorkspace::launchApplication(const QString& bundleIdentifier, const QStringList& arguments)
 {
     launches_.append({bundleIdentifier, arguments});

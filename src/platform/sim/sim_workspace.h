@@ -14,6 +14,7 @@ public:
 
     bool openUrl(const QUrl& url, const OpenConfiguration& configuration) override;
     bool openFile(const QString& path) override;
+    bool openTerminal(const QString& folder) override;
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
     QList<RunningApplication> runningApplications() const override { return running_; }
@@ -28,6 +29,7 @@ public:
     // The configuration of each opened URL, in the same order.
     const QList<OpenConfiguration>& openConfigurations() const { return openConfigurations_; }
     const QStringList& openedFiles() const { return openedFiles_; }
+    const QStringList& terminalFolders() const { return terminalFolders_; }
     struct Launch {
         QString bundleIdentifier;
         QStringList arguments;
@@ -39,6 +41,7 @@ private:
     QList<QUrl> openedUrls_;
     QList<OpenConfiguration> openConfigurations_;
     QStringList openedFiles_;
+    QStringList terminalFolders_;
     QList<Launch> launches_;
     qint64 nextProcessId_ = 1000;
     bool launchesSucceed_ = true;

@@ -1,0 +1,41 @@
+#include "platform/linux/qt_pasteboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace platform {
+
+namespace {
+
+QClipboard* clipboard()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+               ? QGuiApplication::clipboard()
+               : nullptr;
+}
+
+} // namespace
+
+bool QtPasteboard::setString(const QString& text)
+{
+    QClipboard* board = clipboard();
+    if (!board)
+        return false;
+    board->clear();
+    board->setText(text);
+    return true;
+}
+
+std::optional<QString> QtPasteboard::string() const
+{
+    const QClipboard* board = clipboard();
+    if (!board)
+        return std::nullopt;
+    const QMimeData* data = board->mimeData();
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}
+
+} // namespace platform
