@@ -35,6 +35,9 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.loginItems);
     Q_ASSERT(services_.powerEvents);
     Q_ASSERT(services_.systemInfo);
+    Q_ASSERT(services_.accessibility);
+    Q_ASSERT(services_.windowServer);
+    Q_ASSERT(services_.displays);
 }
 
 Platform::~Platform()

@@ -6,9 +6,11 @@
 
 namespace platform {
 
+class Accessibility;
 class ApplicationPolicy;
 class Clock;
 class CommandRunner;
+class Displays;
 class DistributedNotifications;
 class Folders;
 class Privacy;
@@ -21,6 +23,7 @@ class Scheduler;
 class SystemInfo;
 class SystemLog;
 class UserDefaults;
+class WindowServer;
 class Workspace;
 
 // The set of platform services one process runs with. Each program's main (or a test fixture)
@@ -45,6 +48,9 @@ public:
         std::shared_ptr<LoginItems> loginItems;
         std::shared_ptr<PowerEvents> powerEvents;
         std::shared_ptr<SystemInfo> systemInfo;
+        std::shared_ptr<Accessibility> accessibility;
+        std::shared_ptr<WindowServer> windowServer;
+        std::shared_ptr<Displays> displays;
     };
 
     explicit Platform(Services services);
@@ -79,6 +85,9 @@ public:
     LoginItems& loginItems() const { return *services_.loginItems; }
     PowerEvents& powerEvents() const { return *services_.powerEvents; }
     SystemInfo& systemInfo() const { return *services_.systemInfo; }
+    Accessibility& accessibility() const { return *services_.accessibility; }
+    WindowServer& windowServer() const { return *services_.windowServer; }
+    Displays& displays() const { return *services_.displays; }
     const Clock& clock() const;
 
 private:

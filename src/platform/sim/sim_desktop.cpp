@@ -15,7 +15,11 @@
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
+#include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
+#include "platform/window_server.h"
+
+#include <QThread>
 
 namespace platform {
 
@@ -41,6 +45,22 @@ SimDesktop::SimDesktop(QString root, Time time)
         // answered yes, as by a user who agrees.
         privacy_->setGrantOnRequest(true);
     }
+    ManualClock* manual = clock_.get();
+    windows_ = std::make_shared<SimWindows>(
+        [manual](Duration wait) {
+            if (manual)
+                manual->advance(wait);
+            else if (wait >= std::chrono::milliseconds(1))
+                QThread::usleep(
+                    quint64(std::chrono::duration_cast<std::chrono::microseconds>(wait).count()));
+        },
+        scheduler_, privacy_);
+    windows_->setWorkspace(workspace_.get());
+    workspace_->setWindows(windows_.get());
+    displays_ = std::make_shared<SimDisplays>();
+    // The programs' own runs on this desktop find a few programs to act on.
+    if (time == Time::real)
+        windows_->addSampleApplications();
 }
 
 SimDesktop::~SimDesktop() = default;
@@ -70,6 +90,9 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .loginItems = loginItems_,
         .powerEvents = powerEvents_,
         .systemInfo = systemInfo_,
+        .accessibility = windows_,
+        .windowServer = std::shared_ptr<WindowServer>(windows_, &windows_->windowServer()),
+        .displays = displays_,
     };
 }
 

@@ -16,6 +16,7 @@ class ManualScheduler;
 class RootedFolders;
 class Scheduler;
 class SimCommandRunner;
+class SimDisplays;
 class SimLoginItems;
 class SimPrivacy;
 class SimPeerIdentity;
@@ -23,6 +24,7 @@ class SimPowerEvents;
 struct SimInstanceRegistry;
 class SimSystemInfo;
 class SimSystemLog;
+class SimWindows;
 class SimWorkspace;
 
 // One coherent simulated desktop: its folders under one root, the defaults domains, the
@@ -67,6 +69,12 @@ public:
     SimPowerEvents& powerEvents() const { return *powerEvents_; }
     // Model "SimMachine1,1", system 14.0, English (US), user "tester" at first.
     SimSystemInfo& systemInfo() const { return *systemInfo_; }
+    // Programs and windows (accessibility and window server): none at first with Time::manual,
+    // a few sample programs with Time::real (addSampleApplications). With
+    // Time::manual, a hung program's time-out and each remote-token creation move the clock.
+    SimWindows& windows() const { return *windows_; }
+    // One 1440 x 900 screen at first.
+    SimDisplays& displays() const { return *displays_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -88,6 +96,8 @@ private:
     std::shared_ptr<SimLoginItems> loginItems_;
     std::shared_ptr<SimPowerEvents> powerEvents_;
     std::shared_ptr<SimSystemInfo> systemInfo_;
+    std::shared_ptr<SimWindows> windows_;
+    std::shared_ptr<SimDisplays> displays_;
 };
 
 } // namespace platform
