@@ -14,10 +14,13 @@
 #include "core/access_watcher.h"
 #include "core/capture_toast.h"
 #include "core/log.h"
+#include "input/front_app.h"
+#include "platform/accessibility.h"
 #include "platform/platform.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "settings/prefs_store.h"
+#include "windows/ax.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -117,11 +120,11 @@ void AppController::launch()
     }
     neighbours_.captureLinkListen();
     neighbours_.captureKeyChannelServe();
-    neighbours_.axSetMessagingTimeout(0.25);
+    context_.platform->accessibility().setGlobalMessagingTimeout(AX::messagingTimeout);
     mainMenu_ = MainMenu::make();
     MainMenu::shareKeysWithEveryWindow(*mainMenu_);
     store_ = &context_.store();
-    neighbours_.frontAppStart();
+    FrontApp::shared().start();
     neighbours_.appIndexRebuild();
     neighbours_.clipboardControllerStart();
     neighbours_.secureInputWatchStart();
@@ -160,7 +163,7 @@ void AppController::launch()
 
 void AppController::launchCapture()
 {
-    neighbours_.axSetMessagingTimeout(0.25);
+    context_.platform->accessibility().setGlobalMessagingTimeout(AX::messagingTimeout);
     mainMenu_ = MainMenu::makeCapture();
     MainMenu::shareKeysWithEveryWindow(*mainMenu_);
     store_ = &context_.store();
@@ -321,7 +324,7 @@ void AppController::recoverAfterWake()
     if (neighbours_.eventTapExists()) {
         if (neighbours_.eventTapIsDisabledBySystem())
             neighbours_.eventTapEnable();
-    } else if (neighbours_.axIsTrusted()) {
+    } else if (context_.platform->accessibility().isProcessTrusted()) {
         neighbours_.eventTapStart();
     }
     neighbours_.windowEventsRebuild();
@@ -332,7 +335,7 @@ void AppController::recoverAfterWake()
 
 void AppController::startEventTapIfTrusted()
 {
-    if (neighbours_.axIsTrusted() && !neighbours_.eventTapExists())
+    if (context_.platform->accessibility().isProcessTrusted() && !neighbours_.eventTapExists())
         neighbours_.eventTapStart();
 }
 

@@ -80,6 +80,9 @@ public:
     Accessibility& operator=(const Accessibility&) = delete;
     virtual ~Accessibility() = default;
 
+    // The messaging time-out of every element whose own is 0 (the system-wide element's).
+    virtual void setGlobalMessagingTimeout(double seconds) { Q_UNUSED(seconds); }
+
     // Whether this program may use the interface at all.
     virtual bool isProcessTrusted() const = 0;
 

@@ -12,7 +12,6 @@ class RecordingNeighbours final : public AppNeighbours {
 public:
     QStringList calls;
 
-    bool trusted = false;
     bool tapExists = false;
     bool tapDisabled = false;
     bool wroteRequest = false;
@@ -23,13 +22,7 @@ public:
 
     void captureLinkListen() override { note("CaptureLink.listen"); }
     void captureKeyChannelServe() override { note("CaptureKeyChannel.serve"); }
-    void axSetMessagingTimeout(double seconds) override
-    {
-        note(QStringLiteral("AX.setMessagingTimeout(%1)").arg(seconds));
-    }
-    void frontAppStart() override { note("FrontApp.start"); }
     void secureInputWatchStart() override { note("SecureInputWatch.start"); }
-    bool axIsTrusted() override { return trusted; }
     bool eventTapExists() override { return tapExists; }
     bool eventTapIsDisabledBySystem() override { return tapDisabled; }
     void eventTapStart() override

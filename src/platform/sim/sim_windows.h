@@ -99,7 +99,7 @@ public:
     AXError getWindow(const AXElement& element, quint32* windowNumber) override;
     RemoteTokens* remoteTokens() override;
     std::unique_ptr<AXObserver> createObserver(qint64 pid) override;
-    void setGlobalMessagingTimeout(double seconds);
+    void setGlobalMessagingTimeout(double seconds) override;
     double globalMessagingTimeout() const;
 
     // Scripting.
