@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -242,6 +243,14 @@ TEST_F(X11WindowsTest, ListsWindowsFrontToBackWithTheirOwnersAndDecoratedFrames)
 TEST_F(X11WindowsTest, MovesAndResizesTheDecoratedFrame)
 {
     const xcb_window_t window = open("Moved", {300, 200});
+    ASSERT_TRUE(
+        waitFor([&] { return read<QSizeF>(window, "AXSize").value_or(QSizeF()).height() > 200; }));
+    QSignalSpy changes(&windows_->windowServer(), &platform::WindowServer::windowListChanged);
+    std::unique_ptr<platform::AXObserver> observer =
+        windows_->createObserver(QCoreApplication::applicationPid());
+    ASSERT_TRUE(observer);
+    observer->addNotification(element(window), QStringLiteral("AXWindowMoved"));
+    QSignalSpy moved(observer.get(), &platform::AXObserver::notified);
     ASSERT_EQ(windows_->setAttributeValue(element(window), QStringLiteral("AXPosition"),
                                           QPointF(100, 120)),
               AXError::success);
@@ -250,11 +259,17 @@ TEST_F(X11WindowsTest, MovesAndResizesTheDecoratedFrame)
     windows_->setAttributeValue(element(window), QStringLiteral("AXSize"), QSizeF(400, 300));
     EXPECT_TRUE(waitFor([&] { return read<QSizeF>(window, "AXSize") == QSizeF(400, 300); }));
     EXPECT_EQ(read<QPointF>(window, "AXPosition"), QPointF(100, 120));
+    // The changes were reported on this (the main) thread.
+    EXPECT_TRUE(waitFor([&] { return !changes.isEmpty() && !moved.isEmpty(); }))
+        << changes.size() << " " << moved.size();
 }
 
 TEST_F(X11WindowsTest, SizeWritesKeepTheMinimumAndTheIncrements)
 {
     const xcb_window_t window = open("Stepped", {300, 190}, {200, 150}, {10, 20});
+    // The manager sets its decorations' extents as it takes the window.
+    ASSERT_TRUE(
+        waitFor([&] { return read<QSizeF>(window, "AXSize").value_or(QSizeF()).height() > 190; }));
     const QSizeF start = *read<QSizeF>(window, "AXSize");
     const QSizeF decorations = start - QSizeF(300, 190);
     windows_->setAttributeValue(element(window), QStringLiteral("AXSize"),

@@ -1,11 +1,13 @@
 #include "platform/linux/x11_windows.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QHash>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QtDebug>
 
+#include <atomic>
 #include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -79,6 +81,15 @@ public:
 
     // Main thread.
     void readEvents();
+    // Replies read the events that came before them into the connection's queue, where the
+    // socket's notifier cannot see them: every call that may have read some asks the main
+    // thread to look there soon (once however many ask).
+    void pumpSoon();
+    struct Pump {
+        Impl& impl;
+        ~Pump() { impl.pumpSoon(); }
+    };
+    std::atomic<bool> pumpPending_{false};
     void watch(xcb_window_t window);
 
     xcb_connection_t* connection_ = nullptr;
@@ -105,6 +116,7 @@ public:
 
     QList<QVariantMap> copyWindowInfo(bool onScreenOnly) override
     {
+        const Pump pump{impl_};
         QList<QVariantMap> list;
         if (!impl_.available())
             return list;
@@ -142,6 +154,7 @@ public:
     int mainConnectionID() override { return 1; }
     QList<qint64> copySpacesForWindows(int, int, const QList<quint32>& windows) override
     {
+        const Pump pump{impl_};
         QList<qint64> spaces;
         for (const quint32 window : windows) {
             const std::optional<quint32> desktop = impl_.desktopOf(window);
@@ -154,6 +167,7 @@ public:
     }
     QVariantList copyManagedDisplaySpaces(int) override
     {
+        const Pump pump{impl_};
         QVariantList spaces;
         for (quint32 i = 0; i < impl_.desktopCount(); ++i)
             spaces.append(QVariantMap{{QStringLiteral("ManagedSpaceID"), qint64(i) + 1}});
@@ -289,6 +303,12 @@ X11Windows::Impl::Impl(const QByteArray& display) : server_(std::make_unique<Ser
                                                       QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, server_.get(),
                          [this] { readEvents(); });
+        // Replies read on any thread may bring events into the connection's queue without
+        // waking the notifier: the main loop looks there each time before it waits.
+        if (auto* dispatcher =
+                QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()))
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, server_.get(),
+                             [this] { readEvents(); });
     }
 }
 
@@ -584,6 +604,19 @@ void X11Windows::Impl::switchDesktop(quint32 desktop)
     flush();
 }
 
+void X11Windows::Impl::pumpSoon()
+{
+    if (!ewmhReady_ || pumpPending_.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        server_.get(),
+        [this] {
+            pumpPending_ = false;
+            readEvents();
+        },
+        Qt::QueuedConnection);
+}
+
 void X11Windows::Impl::readEvents()
 {
     bool listChanged = false;
@@ -673,6 +706,8 @@ void X11Windows::Impl::readEvents()
     server_->changed();
     if (frontChanged && activated)
         activated(*front);
+    // What came in while this ran.
+    pumpSoon();
 }
 
 X11Windows::X11Windows(const QByteArray& display) : impl_(std::make_unique<Impl>(display)) {}
@@ -704,6 +739,7 @@ AXValueResult missing(AXError error = AXError::noValue)
 
 AXValueResult X11Windows::copyAttributeValue(const AXElement& element, const QString& attribute)
 {
+    const Impl::Pump pump{*impl_};
     Impl& x = *impl_;
     if (!x.available())
         return missing(AXError::apiDisabled);
@@ -784,6 +820,7 @@ AXValueResult X11Windows::copyAttributeValue(const AXElement& element, const QSt
 AXError X11Windows::setAttributeValue(const AXElement& element, const QString& attribute,
                                       const QVariant& value)
 {
+    const Impl::Pump pump{*impl_};
     Impl& x = *impl_;
     if (!x.available())
         return AXError::apiDisabled;
@@ -831,6 +868,7 @@ AXError X11Windows::setAttributeValue(const AXElement& element, const QString& a
 
 AXError X11Windows::performAction(const AXElement& element, const QString& action)
 {
+    const Impl::Pump pump{*impl_};
     Impl& x = *impl_;
     if (!x.available())
         return AXError::apiDisabled;
@@ -851,6 +889,7 @@ AXError X11Windows::performAction(const AXElement& element, const QString& actio
 AXError X11Windows::copyElementAtPosition(const AXElement& application, float px, float py,
                                           AXElement* element)
 {
+    const Impl::Pump pump{*impl_};
     Impl& x = *impl_;
     if (!x.available())
         return AXError::apiDisabled;
@@ -889,6 +928,7 @@ std::unique_ptr<AXObserver> X11Windows::createObserver(qint64 pid)
 
 std::optional<qint64> X11Windows::activePid() const
 {
+    const Impl::Pump pump{*impl_};
     if (!impl_->available())
         return std::nullopt;
     return impl_->pidOf(impl_->active());
@@ -896,6 +936,7 @@ std::optional<qint64> X11Windows::activePid() const
 
 std::optional<QString> X11Windows::applicationClass(qint64 pid) const
 {
+    const Impl::Pump pump{*impl_};
     if (!impl_->available())
         return std::nullopt;
     const QList<xcb_window_t> windows = impl_->windowsOf(pid);
@@ -906,6 +947,7 @@ std::optional<QString> X11Windows::applicationClass(qint64 pid) const
 
 bool X11Windows::activate(qint64 pid)
 {
+    const Impl::Pump pump{*impl_};
     if (!impl_->available())
         return false;
     const QList<xcb_window_t> windows = impl_->windowsOf(pid);
@@ -924,6 +966,7 @@ bool X11Windows::activate(qint64 pid)
 
 bool X11Windows::setHidden(qint64 pid, bool hidden)
 {
+    const Impl::Pump pump{*impl_};
     if (!impl_->available())
         return false;
     const QList<xcb_window_t> windows = impl_->windowsOf(pid);
@@ -940,6 +983,7 @@ bool X11Windows::setHidden(qint64 pid, bool hidden)
 
 bool X11Windows::isHidden(qint64 pid) const
 {
+    const Impl::Pump pump{*impl_};
     if (!impl_->available())
         return false;
     const QList<xcb_window_t> windows = impl_->windowsOf(pid);
@@ -951,6 +995,7 @@ bool X11Windows::isHidden(qint64 pid) const
 
 QList<qint64> X11Windows::pids() const
 {
+    const Impl::Pump pump{*impl_};
     QList<qint64> list;
     for (const xcb_window_t window : impl_->stacking()) {
         if (const std::optional<qint64> pid = impl_->pidOf(window); pid && !list.contains(*pid))
