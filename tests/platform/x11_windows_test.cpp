@@ -25,34 +25,67 @@ protected:
     {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (xvfb.isEmpty() || openbox.isEmpty()) {
-            skipReason() = "Xvfb or openbox is not installed";
+        if (xvfb.isEmpty()) {
+            skipReason() = "Xvfb is not installed";
             return;
         }
+        if (openbox.isEmpty()) {
+            setUpError() = "openbox is not installed (scripts/lib/setup.sh installs it)";
+            return;
+        }
+        // A loaded machine may be slow to bring both up: a second try before giving up.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            stopAll();
+            skipReason().clear();
+            setUpError().clear();
+            if (!startServer(xvfb))
+                continue;
+            if (startManager(openbox))
+                return;
+        }
+    }
+
+    static bool startServer(const QString& xvfb)
+    {
         server() = new QProcess;
         server()->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                QStringLiteral("-screen"), QStringLiteral("0"),
                                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                                QStringLiteral("tcp")});
         QByteArray number;
-        const bool started = testing_support::waitUntil([&] {
-            number += server()->readAllStandardOutput();
-            return number.contains('\n') || server()->state() == QProcess::NotRunning;
-        });
+        const bool started = testing_support::waitUntil(
+            [&] {
+                number += server()->readAllStandardOutput();
+                return number.contains('\n') || server()->state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(30));
         if (!started || !number.contains('\n')) {
-            skipReason() = "Xvfb could not start";
-            stopAll();
-            return;
+            skipReason() =
+                "Xvfb could not start: " + server()->readAllStandardError().toStdString();
+            return false;
         }
         display() = ":" + number.trimmed();
+        return true;
+    }
+
+    static bool startManager(const QString& openbox)
+    {
         manager() = new QProcess;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
         manager()->setProcessEnvironment(environment);
         manager()->start(openbox, {QStringLiteral("--sm-disable")});
         const bool managed = testing_support::waitUntil(
-            [] { return X11Windows(display()).isAvailable(); }, std::chrono::seconds(20));
-        ASSERT_TRUE(managed) << "openbox did not take the display";
+            [] {
+                return X11Windows(display()).isAvailable() ||
+                       manager()->state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(30));
+        if (managed && manager()->state() != QProcess::NotRunning)
+            return true;
+        setUpError() = "openbox did not take the display " + display().toStdString() + ": " +
+                       manager()->readAllStandardError().toStdString();
+        return false;
     }
     static void TearDownTestSuite() { stopAll(); }
 
@@ -75,6 +108,7 @@ protected:
     {
         if (!skipReason().empty())
             GTEST_SKIP() << skipReason();
+        ASSERT_TRUE(setUpError().empty()) << setUpError();
         connection_ = xcb_connect(display().constData(), &screenNumber_);
         ASSERT_FALSE(xcb_connection_has_error(connection_));
         ewmhCookies_ = xcb_ewmh_init_atoms(connection_, &ewmh_);
@@ -172,6 +206,11 @@ protected:
     {
         static std::string reason;
         return reason;
+    }
+    static std::string& setUpError()
+    {
+        static std::string error;
+        return error;
     }
     static QByteArray& display()
     {
