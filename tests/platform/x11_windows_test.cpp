@@ -34,7 +34,7 @@ protected:
             return;
         }
         // A loaded machine may be slow to bring both up: a second try before giving up.
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        for (attempt() = 0; attempt() < 2; ++attempt()) {
             stopAll();
             skipReason().clear();
             setUpError().clear();
@@ -48,7 +48,11 @@ protected:
     static bool startServer(const QString& xvfb)
     {
         server() = new QProcess;
-        server()->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+        // A display of its own, away from those of tests running beside it; -displayfd tells
+        // when the server is ready.
+        const QString number0 = QStringLiteral(":%1").arg(
+            200 + (QCoreApplication::applicationPid() * 7 + attempt()) % 5000);
+        server()->start(xvfb, {number0, QStringLiteral("-displayfd"), QStringLiteral("1"),
                                QStringLiteral("-screen"), QStringLiteral("0"),
                                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                                QStringLiteral("tcp")});
@@ -65,6 +69,20 @@ protected:
             return false;
         }
         display() = ":" + number.trimmed();
+        // Clients may still be turned away for a moment: wait until one gets in.
+        const bool open = testing_support::waitUntil(
+            [] {
+                xcb_connection_t* probe = xcb_connect(display().constData(), nullptr);
+                const bool in = !xcb_connection_has_error(probe);
+                xcb_disconnect(probe);
+                return in || server()->state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(30));
+        if (!open || server()->state() == QProcess::NotRunning) {
+            skipReason() =
+                "Xvfb could not start: " + server()->readAllStandardError().toStdString();
+            return false;
+        }
         return true;
     }
 
@@ -74,17 +92,27 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
         manager()->setProcessEnvironment(environment);
-        manager()->start(openbox, {QStringLiteral("--sm-disable")});
-        const bool managed = testing_support::waitUntil(
-            [] {
-                return X11Windows(display()).isAvailable() ||
-                       manager()->state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(30));
-        if (managed && manager()->state() != QProcess::NotRunning)
-            return true;
-        setUpError() = "openbox did not take the display " + display().toStdString() + ": " +
-                       manager()->readAllStandardError().toStdString();
+        // Under load the manager is sometimes turned away at once: it may try again.
+        for (int start = 0; start < 5; ++start) {
+            manager()->start(openbox, {QStringLiteral("--sm-disable")});
+            const bool managed = testing_support::waitUntil(
+                [] {
+                    return X11Windows(display()).isAvailable() ||
+                           manager()->state() == QProcess::NotRunning;
+                },
+                std::chrono::seconds(30));
+            if (managed && manager()->state() != QProcess::NotRunning)
+                return true;
+            if (manager()->state() != QProcess::NotRunning)
+                break;
+        }
+        setUpError() =
+            "openbox did not take the display " + display().toStdString() +
+            (manager()->state() == QProcess::NotRunning
+                 ? " (it ended with status " + std::to_string(manager()->exitCode()) + ")"
+                 : " in 30 s") +
+            ": " + manager()->readAllStandardError().toStdString() +
+            manager()->readAllStandardOutput().toStdString();
         return false;
     }
     static void TearDownTestSuite() { stopAll(); }
@@ -206,6 +234,11 @@ protected:
     {
         static std::string reason;
         return reason;
+    }
+    static int& attempt()
+    {
+        static int count = 0;
+        return count;
     }
     static std::string& setUpError()
     {

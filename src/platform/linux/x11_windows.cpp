@@ -835,6 +835,8 @@ AXError X11Windows::setAttributeValue(const AXElement& element, const QString& a
     const auto window = xcb_window_t(element.handle);
     if ((element.handle >> 32) != 0 || !x.isClient(window) || x.pidOf(window) != element.pid)
         return AXError::invalidElement;
+    // Its changes are reported from now on, even before the client list's change is read.
+    x.watch(window);
     if (attribute == QLatin1String("AXPosition")) {
         if (value.typeId() != QMetaType::QPointF)
             return AXError::illegalArgument;
