@@ -672,6 +672,10 @@
 <context>
     <name>Privacy</name>
     <message>
+        <source>Tavelin moves other programs&apos; windows only in an X11 session whose window manager follows the freedesktop window-manager hints (EWMH).</source>
+        <translation>Tavelin ne déplace les fenêtres des autres programmes que dans une session X11 dont le gestionnaire de fenêtres suit les conventions freedesktop (EWMH).</translation>
+    </message>
+    <message>
         <source>Tavelin types and clicks through /dev/uinput: your user needs write access to it (a udev rule gives it).</source>
         <translation>Tavelin tape et clique au moyen de /dev/uinput : votre utilisateur doit pouvoir y écrire (une règle udev le permet).</translation>
     </message>

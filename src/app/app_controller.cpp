@@ -15,10 +15,13 @@
 #include "core/capture_toast.h"
 #include "core/log.h"
 #include "input/event_tap.h"
+#include "input/front_app.h"
+#include "platform/accessibility.h"
 #include "platform/platform.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "settings/prefs_store.h"
+#include "windows/ax.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -118,11 +121,11 @@ void AppController::launch()
     }
     neighbours_.captureLinkListen();
     neighbours_.captureKeyChannelServe();
-    neighbours_.axSetMessagingTimeout(0.25);
+    context_.platform->accessibility().setGlobalMessagingTimeout(AX::messagingTimeout);
     mainMenu_ = MainMenu::make();
     MainMenu::shareKeysWithEveryWindow(*mainMenu_);
     store_ = &context_.store();
-    neighbours_.frontAppStart();
+    FrontApp::shared().start();
     neighbours_.appIndexRebuild();
     neighbours_.clipboardControllerStart();
     neighbours_.secureInputWatchStart();
@@ -161,7 +164,7 @@ void AppController::launch()
 
 void AppController::launchCapture()
 {
-    neighbours_.axSetMessagingTimeout(0.25);
+    context_.platform->accessibility().setGlobalMessagingTimeout(AX::messagingTimeout);
     mainMenu_ = MainMenu::makeCapture();
     MainMenu::shareKeysWithEveryWindow(*mainMenu_);
     store_ = &context_.store();
@@ -323,7 +326,7 @@ void AppController::recoverAfterWake()
     if (tap.isInstalled()) {
         if (tap.isDisabledBySystem())
             tap.enable();
-    } else if (neighbours_.axIsTrusted()) {
+    } else if (context_.platform->accessibility().isProcessTrusted()) {
         tap.start();
     }
     neighbours_.windowEventsRebuild();
@@ -334,7 +337,7 @@ void AppController::recoverAfterWake()
 
 void AppController::startEventTapIfTrusted()
 {
-    if (neighbours_.axIsTrusted() && !EventTap::shared().isInstalled())
+    if (context_.platform->accessibility().isProcessTrusted() && !EventTap::shared().isInstalled())
         EventTap::shared().start();
 }
 

@@ -49,18 +49,9 @@ void AppNeighbours::captureKeyChannelServe()
     CaptureKeyChannel::serve();
 }
 
-void AppNeighbours::axSetMessagingTimeout(double) {}
-void AppNeighbours::frontAppStart()
-{
-    notYet("FrontApp");
-}
 void AppNeighbours::secureInputWatchStart()
 {
     notYet("SecureInputWatch");
-}
-bool AppNeighbours::axIsTrusted()
-{
-    return false;
 }
 void AppNeighbours::mouseDevicesStart()
 {

@@ -34,10 +34,7 @@ public:
     virtual void captureKeyChannelServe();
 
     // Accessibility and input.
-    virtual void axSetMessagingTimeout(double seconds);
-    virtual void frontAppStart();
     virtual void secureInputWatchStart();
-    virtual bool axIsTrusted();
     virtual void mouseDevicesStart();
     virtual void keyLayoutRebuild();
     // Calls `changed` each time the selected keyboard input source changes.

@@ -110,7 +110,7 @@ QString displayEntry(const ScreenInfo& screen)
     return QStringLiteral("%1×%2 @%3x")
         .arg(qint64(screen.size.width()))
         .arg(qint64(screen.size.height()))
-        .arg(qint64(screen.scale));
+        .arg(QString::number(screen.scale));
 }
 
 QString cleanJournalLine(const QString& line, const QString& home, const QString& user)
@@ -200,7 +200,7 @@ Facts gather()
                          ? orUnknown(system.preferredLanguages().value(0))
                          : AppLanguage::localeName(chosen);
     facts.keyboardLayout = orUnknown(platform.keyboardLayouts().currentLayout());
-    // The installed Screens service; until there is one, its stand-in lists none.
+    // The platform's screens, through Screens (which tests may replace).
     facts.displays = Screens::shared().list();
     for (const Permission::Value permission : Permission::allCases()) {
         facts.permissions << Permission::rawValue(permission) + QLatin1Char(' ') +

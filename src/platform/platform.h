@@ -6,9 +6,11 @@
 
 namespace platform {
 
+class Accessibility;
 class ApplicationPolicy;
 class Clock;
 class CommandRunner;
+class Displays;
 class DistributedNotifications;
 class EventStream;
 class FileCopy;
@@ -28,6 +30,7 @@ class SystemLog;
 class Trash;
 class UserDefaults;
 class Volumes;
+class WindowServer;
 class Workspace;
 
 // The set of platform services one process runs with. Each program's main (or a test fixture)
@@ -59,6 +62,9 @@ public:
         std::shared_ptr<Volumes> volumes;
         std::shared_ptr<FileCopy> fileCopy;
         std::shared_ptr<Pasteboard> pasteboard;
+        std::shared_ptr<Accessibility> accessibility;
+        std::shared_ptr<WindowServer> windowServer;
+        std::shared_ptr<Displays> displays;
     };
 
     explicit Platform(Services services);
@@ -100,6 +106,9 @@ public:
     Volumes& volumes() const { return *services_.volumes; }
     FileCopy& fileCopy() const { return *services_.fileCopy; }
     Pasteboard& pasteboard() const { return *services_.pasteboard; }
+    Accessibility& accessibility() const { return *services_.accessibility; }
+    WindowServer& windowServer() const { return *services_.windowServer; }
+    Displays& displays() const { return *services_.displays; }
     const Clock& clock() const;
 
 private:

@@ -47,12 +47,28 @@ public:
                                    const QStringList& arguments = {}) = 0;
     virtual QList<RunningApplication> runningApplications() const = 0;
 
+    // The program in front (the owner of the active window), or nothing.
+    virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+    // Brings the program to the front with its frontmost window. False when it does not run
+    // or cannot be activated.
+    virtual bool activate(qint64 processId) = 0;
+    // Hides every window of the program, and shows them again.
+    virtual bool hide(qint64 processId) = 0;
+    virtual bool unhide(qint64 processId) = 0;
+    virtual bool isHidden(qint64 processId) const = 0;
+    // Asks the program to quit (it may refuse). Only for a listed program.
+    virtual bool terminate(qint64 processId) = 0;
+
     // The program identifier that handles a URL scheme of the suite, or nothing.
     static std::optional<QString> handlerForScheme(const QString& scheme);
 
 signals:
     void applicationLaunched(const platform::RunningApplication& application);
     void applicationTerminated(const platform::RunningApplication& application);
+    // Another program came to the front.
+    void applicationActivated(const platform::RunningApplication& application);
+    void applicationHidden(const platform::RunningApplication& application);
+    void applicationUnhidden(const platform::RunningApplication& application);
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "windows/ax_elements.h"
 
 #include "core/seam.h"
+#include "windows/ax.h"
 
 AXElements& AXElements::shared()
 {
@@ -12,10 +13,13 @@ void AXElements::install(AXElements* instance)
     Seam<AXElements>::install(instance);
 }
 
-std::optional<qint64> AXElements::focusedWindow(qint64)
+std::optional<qint64> AXElements::focusedWindow(qint64 pid)
 {
-    seamNotAvailable("Accessibility");
-    return std::nullopt;
+    const std::optional<AX::AXElement> window = AX::focusedWindow(pid);
+    if (!window)
+        return std::nullopt;
+    const std::optional<quint32> number = AX::windowNumber(*window);
+    return number ? std::optional<qint64>(*number) : std::nullopt;
 }
 
 std::optional<qint64> AXElements::closeButton(qint64)
@@ -29,7 +33,7 @@ void AXElements::press(qint64)
     seamNotAvailable("Accessibility");
 }
 
-void AXElements::pressHistoryItem(qint64, bool)
+void AXElements::pressHistoryItem(qint64 pid, bool forward)
 {
-    seamNotAvailable("Accessibility");
+    AX::pressHistoryItem(pid, forward);
 }

@@ -1,6 +1,9 @@
 #include "windows/screens.h"
 
 #include "core/seam.h"
+#include "platform/displays.h"
+#include "platform/platform.h"
+#include "windows/coords.h"
 
 Screens& Screens::shared()
 {
@@ -14,18 +17,22 @@ void Screens::install(Screens* instance)
 
 QList<ScreenInfo> Screens::list()
 {
-    seamNotAvailable("Screens");
-    return {};
+    QList<ScreenInfo> screens;
+    for (const platform::Display& display : platform::Platform::current().displays().screens())
+        screens.append({display.number, display.frame.size(), display.scale});
+    return screens;
 }
 
 quint32 Screens::mainDisplay()
 {
-    seamNotAvailable("Screens");
-    return 0;
+    return platform::Platform::current().displays().mainDisplayID();
 }
 
-bool Screens::isBuiltIn(quint32)
+bool Screens::isBuiltIn(quint32 display)
 {
-    seamNotAvailable("Screens");
+    for (const platform::Display& screen : platform::Platform::current().displays().screens()) {
+        if (Coords::displayID(screen) == display)
+            return screen.builtIn;
+    }
     return false;
 }

@@ -15,8 +15,8 @@ struct ScreenInfo {
     double scale = 1;
 };
 
-// The connected screens, in the system's order. Until the feature exists, the stand-in logs
-// "Screens: not available yet" and answers with nothing. Main thread only.
+// The connected screens, in the system's order, from the platform's displays; tests install a
+// fake. Main thread only.
 class Screens {
 public:
     Screens() = default;

@@ -9,6 +9,7 @@
 #include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_system_log.h"
+#include "platform/sim/sim_windows.h"
 #include "recording_neighbours.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
@@ -81,15 +82,13 @@ protected:
 TEST_F(AppControllerTest, ShellStartsInOrder)
 {
     setConfig(/*onboardingDone=*/true);
-    fake_.trusted = true;
+    desktop().privacy().setGranted(platform::PrivacyAccess::accessibility, true);
     AppController& controller = make(AppRole::shell);
     controller.launch();
 
     QStringList expected{"CaptureLink.listen",
                          "CaptureKeyChannel.serve",
-                         "AX.setMessagingTimeout(0.25)",
                          "PrefsStore.shared",
-                         "FrontApp.start",
                          "AppIndex.rebuild",
                          "ClipboardController.start",
                          "SecureInputWatch.start",
@@ -104,6 +103,8 @@ TEST_F(AppControllerTest, ShellStartsInOrder)
     expected += RecordingNeighbours::applyList();
     expected += "observeSelectedInputSource";
     EXPECT_EQ(fake_.calls, expected);
+    // Requests to other programs give up after a quarter of a second.
+    EXPECT_EQ(desktop().windows().globalMessagingTimeout(), 0.25);
 
     ASSERT_NE(controller.statusItem(), nullptr);
     EXPECT_EQ(controller.statusItem()->icon(), StatusItem::Icon::glyphOn);
@@ -135,7 +136,7 @@ TEST_F(AppControllerTest, GrantingAccessLaterStartsTheTap)
     make(AppRole::shell).launch();
     fake_.calls.clear();
 
-    fake_.trusted = true;
+    desktop().privacy().setGranted(platform::PrivacyAccess::accessibility, true);
     desktop().privacy().setGranted(platform::PrivacyAccess::accessibility, true);
     advance(AccessWatcher::pollInterval);
     EXPECT_EQ(fake_.calls,
@@ -200,7 +201,7 @@ TEST_F(AppControllerTest, WakeRecoversOnceForEachNotice)
     // No tap yet but trusted now: the recovery starts it.
     fake_.calls.clear();
     tap_.exists = false;
-    fake_.trusted = true;
+    desktop().privacy().setGranted(platform::PrivacyAccess::accessibility, true);
     desktop().powerEvents().wake();
     advance(AppController::wakeRecoveryDelay);
     EXPECT_EQ(fake_.calls.first(), "EventTap.start");
@@ -252,8 +253,9 @@ TEST_F(AppControllerTest, CaptureOpensTheLibraryUnlessOpenedByLink)
         fake_.calls.clear();
         AppController& controller = make(AppRole::capture);
         controller.launch();
-        EXPECT_EQ(fake_.calls, (QStringList{"AX.setMessagingTimeout(0.25)", "PrefsStore.shared",
-                                            "RecordingRecovery.offerAfterLaunch"}));
+        EXPECT_EQ(fake_.calls,
+                  (QStringList{"PrefsStore.shared", "RecordingRecovery.offerAfterLaunch"}));
+        EXPECT_EQ(desktop().windows().globalMessagingTimeout(), 0.25);
         if (byLink)
             controller.handle(QStringLiteral("tavelin-capture://library"));
         advance(AppController::libraryDelay - 1ms);

@@ -271,9 +271,12 @@ TEST_F(DiagnosticReportFactsTest, DisplaysComeFromTheInstalledScreensService)
     Screens::install(nullptr);
     EXPECT_TRUE(report.contains(QStringLiteral("\nDisplays: 1512×982 @2x, 2560×1440 @1x\n")))
         << report.toStdString();
-    // Until a service is installed, the line is there with nothing after it.
+    // Without a fake, the platform's screens: the simulated desktop's one 1440 x 900 display.
     EXPECT_TRUE(reportAs(bundle(QStringLiteral("1"), QStringLiteral("1")))
-                    .contains(QStringLiteral("\nDisplays: \n")));
+                    .contains(QStringLiteral("\nDisplays: 1440×900 @2x\n")));
+    // A fractional scale is written as it is.
+    EXPECT_EQ(DiagnosticReport::displayEntry({1, {1280, 800}, 1.5}),
+              QStringLiteral("1280×800 @1.5x"));
 }
 
 TEST_F(DiagnosticReportFactsTest, TheFirstLinesTellTheSystemAndTheMachine)

@@ -13,7 +13,6 @@ class RecordingNeighbours final : public AppNeighbours {
 public:
     QStringList calls;
 
-    bool trusted = false;
     bool wroteRequest = false;
     bool clipboardStore = false;
     int alertAnswer = 0;
@@ -22,13 +21,7 @@ public:
 
     void captureLinkListen() override { note("CaptureLink.listen"); }
     void captureKeyChannelServe() override { note("CaptureKeyChannel.serve"); }
-    void axSetMessagingTimeout(double seconds) override
-    {
-        note(QStringLiteral("AX.setMessagingTimeout(%1)").arg(seconds));
-    }
-    void frontAppStart() override { note("FrontApp.start"); }
     void secureInputWatchStart() override { note("SecureInputWatch.start"); }
-    bool axIsTrusted() override { return trusted; }
     void mouseDevicesStart() override { note("MouseDevices.start"); }
     void keyLayoutRebuild() override { note("KeyLayout.rebuild"); }
     void observeSelectedInputSource(std::function<void()> changed) override

@@ -64,19 +64,19 @@ TEST_F(LinuxPrivacyTest, UnreadableEventNodesDoNotCount)
     EXPECT_FALSE(privacy().isGranted(PrivacyAccess::inputMonitoring));
 }
 
-TEST_F(LinuxPrivacyTest, AccessibilityNeedsSyntheticInputAndTheUsersAgreement)
+TEST_F(LinuxPrivacyTest, AccessibilityFollowsWhatTheWindowBackendCanDo)
 {
-    auto watched = privacy();
-    EXPECT_FALSE(watched.isGranted(PrivacyAccess::accessibility));
-    watched.request(PrivacyAccess::accessibility);
-    EXPECT_EQ(defaults_->value("PrivacyAgreed.accessibility"), QVariant(true));
-    EXPECT_FALSE(watched.isGranted(PrivacyAccess::accessibility)) << "no synthetic input device";
     makeNode("uinput", QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_TRUE(watched.isGranted(PrivacyAccess::accessibility));
-    EXPECT_TRUE(privacy().isGranted(PrivacyAccess::accessibility)) << "the agreement is kept";
-
-    defaults_->setValue("PrivacyAgreed.accessibility", QStringLiteral("yes"));
-    EXPECT_FALSE(privacy().isGranted(PrivacyAccess::accessibility)) << "only a true boolean";
+    for (const bool control : {false, true}) {
+        environment_.windowControl = control;
+        auto subject = privacy();
+        EXPECT_EQ(subject.isGranted(PrivacyAccess::accessibility), control);
+        // Nothing to agree to: asking records nothing and changes nothing.
+        subject.request(PrivacyAccess::accessibility);
+        EXPECT_FALSE(defaults_->value("PrivacyAgreed.accessibility").isValid());
+        EXPECT_EQ(subject.isGranted(PrivacyAccess::accessibility), control);
+        EXPECT_EQ(subject.grantingWay(PrivacyAccess::accessibility), GrantingWay::outside);
+    }
 }
 
 TEST_F(LinuxPrivacyTest, ScreenRecordingFollowsTheDisplay)
@@ -105,7 +105,7 @@ TEST_F(LinuxPrivacyTest, ThereIsNoSettingsPaneSoEachAccessSaysWhatToDo)
     EXPECT_FALSE(
         privacy().openSettingsPane(QUrl("x-apple.systempreferences:x?Privacy_ListenEvent")));
     environment_.x11Display = true;
-    EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::accessibility).contains("/dev/uinput"));
+    EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::accessibility).contains("EWMH"));
     EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::inputMonitoring).contains("“input” group"));
     // Under X11 screen capture needs nothing; elsewhere the agreement is asked for.
     EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::screenRecording).isEmpty());
@@ -129,8 +129,8 @@ TEST_F(LinuxPrivacyTest, GrantingWayIsTheAgreementUntilGivenThenTheSetUpOutside)
     const auto agreement = GrantingWay::agreement;
     const auto outside = GrantingWay::outside;
     const Case cases[] = {
-        {PrivacyAccess::accessibility, true, false, agreement, outside},
-        {PrivacyAccess::accessibility, false, true, agreement, outside},
+        {PrivacyAccess::accessibility, true, false, outside, outside},
+        {PrivacyAccess::accessibility, false, true, outside, outside},
         {PrivacyAccess::inputMonitoring, true, false, outside, outside},
         {PrivacyAccess::screenRecording, true, false, outside, outside},
         {PrivacyAccess::screenRecording, true, true, outside, outside},
@@ -156,25 +156,14 @@ TEST_F(LinuxPrivacyTest, GrantingWayIsTheAgreementUntilGivenThenTheSetUpOutside)
     }
 }
 
-// What the accessibility page says follows what is still missing: the device, the agreement,
-// or nothing once both are there.
-TEST_F(LinuxPrivacyTest, AccessibilityHelpNamesWhatIsStillMissing)
+// What the accessibility page says: why the windows cannot be driven here, or nothing once
+// they can.
+TEST_F(LinuxPrivacyTest, AccessibilityHelpSaysWhatTheDesktopLacks)
 {
-    auto subject = privacy();
-    EXPECT_TRUE(subject.grantingHelp(PrivacyAccess::accessibility).contains("/dev/uinput"));
-    subject.request(PrivacyAccess::accessibility);
-    EXPECT_TRUE(subject.grantingHelp(PrivacyAccess::accessibility).contains("/dev/uinput"))
-        << "agreed, the device is still missing";
-    EXPECT_FALSE(subject.isGranted(PrivacyAccess::accessibility));
-
-    makeNode("uinput", QFile::ReadOwner | QFile::WriteOwner);
-    defaults_->removeValue(LinuxPrivacy::agreementKey(PrivacyAccess::accessibility));
-    const QString agreementOnly = subject.grantingHelp(PrivacyAccess::accessibility);
-    EXPECT_FALSE(agreementOnly.isEmpty());
-    EXPECT_FALSE(agreementOnly.contains("/dev/uinput"));
-    subject.request(PrivacyAccess::accessibility);
-    EXPECT_TRUE(subject.isGranted(PrivacyAccess::accessibility));
-    EXPECT_TRUE(subject.grantingHelp(PrivacyAccess::accessibility).isEmpty());
+    environment_.x11Display = true;
+    EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::accessibility).contains("EWMH"));
+    environment_.windowControl = true;
+    EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::accessibility).isEmpty());
 }
 
 } // namespace

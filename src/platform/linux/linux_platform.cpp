@@ -17,9 +17,11 @@
 #include "platform/linux/logind_power_events.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/linux/qt_application_policy.h"
+#include "platform/linux/qt_displays.h"
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/routing_command_runner.h"
 #include "platform/linux/syslog_system_log.h"
+#include "platform/linux/x11_windows.h"
 #include "platform/linux/xdg_autostart_login_items.h"
 #include "platform/linux/xdg_folders.h"
 #include "platform/qt_scheduler.h"
@@ -48,18 +50,21 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
     auto defaults = std::make_shared<PlistUserDefaults>(folders->path(Folder::preferences),
                                                         standardDomain, defaultsEnvironment);
 
+    auto windows = std::make_shared<X11Windows>();
+
     Platform::Services services{
         .bundle = bundle,
         .defaults = defaults,
         .folders = folders,
         .notifications = notifications,
-        .workspace =
-            std::make_shared<LinuxWorkspace>(QFileInfo(bundle.executablePath()).absolutePath()),
+        .workspace = std::make_shared<LinuxWorkspace>(
+            QFileInfo(bundle.executablePath()).absolutePath(), windows),
         .systemLog = systemLog,
         .commands = std::make_shared<RoutingCommandRunner>(),
         .scheduler = std::make_shared<QtScheduler>(),
         .applicationPolicy = std::make_shared<QtApplicationPolicy>(),
-        .privacy = std::make_shared<LinuxPrivacy>(defaults, LinuxPrivacy::Environment::current()),
+        .privacy = std::make_shared<LinuxPrivacy>(
+            defaults, LinuxPrivacy::Environment::current(windows->isAvailable())),
         .keyboardLayouts = std::make_shared<FixedKeyboardLayouts>(
             keyboard_tables::forLocale(QLocale::system().name())),
         .peerIdentity = std::make_shared<LinuxPeerIdentity>(),
@@ -78,6 +83,9 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .volumes = std::make_shared<LinuxVolumes>(),
         .fileCopy = std::make_shared<LinuxFileCopy>(),
         .pasteboard = std::make_shared<QtPasteboard>(),
+        .accessibility = windows,
+        .windowServer = std::shared_ptr<WindowServer>(windows, &windows->windowServer()),
+        .displays = std::make_shared<QtDisplays>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -19,9 +19,10 @@ bool canAccess(const QString& path, int mode)
 
 } // namespace
 
-LinuxPrivacy::Environment LinuxPrivacy::Environment::current()
+LinuxPrivacy::Environment LinuxPrivacy::Environment::current(bool windowControl)
 {
     Environment environment;
+    environment.windowControl = windowControl;
     environment.x11Display = !qEnvironmentVariableIsEmpty("DISPLAY");
     environment.waylandDisplay = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     return environment;
@@ -35,7 +36,7 @@ bool LinuxPrivacy::isGranted(PrivacyAccess access) const
 {
     switch (access) {
     case PrivacyAccess::accessibility:
-        return syntheticInputWritable() && agreed(access);
+        return environment_.windowControl;
     case PrivacyAccess::inputMonitoring:
         return inputDevicesReadable();
     case PrivacyAccess::screenRecording:
@@ -70,15 +71,11 @@ QString LinuxPrivacy::grantingHelp(PrivacyAccess access) const
 {
     switch (access) {
     case PrivacyAccess::accessibility:
-        if (!syntheticInputWritable())
-            return QCoreApplication::translate(
-                "Privacy", "Tavelin types and clicks through /dev/uinput: your user needs write "
-                           "access to it (a udev rule gives it).");
-        return agreed(access)
-                   ? QString()
-                   : QCoreApplication::translate("Privacy",
-                                                 "Tavelin controls other programs' windows and "
-                                                 "types for you only once you allow it.");
+        if (environment_.windowControl)
+            return {};
+        return QCoreApplication::translate(
+            "Privacy", "Tavelin moves other programs' windows only in an X11 session whose window "
+                       "manager follows the freedesktop window-manager hints (EWMH).");
     case PrivacyAccess::inputMonitoring:
         return QCoreApplication::translate(
             "Privacy", "Tavelin reads the keyboard and mouse in /dev/input: add your user to the "
@@ -121,7 +118,7 @@ bool LinuxPrivacy::needsAgreement(PrivacyAccess access) const
 {
     switch (access) {
     case PrivacyAccess::accessibility:
-        return true;
+        return false;
     case PrivacyAccess::inputMonitoring:
         return false;
     case PrivacyAccess::screenRecording:
@@ -137,11 +134,6 @@ bool LinuxPrivacy::inputDevicesReadable() const
                                               QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     return std::any_of(nodes.begin(), nodes.end(),
                        [&](const QString& node) { return canAccess(input.filePath(node), R_OK); });
-}
-
-bool LinuxPrivacy::syntheticInputWritable() const
-{
-    return canAccess(environment_.devicesFolder + QStringLiteral("/uinput"), W_OK);
 }
 
 } // namespace platform

@@ -1,12 +1,14 @@
 #include "platform/linux/linux_workspace.h"
 
 #include "platform/bundle.h"
+#include "platform/linux/x11_windows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +19,18 @@ const QString xdgOpen = QStringLiteral("/usr/bin/xdg-open");
 const QString terminal = QStringLiteral("/usr/bin/x-terminal-emulator");
 } // namespace
 
-LinuxWorkspace::LinuxWorkspace(QString programFolder, QObject* parent)
-    : Workspace(parent), programFolder_(QDir::cleanPath(std::move(programFolder)))
-{}
+LinuxWorkspace::LinuxWorkspace(QString programFolder, std::shared_ptr<X11Windows> windows,
+                               QObject* parent)
+    : Workspace(parent), programFolder_(QDir::cleanPath(std::move(programFolder))),
+      windows_(std::move(windows))
+{
+    if (windows_) {
+        windows_->setActivationHandler([this](qint64 pid) {
+            if (const std::optional<RunningApplication> front = application(pid))
+                emit applicationActivated(*front);
+        });
+    }
+}
 
 bool LinuxWorkspace::startDetached(const QString& program, const QStringList& arguments,
                                    const QString& workingFolder) const
@@ -101,6 +112,74 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const
         applications.append({pid, bundle.identifier(), bundle.name(), executable});
     }
     return applications;
+}
+
+std::optional<RunningApplication> LinuxWorkspace::application(qint64 processId) const
+{
+    const QString folder = QStringLiteral("/proc/%1").arg(processId);
+    QFile cmdline(folder + QLatin1String("/cmdline"));
+    RunningApplication found{processId, std::nullopt, QString(), QString()};
+    if (cmdline.open(QIODevice::ReadOnly)) {
+        const QByteArray arguments = cmdline.readAll();
+        const QString argv0 = QString::fromLocal8Bit(arguments.left(arguments.indexOf('\0')));
+        found.executablePath = QFileInfo(folder + QLatin1String("/exe")).symLinkTarget();
+        const Bundle bundle = Bundle::forProgramName(argv0, found.executablePath);
+        found.bundleIdentifier = bundle.identifier();
+        found.name = bundle.name();
+    }
+    if (!found.bundleIdentifier && windows_) {
+        found.bundleIdentifier = windows_->applicationClass(processId);
+        if (found.name.isEmpty() && found.bundleIdentifier)
+            found.name = *found.bundleIdentifier;
+    }
+    return found;
+}
+
+std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const
+{
+    if (!windows_)
+        return std::nullopt;
+    const std::optional<qint64> pid = windows_->activePid();
+    return pid ? application(*pid) : std::nullopt;
+}
+
+bool LinuxWorkspace::activate(qint64 processId)
+{
+    return windows_ && windows_->activate(processId);
+}
+
+bool LinuxWorkspace::hide(qint64 processId)
+{
+    if (!windows_ || !windows_->setHidden(processId, true))
+        return false;
+    if (const std::optional<RunningApplication> hidden = application(processId))
+        emit applicationHidden(*hidden);
+    return true;
+}
+
+bool LinuxWorkspace::unhide(qint64 processId)
+{
+    if (!windows_ || !windows_->setHidden(processId, false))
+        return false;
+    if (const std::optional<RunningApplication> shown = application(processId))
+        emit applicationUnhidden(*shown);
+    return true;
+}
+
+bool LinuxWorkspace::isHidden(qint64 processId) const
+{
+    return windows_ && windows_->isHidden(processId);
+}
+
+bool LinuxWorkspace::terminate(qint64 processId)
+{
+    if (processId <= 1 || processId == ::getpid())
+        return false;
+    struct stat info {};
+    const QByteArray folder = QStringLiteral("/proc/%1").arg(processId).toLocal8Bit();
+    if (::stat(folder.constData(), &info) != 0 || info.st_uid != ::getuid())
+        return false;
+    return ::kill(pid_t(processId), SIGTERM) == 0;
 }
 
 } // namespace platform

@@ -2,14 +2,22 @@
 
 #include "platform/workspace.h"
 
+#include <memory>
+
 namespace platform {
 
+class X11Windows;
+
 // The Linux desktop's workspace. The suite's programs live side by side in one folder
-// (`programFolder`); other URLs and files go to xdg-open.
+// (`programFolder`); other URLs and files go to xdg-open. The front program, activation and
+// hiding go through the X11 windows (`windows`, may be null: then there is no front program
+// and nothing can be activated); a program outside the suite is identified by the class of its
+// windows.
 class LinuxWorkspace final : public Workspace {
     Q_OBJECT
 public:
-    explicit LinuxWorkspace(QString programFolder, QObject* parent = nullptr);
+    explicit LinuxWorkspace(QString programFolder, std::shared_ptr<X11Windows> windows = nullptr,
+                            QObject* parent = nullptr);
 
     using Workspace::openUrl;
     // A suite program is started with the URL (and "--activate" when it should come to the
@@ -21,12 +29,22 @@ public:
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
     QList<RunningApplication> runningApplications() const override;
+    std::optional<RunningApplication> frontmostApplication() const override;
+    bool activate(qint64 processId) override;
+    bool hide(qint64 processId) override;
+    bool unhide(qint64 processId) override;
+    bool isHidden(qint64 processId) const override;
+    // SIGTERM, to a program of this user only.
+    bool terminate(qint64 processId) override;
 
 private:
     bool startDetached(const QString& program, const QStringList& arguments,
                        const QString& workingFolder = {}) const;
 
+    std::optional<RunningApplication> application(qint64 processId) const;
+
     QString programFolder_;
+    std::shared_ptr<X11Windows> windows_;
 };
 
 } // namespace platform

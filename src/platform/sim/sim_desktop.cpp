@@ -22,7 +22,11 @@
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_trash.h"
 #include "platform/sim/sim_volumes.h"
+#include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
+#include "platform/window_server.h"
+
+#include <QThread>
 
 namespace platform {
 
@@ -52,6 +56,29 @@ SimDesktop::SimDesktop(QString root, Time time)
         // answered yes, as by a user who agrees.
         privacy_->setGrantOnRequest(true);
     }
+    ManualClock* manual = clock_.get();
+    windows_ = std::make_shared<SimWindows>(
+        [manual](Duration wait) {
+            if (manual)
+                manual->advance(wait);
+            else if (wait >= std::chrono::milliseconds(1))
+                QThread::usleep(
+                    quint64(std::chrono::duration_cast<std::chrono::microseconds>(wait).count()));
+        },
+        scheduler_, privacy_);
+    windows_->setWorkspace(workspace_.get());
+    workspace_->setWindows(windows_.get());
+    displays_ = std::make_shared<SimDisplays>();
+    // Events reach the program in front.
+    QObject::connect(workspace_.get(), &Workspace::applicationActivated, workspace_.get(),
+                     [stream = eventStream_.get()](const RunningApplication& application) {
+                         stream->setFrontProcess(application.processId);
+                     });
+    // The programs' own runs on this desktop find a few programs to act on.
+    if (time == Time::real)
+        windows_->addSampleApplications();
+    if (const auto front = workspace_->frontmostApplication())
+        eventStream_->setFrontProcess(front->processId);
 }
 
 SimDesktop::~SimDesktop() = default;
@@ -88,6 +115,9 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .volumes = volumes_,
         .fileCopy = fileCopy_,
         .pasteboard = pasteboard_,
+        .accessibility = windows_,
+        .windowServer = std::shared_ptr<WindowServer>(windows_, &windows_->windowServer()),
+        .displays = displays_,
     };
 }
 

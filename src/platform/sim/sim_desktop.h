@@ -20,6 +20,7 @@ class SimEventStream;
 class SimFileCopy;
 class SimPasteboard;
 class SimFolderEvents;
+class SimDisplays;
 class SimLoginItems;
 class SimPrivacy;
 class SimPeerIdentity;
@@ -30,6 +31,7 @@ class SimSystemInfo;
 class SimSystemLog;
 class SimTrash;
 class SimVolumes;
+class SimWindows;
 class SimWorkspace;
 
 // One coherent simulated desktop: its folders under one root, the defaults domains, the
@@ -87,6 +89,12 @@ public:
     // Plain reads and writes of the real files, without faults at first.
     SimFileCopy& fileCopy() const { return *fileCopy_; }
     SimPasteboard& pasteboard() const { return *pasteboard_; }
+    // Programs and windows (accessibility and window server): none at first with Time::manual,
+    // a few sample programs with Time::real (addSampleApplications). With
+    // Time::manual, a hung program's time-out and each remote-token creation move the clock.
+    SimWindows& windows() const { return *windows_; }
+    // One 1440 x 900 screen at first.
+    SimDisplays& displays() const { return *displays_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -115,6 +123,8 @@ private:
     std::shared_ptr<SimVolumes> volumes_;
     std::shared_ptr<SimFileCopy> fileCopy_;
     std::shared_ptr<SimPasteboard> pasteboard_;
+    std::shared_ptr<SimWindows> windows_;
+    std::shared_ptr<SimDisplays> displays_;
 };
 
 } // namespace platform

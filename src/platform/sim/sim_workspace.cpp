@@ -1,6 +1,7 @@
 #include "platform/sim/sim_workspace.h"
 
 #include "platform/bundle.h"
+#include "platform/sim/sim_windows.h"
 
 namespace platform {
 
@@ -58,6 +59,101 @@ void SimWorkspace::removeRunning(qint64 processId)
             return;
         }
     }
+}
+
+namespace {
+
+std::optional<RunningApplication> find(const QList<RunningApplication>& running, qint64 pid)
+{
+    for (const RunningApplication& application : running) {
+        if (application.processId == pid)
+            return application;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<RunningApplication> SimWorkspace::frontmostApplication() const
+{
+    if (windows_) {
+        if (const std::optional<qint64> pid = windows_->frontPid())
+            return find(running_, *pid);
+    }
+    return front_ ? find(running_, *front_) : std::nullopt;
+}
+
+bool SimWorkspace::activate(qint64 processId)
+{
+    if (!find(running_, processId))
+        return false;
+    if (isHidden(processId))
+        unhide(processId);
+    if (windows_) {
+        for (const quint32 number : windows_->order()) {
+            const std::optional<SimWindow> window = windows_->window(number);
+            if (window && window->pid == processId && !window->minimized &&
+                window->space == windows_->currentSpace()) {
+                windows_->bringToFront(number); // notes the activation
+                return true;
+            }
+        }
+    }
+    noteActivated(processId);
+    return true;
+}
+
+bool SimWorkspace::hide(qint64 processId)
+{
+    const std::optional<RunningApplication> application = find(running_, processId);
+    if (!application)
+        return false;
+    if (!hidden_.contains(processId)) {
+        hidden_.append(processId);
+        if (windows_)
+            windows_->hideApplication(processId, true);
+        emit applicationHidden(*application);
+    }
+    return true;
+}
+
+bool SimWorkspace::unhide(qint64 processId)
+{
+    const std::optional<RunningApplication> application = find(running_, processId);
+    if (!application)
+        return false;
+    if (hidden_.removeAll(processId) > 0) {
+        if (windows_)
+            windows_->hideApplication(processId, false);
+        emit applicationUnhidden(*application);
+    }
+    return true;
+}
+
+bool SimWorkspace::isHidden(qint64 processId) const
+{
+    return hidden_.contains(processId);
+}
+
+bool SimWorkspace::terminate(qint64 processId)
+{
+    if (!find(running_, processId))
+        return false;
+    terminations_.append(processId);
+    if (windows_)
+        windows_->removeApplication(processId); // leaves the list too
+    else
+        removeRunning(processId);
+    return true;
+}
+
+void SimWorkspace::noteActivated(qint64 processId)
+{
+    if (front_ == processId)
+        return;
+    front_ = processId;
+    if (const std::optional<RunningApplication> application = find(running_, processId))
+        emit applicationActivated(*application);
 }
 
 } // namespace platform

@@ -4,6 +4,8 @@
 
 namespace platform {
 
+class SimWindows;
+
 // The simulated desktop's workspace: records what was opened and keeps a list of running
 // programs that tests can change. Launching one of the suite's programs adds it to the list.
 class SimWorkspace final : public Workspace {
@@ -18,6 +20,20 @@ public:
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
     QList<RunningApplication> runningApplications() const override { return running_; }
+    // The program of the front window when the desktop has windows, else the one activated
+    // last.
+    std::optional<RunningApplication> frontmostApplication() const override;
+    bool activate(qint64 processId) override;
+    bool hide(qint64 processId) override;
+    bool unhide(qint64 processId) override;
+    bool isHidden(qint64 processId) const override;
+    // The program leaves the list (a simulated program always agrees to quit).
+    bool terminate(qint64 processId) override;
+
+    // The desktop's windows, which activation and hiding act on.
+    void setWindows(SimWindows* windows) { windows_ = windows; }
+    // A program came to the front (a window of it was raised).
+    void noteActivated(qint64 processId);
 
     // Scripting.
     void addRunning(const RunningApplication& application);
@@ -35,6 +51,7 @@ public:
         QStringList arguments;
     };
     const QList<Launch>& launches() const { return launches_; }
+    const QList<qint64>& terminations() const { return terminations_; }
 
 private:
     QList<RunningApplication> running_;
@@ -43,6 +60,10 @@ private:
     QStringList openedFiles_;
     QStringList terminalFolders_;
     QList<Launch> launches_;
+    QList<qint64> terminations_;
+    QList<qint64> hidden_;
+    std::optional<qint64> front_;
+    SimWindows* windows_ = nullptr;
     qint64 nextProcessId_ = 1000;
     bool launchesSucceed_ = true;
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// One connected screen, as the system's screen list gives it. Frames are in the screen space:
+// origin at the bottom-left corner of the primary display, y up, in points.
+struct Display {
+    QRectF frame;
+    // The frame without the menu bar and the system's panels.
+    QRectF visibleFrame;
+    // "NSScreenNumber" of the screen's device description; nothing when it is missing.
+    std::optional<quint32> number;
+    QString name;
+    double scale = 1; // device pixels per point
+    bool builtIn = false;
+    bool operator==(const Display&) const = default;
+};
+
+// The connected screens. Main thread.
+class Displays : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_DISABLE_COPY_MOVE(Displays)
+
+    // In the system's order: the primary display first. Empty without any screen.
+    virtual QList<Display> screens() const = 0;
+    // The screen of the key window (the system's main screen), or nothing without screens.
+    virtual std::optional<Display> mainScreen() const = 0;
+    // The main display's identifier.
+    virtual quint32 mainDisplayID() const = 0;
+
+signals:
+    // Screens came, went, moved or changed size.
+    void screensChanged();
+};
+
+} // namespace platform

@@ -1,0 +1,1015 @@
+#include "platform/linux/x11_windows.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QHash>
+#include <QMetaObject>
+#include <QSocketNotifier>
+#include <QtDebug>
+
+#include <atomic>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+#include <xcb/xcb_icccm.h>
+
+namespace platform {
+
+namespace {
+
+// Element kinds in the handle's upper half; a window's handle is its id alone.
+constexpr quint64 closeButtonKind = quint64(2) << 32;
+constexpr quint32 sticky = 0xFFFFFFFF;
+
+struct Reply {
+    template <typename T> static std::unique_ptr<T, decltype(&std::free)> own(T* pointer)
+    {
+        return {pointer, &std::free};
+    }
+};
+
+struct Extents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+} // namespace
+
+class X11Windows::Impl {
+public:
+    class Server;
+    class Observer;
+
+    explicit Impl(const QByteArray& display);
+    ~Impl();
+
+    bool available() const { return ewmhReady_; }
+
+    // Reading, any thread.
+    QList<xcb_window_t> stacking() const; // bottom to top
+    std::optional<qint64> pidOf(xcb_window_t window) const;
+    QString titleOf(xcb_window_t window) const;
+    QString classOf(xcb_window_t window) const;
+    std::optional<QRectF> frameOf(xcb_window_t window) const;
+    Extents extentsOf(xcb_window_t window) const;
+    QList<xcb_atom_t> statesOf(xcb_window_t window) const;
+    bool hasState(xcb_window_t window, xcb_atom_t state) const
+    {
+        return statesOf(window).contains(state);
+    }
+    QString subroleOf(xcb_window_t window) const;
+    std::optional<quint32> desktopOf(xcb_window_t window) const;
+    quint32 currentDesktop() const;
+    quint32 desktopCount() const;
+    xcb_window_t active() const;
+    bool isClient(xcb_window_t window) const { return stacking().contains(window); }
+    bool onCurrentDesktop(xcb_window_t window) const
+    {
+        const std::optional<quint32> desktop = desktopOf(window);
+        return !desktop || *desktop == sticky || *desktop == currentDesktop();
+    }
+    QList<xcb_window_t> windowsOf(qint64 pid) const; // front to back
+
+    // Driving.
+    void activateWindow(xcb_window_t window);
+    void moveFrame(xcb_window_t window, QPointF topLeft);
+    void resizeFrame(xcb_window_t window, QSizeF size);
+    void minimize(xcb_window_t window);
+    void close(xcb_window_t window);
+    void setFullScreen(xcb_window_t window, bool on);
+    void switchDesktop(quint32 desktop);
+    void flush() { xcb_flush(connection_); }
+
+    // Main thread.
+    void readEvents();
+    // Replies read the events that came before them into the connection's queue, where the
+    // socket's notifier cannot see them: every call that may have read some asks the main
+    // thread to look there soon (once however many ask).
+    void pumpSoon();
+    struct Pump {
+        Impl& impl;
+        ~Pump() { impl.pumpSoon(); }
+    };
+    std::atomic<bool> pumpPending_{false};
+    void watch(xcb_window_t window);
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_ewmh_connection_t ewmh_{};
+    xcb_window_t root_ = 0;
+    int screen_ = 0;
+    bool ewmhReady_ = false;
+    xcb_atom_t wmChangeState_ = 0;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<Server> server_;
+
+    mutable std::mutex mutex_; // guards what follows
+    QList<QPointer<Observer>> observers_;
+    QList<xcb_window_t> known_;
+    std::optional<qint64> frontPid_;
+    std::function<void(qint64)> activated_;
+};
+
+class X11Windows::Impl::Server final : public WindowServer,
+                                       public WindowServer::Spaces,
+                                       public WindowServer::FrontProcess {
+public:
+    explicit Server(Impl& impl) : impl_(impl) {}
+
+    QList<QVariantMap> copyWindowInfo(bool onScreenOnly) override
+    {
+        const Pump pump{impl_};
+        QList<QVariantMap> list;
+        if (!impl_.available())
+            return list;
+        const QList<xcb_window_t> order = impl_.stacking();
+        for (auto it = order.crbegin(); it != order.crend(); ++it) {
+            const xcb_window_t window = *it;
+            const bool shown = !impl_.hasState(window, impl_.ewmh_._NET_WM_STATE_HIDDEN) &&
+                               impl_.onCurrentDesktop(window);
+            if (onScreenOnly && !shown)
+                continue;
+            const std::optional<QRectF> frame = impl_.frameOf(window);
+            if (!frame)
+                continue;
+            QVariantMap entry{
+                {QStringLiteral("kCGWindowNumber"), qint64(window)},
+                {QStringLiteral("kCGWindowOwnerName"), impl_.classOf(window)},
+                {QStringLiteral("kCGWindowName"), impl_.titleOf(window)},
+                {QStringLiteral("kCGWindowLayer"), qint64(0)},
+                {QStringLiteral("kCGWindowAlpha"), 1.0},
+                {QStringLiteral("kCGWindowIsOnscreen"), shown},
+                {QStringLiteral("kCGWindowBounds"), boundsDictionary(*frame)},
+            };
+            if (const std::optional<qint64> pid = impl_.pidOf(window))
+                entry.insert(QStringLiteral("kCGWindowOwnerPID"), *pid);
+            list.append(entry);
+        }
+        return list;
+    }
+    WindowServer::Spaces* spaces() override { return impl_.available() ? this : nullptr; }
+    WindowServer::FrontProcess* frontProcess() override
+    {
+        return impl_.available() ? this : nullptr;
+    }
+
+    int mainConnectionID() override { return 1; }
+    QList<qint64> copySpacesForWindows(int, int, const QList<quint32>& windows) override
+    {
+        const Pump pump{impl_};
+        QList<qint64> spaces;
+        for (const quint32 window : windows) {
+            const std::optional<quint32> desktop = impl_.desktopOf(window);
+            const qint64 space =
+                !desktop || *desktop == sticky ? impl_.currentDesktop() + 1 : qint64(*desktop) + 1;
+            if (!spaces.contains(space))
+                spaces.append(space);
+        }
+        return spaces;
+    }
+    QVariantList copyManagedDisplaySpaces(int) override
+    {
+        const Pump pump{impl_};
+        QVariantList spaces;
+        for (quint32 i = 0; i < impl_.desktopCount(); ++i)
+            spaces.append(QVariantMap{{QStringLiteral("ManagedSpaceID"), qint64(i) + 1}});
+        return {QVariantMap{
+            {QStringLiteral("Display Identifier"), QStringLiteral("Main")},
+            {QStringLiteral("Spaces"), spaces},
+            {QStringLiteral("Current Space"),
+             QVariantMap{{QStringLiteral("ManagedSpaceID"), qint64(impl_.currentDesktop()) + 1}}},
+        }};
+    }
+    int getProcessForPID(qint64 pid, quint64* serialNumber) override
+    {
+        if (impl_.windowsOf(pid).isEmpty())
+            return -600;
+        *serialNumber = quint64(pid);
+        return 0;
+    }
+    int setFrontProcessWithOptions(quint64 serialNumber, quint32 window, quint32) override
+    {
+        if (!impl_.isClient(window) || impl_.pidOf(window) != qint64(serialNumber))
+            return -50;
+        if (const std::optional<quint32> desktop = impl_.desktopOf(window);
+            desktop && *desktop != sticky && *desktop != impl_.currentDesktop())
+            impl_.switchDesktop(*desktop);
+        impl_.activateWindow(window);
+        return 0;
+    }
+    // X11 has no event records to post.
+    int postEventRecordTo(quint64, const QByteArray&) override { return -1; }
+
+    void changed()
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { emit windowListChanged(); }, Qt::QueuedConnection);
+    }
+
+private:
+    Impl& impl_;
+};
+
+class X11Windows::Impl::Observer final : public AXObserver {
+public:
+    explicit Observer(qint64 pid) : pid_(pid) {}
+    AXError addNotification(const AXElement& element, const QString& notification) override
+    {
+        if (element.pid != pid_)
+            return AXError::illegalArgument;
+        std::lock_guard guard(mutex_);
+        registrations_.append({element.handle, notification});
+        return AXError::success;
+    }
+    AXError removeNotification(const AXElement& element, const QString& notification) override
+    {
+        std::lock_guard guard(mutex_);
+        return registrations_.removeOne(qMakePair(element.handle, notification)) ? AXError::success
+                                                                                 : AXError::noValue;
+    }
+    // Main thread.
+    void deliver(qint64 pid, quint64 handle, const QString& notification)
+    {
+        if (pid != pid_)
+            return;
+        {
+            std::lock_guard guard(mutex_);
+            if (!registrations_.contains(qMakePair(handle, notification)) &&
+                !registrations_.contains(qMakePair(quint64(0), notification)))
+                return;
+        }
+        emit notified(AXElement{pid, handle, 0}, notification);
+    }
+
+private:
+    qint64 pid_;
+    std::mutex mutex_;
+    QList<QPair<quint64, QString>> registrations_;
+};
+
+X11Windows::Impl::Impl(const QByteArray& display) : server_(std::make_unique<Server>(*this))
+{
+    const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display;
+    if (name.isEmpty()) {
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qInfo("Windows: a Wayland session without X11; other programs' windows cannot be "
+                  "seen or moved here");
+        else
+            qInfo("Windows: no display; other programs' windows cannot be seen or moved here");
+        return;
+    }
+    connection_ = xcb_connect(name.constData(), &screen_);
+    if (xcb_connection_has_error(connection_)) {
+        qInfo("Windows: cannot open the X11 display %s; other programs' windows cannot be seen "
+              "or moved here",
+              name.constData());
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+        return;
+    }
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(connection_, &ewmh_);
+    if (!xcb_ewmh_init_atoms_replies(&ewmh_, cookies, nullptr)) {
+        qInfo("Windows: the X11 display has no window-manager hints");
+        return;
+    }
+    root_ = ewmh_.screens[screen_]->root;
+    xcb_window_t check = 0;
+    xcb_window_t own = 0;
+    const bool hasCheck =
+        xcb_ewmh_get_supporting_wm_check_reply(
+            &ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, root_), &check, nullptr) &&
+        xcb_ewmh_get_supporting_wm_check_reply(
+            &ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, check), &own, nullptr) &&
+        own == check;
+    if (!hasCheck) {
+        qInfo("Windows: the window manager does not follow the freedesktop hints (EWMH); other "
+              "programs' windows cannot be moved here");
+        return;
+    }
+    const char changeState[] = "WM_CHANGE_STATE";
+    auto atom = Reply::own(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, sizeof changeState - 1, changeState),
+        nullptr));
+    wmChangeState_ = atom ? atom->atom : 0;
+    ewmhReady_ = true;
+
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+    known_ = stacking();
+    for (const xcb_window_t window : std::as_const(known_))
+        watch(window);
+    frontPid_ = pidOf(active());
+    flush();
+    if (QCoreApplication::instance()) {
+        notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
+                                                      QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, server_.get(),
+                         [this] { readEvents(); });
+        // Replies read on any thread may bring events into the connection's queue without
+        // waking the notifier: the main loop looks there each time before it waits.
+        if (auto* dispatcher =
+                QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()))
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, server_.get(),
+                             [this] { readEvents(); });
+    }
+}
+
+X11Windows::Impl::~Impl()
+{
+    notifier_.reset();
+    if (ewmh_.connection)
+        xcb_ewmh_connection_wipe(&ewmh_);
+    if (connection_)
+        xcb_disconnect(connection_);
+}
+
+void X11Windows::Impl::watch(xcb_window_t window)
+{
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+QList<xcb_window_t> X11Windows::Impl::stacking() const
+{
+    QList<xcb_window_t> list;
+    if (!ewmhReady_)
+        return list;
+    xcb_ewmh_get_windows_reply_t reply;
+    if (xcb_ewmh_get_client_list_stacking_reply(
+            const_cast<xcb_ewmh_connection_t*>(&ewmh_),
+            xcb_ewmh_get_client_list_stacking(const_cast<xcb_ewmh_connection_t*>(&ewmh_), screen_),
+            &reply, nullptr)) {
+        for (uint32_t i = 0; i < reply.windows_len; ++i)
+            list.append(reply.windows[i]);
+        xcb_ewmh_get_windows_reply_wipe(&reply);
+    }
+    return list;
+}
+
+std::optional<qint64> X11Windows::Impl::pidOf(xcb_window_t window) const
+{
+    uint32_t pid = 0;
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    if (window == 0 ||
+        !xcb_ewmh_get_wm_pid_reply(ewmh, xcb_ewmh_get_wm_pid(ewmh, window), &pid, nullptr) ||
+        pid == 0)
+        return std::nullopt;
+    return qint64(pid);
+}
+
+QString X11Windows::Impl::titleOf(xcb_window_t window) const
+{
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    xcb_ewmh_get_utf8_strings_reply_t name;
+    if (xcb_ewmh_get_wm_name_reply(ewmh, xcb_ewmh_get_wm_name(ewmh, window), &name, nullptr)) {
+        const QString title = QString::fromUtf8(name.strings, int(name.strings_len));
+        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+        return title;
+    }
+    xcb_icccm_get_text_property_reply_t text;
+    if (xcb_icccm_get_wm_name_reply(connection_, xcb_icccm_get_wm_name(connection_, window), &text,
+                                    nullptr)) {
+        const QString title = QString::fromLocal8Bit(text.name, int(text.name_len));
+        xcb_icccm_get_text_property_reply_wipe(&text);
+        return title;
+    }
+    return {};
+}
+
+QString X11Windows::Impl::classOf(xcb_window_t window) const
+{
+    xcb_icccm_get_wm_class_reply_t reply;
+    if (!xcb_icccm_get_wm_class_reply(connection_, xcb_icccm_get_wm_class(connection_, window),
+                                      &reply, nullptr))
+        return {};
+    const QString name = QString::fromLocal8Bit(reply.class_name);
+    xcb_icccm_get_wm_class_reply_wipe(&reply);
+    return name;
+}
+
+Extents X11Windows::Impl::extentsOf(xcb_window_t window) const
+{
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    xcb_ewmh_get_extents_reply_t reply;
+    if (!xcb_ewmh_get_frame_extents_reply(ewmh, xcb_ewmh_get_frame_extents(ewmh, window), &reply,
+                                          nullptr))
+        return {};
+    return {int(reply.left), int(reply.right), int(reply.top), int(reply.bottom)};
+}
+
+std::optional<QRectF> X11Windows::Impl::frameOf(xcb_window_t window) const
+{
+    auto geometry = Reply::own(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    auto place = Reply::own(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+    if (!place)
+        return std::nullopt;
+    const Extents extents = extentsOf(window);
+    return QRectF(place->dst_x - extents.left, place->dst_y - extents.top,
+                  geometry->width + extents.left + extents.right,
+                  geometry->height + extents.top + extents.bottom);
+}
+
+QList<xcb_atom_t> X11Windows::Impl::statesOf(xcb_window_t window) const
+{
+    QList<xcb_atom_t> states;
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    xcb_ewmh_get_atoms_reply_t reply;
+    if (xcb_ewmh_get_wm_state_reply(ewmh, xcb_ewmh_get_wm_state(ewmh, window), &reply, nullptr)) {
+        for (uint32_t i = 0; i < reply.atoms_len; ++i)
+            states.append(reply.atoms[i]);
+        xcb_ewmh_get_atoms_reply_wipe(&reply);
+    }
+    return states;
+}
+
+QString X11Windows::Impl::subroleOf(xcb_window_t window) const
+{
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    xcb_ewmh_get_atoms_reply_t reply;
+    QList<xcb_atom_t> types;
+    if (xcb_ewmh_get_wm_window_type_reply(ewmh, xcb_ewmh_get_wm_window_type(ewmh, window), &reply,
+                                          nullptr)) {
+        for (uint32_t i = 0; i < reply.atoms_len; ++i)
+            types.append(reply.atoms[i]);
+        xcb_ewmh_get_atoms_reply_wipe(&reply);
+    }
+    if (types.isEmpty()) {
+        xcb_window_t owner = 0;
+        const bool transient = xcb_icccm_get_wm_transient_for_reply(
+                                   connection_, xcb_icccm_get_wm_transient_for(connection_, window),
+                                   &owner, nullptr) &&
+                               owner != 0;
+        return transient ? QStringLiteral("AXDialog") : QStringLiteral("AXStandardWindow");
+    }
+    const xcb_atom_t type = types.first();
+    if (type == ewmh_._NET_WM_WINDOW_TYPE_NORMAL)
+        return QStringLiteral("AXStandardWindow");
+    if (type == ewmh_._NET_WM_WINDOW_TYPE_DIALOG)
+        return QStringLiteral("AXDialog");
+    if (type == ewmh_._NET_WM_WINDOW_TYPE_UTILITY || type == ewmh_._NET_WM_WINDOW_TYPE_TOOLBAR ||
+        type == ewmh_._NET_WM_WINDOW_TYPE_MENU)
+        return QStringLiteral("AXFloatingWindow");
+    return QStringLiteral("AXUnknown");
+}
+
+std::optional<quint32> X11Windows::Impl::desktopOf(xcb_window_t window) const
+{
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    uint32_t desktop = 0;
+    if (!xcb_ewmh_get_wm_desktop_reply(ewmh, xcb_ewmh_get_wm_desktop(ewmh, window), &desktop,
+                                       nullptr))
+        return std::nullopt;
+    return desktop;
+}
+
+quint32 X11Windows::Impl::currentDesktop() const
+{
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    uint32_t desktop = 0;
+    xcb_ewmh_get_current_desktop_reply(ewmh, xcb_ewmh_get_current_desktop(ewmh, screen_), &desktop,
+                                       nullptr);
+    return desktop;
+}
+
+quint32 X11Windows::Impl::desktopCount() const
+{
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    uint32_t count = 1;
+    if (!xcb_ewmh_get_number_of_desktops_reply(ewmh, xcb_ewmh_get_number_of_desktops(ewmh, screen_),
+                                               &count, nullptr))
+        return 1;
+    return std::max<uint32_t>(count, 1);
+}
+
+xcb_window_t X11Windows::Impl::active() const
+{
+    if (!ewmhReady_)
+        return 0;
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    xcb_window_t window = 0;
+    if (!xcb_ewmh_get_active_window_reply(ewmh, xcb_ewmh_get_active_window(ewmh, screen_), &window,
+                                          nullptr))
+        return 0;
+    return window;
+}
+
+QList<xcb_window_t> X11Windows::Impl::windowsOf(qint64 pid) const
+{
+    QList<xcb_window_t> windows;
+    const QList<xcb_window_t> order = stacking();
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        if (pidOf(*it) == pid)
+            windows.append(*it);
+    }
+    return windows;
+}
+
+void X11Windows::Impl::activateWindow(xcb_window_t window)
+{
+    xcb_ewmh_request_change_active_window(
+        &ewmh_, screen_, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME, XCB_NONE);
+    flush();
+}
+
+void X11Windows::Impl::moveFrame(xcb_window_t window, QPointF topLeft)
+{
+    // With static gravity the position is the client's own: the frame's corner plus the
+    // decorations.
+    const Extents extents = extentsOf(window);
+    const auto flags = xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_X |
+                                                              XCB_EWMH_MOVERESIZE_WINDOW_Y);
+    xcb_ewmh_request_moveresize_window(&ewmh_, screen_, window, XCB_GRAVITY_STATIC,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags,
+                                       uint32_t(qRound(topLeft.x()) + extents.left),
+                                       uint32_t(qRound(topLeft.y()) + extents.top), 0, 0);
+    flush();
+}
+
+void X11Windows::Impl::resizeFrame(xcb_window_t window, QSizeF size)
+{
+    const Extents extents = extentsOf(window);
+    int width = qRound(size.width()) - extents.left - extents.right;
+    int height = qRound(size.height()) - extents.top - extents.bottom;
+    // The sizes the window asks for: at least its minimum, at most its maximum, in whole steps
+    // of its increments from its base size.
+    xcb_size_hints_t hints{};
+    if (xcb_icccm_get_wm_normal_hints_reply(
+            connection_, xcb_icccm_get_wm_normal_hints(connection_, window), &hints, nullptr)) {
+        const bool hasBase = hints.flags & XCB_ICCCM_SIZE_HINT_BASE_SIZE;
+        const bool hasMin = hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE;
+        const int baseWidth = hasBase ? hints.base_width : hasMin ? hints.min_width : 0;
+        const int baseHeight = hasBase ? hints.base_height : hasMin ? hints.min_height : 0;
+        if (hints.flags & XCB_ICCCM_SIZE_HINT_P_RESIZE_INC) {
+            if (hints.width_inc > 1 && width > baseWidth)
+                width = baseWidth + (width - baseWidth) / hints.width_inc * hints.width_inc;
+            if (hints.height_inc > 1 && height > baseHeight)
+                height = baseHeight + (height - baseHeight) / hints.height_inc * hints.height_inc;
+        }
+        if (hints.flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE) {
+            if (hints.max_width > 0)
+                width = std::min(width, hints.max_width);
+            if (hints.max_height > 0)
+                height = std::min(height, hints.max_height);
+        }
+        if (hasMin) {
+            width = std::max(width, hints.min_width);
+            height = std::max(height, hints.min_height);
+        }
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const auto flags = xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_WIDTH |
+                                                              XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT);
+    xcb_ewmh_request_moveresize_window(&ewmh_, screen_, window, XCB_GRAVITY_STATIC,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags, 0, 0,
+                                       uint32_t(width), uint32_t(height));
+    flush();
+}
+
+void X11Windows::Impl::minimize(xcb_window_t window)
+{
+    // The ICCCM's request to iconify.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = wmChangeState_;
+    event.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    flush();
+}
+
+void X11Windows::Impl::close(xcb_window_t window)
+{
+    xcb_ewmh_request_close_window(&ewmh_, screen_, window, XCB_CURRENT_TIME,
+                                  XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    flush();
+}
+
+void X11Windows::Impl::setFullScreen(xcb_window_t window, bool on)
+{
+    xcb_ewmh_request_change_wm_state(
+        &ewmh_, screen_, window, on ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE,
+        ewmh_._NET_WM_STATE_FULLSCREEN, 0, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    flush();
+}
+
+void X11Windows::Impl::switchDesktop(quint32 desktop)
+{
+    xcb_ewmh_request_change_current_desktop(&ewmh_, screen_, desktop, XCB_CURRENT_TIME);
+    flush();
+}
+
+void X11Windows::Impl::pumpSoon()
+{
+    if (!ewmhReady_ || pumpPending_.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        server_.get(),
+        [this] {
+            pumpPending_ = false;
+            readEvents();
+        },
+        Qt::QueuedConnection);
+}
+
+void X11Windows::Impl::readEvents()
+{
+    bool listChanged = false;
+    QList<std::tuple<qint64, quint64, QString>> notes;
+    while (auto* raw = xcb_poll_for_event(connection_)) {
+        auto event = Reply::own(raw);
+        const uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
+            listChanged = true;
+            if (property->window == root_)
+                continue;
+            const std::optional<qint64> pid = pidOf(property->window);
+            if (!pid)
+                continue;
+            if (property->atom == ewmh_._NET_WM_NAME || property->atom == XCB_ATOM_WM_NAME)
+                notes.append({*pid, property->window, QStringLiteral("AXTitleChanged")});
+            else if (property->atom == ewmh_._NET_WM_STATE)
+                notes.append({*pid, property->window,
+                              hasState(property->window, ewmh_._NET_WM_STATE_HIDDEN)
+                                  ? QStringLiteral("AXWindowMiniaturized")
+                                  : QStringLiteral("AXWindowDeminiaturized")});
+        } else if (type == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event.get());
+            listChanged = true;
+            if (const std::optional<qint64> pid = pidOf(configure->window)) {
+                notes.append({*pid, configure->window, QStringLiteral("AXWindowMoved")});
+                notes.append({*pid, configure->window, QStringLiteral("AXWindowResized")});
+            }
+        } else if (type == XCB_DESTROY_NOTIFY || type == XCB_MAP_NOTIFY ||
+                   type == XCB_UNMAP_NOTIFY) {
+            listChanged = true;
+        }
+    }
+    if (!listChanged)
+        return;
+    // New and gone clients.
+    const QList<xcb_window_t> now = stacking();
+    QList<xcb_window_t> gone;
+    {
+        std::lock_guard guard(mutex_);
+        for (const xcb_window_t window : now) {
+            if (!known_.contains(window)) {
+                watch(window);
+                if (const std::optional<qint64> pid = pidOf(window))
+                    notes.append({*pid, 0, QStringLiteral("AXWindowCreated")});
+            }
+        }
+        for (const xcb_window_t window : std::as_const(known_)) {
+            if (!now.contains(window))
+                gone.append(window);
+        }
+        known_ = now;
+    }
+    flush();
+    const std::optional<qint64> front = pidOf(active());
+    std::function<void(qint64)> activated;
+    bool frontChanged = false;
+    {
+        std::lock_guard guard(mutex_);
+        if (front && front != frontPid_) {
+            frontChanged = true;
+            activated = activated_;
+            notes.append({*front, 0, QStringLiteral("AXFocusedWindowChanged")});
+        }
+        frontPid_ = front;
+    }
+    QList<QPointer<Observer>> observers;
+    {
+        std::lock_guard guard(mutex_);
+        observers_.removeAll(nullptr);
+        observers = observers_;
+    }
+    for (const auto& [pid, handle, notification] : std::as_const(notes)) {
+        for (const QPointer<Observer>& observer : std::as_const(observers)) {
+            if (observer)
+                observer->deliver(pid, handle, notification);
+        }
+    }
+    // A gone window's process is unknown now; every observer hears of it.
+    for (const xcb_window_t window : std::as_const(gone)) {
+        for (const QPointer<Observer>& observer : std::as_const(observers)) {
+            if (observer)
+                observer->notified(AXElement{0, window, 0}, QStringLiteral("AXUIElementDestroyed"));
+        }
+    }
+    server_->changed();
+    if (frontChanged && activated)
+        activated(*front);
+    // What came in while this ran.
+    pumpSoon();
+}
+
+X11Windows::X11Windows(const QByteArray& display) : impl_(std::make_unique<Impl>(display)) {}
+
+X11Windows::~X11Windows() = default;
+
+bool X11Windows::isAvailable() const
+{
+    return impl_->available();
+}
+
+WindowServer& X11Windows::windowServer()
+{
+    return *impl_->server_;
+}
+
+namespace {
+
+AXValueResult found(QVariant value)
+{
+    return {AXError::success, std::move(value)};
+}
+AXValueResult missing(AXError error = AXError::noValue)
+{
+    return {error, {}};
+}
+
+} // namespace
+
+AXValueResult X11Windows::copyAttributeValue(const AXElement& element, const QString& attribute)
+{
+    const Impl::Pump pump{*impl_};
+    Impl& x = *impl_;
+    if (!x.available())
+        return missing(AXError::apiDisabled);
+    if (element.isApplication()) {
+        const QList<xcb_window_t> windows = x.windowsOf(element.pid);
+        if (windows.isEmpty())
+            return missing(AXError::invalidElement);
+        const auto elementOf = [&](xcb_window_t window) {
+            return QVariant::fromValue(AXElement{element.pid, windowHandle(window), 0});
+        };
+        if (attribute == QLatin1String("AXRole"))
+            return found(QStringLiteral("AXApplication"));
+        if (attribute == QLatin1String("AXTitle"))
+            return found(x.classOf(windows.first()));
+        if (attribute == QLatin1String("AXWindows")) {
+            QList<AXElement> list;
+            for (const xcb_window_t window : windows)
+                list.append({element.pid, windowHandle(window), 0});
+            return found(QVariant::fromValue(list));
+        }
+        if (attribute == QLatin1String("AXFocusedWindow") ||
+            attribute == QLatin1String("AXMainWindow")) {
+            const xcb_window_t active = x.active();
+            return windows.contains(active) ? found(elementOf(active)) : missing();
+        }
+        if (attribute == QLatin1String("AXFrontmost"))
+            return found(windows.contains(x.active()));
+        if (attribute == QLatin1String("AXHidden"))
+            return found(isHidden(element.pid));
+        return missing(AXError::attributeUnsupported);
+    }
+    if (element.handle & closeButtonKind) {
+        const auto window = xcb_window_t(element.handle & 0xFFFFFFFFu);
+        if (!x.isClient(window))
+            return missing(AXError::invalidElement);
+        if (attribute == QLatin1String("AXRole"))
+            return found(QStringLiteral("AXButton"));
+        if (attribute == QLatin1String("AXSubrole"))
+            return found(QStringLiteral("AXCloseButton"));
+        if (attribute == QLatin1String("AXWindow") || attribute == QLatin1String("AXParent"))
+            return found(QVariant::fromValue(AXElement{element.pid, windowHandle(window), 0}));
+        return missing(AXError::attributeUnsupported);
+    }
+    const auto window = xcb_window_t(element.handle);
+    if (!x.isClient(window) || x.pidOf(window) != element.pid)
+        return missing(AXError::invalidElement);
+    if (attribute == QLatin1String("AXRole"))
+        return found(QStringLiteral("AXWindow"));
+    if (attribute == QLatin1String("AXSubrole"))
+        return found(x.subroleOf(window));
+    if (attribute == QLatin1String("AXTitle"))
+        return found(x.titleOf(window));
+    if (attribute == QLatin1String("AXPosition") || attribute == QLatin1String("AXSize")) {
+        const std::optional<QRectF> frame = x.frameOf(window);
+        if (!frame)
+            return missing(AXError::cannotComplete);
+        return attribute == QLatin1String("AXPosition") ? found(frame->topLeft())
+                                                        : found(frame->size());
+    }
+    if (attribute == QLatin1String("AXMinimized"))
+        return found(x.hasState(window, x.ewmh_._NET_WM_STATE_HIDDEN));
+    if (attribute == QLatin1String("AXFullScreen"))
+        return found(x.hasState(window, x.ewmh_._NET_WM_STATE_FULLSCREEN));
+    if (attribute == QLatin1String("AXZoomed")) {
+        const QList<xcb_atom_t> states = x.statesOf(window);
+        return found(states.contains(x.ewmh_._NET_WM_STATE_MAXIMIZED_HORZ) &&
+                     states.contains(x.ewmh_._NET_WM_STATE_MAXIMIZED_VERT));
+    }
+    if (attribute == QLatin1String("AXMain") || attribute == QLatin1String("AXFocused"))
+        return found(x.active() == window);
+    if (attribute == QLatin1String("AXParent"))
+        return found(QVariant::fromValue(AXElement{element.pid, 0, 0}));
+    if (attribute == QLatin1String("AXCloseButton"))
+        return found(QVariant::fromValue(AXElement{element.pid, closeButtonKind | window, 0}));
+    return missing(AXError::attributeUnsupported);
+}
+
+AXError X11Windows::setAttributeValue(const AXElement& element, const QString& attribute,
+                                      const QVariant& value)
+{
+    const Impl::Pump pump{*impl_};
+    Impl& x = *impl_;
+    if (!x.available())
+        return AXError::apiDisabled;
+    if (element.isApplication()) {
+        if (attribute == QLatin1String("AXFrontmost") && value.toBool())
+            return activate(element.pid) ? AXError::success : AXError::invalidElement;
+        if (attribute == QLatin1String("AXHidden"))
+            return setHidden(element.pid, value.toBool()) ? AXError::success
+                                                          : AXError::invalidElement;
+        return AXError::attributeUnsupported;
+    }
+    const auto window = xcb_window_t(element.handle);
+    if ((element.handle >> 32) != 0 || !x.isClient(window) || x.pidOf(window) != element.pid)
+        return AXError::invalidElement;
+    // Its changes are reported from now on, even before the client list's change is read.
+    x.watch(window);
+    if (attribute == QLatin1String("AXPosition")) {
+        if (value.typeId() != QMetaType::QPointF)
+            return AXError::illegalArgument;
+        x.moveFrame(window, value.toPointF());
+        return AXError::success;
+    }
+    if (attribute == QLatin1String("AXSize")) {
+        if (value.typeId() != QMetaType::QSizeF)
+            return AXError::illegalArgument;
+        x.resizeFrame(window, value.toSizeF());
+        return AXError::success;
+    }
+    if (attribute == QLatin1String("AXMinimized")) {
+        if (value.toBool())
+            x.minimize(window);
+        else
+            x.activateWindow(window);
+        return AXError::success;
+    }
+    if (attribute == QLatin1String("AXFullScreen")) {
+        x.setFullScreen(window, value.toBool());
+        return AXError::success;
+    }
+    if ((attribute == QLatin1String("AXMain") || attribute == QLatin1String("AXFocused")) &&
+        value.toBool()) {
+        x.activateWindow(window);
+        return AXError::success;
+    }
+    return AXError::attributeUnsupported;
+}
+
+AXError X11Windows::performAction(const AXElement& element, const QString& action)
+{
+    const Impl::Pump pump{*impl_};
+    Impl& x = *impl_;
+    if (!x.available())
+        return AXError::apiDisabled;
+    const auto window = xcb_window_t(element.handle & 0xFFFFFFFFu);
+    if (element.isApplication() || !x.isClient(window))
+        return AXError::invalidElement;
+    if ((element.handle & closeButtonKind) && action == QLatin1String("AXPress")) {
+        x.close(window);
+        return AXError::success;
+    }
+    if (!(element.handle & closeButtonKind) && action == QLatin1String("AXRaise")) {
+        x.activateWindow(window);
+        return AXError::success;
+    }
+    return AXError::actionUnsupported;
+}
+
+AXError X11Windows::copyElementAtPosition(const AXElement& application, float px, float py,
+                                          AXElement* element)
+{
+    const Impl::Pump pump{*impl_};
+    Impl& x = *impl_;
+    if (!x.available())
+        return AXError::apiDisabled;
+    const QList<xcb_window_t> order = x.stacking();
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        if (x.hasState(*it, x.ewmh_._NET_WM_STATE_HIDDEN) || !x.onCurrentDesktop(*it))
+            continue;
+        const std::optional<QRectF> frame = x.frameOf(*it);
+        if (!frame || !frame->contains(QPointF(px, py)))
+            continue;
+        if (x.pidOf(*it) != application.pid)
+            return AXError::noValue;
+        *element = AXElement{application.pid, windowHandle(*it), 0};
+        return AXError::success;
+    }
+    return AXError::noValue;
+}
+
+AXError X11Windows::getWindow(const AXElement& element, quint32* windowNumber)
+{
+    if (!impl_->available() || element.isApplication() || (element.handle >> 32) != 0)
+        return AXError::failure;
+    *windowNumber = quint32(element.handle);
+    return AXError::success;
+}
+
+std::unique_ptr<AXObserver> X11Windows::createObserver(qint64 pid)
+{
+    if (!impl_->available())
+        return nullptr;
+    auto observer = std::make_unique<Impl::Observer>(pid);
+    std::lock_guard guard(impl_->mutex_);
+    impl_->observers_.append(observer.get());
+    return observer;
+}
+
+std::optional<qint64> X11Windows::activePid() const
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return std::nullopt;
+    return impl_->pidOf(impl_->active());
+}
+
+std::optional<QString> X11Windows::applicationClass(qint64 pid) const
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return std::nullopt;
+    const QList<xcb_window_t> windows = impl_->windowsOf(pid);
+    if (windows.isEmpty())
+        return std::nullopt;
+    return impl_->classOf(windows.first());
+}
+
+bool X11Windows::activate(qint64 pid)
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return false;
+    const QList<xcb_window_t> windows = impl_->windowsOf(pid);
+    if (windows.isEmpty())
+        return false;
+    xcb_window_t target = windows.first();
+    for (const xcb_window_t window : windows) {
+        if (impl_->onCurrentDesktop(window)) {
+            target = window;
+            break;
+        }
+    }
+    impl_->activateWindow(target);
+    return true;
+}
+
+bool X11Windows::setHidden(qint64 pid, bool hidden)
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return false;
+    const QList<xcb_window_t> windows = impl_->windowsOf(pid);
+    if (windows.isEmpty())
+        return false;
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (hidden)
+            impl_->minimize(*it);
+        else
+            impl_->activateWindow(*it);
+    }
+    return true;
+}
+
+bool X11Windows::isHidden(qint64 pid) const
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return false;
+    const QList<xcb_window_t> windows = impl_->windowsOf(pid);
+    return !windows.isEmpty() &&
+           std::all_of(windows.begin(), windows.end(), [&](xcb_window_t window) {
+               return impl_->hasState(window, impl_->ewmh_._NET_WM_STATE_HIDDEN);
+           });
+}
+
+QList<qint64> X11Windows::pids() const
+{
+    const Impl::Pump pump{*impl_};
+    QList<qint64> list;
+    for (const xcb_window_t window : impl_->stacking()) {
+        if (const std::optional<qint64> pid = impl_->pidOf(window); pid && !list.contains(*pid))
+            list.append(*pid);
+    }
+    return list;
+}
+
+void X11Windows::setActivationHandler(std::function<void(qint64)> handler)
+{
+    std::lock_guard guard(impl_->mutex_);
+    impl_->activated_ = std::move(handler);
+}
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/accessibility.h"
+#include "platform/window_server.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace platform {
+
+// Other programs' windows on an X11 display with a window manager that follows the freedesktop
+// window-manager hints (EWMH), through XCB: the accessibility interface's window part, the
+// window server's list and desktops, and what the workspace needs (front program, activation,
+// hiding). Windows are the window manager's clients; a program is a process id (_NET_WM_PID);
+// frames include the manager's decorations; the accessibility space is the root window's, in
+// pixels. All desktops' windows are listed in a program's "AXWindows", so no remote-token
+// search is needed (the call is absent). Without a display, on a Wayland-only session or under
+// a manager without EWMH, it says so once in the log and answers nothing. Accessibility calls
+// may come from any thread; changes are read from the connection on the main thread and
+// reported there.
+class X11Windows final : public Accessibility {
+public:
+    // The display named (empty: $DISPLAY).
+    explicit X11Windows(const QByteArray& display = {});
+    ~X11Windows() override;
+    X11Windows(const X11Windows&) = delete;
+    X11Windows& operator=(const X11Windows&) = delete;
+
+    // Whether the windows can be read and driven here.
+    bool isAvailable() const;
+
+    bool isProcessTrusted() const override { return isAvailable(); }
+    AXValueResult copyAttributeValue(const AXElement& element, const QString& attribute) override;
+    AXError setAttributeValue(const AXElement& element, const QString& attribute,
+                              const QVariant& value) override;
+    AXError performAction(const AXElement& element, const QString& action) override;
+    AXError copyElementAtPosition(const AXElement& application, float x, float y,
+                                  AXElement* element) override;
+    AXError getWindow(const AXElement& element, quint32* windowNumber) override;
+    std::unique_ptr<AXObserver> createObserver(qint64 pid) override;
+
+    WindowServer& windowServer();
+
+    // For the workspace.
+    std::optional<qint64> activePid() const;
+    // The program's identifier (the class of its windows) and name, from its first window.
+    std::optional<QString> applicationClass(qint64 pid) const;
+    bool activate(qint64 pid);
+    bool setHidden(qint64 pid, bool hidden);
+    bool isHidden(qint64 pid) const;
+    QList<qint64> pids() const;
+    // Called on the main thread with the new front program's pid when the active window's
+    // program changes.
+    void setActivationHandler(std::function<void(qint64)> handler);
+
+    // Element handles (the backend's own meaning): a window's handle is its X window id.
+    static quint64 windowHandle(quint32 window) { return window; }
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "platform/accessibility.h"
+#include "platform/clock.h"
+#include "platform/displays.h"
+#include "platform/window_server.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace platform {
+
+class Scheduler;
+class SimPrivacy;
+class SimWorkspace;
+
+// One item of a simulated menu.
+struct SimMenuItem {
+    QString title;
+    std::optional<QString> commandChar;
+    std::optional<qint64> commandModifiers; // the system's modifier bits (0: Command alone)
+    std::optional<qint64> commandVirtualKey;
+    std::optional<qint64> commandGlyph;
+    bool pressFails = false;
+};
+
+struct SimMenu {
+    QString title;
+    QList<SimMenuItem> items;
+};
+
+// A simulated program with windows.
+struct SimApplication {
+    qint64 pid = 0;
+    QString name;
+    std::optional<QString> bundleIdentifier;
+    QList<SimMenu> menuBar;
+    // Nothing: the attribute cannot be read.
+    std::optional<bool> enhancedUserInterface;
+    // Whether the program answers "AXFocusedWindow" and "AXMainWindow".
+    bool reportsFocusedWindow = true;
+    bool reportsMainWindow = true;
+    // The role of its focused element ("AXTextField"...), or nothing.
+    std::optional<QString> focusedElementRole;
+    // Every request waits for the messaging time-out and fails.
+    bool hung = false;
+};
+
+// A simulated window. Frames are in the accessibility space.
+struct SimWindow {
+    quint32 number = 0;
+    qint64 pid = 0;
+    QString title;
+    QRectF frame;
+    QString subrole = QStringLiteral("AXStandardWindow");
+    bool minimized = false;
+    bool fullScreen = false;
+    QSizeF minimumSize;
+    // Position and size writes are answered with success and change nothing.
+    bool ignoresWrites = false;
+    // After each size write, the program settles on this size a moment later.
+    std::optional<QSizeF> lateSize;
+    // Left out of the program's "AXWindows" (its element is still reachable by remote token).
+    bool missingFromAccessibility = false;
+    double alpha = 1;
+    qint64 layer = 0;
+    // The desktop it is on.
+    qint64 space = 1;
+    // The identifier its element has in the program (remote tokens); 0: number + 1000.
+    quint64 elementIdentifier = 0;
+};
+
+// The simulated desktop's programs and windows: its accessibility interface, window server and
+// screens stay coherent (writing a window's position through accessibility moves it in the
+// window list; raising a window brings its program to the front of the workspace). Thread-safe:
+// accessibility calls may come from any thread.
+class SimWindows final : public Accessibility {
+public:
+    // `wait` lets time pass for a request (a hung program's time-out, a remote token's cost).
+    SimWindows(std::function<void(Duration)> wait, std::shared_ptr<Scheduler> scheduler,
+               std::shared_ptr<SimPrivacy> privacy);
+    ~SimWindows() override;
+
+    // Accessibility.
+    bool isProcessTrusted() const override;
+    AXValueResult copyAttributeValue(const AXElement& element, const QString& attribute) override;
+    AXError setAttributeValue(const AXElement& element, const QString& attribute,
+                              const QVariant& value) override;
+    AXError performAction(const AXElement& element, const QString& action) override;
+    AXError copyElementAtPosition(const AXElement& application, float x, float y,
+                                  AXElement* element) override;
+    AXError getWindow(const AXElement& element, quint32* windowNumber) override;
+    RemoteTokens* remoteTokens() override;
+    std::unique_ptr<AXObserver> createObserver(qint64 pid) override;
+    void setGlobalMessagingTimeout(double seconds) override;
+    double globalMessagingTimeout() const;
+
+    // Scripting.
+    // A few programs with windows and menus, so a program running on the simulated desktop has
+    // something to act on: a text editor, a browser with two windows, and a terminal with a
+    // minimum size and size steps it settles on late.
+    void addSampleApplications();
+    void addApplication(const SimApplication& application);
+    // Removes the program and its windows.
+    void removeApplication(qint64 pid);
+    // A new window goes in front; its number is given when 0.
+    quint32 addWindow(SimWindow window);
+    void removeWindow(quint32 number);
+    // Runs `change` on the window under the lock (nothing when it does not exist).
+    void changeWindow(quint32 number, const std::function<void(SimWindow&)>& change);
+    void changeApplication(qint64 pid, const std::function<void(SimApplication&)>& change);
+    std::optional<SimWindow> window(quint32 number) const;
+    std::optional<SimApplication> application(qint64 pid) const;
+    // Window numbers front to back.
+    QList<quint32> order() const;
+    void bringToFront(quint32 number);
+    void setRemoteTokensAvailable(bool available);
+    // Virtual time each remote-token creation costs.
+    void setRemoteTokenCost(Duration cost);
+    void setSpaces(QList<qint64> spaces, qint64 current);
+    qint64 currentSpace() const;
+    void setWorkspace(SimWorkspace* workspace) { workspace_ = workspace; }
+    // What the workspace needs.
+    void hideApplication(qint64 pid, bool hidden);
+    bool isHidden(qint64 pid) const;
+    // The owner of the front window on the current desktop.
+    std::optional<qint64> frontPid() const;
+
+    // Records.
+    // Every attribute write, "<attribute>=<value>" with the window number (or "app <pid>")
+    // first: "7 AXSize=300x200", "app 42 AXEnhancedUserInterface=false".
+    QStringList writes() const;
+    void clearWrites();
+    // Items pressed, "<menu>/<item>".
+    QStringList pressedMenuItems() const;
+    qint64 remoteTokenCreations() const;
+    // The identifiers tried through remote tokens, first and last of the latest run of calls.
+    QList<quint64> remoteTokenIdentifiers() const;
+    struct PostedRecord {
+        qint64 pid;
+        QByteArray record;
+    };
+    QList<PostedRecord> postedRecords() const;
+
+    // The window server and the front-process calls on this model.
+    WindowServer& windowServer();
+
+    // Element handles (the backend's own meaning).
+    static quint64 windowHandle(quint32 number);
+
+private:
+    class Server;
+    class Tokens;
+    class Observer;
+    friend class Server;
+    friend class Tokens;
+
+    // Waits as a hung program does; false when the program is hung or gone.
+    bool answers(const AXElement& element, std::unique_lock<std::recursive_mutex>& lock);
+    Duration timeoutOf(const AXElement& element) const;
+    SimWindow* findWindow(quint32 number);
+    const SimWindow* findWindow(quint32 number) const;
+    SimApplication* findApplication(qint64 pid);
+    QList<AXElement> accessibleWindows(qint64 pid) const;
+    std::optional<quint32> focusedNumber(qint64 pid) const;
+    bool onScreen(const SimWindow& window) const;
+    void notify(qint64 pid, quint64 handle, const QString& notification);
+    void changed();
+    void raise(quint32 number);
+    AXValueResult windowAttribute(const SimWindow& window, const QString& attribute) const;
+    AXValueResult menuAttribute(const AXElement& element, const QString& attribute) const;
+
+    mutable std::recursive_mutex mutex_;
+    std::function<void(Duration)> wait_;
+    std::shared_ptr<Scheduler> scheduler_;
+    std::shared_ptr<SimPrivacy> privacy_;
+    SimWorkspace* workspace_ = nullptr;
+    QList<SimApplication> applications_;
+    QList<SimWindow> windows_; // front to back
+    QList<qint64> hidden_;
+    quint32 nextNumber_ = 100;
+    double globalTimeout_ = 6;
+    bool remoteTokensAvailable_ = true;
+    Duration remoteTokenCost_ = std::chrono::microseconds(2);
+    QList<qint64> spaces_{1};
+    qint64 currentSpace_ = 1;
+    QStringList writes_;
+    QStringList pressed_;
+    qint64 remoteTokenCreations_ = 0;
+    QList<quint64> tokenIdentifiers_;
+    QList<PostedRecord> posted_;
+    std::unique_ptr<Server> windowServer_;
+    std::unique_ptr<Tokens> tokens_;
+    QList<QPointer<AXObserver>> observers_;
+};
+
+// The simulated desktop's screens: one 1440 x 900 display at first, with a 25-point menu bar.
+class SimDisplays final : public Displays {
+    Q_OBJECT
+public:
+    SimDisplays();
+
+    QList<Display> screens() const override { return screens_; }
+    std::optional<Display> mainScreen() const override;
+    quint32 mainDisplayID() const override { return mainDisplayID_; }
+
+    // Scripting: the screens in the system's order, the index of the main screen.
+    void setScreens(QList<Display> screens, int main = 0);
+    void setMainDisplayID(quint32 id) { mainDisplayID_ = id; }
+
+private:
+    QList<Display> screens_;
+    int main_ = 0;
+    quint32 mainDisplayID_ = 1;
+};
+
+} // namespace platform

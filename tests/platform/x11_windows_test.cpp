@@ -1,0 +1,455 @@
+// The X11 window backend against a real X server (Xvfb) and window manager (openbox) of the
+// test's own, with plain windows the test opens itself.
+#include "platform/linux/x11_windows.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+#include <xcb/xcb_icccm.h>
+
+using platform::AXElement;
+using platform::AXError;
+using platform::X11Windows;
+
+namespace {
+
+class X11WindowsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (xvfb.isEmpty()) {
+            skipReason() = "Xvfb is not installed";
+            return;
+        }
+        if (openbox.isEmpty()) {
+            setUpError() = "openbox is not installed (scripts/lib/setup.sh installs it)";
+            return;
+        }
+        // A loaded machine may be slow to bring both up: a second try before giving up.
+        for (attempt() = 0; attempt() < 2; ++attempt()) {
+            stopAll();
+            skipReason().clear();
+            setUpError().clear();
+            if (!startServer(xvfb))
+                continue;
+            if (startManager(openbox))
+                return;
+        }
+    }
+
+    static bool startServer(const QString& xvfb)
+    {
+        server() = new QProcess;
+        // A display of its own, away from those of tests running beside it; -displayfd tells
+        // when the server is ready.
+        const QString number0 = QStringLiteral(":%1").arg(
+            200 + (QCoreApplication::applicationPid() * 7 + attempt()) % 5000);
+        server()->start(xvfb, {number0, QStringLiteral("-displayfd"), QStringLiteral("1"),
+                               QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp")});
+        QByteArray number;
+        const bool started = testing_support::waitUntil(
+            [&] {
+                number += server()->readAllStandardOutput();
+                return number.contains('\n') || server()->state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(30));
+        if (!started || !number.contains('\n')) {
+            skipReason() =
+                "Xvfb could not start: " + server()->readAllStandardError().toStdString();
+            return false;
+        }
+        display() = ":" + number.trimmed();
+        // Clients may still be turned away for a moment: wait until one gets in.
+        const bool open = testing_support::waitUntil(
+            [] {
+                xcb_connection_t* probe = xcb_connect(display().constData(), nullptr);
+                const bool in = !xcb_connection_has_error(probe);
+                xcb_disconnect(probe);
+                return in || server()->state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(30));
+        if (!open || server()->state() == QProcess::NotRunning) {
+            skipReason() =
+                "Xvfb could not start: " + server()->readAllStandardError().toStdString();
+            return false;
+        }
+        return true;
+    }
+
+    static bool startManager(const QString& openbox)
+    {
+        manager() = new QProcess;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
+        manager()->setProcessEnvironment(environment);
+        // Under load the manager is sometimes turned away at once: it may try again.
+        for (int start = 0; start < 5; ++start) {
+            manager()->start(openbox, {QStringLiteral("--sm-disable")});
+            const bool managed = testing_support::waitUntil(
+                [] {
+                    return X11Windows(display()).isAvailable() ||
+                           manager()->state() == QProcess::NotRunning;
+                },
+                std::chrono::seconds(30));
+            if (managed && manager()->state() != QProcess::NotRunning)
+                return true;
+            if (manager()->state() != QProcess::NotRunning)
+                break;
+        }
+        setUpError() =
+            "openbox did not take the display " + display().toStdString() +
+            (manager()->state() == QProcess::NotRunning
+                 ? " (it ended with status " + std::to_string(manager()->exitCode()) + ")"
+                 : " in 30 s") +
+            ": " + manager()->readAllStandardError().toStdString() +
+            manager()->readAllStandardOutput().toStdString();
+        return false;
+    }
+    static void TearDownTestSuite() { stopAll(); }
+
+    static void stopAll()
+    {
+        for (QProcess** process : {&manager(), &server()}) {
+            if (!*process)
+                continue;
+            (*process)->terminate();
+            if (!(*process)->waitForFinished(5000)) {
+                (*process)->kill();
+                (*process)->waitForFinished(5000);
+            }
+            delete *process;
+            *process = nullptr;
+        }
+    }
+
+    void SetUp() override
+    {
+        if (!skipReason().empty())
+            GTEST_SKIP() << skipReason();
+        ASSERT_TRUE(setUpError().empty()) << setUpError();
+        connection_ = xcb_connect(display().constData(), &screenNumber_);
+        ASSERT_FALSE(xcb_connection_has_error(connection_));
+        ewmhCookies_ = xcb_ewmh_init_atoms(connection_, &ewmh_);
+        ASSERT_TRUE(xcb_ewmh_init_atoms_replies(&ewmh_, ewmhCookies_, nullptr));
+        windows_ = std::make_unique<X11Windows>(display());
+        ASSERT_TRUE(windows_->isAvailable());
+    }
+
+    void TearDown() override
+    {
+        windows_.reset();
+        if (connection_) {
+            for (const xcb_window_t window : std::as_const(opened_))
+                xcb_destroy_window(connection_, window);
+            xcb_flush(connection_);
+            if (ewmh_.connection)
+                xcb_ewmh_connection_wipe(&ewmh_);
+            xcb_disconnect(connection_);
+        }
+    }
+
+    xcb_atom_t atom(const char* name)
+    {
+        auto* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : 0;
+        std::free(reply);
+        return found;
+    }
+
+    // A plain window of this process, mapped and managed.
+    xcb_window_t open(const QByteArray& title, QSize size, QSize minimum = {}, QSize increment = {})
+    {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const xcb_window_t window = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root, 50, 50,
+                          uint16_t(size.width()), uint16_t(size.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_icccm_set_wm_name(connection_, window, XCB_ATOM_STRING, 8, uint32_t(title.size()),
+                              title.constData());
+        const char wmClass[] = "testwin\0TestWindows\0";
+        xcb_icccm_set_wm_class(connection_, window, sizeof wmClass - 1, wmClass);
+        xcb_ewmh_set_wm_pid(&ewmh_, window, uint32_t(QCoreApplication::applicationPid()));
+        xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
+        xcb_icccm_set_wm_protocols(connection_, window, atom("WM_PROTOCOLS"), 1, &deleteWindow);
+        if (minimum.isValid() || increment.isValid()) {
+            xcb_size_hints_t hints{};
+            if (minimum.isValid())
+                xcb_icccm_size_hints_set_min_size(&hints, minimum.width(), minimum.height());
+            if (increment.isValid()) {
+                xcb_icccm_size_hints_set_base_size(&hints, minimum.width(), minimum.height());
+                xcb_icccm_size_hints_set_resize_inc(&hints, increment.width(), increment.height());
+            }
+            xcb_icccm_set_wm_normal_hints(connection_, window, &hints);
+        }
+        opened_.append(window);
+        // A manager that has just started may miss the first map: map again if so.
+        bool managed = false;
+        for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
+            xcb_unmap_window(connection_, window);
+            xcb_map_window(connection_, window);
+            xcb_flush(connection_);
+            managed = testing_support::waitUntil([&] { return numbers(false).contains(window); },
+                                                 std::chrono::seconds(4));
+        }
+        EXPECT_TRUE(managed) << "not managed: " << title.constData();
+        return window;
+    }
+
+    QList<quint32> numbers(bool onScreenOnly)
+    {
+        QList<quint32> list;
+        for (const QVariantMap& entry : windows_->windowServer().copyWindowInfo(onScreenOnly))
+            list.append(quint32(entry.value(QStringLiteral("kCGWindowNumber")).toLongLong()));
+        return list;
+    }
+    AXElement element(xcb_window_t window)
+    {
+        return {QCoreApplication::applicationPid(), X11Windows::windowHandle(window), 0};
+    }
+    template <typename T> std::optional<T> read(xcb_window_t window, const char* attribute)
+    {
+        const platform::AXValueResult result =
+            windows_->copyAttributeValue(element(window), QLatin1String(attribute));
+        if (!result.ok() || result.value.metaType() != QMetaType::fromType<T>())
+            return std::nullopt;
+        return result.value.value<T>();
+    }
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        return testing_support::waitUntil(condition, std::chrono::seconds(10));
+    }
+
+    static std::string& skipReason()
+    {
+        static std::string reason;
+        return reason;
+    }
+    static int& attempt()
+    {
+        static int count = 0;
+        return count;
+    }
+    static std::string& setUpError()
+    {
+        static std::string error;
+        return error;
+    }
+    static QByteArray& display()
+    {
+        static QByteArray name;
+        return name;
+    }
+    static QProcess*& server()
+    {
+        static QProcess* process = nullptr;
+        return process;
+    }
+    static QProcess*& manager()
+    {
+        static QProcess* process = nullptr;
+        return process;
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    int screenNumber_ = 0;
+    xcb_ewmh_connection_t ewmh_{};
+    xcb_intern_atom_cookie_t* ewmhCookies_ = nullptr;
+    std::unique_ptr<X11Windows> windows_;
+    QList<xcb_window_t> opened_;
+};
+
+TEST_F(X11WindowsTest, ListsWindowsFrontToBackWithTheirOwnersAndDecoratedFrames)
+{
+    const xcb_window_t first = open("First", {300, 200});
+    const xcb_window_t second = open("Second", {320, 240});
+    ASSERT_TRUE(waitFor([&] {
+        const QList<quint32> list = numbers(true);
+        return list.indexOf(second) >= 0 && list.indexOf(second) < list.indexOf(first);
+    })) << "the newer window is in front";
+    const auto entryOf = [&](xcb_window_t window) {
+        for (const QVariantMap& entry : windows_->windowServer().copyWindowInfo(true)) {
+            if (entry.value(QStringLiteral("kCGWindowNumber")).toLongLong() == qint64(window))
+                return entry;
+        }
+        return QVariantMap();
+    };
+    // The manager sets its decorations' extents as it takes the window.
+    EXPECT_TRUE(waitFor([&] {
+        const auto bounds = platform::WindowServer::rectFromDictionary(
+            entryOf(second).value(QStringLiteral("kCGWindowBounds")));
+        return bounds && bounds->height() > 240;
+    })) << "the title bar counts";
+    {
+        const QVariantMap entry = entryOf(second);
+        EXPECT_EQ(entry.value(QStringLiteral("kCGWindowOwnerPID")).toLongLong(),
+                  QCoreApplication::applicationPid());
+        EXPECT_EQ(entry.value(QStringLiteral("kCGWindowName")).toString(), "Second");
+        EXPECT_EQ(entry.value(QStringLiteral("kCGWindowOwnerName")).toString(), "TestWindows");
+        const auto bounds = platform::WindowServer::rectFromDictionary(
+            entry.value(QStringLiteral("kCGWindowBounds")));
+        ASSERT_TRUE(bounds);
+        EXPECT_GE(bounds->width(), 320);
+    }
+    const auto all = windows_->copyAttributeValue(
+        platform::Accessibility::createApplication(QCoreApplication::applicationPid()),
+        QStringLiteral("AXWindows"));
+    ASSERT_TRUE(all.ok());
+    EXPECT_EQ(all.value.value<QList<AXElement>>().size(), 2);
+    quint32 number = 0;
+    EXPECT_EQ(windows_->getWindow(element(first), &number), AXError::success);
+    EXPECT_EQ(number, first);
+    EXPECT_EQ(read<QString>(first, "AXSubrole"), QStringLiteral("AXStandardWindow"));
+}
+
+TEST_F(X11WindowsTest, MovesAndResizesTheDecoratedFrame)
+{
+    const xcb_window_t window = open("Moved", {300, 200});
+    ASSERT_TRUE(
+        waitFor([&] { return read<QSizeF>(window, "AXSize").value_or(QSizeF()).height() > 200; }));
+    QSignalSpy changes(&windows_->windowServer(), &platform::WindowServer::windowListChanged);
+    std::unique_ptr<platform::AXObserver> observer =
+        windows_->createObserver(QCoreApplication::applicationPid());
+    ASSERT_TRUE(observer);
+    observer->addNotification(element(window), QStringLiteral("AXWindowMoved"));
+    QSignalSpy moved(observer.get(), &platform::AXObserver::notified);
+    ASSERT_EQ(windows_->setAttributeValue(element(window), QStringLiteral("AXPosition"),
+                                          QPointF(100, 120)),
+              AXError::success);
+    EXPECT_TRUE(waitFor([&] { return read<QPointF>(window, "AXPosition") == QPointF(100, 120); }))
+        << "at " << read<QPointF>(window, "AXPosition").value_or(QPointF()).x();
+    windows_->setAttributeValue(element(window), QStringLiteral("AXSize"), QSizeF(400, 300));
+    EXPECT_TRUE(waitFor([&] { return read<QSizeF>(window, "AXSize") == QSizeF(400, 300); }));
+    EXPECT_EQ(read<QPointF>(window, "AXPosition"), QPointF(100, 120));
+    // The changes were reported on this (the main) thread.
+    EXPECT_TRUE(waitFor([&] { return !changes.isEmpty() && !moved.isEmpty(); }))
+        << changes.size() << " " << moved.size();
+}
+
+TEST_F(X11WindowsTest, SizeWritesKeepTheMinimumAndTheIncrements)
+{
+    const xcb_window_t window = open("Stepped", {300, 190}, {200, 150}, {10, 20});
+    // The manager sets its decorations' extents as it takes the window.
+    ASSERT_TRUE(
+        waitFor([&] { return read<QSizeF>(window, "AXSize").value_or(QSizeF()).height() > 190; }));
+    const QSizeF start = *read<QSizeF>(window, "AXSize");
+    const QSizeF decorations = start - QSizeF(300, 190);
+    windows_->setAttributeValue(element(window), QStringLiteral("AXSize"),
+                                QSizeF(50, 50) + decorations);
+    EXPECT_TRUE(
+        waitFor([&] { return read<QSizeF>(window, "AXSize") == QSizeF(200, 150) + decorations; }));
+    windows_->setAttributeValue(element(window), QStringLiteral("AXSize"),
+                                QSizeF(255, 199) + decorations);
+    EXPECT_TRUE(waitFor([&] {
+        return read<QSizeF>(window, "AXSize") == QSizeF(250, 190) + decorations;
+    })) << read<QSizeF>(window, "AXSize")->width()
+        << "x" << read<QSizeF>(window, "AXSize")->height();
+}
+
+TEST_F(X11WindowsTest, RaisesFocusesMinimisesAndRestores)
+{
+    const xcb_window_t back = open("Back", {200, 200});
+    const xcb_window_t front = open("Front", {200, 200});
+    // The manager focuses a new window: wait for that before raising the other one.
+    ASSERT_TRUE(waitFor([&] { return read<bool>(front, "AXMain") == true; }));
+    ASSERT_EQ(windows_->performAction(element(back), QStringLiteral("AXRaise")), AXError::success);
+    EXPECT_TRUE(waitFor([&] { return read<bool>(back, "AXMain") == true; }));
+    EXPECT_TRUE(waitFor([&] { return numbers(true).value(0) == back; }));
+    EXPECT_TRUE(
+        waitFor([&] { return windows_->activePid() == QCoreApplication::applicationPid(); }));
+
+    windows_->setAttributeValue(element(back), QStringLiteral("AXMinimized"), true);
+    EXPECT_TRUE(waitFor([&] { return read<bool>(back, "AXMinimized") == true; }));
+    EXPECT_TRUE(waitFor([&] { return !numbers(true).contains(back); }));
+    EXPECT_TRUE(numbers(false).contains(back));
+    windows_->setAttributeValue(element(back), QStringLiteral("AXMinimized"), false);
+    EXPECT_TRUE(waitFor([&] { return read<bool>(back, "AXMinimized") == false; }));
+    EXPECT_TRUE(waitFor([&] { return numbers(true).contains(back); }));
+}
+
+TEST_F(X11WindowsTest, TheCloseButtonAsksTheWindowToClose)
+{
+    const xcb_window_t window = open("Closed", {200, 200});
+    const auto button =
+        windows_->copyAttributeValue(element(window), QStringLiteral("AXCloseButton"));
+    ASSERT_TRUE(button.ok());
+    ASSERT_EQ(windows_->performAction(button.value.value<AXElement>(), QStringLiteral("AXPress")),
+              AXError::success);
+    const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
+    bool asked = false;
+    EXPECT_TRUE(waitFor([&] {
+        while (auto* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+                const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                asked =
+                    asked || (message->window == window && message->data.data32[0] == deleteWindow);
+            }
+            std::free(event);
+        }
+        return asked;
+    }));
+}
+
+TEST_F(X11WindowsTest, DesktopsAreTheSpaces)
+{
+    const xcb_window_t here = open("Here", {200, 200});
+    const xcb_window_t away = open("Away", {200, 200});
+    platform::WindowServer::Spaces* spaces = windows_->windowServer().spaces();
+    ASSERT_TRUE(spaces);
+    const int connection = spaces->mainConnectionID();
+    const QVariantList displays = spaces->copyManagedDisplaySpaces(connection);
+    ASSERT_EQ(displays.size(), 1);
+    const QVariantMap main = displays.first().toMap();
+    EXPECT_GE(main.value(QStringLiteral("Spaces")).toList().size(), 2);
+    EXPECT_EQ(main.value(QStringLiteral("Current Space")).toMap().value("ManagedSpaceID"), 1);
+
+    xcb_ewmh_request_change_wm_desktop(&ewmh_, screenNumber_, away, 1,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_flush(connection_);
+    EXPECT_TRUE(waitFor(
+        [&] { return spaces->copySpacesForWindows(connection, 7, {away}) == QList<qint64>{2}; }));
+    EXPECT_EQ(spaces->copySpacesForWindows(connection, 7, {here}), QList<qint64>{1});
+    EXPECT_TRUE(waitFor([&] { return !numbers(true).contains(away); }));
+
+    platform::WindowServer::FrontProcess* front = windows_->windowServer().frontProcess();
+    ASSERT_TRUE(front);
+    quint64 serial = 0;
+    ASSERT_EQ(front->getProcessForPID(QCoreApplication::applicationPid(), &serial), 0);
+    EXPECT_EQ(front->setFrontProcessWithOptions(serial, away, 0x200), 0);
+    EXPECT_TRUE(waitFor([&] {
+        return spaces->copyManagedDisplaySpaces(connection)
+                   .first()
+                   .toMap()
+                   .value(QStringLiteral("Current Space"))
+                   .toMap()
+                   .value("ManagedSpaceID") == 2;
+    }));
+    xcb_ewmh_request_change_current_desktop(&ewmh_, screenNumber_, 0, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+}
+
+TEST(X11WindowsAbsentTest, WithoutADisplayItAnswersNothing)
+{
+    X11Windows windows(QByteArrayLiteral(":65000"));
+    EXPECT_FALSE(windows.isAvailable());
+    EXPECT_FALSE(windows.isProcessTrusted());
+    EXPECT_TRUE(windows.windowServer().copyWindowInfo(false).isEmpty());
+    EXPECT_FALSE(windows.windowServer().spaces());
+    EXPECT_FALSE(windows
+                     .copyAttributeValue(platform::Accessibility::createApplication(1),
+                                         QStringLiteral("AXWindows"))
+                     .ok());
+    EXPECT_FALSE(windows.activePid());
+}
+
+} // namespace
