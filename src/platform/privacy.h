@@ -38,9 +38,9 @@ public:
     virtual bool openSettingsPane(const QUrl& address) = 0;
     // What request() does for the access now; it may change once the user has answered.
     virtual GrantingWay grantingWay(PrivacyAccess access) const = 0;
-    // Where the system has no settings pane for the access, what it still lacks outside this
-    // program and what the user does for it, in the interface language; empty where the
-    // settings pane is the way, or where nothing is missing beyond the agreement.
+    // Where the system has no settings pane for the access, what it still lacks (the user's
+    // agreement, or a set-up outside this program) and what the user does for it, in the
+    // interface language; empty where the settings pane is the way, or nothing is missing.
     virtual QString grantingHelp(PrivacyAccess access) const = 0;
 };
 

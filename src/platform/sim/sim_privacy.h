@@ -41,8 +41,6 @@ public:
         help_ = std::move(help);
         ways_ = ways;
     }
-    // What the help says from now on (the desktop's set-up changed).
-    void setGrantingHelp(PrivacyAccess access, QString help) { help_[index(access)] = help; }
 
     // Records.
     const QList<PrivacyAccess>& requests() const { return requests_; }
