@@ -1,6 +1,8 @@
 #include "platform/input_event.h"
 #include "platform/key_codes.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
