@@ -63,7 +63,7 @@ TEST_F(FileHasherTest, FilesAroundWholeChunksMatchAnotherImplementation)
     for (int size : {mebibyte - 1, 2 * mebibyte, 2 * mebibyte + 1}) {
         QByteArray data(size, '\0');
         for (int i = 0; i < size; ++i)
-            data[i] = char((i * 7919) >> 3);
+            data[i] = char((unsigned(i) * 7919u) >> 3);
         const QString file = makeFile("data", data);
         for (HashKind::Value kind : HashKind::all) {
             SCOPED_TRACE((HashKind::label(kind) + ' ' + QString::number(size)).toStdString());
