@@ -1,5 +1,7 @@
 #include "platform/linux/x11_windows.h"
 
+#include "platform/ax_notification_observer.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QHash>
@@ -37,7 +39,6 @@ struct Extents {
 class X11Windows::Impl {
 public:
     class Server;
-    class Observer;
 
     explicit Impl(const QByteArray& display);
     ~Impl();
@@ -102,7 +103,7 @@ public:
     std::unique_ptr<Server> server_;
 
     mutable std::mutex mutex_; // guards what follows
-    QList<QPointer<Observer>> observers_;
+    QList<QPointer<AXNotificationObserver>> observers_;
     QList<xcb_window_t> known_;
     std::optional<qint64> frontPid_;
     std::function<void(qint64)> activated_;
@@ -206,43 +207,6 @@ public:
 
 private:
     Impl& impl_;
-};
-
-class X11Windows::Impl::Observer final : public AXObserver {
-public:
-    explicit Observer(qint64 pid) : pid_(pid) {}
-    AXError addNotification(const AXElement& element, const QString& notification) override
-    {
-        if (element.pid != pid_)
-            return AXError::illegalArgument;
-        std::lock_guard guard(mutex_);
-        registrations_.append({element.handle, notification});
-        return AXError::success;
-    }
-    AXError removeNotification(const AXElement& element, const QString& notification) override
-    {
-        std::lock_guard guard(mutex_);
-        return registrations_.removeOne(qMakePair(element.handle, notification)) ? AXError::success
-                                                                                 : AXError::noValue;
-    }
-    // Main thread.
-    void deliver(qint64 pid, quint64 handle, const QString& notification)
-    {
-        if (pid != pid_)
-            return;
-        {
-            std::lock_guard guard(mutex_);
-            if (!registrations_.contains(qMakePair(handle, notification)) &&
-                !registrations_.contains(qMakePair(quint64(0), notification)))
-                return;
-        }
-        emit notified(AXElement{pid, handle, 0}, notification);
-    }
-
-private:
-    qint64 pid_;
-    std::mutex mutex_;
-    QList<QPair<quint64, QString>> registrations_;
 };
 
 X11Windows::Impl::Impl(const QByteArray& display) : server_(std::make_unique<Server>(*this))
@@ -684,21 +648,21 @@ void X11Windows::Impl::readEvents()
         }
         frontPid_ = front;
     }
-    QList<QPointer<Observer>> observers;
+    QList<QPointer<AXNotificationObserver>> observers;
     {
         std::lock_guard guard(mutex_);
         observers_.removeAll(nullptr);
         observers = observers_;
     }
     for (const auto& [pid, handle, notification] : std::as_const(notes)) {
-        for (const QPointer<Observer>& observer : std::as_const(observers)) {
+        for (const QPointer<AXNotificationObserver>& observer : std::as_const(observers)) {
             if (observer)
                 observer->deliver(pid, handle, notification);
         }
     }
     // A gone window's process is unknown now; every observer hears of it.
     for (const xcb_window_t window : std::as_const(gone)) {
-        for (const QPointer<Observer>& observer : std::as_const(observers)) {
+        for (const QPointer<AXNotificationObserver>& observer : std::as_const(observers)) {
             if (observer)
                 observer->notified(AXElement{0, window, 0}, QStringLiteral("AXUIElementDestroyed"));
         }
@@ -922,7 +886,7 @@ std::unique_ptr<AXObserver> X11Windows::createObserver(qint64 pid)
 {
     if (!impl_->available())
         return nullptr;
-    auto observer = std::make_unique<Impl::Observer>(pid);
+    auto observer = std::make_unique<AXNotificationObserver>(pid, Qt::DirectConnection);
     std::lock_guard guard(impl_->mutex_);
     impl_->observers_.append(observer.get());
     return observer;

@@ -1,5 +1,6 @@
 #include "platform/sim/sim_windows.h"
 
+#include "platform/ax_notification_observer.h"
 #include "platform/privacy.h"
 #include "platform/scheduler.h"
 #include "platform/sim/sim_privacy.h"
@@ -210,48 +211,6 @@ public:
 
 private:
     SimWindows& windows_;
-};
-
-class SimWindows::Observer final : public AXObserver {
-public:
-    explicit Observer(qint64 pid) : pid_(pid) {}
-
-    AXError addNotification(const AXElement& element, const QString& notification) override
-    {
-        if (element.pid != pid_)
-            return AXError::illegalArgument;
-        std::lock_guard lock(mutex_);
-        registrations_.append({element.handle, notification});
-        return AXError::success;
-    }
-    AXError removeNotification(const AXElement& element, const QString& notification) override
-    {
-        std::lock_guard lock(mutex_);
-        return registrations_.removeOne(qMakePair(element.handle, notification)) ? AXError::success
-                                                                                 : AXError::noValue;
-    }
-    // Called on any thread; delivered on the observer's thread.
-    void deliver(qint64 pid, quint64 handle, const QString& notification)
-    {
-        if (pid != pid_)
-            return;
-        {
-            std::lock_guard lock(mutex_);
-            // A notification registered on the application covers all its elements.
-            if (!registrations_.contains(qMakePair(handle, notification)) &&
-                !registrations_.contains(qMakePair(quint64(0), notification)))
-                return;
-        }
-        const AXElement element{pid, handle, 0};
-        QMetaObject::invokeMethod(
-            this, [this, element, notification] { emit notified(element, notification); },
-            Qt::QueuedConnection);
-    }
-
-private:
-    qint64 pid_;
-    std::mutex mutex_;
-    QList<QPair<quint64, QString>> registrations_;
 };
 
 SimWindows::SimWindows(std::function<void(Duration)> wait, std::shared_ptr<Scheduler> scheduler,
@@ -707,7 +666,7 @@ std::unique_ptr<AXObserver> SimWindows::createObserver(qint64 pid)
     std::lock_guard lock(mutex_);
     if (!findApplication(pid))
         return nullptr;
-    auto observer = std::make_unique<Observer>(pid);
+    auto observer = std::make_unique<AXNotificationObserver>(pid, Qt::QueuedConnection);
     observers_.append(observer.get());
     return observer;
 }
@@ -715,8 +674,8 @@ std::unique_ptr<AXObserver> SimWindows::createObserver(qint64 pid)
 void SimWindows::notify(qint64 pid, quint64 handle, const QString& notification)
 {
     observers_.removeAll(nullptr);
-    for (const QPointer<AXObserver>& observer : std::as_const(observers_))
-        static_cast<Observer*>(observer.data())->deliver(pid, handle, notification);
+    for (const QPointer<AXNotificationObserver>& observer : std::as_const(observers_))
+        observer->deliver(pid, handle, notification);
 }
 
 void SimWindows::changed()

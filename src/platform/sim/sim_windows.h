@@ -17,6 +17,8 @@
 
 namespace platform {
 
+class AXNotificationObserver;
+
 class Scheduler;
 class SimPrivacy;
 class SimWorkspace;
@@ -158,7 +160,6 @@ public:
 private:
     class Server;
     class Tokens;
-    class Observer;
     friend class Server;
     friend class Tokens;
 
@@ -198,7 +199,7 @@ private:
     QList<PostedRecord> posted_;
     std::unique_ptr<Server> windowServer_;
     std::unique_ptr<Tokens> tokens_;
-    QList<QPointer<AXObserver>> observers_;
+    QList<QPointer<AXNotificationObserver>> observers_;
 };
 
 // The simulated desktop's screens: one 1440 x 900 display at first, with a 25-point menu bar.
