@@ -27,58 +27,12 @@ namespace FileOps {
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
+using FileTree::Descriptor;
+using FileTree::listNames;
 
 int openFolder(int parent, const char* name)
 {
     return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-// The names inside an open folder, "." and ".." left out.
-int listNames(int folder, std::vector<QByteArray>* names)
-{
-    const int copy = ::dup(folder);
-    if (copy < 0)
-        return errno;
-    DIR* stream = ::fdopendir(copy);
-    if (!stream) {
-        const int error = errno;
-        ::close(copy);
-        return error;
-    }
-    std::unique_ptr<DIR, int (*)(DIR*)> closer(stream, ::closedir);
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(stream);
-        if (!entry)
-            return errno;
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        names->emplace_back(name);
-    }
 }
 
 qint64 regularBytesUnder(int folder)
@@ -408,18 +362,8 @@ TransferOutcome transfer(const QStringList& sources, const QString& destinationP
         const QString item = FileNames::absolute(source);
         if (move && FileNames::folderOf(item) == destination)
             continue;
-        // On resolved paths too: a destination reached through a link is still inside.
-        // (An item that is a link is copied as a link, so only the folders above it count.)
-        const QString realFolder = QFileInfo(FileNames::folderOf(item)).canonicalFilePath();
-        const QString realItem = realFolder.isEmpty()
-                                     ? QString()
-                                     : FileNames::child(realFolder, FileNames::nameOf(item));
-        if (FileNames::isWithin(destination, item) ||
-            (!realItem.isEmpty() && !realDestination.isEmpty() &&
-             FileNames::isWithin(realDestination, realItem))) {
-            outcome.error = FileOpError{
-                tr(QT_TRANSLATE_NOOP("FileOps", "Cannot move or copy “%1” into itself."))
-                    .arg(FileNames::nameOf(item))};
+        if (auto refusal = refuseIntoItself(item, destination, realDestination)) {
+            outcome.error = *refusal;
             break;
         }
         const bool isFolder = FileTree::isFolder(item) && !QFileInfo(item).isSymLink();

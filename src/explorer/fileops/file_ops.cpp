@@ -79,18 +79,8 @@ FileResult<QStringList> transferNow(const QStringList& items, const QString& des
         const QString item = FileNames::absolute(path);
         if (move && FileNames::folderOf(item) == destination)
             continue;
-        // Through links too: a folder copied into itself would never end. (A link itself
-        // is copied as a link, so only the folders above it are resolved.)
-        const QString realFolder = QFileInfo(FileNames::folderOf(item)).canonicalFilePath();
-        const QString realItem = realFolder.isEmpty()
-                                     ? QString()
-                                     : FileNames::child(realFolder, FileNames::nameOf(item));
-        if (FileNames::isWithin(destination, item) ||
-            (!realItem.isEmpty() && !realDestination.isEmpty() &&
-             FileNames::isWithin(realDestination, realItem)))
-            return FileOpError{
-                tr(QT_TRANSLATE_NOOP("FileOps", "Cannot move or copy “%1” into itself."))
-                    .arg(FileNames::nameOf(item))};
+        if (auto refusal = refuseIntoItself(item, destination, realDestination))
+            return *refusal;
         const bool isFolder = FileTree::isFolder(item);
         auto made = createFresh(
             [&] {
@@ -339,6 +329,22 @@ void copyPaths(const QStringList& items)
 void openInTerminal(const QString& folder)
 {
     platform::Platform::current().workspace().openTerminal(folder);
+}
+
+std::optional<FileOpError> refuseIntoItself(const QString& item, const QString& destination,
+                                            const QString& realDestination)
+{
+    // Through links too: a folder copied into itself would never end. (A link itself is
+    // copied as a link, so only the folders above it are resolved.)
+    const QString realFolder = QFileInfo(FileNames::folderOf(item)).canonicalFilePath();
+    const QString realItem =
+        realFolder.isEmpty() ? QString() : FileNames::child(realFolder, FileNames::nameOf(item));
+    if (FileNames::isWithin(destination, item) ||
+        (!realItem.isEmpty() && !realDestination.isEmpty() &&
+         FileNames::isWithin(realDestination, realItem)))
+        return FileOpError{tr(QT_TRANSLATE_NOOP("FileOps", "Cannot move or copy “%1” into itself."))
+                               .arg(FileNames::nameOf(item))};
+    return std::nullopt;
 }
 
 bool sameVolume(const QString& first, const QString& second)

@@ -48,6 +48,11 @@ QFuture<FileResult<QString>> zip(const QStringList& items);
 // other than 0 fails with the tool's error output.
 QFuture<FileResult<void>> run(const QString& tool, const QStringList& arguments,
                               const QString& workingDirectory);
+// The refusal to move or copy `item` (absolute and clean) into itself: `destination` (absolute
+// and clean) is the item or lies inside it, as written or once links in the folders above are
+// resolved (`realDestination`: the destination's canonical path, empty when it has none).
+std::optional<FileOpError> refuseIntoItself(const QString& item, const QString& destination,
+                                            const QString& realDestination);
 // Whether both items lie on one volume (false when either cannot be read).
 bool sameVolume(const QString& first, const QString& second);
 // Puts the items' paths on the pasteboard as one text, a line each, in order.

@@ -20,59 +20,9 @@ namespace {
 
 constexpr size_t chunkSize = 1024 * 1024;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now, reporting a failure (a write that did not reach the disk).
-    int close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
 QByteArray encoded(const QString& path)
 {
     return QFile::encodeName(path);
-}
-
-// The names inside an open folder, "." and ".." left out.
-int listNames(int folder, std::vector<QByteArray>* names)
-{
-    const int copy = ::dup(folder);
-    if (copy < 0)
-        return errno;
-    DIR* stream = ::fdopendir(copy);
-    if (!stream) {
-        const int error = errno;
-        ::close(copy);
-        return error;
-    }
-    std::unique_ptr<DIR, int (*)(DIR*)> closer(stream, ::closedir);
-    ::rewinddir(stream);
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(stream);
-        if (!entry)
-            return errno;
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names->push_back(name);
-    }
 }
 
 int removeAt(int folder, const char* name, bool makeWritable)
@@ -217,6 +167,43 @@ private:
 };
 
 } // namespace
+
+Descriptor::~Descriptor()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int Descriptor::close()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+int listNames(int folder, std::vector<QByteArray>* names)
+{
+    const int copy = ::dup(folder);
+    if (copy < 0)
+        return errno;
+    DIR* stream = ::fdopendir(copy);
+    if (!stream) {
+        const int error = errno;
+        ::close(copy);
+        return error;
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> closer(stream, ::closedir);
+    ::rewinddir(stream);
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream);
+        if (!entry)
+            return errno;
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names->push_back(name);
+    }
+}
 
 bool exists(const QString& path)
 {

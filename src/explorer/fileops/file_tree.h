@@ -1,11 +1,34 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 // Items on disk and the trees under them, walked through folder descriptors and never
 // through links: a link is copied, moved or removed as a link, whatever it points to.
 // Functions that change something return 0 or the system's error number (errno).
 namespace FileTree {
+
+// An open file or folder descriptor (or -1), closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor();
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now, reporting a failure (a write that did not reach the disk): 0 or errno.
+    int close();
+
+private:
+    int fd_;
+};
+
+// The names inside an open folder, "." and ".." left out: 0 or errno.
+int listNames(int folder, std::vector<QByteArray>* names);
 
 // Whether anything is at `path`, a dangling link included.
 bool exists(const QString& path);
