@@ -4,42 +4,18 @@
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
-#include "settings/prefs_store.h"
 #include "support/test_support.h"
 #include "windows/coords.h"
 #include "windows/fill_suggest.h"
+#include "windows/mover_test_support.h"
 #include "windows/window_mover.h"
-
-#include <QTemporaryDir>
 
 using platform::Display;
 using platform::SimWindow;
 
-// Failures show rectangles as numbers.
-inline void PrintTo(const QRectF& rect, std::ostream* out)
-{
-    *out << "(" << rect.x() << ", " << rect.y() << ", " << rect.width() << ", " << rect.height()
-         << ")";
-}
-
 namespace {
 
 constexpr qint64 moverPid = 42;
-
-// The process's settings store, made on a desktop that outlives every test (the store keeps
-// the scheduler it was made with).
-PrefsStore& moverPrefs()
-{
-    static PrefsStore& store = []() -> PrefsStore& {
-        static QTemporaryDir root;
-        static platform::SimDesktop desktop(root.path());
-        static const std::unique_ptr<platform::Platform> platform =
-            desktop.makePlatform(platform::Bundle::main());
-        platform::ScopedPlatform installation(*platform);
-        return PrefsStore::shared();
-    }();
-    return store;
-}
 
 Display display(QRectF frame, QRectF visible, quint32 number)
 {
