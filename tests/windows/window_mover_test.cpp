@@ -86,22 +86,6 @@ protected:
 
 const QRectF freeFrame(100, 125, 800, 600);
 
-std::string snapActionName(Action::Kind action)
-{
-    switch (action) {
-    case Action::snapLeft:
-        return "snapLeft";
-    case Action::snapRight:
-        return "snapRight";
-    case Action::snapUp:
-        return "snapUp";
-    case Action::snapDown:
-        return "snapDown";
-    default:
-        return "another action";
-    }
-}
-
 TEST(LayoutZoneTest, RawValuesAreTheCaseNamesAndOnlyThose)
 {
     for (const LayoutZone zone : LayoutZones::allCases)
@@ -305,7 +289,7 @@ TEST_F(WindowMoverTest, WinArrowTables)
     for (const Case& c : cases) {
         const std::string name =
             (c.from ? LayoutZones::rawValue(*c.from).toStdString() : std::string("free")) + " " +
-            snapActionName(c.action) + (c.corners ? "" : " without corners");
+            std::string(actionName(c.action)) + (c.corners ? "" : " without corners");
         moverPrefs().update([&](AppPrefs& p) { p.snapping.snapToCorners = c.corners; });
         const QRectF start = c.from ? WindowMover::rect(*c.from, primary()) : freeFrame;
         const quint32 window = open(start);
