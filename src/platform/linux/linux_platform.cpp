@@ -51,6 +51,11 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
                                                         standardDomain, defaultsEnvironment);
 
     auto windows = std::make_shared<X11Windows>();
+    auto displays = std::make_shared<QtDisplays>([windows] { return windows->workArea(); });
+    windows->setWorkAreaHandler([weak = std::weak_ptr<QtDisplays>(displays)] {
+        if (const std::shared_ptr<QtDisplays> shown = weak.lock())
+            shown->workAreaChanged();
+    });
 
     Platform::Services services{
         .bundle = bundle,
@@ -85,7 +90,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .pasteboard = std::make_shared<QtPasteboard>(),
         .accessibility = windows,
         .windowServer = std::shared_ptr<WindowServer>(windows, &windows->windowServer()),
-        .displays = std::make_shared<QtDisplays>(),
+        .displays = displays,
     };
     return std::make_unique<Platform>(std::move(services));
 }
