@@ -19,6 +19,9 @@ public:
     virtual bool setString(const QString& text) = 0;
     // The plain text on the pasteboard; none when it holds no text.
     virtual std::optional<QString> string() const = 0;
+    // A number that grows by one each time the pasteboard's contents change, whoever changes
+    // them (this program or another); what changed is not told. Any thread.
+    virtual qint64 changeCount() const = 0;
 };
 
 } // namespace platform

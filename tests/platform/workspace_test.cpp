@@ -41,6 +41,7 @@ TEST(QtPasteboard, WithoutAGraphicalApplicationNothingIsWrittenOrRead)
     platform::QtPasteboard pasteboard;
     EXPECT_FALSE(pasteboard.setString(QStringLiteral("text")));
     EXPECT_FALSE(pasteboard.string());
+    EXPECT_EQ(pasteboard.changeCount(), 0);
 }
 
 TEST(SimWorkspace, CaptureUrlStartsTheCaptureProgramOnlyWhenItIsNotRunning)

@@ -13,6 +13,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         text_ = text;
+        ++changeCount_;
         return true;
     }
     std::optional<QString> string() const override
@@ -20,10 +21,16 @@ public:
         std::lock_guard lock(mutex_);
         return text_;
     }
+    qint64 changeCount() const override
+    {
+        std::lock_guard lock(mutex_);
+        return changeCount_;
+    }
 
 private:
     mutable std::mutex mutex_;
     std::optional<QString> text_;
+    qint64 changeCount_ = 0;
 };
 
 } // namespace platform
