@@ -100,4 +100,39 @@
         <translation>%1 Po</translation>
     </message>
 </context>
+<context>
+    <name>ViewChoice</name>
+    <message>
+        <source>Extra large icons</source>
+        <translation>Très grandes icônes</translation>
+    </message>
+    <message>
+        <source>Large icons</source>
+        <translation>Grandes icônes</translation>
+    </message>
+    <message>
+        <source>Medium icons</source>
+        <translation>Icônes moyennes</translation>
+    </message>
+    <message>
+        <source>Small icons</source>
+        <translation>Petites icônes</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Détails</translation>
+    </message>
+    <message>
+        <source>Tiles</source>
+        <translation>Mosaïques</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Contenu</translation>
+    </message>
+</context>
 </TS>
