@@ -33,7 +33,7 @@ QString libraryText(struct archive* handle)
 }
 
 // Results of warning level or better go on; failures end the read.
-bool failed(int result)
+bool isReadFailure(int result)
 {
     return result < ARCHIVE_WARN;
 }
@@ -68,8 +68,8 @@ FileResult<std::unique_ptr<ArchiveReader>> ArchiveReader::open(const QString& pa
     std::unique_ptr<ArchiveReader> reader(new ArchiveReader(path, handle));
     ::archive_read_support_filter_all(handle);
     ::archive_read_support_format_all(handle);
-    if (failed(::archive_read_open_filename(handle, QFile::encodeName(path).constData(),
-                                            openBlockSize)))
+    if (isReadFailure(::archive_read_open_filename(handle, QFile::encodeName(path).constData(),
+                                                   openBlockSize)))
         return reader->error();
     return reader;
 }
@@ -99,7 +99,7 @@ FileResult<bool> ArchiveReader::next()
     const int result = ::archive_read_next_header(handle_.get(), &entry_);
     if (result == ARCHIVE_EOF)
         return false;
-    if (failed(result) || !entry_)
+    if (isReadFailure(result) || !entry_)
         return error();
     return true;
 }
@@ -162,7 +162,7 @@ std::optional<ArchiveReader::Header> ArchiveReader::header() const
 
 FileResult<void> ArchiveReader::skipData()
 {
-    if (failed(::archive_read_data_skip(handle_.get())))
+    if (isReadFailure(::archive_read_data_skip(handle_.get())))
         return error();
     return {};
 }
