@@ -3,6 +3,7 @@
 // File hashing beside the system's digest tool: one run of each over the same 1 GiB file, made
 // in a temporary folder (and so in the page cache) and removed afterwards. sha256_vs_openssl is
 // our throughput over the tool's; the goal is at least 0.95.
+#include "explorer/fileops/archive_browser.h"
 #include "explorer/fileops/copy_engine.h"
 #include "explorer/fileops/file_tree.h"
 #include "explorer/fileops/transfer_control.h"
@@ -21,6 +22,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -253,5 +256,193 @@ BENCHMARK(BM_CopyAndMoveBesideCpAndMv)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The archive browser beside bsdtar: listing and extracting a large tar.gz and a large zip of
+// the same tree (20,000 small files in 200 folders and four 32 MiB files of text-like data),
+// made by bsdtar beforehand. Listing is ours from a cold index (the archive touched first, so
+// its headers are read again) beside `bsdtar -tf` writing to the null device; extraction is ours
+// into a fresh folder beside `bsdtar -xf`, the better of two runs each in both orders, written
+// data flushed and removed between runs (untimed). Ours extracts from a cold index too (the
+// headers are read once before the data pass), and extract_warm_* once the archive was listed,
+// as it is after browsing it. Counters are bsdtar's time over ours (goal >= 0.8).
+
+constexpr int archiveFolders = 200;
+constexpr int archiveFilesPerFolder = 100;
+constexpr int archiveBigFiles = 4;
+constexpr qint64 archiveBigSize = 32 * mebibyte;
+
+bool writeTextLike(const QString& path, qint64 size, std::uint64_t seed)
+{
+    static const char* const words[] = {"archive ", "folder ", "entry ", "explorer ", "data ",
+                                        "header ",  "stream ", "block ", "name ",     "tree\n"};
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text;
+    text.reserve(qsizetype(std::min(size, mebibyte)) + 16);
+    std::uint64_t state = seed | 1;
+    qint64 written = 0;
+    while (written < size) {
+        text.clear();
+        while (text.size() < std::min<qint64>(mebibyte, size - written)) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            text += words[state % 10];
+        }
+        text.truncate(qsizetype(std::min<qint64>(text.size(), size - written)));
+        if (file.write(text) != text.size())
+            return false;
+        written += text.size();
+    }
+    return true;
+}
+
+bool makeArchiveTree(const QString& root)
+{
+    for (int folder = 0; folder < archiveFolders; ++folder) {
+        const QString dir = root + QStringLiteral("/folder %1").arg(folder);
+        if (!QDir().mkpath(dir))
+            return false;
+        for (int file = 0; file < archiveFilesPerFolder; ++file) {
+            const int index = folder * archiveFilesPerFolder + file;
+            const qint64 size = 100 + (qint64(index) * 7919) % 8000;
+            if (!writeTextLike(dir + QStringLiteral("/file %1.txt").arg(file), size, index + 1))
+                return false;
+        }
+    }
+    for (int big = 0; big < archiveBigFiles; ++big) {
+        if (!writeTextLike(root + QStringLiteral("/big %1.log").arg(big), archiveBigSize,
+                           0x51ed + big))
+            return false;
+    }
+    return true;
+}
+
+double runQuietTool(const QString& tool, const QStringList& arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(tool, arguments);
+    process.waitForFinished(-1);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? seconds : -1;
+}
+
+// A new modification time, so that the next use reads the archive's headers again.
+void touchArchive(const QString& archive, int generation)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + generation, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(archive).constData(), times, 0);
+}
+
+struct ArchiveFigures {
+    double list = 0;
+    double extract = 0;
+    double extractWarm = 0;
+    double oursListMs = 0;
+    double oursExtractS = 0;
+};
+
+ArchiveFigures archiveBesideBsdtar(benchmark::State& state, const QString& base,
+                                   const QString& archive)
+{
+    const QString bsdtar = QStringLiteral("/usr/bin/bsdtar");
+    static int generation = 0;
+    ArchiveFigures figures;
+
+    double theirsList = runQuietTool(bsdtar, {QStringLiteral("-tf"), archive});
+    touchArchive(archive, ++generation);
+    QElapsedTimer timer;
+    timer.start();
+    const bool listed = ArchiveBrowser::items({archive, QString()}, true).ok();
+    double oursList = double(timer.nsecsElapsed()) / 1e9;
+    theirsList = std::min(theirsList, runQuietTool(bsdtar, {QStringLiteral("-tf"), archive}));
+    touchArchive(archive, ++generation);
+    timer.restart();
+    const bool listedAgain = ArchiveBrowser::items({archive, QString()}, true).ok();
+    oursList = std::min(oursList, double(timer.nsecsElapsed()) / 1e9);
+
+    const QString target = base + QStringLiteral("/extracted");
+    // mode: 0 bsdtar, 1 ours from a cold index, 2 ours after a listing.
+    const auto once = [&](int mode) {
+        QDir().mkpath(target);
+        if (mode == 1)
+            touchArchive(archive, ++generation);
+        if (mode == 2)
+            ArchiveBrowser::items({archive, QString()}, true);
+        ::sync();
+        QElapsedTimer clock;
+        clock.start();
+        double seconds = -1;
+        if (mode == 0)
+            seconds = runQuietTool(bsdtar,
+                                   {QStringLiteral("-xf"), archive, QStringLiteral("-C"), target});
+        else if (ArchiveBrowser::extract({QString()}, archive, QString(), target).ok())
+            seconds = double(clock.nsecsElapsed()) / 1e9;
+        ::sync();
+        FileTree::remove(target);
+        ::sync();
+        return seconds;
+    };
+    const double theirs = once(0);
+    const double ours = once(1);
+    const double warm = once(2);
+    const double warmAgain = once(2);
+    const double oursAgain = once(1);
+    const double theirsAgain = once(0);
+    if (!listed || !listedAgain || theirsList <= 0 || theirs <= 0 || ours <= 0 || warm <= 0 ||
+        oursAgain <= 0 || warmAgain <= 0 || theirsAgain <= 0) {
+        state.SkipWithError("a listing or an extraction failed");
+        return figures;
+    }
+    const double theirsBest = std::min(theirs, theirsAgain);
+    figures.list = theirsList / oursList;
+    figures.extract = theirsBest / std::min(ours, oursAgain);
+    figures.extractWarm = theirsBest / std::min(warm, warmAgain);
+    figures.oursListMs = oursList * 1000;
+    figures.oursExtractS = std::min(ours, oursAgain);
+    return figures;
+}
+
+void BM_ArchivesBesideBsdtar(benchmark::State& state)
+{
+    MachinePlatform machine;
+    QTemporaryDir folder;
+    const QString tree = folder.path() + QStringLiteral("/Tree");
+    const QString tarGz = folder.path() + QStringLiteral("/large.tar.gz");
+    const QString zip = folder.path() + QStringLiteral("/large.zip");
+    const QString bsdtar = QStringLiteral("/usr/bin/bsdtar");
+    if (!folder.isValid() || !QFileInfo(bsdtar).isExecutable() || !makeArchiveTree(tree) ||
+        runQuietTool(bsdtar, {QStringLiteral("-czf"), tarGz, QStringLiteral("-C"), tree,
+                              QStringLiteral(".")}) < 0 ||
+        runQuietTool(bsdtar,
+                     {QStringLiteral("--format"), QStringLiteral("zip"), QStringLiteral("-cf"), zip,
+                      QStringLiteral("-C"), tree, QStringLiteral(".")}) < 0) {
+        state.SkipWithError("needs bsdtar and about 600 MiB of temporary space");
+        return;
+    }
+    FileTree::remove(tree);
+    ::sync();
+
+    for (auto _ : state) {
+        const ArchiveFigures gz = archiveBesideBsdtar(state, folder.path(), tarGz);
+        const ArchiveFigures zipped = archiveBesideBsdtar(state, folder.path(), zip);
+        state.counters["list_vs_bsdtar"] = std::min(gz.list, zipped.list);
+        state.counters["extract_vs_bsdtar"] = std::min(gz.extract, zipped.extract);
+        state.counters["tgz_list_vs_bsdtar"] = gz.list;
+        state.counters["tgz_extract_vs_bsdtar"] = gz.extract;
+        state.counters["tgz_extract_warm_vs_bsdtar"] = gz.extractWarm;
+        state.counters["zip_list_vs_bsdtar"] = zipped.list;
+        state.counters["zip_extract_vs_bsdtar"] = zipped.extract;
+        state.counters["zip_extract_warm_vs_bsdtar"] = zipped.extractWarm;
+        state.counters["ours_tgz_list_ms"] = gz.oursListMs;
+        state.counters["ours_zip_list_ms"] = zipped.oursListMs;
+        state.SetIterationTime(gz.oursExtractS + zipped.oursExtractS);
+    }
+}
+BENCHMARK(BM_ArchivesBesideBsdtar)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,6 +11,46 @@
 <context>
     <name>FileOps</name>
     <message>
+        <source>Could not read the archive.</source>
+        <translation>Impossible de lire l’archive.</translation>
+    </message>
+    <message>
+        <source>“%1” is password-protected. Tavelin Explorer cannot open protected archives yet.</source>
+        <translation>« %1 » est protégé par un mot de passe. Tavelin Explorer ne peut pas encore ouvrir les archives protégées.</translation>
+    </message>
+    <message>
+        <source>“%1” could not be read. %2</source>
+        <translation>« %1 » n’a pas pu être lu. %2</translation>
+    </message>
+    <message>
+        <source>“%1” is password-protected. Tavelin Explorer cannot extract protected files yet.</source>
+        <translation>« %1 » est protégé par un mot de passe. Tavelin Explorer ne peut pas encore extraire les fichiers protégés.</translation>
+    </message>
+    <message>
+        <source>There is not enough space to extract “%1”: %2 needed, %3 free.</source>
+        <translation>Il n’y a pas assez d’espace pour extraire « %1 » : %2 nécessaires, %3 libres.</translation>
+    </message>
+    <message>
+        <source>“%1” was not found in this archive.</source>
+        <translation>« %1 » est introuvable dans cette archive.</translation>
+    </message>
+    <message>
+        <source>File folder</source>
+        <translation>Dossier de fichiers</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Could not create “%1”: %2</source>
+        <translation>Impossible de créer « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>Invalid file name.</source>
+        <translation>Nom de fichier non valide.</translation>
+    </message>
+    <message>
         <source>Cancelled.</source>
         <translation>Annulé.</translation>
     </message>
@@ -98,6 +138,41 @@
     <message>
         <source>%1 PB</source>
         <translation>%1 Po</translation>
+    </message>
+</context>
+<context>
+    <name>ViewChoice</name>
+    <message>
+        <source>Extra large icons</source>
+        <translation>Très grandes icônes</translation>
+    </message>
+    <message>
+        <source>Large icons</source>
+        <translation>Grandes icônes</translation>
+    </message>
+    <message>
+        <source>Medium icons</source>
+        <translation>Icônes moyennes</translation>
+    </message>
+    <message>
+        <source>Small icons</source>
+        <translation>Petites icônes</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Détails</translation>
+    </message>
+    <message>
+        <source>Tiles</source>
+        <translation>Mosaïques</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Contenu</translation>
     </message>
 </context>
 </TS>

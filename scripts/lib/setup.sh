@@ -10,7 +10,7 @@ TAVELIN_PACKAGES=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-svg-dev libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libavfilter-dev libswscale-dev
   libswresample-dev libavdevice-dev
-  libarchive-dev libssl-dev libplist-dev zip libarchive-tools
+  libarchive-dev libssl-dev libplist-dev zip unzip libarchive-tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-daemon desktop-file-utils
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xkb-dev openbox

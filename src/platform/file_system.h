@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -13,5 +15,15 @@ int renameNoReplace(const QString& from, const QString& to);
 // "Photos 3". The last extension stays at the end, except for folders and names that begin
 // with their only dot.
 QString numberedName(const QString& name, int number, bool isDirectory);
+
+// The tag names the desktop keeps with the item at `path` (the link itself for a link), in
+// their stored order; empty when it has none or they cannot be read.
+QStringList fileTags(const QString& path);
+// Stores `tags` as the item's tag names (an empty list removes them). False when the item's
+// tags cannot be written.
+bool setFileTags(const QString& path, const QStringList& tags);
+// The names the desktop hides in `folder` besides those that begin with a dot; empty when
+// there is no such list.
+QSet<QString> hiddenNames(const QString& folder);
 
 } // namespace platform

@@ -41,6 +41,7 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.folderEvents);
     Q_ASSERT(services_.volumes);
     Q_ASSERT(services_.fileCopy);
+    Q_ASSERT(services_.extractionWrites);
     Q_ASSERT(services_.pasteboard);
     Q_ASSERT(services_.accessibility);
     Q_ASSERT(services_.windowServer);

@@ -13,6 +13,7 @@ class CommandRunner;
 class Displays;
 class DistributedNotifications;
 class EventStream;
+class ExtractionWrites;
 class FileCopy;
 class Pasteboard;
 class Folders;
@@ -61,6 +62,7 @@ public:
         std::shared_ptr<FolderEvents> folderEvents;
         std::shared_ptr<Volumes> volumes;
         std::shared_ptr<FileCopy> fileCopy;
+        std::shared_ptr<ExtractionWrites> extractionWrites;
         std::shared_ptr<Pasteboard> pasteboard;
         std::shared_ptr<Accessibility> accessibility;
         std::shared_ptr<WindowServer> windowServer;
@@ -105,6 +107,7 @@ public:
     FolderEvents& folderEvents() const { return *services_.folderEvents; }
     Volumes& volumes() const { return *services_.volumes; }
     FileCopy& fileCopy() const { return *services_.fileCopy; }
+    ExtractionWrites& extractionWrites() const { return *services_.extractionWrites; }
     Pasteboard& pasteboard() const { return *services_.pasteboard; }
     Accessibility& accessibility() const { return *services_.accessibility; }
     WindowServer& windowServer() const { return *services_.windowServer; }

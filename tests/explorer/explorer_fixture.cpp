@@ -1,6 +1,7 @@
 #include "explorer/explorer_fixture.h"
 
 #include "platform/linux/freedesktop_trash.h"
+#include "platform/linux/linux_extraction_writes.h"
 #include "platform/linux/linux_file_copy.h"
 #include "platform/linux/linux_volumes.h"
 #include "platform/linux/process_command_runner.h"
@@ -38,6 +39,7 @@ ExplorerTest::ExplorerTest(Backends backends)
     if (backends == Backends::machine) {
         services.volumes = std::make_shared<platform::LinuxVolumes>();
         services.fileCopy = std::make_shared<platform::LinuxFileCopy>();
+        services.extractionWrites = std::make_shared<platform::LinuxExtractionWrites>();
         services.trash =
             std::make_shared<platform::FreedesktopTrash>(trashFolder(), desktop_->manualClock());
     }

@@ -16,13 +16,13 @@ namespace explorer_testing {
 
 // A test of file work in a fresh temporary folder: the simulated desktop (virtual time,
 // scripted folder events) with this machine's outside tools and, unless the simulated ones are
-// asked for, its volumes, file copies and a freedesktop Trash of its own, installed for the
-// test's duration. Whatever the test made read-only is
-// made removable again at the end.
+// asked for, its volumes, file copies, extraction writes and a freedesktop Trash of its own,
+// installed for the test's duration. Whatever the test made read-only is made removable again
+// at the end.
 class ExplorerTest : public ::testing::Test {
 public:
     enum class Backends {
-        machine,   // this machine's volumes, file copies and a freedesktop Trash
+        machine,   // this machine's volumes, file copies, extraction writes and a Trash
         simulated, // the simulated desktop's (scripted volumes, faults, its Trash folder)
     };
 

@@ -1,6 +1,7 @@
 // The one main of every test executable: headless Qt, QStandardPaths in test mode, a pinned
 // locale, and the test-run switch on.
 #include "platform/bundle.h"
+#include "platform/character_locale.h"
 #include "platform/test_run.h"
 
 #include <QLocale>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication application(argc, argv);
+    platform::useUtf8CharacterLocale();
     // A test executable is no program of the suite: it runs without an identifier.
     platform::Bundle::setMain(platform::Bundle::forProgramName(
         QCoreApplication::applicationFilePath(), QCoreApplication::applicationFilePath()));

@@ -1,6 +1,7 @@
 #include "apps/common/program.h"
 #include "brand/brand_icon.h"
 #include "explorer/explorer_main_window.h"
+#include "platform/character_locale.h"
 
 #include <QApplication>
 
@@ -10,6 +11,9 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = program.finished())
         return *status;
     QApplication application(argc, argv);
+    // Archive entry names decode as UTF-8 only under a UTF-8 character locale; set once here,
+    // after the application took the user's locale and before any worker thread starts.
+    platform::useUtf8CharacterLocale();
     QApplication::setWindowIcon(BrandIcon::icon());
     program.installPlatform();
     program.installTranslator(application, QStringLiteral("explorer"));

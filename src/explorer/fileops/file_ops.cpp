@@ -1,5 +1,6 @@
 #include "explorer/fileops/file_ops.h"
 
+#include "explorer/fileops/archive_browser.h"
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_tree.h"
 #include "explorer/fileops/new_file.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QThreadPool>
+#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
@@ -202,6 +204,64 @@ FileResult<QString> compressNow(const QStringList& paths, ArchiveFormat::Value f
     return outcome;
 }
 
+// The folder that holds a wrapped extraction: the archive's name without its last extension,
+// and without ".tar" before it ("photos.tar.gz" gives "photos").
+QString wrapperName(const QString& archive)
+{
+    QString name = FileNames::nameOf(archive);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        name.truncate(dot);
+    if (name.toLower().endsWith(QLatin1String(".tar")))
+        name.chop(4);
+    return name;
+}
+
+FileResult<QStringList> extractNow(const QString& archivePath, const QStringList& paths,
+                                   const QString& base, const QString& destinationPath, bool wrap,
+                                   std::stop_token stop)
+{
+    const QString archive = FileNames::absolute(archivePath);
+    const QString destination = FileNames::absolute(destinationPath);
+    const QString staging = FileNames::child(
+        destination, QLatin1String(".quennel-extract-") +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    const auto extracted = ArchiveBrowser::extract(paths, archive, base, staging, std::move(stop));
+
+    FileResult<QStringList> outcome = QStringList();
+    if (!extracted) {
+        outcome = extracted.error();
+    } else if (wrap && extracted.value().size() > 1) {
+        auto placed = createFresh(
+            [&] { return uniqueURL(FileNames::child(destination, wrapperName(archive)), true); },
+            [&](const QString& target) { return platform::renameNoReplace(staging, target); });
+        if (placed)
+            outcome = QStringList{placed.value()};
+        else
+            outcome = placed.error();
+    } else {
+        QStringList placed;
+        for (const QString& item : extracted.value()) {
+            const bool isFolder = FileTree::isFolder(item);
+            auto moved = createFresh(
+                [&] {
+                    return uniqueURL(FileNames::child(destination, FileNames::nameOf(item)),
+                                     isFolder);
+                },
+                [&](const QString& target) { return platform::renameNoReplace(item, target); });
+            if (!moved) {
+                outcome = moved.error();
+                break;
+            }
+            placed.append(moved.value());
+        }
+        if (outcome)
+            outcome = placed;
+    }
+    FileTree::remove(staging);
+    return outcome;
+}
+
 } // namespace
 
 QString uniqueURL(const QString& path, bool isDirectory)
@@ -311,6 +371,16 @@ QFuture<FileResult<QString>> compress(const QStringList& items, ArchiveFormat::V
 QFuture<FileResult<QString>> zip(const QStringList& items)
 {
     return compress(items, ArchiveFormat::zip);
+}
+
+QFuture<FileResult<QStringList>> extract(const QString& archive, const QStringList& paths,
+                                         const QString& base, const QString& destination, bool wrap,
+                                         std::stop_token stop)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [archive, paths, base, destination, wrap, stop] {
+                                 return extractNow(archive, paths, base, destination, wrap, stop);
+                             });
 }
 
 QFuture<FileResult<void>> run(const QString& tool, const QStringList& arguments,

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <stop_token>
 
 // The explorer's file operations on absolute paths. The ones that return a future do their
 // work on a background thread (any number may run at once); the others run on the caller's
@@ -44,6 +45,14 @@ FileResult<QString> createSymlink(const QString& target);
 // Archives the items into the folder of the first one; gives the archive's path.
 QFuture<FileResult<QString>> compress(const QStringList& items, ArchiveFormat::Value format);
 QFuture<FileResult<QString>> zip(const QStringList& items);
+// Takes entries out of `archive` into `destination`: the entry `paths` found below the archive
+// folder `base` (each with everything below it; "" is the whole archive), first into a staging
+// folder of the destination, then each top-level item placed under its name (numbered when
+// taken). With `wrap` and more than one item, they stay together in one folder named after the
+// archive instead. Gives what was placed; the staging folder is gone afterwards in every case.
+QFuture<FileResult<QStringList>> extract(const QString& archive, const QStringList& paths,
+                                         const QString& base, const QString& destination, bool wrap,
+                                         std::stop_token stop = {});
 // Runs an outside tool by absolute path in `workingDirectory` and waits for it; a status
 // other than 0 fails with the tool's error output.
 QFuture<FileResult<void>> run(const QString& tool, const QStringList& arguments,

@@ -2,10 +2,12 @@
 
 #include <QFile>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -41,6 +43,69 @@ int renameNoReplace(const QString& from, const QString& to)
     if (::lstat(target.constData(), &info) == 0)
         return EEXIST;
     return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+namespace {
+
+// Tags as other Linux file managers keep them: one comma-separated UTF-8 list.
+constexpr const char* tagsAttribute = "user.xdg.tags";
+
+} // namespace
+
+QStringList fileTags(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    std::array<char, 1024> small{};
+    ssize_t length = ::lgetxattr(encoded.constData(), tagsAttribute, small.data(), small.size());
+    QByteArray value;
+    if (length >= 0) {
+        value = QByteArray(small.data(), length);
+    } else if (errno == ERANGE) {
+        length = ::lgetxattr(encoded.constData(), tagsAttribute, nullptr, 0);
+        if (length <= 0)
+            return {};
+        value.resize(length);
+        length = ::lgetxattr(encoded.constData(), tagsAttribute, value.data(), value.size());
+        if (length < 0)
+            return {};
+        value.truncate(length);
+    } else {
+        return {};
+    }
+    QStringList tags;
+    for (const QByteArray& part : value.split(',')) {
+        const QString tag = QString::fromUtf8(part).trimmed();
+        if (!tag.isEmpty())
+            tags.append(tag);
+    }
+    return tags;
+}
+
+bool setFileTags(const QString& path, const QStringList& tags)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (tags.isEmpty()) {
+        // An item without tags already has what was asked for.
+        return ::lremovexattr(encoded.constData(), tagsAttribute) == 0 || errno == ENODATA;
+    }
+    const QByteArray value = tags.join(QLatin1Char(',')).toUtf8();
+    return ::lsetxattr(encoded.constData(), tagsAttribute, value.constData(), value.size(), 0) == 0;
+}
+
+QSet<QString> hiddenNames(const QString& folder)
+{
+    // Other file managers hide the names listed, a line each, in the folder's ".hidden".
+    QFile list(folder + QLatin1String("/.hidden"));
+    if (!list.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray contents = list.read(1 << 20);
+    QSet<QString> names;
+    for (const QByteArray& line : contents.split('\n')) {
+        const QString name = QString::fromUtf8(line.endsWith('\r') ? line.chopped(1) : line);
+        if (!name.isEmpty())
+            names.insert(name);
+    }
+    return names;
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/freedesktop_trash.h"
 #include "platform/linux/inotify_folder_events.h"
+#include "platform/linux/linux_extraction_writes.h"
 #include "platform/linux/linux_file_copy.h"
 #include "platform/linux/linux_peer_identity.h"
 #include "platform/linux/linux_privacy.h"
@@ -87,6 +88,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .folderEvents = std::make_shared<InotifyFolderEvents>(),
         .volumes = std::make_shared<LinuxVolumes>(),
         .fileCopy = std::make_shared<LinuxFileCopy>(),
+        .extractionWrites = std::make_shared<LinuxExtractionWrites>(),
         .pasteboard = std::make_shared<QtPasteboard>(),
         .accessibility = windows,
         .windowServer = std::shared_ptr<WindowServer>(windows, &windows->windowServer()),

@@ -9,6 +9,7 @@
 #include "platform/sim/sim_application_policy.h"
 #include "platform/sim/sim_command_runner.h"
 #include "platform/sim/sim_event_stream.h"
+#include "platform/sim/sim_extraction_writes.h"
 #include "platform/sim/sim_file_copy.h"
 #include "platform/sim/sim_folder_events.h"
 #include "platform/sim/sim_instance_channel.h"
@@ -45,7 +46,9 @@ SimDesktop::SimDesktop(QString root, Time time)
       eventStream_(std::make_shared<SimEventStream>(pointer_)),
       trash_(std::make_shared<SimTrash>(folders_->path(Folder::trash))),
       folderEvents_(std::make_shared<SimFolderEvents>()), volumes_(std::make_shared<SimVolumes>()),
-      fileCopy_(std::make_shared<SimFileCopy>()), pasteboard_(std::make_shared<SimPasteboard>())
+      fileCopy_(std::make_shared<SimFileCopy>()),
+      extractionWrites_(std::make_shared<SimExtractionWrites>()),
+      pasteboard_(std::make_shared<SimPasteboard>())
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -114,6 +117,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .folderEvents = folderEvents_,
         .volumes = volumes_,
         .fileCopy = fileCopy_,
+        .extractionWrites = extractionWrites_,
         .pasteboard = pasteboard_,
         .accessibility = windows_,
         .windowServer = std::shared_ptr<WindowServer>(windows_, &windows_->windowServer()),

@@ -17,6 +17,7 @@ class RootedFolders;
 class Scheduler;
 class SimCommandRunner;
 class SimEventStream;
+class SimExtractionWrites;
 class SimFileCopy;
 class SimPasteboard;
 class SimFolderEvents;
@@ -88,6 +89,7 @@ public:
     SimVolumes& volumes() const { return *volumes_; }
     // Plain reads and writes of the real files, without faults at first.
     SimFileCopy& fileCopy() const { return *fileCopy_; }
+    SimExtractionWrites& extractionWrites() const { return *extractionWrites_; }
     SimPasteboard& pasteboard() const { return *pasteboard_; }
     // Programs and windows (accessibility and window server): none at first with Time::manual,
     // a few sample programs with Time::real (addSampleApplications). With
@@ -122,6 +124,7 @@ private:
     std::shared_ptr<SimFolderEvents> folderEvents_;
     std::shared_ptr<SimVolumes> volumes_;
     std::shared_ptr<SimFileCopy> fileCopy_;
+    std::shared_ptr<SimExtractionWrites> extractionWrites_;
     std::shared_ptr<SimPasteboard> pasteboard_;
     std::shared_ptr<SimWindows> windows_;
     std::shared_ptr<SimDisplays> displays_;

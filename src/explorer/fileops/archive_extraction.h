@@ -1,0 +1,84 @@
+#pragma once
+
+#include "explorer/fileops/archive_index.h"
+#include "explorer/fileops/file_op_error.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stop_token>
+#include <vector>
+
+class ArchiveReader;
+
+namespace platform {
+class ExtractionWrites;
+}
+
+// One extraction of entries out of an archive into a folder, in one pass over the archive and
+// through the platform's extraction writes, so that nothing lands outside the folder and no
+// link on the way is followed. Each file is written to a partial file beside its place and put
+// there by one rename when complete; a failure or a stop takes the partial file away, and what
+// was placed before stays. A path the archive names more than once is written once, with the
+// data the listing shows (its last header's). A hard link without data gets the data of its
+// file. Files keep their permission bits (at most 0777) and their modification time.
+class ArchiveExtraction final {
+public:
+    // `index` is the archive's index of its current version.
+    ArchiveExtraction(QString archive, std::shared_ptr<const ArchiveIndex> index,
+                      std::stop_token stop);
+    ~ArchiveExtraction();
+    ArchiveExtraction(const ArchiveExtraction&) = delete;
+    ArchiveExtraction& operator=(const ArchiveExtraction&) = delete;
+
+    // Writes the entries named by `paths` (an entry path takes everything below it; the empty
+    // path takes the whole archive) that lie below the archive folder `base` into the
+    // existing folder `destination`, as paths from `base`. Refuses before writing when the
+    // volume has less space than they need. Gives the top-level items written, in the order
+    // first written.
+    FileResult<QStringList> run(const QStringList& paths, const QString& base,
+                                const QString& destination);
+
+private:
+    struct Link {
+        QByteArray relative; // where the link goes, from the destination
+        QString source;      // the entry whose data it takes
+        unsigned permissions = 0;
+        qint64 modified = 0;
+    };
+
+    bool isWanted(const QString& path) const;
+    FileResult<void> writeFolder(const QByteArray& relative);
+    // Streams the reader's current entry data (or, without a reader, the open file `from`)
+    // into a partial file of the folder `relative` lies in, then puts it in place.
+    FileResult<void> writeFile(ArchiveReader* reader, const QByteArray& relative, int from,
+                               unsigned permissions, qint64 modified);
+    FileResult<void> writeLinks();
+    FileResult<int> parentFolder(const QByteArray& relative);
+    void forgetParentFolder();
+    void removeStashes();
+    FileOpError systemError(int error) const;
+
+    QString archive_;
+    std::shared_ptr<const ArchiveIndex> index_;
+    std::stop_token stop_;
+    platform::ExtractionWrites& writes_;
+    std::vector<char> buffer_;
+
+    QString basePrefix_;
+    bool whole_ = false;
+    QSet<QString> wanted_;
+    // Files whose data links need, and where that data now is (from the destination).
+    QSet<QString> linkSources_;
+    QHash<QString, QByteArray> linkData_;
+    std::vector<Link> pendingLinks_;
+    QList<QByteArray> stashes_;
+
+    int root_ = -1;
+    QByteArray parentPath_;
+    int parent_ = -1;
+};
