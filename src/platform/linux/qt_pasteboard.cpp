@@ -38,4 +38,27 @@ std::optional<QString> QtPasteboard::string() const
     return data->text();
 }
 
+bool QtPasteboard::setData(const QList<Form>& forms)
+{
+    QClipboard* board = clipboard();
+    if (!board)
+        return false;
+    auto* item = new QMimeData;
+    for (const Form& form : forms)
+        item->setData(form.first, form.second);
+    board->setMimeData(item); // the clipboard takes it
+    return true;
+}
+
+std::optional<QByteArray> QtPasteboard::data(const QString& mimeType) const
+{
+    const QClipboard* board = clipboard();
+    if (!board)
+        return std::nullopt;
+    const QMimeData* item = board->mimeData();
+    if (!item || !item->hasFormat(mimeType))
+        return std::nullopt;
+    return item->data(mimeType);
+}
+
 } // namespace platform

@@ -10,6 +10,8 @@ class QtPasteboard final : public Pasteboard {
 public:
     bool setString(const QString& text) override;
     std::optional<QString> string() const override;
+    bool setData(const QList<Form>& forms) override;
+    std::optional<QByteArray> data(const QString& mimeType) const override;
 };
 
 } // namespace platform

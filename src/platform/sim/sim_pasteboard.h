@@ -9,21 +9,33 @@ namespace platform {
 // The simulated desktop's pasteboard, shared by the programs of one desktop.
 class SimPasteboard final : public Pasteboard {
 public:
-    bool setString(const QString& text) override
-    {
-        std::lock_guard lock(mutex_);
-        text_ = text;
-        return true;
-    }
+    bool setString(const QString& text) override { return setData({{plainText(), text.toUtf8()}}); }
     std::optional<QString> string() const override
     {
+        const auto bytes = data(plainText());
+        return bytes ? std::optional(QString::fromUtf8(*bytes)) : std::nullopt;
+    }
+    bool setData(const QList<Form>& forms) override
+    {
         std::lock_guard lock(mutex_);
-        return text_;
+        forms_ = forms;
+        return true;
+    }
+    std::optional<QByteArray> data(const QString& mimeType) const override
+    {
+        std::lock_guard lock(mutex_);
+        for (const Form& form : forms_) {
+            if (form.first == mimeType)
+                return form.second;
+        }
+        return std::nullopt;
     }
 
 private:
+    static QString plainText() { return QStringLiteral("text/plain"); }
+
     mutable std::mutex mutex_;
-    std::optional<QString> text_;
+    QList<Form> forms_;
 };
 
 } // namespace platform
