@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {

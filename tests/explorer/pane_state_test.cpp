@@ -2,6 +2,7 @@
 #include "explorer/ordinary_user.h"
 #include "explorer/pane_fixture.h"
 #include "explorer/panes/pane_state.h"
+#include "platform/sim/sim_folder_events.h"
 
 #include <QFile>
 
