@@ -233,6 +233,31 @@ TEST_F(PaneTest, HistoryBackForwardAndUp)
     EXPECT_EQ(pane->selection(), QSet<QString>({path("B")}));
 }
 
+TEST_F(PaneTest, UpWalksOutOfAnArchive)
+{
+    const QString archive = makeFile("box.zip");
+    ArchiveListing::install(fakeArchive(archive, [](const ArchiveListing::Place& place) {
+        const QString folder =
+            place.inner.isEmpty() ? place.archive : place.archive + '/' + place.inner;
+        return QList<FileItem>{virtualItem(folder, "entry.txt")};
+    }));
+    const auto pane = openPane();
+    waitForListing(*pane, [&] { pane->navigate(archive + "/docs/old"); });
+    EXPECT_TRUE(pane->isInArchive());
+    EXPECT_EQ(pane->archiveLocation()->inner, "docs/old");
+    EXPECT_EQ(names(*pane), QStringList({"entry.txt"}));
+    EXPECT_FALSE(AppSettings::shared().lastFolder()) << "a place in an archive is not saved";
+
+    waitForListing(*pane, [&] { pane->goUp(); });
+    waitForListing(*pane, [&] { pane->goUp(); });
+    EXPECT_EQ(pane->currentURL(), archive);
+    EXPECT_EQ(pane->archiveLocation()->inner, "");
+    waitForListing(*pane, [&] { pane->goUp(); });
+    EXPECT_FALSE(pane->isInArchive());
+    EXPECT_EQ(pane->selection(), QSet<QString>({archive}));
+    EXPECT_EQ(AppSettings::shared().lastFolder(), path(""));
+}
+
 TEST_F(PaneTest, NothingToGoToDoesNothing)
 {
     const auto root = std::make_unique<PaneState>("/");
