@@ -1,9 +1,15 @@
 // The event tap's own cost per event, the floor every feature of the tap adds to: streams of
-// key presses, pointer moves and scrolls passing the tap untouched, and the heap allocations
-// each event costs (counted by this program's own allocator front; it must stay 0).
+// key presses, pointer moves and scrolls passing the tap untouched, the global-shortcut lookup
+// of each key-down, and the heap allocations each costs (counted by this program's own
+// allocator front; it must stay 0).
 #include "input/event_tap.h"
 #include "platform/input_event.h"
 #include "platform/key_codes.h"
+#include "platform/sim/sim_desktop.h"
+#include "settings/app_prefs.h"
+#include "settings/key_layout.h"
+
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -264,5 +270,55 @@ void BM_TapPassesScrolls(benchmark::State& state)
     passThrough(state, scrollStream());
 }
 BENCHMARK(BM_TapPassesScrolls);
+
+// The global-shortcut lookup each key-down makes, with the table kept for the settings
+// snapshot: a round of presses that hit a shortcut, a taskbar digit, or nothing at all.
+void BM_HotKeyLookupPerKeyDown(benchmark::State& state)
+{
+    namespace key = platform::key_code;
+    QTemporaryDir folder;
+    platform::SimDesktop desktop(folder.path());
+    const std::unique_ptr<platform::Platform> platform = desktop.makePlatform(platform::Bundle());
+    const platform::ScopedPlatform installed(*platform);
+    KeyLayout::rebuild();
+    AppPrefs prefs;
+    prefs.keyboard.leaveCommandShortcutsAlone = false;
+    prefs.snapping.ctrlArrowSnap = true;
+    const auto snapshot = std::make_shared<const AppPrefs>(prefs.effective());
+    struct Press {
+        int code;
+        Mods mods;
+    };
+    const Press presses[] = {
+        {key::v, {Mods::ctrl, Mods::alt}},
+        {key::h, Mods()},
+        {key::e, Mods()},
+        {key::c, Mods::ctrl},
+        {key::digit3, Mods::win},
+        {key::leftArrow, Mods::win},
+        {key::pageDown, Mods::ctrl},
+        {key::space, Mods::shift},
+    };
+    EventTap tap;
+    // Warms the kept table.
+    benchmark::DoNotOptimize(tap.cachedHotKeyAction(key::a, Mods(), snapshot, false, false));
+    std::size_t next = 0;
+    std::uint64_t found = 0;
+    const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        const Press& press = presses[next];
+        next = next + 1 == std::size(presses) ? 0 : next + 1;
+        const std::optional<Action> action =
+            tap.cachedHotKeyAction(press.code, press.mods, snapshot, false, false);
+        found += action.has_value();
+        benchmark::DoNotOptimize(action);
+    }
+    const std::uint64_t allocated = allocations.load(std::memory_order_relaxed) - before;
+    if (found == 0)
+        state.SkipWithError("no press found its shortcut");
+    state.counters["allocs_per_lookup"] = double(allocated) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HotKeyLookupPerKeyDown);
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
+#include "settings/key_layout.h"
 #include "settings/prefs_store.h"
 #include "windows/ax.h"
 
@@ -126,6 +127,7 @@ void AppController::launch()
     MainMenu::shareKeysWithEveryWindow(*mainMenu_);
     store_ = &context_.store();
     FrontApp::shared().start();
+    KeyLayout::followInputSource();
     neighbours_.appIndexRebuild();
     neighbours_.clipboardControllerStart();
     neighbours_.secureInputWatchStart();

@@ -116,17 +116,7 @@ void EventTap::post(int keyCode, int mods, quint64 extraFlags, TapLocation tap)
     platform::Platform* platform = platform::Platform::currentIfInstalled();
     if (!platform || keyCode < 0 || keyCode > 0xFFFF)
         return;
-    namespace flag = platform::event_flags;
-    const Mods held = Mods::fromRawValue(mods);
-    std::uint64_t flags = extraFlags;
-    if (held.contains(Mods::ctrl))
-        flags |= flag::control;
-    if (held.contains(Mods::shift))
-        flags |= flag::shift;
-    if (held.contains(Mods::alt))
-        flags |= flag::alternate;
-    if (held.contains(Mods::win))
-        flags |= flag::command;
+    const std::uint64_t flags = extraFlags | modifierFlags(Mods::fromRawValue(mods));
     const platform::EventSource source{.state = platform::EventSourceState::combinedSession,
                                        .userData = ownEventMarker};
     for (const bool down : {true, false}) {
@@ -135,11 +125,6 @@ void EventTap::post(int keyCode, int mods, quint64 extraFlags, TapLocation tap)
         event.setIntegerField(EventField::eventSourceUserData, ownEventMarker);
         platform->eventStream().post(event, tap);
     }
-}
-
-std::optional<Action> EventTap::hotKeyAction(int, Mods, const AppPrefs&, bool, bool)
-{
-    return std::nullopt;
 }
 
 InputEvent* EventTap::handle(Type type, InputEvent& event)

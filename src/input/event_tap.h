@@ -2,7 +2,9 @@
 
 #include "core/action.h"
 #include "core/atomic_flag.h"
+#include "input/shortcut_cache.h"
 #include "platform/event_stream.h"
+#include "settings/hot_key.h"
 #include "settings/mods.h"
 
 #include <QtGlobal>
@@ -12,8 +14,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
 
 struct AppPrefs;
+struct FilePrefs;
 
 // Where a synthetic event enters the system.
 using TapLocation = platform::EventTapLocation;
@@ -67,11 +73,60 @@ public:
     // Posts one synthetic key press (down, then up) of `keyCode` (0 to 65,535) with the flags of
     // `mods` (a Mods raw value) and `extraFlags`, at `tap`, carrying the own-event marker.
     virtual void post(int keyCode, int mods, quint64 extraFlags, TapLocation tap);
-    // The action the tap would run for a press of `code` with `mods`, under `cfg`, with or
-    // without the function key held and the recorder's shortcuts live; changes nothing. None
-    // until the shortcut table exists.
+    // A key press as the remapping answers it: the key code and modifiers to send, and
+    // whether the rewrite adds the secondary-Fn and numeric-pad flags that arrow keys carry.
+    struct KeyResult {
+        int code = 0;
+        Mods mods;
+        bool navigation = false;
+        bool operator==(const KeyResult&) const = default;
+    };
+    // The answer of the Finder step (and of the whole remapping step): a key to send, or a
+    // command to run instead of the press.
+    using FinderResult = std::variant<KeyResult, Action>;
+    using Shortcut = std::pair<HotKey, Action>;
+
+    // The global shortcuts that `cfg` (an effective tree) switches on, in the order in which
+    // they are tried: clipboard, screenshots, recorder, start menu, window memory, Windows
+    // keys, then the fixed window tables. Any thread.
+    static std::vector<Shortcut> shortcutTable(const AppPrefs& cfg, bool recordingLive);
+    // The same with the recorder's start shortcuts on or off as `captureAvailable` says.
+    static std::vector<Shortcut> shortcutTable(const AppPrefs& cfg, bool recordingLive,
+                                               bool captureAvailable);
+    // The action the tap runs for a press of `code` with `mods` (exact) under `cfg`, with or
+    // without the function key held and the recorder's shortcuts live: Win+1...9 (Shift:
+    // a new window) address the taskbar's buttons, then the shortcut table. Changes nothing;
+    // any thread. Lookups with the settings snapshot the tap works with reuse its table.
     virtual std::optional<Action> hotKeyAction(int code, Mods mods, const AppPrefs& cfg,
                                                bool fnHeld, bool recordingLive);
+    // hotKeyAction with the settings snapshot the key-down copied: the shortcut table made
+    // for it is kept until the snapshot, the key layout or the recorder's state changes, so a
+    // lookup allocates nothing.
+    std::optional<Action> cachedHotKeyAction(int code, Mods mods,
+                                             const std::shared_ptr<const AppPrefs>& snapshot,
+                                             bool fnHeld, bool recordingLive);
+    // True when Win shortcuts are left to the Mac (`leaveCommandShortcutsAlone`), `mods` are
+    // exactly Win and the key is no arrow and no function key.
+    static bool leftToMac(int code, Mods mods, const AppPrefs& cfg);
+
+    // The PC habits of the Ctrl key in any application: Ctrl+letter chords become Command
+    // ones, Home/End and Ctrl+arrows move through text, F5 reloads. Any thread.
+    static KeyResult smartRemap(int code, Mods mods, const AppPrefs& cfg);
+    // The Finder's PC keys, applied after the Ctrl remapping: `origCode` and `origMods` were
+    // pressed, `code` and `mods` came out of the Ctrl remapping. Inside a text field the press
+    // stays as it is. A cut (Ctrl+X) is sent as a copy and remembered, and the next paste
+    // moves the files, unless the pasteboard changed more than by that copy in between.
+    FinderResult finderRemap(int origCode, Mods origMods, int code, Mods mods,
+                             const FilePrefs& cfg);
+    // The remapping of a key-down under `cfg` for the front application (FrontApp): none in
+    // the applications that keep their Ctrl keys; else by `keyboard.mode`; then the Finder's
+    // keys when the Finder is in front.
+    FinderResult remapKey(int code, Mods mods, const AppPrefs& cfg);
+    // The flags of a rewritten press: `incoming` without its Shift, Control, Option and
+    // Command, with those of `mods`, and with secondary-Fn and numeric-pad when `navigation`.
+    static std::uint64_t rewrittenFlags(std::uint64_t incoming, Mods mods, bool navigation);
+    // The event flags of `mods`' members.
+    static std::uint64_t modifierFlags(Mods mods);
 
     // Tap thread: classifies one event and returns the event to deliver (`event`, perhaps
     // rewritten in place) or nullptr to drop it.
@@ -106,7 +161,18 @@ private:
     // tap is removed (whose removal waits for a callback in progress).
     std::atomic<platform::EventTapPort*> live_{nullptr};
 
+    std::optional<Action> lookUpHotKey(int code, Mods mods, const AppPrefs& cfg,
+                                       const std::shared_ptr<const AppPrefs>* snapshot, bool fnHeld,
+                                       bool recordingLive);
+
+    // Any thread.
+    ShortcutCache shortcuts_;
+
     // Tap thread only.
+    // A Finder cut waits for its paste; the pasteboard's change count at the cut tells
+    // whether the pasteboard still holds what the cut copied.
+    bool finderCutPending_ = false;
+    qint64 finderCutPasteboardCount_ = 0;
     bool pointerHiddenByTyping_ = false;
     bool controlTapCandidate_ = false;
     bool altTapCandidate_ = false;

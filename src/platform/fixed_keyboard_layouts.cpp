@@ -25,8 +25,13 @@ QStringList FixedKeyboardLayouts::characterTable() const
 
 void FixedKeyboardLayouts::setCurrentLayout(const QString& layout)
 {
-    std::lock_guard lock(mutex_);
-    layout_ = layout;
+    {
+        std::lock_guard lock(mutex_);
+        if (layout_ == layout)
+            return;
+        layout_ = layout;
+    }
+    emit currentLayoutChanged();
 }
 
 } // namespace platform

@@ -18,7 +18,8 @@ public:
     QString currentLayout() const override;
     QStringList characterTable() const override;
 
-    // An unknown identifier is a layout whose keys type nothing.
+    // An unknown identifier is a layout whose keys type nothing. Tells the observers when the
+    // layout is another one.
     void setCurrentLayout(const QString& layout);
 
 private:

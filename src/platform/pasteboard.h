@@ -31,6 +31,9 @@ public:
     virtual bool setData(const QList<Form>& forms) = 0;
     // The bytes of the form of that MIME type; none when the pasteboard has no such form.
     virtual std::optional<QByteArray> data(const QString& mimeType) const = 0;
+    // A number that grows by one each time the pasteboard's contents change, whoever changes
+    // them (this program or another); what changed is not told. Any thread.
+    virtual qint64 changeCount() const = 0;
 };
 
 } // namespace platform

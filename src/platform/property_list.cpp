@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -185,12 +186,13 @@ bool sameValue(const QVariant& a, const QVariant& b)
 
 // The node for `value` written where `previous` was read: `previous` itself when it holds the
 // same value; for two dictionaries, each key merged alone, keeping the keys `previous` holds
-// without a QVariant form; otherwise a new node.
-std::optional<Node> over(const QVariant& value, const Node* previous, int depth)
+// without a QVariant form (unless `dropped` names them); otherwise a new node.
+std::optional<Node> over(const QVariant& value, const Node* previous, int depth,
+                         const QSet<QString>& dropped = {})
 {
     if (!previous)
         return fromValue(value, depth);
-    if (sameValue(toValue(*previous), value)) {
+    if (dropped.isEmpty() && sameValue(toValue(*previous), value)) {
         if (!fromValue(value, depth))
             return std::nullopt;
         return *previous;
@@ -215,7 +217,8 @@ std::optional<Node> over(const QVariant& value, const Node* previous, int depth)
     }
     for (size_t i = 0; i < previous->items.size(); ++i) {
         const QString& key = previous->keys[i];
-        if (!map.contains(key) && !toValue(previous->items[i]).isValid()) {
+        if (!map.contains(key) && !dropped.contains(key) &&
+            !toValue(previous->items[i]).isValid()) {
             node.keys.push_back(key);
             node.items.push_back(previous->items[i]);
         }
@@ -458,12 +461,18 @@ std::optional<QByteArray> encode(const QVariantMap& dictionary, Format format)
     return Binary::write(*root);
 }
 
-std::optional<QByteArray> encodeOver(const QVariantMap& dictionary, const Document& previous)
+std::optional<QByteArray> encodeOver(const QVariantMap& dictionary, const Document& previous,
+                                     const QSet<QString>& dropped)
 {
-    const auto root = over(dictionary, previous.root_.get(), 1);
+    const auto root = over(dictionary, previous.root_.get(), 1, dropped);
     if (!root)
         return std::nullopt;
     return Binary::write(*root);
+}
+
+bool Document::storesKey(const QString& key) const
+{
+    return root_ && std::find(root_->keys.begin(), root_->keys.end(), key) != root_->keys.end();
 }
 
 std::optional<Document> decodeDocument(const QByteArray& data)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -30,11 +31,14 @@ public:
     const QVariantMap& values() const { return values_; }
     // True when the stored tree holds something that `values` skips.
     bool hasSkippedValues() const { return skipped_; }
+    // True when the stored dictionary has the key, whether or not `values` shows it.
+    bool storesKey(const QString& key) const;
 
 private:
     friend std::optional<Document> decodeDocument(const QByteArray& data);
     friend std::optional<QByteArray> encodeOver(const QVariantMap& dictionary,
-                                                const Document& previous);
+                                                const Document& previous,
+                                                const QSet<QString>& dropped);
 
     std::shared_ptr<const Node> root_;
     QVariantMap values_;
@@ -47,8 +51,9 @@ std::optional<QByteArray> encode(const QVariantMap& dictionary, Format format = 
 // Encodes a dictionary in binary form over what was read before: a value the same as the one
 // read (same kind, same value) is written in its stored form, byte for byte, and what the
 // QVariant form skipped is kept unless `dictionary` gives its key a value. Dictionaries inside
-// are merged the same way, key by key.
-std::optional<QByteArray> encodeOver(const QVariantMap& dictionary, const Document& previous);
+// are merged the same way, key by key. Top-level keys in `dropped` are not kept.
+std::optional<QByteArray> encodeOver(const QVariantMap& dictionary, const Document& previous,
+                                     const QSet<QString>& dropped = {});
 
 // Decodes binary or XML property-list data whose root is a dictionary. Nothing when the data is
 // not a property list, is nested deeper than maxDepth, or its root is not a dictionary; values

@@ -35,11 +35,16 @@ bool UserDefaults::setValue(const QString& key, const QVariant& value)
 bool UserDefaults::removeValue(const QString& key)
 {
     std::lock_guard lock(keyMutex_);
-    auto domain = persistentDomain(standardDomain_);
+    return removeKey(key, standardDomain_);
+}
+
+bool UserDefaults::removeKey(const QString& key, const QString& name)
+{
+    auto domain = persistentDomain(name);
     if (!domain || !domain->contains(key))
         return true;
     domain->remove(key);
-    return setPersistentDomain(*domain, standardDomain_);
+    return setPersistentDomain(*domain, name);
 }
 
 bool UserDefaults::isPropertyListValue(const QVariant& value)

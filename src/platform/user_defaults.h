@@ -47,6 +47,11 @@ public:
     // Domain names become file names in real backends: no separators, no leading dot, not empty.
     static bool isValidDomainName(const QString& name);
 
+protected:
+    // Removes one key of a domain; true when it is not stored (any more). Backends that keep
+    // values `persistentDomain` does not show remove those too.
+    virtual bool removeKey(const QString& key, const QString& domain);
+
 private:
     const QString standardDomain_;
     mutable std::mutex keyMutex_; // serialises read-modify-write of single keys

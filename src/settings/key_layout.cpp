@@ -3,8 +3,11 @@
 #include "platform/keyboard_layouts.h"
 #include "platform/platform.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QMetaObject>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -25,6 +28,8 @@ Tables& tables()
     static Tables current;
     return current;
 }
+
+std::atomic<std::uint64_t> tablesGeneration{0};
 
 } // namespace
 
@@ -59,6 +64,23 @@ void KeyLayout::rebuild()
                 fresh.byCharacter.insert(lower, code);
         }
     }
-    std::lock_guard guard(lock());
-    tables() = std::move(fresh);
+    {
+        std::lock_guard guard(lock());
+        tables() = std::move(fresh);
+    }
+    tablesGeneration.fetch_add(1, std::memory_order_release);
+}
+
+std::uint64_t KeyLayout::generation()
+{
+    return tablesGeneration.load(std::memory_order_acquire);
+}
+
+void KeyLayout::followInputSource()
+{
+    static QMetaObject::Connection following;
+    QObject::disconnect(following);
+    following = QObject::connect(&platform::Platform::current().keyboardLayouts(),
+                                 &platform::KeyboardLayouts::currentLayoutChanged,
+                                 QCoreApplication::instance(), [] { rebuild(); });
 }

@@ -26,6 +26,7 @@
 #include "windows/alt_tab_controller.h"
 #include "windows/ax_elements.h"
 #include "windows/layout_picker.h"
+#include "windows/layout_zone.h"
 #include "windows/screens.h"
 #include "windows/snap_layouts.h"
 #include "windows/window_layouts.h"
@@ -100,8 +101,7 @@ inline QString describe(MoveDirection value)
 }
 inline QString describe(LayoutZone value)
 {
-    static const char* const names[] = {"leftHalf", "rightHalf", "maximize"};
-    return QString::fromLatin1(names[int(value)]);
+    return LayoutZones::rawValue(value);
 }
 inline QString describe(TapLocation value)
 {

@@ -274,13 +274,15 @@ TEST_F(DamagedDomainTest, AFileThatCannotBeSetAsideIsNeverWrittenOver)
     EXPECT_EQ(contents(setAsideName()), damagedDomain);
 }
 
+// {"a": "keep", "u": UID 1}, as found by fuzzing.
+const QByteArray domainWithUid = QByteArray::fromHex(
+    "62706c6973743030d20102030451615175546b6565708001080d0f111600000000000001010000000000000005"
+    "00000000000000000000000000000018");
+
 TEST_F(DamagedDomainTest, ValuesWithoutAQVariantFormAreKeptThroughKeyWrites)
 {
-    // {"a": "keep", "u": UID 1}, as found by fuzzing: the next write used to drop every key.
-    const QByteArray withUid = QByteArray::fromHex(
-        "62706c6973743030d20102030451615175546b6565708001080d0f111600000000000001010000000000000005"
-        "00000000000000000000000000000018");
-    store(withUid);
+    // The next write used to drop every key.
+    store(domainWithUid);
     EXPECT_EQ(defaults.value(QStringLiteral("a")), QVariant(QStringLiteral("keep")));
     EXPECT_FALSE(defaults.contains(QStringLiteral("u")));
     ASSERT_TRUE(defaults.setValue(QStringLiteral("b"), QStringLiteral("new")));
@@ -295,6 +297,24 @@ TEST_F(DamagedDomainTest, ValuesWithoutAQVariantFormAreKeptThroughKeyWrites)
                     .contains(QByteArray::fromHex("8001")));
     EXPECT_TRUE(log->errors().isEmpty());
     EXPECT_EQ(files(), QStringList{QString::fromLatin1(domain) + QStringLiteral(".plist")});
+}
+
+TEST_F(DamagedDomainTest, RemovingAValueWithoutAQVariantFormRemovesItFromTheFile)
+{
+    store(domainWithUid);
+    const QString file = QString::fromLatin1(domain) + QStringLiteral(".plist");
+    // An absent key: nothing to do, the file stays as it is.
+    EXPECT_TRUE(defaults.removeValue(QStringLiteral("never-there")));
+    EXPECT_EQ(contents(file), domainWithUid);
+
+    // The key the QVariant form skips: removed for real, the rest kept.
+    ASSERT_TRUE(defaults.removeValue(QStringLiteral("u")));
+    const auto document = platform::PropertyList::decodeDocument(contents(file));
+    ASSERT_TRUE(document.has_value());
+    EXPECT_FALSE(document->storesKey(QStringLiteral("u")));
+    EXPECT_FALSE(document->hasSkippedValues());
+    EXPECT_EQ(document->values(), (QVariantMap{{QStringLiteral("a"), QStringLiteral("keep")}}));
+    EXPECT_TRUE(log->errors().isEmpty());
 }
 
 TEST_F(PlistUserDefaultsTest, DatesKeepTheirValueThroughRepeatedKeyWrites)

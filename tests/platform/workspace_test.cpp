@@ -43,6 +43,7 @@ TEST(QtPasteboard, WithoutAGraphicalApplicationNothingIsWrittenOrRead)
     EXPECT_FALSE(pasteboard.string());
     EXPECT_FALSE(pasteboard.setData({{QStringLiteral("text/uri-list"), "file:///a\r\n"}}));
     EXPECT_FALSE(pasteboard.data(QStringLiteral("text/uri-list")));
+    EXPECT_EQ(pasteboard.changeCount(), 0);
 }
 
 TEST(SimWorkspace, CaptureUrlStartsTheCaptureProgramOnlyWhenItIsNotRunning)

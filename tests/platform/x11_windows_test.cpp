@@ -2,11 +2,10 @@
 // test's own, with plain windows the test opens itself.
 #include "platform/linux/x11_windows.h"
 #include "support/test_support.h"
+#include "support/x11_session.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -23,120 +22,20 @@ class X11WindowsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (xvfb.isEmpty()) {
-            skipReason() = "Xvfb is not installed";
-            return;
-        }
-        if (openbox.isEmpty()) {
-            setUpError() = "openbox is not installed (scripts/lib/setup.sh installs it)";
-            return;
-        }
-        // A loaded machine may be slow to bring both up: a second try before giving up.
-        for (attempt() = 0; attempt() < 2; ++attempt()) {
-            stopAll();
-            skipReason().clear();
-            setUpError().clear();
-            if (!startServer(xvfb))
-                continue;
-            if (startManager(openbox))
-                return;
-        }
+        session() = new testing_support::X11Session;
+        session()->start();
     }
-
-    static bool startServer(const QString& xvfb)
+    static void TearDownTestSuite()
     {
-        server() = new QProcess;
-        // A display of its own, away from those of tests running beside it; -displayfd tells
-        // when the server is ready.
-        const QString number0 = QStringLiteral(":%1").arg(
-            200 + (QCoreApplication::applicationPid() * 7 + attempt()) % 5000);
-        server()->start(xvfb, {number0, QStringLiteral("-displayfd"), QStringLiteral("1"),
-                               QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp")});
-        QByteArray number;
-        const bool started = testing_support::waitUntil(
-            [&] {
-                number += server()->readAllStandardOutput();
-                return number.contains('\n') || server()->state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(30));
-        if (!started || !number.contains('\n')) {
-            skipReason() =
-                "Xvfb could not start: " + server()->readAllStandardError().toStdString();
-            return false;
-        }
-        display() = ":" + number.trimmed();
-        // Clients may still be turned away for a moment: wait until one gets in.
-        const bool open = testing_support::waitUntil(
-            [] {
-                xcb_connection_t* probe = xcb_connect(display().constData(), nullptr);
-                const bool in = !xcb_connection_has_error(probe);
-                xcb_disconnect(probe);
-                return in || server()->state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(30));
-        if (!open || server()->state() == QProcess::NotRunning) {
-            skipReason() =
-                "Xvfb could not start: " + server()->readAllStandardError().toStdString();
-            return false;
-        }
-        return true;
-    }
-
-    static bool startManager(const QString& openbox)
-    {
-        manager() = new QProcess;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
-        manager()->setProcessEnvironment(environment);
-        // Under load the manager is sometimes turned away at once: it may try again.
-        for (int start = 0; start < 5; ++start) {
-            manager()->start(openbox, {QStringLiteral("--sm-disable")});
-            const bool managed = testing_support::waitUntil(
-                [] {
-                    return X11Windows(display()).isAvailable() ||
-                           manager()->state() == QProcess::NotRunning;
-                },
-                std::chrono::seconds(30));
-            if (managed && manager()->state() != QProcess::NotRunning)
-                return true;
-            if (manager()->state() != QProcess::NotRunning)
-                break;
-        }
-        setUpError() =
-            "openbox did not take the display " + display().toStdString() +
-            (manager()->state() == QProcess::NotRunning
-                 ? " (it ended with status " + std::to_string(manager()->exitCode()) + ")"
-                 : " in 30 s") +
-            ": " + manager()->readAllStandardError().toStdString() +
-            manager()->readAllStandardOutput().toStdString();
-        return false;
-    }
-    static void TearDownTestSuite() { stopAll(); }
-
-    static void stopAll()
-    {
-        for (QProcess** process : {&manager(), &server()}) {
-            if (!*process)
-                continue;
-            (*process)->terminate();
-            if (!(*process)->waitForFinished(5000)) {
-                (*process)->kill();
-                (*process)->waitForFinished(5000);
-            }
-            delete *process;
-            *process = nullptr;
-        }
+        delete session();
+        session() = nullptr;
     }
 
     void SetUp() override
     {
-        if (!skipReason().empty())
-            GTEST_SKIP() << skipReason();
-        ASSERT_TRUE(setUpError().empty()) << setUpError();
+        if (!session()->skipReason().empty())
+            GTEST_SKIP() << session()->skipReason();
+        ASSERT_TRUE(session()->error().empty()) << session()->error();
         connection_ = xcb_connect(display().constData(), &screenNumber_);
         ASSERT_FALSE(xcb_connection_has_error(connection_));
         ewmhCookies_ = xcb_ewmh_init_atoms(connection_, &ewmh_);
@@ -230,36 +129,12 @@ protected:
         return testing_support::waitUntil(condition, std::chrono::seconds(10));
     }
 
-    static std::string& skipReason()
+    static testing_support::X11Session*& session()
     {
-        static std::string reason;
-        return reason;
+        static testing_support::X11Session* running = nullptr;
+        return running;
     }
-    static int& attempt()
-    {
-        static int count = 0;
-        return count;
-    }
-    static std::string& setUpError()
-    {
-        static std::string error;
-        return error;
-    }
-    static QByteArray& display()
-    {
-        static QByteArray name;
-        return name;
-    }
-    static QProcess*& server()
-    {
-        static QProcess* process = nullptr;
-        return process;
-    }
-    static QProcess*& manager()
-    {
-        static QProcess* process = nullptr;
-        return process;
-    }
+    static const QByteArray& display() { return session()->display(); }
 
     xcb_connection_t* connection_ = nullptr;
     int screenNumber_ = 0;
@@ -438,6 +313,36 @@ TEST_F(X11WindowsTest, DesktopsAreTheSpaces)
     xcb_flush(connection_);
 }
 
+TEST_F(X11WindowsTest, TheWorkAreaLeavesOutAPanelsReservedBand)
+{
+    // A manager that has just started publishes it a moment later.
+    EXPECT_TRUE(waitFor([&] { return windows_->workArea() == QRect(0, 0, 1280, 1024); }));
+    int changes = 0;
+    windows_->setWorkAreaHandler([&] { ++changes; });
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const xcb_window_t panel = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, panel, screen->root, 0, 994, 1280, 30, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    opened_.append(panel);
+    xcb_ewmh_set_wm_window_type(&ewmh_, panel, 1, &ewmh_._NET_WM_WINDOW_TYPE_DOCK);
+    xcb_ewmh_wm_strut_partial_t strut{};
+    strut.bottom = 30;
+    strut.bottom_end_x = 1279;
+    xcb_ewmh_set_wm_strut_partial(&ewmh_, panel, strut);
+    // A manager that has just started may miss the first map: map again if so.
+    bool reserved = false;
+    for (int attempt = 0; attempt < 3 && !reserved; ++attempt) {
+        xcb_unmap_window(connection_, panel);
+        xcb_map_window(connection_, panel);
+        xcb_flush(connection_);
+        reserved = testing_support::waitUntil(
+            [&] { return windows_->workArea() == QRect(0, 0, 1280, 994); },
+            std::chrono::seconds(4));
+    }
+    EXPECT_TRUE(reserved);
+    EXPECT_TRUE(waitFor([&] { return changes > 0; })) << "the change was reported";
+}
+
 TEST(X11WindowsAbsentTest, WithoutADisplayItAnswersNothing)
 {
     X11Windows windows(QByteArrayLiteral(":65000"));
@@ -450,6 +355,7 @@ TEST(X11WindowsAbsentTest, WithoutADisplayItAnswersNothing)
                                          QStringLiteral("AXWindows"))
                      .ok());
     EXPECT_FALSE(windows.activePid());
+    EXPECT_FALSE(windows.workArea());
 }
 
 } // namespace

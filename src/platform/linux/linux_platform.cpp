@@ -1,6 +1,5 @@
 #include "platform/linux/linux_platform.h"
 
-#include "platform/fixed_keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
 #include "platform/linux/absent_event_stream.h"
 #include "platform/linux/absent_pointer.h"
@@ -24,6 +23,7 @@
 #include "platform/linux/x11_windows.h"
 #include "platform/linux/xdg_autostart_login_items.h"
 #include "platform/linux/xdg_folders.h"
+#include "platform/linux/xkb_keyboard_layouts.h"
 #include "platform/qt_scheduler.h"
 
 #include <QDBusConnection>
@@ -51,6 +51,11 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
                                                         standardDomain, defaultsEnvironment);
 
     auto windows = std::make_shared<X11Windows>();
+    auto displays = std::make_shared<QtDisplays>([windows] { return windows->workArea(); });
+    windows->setWorkAreaHandler([weak = std::weak_ptr<QtDisplays>(displays)] {
+        if (const std::shared_ptr<QtDisplays> shown = weak.lock())
+            shown->workAreaChanged();
+    });
 
     Platform::Services services{
         .bundle = bundle,
@@ -65,8 +70,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .applicationPolicy = std::make_shared<QtApplicationPolicy>(),
         .privacy = std::make_shared<LinuxPrivacy>(
             defaults, LinuxPrivacy::Environment::current(windows->isAvailable())),
-        .keyboardLayouts = std::make_shared<FixedKeyboardLayouts>(
-            keyboard_tables::forLocale(QLocale::system().name())),
+        .keyboardLayouts = std::make_shared<XkbKeyboardLayouts>(
+            QByteArray(), keyboard_tables::forLocale(QLocale::system().name())),
         .peerIdentity = std::make_shared<LinuxPeerIdentity>(),
         .instanceChannel =
             std::make_shared<LocalSocketInstanceChannel>(folders->path(Folder::temporary)),
@@ -85,7 +90,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .pasteboard = std::make_shared<QtPasteboard>(),
         .accessibility = windows,
         .windowServer = std::shared_ptr<WindowServer>(windows, &windows->windowServer()),
-        .displays = std::make_shared<QtDisplays>(),
+        .displays = displays,
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -156,8 +156,26 @@ bool PlistUserDefaults::setPersistentDomain(const QVariantMap& values, const QSt
         return false;
     const auto data = stored.document ? PropertyList::encodeOver(values, *stored.document)
                                       : PropertyList::encode(values);
-    if (!data)
+    return data && store(name, *data);
+}
+
+bool PlistUserDefaults::removeKey(const QString& key, const QString& name)
+{
+    if (!isValidDomainName(name))
         return false;
+    // A file that cannot be read holds no key that can be read either.
+    const Stored stored = load(name);
+    if (!stored.document || !stored.document->storesKey(key))
+        return true;
+    // A value without a QVariant form goes too: it is not merged back from the stored tree.
+    QVariantMap values = stored.document->values();
+    values.remove(key);
+    const auto data = PropertyList::encodeOver(values, *stored.document, {key});
+    return data && store(name, *data);
+}
+
+bool PlistUserDefaults::store(const QString& name, const QByteArray& data)
+{
     if (!QDir().mkpath(folder_))
         return false;
     QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -165,7 +183,7 @@ bool PlistUserDefaults::setPersistentDomain(const QVariantMap& values, const QSt
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (file.write(*data) != data->size())
+    if (file.write(data) != data.size())
         return false;
     return file.commit();
 }

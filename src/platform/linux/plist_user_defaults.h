@@ -46,7 +46,11 @@ public:
 
     QString fileForDomain(const QString& name) const;
 
+protected:
+    bool removeKey(const QString& key, const QString& domain) override;
+
 private:
+    bool store(const QString& name, const QByteArray& data);
     struct Stored;
     Stored load(const QString& name, bool retried = false) const;
     std::optional<QString> setAside(const QString& name) const;

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-QtDisplays::QtDisplays(QObject* parent) : Displays(parent)
+QtDisplays::QtDisplays(WorkArea workArea, QObject* parent)
+    : Displays(parent), workArea_(std::move(workArea))
 {
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!application) {
@@ -49,12 +50,16 @@ QList<Display> QtDisplays::screens() const
     const auto flip = [height](const QRect& rect) {
         return QRectF(rect.x(), height - (rect.y() + rect.height()), rect.width(), rect.height());
     };
+    const std::optional<QRect> workArea = workArea_ ? workArea_() : std::nullopt;
     QList<Display> displays;
     quint32 number = 1;
     for (QScreen* screen : list) {
         Display display;
         display.frame = flip(screen->geometry());
-        display.visibleFrame = flip(screen->availableGeometry());
+        QRect available = screen->availableGeometry();
+        if (workArea && screen->devicePixelRatio() == 1 && available.intersects(*workArea))
+            available &= *workArea;
+        display.visibleFrame = flip(available);
         display.number = number++;
         display.name = screen->name();
         display.scale = screen->devicePixelRatio();

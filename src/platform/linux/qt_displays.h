@@ -2,6 +2,11 @@
 
 #include "platform/displays.h"
 
+#include <QRect>
+
+#include <functional>
+#include <optional>
+
 namespace platform {
 
 // The screens Qt reports, in the system's screen space (the primary screen first, its
@@ -9,10 +14,19 @@ namespace platform {
 // screen) the list is empty, which it says once in the log. Identifiers are the screens'
 // places in Qt's list counted from 1 (X11 has no stable number for a screen); the main screen
 // is the primary one.
+//
+// A work area (the X11 window manager's, without the bands other panels reserve) narrows each
+// screen's visible frame further, where Qt's pixels are the display's (scale 1).
 class QtDisplays final : public Displays {
     Q_OBJECT
 public:
-    explicit QtDisplays(QObject* parent = nullptr);
+    // In Qt's space (y down from the primary screen's top-left corner); nothing: no limit.
+    using WorkArea = std::function<std::optional<QRect>()>;
+
+    explicit QtDisplays(WorkArea workArea = {}, QObject* parent = nullptr);
+
+    // The work area changed.
+    void workAreaChanged() { emit screensChanged(); }
 
     QList<Display> screens() const override;
     std::optional<Display> mainScreen() const override;
@@ -20,6 +34,8 @@ public:
 
 private:
     void watch();
+
+    WorkArea workArea_;
 };
 
 } // namespace platform

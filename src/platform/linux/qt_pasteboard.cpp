@@ -17,12 +17,27 @@ QClipboard* clipboard()
 
 } // namespace
 
+QtPasteboard::QtPasteboard()
+{
+    if (QClipboard* board = clipboard()) {
+        watch_ = QObject::connect(board, &QClipboard::changed, [this](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard)
+                changes_.fetch_add(1, std::memory_order_relaxed);
+        });
+    }
+}
+
+QtPasteboard::~QtPasteboard()
+{
+    QObject::disconnect(watch_);
+}
+
 bool QtPasteboard::setString(const QString& text)
 {
     QClipboard* board = clipboard();
     if (!board)
         return false;
-    board->clear();
+    // Replaces every format at once: one change, as for any other program's copy.
     board->setText(text);
     return true;
 }
@@ -59,6 +74,11 @@ std::optional<QByteArray> QtPasteboard::data(const QString& mimeType) const
     if (!item || !item->hasFormat(mimeType))
         return std::nullopt;
     return item->data(mimeType);
+}
+
+qint64 QtPasteboard::changeCount() const
+{
+    return changes_.load(std::memory_order_relaxed);
 }
 
 } // namespace platform

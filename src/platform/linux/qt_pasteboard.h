@@ -2,16 +2,29 @@
 
 #include "platform/pasteboard.h"
 
+#include <QMetaObject>
+
+#include <atomic>
+
 namespace platform {
 
-// The display's clipboard through Qt, used from the main thread. A process without a
-// graphical application (the stay-awake daemon) has none.
+// The display's clipboard through Qt, used from the main thread (changeCount from any). A
+// process without a graphical application (the stay-awake daemon) has none. Changes are
+// counted from the moment the backend is made, which must be after the application.
 class QtPasteboard final : public Pasteboard {
 public:
+    QtPasteboard();
+    ~QtPasteboard() override;
+
     bool setString(const QString& text) override;
     std::optional<QString> string() const override;
     bool setData(const QList<Form>& forms) override;
     std::optional<QByteArray> data(const QString& mimeType) const override;
+    qint64 changeCount() const override;
+
+private:
+    std::atomic<qint64> changes_{0};
+    QMetaObject::Connection watch_;
 };
 
 } // namespace platform

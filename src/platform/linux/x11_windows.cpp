@@ -107,6 +107,7 @@ public:
     QList<xcb_window_t> known_;
     std::optional<qint64> frontPid_;
     std::function<void(qint64)> activated_;
+    std::function<void()> workAreaChanged_;
 };
 
 class X11Windows::Impl::Server final : public WindowServer,
@@ -584,6 +585,7 @@ void X11Windows::Impl::pumpSoon()
 void X11Windows::Impl::readEvents()
 {
     bool listChanged = false;
+    bool workAreaChanged = false;
     QList<std::tuple<qint64, quint64, QString>> notes;
     while (auto* raw = xcb_poll_for_event(connection_)) {
         auto event = Reply::own(raw);
@@ -591,8 +593,12 @@ void X11Windows::Impl::readEvents()
         if (type == XCB_PROPERTY_NOTIFY) {
             const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
             listChanged = true;
-            if (property->window == root_)
+            if (property->window == root_) {
+                if (property->atom == ewmh_._NET_WORKAREA ||
+                    property->atom == ewmh_._NET_CURRENT_DESKTOP)
+                    workAreaChanged = true;
                 continue;
+            }
             const std::optional<qint64> pid = pidOf(property->window);
             if (!pid)
                 continue;
@@ -614,6 +620,15 @@ void X11Windows::Impl::readEvents()
                    type == XCB_UNMAP_NOTIFY) {
             listChanged = true;
         }
+    }
+    if (workAreaChanged) {
+        std::function<void()> handler;
+        {
+            std::lock_guard guard(mutex_);
+            handler = workAreaChanged_;
+        }
+        if (handler)
+            handler();
     }
     if (!listChanged)
         return;
@@ -974,6 +989,35 @@ void X11Windows::setActivationHandler(std::function<void(qint64)> handler)
 {
     std::lock_guard guard(impl_->mutex_);
     impl_->activated_ = std::move(handler);
+}
+
+std::optional<QRect> X11Windows::workArea() const
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return std::nullopt;
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&impl_->ewmh_);
+    xcb_ewmh_get_workarea_reply_t reply;
+    if (!xcb_ewmh_get_workarea_reply(ewmh, xcb_ewmh_get_workarea(ewmh, impl_->screen_), &reply,
+                                     nullptr))
+        return std::nullopt;
+    // One rectangle per desktop; a manager may publish only the first.
+    std::optional<QRect> area;
+    if (reply.workarea_len > 0) {
+        const quint32 desktop = impl_->currentDesktop();
+        const xcb_ewmh_geometry_t& entry =
+            reply.workarea[desktop < reply.workarea_len ? desktop : 0];
+        if (entry.width > 0 && entry.height > 0)
+            area = QRect(int(entry.x), int(entry.y), int(entry.width), int(entry.height));
+    }
+    xcb_ewmh_get_workarea_reply_wipe(&reply);
+    return area;
+}
+
+void X11Windows::setWorkAreaHandler(std::function<void()> handler)
+{
+    std::lock_guard guard(impl_->mutex_);
+    impl_->workAreaChanged_ = std::move(handler);
 }
 
 } // namespace platform

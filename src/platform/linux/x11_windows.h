@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,6 +61,12 @@ public:
     // Called on the main thread with the new front program's pid when the active window's
     // program changes.
     void setActivationHandler(std::function<void(qint64)> handler);
+
+    // The part of the screen that the panels' reserved bands leave free on the current desktop
+    // (_NET_WORKAREA), in root-window pixels; nothing when the manager does not publish it.
+    std::optional<QRect> workArea() const;
+    // Called on the main thread when the work area or the current desktop changed.
+    void setWorkAreaHandler(std::function<void()> handler);
 
     // Element handles (the backend's own meaning): a window's handle is its X window id.
     static quint64 windowHandle(quint32 window) { return window; }

@@ -19,6 +19,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         forms_ = forms;
+        ++changeCount_;
         return true;
     }
     std::optional<QByteArray> data(const QString& mimeType) const override
@@ -30,12 +31,18 @@ public:
         }
         return std::nullopt;
     }
+    qint64 changeCount() const override
+    {
+        std::lock_guard lock(mutex_);
+        return changeCount_;
+    }
 
 private:
     static QString plainText() { return QStringLiteral("text/plain"); }
 
     mutable std::mutex mutex_;
     QList<Form> forms_;
+    qint64 changeCount_ = 0;
 };
 
 } // namespace platform

@@ -1,0 +1,238 @@
+// The global shortcuts of the event tap: the shortcut table the settings switch on, the
+// taskbar's Win+digit keys, and the Win shortcuts left to the Mac.
+#include "core/app_role.h"
+#include "core/capture_link.h"
+#include "input/event_tap.h"
+#include "platform/key_codes.h"
+#include "settings/app_prefs.h"
+#include "settings/key_layout.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+namespace key = platform::key_code;
+
+struct FixedShortcut {
+    int code;
+    Mods mods;
+    Action::Kind action;
+};
+using FixedTable = std::initializer_list<FixedShortcut>;
+
+const FixedTable ctrlArrowTable = {
+    {key::leftArrow, Mods::ctrl, Action::halfLeft},
+    {key::home, Mods::ctrl, Action::halfLeft},
+    {key::rightArrow, Mods::ctrl, Action::halfRight},
+    {key::end, Mods::ctrl, Action::halfRight},
+    {key::upArrow, Mods::ctrl, Action::fill},
+    {key::pageUp, Mods::ctrl, Action::fill},
+    {key::downArrow, Mods::ctrl, Action::restoreSize},
+    {key::pageDown, Mods::ctrl, Action::restoreSize},
+};
+
+const FixedTable thirdsTable = {
+    {key::leftArrow, {Mods::ctrl, Mods::alt}, Action::thirdLeft},
+    {key::home, {Mods::ctrl, Mods::alt}, Action::thirdLeft},
+    {key::rightArrow, {Mods::ctrl, Mods::alt}, Action::thirdRight},
+    {key::end, {Mods::ctrl, Mods::alt}, Action::thirdRight},
+    {key::upArrow, {Mods::ctrl, Mods::alt}, Action::thirdCenter},
+    {key::pageUp, {Mods::ctrl, Mods::alt}, Action::thirdCenter},
+};
+
+const FixedTable moveToDesktopTable = {
+    {key::leftArrow, {Mods::win, Mods::ctrl, Mods::shift}, Action::windowToDesktopLeft},
+    {key::rightArrow, {Mods::win, Mods::ctrl, Mods::shift}, Action::windowToDesktopRight},
+};
+
+const FixedTable ctrlShiftDisplayTable = {
+    {key::leftArrow, {Mods::ctrl, Mods::shift}, Action::moveDisplayLeft},
+    {key::home, {Mods::ctrl, Mods::shift}, Action::moveDisplayLeft},
+    {key::rightArrow, {Mods::ctrl, Mods::shift}, Action::moveDisplayRight},
+    {key::end, {Mods::ctrl, Mods::shift}, Action::moveDisplayRight},
+};
+
+const FixedTable winArrowDesktopTable = {
+    {key::leftArrow, Mods::win, Action::desktopLeft},
+    {key::rightArrow, Mods::win, Action::desktopRight},
+    {key::upArrow, Mods::win, Action::missionControl},
+};
+
+const FixedTable winArrowSnapTable = {
+    {key::leftArrow, Mods::win, Action::snapLeft},
+    {key::rightArrow, Mods::win, Action::snapRight},
+    {key::upArrow, Mods::win, Action::snapUp},
+    {key::downArrow, Mods::win, Action::snapDown},
+};
+
+const FixedTable winShiftDisplayTable = {
+    {key::leftArrow, {Mods::win, Mods::shift}, Action::moveDisplayLeft},
+    {key::rightArrow, {Mods::win, Mods::shift}, Action::moveDisplayRight},
+};
+
+// The ANSI digit row, "1" to "9".
+constexpr std::array<int, 9> digitKeys = {key::digit1, key::digit2, key::digit3,
+                                          key::digit4, key::digit5, key::digit6,
+                                          key::digit7, key::digit8, key::digit9};
+
+// The keys the Mac keeps for Win alone even when Win shortcuts are left to it: the arrows and
+// F1 to F20.
+constexpr int keysLeftToMac[] = {
+    key::leftArrow, key::rightArrow, key::upArrow, key::downArrow, key::f1,  key::f2,
+    key::f3,        key::f4,         key::f5,      key::f6,        key::f7,  key::f8,
+    key::f9,        key::f10,        key::f11,     key::f12,       key::f13, key::f14,
+    key::f15,       key::f16,        key::f17,     key::f18,       key::f19, key::f20,
+};
+
+void appendFixed(std::vector<EventTap::Shortcut>& table, const FixedTable& fixed)
+{
+    for (const FixedShortcut& shortcut : fixed)
+        table.emplace_back(HotKey{shortcut.code, shortcut.mods, std::nullopt}, shortcut.action);
+}
+
+// The recorder's own shortcuts: opening the recorder, a window or camera recording always;
+// pausing, restarting and discarding only while a recording runs.
+void appendRecorderShortcuts(std::vector<EventTap::Shortcut>& table,
+                             const RecordingShortcuts& shortcuts, bool live)
+{
+    const auto append = [&](const std::optional<HotKey>& hotKey, Action::Kind action) {
+        if (hotKey)
+            table.emplace_back(*hotKey, action);
+    };
+    append(shortcuts.openRecorder, Action::recorderOpen);
+    append(shortcuts.recordWindow, Action::recordWindow);
+    append(shortcuts.recordCamera, Action::recordCamera);
+    if (live) {
+        append(shortcuts.pause, Action::recordPause);
+        append(shortcuts.restart, Action::recordRestart);
+        append(shortcuts.discard, Action::recordDiscard);
+    }
+}
+
+bool taskbarNumbersOn(const AppPrefs& cfg)
+{
+    return cfg.winKeys.enabled && cfg.winKeys.taskbarNumbers &&
+           (!cfg.keyboard.leaveCommandShortcutsAlone || cfg.winKeys.taskbarNumbersOverMacShortcuts);
+}
+
+} // namespace
+
+std::vector<EventTap::Shortcut> EventTap::shortcutTable(const AppPrefs& cfg, bool recordingLive)
+{
+    return shortcutTable(cfg, recordingLive, ShortcutCache::captureAvailable());
+}
+
+std::vector<EventTap::Shortcut> EventTap::shortcutTable(const AppPrefs& cfg, bool recordingLive,
+                                                        bool captureAvailable)
+{
+    std::vector<Shortcut> table;
+    table.reserve(64);
+    if (cfg.clipboard.enabled)
+        table.emplace_back(cfg.clipboard.hotKey, Action::clipboardHistory);
+    if (cfg.screenshot.enabled) {
+        const CapturePrefs& shots = cfg.screenshot;
+        table.emplace_back(shots.regionHotKey, Action::screenshotRegion);
+        table.emplace_back(shots.printScreenKey, Action::screenshotRegion);
+        table.emplace_back(shots.wholeScreenKey, Action::screenshotFullScreen);
+        table.emplace_back(shots.singleWindowKey, Action::screenshotWindow);
+        table.emplace_back(shots.repeatRegionKey, Action::screenshotLastRegion);
+        table.emplace_back(shots.longCaptureKey, Action::screenshotScrolling);
+    }
+    if (cfg.recording.enabled && captureAvailable) {
+        table.emplace_back(cfg.recording.hotKey, Action::recordToggle);
+        table.emplace_back(cfg.recording.wholeScreenKey, Action::recordFullScreen);
+        appendRecorderShortcuts(table, cfg.recording.shortcuts, recordingLive);
+    }
+    if (cfg.launcher.enabled)
+        table.emplace_back(cfg.launcher.hotKey, Action::launcherToggle);
+    if (cfg.layouts.enabled) {
+        const WindowMemoryPrefs& memory = cfg.layouts;
+        table.emplace_back(memory.saveKey, Action::windowLayoutSave);
+        table.emplace_back(memory.restoreKey, Action::windowLayoutRestore);
+        table.emplace_back(memory.pickerKey, Action::windowLayoutPicker);
+        table.emplace_back(memory.cycleKey, Action::windowLayoutCycle);
+    }
+    if (cfg.winKeys.enabled) {
+        const WinKeysPrefs& win = cfg.winKeys;
+        table.emplace_back(win.showDesktop, Action::showDesktop);
+        table.emplace_back(win.explorer, Action::openExplorer);
+        table.emplace_back(win.lock, Action::lockScreen);
+        table.emplace_back(win.run, Action::launcherToggle);
+        table.emplace_back(win.search, Action::launcherToggle);
+        table.emplace_back(win.settings, Action::openSettings);
+        table.emplace_back(win.taskView, Action::missionControl);
+        table.emplace_back(win.emoji, Action::emojiPicker);
+        table.emplace_back(win.hideAllWindows, Action::hideAllWindows);
+        if (cfg.snapping.layoutPicker)
+            table.emplace_back(win.layoutPicker, Action::layoutPicker);
+    }
+    const LayoutPrefs& snapping = cfg.snapping;
+    if (snapping.ctrlArrowSnap)
+        appendFixed(table, ctrlArrowTable);
+    if (snapping.ctrlAltThirds)
+        appendFixed(table, thirdsTable);
+    if (snapping.moveToDesktopKeys)
+        appendFixed(table, moveToDesktopTable);
+    if (snapping.ctrlShiftMovesDisplay)
+        appendFixed(table, ctrlShiftDisplayTable);
+    if (snapping.winArrows != WinArrowMode::snap) {
+        appendFixed(table, winArrowDesktopTable);
+        if (snapping.keyboardSnap)
+            table.emplace_back(HotKey{key::downArrow, Mods::win, std::nullopt}, Action::snapDown);
+    } else if (snapping.keyboardSnap) {
+        appendFixed(table, winArrowSnapTable);
+    }
+    if (snapping.moveAcrossDisplays)
+        appendFixed(table, winShiftDisplayTable);
+    return table;
+}
+
+bool EventTap::leftToMac(int code, Mods mods, const AppPrefs& cfg)
+{
+    return cfg.keyboard.leaveCommandShortcutsAlone && mods == Mods::win &&
+           std::find(std::begin(keysLeftToMac), std::end(keysLeftToMac), code) ==
+               std::end(keysLeftToMac);
+}
+
+std::optional<Action> EventTap::hotKeyAction(int code, Mods mods, const AppPrefs& cfg, bool fnHeld,
+                                             bool recordingLive)
+{
+    return lookUpHotKey(code, mods, cfg, nullptr, fnHeld, recordingLive);
+}
+
+std::optional<Action> EventTap::cachedHotKeyAction(int code, Mods mods,
+                                                   const std::shared_ptr<const AppPrefs>& snapshot,
+                                                   bool fnHeld, bool recordingLive)
+{
+    if (!snapshot)
+        return std::nullopt;
+    return lookUpHotKey(code, mods, *snapshot, &snapshot, fnHeld, recordingLive);
+}
+
+std::optional<Action> EventTap::lookUpHotKey(int code, Mods mods, const AppPrefs& cfg,
+                                             const std::shared_ptr<const AppPrefs>* snapshot,
+                                             bool fnHeld, bool recordingLive)
+{
+    const std::shared_ptr<const ShortcutCache::Table> table =
+        shortcuts_.tableFor(cfg, snapshot, recordingLive);
+    if (taskbarNumbersOn(cfg) && !fnHeld &&
+        (mods == Mods::win || mods == Mods{Mods::win, Mods::shift})) {
+        auto digit = std::find(digitKeys.begin(), digitKeys.end(), code);
+        int position = int(digit - digitKeys.begin());
+        if (digit == digitKeys.end()) {
+            const auto typed = std::find(table->digitCodes.begin(), table->digitCodes.end(), code);
+            position = int(typed - table->digitCodes.begin());
+        }
+        if (position < int(digitKeys.size())) {
+            if (!mods.contains(Mods::shift))
+                return Action::taskbarAppAt(position);
+            // Win+Shift+3, 4 and 5 are the Mac's screenshot keys.
+            if (position < 2 || position > 4)
+                return Action::taskbarAppNewWindowAt(position);
+        }
+    }
+    if (leftToMac(code, mods, cfg))
+        return std::nullopt;
+    return table->find(code, mods);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/action.h"
+#include "settings/mods.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+struct AppPrefs;
+
+// The global shortcuts worked out for one settings snapshot, one build of the key layout and
+// one state of the recorder, so that a key-down finds its action without building the table
+// or asking the key layout. A snapshot is never changed once published, so the snapshot
+// itself (kept alive by the table) names the settings' generation. Any thread: the current
+// table is replaced under a lock and read through a copy of its pointer.
+class ShortcutCache {
+public:
+    // One shortcut with its key as the layout placed it when the table was made.
+    struct Entry {
+        int code = 0;
+        Mods mods;
+        Action action;
+    };
+    struct Table {
+        // The snapshot the table was made from; none for settings that are no snapshot.
+        std::shared_ptr<const AppPrefs> settings;
+        std::uint64_t layoutGeneration = 0;
+        bool recordingLive = false;
+        bool captureAvailable = false;
+        // The keys that type "1" to "9" in the layout (the ANSI digit keys where none does).
+        std::array<int, 9> digitCodes{};
+        // In the order of the shortcut table: the first match wins.
+        std::vector<Entry> entries;
+
+        // The action of the first entry with that key and exactly those modifiers.
+        std::optional<Action> find(int code, Mods mods) const;
+    };
+
+    // The table for `cfg`: the kept one when it was made from that very object and still
+    // fits the layout and the flags; otherwise a new one, which is kept when `cfg` is the
+    // object `snapshot` holds.
+    std::shared_ptr<const Table> tableFor(const AppPrefs& cfg,
+                                          const std::shared_ptr<const AppPrefs>* snapshot,
+                                          bool recordingLive);
+    // Whether the recorder's start shortcuts apply: in the capture role, or when the capture
+    // program is installed.
+    static bool captureAvailable();
+
+private:
+    static std::shared_ptr<const Table> make(const AppPrefs& cfg,
+                                             std::shared_ptr<const AppPrefs> settings,
+                                             bool recordingLive, bool captureAvailable);
+
+    std::mutex lock_;
+    std::shared_ptr<const Table> current_;
+};

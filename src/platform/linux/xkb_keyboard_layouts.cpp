@@ -1,0 +1,188 @@
+#include "platform/linux/xkb_keyboard_layouts.h"
+
+#include "platform/keyboard_tables.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+// The keyboard extension's header names a field "explicit", which C++ reserves.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
+
+namespace platform {
+
+namespace {
+
+template <class T> using XkbReply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T> XkbReply<T> ownXkbReply(T* reply)
+{
+    return XkbReply<T>(reply, &std::free);
+}
+
+// The layouts of the XKB rules names on the root window: "evdev\0pc105\0us,fr\0,\0\0".
+QStringList rulesLayouts(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t names)
+{
+    auto reply = ownXkbReply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, names, XCB_ATOM_STRING, 0, 1024),
+        nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+    const QList<QByteArray> fields = value.split('\0');
+    if (fields.size() < 3)
+        return {};
+    return QString::fromLatin1(fields[2]).split(QLatin1Char(','));
+}
+
+} // namespace
+
+struct XkbKeyboardLayouts::Connection {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    xcb_atom_t rulesNames = 0;
+    uint8_t firstEvent = 0;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QMetaObject::Connection beforeWaiting;
+
+    ~Connection()
+    {
+        QObject::disconnect(beforeWaiting);
+        notifier.reset();
+        if (connection)
+            xcb_disconnect(connection);
+    }
+};
+
+XkbKeyboardLayouts::XkbKeyboardLayouts(const QByteArray& display, QString fallback)
+    : layout_(std::move(fallback))
+{
+    const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display;
+    if (name.isEmpty())
+        return;
+    auto x = std::make_unique<Connection>();
+    int screen = 0;
+    x->connection = xcb_connect(name.constData(), &screen);
+    if (xcb_connection_has_error(x->connection))
+        return;
+    auto use = ownXkbReply(xcb_xkb_use_extension_reply(
+        x->connection,
+        xcb_xkb_use_extension(x->connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
+        nullptr));
+    const xcb_query_extension_reply_t* extension =
+        xcb_get_extension_data(x->connection, &xcb_xkb_id);
+    if (!use || !use->supported || !extension || !extension->present) {
+        qInfo("Keyboard: the X display has no keyboard extension; the layout is taken from "
+              "the locale");
+        return;
+    }
+    x->firstEvent = extension->first_event;
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(x->connection));
+    for (int skip = 0; skip < screen && roots.rem; ++skip)
+        xcb_screen_next(&roots);
+    if (!roots.rem)
+        return;
+    x->root = roots.data->root;
+    const char rulesNames[] = "_XKB_RULES_NAMES";
+    auto atom = ownXkbReply(xcb_intern_atom_reply(
+        x->connection, xcb_intern_atom(x->connection, 0, sizeof rulesNames - 1, rulesNames),
+        nullptr));
+    x->rulesNames = atom ? atom->atom : 0;
+    const uint16_t events = XCB_XKB_EVENT_TYPE_STATE_NOTIFY |
+                            XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
+                            XCB_XKB_EVENT_TYPE_NAMES_NOTIFY;
+    xcb_xkb_select_events(x->connection, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, 0, 0, nullptr);
+    // The desktop names its new layouts on the root window once the keyboard has them.
+    const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(x->connection, x->root, XCB_CW_EVENT_MASK, &rootEvents);
+    xcb_flush(x->connection);
+    x_ = std::move(x);
+    refresh();
+    if (QCoreApplication::instance()) {
+        x_->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x_->connection),
+                                                         QSocketNotifier::Read);
+        QObject::connect(x_->notifier.get(), &QSocketNotifier::activated, this,
+                         [this] { readEvents(); });
+        // Replies read in refresh() may bring events into the queue without waking the
+        // notifier: the main loop looks there before it waits.
+        if (auto* dispatcher =
+                QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()))
+            x_->beforeWaiting =
+                QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                                 [this] { readEvents(); });
+    }
+}
+
+XkbKeyboardLayouts::~XkbKeyboardLayouts() = default;
+
+QString XkbKeyboardLayouts::currentLayout() const
+{
+    std::lock_guard lock(mutex_);
+    return layout_;
+}
+
+QStringList XkbKeyboardLayouts::characterTable() const
+{
+    const QString layout = currentLayout();
+    QStringList table = keyboard_tables::table(layout);
+    if (table.isEmpty() && !layout.isEmpty())
+        table = QStringList(keyCount);
+    return table;
+}
+
+bool XkbKeyboardLayouts::isFollowing() const
+{
+    return x_ != nullptr;
+}
+
+QString XkbKeyboardLayouts::forXkbName(const QString& name)
+{
+    const QString plain = name.section(QLatin1Char('('), 0, 0).trimmed();
+    if (plain == QLatin1String("fr"))
+        return QString::fromLatin1(keyboard_tables::french);
+    if (plain == QLatin1String("de"))
+        return QString::fromLatin1(keyboard_tables::german);
+    return QString::fromLatin1(keyboard_tables::usAnsi);
+}
+
+void XkbKeyboardLayouts::readEvents()
+{
+    if (!x_)
+        return;
+    bool keyboardChanged = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(x_->connection)) {
+        const uint8_t type = event->response_type & 0x7f;
+        keyboardChanged =
+            keyboardChanged || type == x_->firstEvent ||
+            (type == XCB_PROPERTY_NOTIFY &&
+             reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == x_->rulesNames);
+        std::free(event);
+    }
+    if (keyboardChanged)
+        refresh();
+}
+
+void XkbKeyboardLayouts::refresh()
+{
+    auto state = ownXkbReply(xcb_xkb_get_state_reply(
+        x_->connection, xcb_xkb_get_state(x_->connection, XCB_XKB_ID_USE_CORE_KBD), nullptr));
+    if (!state)
+        return;
+    const QStringList layouts = rulesLayouts(x_->connection, x_->root, x_->rulesNames);
+    const int group = state->group;
+    const QString layout = forXkbName(group < layouts.size() ? layouts[group] : QString());
+    {
+        std::lock_guard lock(mutex_);
+        if (layout_ == layout)
+            return;
+        layout_ = layout;
+    }
+    emit currentLayoutChanged();
+}
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/keyboard_layouts.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+// The X keyboard's layouts: the layout of its group in force, named by the layouts the XKB
+// rules list ("us,fr"), followed through the keyboard extension's events on the main thread
+// (a group switch, or new layouts set by the desktop). The layouts with built-in tables
+// (keyboard_tables) are known by their XKB names "us", "fr" and "de"; any other X layout gets
+// the US ANSI table, the fallback of every shortcut. Without an X display, or without the
+// keyboard extension, it stays on the layout it was given. Any thread, except that events are
+// read on the main thread.
+class XkbKeyboardLayouts final : public KeyboardLayouts {
+public:
+    // `display`: the X display to follow (empty: $DISPLAY); `fallback`: a keyboard_tables
+    // identifier used when there is no X keyboard to follow.
+    XkbKeyboardLayouts(const QByteArray& display, QString fallback);
+    ~XkbKeyboardLayouts() override;
+
+    QString currentLayout() const override;
+    QStringList characterTable() const override;
+
+    // Whether the X keyboard is followed.
+    bool isFollowing() const;
+    // The keyboard_tables identifier of an XKB layout name, US ANSI for a name without a
+    // built-in table.
+    static QString forXkbName(const QString& name);
+
+private:
+    struct Connection;
+    void readEvents();
+    void refresh();
+
+    std::unique_ptr<Connection> x_;
+    mutable std::mutex mutex_;
+    QString layout_;
+};
+
+} // namespace platform

@@ -1,0 +1,117 @@
+// The keyboard layouts of a real X server (Xvfb), followed as the desktop changes them.
+#include "platform/keyboard_tables.h"
+#include "platform/linux/xkb_keyboard_layouts.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using platform::XkbKeyboardLayouts;
+namespace tables = platform::keyboard_tables;
+
+namespace {
+
+class XkbKeyboardLayoutsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        setxkbmap_ = QStandardPaths::findExecutable(QStringLiteral("setxkbmap"));
+        if (xvfb.isEmpty() || setxkbmap_.isEmpty())
+            GTEST_SKIP() << "Xvfb or setxkbmap is not installed";
+        const QString wanted =
+            QStringLiteral(":%1").arg(5300 + QCoreApplication::applicationPid() % 3000);
+        server_.start(xvfb, {wanted, QStringLiteral("-displayfd"), QStringLiteral("1"),
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray number;
+        testing_support::waitUntil(
+            [&] {
+                number += server_.readAllStandardOutput();
+                return number.contains('\n') || server_.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(30));
+        if (!number.contains('\n'))
+            GTEST_SKIP() << "Xvfb could not start: "
+                         << server_.readAllStandardError().toStdString();
+        display_ = ":" + number.trimmed();
+        ASSERT_TRUE(setLayouts(QStringLiteral("us")));
+    }
+
+    void TearDown() override
+    {
+        if (server_.state() != QProcess::NotRunning) {
+            server_.terminate();
+            if (!server_.waitForFinished(5000)) {
+                server_.kill();
+                server_.waitForFinished(5000);
+            }
+        }
+    }
+
+    bool setLayouts(const QString& layouts)
+    {
+        QProcess tool;
+        tool.start(setxkbmap_, {QStringLiteral("-display"), QString::fromLatin1(display_),
+                                QStringLiteral("-layout"), layouts});
+        return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit &&
+               tool.exitCode() == 0;
+    }
+
+    QProcess server_;
+    QByteArray display_;
+    QString setxkbmap_;
+};
+
+// The desktop sets another layout (as its keyboard settings do); the layout of a group switch
+// is read the same way, but Xvfb takes no keymap of two layouts to switch between.
+TEST_F(XkbKeyboardLayoutsTest, FollowsTheLayoutsTheDesktopSets)
+{
+    XkbKeyboardLayouts layouts(display_, QString::fromLatin1(tables::german));
+    ASSERT_TRUE(layouts.isFollowing());
+    EXPECT_EQ(layouts.currentLayout(), QString::fromLatin1(tables::usAnsi));
+    QSignalSpy changes(&layouts, &platform::KeyboardLayouts::currentLayoutChanged);
+
+    ASSERT_TRUE(setLayouts(QStringLiteral("fr")));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return layouts.currentLayout() == QString::fromLatin1(tables::french); },
+        std::chrono::seconds(10)));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(layouts.characterTable().value(12), QStringLiteral("a"));
+
+    ASSERT_TRUE(setLayouts(QStringLiteral("de")));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return layouts.currentLayout() == QString::fromLatin1(tables::german); },
+        std::chrono::seconds(10)));
+    EXPECT_EQ(changes.count(), 2);
+
+    // A layout without a table of its own is typed as US ANSI.
+    ASSERT_TRUE(setLayouts(QStringLiteral("ru")));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return layouts.currentLayout() == QString::fromLatin1(tables::usAnsi); },
+        std::chrono::seconds(10)));
+}
+
+TEST(XkbKeyboardLayouts, WithoutADisplayKeepsItsLayout)
+{
+    XkbKeyboardLayouts layouts(":65000", QString::fromLatin1(tables::french));
+    EXPECT_FALSE(layouts.isFollowing());
+    EXPECT_EQ(layouts.currentLayout(), QString::fromLatin1(tables::french));
+    EXPECT_EQ(layouts.characterTable().value(12), QStringLiteral("a"));
+}
+
+TEST(XkbKeyboardLayouts, LayoutNamesWithoutATableAreUsAnsi)
+{
+    EXPECT_EQ(XkbKeyboardLayouts::forXkbName(QStringLiteral("fr")),
+              QString::fromLatin1(tables::french));
+    EXPECT_EQ(XkbKeyboardLayouts::forXkbName(QStringLiteral("de(nodeadkeys)")),
+              QString::fromLatin1(tables::german));
+    EXPECT_EQ(XkbKeyboardLayouts::forXkbName(QStringLiteral("ru")),
+              QString::fromLatin1(tables::usAnsi));
+    EXPECT_EQ(XkbKeyboardLayouts::forXkbName(QString()), QString::fromLatin1(tables::usAnsi));
+}
+
+} // namespace

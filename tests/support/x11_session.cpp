@@ -1,0 +1,127 @@
+#include "support/x11_session.h"
+
+#include "platform/linux/x11_windows.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <xcb/xcb.h>
+
+namespace testing_support {
+
+X11Session::X11Session() = default;
+
+X11Session::~X11Session()
+{
+    stop();
+}
+
+void X11Session::start(QSize screen)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (xvfb.isEmpty()) {
+        skipReason_ = "Xvfb is not installed";
+        return;
+    }
+    if (openbox.isEmpty()) {
+        error_ = "openbox is not installed (scripts/lib/setup.sh installs it)";
+        return;
+    }
+    // A loaded machine may be slow to bring both up: a second try before giving up.
+    for (attempt_ = 0; attempt_ < 2; ++attempt_) {
+        stop();
+        skipReason_.clear();
+        error_.clear();
+        if (!startServer(xvfb, screen))
+            continue;
+        if (startManager(openbox))
+            return;
+    }
+}
+
+bool X11Session::startServer(const QString& xvfb, QSize screen)
+{
+    server_ = std::make_unique<QProcess>();
+    // A display of its own, away from those of tests running beside it; -displayfd tells when
+    // the server is ready.
+    const QString number0 =
+        QStringLiteral(":%1").arg(200 + (QCoreApplication::applicationPid() * 7 + attempt_) % 5000);
+    server_->start(xvfb, {number0, QStringLiteral("-displayfd"), QStringLiteral("1"),
+                          QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray number;
+    const bool started = waitUntil(
+        [&] {
+            number += server_->readAllStandardOutput();
+            return number.contains('\n') || server_->state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(30));
+    if (!started || !number.contains('\n')) {
+        skipReason_ = "Xvfb could not start: " + server_->readAllStandardError().toStdString();
+        return false;
+    }
+    display_ = ":" + number.trimmed();
+    // Clients may still be turned away for a moment: wait until one gets in.
+    const bool open = waitUntil(
+        [&] {
+            xcb_connection_t* probe = xcb_connect(display_.constData(), nullptr);
+            const bool in = !xcb_connection_has_error(probe);
+            xcb_disconnect(probe);
+            return in || server_->state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(30));
+    if (!open || server_->state() == QProcess::NotRunning) {
+        skipReason_ = "Xvfb could not start: " + server_->readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool X11Session::startManager(const QString& openbox)
+{
+    manager_ = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
+    manager_->setProcessEnvironment(environment);
+    // Under load the manager is sometimes turned away at once: it may try again.
+    for (int start = 0; start < 5; ++start) {
+        manager_->start(openbox, {QStringLiteral("--sm-disable")});
+        const bool managed = waitUntil(
+            [&] {
+                return platform::X11Windows(display_).isAvailable() ||
+                       manager_->state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(30));
+        if (managed && manager_->state() != QProcess::NotRunning)
+            return true;
+        if (manager_->state() != QProcess::NotRunning)
+            break;
+    }
+    error_ = "openbox did not take the display " + display_.toStdString() +
+             (manager_->state() == QProcess::NotRunning
+                  ? " (it ended with status " + std::to_string(manager_->exitCode()) + ")"
+                  : " in 30 s") +
+             ": " + manager_->readAllStandardError().toStdString() +
+             manager_->readAllStandardOutput().toStdString();
+    return false;
+}
+
+void X11Session::stop()
+{
+    for (std::unique_ptr<QProcess>* process : {&manager_, &server_}) {
+        if (!*process)
+            continue;
+        (*process)->terminate();
+        if (!(*process)->waitForFinished(5000)) {
+            (*process)->kill();
+            (*process)->waitForFinished(5000);
+        }
+        process->reset();
+    }
+}
+
+} // namespace testing_support

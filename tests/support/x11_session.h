@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QtGlobal>
+
+#include <memory>
+#include <string>
+
+class QProcess;
+
+namespace testing_support {
+
+// An X server (Xvfb) of the test's own, on a display away from those of tests running beside it,
+// with a window manager (openbox) that follows the freedesktop hints: what the tests labelled x11
+// run against. Both end when it ends.
+class X11Session final {
+public:
+    X11Session();
+    ~X11Session();
+    Q_DISABLE_COPY_MOVE(X11Session)
+
+    // Starts the server with one screen of that size, then the manager; a loaded machine gets a
+    // second try.
+    void start(QSize screen = {1280, 1024});
+    void stop();
+
+    // Why the tests cannot run here (no Xvfb, or it did not start): they skip.
+    const std::string& skipReason() const { return skipReason_; }
+    // What went wrong where it should have worked (no openbox, or it did not take the display):
+    // they fail.
+    const std::string& error() const { return error_; }
+    // ":<number>", once started.
+    const QByteArray& display() const { return display_; }
+
+private:
+    bool startServer(const QString& xvfb, QSize screen);
+    bool startManager(const QString& openbox);
+
+    std::unique_ptr<QProcess> server_;
+    std::unique_ptr<QProcess> manager_;
+    std::string skipReason_;
+    std::string error_;
+    QByteArray display_;
+    int attempt_ = 0;
+};
+
+} // namespace testing_support
