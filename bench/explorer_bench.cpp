@@ -8,6 +8,8 @@
 #include "explorer/fileops/file_tree.h"
 #include "explorer/fileops/transfer_control.h"
 #include "explorer/panes/file_hasher.h"
+#include "explorer/panes/pane_state.h"
+#include "explorer/panes/sort_descriptor.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/platform.h"
 
@@ -444,5 +446,92 @@ void BM_ArchivesBesideBsdtar(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ArchivesBesideBsdtar)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Pane listings: a folder of 100,000 files listed into pane items and sorted as a pane shows
+// them (by name, folders first) beside `ls -l` of the same folder, its output thrown away. The
+// folder is listed once before anything is timed, so both runs find it in the caches; each side
+// takes the better of two runs. listing_vs_ls is their time over ours (goal: at least 0.5);
+// ours_listing_ms and ours_sorting_ms split our time.
+namespace {
+
+constexpr int paneFiles = 100'000;
+
+bool makeFlatFolder(const QString& folder)
+{
+    static const char* const extensions[] = {".txt", ".png", ".pdf", ".md", ".cpp", ".jpg", ""};
+    for (int index = 0; index < paneFiles; ++index) {
+        const QString name = QStringLiteral("file %1%2")
+                                 .arg(index)
+                                 .arg(QLatin1String(extensions[index % std::size(extensions)]));
+        QFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        if (index % 3 == 0)
+            file.write("some text");
+    }
+    return true;
+}
+
+void BM_ListingBesideLs(benchmark::State& state)
+{
+    const QString ls = QStandardPaths::findExecutable(QStringLiteral("ls"));
+    QTemporaryDir base;
+    const QString folder = base.path() + QStringLiteral("/Many");
+    if (ls.isEmpty() || !QDir().mkpath(folder) || !makeFlatFolder(folder)) {
+        state.SkipWithError("needs the ls tool and room for 100,000 files");
+        return;
+    }
+    const auto runLs = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(ls, {QStringLiteral("-l"), folder});
+        process.waitForFinished(-1);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? seconds
+                                                                                       : -1.0;
+    };
+    struct Ours {
+        double listing = -1;
+        double sorting = -1;
+        double total() const { return listing + sorting; }
+    };
+    const auto runOurs = [&] {
+        Ours ours;
+        QElapsedTimer timer;
+        timer.start();
+        const auto items = PaneState::contents(folder, false);
+        ours.listing = double(timer.nsecsElapsed()) / 1e9;
+        if (!items || items.value().size() != paneFiles)
+            return Ours{};
+        timer.restart();
+        const QList<FileItem> rows =
+            RowOrder::sorted(items.value(), {SortDescriptor{}}, /*foldersFirst=*/true);
+        ours.sorting = double(timer.nsecsElapsed()) / 1e9;
+        benchmark::DoNotOptimize(rows.size());
+        return ours;
+    };
+    runLs(); // into the caches, untimed
+
+    for (auto _ : state) {
+        const double theirs = std::min(runLs(), runLs());
+        const Ours first = runOurs();
+        const Ours second = runOurs();
+        const Ours ours = first.total() <= second.total() ? first : second;
+        if (theirs <= 0 || first.listing < 0 || second.listing < 0) {
+            state.SkipWithError("a listing failed");
+            return;
+        }
+        state.SetIterationTime(ours.total());
+        state.counters["listing_vs_ls"] = theirs / ours.total();
+        state.counters["ours_listing_ms"] = ours.listing * 1000;
+        state.counters["ours_sorting_ms"] = ours.sorting * 1000;
+        state.counters["ls_ms"] = theirs * 1000;
+    }
+}
+BENCHMARK(BM_ListingBesideLs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
