@@ -6,6 +6,9 @@
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPen>
+#include <QRegion>
+
+#include <cmath>
 
 namespace {
 
@@ -62,7 +65,9 @@ void LocatorRing::showEvent(QShowEvent* event)
     if (closedAt_)
         return;
     closedAt_ = scheduler_.clock().now();
+    shapeWindow();
     frames_ = scheduler_.every(frameInterval, [this] {
+        shapeWindow();
         update();
         if (scheduler_.clock().now() - *closedAt_ >= closingTime)
             stopFrames();
@@ -85,6 +90,25 @@ void LocatorRing::paintEvent(QPaintEvent*)
     // The stroke lies inside the view's bounds.
     const double inset = lineWidth / 2;
     painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+}
+
+void LocatorRing::shapeWindow()
+{
+    // The band the stroke covers, a pixel wider for its soft edges.
+    constexpr double margin = 1;
+    const double radius = std::min(width(), height()) / 2.0;
+    const double outer = radius * ringScale() + margin;
+    const double inner = std::max(0.0, (radius - lineWidth) * ringScale() - margin);
+    const QPoint centre = mapTo(window(), QRectF(rect()).center().toPoint());
+    const auto disc = [&](double r) {
+        const int side = int(std::ceil(r));
+        return QRegion(QRect(centre - QPoint(side, side), QSize(2 * side, 2 * side)),
+                       QRegion::Ellipse);
+    };
+    QRegion band = disc(outer);
+    if (inner > 0)
+        band -= disc(inner);
+    window()->setMask(band);
 }
 
 void LocatorRing::stopFrames()

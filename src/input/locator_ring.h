@@ -10,7 +10,9 @@
 // The ring that shows where the pointer is: a circle filling the view, stroked 4 points wide
 // in the brand accent. Once shown it closes: in 0.6 s, easing in, it shrinks about its centre
 // to 0.12 of its size and fades to 0.2. Its time is the platform's (scheduler and clock), so
-// the manual clock drives it in tests. Main thread only.
+// the manual clock drives it in tests. It shapes its window to the ring as it goes, so that
+// where nothing composites translucent windows (X11 without a compositing manager) the ring
+// shows without a dark square around it. Main thread only.
 class LocatorRing final : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +38,7 @@ protected:
 
 private:
     void stopFrames();
+    void shapeWindow();
 
     platform::Scheduler& scheduler_;
     std::optional<platform::TimePoint> closedAt_;

@@ -191,4 +191,25 @@ TEST_F(LocatorRingTest, PaintsTheAccentRingThatShrinksAndFades)
     EXPECT_EQ(closed.pixelColor(80, 80).alpha(), 0);
 }
 
+TEST_F(LocatorRingTest, ShapesItsWindowToTheRingAsItShrinks)
+{
+    QWidget host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.resize(200, 200);
+    auto* ring = new LocatorRing(&host);
+    ring->setGeometry(20, 20, 160, 160);
+    host.show();
+
+    // The whole stroke and its soft edges, nothing of the hollow or the corners.
+    EXPECT_TRUE(host.mask().contains(QPoint(20, 100)));
+    EXPECT_TRUE(host.mask().contains(QPoint(100, 23)));
+    EXPECT_FALSE(host.mask().contains(QPoint(100, 100)));
+    EXPECT_FALSE(host.mask().contains(QPoint(22, 22)));
+
+    advance(LocatorRing::closingTime);
+    EXPECT_FALSE(host.mask().contains(QPoint(20, 100)));
+    EXPECT_TRUE(host.mask().contains(QPoint(100 - 10, 100)));
+    EXPECT_FALSE(host.mask().isEmpty());
+}
+
 } // namespace
