@@ -293,6 +293,11 @@ const MouseActionCase volumeAndCommands[] = {
      kind(MouseActionKind::volumeDown),
      [](MouseActionsFixture& f) { f.setVolume(0.53, false); },
      {"volume 0.4375", "overlay"}},
+    // 8.5 sixteenths: halves round away from zero, to 9, then one step up.
+    {"volumeUpRoundsHalfStepsUp",
+     kind(MouseActionKind::volumeUp),
+     [](MouseActionsFixture& f) { f.setVolume(0.53125, false); },
+     {"volume 0.625", "overlay"}},
     {"volumeUpAtTheTopStays",
      kind(MouseActionKind::volumeUp),
      [](MouseActionsFixture& f) { f.setVolume(1.0, false); },
