@@ -291,13 +291,13 @@ void PaneState::applyFilter()
         publish(allItems_);
         return;
     }
-    // A contents search replaces the name filter; inside archives the switch searches by
-    // name like the recursive one.
+    // A contents search replaces the name filter; inside archives and in Recents the content
+    // switch does nothing.
     if (contentSearch_ && !isInArchive() && !isRecents()) {
         searchContents(pattern);
         return;
     }
-    if ((recursiveSearch_ || contentSearch_) && !isRecents()) {
+    if (recursiveSearch_ && !isRecents()) {
         startNameSearch(pattern);
         return;
     }
