@@ -1,6 +1,7 @@
 #include "explorer/app_settings.h"
 #include "explorer/explorer_fixture.h"
 #include "explorer/fileops/byte_count.h"
+#include "explorer/ordinary_user.h"
 #include "explorer/pane_fixture.h"
 #include "explorer/panes/folder_sizer.h"
 
@@ -57,6 +58,20 @@ TEST_F(FolderSizerTest, HardLinksCountOnce)
               0);
     makeFile("Linked/other", QByteArray(10, 'x'));
     EXPECT_EQ(measure("Linked"), 1010);
+}
+
+TEST_F(FolderSizerTest, UnreadablePartsAreLeftOutAndTheWalkGoesOn)
+{
+    TAVELIN_RUN_AS_ORDINARY_USER();
+    makeFile("Partly/readable", QByteArray(50, 'r'));
+    makeFile("Partly/Closed/inside", QByteArray(900, 'c'));
+    makeFile("Partly/Later/after", QByteArray(5, 'a'));
+    makeFile("Closed/inside", QByteArray(900, 'c'));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("Partly/Closed")).constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("Closed")).constData(), 0), 0);
+    EXPECT_EQ(measure("Partly"), 55);
+    // A folder that cannot be opened at all measures nothing, which is a size.
+    EXPECT_EQ(measure("Closed"), 0);
 }
 
 TEST_F(FolderSizerTest, KernelFileSystemsMeasureNothing)

@@ -10,6 +10,7 @@
 namespace {
 
 using explorer_testing::PaneTest;
+using explorer_testing::SignalCount;
 
 class MediaReaderTest : public explorer_testing::ExplorerTest {};
 
@@ -192,6 +193,34 @@ TEST_F(PaneMediaTest, NavigationForgetsTheFactsAndReadsAgainOnReturn)
     EXPECT_TRUE(pane->mediaInfo().isEmpty());
     waitForListing(*pane, [&] { pane->goBack(); });
     ASSERT_TRUE(testing_support::waitUntil([&] { return pane->mediaInfo().size() == 3; }));
+}
+
+TEST_F(PaneTest, MediaFactsArriveInBatchesAndAreReadOnce)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(image.save(path(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')))));
+    AppSettings::shared().setColumnVisibility("duration", AppSettings::ColumnVisibility::visible);
+    const auto pane = openPane();
+    const SignalCount republished(pane.get(), &PaneState::displayedItemsChanged);
+    const SignalCount facts(pane.get(), &PaneState::mediaInfoChanged);
+    pane->updateMediaInfo();
+    // Asked again at once: the files are already on their way.
+    pane->updateMediaInfo();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return pane->mediaInfo().size() == 50; }));
+    settle();
+    // 24, 24 and 2 files: one republication of the rows each.
+    EXPECT_EQ(facts.count(), 3);
+    EXPECT_EQ(republished.count(), 3);
+    for (const FileItem& row : pane->displayedItems())
+        EXPECT_EQ(row.media, (MediaInfo{4, 3, std::nullopt, std::nullopt}));
+
+    // A listing again keeps what was read and reads nothing more.
+    waitForListing(*pane, [&] { pane->reload(); });
+    settle();
+    EXPECT_EQ(facts.count(), 3);
+    EXPECT_EQ(pane->displayedItems().first().media, (MediaInfo{4, 3, std::nullopt, std::nullopt}));
 }
 
 } // namespace

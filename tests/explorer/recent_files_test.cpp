@@ -118,6 +118,14 @@ TEST_F(PaneTest, RecentsListsTheDesktopsRecentFiles)
     const auto pane = openPane();
     waitForListing(*pane, [&] { pane->navigate(PaneState::recentsURL()); });
     EXPECT_EQ(names(*pane), QStringList({"used.txt"}));
+
+    // No contents are searched here: the switch leaves plain filtering by name.
+    pane->setContentSearch(true);
+    pane->setFilterText("zzz");
+    EXPECT_FALSE(pane->isSearching());
+    EXPECT_TRUE(names(*pane).isEmpty());
+    pane->setFilterText("used");
+    EXPECT_EQ(names(*pane), QStringList({"used.txt"}));
 }
 
 class ContentSearchTest : public ExplorerTest {
