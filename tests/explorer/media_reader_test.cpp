@@ -201,8 +201,9 @@ TEST_F(PaneTest, MediaFactsArriveInBatchesAndAreReadOnce)
     image.fill(Qt::green);
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(image.save(path(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')))));
-    AppSettings::shared().setColumnVisibility("duration", AppSettings::ColumnVisibility::visible);
     const auto pane = openPane();
+    // Shown only now, so that the listing started nothing.
+    AppSettings::shared().setColumnVisibility("duration", AppSettings::ColumnVisibility::visible);
     const SignalCount republished(pane.get(), &PaneState::displayedItemsChanged);
     const SignalCount facts(pane.get(), &PaneState::mediaInfoChanged);
     pane->updateMediaInfo();
