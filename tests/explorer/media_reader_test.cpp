@@ -3,9 +3,11 @@
 #include "explorer/pane_fixture.h"
 #include "explorer/panes/media_reader.h"
 
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,6 +113,11 @@ TEST_F(MediaReaderTest, WhatCannotBeReadLeavesNoFacts)
     }
     EXPECT_EQ(MediaReader::read(path("missing.png")), std::nullopt);
     EXPECT_EQ(MediaReader::read(path("missing.mp4")), std::nullopt);
+    // A pipe under a picture's or a movie's name is not waited on.
+    for (const char* name : {"pipe.png", "pipe.mp4"}) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path(name)).constData(), 0600), 0);
+        EXPECT_EQ(MediaReader::read(path(name)), std::nullopt);
+    }
 }
 
 TEST(MediaReaderExif, CutOrLoopingBlocksAreReadSafely)

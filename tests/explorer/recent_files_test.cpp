@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -154,6 +155,7 @@ TEST_F(ContentSearchTest, FindsTextFilesHoldingTheText)
     makeFile("Elsewhere/invoice.txt", "invoice");
     makeLink("Root/linked", path("Elsewhere"));
     makeFile("Root/Invoice named only.txt", "no match inside");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("Root/pipe.txt")).constData(), 0600), 0);
 
     EXPECT_EQ(found("INVOICE", "Root"), QStringList({"Root/Inner/notes.md", "Root/letter.txt"}));
     EXPECT_EQ(found("invoice", "Root", true),

@@ -33,7 +33,9 @@ SearchFolder openSearchFolder(int parent, const QByteArray& name)
 // The contents of a regular file no larger than the cap, or none.
 std::optional<QByteArray> smallFileContents(int parent, const QByteArray& name)
 {
-    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Not blocking: what was a file a moment ago may be a pipe by now.
+    const int fd =
+        ::openat(parent, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     QFile file;

@@ -1,6 +1,7 @@
 #include "explorer/panes/media_reader.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -214,20 +216,44 @@ namespace MediaReader {
 
 MediaKind kindOf(const QString& name)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-    if (!type.isValid() || type.isDefault())
+    // Asked for every row of a pane: the answers are kept per extension.
+    static std::mutex lock;
+    static QHash<QString, MediaKind> known;
+    constexpr qsizetype mostExtensions = 4096;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
         return MediaKind::none;
-    const QString mime = type.name();
-    if (mime.startsWith(QLatin1String("image/")))
-        return MediaKind::image;
-    if (mime.startsWith(QLatin1String("video/")) || mime.startsWith(QLatin1String("audio/")))
-        return MediaKind::audiovisual;
-    return MediaKind::none;
+    const QString extension = name.mid(dot + 1).toLower();
+    {
+        std::lock_guard guard(lock);
+        const auto found = known.constFind(extension);
+        if (found != known.cend())
+            return *found;
+    }
+    MediaKind kind = MediaKind::none;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("a.") + extension,
+                                                           QMimeDatabase::MatchExtension);
+    if (type.isValid() && !type.isDefault()) {
+        const QString mime = type.name();
+        if (mime.startsWith(QLatin1String("image/")))
+            kind = MediaKind::image;
+        else if (mime.startsWith(QLatin1String("video/")) ||
+                 mime.startsWith(QLatin1String("audio/")))
+            kind = MediaKind::audiovisual;
+    }
+    std::lock_guard guard(lock);
+    if (known.size() < mostExtensions)
+        known.insert(extension, kind);
+    return kind;
 }
 
 std::optional<MediaInfo> read(const QString& url)
 {
     MediaInfo info;
+    // Only files are read: a pipe or a device under a picture's name would never answer.
+    struct stat file {};
+    if (::stat(QFile::encodeName(url).constData(), &file) != 0 || !S_ISREG(file.st_mode))
+        return std::nullopt;
     switch (kindOf(url.mid(url.lastIndexOf(QLatin1Char('/')) + 1))) {
     case MediaKind::image:
         readImage(url, info);
