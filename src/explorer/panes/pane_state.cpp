@@ -219,8 +219,7 @@ void PaneState::setSortOrder(const SortOrder& order)
         emit sortOrderChanged();
     }
     rebuildRowsKeepingSizes();
-    updateFolderSizes();
-    updateMediaInfo();
+    enrichRows();
 }
 
 SortColumn::Value PaneState::sortColumn() const
@@ -417,8 +416,7 @@ void PaneState::publish(const QList<FileItem>& items)
 {
     setTopItems(items);
     rebuildRowsKeepingSizes();
-    updateFolderSizes();
-    updateMediaInfo();
+    enrichRows();
 }
 
 // Rows -----------------------------------------------------------------------------------
@@ -476,8 +474,7 @@ void PaneState::setExpanded(const FileItem& item, bool expand)
             setSelection({item.url});
     }
     rebuildRowsKeepingSizes();
-    updateFolderSizes();
-    updateMediaInfo();
+    enrichRows();
 }
 
 // Navigation -----------------------------------------------------------------------------
@@ -782,6 +779,14 @@ void PaneState::setArchiveLocation(const std::optional<ArchiveListing::Place>& l
         return;
     archiveLocation_ = location;
     emit archiveLocationChanged();
+}
+
+// Enrichment -----------------------------------------------------------------------------
+
+void PaneState::enrichRows()
+{
+    updateFolderSizes();
+    updateMediaInfo();
 }
 
 // Folder sizes ---------------------------------------------------------------------------

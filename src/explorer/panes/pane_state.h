@@ -206,6 +206,8 @@ private:
     void setExpandedSet(const QSet<QString>& expanded);
     void setArchiveLocation(const std::optional<ArchiveListing::Place>& location);
 
+    // The enrichment passes after the rows were rebuilt, in their order.
+    void enrichRows();
     // Folder sizes.
     bool showsFolderSizes() const;
     void cancelFolderSizes();
