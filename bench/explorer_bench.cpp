@@ -8,6 +8,7 @@
 #include "explorer/fileops/file_tree.h"
 #include "explorer/fileops/transfer_control.h"
 #include "explorer/panes/file_hasher.h"
+#include "explorer/panes/folder_sizer.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/panes/sort_descriptor.h"
 #include "platform/linux/linux_platform.h"
@@ -533,5 +534,79 @@ void BM_ListingBesideLs(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ListingBesideLs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Folder sizes: a tree of 100,000 small files in 1,000 folders measured by FolderSizer beside
+// `du -sb` of the same tree, its output thrown away. Both walk it once untimed first, so both
+// find it in the caches; each side takes the better of two runs. sizes_vs_du is du's time over
+// ours (goal: at least 0.8).
+
+namespace {
+
+constexpr int sizedFolders = 1000;
+constexpr int sizedFilesPerFolder = 100;
+
+bool makeSizedTree(const QString& root)
+{
+    const QByteArray contents(300, 's');
+    for (int folder = 0; folder < sizedFolders; ++folder) {
+        const QString dir = root + QStringLiteral("/folder %1").arg(folder);
+        if (!QDir().mkpath(dir))
+            return false;
+        for (int file = 0; file < sizedFilesPerFolder; ++file) {
+            QFile out(dir + QStringLiteral("/file %1.txt").arg(file));
+            if (!out.open(QIODevice::WriteOnly) ||
+                out.write(contents.left(1 + (folder * 31 + file) % contents.size())) < 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void BM_FolderSizesBesideDu(benchmark::State& state)
+{
+    const QString du = QStandardPaths::findExecutable(QStringLiteral("du"));
+    QTemporaryDir base;
+    const QString root = base.path() + QStringLiteral("/tree");
+    if (du.isEmpty() || !makeSizedTree(root)) {
+        state.SkipWithError("needs the du tool and room for 100,000 files");
+        return;
+    }
+    const auto runDu = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(du, {QStringLiteral("-sb"), root});
+        process.waitForFinished(-1);
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    const auto runOurs = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<qint64> size = FolderSizer::compute(root, CancelFlag());
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        benchmark::DoNotOptimize(size);
+        return size && *size > 0 ? seconds : -1;
+    };
+    runDu();
+    runOurs();
+    double ours = 0;
+    double theirs = 0;
+    for (auto _ : state) {
+        theirs = std::min(runDu(), runDu());
+        ours = std::min(runOurs(), runOurs());
+        if (ours <= 0) {
+            state.SkipWithError("the tree could not be measured");
+            return;
+        }
+        state.SetIterationTime(ours);
+    }
+    state.counters["sizes_vs_du"] = theirs / ours;
+    state.counters["ours_ms"] = ours * 1e3;
+    state.counters["du_ms"] = theirs * 1e3;
+}
+BENCHMARK(BM_FolderSizesBesideDu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/platform.h"
 #include "platform/user_defaults.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QVariantMap>
 
 namespace {
@@ -12,6 +14,17 @@ const QString foldersFirstKey = QStringLiteral("foldersFirst");
 const QString lastFolderKey = QStringLiteral("lastFolder");
 const QString defaultViewModeKey = QStringLiteral("defaultViewMode");
 const QString viewModesKey = QStringLiteral("viewModes");
+const QString calculateFolderSizesKey = QStringLiteral("calculateFolderSizes");
+const QString columnsKey = QStringLiteral("columns");
+// Inside the columns' JSON: the member that maps column identifiers to their visibility.
+const QString visibilityMember = QStringLiteral("visibility");
+
+QJsonObject storedColumns()
+{
+    return QJsonDocument::fromJson(
+               platform::Platform::current().defaults().value(columnsKey).toString().toUtf8())
+        .object();
+}
 
 platform::UserDefaults& defaults()
 {
@@ -107,4 +120,44 @@ void AppSettings::setViewMode(ViewMode::Value mode, const QString& folder)
     modes.insert(folder, ViewMode::rawValue(mode));
     defaults().setValue(viewModesKey, modes);
     emit viewModesChanged();
+}
+
+bool AppSettings::calculateFolderSizes() const
+{
+    return flag(calculateFolderSizesKey, false);
+}
+
+void AppSettings::setCalculateFolderSizes(bool calculate)
+{
+    if (storeFlag(calculateFolderSizesKey, calculate, false))
+        emit calculateFolderSizesChanged();
+}
+
+AppSettings::ColumnVisibility AppSettings::columnVisibility(const QString& column) const
+{
+    const QString stored =
+        storedColumns().value(visibilityMember).toObject().value(column).toString();
+    if (stored == QLatin1String("visible"))
+        return ColumnVisibility::visible;
+    if (stored == QLatin1String("hidden"))
+        return ColumnVisibility::hidden;
+    return ColumnVisibility::automatic;
+}
+
+void AppSettings::setColumnVisibility(const QString& column, ColumnVisibility visibility)
+{
+    const bool changed = columnVisibility(column) != visibility;
+    QJsonObject columns = storedColumns();
+    QJsonObject visibilities = columns.value(visibilityMember).toObject();
+    if (visibility == ColumnVisibility::automatic)
+        visibilities.remove(column);
+    else
+        visibilities.insert(column, visibility == ColumnVisibility::visible
+                                        ? QStringLiteral("visible")
+                                        : QStringLiteral("hidden"));
+    columns.insert(visibilityMember, visibilities);
+    defaults().setValue(columnsKey,
+                        QString::fromUtf8(QJsonDocument(columns).toJson(QJsonDocument::Compact)));
+    if (changed)
+        emit columnsChanged();
 }

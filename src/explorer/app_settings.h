@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 // The explorer's settings, kept in the program's user defaults and read afresh on every use.
@@ -35,12 +36,25 @@ public:
     // Saves the mode for the folder and writes the whole dictionary, also when it was equal.
     void setViewMode(ViewMode::Value mode, const QString& folder);
 
+    // Whether folder rows of the Details view show their total size. Key
+    // "calculateFolderSizes", off by default.
+    bool calculateFolderSizes() const;
+    void setCalculateFolderSizes(bool calculate);
+    // Whether the user showed or hid a column of the Details view (by its identifier:
+    // "dimensions", "duration", "dateTaken"...); a column never touched is automatic. Kept in
+    // the JSON text under "columns" beside the columns' order and widths.
+    enum class ColumnVisibility : std::uint8_t { automatic, visible, hidden };
+    ColumnVisibility columnVisibility(const QString& column) const;
+    void setColumnVisibility(const QString& column, ColumnVisibility visibility);
+
 signals:
     void showHiddenChanged();
     void foldersFirstChanged();
     void lastFolderChanged();
     void defaultViewModeChanged();
     void viewModesChanged();
+    void calculateFolderSizesChanged();
+    void columnsChanged();
 
 private:
     AppSettings() = default;

@@ -1,6 +1,11 @@
 #include "explorer/panes/pane_state.h"
 
 #include "explorer/app_settings.h"
+#include "explorer/fileops/byte_count.h"
+#include "explorer/panes/content_search.h"
+#include "explorer/panes/folder_sizer.h"
+#include "explorer/panes/media_reader.h"
+#include "explorer/panes/recent_files.h"
 #include "platform/debouncer.h"
 #include "platform/platform.h"
 
@@ -8,9 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -58,6 +65,9 @@ QString resolvedPath(const QString& path)
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? standardized(path) : canonical;
 }
+
+// The Details view's columns that show media facts.
+constexpr const char* mediaColumns[] = {"dimensions", "duration", "dateTaken"};
 
 bool isFolderRow(const FileItem& item)
 {
@@ -107,7 +117,14 @@ PaneState::PaneState(const QString& url, QObject* parent)
     reload();
 }
 
-PaneState::~PaneState() = default;
+PaneState::~PaneState()
+{
+    // Background work still running for the pane stops at its next check.
+    for (const auto& flag : {searchCancel_, sizeCancel_, mediaCancel_}) {
+        if (flag)
+            flag->cancel();
+    }
+}
 
 const QString& PaneState::recentsURL()
 {
@@ -188,6 +205,8 @@ void PaneState::setViewMode(ViewMode::Value mode)
     if (viewMode_ != mode) {
         viewMode_ = mode;
         emit viewModeChanged();
+        updateFolderSizes();
+        updateMediaInfo();
     }
     if (!isRecents())
         AppSettings::shared().setViewMode(mode, currentURL_);
@@ -200,6 +219,7 @@ void PaneState::setSortOrder(const SortOrder& order)
         emit sortOrderChanged();
     }
     rebuildRowsKeepingSizes();
+    enrichRows();
 }
 
 SortColumn::Value PaneState::sortColumn() const
@@ -270,9 +290,13 @@ void PaneState::applyFilter()
         publish(allItems_);
         return;
     }
-    // The contents search through the system's index comes with the recent files; until then
-    // that switch searches by name like the recursive one.
-    if ((recursiveSearch_ || (contentSearch_ && !isInArchive())) && !isRecents()) {
+    // A contents search replaces the name filter; inside archives and in Recents the content
+    // switch does nothing.
+    if (contentSearch_ && !isInArchive() && !isRecents()) {
+        searchContents(pattern);
+        return;
+    }
+    if (recursiveSearch_ && !isRecents()) {
         startNameSearch(pattern);
         return;
     }
@@ -360,10 +384,39 @@ QList<FileItem> PaneState::searchNames(const QString& folder, const NameMatcher:
     return found;
 }
 
+void PaneState::searchContents(const QString& text)
+{
+    const QString folder = currentURL_;
+    const bool showHidden = AppSettings::shared().showHidden();
+    auto cancel = std::make_shared<CancelFlag>();
+    searchCancel_ = cancel;
+    setIsSearching(true);
+    // Only the text typed last within the delay is searched.
+    const QPointer<PaneState> pane(this);
+    platform::Platform::current().scheduler().after(
+        platform::seconds(contentSearchDelay), [pane, folder, text, showHidden, cancel] {
+            if (!pane || cancel->isCancelled())
+                return;
+            runForPane(
+                pane.data(),
+                [folder, text, showHidden, cancel] {
+                    return ContentSearch::run(text, folder, showHidden, searchLimit, *cancel);
+                },
+                [pane, cancel](const QList<FileItem>& found) {
+                    if (!pane || cancel->isCancelled())
+                        return;
+                    pane->setIsSearching(false);
+                    pane->publish(found);
+                    emit pane->listingApplied();
+                });
+        });
+}
+
 void PaneState::publish(const QList<FileItem>& items)
 {
     setTopItems(items);
     rebuildRowsKeepingSizes();
+    enrichRows();
 }
 
 // Rows -----------------------------------------------------------------------------------
@@ -421,6 +474,7 @@ void PaneState::setExpanded(const FileItem& item, bool expand)
             setSelection({item.url});
     }
     rebuildRowsKeepingSizes();
+    enrichRows();
 }
 
 // Navigation -----------------------------------------------------------------------------
@@ -444,8 +498,8 @@ void PaneState::navigate(const QString& url, bool recordHistory,
     setCurrentURL(target);
     setArchiveLocation(ArchiveListing::current()->location(target));
     setPendingSelection(select);
-    folderSizes_.clear();
-    mediaInfo_.clear();
+    cancelFolderSizes();
+    resetMediaInfo();
     setSelection({});
     setExpandedSet({});
     setChildren({});
@@ -508,9 +562,10 @@ void PaneState::reload()
         this,
         [url, showHidden, expanded, recents] {
             Listing listing;
-            // The recent files come from the system's index, with their own service.
-            if (recents)
+            if (recents) {
+                listing.items = RecentFiles::fetch(recentsLimit);
                 return listing;
+            }
             auto items = contents(url, showHidden);
             if (!items) {
                 listing.error = items.error();
@@ -588,8 +643,15 @@ void PaneState::selectAfterListing()
 
 void PaneState::refresh()
 {
-    folderSizes_.clear();
-    mediaInfo_.clear();
+    // What changed deep inside a folder leaves its date alone: measure it again.
+    QStringList measurable;
+    for (const FileItem& row : std::as_const(displayedItems_)) {
+        if (row.isDirectory && !row.isSymlink && !row.isVirtual)
+            measurable.append(row.url);
+    }
+    FolderSizeCache::shared().invalidate(measurable);
+    cancelFolderSizes();
+    resetMediaInfo();
     reload();
 }
 
@@ -717,4 +779,199 @@ void PaneState::setArchiveLocation(const std::optional<ArchiveListing::Place>& l
         return;
     archiveLocation_ = location;
     emit archiveLocationChanged();
+}
+
+// Enrichment -----------------------------------------------------------------------------
+
+void PaneState::enrichRows()
+{
+    updateFolderSizes();
+    updateMediaInfo();
+}
+
+// Folder sizes ---------------------------------------------------------------------------
+
+bool PaneState::showsFolderSizes() const
+{
+    return AppSettings::shared().calculateFolderSizes() && viewMode_ == ViewMode::list &&
+           !isRecursiveResult();
+}
+
+void PaneState::updateFolderSizes()
+{
+    if (!showsFolderSizes()) {
+        cancelFolderSizes();
+        return;
+    }
+    bool sizeChanged = false;
+    bool forgot = false;
+    bool queued = false;
+    for (const FileItem& row : std::as_const(displayedItems_)) {
+        if (!row.isDirectory || row.isSymlink || row.isVirtual || sizeQueued_.contains(row.url))
+            continue;
+        if (const auto cached = FolderSizeCache::shared().size(row.url, row.modified)) {
+            const auto known = folderSizes_.constFind(row.url);
+            if (known == folderSizes_.cend() || *known != *cached) {
+                folderSizes_.insert(row.url, *cached);
+                sizeChanged = true;
+            }
+            continue;
+        }
+        forgot = folderSizes_.remove(row.url) > 0 || forgot;
+        sizeQueue_.append(row);
+        sizeQueued_.insert(row.url);
+        queued = true;
+    }
+    if (sizeChanged || forgot)
+        emit folderSizesChanged();
+    if (queued)
+        startSizeWorker();
+    if (sizeChanged && sortColumn() == SortColumn::size)
+        rebuildRowsKeepingSizes();
+}
+
+void PaneState::cancelFolderSizes()
+{
+    if (!sizeCancel_ && sizeQueue_.isEmpty() && folderSizes_.isEmpty())
+        return;
+    if (sizeCancel_)
+        sizeCancel_->cancel();
+    sizeCancel_.reset();
+    sizeWorkerRunning_ = false;
+    sizeQueue_.clear();
+    sizeQueued_.clear();
+    if (!folderSizes_.isEmpty()) {
+        folderSizes_.clear();
+        emit folderSizesChanged();
+    }
+}
+
+void PaneState::startSizeWorker()
+{
+    if (sizeWorkerRunning_ || sizeQueue_.isEmpty())
+        return;
+    sizeCancel_ = std::make_shared<CancelFlag>();
+    sizeWorkerRunning_ = true;
+    measureNextFolder(sizeCancel_);
+}
+
+void PaneState::measureNextFolder(const std::shared_ptr<CancelFlag>& cancel)
+{
+    if (cancel->isCancelled())
+        return;
+    if (sizeQueue_.isEmpty()) {
+        sizeWorkerRunning_ = false;
+        return;
+    }
+    const FileItem row = sizeQueue_.takeFirst();
+    runForPane(
+        this, [url = row.url, cancel] { return FolderSizer::compute(url, *cancel); },
+        [this, row, cancel](const std::optional<qint64>& size) {
+            if (cancel->isCancelled())
+                return;
+            if (!size) {
+                sizeWorkerRunning_ = false;
+                return;
+            }
+            FolderSizeCache::shared().store(*size, row.url, row.modified);
+            sizeQueued_.remove(row.url);
+            folderSizes_.insert(row.url, *size);
+            emit folderSizesChanged();
+            if (sortColumn() == SortColumn::size)
+                rebuildRowsKeepingSizes();
+            measureNextFolder(cancel);
+        });
+}
+
+QString PaneState::sizeText(const FileItem& item) const
+{
+    static const QString dash = QStringLiteral("\u2013");
+    if (!item.isDirectory)
+        return ByteCount::fileText(item.size);
+    const bool shown = showsFolderSizes();
+    if (item.isVirtual) {
+        if (!shown || !archiveLocation_)
+            return dash;
+        const auto size =
+            ArchiveListing::current()->folderSize(item.url, archiveLocation_->archive);
+        return size ? ByteCount::fileText(*size) : dash;
+    }
+    if (!shown || item.isSymlink)
+        return dash;
+    const auto size = folderSizes_.constFind(item.url);
+    if (size == folderSizes_.cend())
+        return QStringLiteral("\u2026");
+    return ByteCount::fileText(*size);
+}
+
+// Media facts ----------------------------------------------------------------------------
+
+void PaneState::updateMediaInfo()
+{
+    AppSettings& settings = AppSettings::shared();
+    const bool columnShown = std::any_of(
+        std::begin(mediaColumns), std::end(mediaColumns), [&settings](const char* column) {
+            return settings.columnVisibility(QLatin1String(column)) ==
+                   AppSettings::ColumnVisibility::visible;
+        });
+    if (!columnShown || viewMode_ != ViewMode::list || isInArchive())
+        return;
+    QStringList candidates;
+    for (const FileItem& row : std::as_const(displayedItems_)) {
+        if (row.isDirectory || mediaQueued_.contains(row.url) ||
+            MediaReader::kindOf(row.name) == MediaReader::MediaKind::none)
+            continue;
+        candidates.append(row.url);
+        mediaQueued_.insert(row.url);
+    }
+    if (candidates.isEmpty())
+        return;
+    if (!mediaCancel_)
+        mediaCancel_ = std::make_shared<CancelFlag>();
+    readMediaChunk(candidates, 0, mediaCancel_);
+}
+
+void PaneState::readMediaChunk(QStringList urls, qsizetype from,
+                               const std::shared_ptr<CancelFlag>& cancel)
+{
+    if (from >= urls.size())
+        return;
+    const QStringList chunk = urls.mid(from, mediaChunk);
+    using Found = QList<std::pair<QString, MediaInfo>>;
+    runForPane(
+        this,
+        [chunk, cancel] {
+            Found found;
+            for (const QString& url : chunk) {
+                if (cancel->isCancelled())
+                    continue;
+                if (auto info = MediaReader::read(url))
+                    found.append({url, *info});
+            }
+            return found;
+        },
+        [this, urls = std::move(urls), from, cancel](const Found& found) {
+            if (cancel->isCancelled())
+                return;
+            if (!found.isEmpty()) {
+                for (const auto& [url, info] : found)
+                    mediaInfo_.insert(url, info);
+                emit mediaInfoChanged();
+                rebuildRowsKeepingSizes();
+            }
+            readMediaChunk(urls, from + mediaChunk, cancel);
+        });
+}
+
+void PaneState::resetMediaInfo()
+{
+    if (mediaCancel_) {
+        mediaCancel_->cancel();
+        mediaCancel_.reset();
+    }
+    mediaQueued_.clear();
+    if (!mediaInfo_.isEmpty()) {
+        mediaInfo_.clear();
+        emit mediaInfoChanged();
+    }
 }

@@ -32,8 +32,14 @@ class PaneState final : public QObject {
     Q_OBJECT
 
 public:
-    // At most this many results of a name search.
+    // At most this many results of a name or contents search.
     static constexpr int searchLimit = 2000;
+    // At most this many files in the Recents view.
+    static constexpr int recentsLimit = 150;
+    // A contents search starts once the text has rested this long (seconds).
+    static constexpr double contentSearchDelay = 0.25;
+    // The media facts are read this many files at a time, the rows rebuilt after each batch.
+    static constexpr qsizetype mediaChunk = 24;
     // Folders expanded in place show children down to this depth.
     static constexpr qsizetype deepestRow = 12;
 
@@ -130,6 +136,21 @@ public:
     static FileResult<QList<FileItem>> contents(const QString& url, bool showHidden);
     // The text shown for a listing that failed.
     static QString listingMessage(const FileOpError& error);
+    // Folder sizes: the measured totals of folder rows, shown in the Details view when the
+    // settings ask. Folders are measured one at a time in the background, through the
+    // process-wide cache. Called after every publication of the rows.
+    const QHash<QString, qint64>& folderSizes() const { return folderSizes_; }
+    void updateFolderSizes();
+    // The text of a row's size cell: a file's size, a folder's measured size, "…" while it
+    // is measured, "–" where none is shown.
+    QString sizeText(const FileItem& item) const;
+
+    // Media facts: the pictures' and videos' sizes, running times and capture dates, read in
+    // the background for the rows of the Details view while one of the media columns is
+    // shown. A file is read once between two navigations or refreshes.
+    const QHash<QString, MediaInfo>& mediaInfo() const { return mediaInfo_; }
+    void updateMediaInfo();
+
     // Items under `folder` whose names match, depth first, at most `limit`; stops early when
     // `cancel` is raised. Hidden items (and everything in hidden folders) only when asked.
     // Any thread.
@@ -158,6 +179,8 @@ signals:
     void recursiveSearchChanged();
     void contentSearchChanged();
     void archiveLocationChanged();
+    void folderSizesChanged();
+    void mediaInfoChanged();
     // A listing's result was applied (or a search's rows published).
     void listingApplied();
 
@@ -167,6 +190,7 @@ private:
     void applyListing(const Listing& listing);
     void applyFilter();
     void startNameSearch(const QString& pattern);
+    void searchContents(const QString& text);
     void publish(const QList<FileItem>& items);
     void selectAfterListing();
     void addRows(QList<FileItem>& rows, const QList<FileItem>& items, qsizetype depth) const;
@@ -181,6 +205,18 @@ private:
     void setIsSearching(bool searching);
     void setExpandedSet(const QSet<QString>& expanded);
     void setArchiveLocation(const std::optional<ArchiveListing::Place>& location);
+
+    // The enrichment passes after the rows were rebuilt, in their order.
+    void enrichRows();
+    // Folder sizes.
+    bool showsFolderSizes() const;
+    void cancelFolderSizes();
+    void startSizeWorker();
+    void measureNextFolder(const std::shared_ptr<CancelFlag>& cancel);
+    // Media facts.
+    void resetMediaInfo();
+    void readMediaChunk(QStringList urls, qsizetype from,
+                        const std::shared_ptr<CancelFlag>& cancel);
 
     const QUuid id_;
     QString currentURL_;
@@ -211,4 +247,13 @@ private:
     // Measured folder sizes and media facts, laid onto the rows when they are built.
     QHash<QString, qint64> folderSizes_;
     QHash<QString, MediaInfo> mediaInfo_;
+    // The folders waiting to be measured (first first), their paths and the one being
+    // measured; the running worker's flag.
+    QList<FileItem> sizeQueue_;
+    QSet<QString> sizeQueued_;
+    bool sizeWorkerRunning_ = false;
+    std::shared_ptr<CancelFlag> sizeCancel_;
+    // Every file handed to a media pass since the last reset, and the passes' one flag.
+    QSet<QString> mediaQueued_;
+    std::shared_ptr<CancelFlag> mediaCancel_;
 };
