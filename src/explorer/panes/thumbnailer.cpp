@@ -124,13 +124,12 @@ std::optional<QImage> makeIn(const QString& root, const QString& path, int pixel
     const QString modified = QString::number(qint64(info.st_mtime));
     const QString cached = cachePathIn(root, path, pixels);
 
+    // The keys come with the picture itself: the reader's own text lookup cuts keys at "::".
     QImageReader previous(cached, "png");
-    if (previous.canRead() && previous.text(QStringLiteral("Thumb::URI")).toUtf8() == uri &&
-        previous.text(QStringLiteral("Thumb::MTime")) == modified) {
-        const QImage image = previous.read();
-        if (!image.isNull())
-            return fitted(image, pixels);
-    }
+    const QImage known = previous.read();
+    if (!known.isNull() && known.text(QStringLiteral("Thumb::URI")).toUtf8() == uri &&
+        known.text(QStringLiteral("Thumb::MTime")) == modified)
+        return fitted(known, pixels);
 
     QImageReader reader(path);
     reader.setAutoTransform(true);
