@@ -5,6 +5,9 @@
 #include "platform/volumes.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +82,13 @@ TEST(Volume, NamesAndTextsFallBackWhenFactsAreMissing)
     EXPECT_EQ(volume.name, "BACKUP");
     EXPECT_TRUE(volume.isReadOnly);
     EXPECT_EQ(volume.freeText(), QString("120 GB free of 500 GB"));
+
+    QTranslator french;
+    ASSERT_TRUE(french.load(":/i18n/explorer_fr.qm"));
+    QCoreApplication::installTranslator(&french);
+    const std::optional<QString> translated = volume.freeText();
+    QCoreApplication::removeTranslator(&french);
+    EXPECT_EQ(translated, QString("120 Go libres sur 500 Go"));
 
     full.totalCapacity = std::nullopt;
     EXPECT_EQ(Volume::from(full).freeText(), std::nullopt);
