@@ -2,7 +2,6 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -344,13 +343,16 @@ bool LinuxVolumes::eject(const QString& mountPoint, QString* reason)
             *reason = why;
         return false;
     };
+    // The bus starts the service when it is installed but not running.
     const QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected() || !bus.interface() ||
-        !bus.interface()->isServiceRegistered(udisksService).value())
+    if (!bus.isConnected())
         return fail(QStringLiteral("The disk service (UDisks2) is not available."));
-    const DBusObjects objects = managedObjects(bus, reason);
+    QString unreachable;
+    const DBusObjects objects = managedObjects(bus, &unreachable);
     if (objects.isEmpty())
-        return false;
+        return fail(QStringLiteral("The disk service (UDisks2) is not available. %1")
+                        .arg(unreachable)
+                        .trimmed());
 
     // The file system mounted there, and every other mounted one on the same drive.
     const QString wanted = QDir::cleanPath(mountPoint);
