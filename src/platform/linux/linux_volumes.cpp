@@ -38,6 +38,8 @@ const QString udisksService = QStringLiteral("org.freedesktop.UDisks2");
 const QString udisksFilesystem = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
 const QString udisksBlock = QStringLiteral("org.freedesktop.UDisks2.Block");
 const QString udisksDrive = QStringLiteral("org.freedesktop.UDisks2.Drive");
+// The connection to a disk service on a bus of its own.
+const QString diskServiceConnection = QStringLiteral("tavelin-disk-service");
 // Unmounting waits for the data still to be written; a slow stick takes a while.
 constexpr int udisksTimeout = 120'000;
 
@@ -141,7 +143,9 @@ QStringList mountPointsOf(const QVariantMap& filesystem)
 {
     QStringList points;
     const QVariant value = filesystem.value(QStringLiteral("MountPoints"));
-    const auto lists = qdbus_cast<QList<QByteArray>>(value.value<QDBusArgument>());
+    const auto lists = value.userType() == qMetaTypeId<QDBusArgument>()
+                           ? qdbus_cast<QList<QByteArray>>(value.value<QDBusArgument>())
+                           : value.value<QList<QByteArray>>();
     for (QByteArray point : lists) {
         while (point.endsWith('\0'))
             point.chop(1);
@@ -153,7 +157,7 @@ QStringList mountPointsOf(const QVariantMap& filesystem)
 QDBusObjectPath driveOf(const DBusInterfaces& object)
 {
     const QVariant drive = object.value(udisksBlock).value(QStringLiteral("Drive"));
-    if (drive.canConvert<QDBusArgument>())
+    if (drive.userType() == qMetaTypeId<QDBusArgument>())
         return qdbus_cast<QDBusObjectPath>(drive.value<QDBusArgument>());
     return drive.value<QDBusObjectPath>();
 }
@@ -192,6 +196,8 @@ LinuxVolumes::LinuxVolumes(Paths paths) : paths_(std::move(paths))
 
 LinuxVolumes::~LinuxVolumes()
 {
+    if (!paths_.diskServiceBus.isEmpty())
+        QDBusConnection::disconnectFromBus(diskServiceConnection);
     tableWatch_.reset();
     if (tableDescriptor_ >= 0)
         ::close(tableDescriptor_);
@@ -344,7 +350,10 @@ bool LinuxVolumes::eject(const QString& mountPoint, QString* reason)
         return false;
     };
     // The bus starts the service when it is installed but not running.
-    const QDBusConnection bus = QDBusConnection::systemBus();
+    const QDBusConnection bus =
+        paths_.diskServiceBus.isEmpty()
+            ? QDBusConnection::systemBus()
+            : QDBusConnection::connectToBus(paths_.diskServiceBus, diskServiceConnection);
     if (!bus.isConnected())
         return fail(QStringLiteral("The disk service (UDisks2) is not available."));
     QString unreachable;

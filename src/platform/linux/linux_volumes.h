@@ -28,6 +28,8 @@ public:
         QString devices = QStringLiteral("/sys/dev/block"); // "<major>:<minor>" links
         QString labels = QStringLiteral("/dev/disk/by-label");
         QString home; // the user's home folder; the process's when empty
+        // The address of the bus the disk service is on; the system bus when empty.
+        QString diskServiceBus;
     };
 
     // One line of the mount table.
