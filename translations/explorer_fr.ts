@@ -190,4 +190,11 @@
         <translation>Contenu</translation>
     </message>
 </context>
+<context>
+    <name>Volume</name>
+    <message>
+        <source>%1 free of %2</source>
+        <translation>%1 libres sur %2</translation>
+    </message>
+</context>
 </TS>

@@ -477,6 +477,89 @@ void PaneState::setExpanded(const FileItem& item, bool expand)
     enrichRows();
 }
 
+// Cloud sync states -----------------------------------------------------------------------
+
+bool PaneState::isCloudFolder() const
+{
+    return !isRecents() && !isInArchive() && CloudSync::isCloudLocation(currentURL_);
+}
+
+void PaneState::updateCloudStatuses()
+{
+    if (!isCloudFolder())
+        return;
+    QStringList files;
+    QStringList folders;
+    for (const FileItem& row : std::as_const(displayedItems_)) {
+        if (syncQueued_.contains(row.url))
+            continue;
+        syncQueued_.insert(row.url);
+        (row.isDirectory ? folders : files).append(row.url);
+    }
+    if (files.isEmpty() && folders.isEmpty())
+        return;
+    if (!syncCancel_)
+        syncCancel_ = std::make_shared<CancelFlag>();
+    const std::shared_ptr<CancelFlag> cancel = syncCancel_;
+    runForPane(
+        this,
+        [files] {
+            QList<std::pair<QString, CloudStatus>> found;
+            for (const QString& file : files) {
+                if (const auto state = CloudSync::ownStatus(file))
+                    found.append({file, *state});
+            }
+            return found;
+        },
+        [this, cancel, folders](const QList<std::pair<QString, CloudStatus>>& found) {
+            if (cancel->isCancelled())
+                return;
+            QHash<QString, CloudStatus> statuses = syncStatuses_;
+            for (const auto& [file, state] : found)
+                statuses.insert(file, state);
+            setSyncStatuses(statuses);
+            examineCloudFolders(folders, cancel);
+        });
+}
+
+void PaneState::examineCloudFolders(QStringList folders, const std::shared_ptr<CancelFlag>& cancel)
+{
+    if (folders.isEmpty())
+        return;
+    const QString folder = folders.takeFirst();
+    runForPane(
+        this, [folder, cancel] { return CloudSync::of(folder, *cancel, cloudFolderLimit); },
+        [this, folder, folders, cancel](const std::optional<CloudStatus>& state) {
+            if (cancel->isCancelled())
+                return;
+            QHash<QString, CloudStatus> statuses = syncStatuses_;
+            if (state)
+                statuses.insert(folder, *state);
+            else
+                statuses.remove(folder);
+            setSyncStatuses(statuses);
+            examineCloudFolders(folders, cancel);
+        });
+}
+
+void PaneState::resetCloudStatuses()
+{
+    if (syncCancel_) {
+        syncCancel_->cancel();
+        syncCancel_.reset();
+    }
+    syncQueued_.clear();
+    setSyncStatuses({});
+}
+
+void PaneState::setSyncStatuses(const QHash<QString, CloudStatus>& statuses)
+{
+    if (syncStatuses_ == statuses)
+        return;
+    syncStatuses_ = statuses;
+    emit syncStatusesChanged();
+}
+
 // Navigation -----------------------------------------------------------------------------
 
 void PaneState::navigate(const QString& url, bool recordHistory,
@@ -499,6 +582,7 @@ void PaneState::navigate(const QString& url, bool recordHistory,
     setArchiveLocation(ArchiveListing::current()->location(target));
     setPendingSelection(select);
     cancelFolderSizes();
+    resetCloudStatuses();
     resetMediaInfo();
     setSelection({});
     setExpandedSet({});
@@ -597,6 +681,8 @@ void PaneState::applyListing(const Listing& listing)
         setChildren(listing.children);
         setErrorMessage(std::nullopt);
     }
+    // A new listing has every row examined again.
+    syncQueued_.clear();
     applyFilter();
     selectAfterListing();
     setPendingSelection(std::nullopt);
@@ -651,6 +737,7 @@ void PaneState::refresh()
     }
     FolderSizeCache::shared().invalidate(measurable);
     cancelFolderSizes();
+    resetCloudStatuses();
     resetMediaInfo();
     reload();
 }
@@ -786,6 +873,7 @@ void PaneState::setArchiveLocation(const std::optional<ArchiveListing::Place>& l
 void PaneState::enrichRows()
 {
     updateFolderSizes();
+    updateCloudStatuses();
     updateMediaInfo();
 }
 

@@ -3,6 +3,7 @@
 #include "explorer/fileops/file_op_error.h"
 #include "explorer/panes/archive_listing.h"
 #include "explorer/panes/cancel_flag.h"
+#include "explorer/panes/cloud_sync.h"
 #include "explorer/panes/file_item.h"
 #include "explorer/panes/folder_watcher.h"
 #include "explorer/panes/sort_descriptor.h"
@@ -42,6 +43,8 @@ public:
     static constexpr qsizetype mediaChunk = 24;
     // Folders expanded in place show children down to this depth.
     static constexpr qsizetype deepestRow = 12;
+    // A folder's sync state looks at no more than this many items below it.
+    static constexpr int cloudFolderLimit = 4000;
 
     // Shows `url` (listed and watched at once), in the folder's saved view mode.
     explicit PaneState(const QString& url, QObject* parent = nullptr);
@@ -107,6 +110,12 @@ public:
     void setContentSearch(bool content); // filters again, also when unchanged
     // The rows come from several folders: Recents, or a search for a non-blank text.
     bool isRecursiveResult() const;
+
+    // The location lies in cloud storage (never Recents or the inside of an archive).
+    bool isCloudFolder() const;
+    // The sync states of the rows found since the last navigation or refresh; a row without
+    // an entry has none.
+    const QHash<QString, CloudStatus>& syncStatuses() const { return syncStatuses_; }
 
     // Moves to a location; `select` is selected once the location is listed. The location
     // shown already is only listed again.
@@ -181,6 +190,7 @@ signals:
     void archiveLocationChanged();
     void folderSizesChanged();
     void mediaInfoChanged();
+    void syncStatusesChanged();
     // A listing's result was applied (or a search's rows published).
     void listingApplied();
 
@@ -194,6 +204,12 @@ private:
     void publish(const QList<FileItem>& items);
     void selectAfterListing();
     void addRows(QList<FileItem>& rows, const QList<FileItem>& items, qsizetype depth) const;
+    // The sync-state pass over the rows not examined since the last listing: files first, all
+    // in one background task, then folder by folder.
+    void updateCloudStatuses();
+    void examineCloudFolders(QStringList folders, const std::shared_ptr<CancelFlag>& cancel);
+    void resetCloudStatuses();
+    void setSyncStatuses(const QHash<QString, CloudStatus>& statuses);
 
     void setCurrentURL(const QString& url);
     void setDisplayedItems(const QList<FileItem>& items);
@@ -256,4 +272,9 @@ private:
     // Every file handed to a media pass since the last reset, and the passes' one flag.
     QSet<QString> mediaQueued_;
     std::shared_ptr<CancelFlag> mediaCancel_;
+    // Sync states, the rows handed to a sync pass since the last listing, and the flag that
+    // stops every pass running.
+    QHash<QString, CloudStatus> syncStatuses_;
+    QSet<QString> syncQueued_;
+    std::shared_ptr<CancelFlag> syncCancel_;
 };

@@ -1,0 +1,7 @@
+#include "platform/volumes.h"
+
+namespace platform {
+
+Volumes::~Volumes() = default;
+
+} // namespace platform
