@@ -79,10 +79,16 @@ TEST_F(ShellCommandChildTest, RunsInASessionOfItsOwnWithoutOurDescriptorsAndIsRe
     EXPECT_EQ(statField(child, 6), child); // the leader of a session of its own
     EXPECT_NE(getsid(0), child);
 
-    QStringList descriptors =
-        QDir(proc + QStringLiteral("fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
-    descriptors.sort();
-    EXPECT_EQ(descriptors, (QStringList{"0", "1", "2"}));
+    // Right after the exec the dynamic loader briefly holds the libraries it maps open, so
+    // a descriptor handed on is one that stays.
+    const auto descriptors = [&] {
+        QStringList open =
+            QDir(proc + QStringLiteral("fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        open.sort();
+        return open;
+    };
+    testing_support::waitUntil([&] { return descriptors() == QStringList{"0", "1", "2"}; });
+    EXPECT_EQ(descriptors(), (QStringList{"0", "1", "2"}));
     for (const char* stream : {"0", "1", "2"})
         EXPECT_EQ(QFile::symLinkTarget(proc + QStringLiteral("fd/") + QLatin1String(stream)),
                   QStringLiteral("/dev/null"));
