@@ -1,5 +1,6 @@
 #include "app/app_controller.h"
 
+#include "app/actions.h"
 #include "app/alerts.h"
 #include "app/capture_settings_view.h"
 #include "app/controller_commands.h"
@@ -12,6 +13,7 @@
 #include "app/timed_screenshots.h"
 #include "app/url_routes.h"
 #include "core/access_watcher.h"
+#include "core/action_sink.h"
 #include "core/capture_toast.h"
 #include "core/log.h"
 #include "input/event_tap.h"
@@ -87,6 +89,12 @@ private:
     AppController& controller_;
 };
 
+// The event tap and the mouse actions hand their actions up to the program's dispatcher.
+class ActionsOfApp final : public ActionSink {
+protected:
+    void carryOut(const Action& action) override { Actions::perform(action); }
+};
+
 } // namespace
 
 AppController::AppController(Context context, QObject* parent)
@@ -110,6 +118,8 @@ AppController& AppController::shared()
     // Actions and routes reach the controller through its commands.
     static ControllerCommandsOfApp commands(*controller);
     ControllerCommands::install(&commands);
+    static ActionsOfApp actions;
+    ActionSink::install(&actions);
     return *controller;
 }
 
