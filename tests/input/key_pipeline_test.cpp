@@ -6,6 +6,7 @@
 #include "core/menu_key_mode.h"
 #include "core/recording_key_feed.h"
 #include "input/event_tap.h"
+#include "input/front_app.h"
 #include "input/main_thread_channel.h"
 #include "platform/input_event.h"
 #include "platform/key_codes.h"
@@ -32,6 +33,7 @@ using Type = InputEventType;
 namespace {
 
 constexpr qint64 pipelinePid = 77;
+constexpr qint64 pipelineFinderPid = 88;
 constexpr std::uint64_t millisecond = 1'000'000;
 
 // The actions the tap hands up, as "name" or "name(text)" / "name(position)".
@@ -289,6 +291,54 @@ TEST_F(KeyPipelineTest, RemappedKeysKeepMatchingKeyUps)
     // A key nobody remaps goes down and up as it is.
     EXPECT_EQ(send(keyEvent(key::a, true, Mods::shift)), Delivered::as(key::a, flag::shift));
     EXPECT_EQ(send(keyEvent(key::a, false)), Delivered::as(key::a, 0));
+    EXPECT_TRUE(handedOver().isEmpty());
+}
+
+// The Finder in front, with its file list or a name field focused.
+class FinderInFront final : public FrontApp {
+public:
+    explicit FinderInFront(SimWindows& windows) : windows_(windows)
+    {
+        SimApplication finder;
+        finder.pid = pipelineFinderPid;
+        finder.name = QStringLiteral("Finder");
+        finder.bundleIdentifier = QStringLiteral("com.apple.finder");
+        windows_.addApplication(finder);
+        install(this);
+    }
+    ~FinderInFront() override { install(nullptr); }
+    void start() override {}
+    std::optional<qint64> pid() override { return pipelineFinderPid; }
+    QString bundleID() override { return QStringLiteral("com.apple.finder"); }
+    void renaming(bool on)
+    {
+        windows_.changeApplication(pipelineFinderPid, [&](SimApplication& finder) {
+            finder.focusedElementRole =
+                on ? std::optional(QStringLiteral("AXTextField")) : std::nullopt;
+        });
+    }
+
+private:
+    SimWindows& windows_;
+};
+
+TEST_F(KeyPipelineTest, FinderActionsSwallowTheirKeyUps)
+{
+    FinderInFront finder(desktop().windows());
+    EXPECT_EQ(send(keyEvent(key::deleteKey, true)), Delivered::dropped());
+    EXPECT_EQ(send(keyEvent(key::deleteKey, false)), Delivered::dropped());
+    EXPECT_EQ(send(keyEvent(key::leftArrow, true, Mods::alt)), Delivered::dropped());
+    EXPECT_EQ(send(keyEvent(key::leftArrow, false)), Delivered::dropped());
+    EXPECT_EQ(handedOver(), (QStringList{"finderBack", "finderBack"}));
+
+    // A rewritten Finder key goes up rewritten; in a name field the keys are the text's.
+    const Delivered open =
+        Delivered::as(key::downArrow, flag::command | flag::secondaryFn | flag::numericPad);
+    EXPECT_EQ(send(keyEvent(key::returnKey, true)), open);
+    EXPECT_EQ(send(keyEvent(key::returnKey, false)), open);
+    finder.renaming(true);
+    EXPECT_EQ(send(keyEvent(key::deleteKey, true)), Delivered::as(key::deleteKey, 0));
+    EXPECT_EQ(send(keyEvent(key::deleteKey, false)), Delivered::as(key::deleteKey, 0));
     EXPECT_TRUE(handedOver().isEmpty());
 }
 
