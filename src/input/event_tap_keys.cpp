@@ -134,6 +134,14 @@ InputEvent* EventTap::keyDown(InputEvent& event)
     const std::shared_ptr<const AppPrefs> snapshot = PrefsStore::shared().snapshot();
     const AppPrefs& cfg = *snapshot;
 
+    // A fresh press of the key ends what was kept of its previous one, whose key-up the tap
+    // may never have seen (a disabled tap misses events): it would swallow or rewrite this
+    // press's key-up.
+    if (!repeat && remembered(code)) {
+        consumedDown_.reset(std::size_t(code));
+        remappedDown_[std::size_t(code)] = {};
+    }
+
     commandTap_.candidate = false;
     controlTap_.candidate = false;
 

@@ -364,6 +364,20 @@ TEST_F(KeyPipelineTest, KeyUpsWithoutKeyDownsPass)
     EXPECT_TRUE(handedOver().isEmpty());
 }
 
+TEST_F(KeyPipelineTest, AKeyUpNeverSeenLeavesTheNextPressAlone)
+{
+    prefs([](AppPrefs& p) { p.keyboard.leaveCommandShortcutsAlone = false; });
+    // Taken for a shortcut, or rewritten, and then the key-up went missing.
+    send(keyEvent(key::e, true, Mods::win));
+    send(keyEvent(key::c, true, Mods::ctrl));
+    EXPECT_EQ(handedOver(), QStringList{"openExplorer"});
+
+    for (const int code : {key::e, key::c}) {
+        EXPECT_EQ(send(keyEvent(code, true)), Delivered::as(code, 0)) << code;
+        EXPECT_EQ(send(keyEvent(code, false)), Delivered::as(code, 0)) << code;
+    }
+}
+
 TEST_F(KeyPipelineTest, PcModeOffPassesEverythingButTheMasterToggle)
 {
     prefs([](AppPrefs& p) {
