@@ -89,8 +89,8 @@ private:
     AppController& controller_;
 };
 
-// The event tap and the mouse actions hand their actions up to the program's dispatcher.
-class ActionsOfApp final : public ActionSink {
+// The dispatcher as the layers below the application hand it their commands.
+class ActionsAsSink final : public ActionSink {
 protected:
     void carryOut(const Action& action) override { Actions::perform(action); }
 };
@@ -118,7 +118,7 @@ AppController& AppController::shared()
     // Actions and routes reach the controller through its commands.
     static ControllerCommandsOfApp commands(*controller);
     ControllerCommands::install(&commands);
-    static ActionsOfApp actions;
+    static ActionsAsSink actions;
     ActionSink::install(&actions);
     return *controller;
 }
