@@ -131,7 +131,7 @@ InputEvent typing(InputEvent event, QStringView text)
     return event;
 }
 
-InputEvent modifiers(Mods mods, std::uint64_t at)
+InputEvent modifierEvent(Mods mods, std::uint64_t at)
 {
     InputEvent event(Type::flagsChanged);
     event.setFlags(EventTap::modifierFlags(mods));
@@ -139,7 +139,7 @@ InputEvent modifiers(Mods mods, std::uint64_t at)
     return event;
 }
 
-InputEvent pointer(Type type)
+InputEvent pointerEvent(Type type)
 {
     InputEvent event = InputEvent::mouse(nullptr, type, QPointF(300, 300), 0);
     event.setTimestamp(1'000 * millisecond);
@@ -409,8 +409,8 @@ TEST_F(KeyPipelineTest, PcModeOffPassesEverythingButTheMasterToggle)
         EXPECT_EQ(send(keyEvent(p.code, false)), Delivered::as(p.code, 0)) << p.code;
     // No lone taps either.
     for (const Mods mods : {Mods(Mods::ctrl), Mods(Mods::alt), Mods(Mods::win)}) {
-        EXPECT_TRUE(send(modifiers(mods, 1'000 * millisecond)).passed);
-        EXPECT_TRUE(send(modifiers({}, 1'100 * millisecond)).passed);
+        EXPECT_TRUE(send(modifierEvent(mods, 1'000 * millisecond)).passed);
+        EXPECT_TRUE(send(modifierEvent({}, 1'100 * millisecond)).passed);
     }
     EXPECT_TRUE(handedOver().isEmpty());
 
@@ -543,8 +543,8 @@ TEST_F(KeyPipelineTest, LoneModifierTapsTimedByTheEvents)
     for (const auto& c : cases) {
         TapFeedWatch feed;
         const std::uint64_t pressedAt = 7'000 * millisecond;
-        EXPECT_TRUE(send(modifiers(c.modifier, pressedAt)).passed);
-        const Delivered released = send(modifiers({}, pressedAt + c.held));
+        EXPECT_TRUE(send(modifierEvent(c.modifier, pressedAt)).passed);
+        const Delivered released = send(modifierEvent({}, pressedAt + c.held));
         EXPECT_EQ(released, Delivered::as(0, 0));
         EXPECT_EQ(handedOver(), c.effect) << c.modifier.rawValue() << " held " << c.held;
         // A tap reaches the recording as a press and its release.
@@ -572,20 +572,20 @@ TEST_F(KeyPipelineTest, InterruptedTapsDoNothing)
         bool fires;
     } cases[] = {
         {"Control, a key", Mods::ctrl, keyEvent(key::a, true, Mods::ctrl), false},
-        {"Control, a move", Mods::ctrl, pointer(Type::mouseMoved), false},
-        {"Control, a drag", Mods::ctrl, pointer(Type::leftMouseDragged), false},
-        {"Control, Shift too", Mods::ctrl, modifiers({Mods::ctrl, Mods::shift}, 0), false},
+        {"Control, a move", Mods::ctrl, pointerEvent(Type::mouseMoved), false},
+        {"Control, a drag", Mods::ctrl, pointerEvent(Type::leftMouseDragged), false},
+        {"Control, Shift too", Mods::ctrl, modifierEvent({Mods::ctrl, Mods::shift}, 0), false},
         {"Option, a key", Mods::alt, keyEvent(key::a, true, Mods::alt), false},
-        {"Option, a click", Mods::alt, pointer(Type::rightMouseDown), false},
-        {"Option, a move", Mods::alt, pointer(Type::mouseMoved), true},
+        {"Option, a click", Mods::alt, pointerEvent(Type::rightMouseDown), false},
+        {"Option, a move", Mods::alt, pointerEvent(Type::mouseMoved), true},
         {"Command, a key", Mods::win, keyEvent(key::a, true, Mods::win), false},
-        {"Command, a move", Mods::win, pointer(Type::mouseMoved), true},
+        {"Command, a move", Mods::win, pointerEvent(Type::mouseMoved), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        send(modifiers(c.modifier, 1'000 * millisecond));
+        send(modifierEvent(c.modifier, 1'000 * millisecond));
         send(c.between);
-        send(modifiers({}, 1'100 * millisecond));
+        send(modifierEvent({}, 1'100 * millisecond));
         const QStringList effects = handedOver();
         EXPECT_EQ(effects.size(), c.fires ? 1 : 0) << effects.join(", ").toStdString();
         send(keyEvent(key::a, false));
@@ -601,8 +601,8 @@ TEST_F(KeyPipelineTest, TapsNeedTheirSettings)
         p.launcher.commandTapOpens = true;
     });
     for (const Mods mods : {Mods(Mods::ctrl), Mods(Mods::alt), Mods(Mods::win)}) {
-        send(modifiers(mods, 1'000 * millisecond));
-        send(modifiers({}, 1'100 * millisecond));
+        send(modifierEvent(mods, 1'000 * millisecond));
+        send(modifierEvent({}, 1'100 * millisecond));
     }
     EXPECT_TRUE(handedOver().isEmpty());
 }
@@ -668,9 +668,9 @@ TEST_F(SwitcherKeysTest, StartsByForm)
             continue;
         // The switcher's own modifier still held keeps it open; letting it go commits.
         const Mods other = c.usesCommand ? Mods::alt : Mods::win;
-        send(modifiers(c.usesCommand ? Mods::win : Mods::alt, 0));
+        send(modifierEvent(c.usesCommand ? Mods::win : Mods::alt, 0));
         EXPECT_TRUE(tap_.altTabActive.value());
-        EXPECT_TRUE(send(modifiers(other, 0)).passed);
+        EXPECT_TRUE(send(modifierEvent(other, 0)).passed);
         EXPECT_FALSE(tap_.altTabActive.value());
         EXPECT_EQ(handedOver(), QStringList{"altTabCommit"});
     }
@@ -704,7 +704,7 @@ TEST_F(SwitcherKeysTest, SwitcherTable)
         {"Return commits", keyEvent(key::returnKey, true, alt), false, {"altTabCommit"}},
         {"Return up", keyEvent(key::returnKey, false, alt), false, {}},
         // Closed: the Option key's release commits nothing more.
-        {"Option let go", modifiers({}, 0), true, {}},
+        {"Option let go", modifierEvent({}, 0), true, {}},
     });
     EXPECT_FALSE(tap_.altTabActive.value());
 }
@@ -729,7 +729,7 @@ TEST_F(SwitcherKeysTest, SearchTable)
         {"start", keyEvent(key::tab, true, Mods::win), false, {"altTabStart"}},
         {"search", keyEvent(key::s, true, Mods::win), false, {"altTabSearchStart"}},
         // Searching, the modifier no longer matters and keys type.
-        {"Command let go", modifiers({}, 0), true, {}},
+        {"Command let go", modifierEvent({}, 0), true, {}},
         {"a", keyEvent(key::a, true), false, {"altTabSearchType(a)"}},
         {"A held", repeated(keyEvent(key::a, true, Mods::shift)), false, {"altTabSearchType(a)"}},
         {"a up", keyEvent(key::a, false), false, {}},
@@ -800,12 +800,12 @@ TEST_F(KeyPipelineTest, MenuKeys)
     }
 
     // Pointer activity: a click ends menu-key mode, a move does not.
-    EXPECT_TRUE(send(pointer(Type::mouseMoved)).passed);
+    EXPECT_TRUE(send(pointerEvent(Type::mouseMoved)).passed);
     EXPECT_TRUE(handedOver().isEmpty());
-    EXPECT_TRUE(send(pointer(Type::leftMouseDown)).passed);
+    EXPECT_TRUE(send(pointerEvent(Type::leftMouseDown)).passed);
     EXPECT_EQ(handedOver(), QStringList{"MenuKeys.cancel"});
     MenuKeyMode::active().setValue(false);
-    EXPECT_TRUE(send(pointer(Type::otherMouseDown)).passed);
+    EXPECT_TRUE(send(pointerEvent(Type::otherMouseDown)).passed);
     EXPECT_TRUE(handedOver().isEmpty());
 }
 
@@ -821,18 +821,18 @@ TEST_F(KeyPipelineTest, PointerHiddenWhileTypingShownAtMouseActivity)
     } steps[] = {
         {"Command+key hides nothing", keyEvent(key::a, true, Mods::win), {}},
         {"Ctrl+key hides nothing", keyEvent(key::a, true, Mods::ctrl), {}},
-        {"a move with nothing hidden", pointer(Type::mouseMoved), {}},
+        {"a move with nothing hidden", pointerEvent(Type::mouseMoved), {}},
         {"typing hides", keyEvent(key::a, true), hide},
         {"once", keyEvent(key::b, true, Mods::shift), {}},
         {"a scroll is no activity",
          InputEvent::scrollWheel(nullptr, ScrollEventUnit::line, 1, 3),
          {}},
-        {"a move shows", pointer(Type::mouseMoved), show},
-        {"once", pointer(Type::mouseMoved), {}},
+        {"a move shows", pointerEvent(Type::mouseMoved), show},
+        {"once", pointerEvent(Type::mouseMoved), {}},
         {"typing hides again", keyEvent(key::c, true, Mods::alt), hide},
-        {"a drag shows", pointer(Type::rightMouseDragged), show},
+        {"a drag shows", pointerEvent(Type::rightMouseDragged), show},
         {"typing", keyEvent(key::c, true), hide},
-        {"a click shows", pointer(Type::otherMouseDown), show},
+        {"a click shows", pointerEvent(Type::otherMouseDown), show},
     };
     for (const auto& step : steps) {
         send(step.event);
@@ -841,7 +841,7 @@ TEST_F(KeyPipelineTest, PointerHiddenWhileTypingShownAtMouseActivity)
 
     prefs([](AppPrefs& p) { p.mouse.hidePointerWhileTyping = false; });
     send(keyEvent(key::a, true));
-    send(pointer(Type::mouseMoved));
+    send(pointerEvent(Type::mouseMoved));
     EXPECT_TRUE(handedOver().isEmpty());
 }
 
