@@ -37,6 +37,13 @@ Mods modsOfFlags(std::uint64_t flags)
     return mods;
 }
 
+// The event's key code; -1 for one no keyboard has (key codes are 16-bit).
+int keyCodeOf(const InputEvent& event)
+{
+    const std::int64_t code = event.integerField(EventField::keyboardEventKeycode);
+    return code >= 0 && code <= 0xFFFF ? int(code) : -1;
+}
+
 bool remembered(int code)
 {
     return code >= 0 && code < EventTap::keyCodeCount;
@@ -126,8 +133,7 @@ InputEvent* EventTap::consume(int code, const Action& action, bool repeat)
 
 InputEvent* EventTap::keyDown(InputEvent& event)
 {
-    const std::int64_t rawCode = event.integerField(EventField::keyboardEventKeycode);
-    const int code = int(rawCode);
+    const int code = keyCodeOf(event);
     const std::uint64_t flags = event.flags();
     const Mods mods = modsOfFlags(flags);
     const bool repeat = event.integerField(EventField::keyboardEventAutorepeat) != 0;
@@ -333,8 +339,8 @@ InputEvent* EventTap::switcherTableKey(int code, Mods mods, bool repeat)
 
 InputEvent* EventTap::keyUp(InputEvent& event)
 {
-    const std::int64_t code = event.integerField(EventField::keyboardEventKeycode);
-    if (!remembered(int(code)))
+    const int code = keyCodeOf(event);
+    if (!remembered(code))
         return &event;
     const auto index = std::size_t(code);
     heldSnapArrows_[index] = 0;

@@ -291,6 +291,13 @@ TEST_F(KeyPipelineTest, RemappedKeysKeepMatchingKeyUps)
     // A key nobody remaps goes down and up as it is.
     EXPECT_EQ(send(keyEvent(key::a, true, Mods::shift)), Delivered::as(key::a, flag::shift));
     EXPECT_EQ(send(keyEvent(key::a, false)), Delivered::as(key::a, 0));
+    // So does a key code no keyboard has, even when its low bits name Ctrl+C.
+    constexpr std::int64_t strangeCode = 0x1'0000'0000 + key::c;
+    for (const bool down : {true, false}) {
+        InputEvent strange = keyEvent(key::c, down, Mods::ctrl);
+        strange.setIntegerField(EventField::keyboardEventKeycode, strangeCode);
+        EXPECT_EQ(send(strange), Delivered::as(strangeCode, flag::control));
+    }
     EXPECT_TRUE(handedOver().isEmpty());
 }
 
