@@ -21,8 +21,8 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -510,11 +510,20 @@ Stream scrollNotches()
     return stream;
 }
 
+// This thread's processor time in nanoseconds: what another program's load on the same core
+// does not change.
+std::int64_t threadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // The full pipeline on `stream`, then the floor (every handler passing) on the same stream for
-// as many events, in the same run; `ratio_to_floor` is the first time over the second.
+// as many events, in the same run; `ratio_to_floor` is the first's processor time over the
+// second's.
 void pipeline(benchmark::State& state, Stream stream, std::optional<qint64> finder)
 {
-    using Clock = std::chrono::steady_clock;
     PipelineDesktop& desktop = pipelineDesktop();
     const platform::ScopedPlatform installed(*desktop.platform);
     KeyLayout::rebuild();
@@ -528,18 +537,18 @@ void pipeline(benchmark::State& state, Stream stream, std::optional<qint64> find
 
     std::uint64_t passed = 0;
     const std::uint64_t before = allocations.load(std::memory_order_relaxed);
-    const Clock::time_point started = Clock::now();
+    const std::int64_t started = threadNanoseconds();
     for (auto _ : state)
         passed += stream.step(tap, next);
-    const Clock::duration full = Clock::now() - started;
+    const std::int64_t full = threadNanoseconds() - started;
     const std::uint64_t allocated = allocations.load(std::memory_order_relaxed) - before;
 
     PassThroughTap floorTap;
     std::size_t floorNext = 0;
-    const Clock::time_point floorStarted = Clock::now();
+    const std::int64_t floorStarted = threadNanoseconds();
     for (std::int64_t i = 0; i < state.iterations(); ++i)
         stream.step(floorTap, floorNext);
-    const Clock::duration floor = Clock::now() - floorStarted;
+    const std::int64_t floor = threadNanoseconds() - floorStarted;
 
     if (passed == 0)
         state.SkipWithError("the pipeline passed nothing");
@@ -547,9 +556,8 @@ void pipeline(benchmark::State& state, Stream stream, std::optional<qint64> find
     MainThreadChannel::shared().drain();
     const double iterations = double(state.iterations());
     state.counters["allocs_per_event"] = double(allocated) / iterations;
-    state.counters["floor_ns"] = double(std::chrono::nanoseconds(floor).count()) / iterations;
-    state.counters["ratio_to_floor"] =
-        double(full.count()) / double(std::max<Clock::rep>(floor.count(), 1));
+    state.counters["floor_ns"] = double(floor) / iterations;
+    state.counters["ratio_to_floor"] = double(full) / double(std::max<std::int64_t>(floor, 1));
     state.SetItemsProcessed(state.iterations());
 }
 
