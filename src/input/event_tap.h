@@ -153,7 +153,8 @@ protected:
     // Until a kind has its features, its events pass untouched. The mouse handlers take the
     // down, up and dragged events of their button(s).
     //
-    // keyDown decides, in order: the master switch, a quarter snap of two Ctrl+arrows, menu
+    // keyDown hides the pointer while the user types, then decides, in order: the master
+    // switch (PC mode off passes everything else), a quarter snap of two Ctrl+arrows, menu
     // access keys, the keys of the open switcher, the switcher's start, the global shortcuts,
     // Alt+F4, the task manager keys, the remapping. A key-down taken for an action is swallowed
     // with its key-up; a rewritten one has its key-up rewritten alike.
