@@ -8,6 +8,9 @@
 #include "explorer/fileops/file_tree.h"
 #include "explorer/fileops/transfer_control.h"
 #include "explorer/panes/file_hasher.h"
+#include "explorer/panes/folder_sizer.h"
+#include "explorer/panes/pane_state.h"
+#include "explorer/panes/sort_descriptor.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/platform.h"
 
@@ -444,5 +447,166 @@ void BM_ArchivesBesideBsdtar(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ArchivesBesideBsdtar)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Pane listings: a folder of 100,000 files listed into pane items and sorted as a pane shows
+// them (by name, folders first) beside `ls -l` of the same folder, its output thrown away. The
+// folder is listed once before anything is timed, so both runs find it in the caches; each side
+// takes the better of two runs. listing_vs_ls is their time over ours (goal: at least 0.5);
+// ours_listing_ms and ours_sorting_ms split our time.
+namespace {
+
+constexpr int paneFiles = 100'000;
+
+bool makeFlatFolder(const QString& folder)
+{
+    static const char* const extensions[] = {".txt", ".png", ".pdf", ".md", ".cpp", ".jpg", ""};
+    for (int index = 0; index < paneFiles; ++index) {
+        const QString name = QStringLiteral("file %1%2")
+                                 .arg(index)
+                                 .arg(QLatin1String(extensions[index % std::size(extensions)]));
+        QFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        if (index % 3 == 0)
+            file.write("some text");
+    }
+    return true;
+}
+
+void BM_ListingBesideLs(benchmark::State& state)
+{
+    const QString ls = QStandardPaths::findExecutable(QStringLiteral("ls"));
+    QTemporaryDir base;
+    const QString folder = base.path() + QStringLiteral("/Many");
+    if (ls.isEmpty() || !QDir().mkpath(folder) || !makeFlatFolder(folder)) {
+        state.SkipWithError("needs the ls tool and room for 100,000 files");
+        return;
+    }
+    const auto runLs = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(ls, {QStringLiteral("-l"), folder});
+        process.waitForFinished(-1);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? seconds
+                                                                                       : -1.0;
+    };
+    struct Ours {
+        double listing = -1;
+        double sorting = -1;
+        double total() const { return listing + sorting; }
+    };
+    const auto runOurs = [&] {
+        Ours ours;
+        QElapsedTimer timer;
+        timer.start();
+        const auto items = PaneState::contents(folder, false);
+        ours.listing = double(timer.nsecsElapsed()) / 1e9;
+        if (!items || items.value().size() != paneFiles)
+            return Ours{};
+        timer.restart();
+        const QList<FileItem> rows =
+            RowOrder::sorted(items.value(), {SortDescriptor{}}, /*foldersFirst=*/true);
+        ours.sorting = double(timer.nsecsElapsed()) / 1e9;
+        benchmark::DoNotOptimize(rows.size());
+        return ours;
+    };
+    runLs(); // into the caches, untimed
+
+    for (auto _ : state) {
+        const double theirs = std::min(runLs(), runLs());
+        const Ours first = runOurs();
+        const Ours second = runOurs();
+        const Ours ours = first.total() <= second.total() ? first : second;
+        if (theirs <= 0 || first.listing < 0 || second.listing < 0) {
+            state.SkipWithError("a listing failed");
+            return;
+        }
+        state.SetIterationTime(ours.total());
+        state.counters["listing_vs_ls"] = theirs / ours.total();
+        state.counters["ours_listing_ms"] = ours.listing * 1000;
+        state.counters["ours_sorting_ms"] = ours.sorting * 1000;
+        state.counters["ls_ms"] = theirs * 1000;
+    }
+}
+BENCHMARK(BM_ListingBesideLs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Folder sizes: a tree of 100,000 small files in 1,000 folders measured by FolderSizer beside
+// `du -sb` of the same tree, its output thrown away. Both walk it once untimed first, so both
+// find it in the caches; each side takes the better of two runs. sizes_vs_du is du's time over
+// ours (goal: at least 0.8).
+
+namespace {
+
+constexpr int sizedFolders = 1000;
+constexpr int sizedFilesPerFolder = 100;
+
+bool makeSizedTree(const QString& root)
+{
+    const QByteArray contents(300, 's');
+    for (int folder = 0; folder < sizedFolders; ++folder) {
+        const QString dir = root + QStringLiteral("/folder %1").arg(folder);
+        if (!QDir().mkpath(dir))
+            return false;
+        for (int file = 0; file < sizedFilesPerFolder; ++file) {
+            QFile out(dir + QStringLiteral("/file %1.txt").arg(file));
+            if (!out.open(QIODevice::WriteOnly) ||
+                out.write(contents.left(1 + (folder * 31 + file) % contents.size())) < 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void BM_FolderSizesBesideDu(benchmark::State& state)
+{
+    const QString du = QStandardPaths::findExecutable(QStringLiteral("du"));
+    QTemporaryDir base;
+    const QString root = base.path() + QStringLiteral("/tree");
+    if (du.isEmpty() || !makeSizedTree(root)) {
+        state.SkipWithError("needs the du tool and room for 100,000 files");
+        return;
+    }
+    const auto runDu = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(du, {QStringLiteral("-sb"), root});
+        process.waitForFinished(-1);
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    const auto runOurs = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<qint64> size = FolderSizer::compute(root, CancelFlag());
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        benchmark::DoNotOptimize(size);
+        return size && *size > 0 ? seconds : -1;
+    };
+    runDu();
+    runOurs();
+    double ours = 0;
+    double theirs = 0;
+    for (auto _ : state) {
+        theirs = std::min(runDu(), runDu());
+        ours = std::min(runOurs(), runOurs());
+        if (ours <= 0) {
+            state.SkipWithError("the tree could not be measured");
+            return;
+        }
+        state.SetIterationTime(ours);
+    }
+    state.counters["sizes_vs_du"] = theirs / ours;
+    state.counters["ours_ms"] = ours * 1e3;
+    state.counters["du_ms"] = theirs * 1e3;
+}
+BENCHMARK(BM_FolderSizesBesideDu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

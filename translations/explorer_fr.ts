@@ -141,6 +141,21 @@
     </message>
 </context>
 <context>
+    <name>PaneState</name>
+    <message>
+        <source>Recents</source>
+        <translation>Récents</translation>
+    </message>
+    <message>
+        <source>Macintosh HD</source>
+        <translation>Macintosh HD</translation>
+    </message>
+    <message>
+        <source>macOS hasn't given this app access to this folder.</source>
+        <translation>macOS n’a pas donné à cette app l’accès à ce dossier.</translation>
+    </message>
+</context>
+<context>
     <name>ViewChoice</name>
     <message>
         <source>Extra large icons</source>

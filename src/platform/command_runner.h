@@ -34,6 +34,16 @@ public:
     virtual CommandResult runIn(const QString& workingDirectory, const QString& path,
                                 const QStringList& arguments, bool captureOutput,
                                 Duration timeout) = 0;
+    // Starts the tool and returns at once: in a session of its own, with the standard streams
+    // on the null device and no other descriptor of this process; it is reaped when it ends,
+    // and nobody reads its output. False when it could not be started (and always where
+    // tools cannot be started this way). Does not block.
+    virtual bool launch(const QString& path, const QStringList& arguments)
+    {
+        Q_UNUSED(path)
+        Q_UNUSED(arguments)
+        return false;
+    }
 };
 
 } // namespace platform

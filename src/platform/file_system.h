@@ -27,3 +27,12 @@ bool setFileTags(const QString& path, const QStringList& tags);
 QSet<QString> hiddenNames(const QString& folder);
 
 } // namespace platform
+
+namespace platform {
+
+// Whether the folder open as the descriptor `folder` lies on a file system whose entries are
+// no files on a disk (the kernel's process, device and control trees): their sizes mean
+// nothing, and walking them can be endless. False when it cannot be told.
+bool isPseudoFileSystem(int folder);
+
+} // namespace platform

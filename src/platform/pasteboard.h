@@ -1,14 +1,21 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace platform {
 
-// The desktop's general pasteboard (the clipboard), as plain text.
+// The desktop's general pasteboard (the clipboard): plain text, or one item in forms named by
+// MIME type (how file managers exchange files).
 class Pasteboard {
 public:
+    // One form of the item: its MIME type and its bytes.
+    using Form = std::pair<QString, QByteArray>;
+
     Pasteboard() = default;
     Pasteboard(const Pasteboard&) = delete;
     Pasteboard& operator=(const Pasteboard&) = delete;
@@ -19,6 +26,11 @@ public:
     virtual bool setString(const QString& text) = 0;
     // The plain text on the pasteboard; none when it holds no text.
     virtual std::optional<QString> string() const = 0;
+    // Empties the pasteboard and puts one item on it in the given forms. False when the
+    // desktop has no pasteboard this process can write.
+    virtual bool setData(const QList<Form>& forms) = 0;
+    // The bytes of the form of that MIME type; none when the pasteboard has no such form.
+    virtual std::optional<QByteArray> data(const QString& mimeType) const = 0;
     // A number that grows by one each time the pasteboard's contents change, whoever changes
     // them (this program or another); what changed is not told. Any thread.
     virtual qint64 changeCount() const = 0;

@@ -46,6 +46,7 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.accessibility);
     Q_ASSERT(services_.windowServer);
     Q_ASSERT(services_.displays);
+    Q_ASSERT(services_.outputVolume);
 }
 
 Platform::~Platform()

@@ -21,6 +21,7 @@ class FolderEvents;
 class Privacy;
 class KeyboardLayouts;
 class LoginItems;
+class OutputVolume;
 class PeerIdentity;
 class Pointer;
 class PowerEvents;
@@ -67,6 +68,7 @@ public:
         std::shared_ptr<Accessibility> accessibility;
         std::shared_ptr<WindowServer> windowServer;
         std::shared_ptr<Displays> displays;
+        std::shared_ptr<OutputVolume> outputVolume;
     };
 
     explicit Platform(Services services);
@@ -112,6 +114,7 @@ public:
     Accessibility& accessibility() const { return *services_.accessibility; }
     WindowServer& windowServer() const { return *services_.windowServer; }
     Displays& displays() const { return *services_.displays; }
+    OutputVolume& outputVolume() const { return *services_.outputVolume; }
     const Clock& clock() const;
 
 private:

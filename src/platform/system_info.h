@@ -35,6 +35,9 @@ public:
     virtual QStringList preferredLanguages() const = 0;
     // The short name the user logged in with; empty when unknown.
     virtual QString loginName() const = 0;
+    // The user's login shell (an absolute path) from the user database; "/bin/sh" when it
+    // names none.
+    virtual QString loginShell() const { return QStringLiteral("/bin/sh"); }
 };
 
 } // namespace platform

@@ -14,4 +14,14 @@ std::optional<QString> Workspace::handlerForScheme(const QString& scheme)
     return std::nullopt;
 }
 
+bool Workspace::hasApplication(const QString&) const
+{
+    return false;
+}
+
+bool Workspace::openApplication(const QString&, const QStringList&)
+{
+    return false;
+}
+
 } // namespace platform

@@ -46,6 +46,12 @@ public:
     virtual bool launchApplication(const QString& bundleIdentifier,
                                    const QStringList& arguments = {}) = 0;
     virtual QList<RunningApplication> runningApplications() const = 0;
+    // Whether an application is installed at that path (the Mac's system applications, such
+    // as "/System/Applications/Launchpad.app"). None is, where the system has no such
+    // applications.
+    virtual bool hasApplication(const QString& path) const;
+    // Opens the application at that path with launch arguments; false when there is none.
+    virtual bool openApplication(const QString& path, const QStringList& arguments);
 
     // The program in front (the owner of the active window), or nothing.
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include <cmath>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/stat.h>

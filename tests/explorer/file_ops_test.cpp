@@ -349,7 +349,6 @@ TEST_F(FileOpsTest, AFailingZipRunShowsZipsOwnText)
     EXPECT_TRUE(failed.error().message.contains("Nothing to do"));
 }
 
-
 TEST_F(FileOpsTest, CopiedPathsAreOneLineEachWithNoLineFeedAfterTheLast)
 {
     FileOps::copyPaths({path("a.txt"), path("b c/d.txt")});

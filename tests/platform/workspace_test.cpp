@@ -41,6 +41,8 @@ TEST(QtPasteboard, WithoutAGraphicalApplicationNothingIsWrittenOrRead)
     platform::QtPasteboard pasteboard;
     EXPECT_FALSE(pasteboard.setString(QStringLiteral("text")));
     EXPECT_FALSE(pasteboard.string());
+    EXPECT_FALSE(pasteboard.setData({{QStringLiteral("text/uri-list"), "file:///a\r\n"}}));
+    EXPECT_FALSE(pasteboard.data(QStringLiteral("text/uri-list")));
     EXPECT_EQ(pasteboard.changeCount(), 0);
 }
 

@@ -2,11 +2,14 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -106,6 +109,24 @@ QSet<QString> hiddenNames(const QString& folder)
             names.insert(name);
     }
     return names;
+}
+
+bool isPseudoFileSystem(int folder)
+{
+    struct statfs info {};
+    if (::fstatfs(folder, &info) != 0)
+        return false;
+    // Kept apart: the kinds whose entries are made up by the kernel as they are read.
+    static constexpr std::array<unsigned long, 17> pseudo = {
+        PROC_SUPER_MAGIC,   SYSFS_MAGIC,    CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+        DEBUGFS_MAGIC,      TRACEFS_MAGIC,  SECURITYFS_MAGIC,   SELINUX_MAGIC,
+        DEVPTS_SUPER_MAGIC, PSTOREFS_MAGIC, BPF_FS_MAGIC,       EFIVARFS_MAGIC,
+        BINFMTFS_MAGIC,     NSFS_MAGIC,     AUTOFS_SUPER_MAGIC,
+        0x62656570UL, // configfs
+        0x65735543UL, // fusectl
+    };
+    const auto type = static_cast<unsigned long>(info.f_type);
+    return std::find(pseudo.begin(), pseudo.end(), type) != pseudo.end();
 }
 
 } // namespace platform

@@ -15,6 +15,7 @@
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/local_socket_instance_channel.h"
 #include "platform/linux/logind_power_events.h"
+#include "platform/linux/pactl_output_volume.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/linux/qt_application_policy.h"
 #include "platform/linux/qt_displays.h"
@@ -30,6 +31,7 @@
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
 
 namespace platform {
 
@@ -58,6 +60,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             shown->workAreaChanged();
     });
 
+    auto commands = std::make_shared<RoutingCommandRunner>();
+
     Platform::Services services{
         .bundle = bundle,
         .defaults = defaults,
@@ -66,7 +70,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .workspace = std::make_shared<LinuxWorkspace>(
             QFileInfo(bundle.executablePath()).absolutePath(), windows),
         .systemLog = systemLog,
-        .commands = std::make_shared<RoutingCommandRunner>(),
+        .commands = commands,
         .scheduler = std::make_shared<QtScheduler>(),
         .applicationPolicy = std::make_shared<QtApplicationPolicy>(),
         .privacy = std::make_shared<LinuxPrivacy>(
@@ -93,6 +97,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .accessibility = windows,
         .windowServer = std::shared_ptr<WindowServer>(windows, &windows->windowServer()),
         .displays = displays,
+        .outputVolume = std::make_shared<PactlOutputVolume>(
+            commands, QStandardPaths::findExecutable(QStringLiteral("pactl"))),
     };
     return std::make_unique<Platform>(std::move(services));
 }

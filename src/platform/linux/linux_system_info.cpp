@@ -182,17 +182,37 @@ QStringList LinuxSystemInfo::preferredLanguages() const
     return languages;
 }
 
-QString LinuxSystemInfo::loginName() const
+namespace {
+
+// One field of this user's entry in the user database; empty when there is none.
+QByteArray userEntryField(char* passwd::*field)
 {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
     passwd entry{};
     passwd* found = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        found->pw_name && found->pw_name[0] != '\0') {
-        return QString::fromLocal8Bit(found->pw_name);
-    }
+        found->*field)
+        return QByteArray(found->*field);
+    return {};
+}
+
+} // namespace
+
+QString LinuxSystemInfo::loginName() const
+{
+    const QByteArray name = userEntryField(&passwd::pw_name);
+    if (!name.isEmpty())
+        return QString::fromLocal8Bit(name);
     return qEnvironmentVariable("USER");
+}
+
+QString LinuxSystemInfo::loginShell() const
+{
+    const QByteArray shell = userEntryField(&passwd::pw_shell);
+    if (shell.startsWith('/'))
+        return QFile::decodeName(shell);
+    return QStringLiteral("/bin/sh");
 }
 
 } // namespace platform

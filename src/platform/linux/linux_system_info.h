@@ -29,6 +29,7 @@ public:
     QString processorKind() const override;
     QStringList preferredLanguages() const override;
     QString loginName() const override;
+    QString loginShell() const override;
 
 private:
     // The value of `key` in the os-release file; empty when absent.

@@ -13,6 +13,10 @@ public:
     CommandResult runIn(const QString& workingDirectory, const QString& path,
                         const QStringList& arguments, bool captureOutput,
                         Duration timeout) override;
+    // posix_spawn with a new session, the signal mask and dispositions reset, the standard
+    // streams on /dev/null and every other descriptor closed; a thread of its own waits for
+    // the child, so it never stays a zombie.
+    bool launch(const QString& path, const QStringList& arguments) override;
 };
 
 } // namespace platform

@@ -53,6 +53,29 @@ std::optional<QString> QtPasteboard::string() const
     return data->text();
 }
 
+bool QtPasteboard::setData(const QList<Form>& forms)
+{
+    QClipboard* board = clipboard();
+    if (!board)
+        return false;
+    auto* item = new QMimeData;
+    for (const Form& form : forms)
+        item->setData(form.first, form.second);
+    board->setMimeData(item); // the clipboard takes it
+    return true;
+}
+
+std::optional<QByteArray> QtPasteboard::data(const QString& mimeType) const
+{
+    const QClipboard* board = clipboard();
+    if (!board)
+        return std::nullopt;
+    const QMimeData* item = board->mimeData();
+    if (!item || !item->hasFormat(mimeType))
+        return std::nullopt;
+    return item->data(mimeType);
+}
+
 qint64 QtPasteboard::changeCount() const
 {
     return changes_.load(std::memory_order_relaxed);

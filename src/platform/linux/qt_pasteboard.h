@@ -18,6 +18,8 @@ public:
 
     bool setString(const QString& text) override;
     std::optional<QString> string() const override;
+    bool setData(const QList<Form>& forms) override;
+    std::optional<QByteArray> data(const QString& mimeType) const override;
     qint64 changeCount() const override;
 
 private:

@@ -48,4 +48,11 @@ CommandResult RoutingCommandRunner::runIn(const QString& workingDirectory, const
     return process_->runIn(workingDirectory, path, arguments, captureOutput, timeout);
 }
 
+bool RoutingCommandRunner::launch(const QString& path, const QStringList& arguments)
+{
+    if (isSimulatedTool(path))
+        return simulated_->launch(path, arguments);
+    return process_->launch(path, arguments);
+}
+
 } // namespace platform

@@ -24,6 +24,7 @@ public:
     CommandResult runIn(const QString& workingDirectory, const QString& path,
                         const QStringList& arguments, bool captureOutput,
                         Duration timeout) override;
+    bool launch(const QString& path, const QStringList& arguments) override;
 
     static bool isSimulatedTool(const QString& path);
     SimCommandRunner& simulated() const { return *simulated_; }

@@ -27,6 +27,19 @@ CommandResult SimCommandRunner::runIn(const QString& workingDirectory, const QSt
     return result;
 }
 
+bool SimCommandRunner::launch(const QString& path, const QStringList& arguments)
+{
+    std::lock_guard lock(mutex_);
+    launches_.append({path, arguments});
+    return true;
+}
+
+QList<SimCommandRunner::Call> SimCommandRunner::launches() const
+{
+    std::lock_guard lock(mutex_);
+    return launches_;
+}
+
 void SimCommandRunner::script(const QString& path, Handler handler)
 {
     std::lock_guard lock(mutex_);

@@ -27,17 +27,22 @@ public:
     CommandResult runIn(const QString& workingDirectory, const QString& path,
                         const QStringList& arguments, bool captureOutput,
                         Duration timeout) override;
+    // Recorded, and started as far as the caller can tell.
+    bool launch(const QString& path, const QStringList& arguments) override;
 
     void script(const QString& path, Handler handler);
     // A tool that exits with `exitCode` and prints `output`.
     void scriptResult(const QString& path, int exitCode, const QByteArray& output = {});
     QList<Call> calls() const;
     void clearCalls();
+    // The launched tools, in order (not among calls()).
+    QList<Call> launches() const;
 
 private:
     mutable std::mutex mutex_;
     QHash<QString, Handler> handlers_;
     QList<Call> calls_;
+    QList<Call> launches_;
 };
 
 } // namespace platform

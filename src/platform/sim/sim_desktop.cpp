@@ -14,6 +14,7 @@
 #include "platform/sim/sim_folder_events.h"
 #include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_login_items.h"
+#include "platform/sim/sim_output_volume.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_peer_identity.h"
 #include "platform/sim/sim_pointer.h"
@@ -48,7 +49,8 @@ SimDesktop::SimDesktop(QString root, Time time)
       folderEvents_(std::make_shared<SimFolderEvents>()), volumes_(std::make_shared<SimVolumes>()),
       fileCopy_(std::make_shared<SimFileCopy>()),
       extractionWrites_(std::make_shared<SimExtractionWrites>()),
-      pasteboard_(std::make_shared<SimPasteboard>())
+      pasteboard_(std::make_shared<SimPasteboard>()),
+      outputVolume_(std::make_shared<SimOutputVolume>())
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -122,6 +124,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .accessibility = windows_,
         .windowServer = std::shared_ptr<WindowServer>(windows_, &windows_->windowServer()),
         .displays = displays_,
+        .outputVolume = outputVolume_,
     };
 }
 

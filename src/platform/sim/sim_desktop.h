@@ -23,6 +23,7 @@ class SimPasteboard;
 class SimFolderEvents;
 class SimDisplays;
 class SimLoginItems;
+class SimOutputVolume;
 class SimPrivacy;
 class SimPeerIdentity;
 class SimPointer;
@@ -97,6 +98,8 @@ public:
     SimWindows& windows() const { return *windows_; }
     // One 1440 x 900 screen at first.
     SimDisplays& displays() const { return *displays_; }
+    // Half volume, not muted at first.
+    SimOutputVolume& outputVolume() const { return *outputVolume_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -128,6 +131,7 @@ private:
     std::shared_ptr<SimPasteboard> pasteboard_;
     std::shared_ptr<SimWindows> windows_;
     std::shared_ptr<SimDisplays> displays_;
+    std::shared_ptr<SimOutputVolume> outputVolume_;
 };
 
 } // namespace platform

@@ -9,17 +9,27 @@ namespace platform {
 // The simulated desktop's pasteboard, shared by the programs of one desktop.
 class SimPasteboard final : public Pasteboard {
 public:
-    bool setString(const QString& text) override
+    bool setString(const QString& text) override { return setData({{plainText(), text.toUtf8()}}); }
+    std::optional<QString> string() const override
+    {
+        const auto bytes = data(plainText());
+        return bytes ? std::optional(QString::fromUtf8(*bytes)) : std::nullopt;
+    }
+    bool setData(const QList<Form>& forms) override
     {
         std::lock_guard lock(mutex_);
-        text_ = text;
+        forms_ = forms;
         ++changeCount_;
         return true;
     }
-    std::optional<QString> string() const override
+    std::optional<QByteArray> data(const QString& mimeType) const override
     {
         std::lock_guard lock(mutex_);
-        return text_;
+        for (const Form& form : forms_) {
+            if (form.first == mimeType)
+                return form.second;
+        }
+        return std::nullopt;
     }
     qint64 changeCount() const override
     {
@@ -28,8 +38,10 @@ public:
     }
 
 private:
+    static QString plainText() { return QStringLiteral("text/plain"); }
+
     mutable std::mutex mutex_;
-    std::optional<QString> text_;
+    QList<Form> forms_;
     qint64 changeCount_ = 0;
 };
 

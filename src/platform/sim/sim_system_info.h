@@ -14,6 +14,7 @@ public:
     QString processorKind() const override { return processorKind_; }
     QStringList preferredLanguages() const override { return preferredLanguages_; }
     QString loginName() const override { return loginName_; }
+    QString loginShell() const override { return loginShell_; }
 
     // Scripting.
     void setSystemName(QString name) { systemName_ = std::move(name); }
@@ -25,6 +26,7 @@ public:
         preferredLanguages_ = std::move(languages);
     }
     void setLoginName(QString name) { loginName_ = std::move(name); }
+    void setLoginShell(QString shell) { loginShell_ = std::move(shell); }
 
 private:
     QString systemName_ = QStringLiteral("macOS");
@@ -33,6 +35,7 @@ private:
     QString processorKind_ = QStringLiteral("Apple Silicon");
     QStringList preferredLanguages_{QStringLiteral("en-US")};
     QString loginName_ = QStringLiteral("tester");
+    QString loginShell_ = QStringLiteral("/bin/zsh");
 };
 
 } // namespace platform

@@ -44,6 +44,19 @@ bool SimWorkspace::launchApplication(const QString& bundleIdentifier, const QStr
     return true;
 }
 
+bool SimWorkspace::hasApplication(const QString& path) const
+{
+    return installed_.contains(path);
+}
+
+bool SimWorkspace::openApplication(const QString& path, const QStringList& arguments)
+{
+    if (!hasApplication(path))
+        return false;
+    openedApplications_.append({path, arguments});
+    return true;
+}
+
 void SimWorkspace::addRunning(const RunningApplication& application)
 {
     running_.append(application);

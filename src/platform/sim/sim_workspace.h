@@ -20,6 +20,9 @@ public:
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
     QList<RunningApplication> runningApplications() const override { return running_; }
+    bool hasApplication(const QString& path) const override;
+    // Records the opening of an installed application.
+    bool openApplication(const QString& path, const QStringList& arguments) override;
     // The program of the front window when the desktop has windows, else the one activated
     // last.
     std::optional<RunningApplication> frontmostApplication() const override;
@@ -39,6 +42,9 @@ public:
     void addRunning(const RunningApplication& application);
     void removeRunning(qint64 processId);
     void setLaunchesSucceed(bool succeed) { launchesSucceed_ = succeed; }
+    // The applications installed by path: Mission Control and Launchpad at first, as on the
+    // system the desktop plays.
+    void setInstalledApplications(QStringList paths) { installed_ = std::move(paths); }
 
     // Records.
     const QList<QUrl>& openedUrls() const { return openedUrls_; }
@@ -52,6 +58,12 @@ public:
     };
     const QList<Launch>& launches() const { return launches_; }
     const QList<qint64>& terminations() const { return terminations_; }
+    struct ApplicationOpen {
+        QString path;
+        QStringList arguments;
+        bool operator==(const ApplicationOpen&) const = default;
+    };
+    const QList<ApplicationOpen>& openedApplications() const { return openedApplications_; }
 
 private:
     QList<RunningApplication> running_;
@@ -61,6 +73,9 @@ private:
     QStringList terminalFolders_;
     QList<Launch> launches_;
     QList<qint64> terminations_;
+    QList<ApplicationOpen> openedApplications_;
+    QStringList installed_{QStringLiteral("/System/Applications/Mission Control.app"),
+                           QStringLiteral("/System/Applications/Launchpad.app")};
     QList<qint64> hidden_;
     std::optional<qint64> front_;
     SimWindows* windows_ = nullptr;

@@ -1,0 +1,160 @@
+#include "explorer/panes/sort_descriptor.h"
+
+#include "explorer/panes/name_matcher.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+// Natural order of two texts, character by character, with runs of ASCII digits compared by
+// value (leading zeros aside).
+int naturalCompare(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isAsciiDigit(a[i]) && isAsciiDigit(b[j])) {
+            while (i < a.size() && a[i] == QLatin1Char('0'))
+                ++i;
+            while (j < b.size() && b[j] == QLatin1Char('0'))
+                ++j;
+            qsizetype endA = i;
+            qsizetype endB = j;
+            while (endA < a.size() && isAsciiDigit(a[endA]))
+                ++endA;
+            while (endB < b.size() && isAsciiDigit(b[endB]))
+                ++endB;
+            const qsizetype lengthA = endA - i;
+            const qsizetype lengthB = endB - j;
+            if (lengthA != lengthB)
+                return lengthA < lengthB ? -1 : 1;
+            for (; i < endA; ++i, ++j) {
+                if (a[i] != b[j])
+                    return a[i].unicode() < b[j].unicode() ? -1 : 1;
+            }
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i].unicode() < b[j].unicode() ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    const qsizetype restA = a.size() - i;
+    const qsizetype restB = b.size() - j;
+    return restA == restB ? 0 : (restA < restB ? -1 : 1);
+}
+
+template <typename T> int threeWay(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+bool isFolder(const FileItem& item)
+{
+    return item.isDirectory && !item.isPackage;
+}
+
+} // namespace
+
+SortDescriptor SortDescriptor::forColumn(SortColumn::Value column, bool ascending)
+{
+    switch (column) {
+    case SortColumn::modified:
+        return {Field::modified, ascending};
+    case SortColumn::kind:
+        return {Field::kind, ascending};
+    case SortColumn::size:
+        return {Field::size, ascending};
+    case SortColumn::name:
+        break;
+    }
+    return {Field::name, ascending};
+}
+
+SortColumn::Value SortDescriptor::column() const
+{
+    switch (field) {
+    case Field::modified:
+        return SortColumn::modified;
+    case Field::kind:
+        return SortColumn::kind;
+    case Field::size:
+        return SortColumn::size;
+    default:
+        return SortColumn::name;
+    }
+}
+
+namespace RowOrder {
+
+int compareNames(QStringView first, QStringView second)
+{
+    const int loose = naturalCompare(NameMatcher::folded(first), NameMatcher::folded(second));
+    return loose != 0 ? loose : naturalCompare(first, second);
+}
+
+QList<FileItem> sorted(const QList<FileItem>& items, const SortOrder& order, bool foldersFirst)
+{
+    const bool byName = std::any_of(order.cbegin(), order.cend(), [](const SortDescriptor& d) {
+        return d.field == SortDescriptor::Field::name;
+    });
+    // Folded names once per item, not once per comparison.
+    std::vector<QString> foldedNames;
+    if (byName) {
+        foldedNames.reserve(items.size());
+        for (const FileItem& item : items)
+            foldedNames.push_back(NameMatcher::folded(item.name));
+    }
+
+    const auto compare = [&](qsizetype a, qsizetype b, const SortDescriptor& descriptor) {
+        const FileItem& x = items[a];
+        const FileItem& y = items[b];
+        switch (descriptor.field) {
+        case SortDescriptor::Field::name: {
+            const int loose = naturalCompare(foldedNames[a], foldedNames[b]);
+            return loose != 0 ? loose : naturalCompare(x.name, y.name);
+        }
+        case SortDescriptor::Field::modified:
+            return threeWay(x.modified, y.modified);
+        case SortDescriptor::Field::kind:
+            return threeWay(x.kind, y.kind);
+        case SortDescriptor::Field::size:
+            return threeWay(x.sizeSortKey(), y.sizeSortKey());
+        case SortDescriptor::Field::pixels:
+            return threeWay(x.pixelSortKey(), y.pixelSortKey());
+        case SortDescriptor::Field::duration:
+            return threeWay(x.durationSortKey(), y.durationSortKey());
+        case SortDescriptor::Field::dateTaken:
+            return threeWay(x.dateTakenSortKey(), y.dateTakenSortKey());
+        }
+        return 0;
+    };
+
+    std::vector<qsizetype> indices(items.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    std::stable_sort(indices.begin(), indices.end(), [&](qsizetype a, qsizetype b) {
+        if (foldersFirst && isFolder(items[a]) != isFolder(items[b]))
+            return isFolder(items[a]);
+        for (const SortDescriptor& descriptor : order) {
+            const int result = compare(a, b, descriptor);
+            if (result != 0)
+                return descriptor.ascending ? result < 0 : result > 0;
+        }
+        return false;
+    });
+
+    QList<FileItem> result;
+    result.reserve(items.size());
+    for (const qsizetype index : indices)
+        result.append(items[index]);
+    return result;
+}
+
+} // namespace RowOrder

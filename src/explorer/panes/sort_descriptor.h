@@ -1,0 +1,40 @@
+#pragma once
+
+#include "explorer/panes/file_item.h"
+
+#include <QList>
+#include <QStringView>
+
+#include <cstdint>
+
+// One key of a pane's row order: a field of the items and a direction. The sort columns each
+// stand for one; the Details table may use the media fields too.
+struct SortDescriptor {
+    enum class Field : std::uint8_t { name, modified, kind, size, pixels, duration, dateTaken };
+
+    Field field = Field::name;
+    bool ascending = true;
+
+    // The descriptor of a sort column: name in natural order, modified by date, kind in plain
+    // text order, size by `sizeSortKey`.
+    static SortDescriptor forColumn(SortColumn::Value column, bool ascending);
+    // The column this descriptor sorts by; the name for the fields no column has.
+    SortColumn::Value column() const;
+
+    friend bool operator==(const SortDescriptor&, const SortDescriptor&) = default;
+};
+
+// Descriptors in order: the first decides, the next breaks its ties, and so on.
+using SortOrder = QList<SortDescriptor>;
+
+namespace RowOrder {
+
+// Names as people order them: without regard to case or accents, runs of digits by their
+// value ("File 2" before "File 10"). Names equal that way go by their exact characters.
+int compareNames(QStringView first, QStringView second);
+
+// The items by the order, stable (items equal under every descriptor keep their order); with
+// `foldersFirst`, folders (directories that are not packages) before everything else.
+QList<FileItem> sorted(const QList<FileItem>& items, const SortOrder& order, bool foldersFirst);
+
+} // namespace RowOrder

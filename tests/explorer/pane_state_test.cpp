@@ -1,0 +1,317 @@
+#include "explorer/app_settings.h"
+#include "explorer/ordinary_user.h"
+#include "explorer/pane_fixture.h"
+#include "explorer/panes/pane_state.h"
+#include "platform/sim/sim_folder_events.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+using explorer_testing::PaneTest;
+
+// Archives that exist only for the pane: every path under `root` lies inside one, and its
+// listings are what the test hands out.
+std::shared_ptr<ArchiveListing>
+fakeArchive(const QString& root,
+            std::function<QList<FileItem>(const ArchiveListing::Place&)> listing)
+{
+    auto hooks = std::make_shared<ArchiveListing>(*ArchiveListing::current());
+    hooks->location = [root](const QString& path) -> std::optional<ArchiveListing::Place> {
+        if (path == root)
+            return ArchiveListing::Place{root, QString()};
+        if (path.startsWith(root + '/'))
+            return ArchiveListing::Place{root, path.mid(root.size() + 1)};
+        return std::nullopt;
+    };
+    hooks->items = [listing](const ArchiveListing::Place& place,
+                             bool) -> FileResult<QList<FileItem>> { return listing(place); };
+    return hooks;
+}
+
+FileItem virtualItem(const QString& folder, const QString& name)
+{
+    FileItem item;
+    item.url = folder + '/' + name;
+    item.name = name;
+    item.isVirtual = true;
+    return item;
+}
+
+TEST_F(PaneTest, ListsTheFolderWithoutHiddenItemsUnlessAsked)
+{
+    makeFile("b.txt");
+    makeFile("a.txt");
+    makeFile(".dot");
+    makeFile("listed-hidden");
+    makeFile(".hidden", "listed-hidden\n");
+    makeFolder("Sub");
+    const auto pane = openPane();
+    EXPECT_EQ(names(*pane), QStringList({"Sub", "a.txt", "b.txt"}));
+    EXPECT_FALSE(pane->isLoading());
+    EXPECT_FALSE(pane->errorMessage());
+
+    AppSettings::shared().setShowHidden(true);
+    waitForListing(*pane, [&] { pane->reload(); });
+    EXPECT_EQ(names(*pane),
+              QStringList({"Sub", ".dot", ".hidden", "a.txt", "b.txt", "listed-hidden"}));
+}
+
+TEST_F(PaneTest, LateListingsAreDropped)
+{
+    makeFile("Fresh/new.txt");
+    const QString archive = path("slow.zip");
+    const auto gate = makeGate();
+    std::atomic<int> calls = 0;
+    ArchiveListing::install(fakeArchive(archive, [&, gate](const ArchiveListing::Place& place) {
+        // The first listing is held back; the ones after it answer at once.
+        const int call = ++calls;
+        if (call == 1)
+            gate->wait();
+        return QList<FileItem>{virtualItem(place.archive, call == 1 ? "old.txt" : "new.txt")};
+    }));
+    const auto pane = openPane();
+
+    // Two loads of one location: only the second one's rows are kept.
+    pane->navigate(archive);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return calls == 1; }));
+    EXPECT_TRUE(pane->isLoading());
+    waitForListing(*pane, [&] { pane->reload(); });
+    EXPECT_EQ(names(*pane), QStringList({"new.txt"}));
+    EXPECT_FALSE(pane->isLoading());
+    gate->open();
+    settle();
+    EXPECT_EQ(names(*pane), QStringList({"new.txt"}));
+
+    // A load of a location left meanwhile.
+    const auto secondGate = makeGate();
+    calls = 0;
+    ArchiveListing::install(fakeArchive(archive, [&, secondGate](const ArchiveListing::Place&) {
+        ++calls;
+        secondGate->wait();
+        return QList<FileItem>{virtualItem(archive, "late.txt")};
+    }));
+    pane->setPendingSelection(path("slow.zip/late.txt"));
+    pane->reload();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return calls == 1; }));
+    waitForListing(*pane, [&] { pane->navigate(path("Fresh")); });
+    secondGate->open();
+    settle();
+    EXPECT_EQ(pane->currentURL(), path("Fresh"));
+    EXPECT_EQ(names(*pane), QStringList({"new.txt"}));
+    EXPECT_TRUE(pane->selection().isEmpty());
+}
+
+TEST_F(PaneTest, PendingSelectionIsFoundThroughALink)
+{
+    makeFile("Real/report.txt");
+    makeFile("Real/other.txt");
+    makeLink("Via", path("Real"));
+    const auto pane = openPane("Real");
+
+    waitForListing(*pane, [&] {
+        pane->setPendingSelection(path("Via/report.txt"));
+        pane->reload();
+    });
+    EXPECT_EQ(pane->selection(), QSet<QString>({path("Real/report.txt")}));
+    EXPECT_FALSE(pane->pendingSelection());
+
+    // An item that is not listed selects nothing and keeps what still is.
+    waitForListing(*pane, [&] {
+        pane->setPendingSelection(path("Real/missing.txt"));
+        pane->reload();
+    });
+    EXPECT_EQ(pane->selection(), QSet<QString>({path("Real/report.txt")}));
+}
+
+TEST_F(PaneTest, AReloadDeselectsOnlyWhatVanished)
+{
+    makeFile("a.txt");
+    makeFile("b.txt");
+    const auto pane = openPane();
+    pane->setSelection({path("a.txt"), path("b.txt")});
+    EXPECT_EQ(pane->selectedURLs(), QStringList({path("a.txt"), path("b.txt")}));
+    ASSERT_TRUE(QFile::remove(path("a.txt")));
+    waitForListing(*pane, [&] { pane->reload(); });
+    EXPECT_EQ(pane->selection(), QSet<QString>({path("b.txt")}));
+}
+
+TEST_F(PaneTest, ABurstOfChangesGivesOneReload)
+{
+    makeFolder("Watched");
+    const auto pane = openPane("Watched");
+    explorer_testing::SignalCount listings(pane.get(), &PaneState::listingApplied);
+
+    for (int i = 0; i < 5; ++i) {
+        makeFile(QString("Watched/file%1.txt").arg(i));
+        desktop().folderEvents().reportChange(path("Watched"));
+        advance(0.1);
+    }
+    settle();
+    EXPECT_EQ(listings.count(), 0) << "still within 0.2 s of the last change";
+    advance(0.099);
+    settle();
+    EXPECT_EQ(listings.count(), 0);
+    advance(0.002);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return listings.count() == 1; }));
+    settle();
+    EXPECT_EQ(listings.count(), 1);
+    EXPECT_EQ(pane->displayedItems().size(), 5);
+}
+
+TEST_F(PaneTest, ARefusedFolderShowsTheAccessMessageAndNoRows)
+{
+    TAVELIN_RUN_AS_ORDINARY_USER();
+    makeFile("Open/seen.txt");
+    makeFile("Locked/secret.txt");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("Locked")).constData(), 0), 0);
+
+    const auto locked = openPane("Locked");
+    EXPECT_EQ(locked->errorMessage(), "macOS hasn't given this app access to this folder.");
+    EXPECT_TRUE(locked->displayedItems().isEmpty());
+    EXPECT_FALSE(locked->isLoading());
+
+    // A pane that showed rows loses them, and gets them back with the next good listing.
+    const auto pane = openPane("Open");
+    ASSERT_EQ(names(*pane), QStringList({"seen.txt"}));
+    waitForListing(*pane, [&] { pane->navigate(path("Locked")); });
+    EXPECT_TRUE(pane->displayedItems().isEmpty());
+    EXPECT_TRUE(pane->allItems().isEmpty());
+    EXPECT_EQ(pane->errorMessage(), "macOS hasn't given this app access to this folder.");
+    waitForListing(*pane, [&] { pane->goBack(); });
+    EXPECT_EQ(names(*pane), QStringList({"seen.txt"}));
+    EXPECT_FALSE(pane->errorMessage());
+}
+
+TEST_F(PaneTest, AVanishedFolderShowsTheSystemsSentence)
+{
+    const auto pane = openPane();
+    waitForListing(*pane, [&] { pane->navigate(path("nowhere")); });
+    ASSERT_TRUE(pane->errorMessage());
+    EXPECT_NE(*pane->errorMessage(), "macOS hasn't given this app access to this folder.");
+    EXPECT_FALSE(pane->errorMessage()->isEmpty());
+}
+
+TEST_F(PaneTest, HistoryBackForwardAndUp)
+{
+    makeFolder("A");
+    makeFolder("B");
+    const auto pane = openPane();
+    const auto go = [&](const QString& relative) {
+        waitForListing(*pane, [&] { pane->navigate(path(relative)); });
+    };
+    go("A");
+    go("B");
+    go("A");
+    EXPECT_EQ(pane->backStack(), QStringList({path(""), path("A"), path("B")}));
+    go("B");
+    EXPECT_EQ(pane->backStack(), QStringList({path(""), path("A"), path("B"), path("A")}));
+
+    // Back selects the folder left once listed... (from B to A: B is not in A, nothing shows)
+    waitForListing(*pane, [&] { pane->goBack(); });
+    EXPECT_EQ(pane->currentURL(), path("A"));
+    EXPECT_EQ(pane->forwardStack(), QStringList({path("B")}));
+    waitForListing(*pane, [&] { pane->goForward(); });
+    EXPECT_EQ(pane->currentURL(), path("B"));
+    EXPECT_TRUE(pane->forwardStack().isEmpty());
+
+    // ...and up selects the folder one came from.
+    waitForListing(*pane, [&] { pane->goUp(); });
+    EXPECT_EQ(pane->currentURL(), path(""));
+    EXPECT_EQ(pane->selection(), QSet<QString>({path("B")}));
+
+    // The location shown already is only listed again.
+    const QStringList back = pane->backStack();
+    pane->setFilterText("B");
+    waitForListing(*pane, [&] { pane->navigate(path("") + "/./", true, path("A")); });
+    EXPECT_EQ(pane->backStack(), back);
+    EXPECT_EQ(pane->filterText(), "B");
+    EXPECT_EQ(pane->selection(), QSet<QString>({path("B")}));
+}
+
+TEST_F(PaneTest, UpWalksOutOfAnArchive)
+{
+    const QString archive = makeFile("box.zip");
+    ArchiveListing::install(fakeArchive(archive, [](const ArchiveListing::Place& place) {
+        const QString folder =
+            place.inner.isEmpty() ? place.archive : place.archive + '/' + place.inner;
+        return QList<FileItem>{virtualItem(folder, "entry.txt")};
+    }));
+    const auto pane = openPane();
+    waitForListing(*pane, [&] { pane->navigate(archive + "/docs/old"); });
+    EXPECT_TRUE(pane->isInArchive());
+    EXPECT_EQ(pane->archiveLocation()->inner, "docs/old");
+    EXPECT_EQ(names(*pane), QStringList({"entry.txt"}));
+    EXPECT_FALSE(AppSettings::shared().lastFolder()) << "a place in an archive is not saved";
+
+    waitForListing(*pane, [&] { pane->goUp(); });
+    waitForListing(*pane, [&] { pane->goUp(); });
+    EXPECT_EQ(pane->currentURL(), archive);
+    EXPECT_EQ(pane->archiveLocation()->inner, "");
+    waitForListing(*pane, [&] { pane->goUp(); });
+    EXPECT_FALSE(pane->isInArchive());
+    EXPECT_EQ(pane->selection(), QSet<QString>({archive}));
+    EXPECT_EQ(AppSettings::shared().lastFolder(), path(""));
+}
+
+TEST_F(PaneTest, NothingToGoToDoesNothing)
+{
+    const auto root = std::make_unique<PaneState>("/");
+    EXPECT_FALSE(root->canGoUp());
+    EXPECT_EQ(root->title(), "Macintosh HD");
+    root->goUp();
+    root->goBack();
+    root->goForward();
+    EXPECT_EQ(root->currentURL(), "/");
+    EXPECT_TRUE(root->backStack().isEmpty());
+
+    const auto recents = std::make_unique<PaneState>(PaneState::recentsURL());
+    EXPECT_FALSE(recents->canGoUp());
+    EXPECT_EQ(recents->title(), "Recents");
+}
+
+TEST_F(PaneTest, ViewModesPerFolderAndTheRecentsView)
+{
+    makeFolder("Pictures");
+    makeFolder("Documents");
+    AppSettings::shared().setViewMode(ViewMode::icons, path("Pictures"));
+    const auto pane = openPane("Documents");
+    EXPECT_EQ(pane->viewMode(), ViewMode::list);
+
+    waitForListing(*pane, [&] { pane->navigate(path("Pictures")); });
+    EXPECT_EQ(pane->viewMode(), ViewMode::icons);
+    EXPECT_EQ(AppSettings::shared().lastFolder(), path("Pictures"));
+
+    // Recents shows a list, by date, newest first, and saves neither.
+    waitForListing(*pane, [&] { pane->navigate(PaneState::recentsURL()); });
+    EXPECT_EQ(pane->viewMode(), ViewMode::list);
+    EXPECT_EQ(AppSettings::shared().viewMode(PaneState::recentsURL()), ViewMode::list);
+    EXPECT_EQ(pane->sortOrder(),
+              SortOrder({SortDescriptor{SortDescriptor::Field::modified, false}}));
+    EXPECT_EQ(AppSettings::shared().lastFolder(), path("Pictures"));
+    EXPECT_TRUE(pane->isRecursiveResult());
+
+    // Visiting a folder saves its mode, the default one too; the date order stays.
+    waitForListing(*pane, [&] { pane->navigate(path("Documents")); });
+    EXPECT_EQ(AppSettings::shared().viewMode(path("Documents")), ViewMode::list);
+    EXPECT_EQ(pane->sortColumn(), SortColumn::modified);
+    AppSettings::shared().setDefaultViewMode(ViewMode::tiles);
+    EXPECT_EQ(AppSettings::shared().viewMode(path("Documents")), ViewMode::list);
+    EXPECT_EQ(AppSettings::shared().viewMode(path("Elsewhere")), ViewMode::tiles);
+}
+
+TEST_F(PaneTest, AssigningAnEqualSelectionNotifiesNobody)
+{
+    makeFile("a.txt");
+    const auto pane = openPane();
+    explorer_testing::SignalCount changes(pane.get(), &PaneState::selectionChanged);
+    pane->setSelection({path("a.txt")});
+    pane->setSelection({path("a.txt")});
+    EXPECT_EQ(changes.count(), 1);
+}
+
+} // namespace
