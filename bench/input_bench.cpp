@@ -1,13 +1,20 @@
-// The event tap's own cost per event, the floor every feature of the tap adds to: streams of
-// key presses, pointer moves and scrolls passing the tap untouched, the global-shortcut lookup
-// of each key-down, and the heap allocations each costs (counted by this program's own
-// allocator front; it must stay 0).
+// The event tap's own cost per event: the floor every feature of the tap adds to (streams of
+// key presses, pointer moves and scrolls passing a tap whose handlers let everything by), the
+// global-shortcut lookup of each key-down, and the full pipeline on the same kind of streams
+// measured against that floor in the same run (`ratio_to_floor`). Each counts the heap
+// allocations per event (this program's own allocator front counts them); the floor, the lookup,
+// moves and scrolls must stay at 0.
 #include "input/event_tap.h"
+#include "input/front_app.h"
+#include "input/main_thread_channel.h"
 #include "platform/input_event.h"
 #include "platform/key_codes.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_windows.h"
+#include "platform/test_run.h"
 #include "settings/app_prefs.h"
 #include "settings/key_layout.h"
+#include "settings/prefs_store.h"
 
 #include <QTemporaryDir>
 
@@ -15,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -232,10 +240,18 @@ std::vector<InputEvent> scrollStream()
     return events;
 }
 
+// The tap as it was before its handlers had features: every event passes untouched.
+class PassThroughTap final : public EventTap {
+protected:
+    InputEvent* keyDown(InputEvent& event) override { return &event; }
+    InputEvent* keyUp(InputEvent& event) override { return &event; }
+    InputEvent* flagsChanged(InputEvent& event) override { return &event; }
+};
+
 // Runs a stream through the tap's callback, as its thread would, round and round.
 void passThrough(benchmark::State& state, std::vector<InputEvent> events)
 {
-    EventTap tap;
+    PassThroughTap tap;
     std::size_t next = 0;
     std::uint64_t passed = 0;
     const std::uint64_t before = allocations.load(std::memory_order_relaxed);
@@ -320,5 +336,253 @@ void BM_HotKeyLookupPerKeyDown(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HotKeyLookupPerKeyDown);
+
+// The simulated desktop the pipeline runs on, with the settings store in memory as in tests; both
+// live as long as the program (the store keeps the desktop's scheduler).
+struct PipelineDesktop {
+    PipelineDesktop()
+    {
+        platform::TestRun::markActive();
+        platform::SimApplication finder;
+        finder.pid = finderPid;
+        finder.name = QStringLiteral("Finder");
+        finder.bundleIdentifier = QStringLiteral("com.apple.finder");
+        // A file list has the keyboard: the Finder's keys apply.
+        finder.focusedElementRole = QStringLiteral("AXOutline");
+        desktop.windows().addApplication(finder);
+        const platform::ScopedPlatform installed(*platform);
+        PrefsStore::shared();
+    }
+    static constexpr qint64 finderPid = 900;
+    QTemporaryDir folder;
+    platform::SimDesktop desktop{folder.path()};
+    std::unique_ptr<platform::Platform> platform = desktop.makePlatform(platform::Bundle());
+};
+
+PipelineDesktop& pipelineDesktop()
+{
+    static PipelineDesktop desktop;
+    return desktop;
+}
+
+// The program in front, as the benchmark sets it.
+class BenchFrontApp final : public FrontApp {
+public:
+    BenchFrontApp(qint64 pid, QString bundle) : pid_(pid), bundle_(std::move(bundle))
+    {
+        install(this);
+    }
+    ~BenchFrontApp() override { install(nullptr); }
+    void start() override {}
+    std::optional<qint64> pid() override { return pid_; }
+    QString bundleID() override { return bundle_; }
+
+private:
+    qint64 pid_;
+    QString bundle_;
+};
+
+// A stream with what each event was, so that a rewritten event is put back for the next round.
+struct Stream {
+    std::vector<InputEvent> events;
+    std::vector<std::int64_t> codes;
+    std::vector<std::uint64_t> flags;
+
+    void add(const InputEvent& event)
+    {
+        events.push_back(event);
+        codes.push_back(event.integerField(EventField::keyboardEventKeycode));
+        flags.push_back(event.flags());
+    }
+    void addKey(int code, std::uint64_t modifierFlags, std::u16string_view typed = {})
+    {
+        for (const bool down : {true, false}) {
+            InputEvent event = InputEvent::keyboard(nullptr, code, down);
+            event.setFlags(modifierFlags);
+            event.setTypedText(typed);
+            event.setTimestamp(stamp());
+            add(event);
+        }
+    }
+    void addModifiers(std::uint64_t modifierFlags)
+    {
+        InputEvent event(InputEventType::flagsChanged);
+        event.setFlags(modifierFlags);
+        event.setTimestamp(stamp());
+        add(event);
+    }
+    std::uint64_t stamp() { return 1'000'000'000 + events.size() * 80'000'000; }
+
+    // One event through `tap`, then back as it was.
+    template <class Tap> bool step(Tap& tap, std::size_t& next)
+    {
+        InputEvent& event = events[next];
+        InputEvent* result = tap.handle(event.type(), event);
+        event.setIntegerField(EventField::keyboardEventKeycode, codes[next]);
+        event.setFlags(flags[next]);
+        next = next + 1 == events.size() ? 0 : next + 1;
+        benchmark::DoNotOptimize(result);
+        return result != nullptr;
+    }
+};
+
+// Prose typed in an editor: letters, capitals, a few Ctrl shortcuts that become Command ones,
+// Home and End and Ctrl+arrows that move through the text.
+Stream typedText()
+{
+    namespace key = platform::key_code;
+    Stream stream;
+    const char16_t* letters = u"the quick brown fox";
+    const int codes[] = {key::t, key::h,     key::e,     key::space, key::q, key::u, key::i,
+                         key::c, key::k,     key::space, key::b,     key::r, key::o, key::w,
+                         key::n, key::space, key::f,     key::o,     key::x};
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < std::size(codes); ++i) {
+            const bool capital = i == 0 || i == 10;
+            if (capital)
+                stream.addModifiers(flag::shift | flag::deviceLeftShift);
+            stream.addKey(codes[i], capital ? flag::shift | flag::deviceLeftShift : 0,
+                          std::u16string_view(letters + i, 1));
+            if (capital)
+                stream.addModifiers(0);
+        }
+        // Select the word, copy it, paste it at the end of the line.
+        stream.addModifiers(flag::control | flag::deviceLeftControl);
+        stream.addKey(key::leftArrow, flag::control | flag::deviceLeftControl);
+        stream.addModifiers(0);
+        stream.addKey(key::home, 0);
+        stream.addModifiers(flag::control | flag::deviceLeftControl);
+        stream.addKey(key::c, flag::control | flag::deviceLeftControl);
+        stream.addModifiers(0);
+        stream.addKey(key::end, 0);
+        stream.addModifiers(flag::control | flag::deviceLeftControl);
+        stream.addKey(key::v, flag::control | flag::deviceLeftControl);
+        stream.addKey(key::s, flag::control | flag::deviceLeftControl);
+        stream.addModifiers(0);
+    }
+    return stream;
+}
+
+// Typing in the Finder's file list: names to select by, arrows, F2 to rename, Return to open,
+// Alt+Up to the enclosing folder.
+Stream finderTyping()
+{
+    namespace key = platform::key_code;
+    Stream stream;
+    const int codes[] = {key::r, key::e,         key::p,         key::o,      key::r,
+                         key::t, key::downArrow, key::downArrow, key::upArrow};
+    for (const int code : codes)
+        stream.addKey(code, 0, code < key::leftArrow ? u"x" : u"");
+    stream.addKey(key::f2, 0);
+    stream.addKey(key::returnKey, 0);
+    stream.addModifiers(flag::alternate | flag::deviceLeftAlternate);
+    stream.addKey(key::upArrow, flag::alternate | flag::deviceLeftAlternate);
+    stream.addModifiers(0);
+    return stream;
+}
+
+// A mouse moved at 1 kHz, as a gaming mouse reports it.
+Stream moves1kHz()
+{
+    Stream stream;
+    for (int i = 0; i < 1000; ++i) {
+        InputEvent event = InputEvent::mouse(nullptr, InputEventType::mouseMoved,
+                                             QPointF(200 + i % 400, 300 + i % 90), 0);
+        event.setIntegerField(EventField::mouseEventDeltaX, 1);
+        event.setIntegerField(EventField::mouseEventDeltaY, i % 3 - 1);
+        event.setTimestamp(1'000'000'000 + std::uint64_t(i) * 1'000'000);
+        stream.add(event);
+    }
+    return stream;
+}
+
+// Wheel notches of a mouse, down a page and back up.
+Stream scrollNotches()
+{
+    Stream stream;
+    for (int i = 0; i < 64; ++i) {
+        InputEvent event =
+            InputEvent::scrollWheel(nullptr, platform::ScrollEventUnit::line, 1, i < 32 ? -1 : 1);
+        event.setLocation(QPointF(640, 400));
+        event.setTimestamp(1'000'000'000 + std::uint64_t(i) * 40'000'000);
+        stream.add(event);
+    }
+    return stream;
+}
+
+// This thread's processor time in nanoseconds: what another program's load on the same core
+// does not change.
+std::int64_t threadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The full pipeline on `stream`, then the floor (every handler passing) on the same stream for
+// as many events, in the same run; `ratio_to_floor` is the first's processor time over the
+// second's.
+void pipeline(benchmark::State& state, Stream stream, std::optional<qint64> finder)
+{
+    PipelineDesktop& desktop = pipelineDesktop();
+    const platform::ScopedPlatform installed(*desktop.platform);
+    KeyLayout::rebuild();
+    const BenchFrontApp front(finder.value_or(0), finder ? QStringLiteral("com.apple.finder")
+                                                         : QStringLiteral("com.apple.TextEdit"));
+    EventTap tap;
+    // One round first, so that what is made once (the shortcut table) is made.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < stream.events.size(); ++i)
+        stream.step(tap, next);
+
+    std::uint64_t passed = 0;
+    const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+    const std::int64_t started = threadNanoseconds();
+    for (auto _ : state)
+        passed += stream.step(tap, next);
+    const std::int64_t full = threadNanoseconds() - started;
+    const std::uint64_t allocated = allocations.load(std::memory_order_relaxed) - before;
+
+    PassThroughTap floorTap;
+    std::size_t floorNext = 0;
+    const std::int64_t floorStarted = threadNanoseconds();
+    for (std::int64_t i = 0; i < state.iterations(); ++i)
+        stream.step(floorTap, floorNext);
+    const std::int64_t floor = threadNanoseconds() - floorStarted;
+
+    if (passed == 0)
+        state.SkipWithError("the pipeline passed nothing");
+    // What the handlers handed to the main thread would run there; nobody runs it here.
+    MainThreadChannel::shared().drain();
+    const double iterations = double(state.iterations());
+    state.counters["allocs_per_event"] = double(allocated) / iterations;
+    state.counters["floor_ns"] = double(floor) / iterations;
+    state.counters["ratio_to_floor"] = double(full) / double(std::max<std::int64_t>(floor, 1));
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PipelineTypedText(benchmark::State& state)
+{
+    pipeline(state, typedText(), std::nullopt);
+}
+BENCHMARK(BM_PipelineTypedText);
+
+void BM_PipelineFinderTyping(benchmark::State& state)
+{
+    pipeline(state, finderTyping(), PipelineDesktop::finderPid);
+}
+BENCHMARK(BM_PipelineFinderTyping);
+
+void BM_PipelineMoves1kHz(benchmark::State& state)
+{
+    pipeline(state, moves1kHz(), std::nullopt);
+}
+BENCHMARK(BM_PipelineMoves1kHz);
+
+void BM_PipelineScrollNotches(benchmark::State& state)
+{
+    pipeline(state, scrollNotches(), std::nullopt);
+}
+BENCHMARK(BM_PipelineScrollNotches);
 
 } // namespace

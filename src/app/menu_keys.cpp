@@ -10,12 +10,18 @@ MenuKeys& MenuKeys::shared()
 void MenuKeys::install(MenuKeys* instance)
 {
     Seam<MenuKeys>::install(instance);
+    MenuKeyMode::install(instance);
 }
 
 QList<MenuKeyItem> MenuKeys::items()
 {
     seamNotAvailable("Menu keys");
     return {};
+}
+
+void MenuKeys::start()
+{
+    seamNotAvailable("Menu keys");
 }
 
 void MenuKeys::cancel()

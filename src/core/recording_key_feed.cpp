@@ -3,6 +3,11 @@
 #include "core/app_role.h"
 #include "core/capture_key_channel.h"
 
+#include <algorithm>
+#include <cmath>
+
+using platform::EventField;
+
 RecordingKeyFeed& RecordingKeyFeed::shared()
 {
     static RecordingKeyFeed feed;
@@ -49,4 +54,36 @@ bool RecordingKeyFeed::isRunning() const
 {
     std::lock_guard lock(mutex_);
     return sink_ != nullptr;
+}
+
+void RecordingKeyFeed::pressed(platform::InputEventType type,
+                               const platform::InputEvent& event) const
+{
+    if (!isRunning())
+        return;
+    const bool down = type == platform::InputEventType::keyDown;
+    if (down && event.integerField(EventField::keyboardEventAutorepeat) != 0)
+        return;
+    Press press;
+    press.code = event.integerField(EventField::keyboardEventKeycode);
+    press.flags = event.flags() & ~platform::event_flags::deviceMask;
+    press.down = down;
+    press.typed = event.typedText().toString();
+    press.time = double(event.timestamp()) / 1e9;
+    deliver(press);
+}
+
+void RecordingKeyFeed::tapped(const platform::InputEvent& event, double held) const
+{
+    if (!isRunning())
+        return;
+    const double now = double(event.timestamp()) / 1e9;
+    Press press;
+    press.code = event.integerField(EventField::keyboardEventKeycode);
+    press.down = true;
+    press.time = now - (std::isfinite(held) ? std::clamp(held, 0.0, 1.0) : 0.0);
+    deliver(press);
+    press.down = false;
+    press.time = now;
+    deliver(press);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/input_event.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -39,6 +41,12 @@ public:
 
     // Any thread: hands one press to the current sink, when there is one.
     void deliver(const Press& press) const;
+    // Shell, the event tap's thread: a key-down or key-up the user typed, as a press; an
+    // auto-repeated key-down is no new press. Nothing happens while no sink listens.
+    void pressed(platform::InputEventType type, const platform::InputEvent& event) const;
+    // Shell, the event tap's thread: the release of a modifier key pressed alone for `held`
+    // seconds, as a press (flags 0, held at most 1 s) and its release.
+    void tapped(const platform::InputEvent& event, double held) const;
 
     bool isRunning() const;
 

@@ -1,6 +1,7 @@
 #include "input/event_tap.h"
 
 #include "core/log.h"
+#include "core/menu_key_mode.h"
 #include "core/recording_key_feed.h"
 #include "core/seam.h"
 #include "input/main_thread_channel.h"
@@ -9,29 +10,6 @@
 using platform::EventField;
 using platform::InputEvent;
 using Type = platform::InputEventType;
-
-namespace {
-
-// Hands a key press or release to the recording's key feed when a recording listens. An
-// auto-repeated key-down is no new press.
-void feedRecording(Type type, const InputEvent& event)
-{
-    RecordingKeyFeed& feed = RecordingKeyFeed::shared();
-    if (!feed.isRunning())
-        return;
-    const bool down = type == Type::keyDown;
-    if (down && event.integerField(EventField::keyboardEventAutorepeat) != 0)
-        return;
-    RecordingKeyFeed::Press press;
-    press.code = event.integerField(EventField::keyboardEventKeycode);
-    press.flags = event.flags() & ~platform::event_flags::deviceMask;
-    press.down = down;
-    press.typed = event.typedText().toString();
-    press.time = double(event.timestamp()) / 1e9;
-    feed.deliver(press);
-}
-
-} // namespace
 
 platform::EventMask EventTap::eventMask()
 {
@@ -138,7 +116,7 @@ InputEvent* EventTap::handle(Type type, InputEvent& event)
     if (event.integerField(EventField::eventSourceUserData) == ownEventMarker)
         return &event;
     if (type == Type::keyDown || type == Type::keyUp)
-        feedRecording(type, event);
+        RecordingKeyFeed::shared().pressed(type, event);
     if (recordingHotKey.value())
         return &event;
     noteActivity(type);
@@ -156,13 +134,19 @@ void EventTap::noteActivity(Type type)
     case Type::leftMouseDown:
     case Type::rightMouseDown:
     case Type::otherMouseDown:
-        altTapCandidate_ = false;
+        altTap_.candidate = false;
+        if (MenuKeyMode::active().value())
+            main([] { MenuKeyMode::shared().cancel(); });
         [[fallthrough]];
     case Type::mouseMoved:
     case Type::leftMouseDragged:
     case Type::rightMouseDragged:
     case Type::otherMouseDragged:
-        controlTapCandidate_ = false;
+        if (pointerHiddenByTyping_) {
+            pointerHiddenByTyping_ = false;
+            askPointerAid(PointerAid::showAgain);
+        }
+        controlTap_.candidate = false;
         break;
     default:
         break;
@@ -200,21 +184,6 @@ InputEvent* EventTap::dispatch(Type type, InputEvent& event)
     default:
         return &event;
     }
-}
-
-InputEvent* EventTap::keyDown(InputEvent& event)
-{
-    return &event;
-}
-
-InputEvent* EventTap::keyUp(InputEvent& event)
-{
-    return &event;
-}
-
-InputEvent* EventTap::flagsChanged(InputEvent& event)
-{
-    return &event;
 }
 
 InputEvent* EventTap::leftMouse(Type, InputEvent& event)

@@ -9,7 +9,9 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 
 struct AppPrefs;
 struct FilePrefs;
+enum class LayoutZone : std::uint8_t;
 
 // Where a synthetic event enters the system.
 using TapLocation = platform::EventTapLocation;
@@ -134,12 +137,31 @@ public:
     // Tap thread (or any): runs `work` on the main thread, after what was handed over before.
     static void main(std::function<void()> work);
 
+    // The quarter that two arrows held with Ctrl name ('l', 'r', 'u', 'd': one up or down and
+    // one left or right); none for two letters of one axis.
+    static std::optional<LayoutZone> quarter(char first, char second);
+
+    // The longest lone taps of Control and Option, and of Command, that count as gestures.
+    static constexpr std::uint64_t controlTapLimitNs = 400'000'000;
+    static constexpr std::uint64_t optionTapLimitNs = 400'000'000;
+    static constexpr std::uint64_t commandTapLimitNs = 350'000'000;
+    // Key codes from 0 to this (excluded) are remembered from their key-down to their key-up.
+    static constexpr int keyCodeCount = 256;
+
 protected:
     // The handlers of each kind of event, on the tap thread; each answers as handle() does.
     // Until a kind has its features, its events pass untouched. The mouse handlers take the
     // down, up and dragged events of their button(s).
+    //
+    // keyDown hides the pointer while the user types, then decides, in order: the master
+    // switch (PC mode off passes everything else), a quarter snap of two Ctrl+arrows, menu
+    // access keys, the keys of the open switcher, the switcher's start, the global shortcuts,
+    // Alt+F4, the task manager keys, the remapping. A key-down taken for an action is swallowed
+    // with its key-up; a rewritten one has its key-up rewritten alike.
     virtual platform::InputEvent* keyDown(platform::InputEvent& event);
     virtual platform::InputEvent* keyUp(platform::InputEvent& event);
+    // Commits the switcher when its modifier is let go, and times lone taps of Control, Option
+    // and Command by the events' timestamps.
     virtual platform::InputEvent* flagsChanged(platform::InputEvent& event);
     virtual platform::InputEvent* leftMouse(platform::InputEventType type,
                                             platform::InputEvent& event);
@@ -152,9 +174,36 @@ protected:
     virtual platform::InputEvent* scrollWheel(platform::InputEvent& event);
     virtual platform::InputEvent* systemDefined(platform::InputEvent& event);
 
+    // The pointer aids the keys drive, each run on the main thread: hiding the pointer while
+    // the user types, showing it again at mouse activity, the locator ring of a Control tap.
+    enum class PointerAid : std::uint8_t { hide, showAgain, locate };
+    // Tap thread: hands `aid` to the main thread.
+    virtual void askPointerAid(PointerAid aid);
+
 private:
     platform::InputEvent* dispatch(platform::InputEventType type, platform::InputEvent& event);
     void noteActivity(platform::InputEventType type);
+
+    // A key-down taken over: its key-up is swallowed too, and the action runs on the main
+    // thread unless the press repeats.
+    platform::InputEvent* consume(int code, const Action& action, bool repeat);
+    // The keys of the open switcher; nothing when the switcher closed and the key goes on.
+    std::optional<platform::InputEvent*> switcherKey(int code, Mods mods, bool repeat);
+    platform::InputEvent* searchKey(int code, Mods mods, bool repeat);
+    platform::InputEvent* switcherTableKey(int code, Mods mods, bool repeat);
+    void timeModifierTaps(const platform::InputEvent& event, Mods mods, const AppPrefs& cfg);
+
+    // What happened to a key-down, kept by key code until its key-up.
+    struct RemappedKey {
+        bool set = false;
+        int code = 0;
+        std::uint64_t flags = 0;
+    };
+    // Timing of one lone-modifier tap.
+    struct TapTimer {
+        bool candidate = false;
+        std::uint64_t start = 0;
+    };
 
     std::unique_ptr<platform::EventTapPort> tap_;
     // The tap as the tap thread sees it: set before the tap can call back, cleared before the
@@ -174,6 +223,13 @@ private:
     bool finderCutPending_ = false;
     qint64 finderCutPasteboardCount_ = 0;
     bool pointerHiddenByTyping_ = false;
-    bool controlTapCandidate_ = false;
-    bool altTapCandidate_ = false;
+    std::bitset<keyCodeCount> consumedDown_;
+    std::array<RemappedKey, keyCodeCount> remappedDown_{};
+    // The direction letter of each arrow held with Ctrl, 0 for none.
+    std::array<char, keyCodeCount> heldSnapArrows_{};
+    TapTimer commandTap_;
+    TapTimer altTap_;
+    TapTimer controlTap_;
+    // The open switcher was started with Command rather than Option.
+    bool altTabUsesCommand_ = false;
 };

@@ -11,6 +11,9 @@
 #include "settings/key_layout.h"
 #include "windows/ax.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 namespace key = platform::key_code;
@@ -50,11 +53,45 @@ Mods swapCtrlAndWin(Mods mods)
     return swapped;
 }
 
+// The keys the remapping looks for, as the current layout places them. Each thread works them
+// out again after the layout changed, so that a key press asks the layout nothing.
+struct LayoutKeys {
+    static constexpr std::size_t chordCapacity = 32;
+    std::uint64_t generation = ~std::uint64_t(0);
+    std::array<int, chordCapacity> chordTriggers{};
+    int x = 0, c = 0, v = 0, l = 0, d = 0, n = 0, g = 0;
+};
+
+const LayoutKeys& layoutKeys()
+{
+    thread_local LayoutKeys keys;
+    // Read before the tables: a rebuild meanwhile leaves an older generation here, and the next
+    // press works the keys out again.
+    const std::uint64_t generation = KeyLayout::generation();
+    if (keys.generation == generation)
+        return keys;
+    const std::vector<Chord>& chords = Chord::all();
+    Q_ASSERT(chords.size() <= LayoutKeys::chordCapacity);
+    for (std::size_t i = 0; i < chords.size() && i < LayoutKeys::chordCapacity; ++i)
+        keys.chordTriggers[i] = chords[i].triggerKeyCode();
+    keys.x = KeyLayout::code(QStringLiteral("x"), key::x);
+    keys.c = KeyLayout::code(QStringLiteral("c"), key::c);
+    keys.v = KeyLayout::code(QStringLiteral("v"), key::v);
+    keys.l = KeyLayout::code(QStringLiteral("l"), key::l);
+    keys.d = KeyLayout::code(QStringLiteral("d"), key::d);
+    keys.n = KeyLayout::code(QStringLiteral("n"), key::n);
+    keys.g = KeyLayout::code(QStringLiteral("g"), key::g);
+    keys.generation = generation;
+    return keys;
+}
+
 const Chord* chordOn(int code)
 {
-    for (const Chord& chord : Chord::all()) {
-        if (chord.triggerKeyCode() == code)
-            return &chord;
+    const std::vector<Chord>& chords = Chord::all();
+    const LayoutKeys& keys = layoutKeys();
+    for (std::size_t i = 0; i < chords.size() && i < LayoutKeys::chordCapacity; ++i) {
+        if (keys.chordTriggers[i] == code)
+            return &chords[i];
     }
     return nullptr;
 }
@@ -117,13 +154,8 @@ EventTap::FinderResult EventTap::finderRemap(int origCode, Mods origMods, int co
     if (pid && AX::focusedElementIsTextInput(*pid))
         return unchanged;
 
-    const int x = KeyLayout::code(QStringLiteral("x"), key::x);
-    const int c = KeyLayout::code(QStringLiteral("c"), key::c);
-    const int v = KeyLayout::code(QStringLiteral("v"), key::v);
-    const int l = KeyLayout::code(QStringLiteral("l"), key::l);
-    const int d = KeyLayout::code(QStringLiteral("d"), key::d);
-    const int n = KeyLayout::code(QStringLiteral("n"), key::n);
-    const int g = KeyLayout::code(QStringLiteral("g"), key::g);
+    const LayoutKeys& keys = layoutKeys();
+    const int x = keys.x, c = keys.c, v = keys.v, l = keys.l, d = keys.d, n = keys.n, g = keys.g;
 
     if (cfg.cutAndPaste && mods == Mods::win) {
         platform::Platform* platform = platform::Platform::currentIfInstalled();
@@ -174,7 +206,8 @@ EventTap::FinderResult EventTap::remapKey(int code, Mods mods, const AppPrefs& c
 {
     const QString front = FrontApp::shared().bundleID();
     KeyResult result{code, mods, false};
-    if (!cfg.keyboard.nativeCtrlApps.contains(front)) {
+    const QStringList& native = cfg.keyboard.nativeCtrlApps;
+    if (std::find(native.begin(), native.end(), front) == native.end()) {
         switch (cfg.keyboard.mode) {
         case CtrlKeysMode::automatic:
             result = smartRemap(code, mods, cfg);

@@ -8,6 +8,8 @@
 
 std::optional<Action> ShortcutCache::Table::find(int code, Mods mods) const
 {
+    if (code >= 0 && std::size_t(code) < codes.size() && !codes.test(std::size_t(code)))
+        return std::nullopt;
     for (const Entry& entry : entries) {
         if (entry.code == code && entry.mods == mods)
             return entry.action;
@@ -59,7 +61,11 @@ ShortcutCache::make(const AppPrefs& cfg, std::shared_ptr<const AppPrefs> setting
     const std::vector<EventTap::Shortcut> shortcuts =
         EventTap::shortcutTable(cfg, recordingLive, captureAvailable);
     table->entries.reserve(shortcuts.size());
-    for (const auto& [hotKey, action] : shortcuts)
-        table->entries.push_back(Entry{hotKey.currentKeyCode(), hotKey.modifiers, action});
+    for (const auto& [hotKey, action] : shortcuts) {
+        const int code = hotKey.currentKeyCode();
+        table->entries.push_back(Entry{code, hotKey.modifiers, action});
+        if (code >= 0 && std::size_t(code) < table->codes.size())
+            table->codes.set(std::size_t(code));
+    }
     return table;
 }

@@ -4,6 +4,7 @@
 #include "settings/mods.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,8 @@ public:
         std::array<int, 9> digitCodes{};
         // In the order of the shortcut table: the first match wins.
         std::vector<Entry> entries;
+        // The key codes below 256 that some entry has, so that most presses look no further.
+        std::bitset<256> codes;
 
         // The action of the first entry with that key and exactly those modifiers.
         std::optional<Action> find(int code, Mods mods) const;

@@ -1,0 +1,421 @@
+// The tap's key handlers: what a key-down becomes (an action, a rewritten press or the press as
+// it is), key-ups that follow their key-downs, and the modifier keys' switcher commit and lone
+// taps. Tap thread only; nothing here allocates for an ordinary key press.
+#include "core/action_sink.h"
+#include "core/menu_key_mode.h"
+#include "core/recording_hot_keys.h"
+#include "core/recording_key_feed.h"
+#include "input/event_tap.h"
+#include "input/pointer_aids.h"
+#include "platform/input_event.h"
+#include "platform/key_codes.h"
+#include "settings/app_prefs.h"
+#include "settings/key_layout.h"
+#include "settings/prefs_store.h"
+#include "windows/layout_zone.h"
+#include "windows/window_mover.h"
+
+using platform::EventField;
+using platform::InputEvent;
+
+namespace {
+
+namespace key = platform::key_code;
+namespace flag = platform::event_flags;
+
+Mods modsOfFlags(std::uint64_t flags)
+{
+    Mods mods;
+    if (flags & flag::command)
+        mods.insert(Mods::win);
+    if (flags & flag::alternate)
+        mods.insert(Mods::alt);
+    if (flags & flag::control)
+        mods.insert(Mods::ctrl);
+    if (flags & flag::shift)
+        mods.insert(Mods::shift);
+    return mods;
+}
+
+// The event's key code; -1 for one no keyboard has (key codes are 16-bit).
+int keyCodeOf(const InputEvent& event)
+{
+    const std::int64_t code = event.integerField(EventField::keyboardEventKeycode);
+    return code >= 0 && code <= 0xFFFF ? int(code) : -1;
+}
+
+bool remembered(int code)
+{
+    return code >= 0 && code < EventTap::keyCodeCount;
+}
+
+// The direction of a key for quarter snapping, 0 for none.
+char snapArrowLetter(int code)
+{
+    switch (code) {
+    case key::leftArrow:
+    case key::home:
+        return 'l';
+    case key::rightArrow:
+    case key::end:
+        return 'r';
+    case key::upArrow:
+    case key::pageUp:
+        return 'u';
+    case key::downArrow:
+    case key::pageDown:
+        return 'd';
+    default:
+        return 0;
+    }
+}
+
+constexpr int snapArrowKeys[] = {key::leftArrow, key::home,   key::rightArrow, key::end,
+                                 key::upArrow,   key::pageUp, key::downArrow,  key::pageDown};
+
+// A copy of what the key types, for the switcher's search and menu keys: at most `units`
+// UTF-16 units.
+QString typedText(const InputEvent& event, int units)
+{
+    return event.typedText().left(units).toString();
+}
+
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar character : text) {
+        if (character.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<LayoutZone> EventTap::quarter(char first, char second)
+{
+    const auto has = [&](char letter) { return first == letter || second == letter; };
+    if (first == second)
+        return std::nullopt;
+    if (has('u') && has('l'))
+        return LayoutZone::topLeft;
+    if (has('u') && has('r'))
+        return LayoutZone::topRight;
+    if (has('d') && has('l'))
+        return LayoutZone::bottomLeft;
+    if (has('d') && has('r'))
+        return LayoutZone::bottomRight;
+    return std::nullopt;
+}
+
+void EventTap::askPointerAid(PointerAid aid)
+{
+    switch (aid) {
+    case PointerAid::hide:
+        main([] { PointerHider::hide(); });
+        break;
+    case PointerAid::showAgain:
+        main([] { PointerHider::showAgain(); });
+        break;
+    case PointerAid::locate:
+        main([] { PointerLocator::show(); });
+        break;
+    }
+}
+
+InputEvent* EventTap::consume(int code, const Action& action, bool repeat)
+{
+    if (remembered(code))
+        consumedDown_.set(std::size_t(code));
+    if (!repeat)
+        main([action] { ActionSink::perform(action); });
+    return nullptr;
+}
+
+InputEvent* EventTap::keyDown(InputEvent& event)
+{
+    const int code = keyCodeOf(event);
+    const std::uint64_t flags = event.flags();
+    const Mods mods = modsOfFlags(flags);
+    const bool repeat = event.integerField(EventField::keyboardEventAutorepeat) != 0;
+    const std::shared_ptr<const AppPrefs> snapshot = PrefsStore::shared().snapshot();
+    const AppPrefs& cfg = *snapshot;
+
+    // A fresh press of the key ends what was kept of its previous one, whose key-up the tap
+    // may never have seen (a disabled tap misses events): it would swallow or rewrite this
+    // press's key-up.
+    if (!repeat && remembered(code)) {
+        consumedDown_.reset(std::size_t(code));
+        remappedDown_[std::size_t(code)] = {};
+    }
+
+    commandTap_.candidate = false;
+    controlTap_.candidate = false;
+
+    if (cfg.pcMode && cfg.mouse.hidePointerWhileTyping && !pointerHiddenByTyping_ &&
+        !mods.contains(Mods::win) && !mods.contains(Mods::ctrl)) {
+        pointerHiddenByTyping_ = true;
+        askPointerAid(PointerAid::hide);
+    }
+
+    const HotKey& master = cfg.keyboard.masterToggleKey;
+    if (mods == master.modifiers && code == master.currentKeyCode())
+        return consume(code, Action::toggleWindowsMode, repeat);
+
+    if (!cfg.pcMode)
+        return &event;
+
+    if (const char letter = snapArrowLetter(code);
+        letter && cfg.snapping.ctrlArrowSnap && mods == Mods::ctrl) {
+        heldSnapArrows_[std::size_t(code)] = letter;
+        if (!repeat) {
+            for (const int other : snapArrowKeys) {
+                const char otherLetter = heldSnapArrows_[std::size_t(other)];
+                if (other == code || !otherLetter)
+                    continue;
+                if (const std::optional<LayoutZone> zone = quarter(otherLetter, letter)) {
+                    consumedDown_.set(std::size_t(code));
+                    main([zone = *zone] { WindowMover::shared().snapQuarter(zone); });
+                    return nullptr;
+                }
+                break;
+            }
+        }
+    }
+
+    altTap_.candidate = false;
+
+    if (MenuKeyMode::active().value()) {
+        if (code == key::escape)
+            return consume(code, Action::menuKeysCancel, repeat);
+        const QString text = typedText(event, 4);
+        if (mods.contains(Mods::win) || mods.contains(Mods::alt) || mods.contains(Mods::ctrl)) {
+            main([] { MenuKeyMode::shared().cancel(); });
+        } else if (!text.isEmpty() && text.front().isLetterOrNumber()) {
+            return consume(code, Action::menuKeyPress(text.left(1)), repeat);
+        } else {
+            main([] { MenuKeyMode::shared().cancel(); });
+        }
+    }
+
+    if (altTabActive.value()) {
+        if (const std::optional<InputEvent*> answer = switcherKey(code, mods, repeat))
+            return *answer;
+    }
+
+    if (code == key::tab && cfg.altTab.enabled && !mods.contains(Mods::ctrl)) {
+        const bool optionForm = mods.contains(Mods::alt) && !mods.contains(Mods::win);
+        const bool commandForm =
+            mods.contains(Mods::win) && !mods.contains(Mods::alt) && cfg.altTab.takesOverCmdTab;
+        if (optionForm || commandForm) {
+            altTabUsesCommand_ = commandForm;
+            altTabActive.setValue(true);
+            const bool apps = optionForm && (flags & flag::deviceLeftAlternate) &&
+                              !(flags & flag::deviceRightAlternate) &&
+                              cfg.altTab.optionTabShowsApps;
+            const bool reverse = mods.contains(Mods::shift);
+            const Action start =
+                apps ? (reverse ? Action::altTabStartAppsReverse : Action::altTabStartApps)
+                     : (reverse ? Action::altTabStartReverse : Action::altTabStart);
+            return consume(code, start, repeat);
+        }
+    }
+
+    if (const std::optional<Action> action =
+            cachedHotKeyAction(code, mods, snapshot, (flags & flag::secondaryFn) != 0,
+                               RecordingHotKeys::live().value()))
+        return consume(code, *action, repeat);
+
+    if (cfg.keyboard.functionKeys && mods == Mods::alt && (code == key::f4 || code == key::f18))
+        return consume(code, Action::closeWindow, repeat);
+
+    if (cfg.keyboard.ctrlAltDelOpensTaskManager &&
+        ((mods == Mods{Mods::ctrl, Mods::shift} && code == key::escape) ||
+         (mods == Mods{Mods::ctrl, Mods::alt} &&
+          (code == key::deleteKey || code == key::forwardDelete))))
+        return consume(code, Action::activityMonitor, repeat);
+
+    const FinderResult remapped = remapKey(code, mods, cfg);
+    if (const Action* action = std::get_if<Action>(&remapped))
+        return consume(code, *action, repeat);
+    const KeyResult& sent = std::get<KeyResult>(remapped);
+    if (sent.code == code && sent.mods == mods)
+        return &event;
+    const std::uint64_t sentFlags = rewrittenFlags(flags, sent.mods, sent.navigation);
+    event.setIntegerField(EventField::keyboardEventKeycode, sent.code);
+    event.setFlags(sentFlags);
+    if (remembered(code))
+        remappedDown_[std::size_t(code)] = {true, sent.code, sentFlags};
+    return &event;
+}
+
+std::optional<InputEvent*> EventTap::switcherKey(int code, Mods mods, bool repeat)
+{
+    const bool searching = altTabSearching.value();
+    const Mods::Member modifier = altTabUsesCommand_ ? Mods::win : Mods::alt;
+    if (!searching && !mods.contains(modifier)) {
+        // The switcher lost its modifier without the tap seeing it go: the key is an ordinary
+        // one again.
+        altTabActive.setValue(false);
+        main([] { ActionSink::perform(Action::altTabCancel); });
+        return std::nullopt;
+    }
+    return searching ? searchKey(code, mods, repeat) : switcherTableKey(code, mods, repeat);
+}
+
+InputEvent* EventTap::searchKey(int code, Mods mods, bool repeat)
+{
+    const auto closeWith = [&](Action::Kind kind) {
+        altTabActive.setValue(false);
+        altTabSearching.setValue(false);
+        return consume(code, kind, repeat);
+    };
+    switch (code) {
+    case key::returnKey:
+    case key::keypadEnter:
+        return closeWith(Action::altTabCommit);
+    case key::escape:
+        return closeWith(Action::altTabCancel);
+    case key::tab:
+        return consume(
+            code, mods.contains(Mods::shift) ? Action::altTabPrevious : Action::altTabNext, repeat);
+    case key::deleteKey:
+        return consume(code, Action::altTabSearchBackspace, false);
+    case key::leftArrow:
+        return consume(code, Action::altTabPrevious, repeat);
+    case key::rightArrow:
+        return consume(code, Action::altTabNext, repeat);
+    case key::downArrow:
+        return consume(code, Action::altTabRowDown, repeat);
+    case key::upArrow:
+        return consume(code, Action::altTabRowUp, repeat);
+    default:
+        break;
+    }
+    const QString text = KeyLayout::characters(code).value_or(QString()).toLower();
+    if (!text.isEmpty() && !hasControlCharacter(text))
+        return consume(code, Action::searchType(text), false);
+    if (remembered(code))
+        consumedDown_.set(std::size_t(code));
+    return nullptr;
+}
+
+InputEvent* EventTap::switcherTableKey(int code, Mods mods, bool repeat)
+{
+    switch (code) {
+    case key::returnKey:
+    case key::space:
+        altTabActive.setValue(false);
+        return consume(code, Action::altTabCommit, repeat);
+    case key::tab:
+        return consume(
+            code, mods.contains(Mods::shift) ? Action::altTabPrevious : Action::altTabNext, repeat);
+    case key::escape:
+        altTabActive.setValue(false);
+        return consume(code, Action::altTabCancel, repeat);
+    case key::leftArrow:
+        return consume(code, Action::altTabPrevious, repeat);
+    case key::rightArrow:
+        return consume(code, Action::altTabNext, repeat);
+    case key::downArrow:
+        return consume(code, Action::altTabRowDown, repeat);
+    case key::upArrow:
+        return consume(code, Action::altTabRowUp, repeat);
+    default:
+        break;
+    }
+    if (code == KeyLayout::code(QStringLiteral("q"), key::q))
+        return consume(code, Action::altTabQuitSelected, repeat);
+    if (code == KeyLayout::code(QStringLiteral("w"), key::w))
+        return consume(code, Action::altTabCloseSelected, repeat);
+    if (code == KeyLayout::code(QStringLiteral("m"), key::m))
+        return consume(code, Action::altTabMinimizeSelected, repeat);
+    if (code == KeyLayout::code(QStringLiteral("s"), key::s)) {
+        altTabSearching.setValue(true);
+        return consume(code, Action::altTabSearchStart, repeat);
+    }
+    // A stray key: swallowed, but its key-up passes.
+    return nullptr;
+}
+
+InputEvent* EventTap::keyUp(InputEvent& event)
+{
+    const int code = keyCodeOf(event);
+    if (!remembered(code))
+        return &event;
+    const auto index = std::size_t(code);
+    heldSnapArrows_[index] = 0;
+    if (consumedDown_.test(index)) {
+        consumedDown_.reset(index);
+        return nullptr;
+    }
+    RemappedKey& remapped = remappedDown_[index];
+    if (remapped.set) {
+        event.setIntegerField(EventField::keyboardEventKeycode, remapped.code);
+        event.setFlags(remapped.flags);
+        remapped = {};
+    }
+    return &event;
+}
+
+InputEvent* EventTap::flagsChanged(InputEvent& event)
+{
+    const Mods mods = modsOfFlags(event.flags());
+    const std::shared_ptr<const AppPrefs> snapshot = PrefsStore::shared().snapshot();
+
+    if (altTabActive.value() && !altTabSearching.value() &&
+        !mods.contains(altTabUsesCommand_ ? Mods::win : Mods::alt)) {
+        altTabActive.setValue(false);
+        main([] { ActionSink::perform(Action::altTabCommit); });
+    }
+    if (snapshot->pcMode)
+        timeModifierTaps(event, mods, *snapshot);
+    return &event;
+}
+
+void EventTap::timeModifierTaps(const InputEvent& event, Mods mods, const AppPrefs& cfg)
+{
+    enum class Gesture : std::uint8_t { locatePointer, menuKeys, startMenu };
+    struct Tap {
+        TapTimer& timer;
+        bool on;
+        Mods::Member modifier;
+        std::uint64_t limit;
+        Gesture gesture;
+    };
+    const Tap taps[] = {
+        {controlTap_, cfg.mouse.locatePointerWithControl, Mods::ctrl, controlTapLimitNs,
+         Gesture::locatePointer},
+        {altTap_, cfg.keyboard.altOpensMenus, Mods::alt, optionTapLimitNs, Gesture::menuKeys},
+        {commandTap_, cfg.launcher.enabled && cfg.launcher.commandTapOpens, Mods::win,
+         commandTapLimitNs, Gesture::startMenu},
+    };
+    const std::uint64_t now = event.timestamp();
+    for (const Tap& tap : taps) {
+        if (!tap.on)
+            continue;
+        if (mods == tap.modifier) {
+            tap.timer.candidate = true;
+            tap.timer.start = now;
+        } else if (!mods.isEmpty()) {
+            tap.timer.candidate = false;
+        } else if (tap.timer.candidate) {
+            tap.timer.candidate = false;
+            // A clock that went back counts as no time held.
+            const std::uint64_t held = now > tap.timer.start ? now - tap.timer.start : 0;
+            if (held >= tap.limit)
+                continue;
+            RecordingKeyFeed::shared().tapped(event, double(held) / 1e9);
+            switch (tap.gesture) {
+            case Gesture::locatePointer:
+                askPointerAid(PointerAid::locate);
+                break;
+            case Gesture::menuKeys:
+                main([] { MenuKeyMode::shared().start(); });
+                break;
+            case Gesture::startMenu:
+                main([] { ActionSink::perform(Action::launcherToggle); });
+                break;
+            }
+        }
+    }
+}
