@@ -150,12 +150,27 @@ EventTap::FinderResult EventTap::finderRemap(int origCode, Mods origMods, int co
                                              const FilePrefs& cfg)
 {
     const KeyResult unchanged{code, mods, false};
+    const LayoutKeys& keys = layoutKeys();
+    const int x = keys.x, c = keys.c, v = keys.v, l = keys.l, d = keys.d, n = keys.n, g = keys.g;
+
+    // Most presses (plain typing) are none of the Finder's keys: they pass without asking the
+    // Finder what has focus, which costs a round trip to it.
+    const bool arrow = origCode == key::leftArrow || origCode == key::rightArrow ||
+                       origCode == key::upArrow;
+    const bool finderKey =
+        (cfg.cutAndPaste && mods == Mods::win && (code == x || code == c || code == v)) ||
+        (origMods.isEmpty() && (origCode == key::forwardDelete || origCode == key::deleteKey ||
+                                origCode == key::f2 || origCode == key::returnKey)) ||
+        (cfg.pathShortcut &&
+         ((mods == Mods::win && code == l) || (origMods == Mods::alt && origCode == d))) ||
+        (origMods == Mods::alt && arrow) ||
+        (origMods == Mods{Mods::ctrl, Mods::alt} && cfg.newTextFile && origCode == n);
+    if (!finderKey)
+        return unchanged;
+
     const std::optional<qint64> pid = FrontApp::shared().pid();
     if (pid && AX::focusedElementIsTextInput(*pid))
         return unchanged;
-
-    const LayoutKeys& keys = layoutKeys();
-    const int x = keys.x, c = keys.c, v = keys.v, l = keys.l, d = keys.d, n = keys.n, g = keys.g;
 
     if (cfg.cutAndPaste && mods == Mods::win) {
         platform::Platform* platform = platform::Platform::currentIfInstalled();
