@@ -155,8 +155,8 @@ EventTap::FinderResult EventTap::finderRemap(int origCode, Mods origMods, int co
 
     // Most presses (plain typing) are none of the Finder's keys: they pass without asking the
     // Finder what has focus, which costs a round trip to it.
-    const bool arrow = origCode == key::leftArrow || origCode == key::rightArrow ||
-                       origCode == key::upArrow;
+    const bool arrow =
+        origCode == key::leftArrow || origCode == key::rightArrow || origCode == key::upArrow;
     const bool finderKey =
         (cfg.cutAndPaste && mods == Mods::win && (code == x || code == c || code == v)) ||
         (origMods.isEmpty() && (origCode == key::forwardDelete || origCode == key::deleteKey ||
