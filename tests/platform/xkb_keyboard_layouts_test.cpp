@@ -25,8 +25,11 @@ protected:
             GTEST_SKIP() << "Xvfb or setxkbmap is not installed";
         const QString wanted =
             QStringLiteral(":%1").arg(5300 + QCoreApplication::applicationPid() % 3000);
+        // -noreset: without it the server starts over each time its last client leaves (the
+        // keyboard tool, here), refusing connections meanwhile and forgetting the layouts set.
         server_.start(xvfb, {wanted, QStringLiteral("-displayfd"), QStringLiteral("1"),
-                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                             QStringLiteral("-noreset")});
         QByteArray number;
         testing_support::waitUntil(
             [&] {

@@ -46,13 +46,15 @@ bool X11Session::startServer(const QString& xvfb, QSize screen)
 {
     server_ = std::make_unique<QProcess>();
     // A display of its own, away from those of tests running beside it; -displayfd tells when
-    // the server is ready.
+    // the server is ready; -noreset keeps it from starting over (and refusing connections
+    // meanwhile) whenever its last client leaves.
     const QString number0 =
         QStringLiteral(":%1").arg(200 + (QCoreApplication::applicationPid() * 7 + attempt_) % 5000);
     server_->start(xvfb, {number0, QStringLiteral("-displayfd"), QStringLiteral("1"),
                           QStringLiteral("-screen"), QStringLiteral("0"),
                           QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                          QStringLiteral("-noreset")});
     QByteArray number;
     const bool started = waitUntil(
         [&] {
