@@ -101,7 +101,7 @@ TEST_F(MediaReaderTest, WhatCannotBeReadLeavesNoFacts)
         {"broken.png", "\x89PNG\r\n\x1a\nnot really"},
         {"broken.jpg", QByteArray("\xFF\xD8\xFF\xE1\x00\x10"
                                   "Exif\0\0II*\0\xFF\xFF",
-                                  20)},
+                                  18)},
         {"empty.mp4", ""},
         {"garbage.wav", "RIFF\x10\0\0\0WAVEjunk"},
         {"plain.txt", "hello"},
