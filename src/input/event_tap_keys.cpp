@@ -80,6 +80,25 @@ QString typedText(const InputEvent& event, int units)
     return event.typedText().left(units).toString();
 }
 
+// The keys that move the switcher's selection, the same with and without a search.
+std::optional<Action::Kind> switcherMove(int code, Mods mods)
+{
+    switch (code) {
+    case key::tab:
+        return mods.contains(Mods::shift) ? Action::altTabPrevious : Action::altTabNext;
+    case key::leftArrow:
+        return Action::altTabPrevious;
+    case key::rightArrow:
+        return Action::altTabNext;
+    case key::downArrow:
+        return Action::altTabRowDown;
+    case key::upArrow:
+        return Action::altTabRowUp;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool hasControlCharacter(const QString& text)
 {
     for (const QChar character : text) {
@@ -264,6 +283,8 @@ std::optional<InputEvent*> EventTap::switcherKey(int code, Mods mods, bool repea
 
 InputEvent* EventTap::searchKey(int code, Mods mods, bool repeat)
 {
+    if (const auto move = switcherMove(code, mods))
+        return consume(code, *move, repeat);
     const auto closeWith = [&](Action::Kind kind) {
         altTabActive.setValue(false);
         altTabSearching.setValue(false);
@@ -275,19 +296,8 @@ InputEvent* EventTap::searchKey(int code, Mods mods, bool repeat)
         return closeWith(Action::altTabCommit);
     case key::escape:
         return closeWith(Action::altTabCancel);
-    case key::tab:
-        return consume(
-            code, mods.contains(Mods::shift) ? Action::altTabPrevious : Action::altTabNext, repeat);
     case key::deleteKey:
         return consume(code, Action::altTabSearchBackspace, false);
-    case key::leftArrow:
-        return consume(code, Action::altTabPrevious, repeat);
-    case key::rightArrow:
-        return consume(code, Action::altTabNext, repeat);
-    case key::downArrow:
-        return consume(code, Action::altTabRowDown, repeat);
-    case key::upArrow:
-        return consume(code, Action::altTabRowUp, repeat);
     default:
         break;
     }
@@ -301,25 +311,16 @@ InputEvent* EventTap::searchKey(int code, Mods mods, bool repeat)
 
 InputEvent* EventTap::switcherTableKey(int code, Mods mods, bool repeat)
 {
+    if (const auto move = switcherMove(code, mods))
+        return consume(code, *move, repeat);
     switch (code) {
     case key::returnKey:
     case key::space:
         altTabActive.setValue(false);
         return consume(code, Action::altTabCommit, repeat);
-    case key::tab:
-        return consume(
-            code, mods.contains(Mods::shift) ? Action::altTabPrevious : Action::altTabNext, repeat);
     case key::escape:
         altTabActive.setValue(false);
         return consume(code, Action::altTabCancel, repeat);
-    case key::leftArrow:
-        return consume(code, Action::altTabPrevious, repeat);
-    case key::rightArrow:
-        return consume(code, Action::altTabNext, repeat);
-    case key::downArrow:
-        return consume(code, Action::altTabRowDown, repeat);
-    case key::upArrow:
-        return consume(code, Action::altTabRowUp, repeat);
     default:
         break;
     }
