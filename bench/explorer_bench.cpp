@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,21 +148,32 @@ bool writeFile(const QString& path, qint64 size, std::uint64_t seed)
     return true;
 }
 
-bool makeSmallTree(const QString& root)
+// Writes `folders` folders of `filesPerFolder` files each under `root` ("folder F/file N.txt"),
+// each file by `write` with its path, its folder's number and its own.
+bool makeTree(const QString& root, int folders, int filesPerFolder,
+              const std::function<bool(const QString& path, int folder, int file)>& write)
 {
-    for (int folder = 0; folder < smallFolders; ++folder) {
+    for (int folder = 0; folder < folders; ++folder) {
         const QString dir = root + QStringLiteral("/folder %1").arg(folder);
         if (!QDir().mkpath(dir))
             return false;
-        for (int file = 0; file < smallFilesPerFolder; ++file) {
-            // 100 bytes to about 8 KB, as source files and notes are.
-            const int index = folder * smallFilesPerFolder + file;
-            const qint64 size = 100 + (qint64(index) * 7919) % 8000;
-            if (!writeFile(dir + QStringLiteral("/file %1.txt").arg(file), size, index + 1))
+        for (int file = 0; file < filesPerFolder; ++file) {
+            if (!write(dir + QStringLiteral("/file %1.txt").arg(file), folder, file))
                 return false;
         }
     }
     return true;
+}
+
+bool makeSmallTree(const QString& root)
+{
+    return makeTree(root, smallFolders, smallFilesPerFolder,
+                    [](const QString& path, int folder, int file) {
+                        // 100 bytes to about 8 KB, as source files and notes are.
+                        const int index = folder * smallFilesPerFolder + file;
+                        const qint64 size = 100 + (qint64(index) * 7919) % 8000;
+                        return writeFile(path, size, index + 1);
+                    });
 }
 
 double runTool(const QString& tool, const QStringList& arguments)
@@ -303,23 +315,12 @@ bool writeTextLike(const QString& path, qint64 size, std::uint64_t seed)
 
 bool makeArchiveTree(const QString& root)
 {
-    for (int folder = 0; folder < archiveFolders; ++folder) {
-        const QString dir = root + QStringLiteral("/folder %1").arg(folder);
-        if (!QDir().mkpath(dir))
-            return false;
-        for (int file = 0; file < archiveFilesPerFolder; ++file) {
-            const int index = folder * archiveFilesPerFolder + file;
-            const qint64 size = 100 + (qint64(index) * 7919) % 8000;
-            if (!writeTextLike(dir + QStringLiteral("/file %1.txt").arg(file), size, index + 1))
-                return false;
-        }
-    }
-    for (int big = 0; big < archiveBigFiles; ++big) {
-        if (!writeTextLike(root + QStringLiteral("/big %1.log").arg(big), archiveBigSize,
-                           0x51ed + big))
-            return false;
-    }
-    return true;
+    return makeTree(root, archiveFolders, archiveFilesPerFolder,
+                    [](const QString& path, int folder, int file) {
+                        const int index = folder * archiveFilesPerFolder + file;
+                        const qint64 size = 100 + (qint64(index) * 7919) % 8000;
+                        return writeTextLike(path, size, index + 1);
+                    });
 }
 
 double runQuietTool(const QString& tool, const QStringList& arguments)
@@ -550,18 +551,13 @@ constexpr int sizedFilesPerFolder = 100;
 bool makeSizedTree(const QString& root)
 {
     const QByteArray contents(300, 's');
-    for (int folder = 0; folder < sizedFolders; ++folder) {
-        const QString dir = root + QStringLiteral("/folder %1").arg(folder);
-        if (!QDir().mkpath(dir))
-            return false;
-        for (int file = 0; file < sizedFilesPerFolder; ++file) {
-            QFile out(dir + QStringLiteral("/file %1.txt").arg(file));
-            if (!out.open(QIODevice::WriteOnly) ||
-                out.write(contents.left(1 + (folder * 31 + file) % contents.size())) < 0)
-                return false;
-        }
-    }
-    return true;
+    return makeTree(root, sizedFolders, sizedFilesPerFolder,
+                    [&contents](const QString& path, int folder, int file) {
+                        QFile out(path);
+                        return out.open(QIODevice::WriteOnly) &&
+                               out.write(
+                                   contents.left(1 + (folder * 31 + file) % contents.size())) >= 0;
+                    });
 }
 
 void BM_FolderSizesBesideDu(benchmark::State& state)
