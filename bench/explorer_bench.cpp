@@ -176,11 +176,13 @@ bool makeSmallTree(const QString& root)
                     });
 }
 
+// Runs an outside tool with its output discarded; its time in seconds, or -1 when it failed.
 double runTool(const QString& tool, const QStringList& arguments)
 {
     QElapsedTimer timer;
     timer.start();
     QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
     process.start(tool, arguments);
     process.waitForFinished(-1);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
@@ -323,18 +325,6 @@ bool makeArchiveTree(const QString& root)
                     });
 }
 
-double runQuietTool(const QString& tool, const QStringList& arguments)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(tool, arguments);
-    process.waitForFinished(-1);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? seconds : -1;
-}
-
 // A new modification time, so that the next use reads the archive's headers again.
 void touchArchive(const QString& archive, int generation)
 {
@@ -357,13 +347,13 @@ ArchiveFigures archiveBesideBsdtar(benchmark::State& state, const QString& base,
     static int generation = 0;
     ArchiveFigures figures;
 
-    double theirsList = runQuietTool(bsdtar, {QStringLiteral("-tf"), archive});
+    double theirsList = runTool(bsdtar, {QStringLiteral("-tf"), archive});
     touchArchive(archive, ++generation);
     QElapsedTimer timer;
     timer.start();
     const bool listed = ArchiveBrowser::items({archive, QString()}, true).ok();
     double oursList = double(timer.nsecsElapsed()) / 1e9;
-    theirsList = std::min(theirsList, runQuietTool(bsdtar, {QStringLiteral("-tf"), archive}));
+    theirsList = std::min(theirsList, runTool(bsdtar, {QStringLiteral("-tf"), archive}));
     touchArchive(archive, ++generation);
     timer.restart();
     const bool listedAgain = ArchiveBrowser::items({archive, QString()}, true).ok();
@@ -382,8 +372,8 @@ ArchiveFigures archiveBesideBsdtar(benchmark::State& state, const QString& base,
         clock.start();
         double seconds = -1;
         if (mode == 0)
-            seconds = runQuietTool(bsdtar,
-                                   {QStringLiteral("-xf"), archive, QStringLiteral("-C"), target});
+            seconds =
+                runTool(bsdtar, {QStringLiteral("-xf"), archive, QStringLiteral("-C"), target});
         else if (ArchiveBrowser::extract({QString()}, archive, QString(), target).ok())
             seconds = double(clock.nsecsElapsed()) / 1e9;
         ::sync();
@@ -420,11 +410,10 @@ void BM_ArchivesBesideBsdtar(benchmark::State& state)
     const QString zip = folder.path() + QStringLiteral("/large.zip");
     const QString bsdtar = QStringLiteral("/usr/bin/bsdtar");
     if (!folder.isValid() || !QFileInfo(bsdtar).isExecutable() || !makeArchiveTree(tree) ||
-        runQuietTool(bsdtar, {QStringLiteral("-czf"), tarGz, QStringLiteral("-C"), tree,
-                              QStringLiteral(".")}) < 0 ||
-        runQuietTool(bsdtar,
-                     {QStringLiteral("--format"), QStringLiteral("zip"), QStringLiteral("-cf"), zip,
-                      QStringLiteral("-C"), tree, QStringLiteral(".")}) < 0) {
+        runTool(bsdtar, {QStringLiteral("-czf"), tarGz, QStringLiteral("-C"), tree,
+                         QStringLiteral(".")}) < 0 ||
+        runTool(bsdtar, {QStringLiteral("--format"), QStringLiteral("zip"), QStringLiteral("-cf"),
+                         zip, QStringLiteral("-C"), tree, QStringLiteral(".")}) < 0) {
         state.SkipWithError("needs bsdtar and about 600 MiB of temporary space");
         return;
     }
@@ -485,17 +474,7 @@ void BM_ListingBesideLs(benchmark::State& state)
         state.SkipWithError("needs the ls tool and room for 100,000 files");
         return;
     }
-    const auto runLs = [&] {
-        QElapsedTimer timer;
-        timer.start();
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(ls, {QStringLiteral("-l"), folder});
-        process.waitForFinished(-1);
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? seconds
-                                                                                       : -1.0;
-    };
+    const auto runLs = [&] { return runTool(ls, {QStringLiteral("-l"), folder}); };
     struct Ours {
         double listing = -1;
         double sorting = -1;
@@ -569,15 +548,7 @@ void BM_FolderSizesBesideDu(benchmark::State& state)
         state.SkipWithError("needs the du tool and room for 100,000 files");
         return;
     }
-    const auto runDu = [&] {
-        QElapsedTimer timer;
-        timer.start();
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(du, {QStringLiteral("-sb"), root});
-        process.waitForFinished(-1);
-        return double(timer.nsecsElapsed()) / 1e9;
-    };
+    const auto runDu = [&] { return runTool(du, {QStringLiteral("-sb"), root}); };
     const auto runOurs = [&] {
         QElapsedTimer timer;
         timer.start();
