@@ -1,5 +1,6 @@
 #include "core/recording_key_feed.h"
 #include "input/event_tap.h"
+#include "input/feed_watch.h"
 #include "platform/key_codes.h"
 #include "platform/sim/sim_event_stream.h"
 #include "platform/sim/sim_system_log.h"
@@ -94,29 +95,6 @@ InputEvent marked(InputEvent event)
     return event;
 }
 
-// Collects what the recording key feed hands on, for the test's duration.
-class FeedWatch {
-public:
-    FeedWatch()
-    {
-        RecordingKeyFeed::shared().start(this, [this](const RecordingKeyFeed::Press& press) {
-            std::lock_guard lock(mutex_);
-            presses_.append(press);
-        });
-    }
-    ~FeedWatch() { RecordingKeyFeed::shared().stop(this); }
-
-    QList<RecordingKeyFeed::Press> presses() const
-    {
-        std::lock_guard lock(mutex_);
-        return presses_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    QList<RecordingKeyFeed::Press> presses_;
-};
-
 class EventTapTest : public testing_support::SimDesktopTest {
 protected:
     EventTapTest() { stream().setFrontProcess(frontProcess); }
@@ -136,7 +114,7 @@ protected:
 
 TEST_F(EventTapTest, MarkedEventsPassUntouched)
 {
-    FeedWatch feed;
+    input_testing::FeedWatch feed;
     tap_.drops = true;
     tap_.start();
 
@@ -166,7 +144,7 @@ TEST_F(EventTapTest, MarkedEventsPassUntouched)
 TEST_F(EventTapTest, PostedKeyPressesReachTheFrontApplicationUnchanged)
 {
     namespace flag = event_flags;
-    FeedWatch feed;
+    input_testing::FeedWatch feed;
     tap_.drops = true;
     tap_.start();
 
@@ -349,7 +327,7 @@ TEST_F(EventTapTest, DispatchByType)
 TEST_F(EventTapTest, KeyPressesReachTheRecordingFeedEvenWhileAShortcutIsRecorded)
 {
     namespace flag = event_flags;
-    FeedWatch feed;
+    input_testing::FeedWatch feed;
     tap_.drops = true;
     tap_.recordingHotKey.setValue(true);
 

@@ -6,6 +6,7 @@
 #include "core/menu_key_mode.h"
 #include "core/recording_key_feed.h"
 #include "input/event_tap.h"
+#include "input/feed_watch.h"
 #include "input/front_app.h"
 #include "input/main_thread_channel.h"
 #include "platform/input_event.h"
@@ -87,28 +88,6 @@ protected:
 
 private:
     QStringList& calls_;
-};
-
-// Collects the presses the recording key feed hands on.
-class TapFeedWatch {
-public:
-    TapFeedWatch()
-    {
-        RecordingKeyFeed::shared().start(this, [this](const RecordingKeyFeed::Press& press) {
-            std::lock_guard lock(mutex_);
-            presses_.append(press);
-        });
-    }
-    ~TapFeedWatch() { RecordingKeyFeed::shared().stop(this); }
-    QList<RecordingKeyFeed::Press> presses() const
-    {
-        std::lock_guard lock(mutex_);
-        return presses_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    QList<RecordingKeyFeed::Press> presses_;
 };
 
 InputEvent keyEvent(int code, bool down, Mods mods = {}, std::uint64_t extraFlags = 0)
@@ -548,7 +527,7 @@ TEST_F(KeyPipelineTest, LoneModifierTapsTimedByTheEvents)
         {Mods::win, 5'000 * millisecond, {}},
     };
     for (const auto& c : cases) {
-        TapFeedWatch feed;
+        input_testing::FeedWatch feed;
         const std::uint64_t pressedAt = 7'000 * millisecond;
         EXPECT_TRUE(send(modifierEvent(c.modifier, pressedAt)).passed);
         const Delivered released = send(modifierEvent({}, pressedAt + c.held));
