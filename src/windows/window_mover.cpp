@@ -265,28 +265,28 @@ void WindowMover::snapFocused(Action::Kind action)
         }
     } else {
         const bool up = action == Action::snapUp;
-        if (!current) {
+        // Where no zone of its own applies: up fills the display, down minimises.
+        const auto fillOrMinimize = [&] {
             if (up)
                 to(LayoutZone::maximize);
             else
                 step = Step::minimize;
+        };
+        if (!current) {
+            fillOrMinimize();
         } else {
             switch (*current) {
             case LayoutZone::leftHalf:
                 if (corners)
                     to(up ? LayoutZone::topLeft : LayoutZone::bottomLeft);
-                else if (up)
-                    to(LayoutZone::maximize);
                 else
-                    step = Step::minimize;
+                    fillOrMinimize();
                 break;
             case LayoutZone::rightHalf:
                 if (corners)
                     to(up ? LayoutZone::topRight : LayoutZone::bottomRight);
-                else if (up)
-                    to(LayoutZone::maximize);
                 else
-                    step = Step::minimize;
+                    fillOrMinimize();
                 break;
             case LayoutZone::maximize:
                 step = up ? Step::none : Step::restore;
