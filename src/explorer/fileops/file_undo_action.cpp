@@ -2,6 +2,7 @@
 
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_tree.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/trash.h"
 
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
@@ -115,12 +118,67 @@ std::optional<FileOpError> FileUndoAction::check() const
         if (auto refusal = missing(item))
             return refusal;
         const QString& to = item.pair.to;
-        if (FileTree::exists(to) && !FileTree::sameItem(item.pair.from, to))
+        if (FileTree::exists(to) && !FileTree::sameItem(item.pair.from, to) && !leaves(to))
             return FileOpError{
                 tr(QT_TRANSLATE_NOOP("FileUndo", "Cannot undo: “%1” already exists in %2."))
                     .arg(FileNames::nameOf(to), FileNames::nameOf(QFileInfo(to).path()))};
     }
     return std::nullopt;
+}
+
+bool FileUndoAction::leaves(const QString& path) const
+{
+    return std::any_of(items_.cbegin(), items_.cend(),
+                       [&](const Item& item) { return item.pair.from == path; });
+}
+
+bool FileUndoAction::exchangesPlaces() const
+{
+    return std::any_of(items_.cbegin(), items_.cend(),
+                       [&](const Item& item) { return leaves(item.pair.to); });
+}
+
+int FileUndoAction::moveDirectly() const
+{
+    for (qsizetype i = items_.size() - 1; i >= 0; --i) {
+        const FilePair& pair = items_[i].pair;
+        if (const int error = makeParent(pair.to))
+            return error;
+        if (const int error = moveItem(pair.from, pair.to))
+            return error;
+    }
+    return 0;
+}
+
+int FileUndoAction::moveThroughAside() const
+{
+    // Items that take each other's places (names exchanged by a batch rename) all step aside,
+    // each under a hidden name beside itself, before any of them takes its place.
+    QStringList aside(items_.size());
+    for (qsizetype i = items_.size() - 1; i >= 0; --i) {
+        const QString& from = items_[i].pair.from;
+        aside[i] = FileNames::child(FileNames::folderOf(from),
+                                    QStringLiteral(".quennel-undo-") +
+                                        QUuid::createUuid().toString(QUuid::WithoutBraces));
+        if (const int error = platform::renameNoReplace(from, aside[i])) {
+            for (qsizetype back = i + 1; back < items_.size(); ++back)
+                platform::renameNoReplace(aside[back], items_[back].pair.from);
+            return error;
+        }
+    }
+    for (qsizetype i = items_.size() - 1; i >= 0; --i) {
+        const QString& to = items_[i].pair.to;
+        int error = makeParent(to);
+        if (!error)
+            error = moveItem(aside[i], to);
+        if (error) {
+            // What has not taken its place yet goes back where it was, where that is free.
+            for (qsizetype back = i; back >= 0; --back)
+                platform::renameNoReplace(aside[back], items_[back].pair.from);
+            return error;
+        }
+    }
+    return 0;
 }
 
 FileResult<FileUndoAction::Applied> FileUndoAction::apply() const
@@ -129,13 +187,8 @@ FileResult<FileUndoAction::Applied> FileUndoAction::apply() const
     case move: {
         if (auto refusal = check())
             return *refusal;
-        for (qsizetype i = items_.size() - 1; i >= 0; --i) {
-            const FilePair& pair = items_[i].pair;
-            if (const int error = makeParent(pair.to))
-                return FileOpError::system(error);
-            if (const int error = moveItem(pair.from, pair.to))
-                return FileOpError::system(error);
-        }
+        if (const int error = exchangesPlaces() ? moveThroughAside() : moveDirectly())
+            return FileOpError::system(error);
         QList<FilePair> reversed;
         QStringList select;
         for (const Item& item : items_) {

@@ -55,6 +55,13 @@ private:
     FileUndoAction(Kind kind, QList<Item> items) : kind_(kind), items_(std::move(items)) {}
     std::optional<FileOpError> check() const;
     std::optional<FileOpError> missing(const Item& item) const;
+    // Whether an item of the action moves away from `path`, and whether one moves to where
+    // another leaves.
+    bool leaves(const QString& path) const;
+    bool exchangesPlaces() const;
+    // The moves of a `move` action, last first; 0 or the system's error number.
+    int moveDirectly() const;
+    int moveThroughAside() const;
 
     Kind kind_;
     QList<Item> items_;
