@@ -106,6 +106,41 @@
     </message>
 </context>
 <context>
+    <name>BatchRename</name>
+    <message>
+        <source>Rename 1 item</source>
+        <translation>Renommer 1 élément</translation>
+    </message>
+    <message>
+        <source>Rename %1 items</source>
+        <translation>Renommer %1 éléments</translation>
+    </message>
+    <message>
+        <source>Several items would end up with the same name.</source>
+        <translation>Plusieurs éléments finiraient par porter le même nom.</translation>
+    </message>
+    <message>
+        <source>A name cannot contain “/” or be “.” or “..”.</source>
+        <translation>Un nom ne peut pas contenir « / » ni être « . » ou « .. ».</translation>
+    </message>
+    <message>
+        <source>“%1” already exists in this folder.</source>
+        <translation>« %1 » existe déjà dans ce dossier.</translation>
+    </message>
+    <message>
+        <source>Batch Rename</source>
+        <translation>Renommage par lot</translation>
+    </message>
+    <message>
+        <source>Some files could not be renamed: %1</source>
+        <translation>Certains fichiers n’ont pas pu être renommés : %1</translation>
+    </message>
+    <message>
+        <source>Some items could not get their names back; Undo can still give them back.</source>
+        <translation>Certains éléments n’ont pas pu reprendre leur nom ; Annuler peut encore le leur rendre.</translation>
+    </message>
+</context>
+<context>
     <name>ByteCount</name>
     <message>
         <source>Zero KB</source>
