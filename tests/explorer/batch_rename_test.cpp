@@ -52,7 +52,7 @@ private:
     FileUndo history_;
 };
 
-BatchRenamePattern counted(const QString& base)
+BatchRenamePattern countedPattern(const QString& base)
 {
     BatchRenamePattern pattern;
     pattern.newBaseName = base;
@@ -73,13 +73,13 @@ TEST_F(BatchRenameTest, Previews)
         {"new base name and counter keep each extension",
          {"a.txt", "b.txt", "c.jpg"},
          {},
-         [](BatchRenamePattern& p) { p = counted("Photo"); },
+         [](BatchRenamePattern& p) { p = countedPattern("Photo"); },
          {"Photo 01.txt", "Photo 02.txt", "Photo 03.jpg"}},
         {"without the extension kept, the counter ends the name",
          {"a.txt", "b.txt", "c.jpg"},
          {},
          [](BatchRenamePattern& p) {
-             p = counted("Photo");
+             p = countedPattern("Photo");
              p.keepExtension = false;
          },
          {"Photo 01", "Photo 02", "Photo 03"}},
@@ -220,7 +220,8 @@ TEST_F(BatchRenameTest, ConflictsAndNamesThatNameNothing)
          [](BatchRenamePattern& p) { p.find = "a"; },
          true,
          false},
-        {"a separator", three, [](BatchRenamePattern& p) { p = counted("../x"); }, false, true},
+        {"a separator", three, [](BatchRenamePattern& p) { p = countedPattern("../x"); }, false,
+         true},
         {"the folder's own name",
          {makeFile("r/a")},
          [](BatchRenamePattern& p) { p.newBaseName = ".."; },
@@ -260,7 +261,7 @@ TEST_F(BatchRenameTest, ConflictsAndNamesThatNameNothing)
     // A refused pattern touches nothing, even when asked.
     const QStringList before = contentsOf("p");
     BatchRename refused(three);
-    refused.setPattern(counted("../x"));
+    refused.setPattern(countedPattern("../x"));
     const auto result = refused.apply(history());
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().message, QString("Some files could not be renamed: %1").arg(invalid));
@@ -282,7 +283,7 @@ TEST_F(BatchRenameTest, ItemsExchangeNamesAndUndoGivesThemBack)
         makeNamedFiles("d", {"x 02.txt", "x 01.txt"}) +
         QStringList{makeFile("d/same.txt", "same"), makeFile("far/x 03.txt", "far")};
     BatchRename rename(items);
-    rename.setPattern(counted("x"));
+    rename.setPattern(countedPattern("x"));
     ASSERT_EQ(rename.newNames(), QStringList({"x 01.txt", "x 02.txt", "x 03.txt", "x 04.txt"}));
     // same.txt becomes "x 03.txt" in d; far's "x 03.txt" becomes "x 04.txt".
 
@@ -341,7 +342,7 @@ TEST_F(BatchRenameTest, TakenNameStopsAndPutsEverythingBack)
     const QStringList items = makeNamedFiles("d", {"a.txt", "b.txt", "c.txt"});
     makeFile("d/n 02.txt", "outsider");
     BatchRename rename(items);
-    rename.setPattern(counted("n"));
+    rename.setPattern(countedPattern("n"));
     ASSERT_FALSE(rename.problem()) << "an outsider's name is found only on the disk";
 
     const auto result = rename.apply(history());
@@ -378,7 +379,7 @@ TEST_F(BatchRenameTest, FailureInPhaseTwoIsRolledBack)
 {
     const QStringList items = makeNamedFiles("d", {"a.txt", "b.txt", "c.txt"});
     BatchRename rename(items);
-    rename.setPattern(counted("n"));
+    rename.setPattern(countedPattern("n"));
     FailingMoves moves;
     moves.failures = {{5, EIO}}; // three aside, a placed, b refused
     rename.setMove(moves.move());
@@ -400,7 +401,7 @@ TEST_F(BatchRenameTest, WhatCannotBePutBackIsLeftToUndo)
 {
     const QStringList items = makeNamedFiles("d", {"a.txt", "b.txt", "c.txt"});
     BatchRename rename(items);
-    rename.setPattern(counted("n"));
+    rename.setPattern(countedPattern("n"));
     FailingMoves moves;
     // b refused in phase two; then n 01.txt cannot go back aside, and c not out of hiding.
     moves.failures = {{5, EIO}, {6, EACCES}, {7, EACCES}};

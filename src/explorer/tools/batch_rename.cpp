@@ -14,7 +14,7 @@
 namespace {
 
 // The hidden name an item waits under, in its own folder, between the two phases.
-QString temporaryName()
+QString batchAsideName()
 {
     return QStringLiteral(".quennel-") +
            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -130,7 +130,7 @@ FileResult<QStringList> BatchRename::apply(FileUndo& history)
         if (item.newName == FileNames::nameOf(item.old))
             continue;
         const QString folder = FileNames::folderOf(item.old);
-        item.temporary = FileNames::child(folder, temporaryName());
+        item.temporary = FileNames::child(folder, batchAsideName());
         item.target = FileNames::child(folder, item.newName);
         items.append(item);
     }

@@ -19,7 +19,7 @@ namespace {
 
 // The threads that measure folders for every disk usage view: as many as one view runs at
 // once, below the priority of the user's own work.
-QThreadPool& sizingPool()
+QThreadPool& usageSizingPool()
 {
     static QThreadPool pool;
     static const bool ready = [] {
@@ -38,7 +38,7 @@ bool isUsageDotEntry(const char* name)
 
 // The children of `folder` in the order the system lists them, each by its own facts (a link
 // as a link); none when the folder cannot be read.
-QList<DiskUsageModel::Entry> listChildren(const QString& folder)
+QList<DiskUsageModel::Entry> listUsageChildren(const QString& folder)
 {
     QList<DiskUsageModel::Entry> entries;
     DIR* listing = ::opendir(QFile::encodeName(folder).constData());
@@ -147,7 +147,7 @@ void DiskUsageModel::load()
     // in this one.
     cancel_->cancel();
     cancel_ = std::make_shared<CancelFlag>();
-    entries_ = listChildren(folder_);
+    entries_ = listUsageChildren(folder_);
     sort();
     emit entriesChanged();
 
@@ -187,7 +187,7 @@ void DiskUsageModel::addNext(const std::shared_ptr<Run>& run)
                 apply(run, url, watcher->result());
             });
     watcher->setFuture(QtConcurrent::run(
-        &sizingPool(), [sizer = sizer_, url, flag = run->flag] { return sizer(url, *flag); }));
+        &usageSizingPool(), [sizer = sizer_, url, flag = run->flag] { return sizer(url, *flag); }));
 }
 
 void DiskUsageModel::apply(const std::shared_ptr<Run>& run, const QString& url,

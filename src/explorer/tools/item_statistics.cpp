@@ -24,7 +24,7 @@ bool isStatsDotEntry(const char* name)
 }
 
 // The totals of one computation, with the files of several names already counted.
-class Tally {
+class StatsTally {
 public:
     ItemStats stats;
 
@@ -113,7 +113,7 @@ private:
 
 ItemStats ItemStats::compute(const QStringList& urls)
 {
-    Tally tally;
+    StatsTally tally;
     for (const QString& url : urls) {
         const QByteArray path = QFile::encodeName(url);
         struct stat info {};
