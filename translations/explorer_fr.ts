@@ -80,6 +80,13 @@
     </message>
 </context>
 <context>
+    <name>SnapshotStore</name>
+    <message>
+        <source>Choose where to save snapshots outside the folder you are backing up.</source>
+        <translation>Choisissez un emplacement d’enregistrement des instantanés en dehors du dossier que vous sauvegardez.</translation>
+    </message>
+</context>
+<context>
     <name>TransferQueue</name>
     <message>
         <source>There is not enough space on “%1”: %2 needed, %3 free.</source>

@@ -1,6 +1,7 @@
 #include "apps/common/program.h"
 #include "brand/brand_icon.h"
 #include "explorer/explorer_main_window.h"
+#include "explorer/tools/snapshot_store.h"
 #include "platform/character_locale.h"
 
 #include <QApplication>
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
 
     ExplorerMainWindow window;
     window.show();
+    // Scheduled snapshots run while the explorer is open; the first check catches up with
+    // those that fell due while it was closed.
+    SnapshotStore::shared().startScheduler();
     program.announce(QStringLiteral("Explorer: running"));
     return program.exec(application);
 }
