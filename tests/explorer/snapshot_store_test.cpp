@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,17 @@ TEST_F(SnapshotStoreTest, ARunCopiesTheFolderWholeUnderItsDatedName)
     const SnapshotConfig config = rule("Documents", "Backups/Daily");
     ASSERT_TRUE(store.add(config));
     const QString name = stampNow(config);
+    // What an interrupted run of the rule left behind goes.
+    makeFile("Backups/Daily/.quennel-snapshot-" +
+                 config.id.toString(QUuid::WithoutBraces).toUpper() + "/Documents/partial",
+             "partial");
+    // The copying happens on a thread of low priority.
+    QThread* copying = nullptr;
+    QThread::Priority priority = QThread::InheritPriority;
+    desktop().fileCopy().setBlockHook([&](qint64) {
+        copying = QThread::currentThread();
+        priority = copying->priority();
+    });
 
     store.run(config.id);
     // The run goes on in the background; its outcome lands later, on this thread.
@@ -249,6 +261,9 @@ TEST_F(SnapshotStoreTest, ARunCopiesTheFolderWholeUnderItsDatedName)
     // A second start while it runs does nothing.
     store.run(config.id);
     waitForRuns(store);
+    desktop().fileCopy().setBlockHook({});
+    EXPECT_NE(copying, QThread::currentThread());
+    EXPECT_EQ(priority, QThread::LowPriority);
 
     EXPECT_EQ(entries("Backups/Daily"), QStringList{name});
     EXPECT_EQ(contents("Backups/Daily/" + name + "/notes.txt"), "notes");

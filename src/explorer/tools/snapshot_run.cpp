@@ -159,9 +159,9 @@ QStringList snapshots(const SnapshotConfig& rule)
 {
     const QString prefix = rule.snapshotPrefix();
     // Without QDir::Hidden, names that begin with a dot are left out.
-    const QStringList names = QDir(rule.destination)
-                                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
-                                             QDir::Name | QDir::Reversed);
+    const QStringList names =
+        QDir(rule.destination)
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     const QSet<QString> hidden = platform::hiddenNames(rule.destination);
     QStringList found;
     for (const QString& name : names) {
