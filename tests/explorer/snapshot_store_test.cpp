@@ -21,8 +21,8 @@ namespace {
 
 using explorer_testing::ExplorerTest;
 
-const QString configsKey = QStringLiteral("snapshotConfigs");
-const QString unreadableKey = QStringLiteral("snapshotConfigsUnreadable");
+const QString storedRulesKey = QStringLiteral("snapshotConfigs");
+const QString setAsideRulesKey = QStringLiteral("snapshotConfigsUnreadable");
 
 // Real files in a temporary folder, with the simulated desktop's Trash and file copies (so
 // copies can be made to fail) and its virtual time.
@@ -31,7 +31,7 @@ protected:
     SnapshotStoreTest() : ExplorerTest(Backends::simulated) {}
 
     platform::UserDefaults& defaults() { return platform::Platform::current().defaults(); }
-    QVariant stored() { return defaults().value(configsKey); }
+    QVariant stored() { return defaults().value(storedRulesKey); }
 
     SnapshotConfig rule(const QString& source, const QString& destination, qint64 keep = 0,
                         SnapshotFrequency::Value frequency = SnapshotFrequency::manual)
@@ -123,32 +123,32 @@ TEST_F(SnapshotStoreTest, AnUnreadableListIsSetAsideBeforeTheNextSave)
         R"("destination":"file:///b","frequency":"daily","keep":1},)"
         R"({"id":"00000000-0000-0000-0000-000000000002","source":"file:///c",)"
         R"("destination":"file:///d","frequency":"monthly","keep":1}])";
-    defaults().setValue(configsKey, unreadable);
+    defaults().setValue(storedRulesKey, unreadable);
     {
         SnapshotStore store;
         EXPECT_TRUE(store.configs().isEmpty());
         // Loading touches nothing.
         EXPECT_EQ(stored(), QVariant(unreadable));
-        EXPECT_FALSE(defaults().contains(unreadableKey));
+        EXPECT_FALSE(defaults().contains(setAsideRulesKey));
 
         ASSERT_TRUE(store.add(rule("Documents", "Backups")));
-        EXPECT_EQ(defaults().value(unreadableKey), QVariant(QVariantList{unreadable}));
+        EXPECT_EQ(defaults().value(setAsideRulesKey), QVariant(QVariantList{unreadable}));
         const auto saved = SnapshotConfig::decode(stored().toByteArray());
         ASSERT_TRUE(saved);
         EXPECT_EQ(*saved, store.configs());
 
         // Set aside once only.
         store.remove(store.configs().first().id);
-        EXPECT_EQ(defaults().value(unreadableKey), QVariant(QVariantList{unreadable}));
+        EXPECT_EQ(defaults().value(setAsideRulesKey), QVariant(QVariantList{unreadable}));
     }
 
     // A value of another kind is set aside too, after those set aside before.
-    defaults().setValue(configsKey, QStringLiteral("[]"));
+    defaults().setValue(storedRulesKey, QStringLiteral("[]"));
     SnapshotStore store;
     EXPECT_TRUE(store.configs().isEmpty());
     EXPECT_EQ(stored(), QVariant(QStringLiteral("[]")));
     store.remove(QUuid());
-    EXPECT_EQ(defaults().value(unreadableKey),
+    EXPECT_EQ(defaults().value(setAsideRulesKey),
               QVariant(QVariantList{unreadable, QStringLiteral("[]")}));
     EXPECT_EQ(stored(), QVariant(QByteArray("[]")));
 }
@@ -159,7 +159,7 @@ TEST_F(SnapshotStoreTest, LoadingRewritesTheListInTheWritersForm)
         R"([{"id":"6ba7b810-9dad-11d1-80b4-00c04fd430c8","source":"file:///a",)"
         R"("destination":"file:///b","frequency":"hourly","keep":2,"lastRun":null,)"
         R"("lastError":null,"colour":"blue"}])";
-    defaults().setValue(configsKey, old);
+    defaults().setValue(storedRulesKey, old);
     SnapshotStore store;
     ASSERT_EQ(store.configs().size(), 1);
     EXPECT_EQ(store.configs().first().lastRun, std::nullopt);
@@ -169,7 +169,7 @@ TEST_F(SnapshotStoreTest, LoadingRewritesTheListInTheWritersForm)
     EXPECT_FALSE(rewritten.contains("colour"));
     EXPECT_FALSE(rewritten.contains("lastRun"));
     EXPECT_TRUE(rewritten.contains("6BA7B810-9DAD-11D1-80B4-00C04FD430C8"));
-    EXPECT_FALSE(defaults().contains(unreadableKey));
+    EXPECT_FALSE(defaults().contains(setAsideRulesKey));
 }
 
 TEST_F(SnapshotStoreTest, UpdateOfAnUnknownRuleWritesNothingButRemoveAlwaysSaves)
@@ -177,7 +177,7 @@ TEST_F(SnapshotStoreTest, UpdateOfAnUnknownRuleWritesNothingButRemoveAlwaysSaves
     SnapshotStore store;
     SnapshotConfig kept = rule("Documents", "Backups");
     ASSERT_TRUE(store.add(kept));
-    defaults().setValue(configsKey, QByteArray("sentinel"));
+    defaults().setValue(storedRulesKey, QByteArray("sentinel"));
 
     store.update(rule("Other", "Backups"));
     EXPECT_EQ(stored(), QVariant(QByteArray("sentinel")));
@@ -188,7 +188,7 @@ TEST_F(SnapshotStoreTest, UpdateOfAnUnknownRuleWritesNothingButRemoveAlwaysSaves
     EXPECT_EQ(store.configs(), QList<SnapshotConfig>{kept});
     EXPECT_EQ(stored(), QVariant(SnapshotConfig::encode({kept})));
 
-    defaults().setValue(configsKey, QByteArray("sentinel"));
+    defaults().setValue(storedRulesKey, QByteArray("sentinel"));
     store.remove(QUuid::createUuid());
     EXPECT_EQ(stored(), QVariant(SnapshotConfig::encode({kept})));
     store.remove(kept.id);
@@ -479,7 +479,7 @@ TEST_F(SnapshotStoreTest, AStoredRuleWithItsDestinationInsideTheSourceNeverRuns)
 {
     makeFile("Documents/a", "a");
     SnapshotConfig inside = rule("Documents", "Documents/Backups", 0, SnapshotFrequency::hourly);
-    defaults().setValue(configsKey, SnapshotConfig::encode({inside}));
+    defaults().setValue(storedRulesKey, SnapshotConfig::encode({inside}));
     SnapshotStore store;
     ASSERT_EQ(store.configs().size(), 1);
     runNow(store, inside.id);
