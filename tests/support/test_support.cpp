@@ -3,17 +3,24 @@
 #include "platform/manual_scheduler.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 namespace testing_support {
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
     QDeadlineTimer deadline(timeout);
+    // processEvents with a time limit never waits for events; without one it waits until an event
+    // comes, and this timer's ticks bound the wait, so conditions that change outside the event
+    // loop (a child process, a file) are looked at again every few milliseconds without spinning.
+    QTimer tick;
+    tick.start(5);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
