@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -42,16 +43,17 @@ TimePoint thumbnailClockNow()
     return platform::Platform::current().clock().now();
 }
 
-// The threads the captures run on: every window of a load at once, up to this many. The
-// program waits for those still running as its loop ends, before the platform goes.
-constexpr int captureThreads = 64;
+// The threads the captures run on: a load hands over every window at once, and as many run at a
+// time as the machine has cores (more only fight over the cores and the display server's
+// connection). The program waits for those still running as its loop ends, before the platform
+// goes.
 constexpr int captureDrainMilliseconds = 5000;
 
 QThreadPool& capturePool()
 {
     static QThreadPool* pool = [] {
         auto* made = new QThreadPool;
-        made->setMaxThreadCount(captureThreads);
+        made->setMaxThreadCount(std::max(QThread::idealThreadCount(), 2));
         if (QCoreApplication* application = QCoreApplication::instance())
             QObject::connect(application, &QCoreApplication::aboutToQuit, application,
                              [made] { made->waitForDone(captureDrainMilliseconds); });

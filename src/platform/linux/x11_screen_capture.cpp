@@ -5,6 +5,7 @@
 #include <QtDebug>
 
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <vector>
 #include <xcb/composite.h>
@@ -60,6 +61,9 @@ private:
     xcb_screen_t* screen_ = nullptr;
     bool hasComposite_ = false;
     xcb_atom_t compositingSelection_ = XCB_NONE;
+    // One capture at a time talks to the server: threads that wait on one connection together
+    // only wake each other; the scaling after it runs in parallel.
+    std::mutex exchange_;
 };
 
 X11ScreenCapture::Impl::Impl(const QByteArray& display)
@@ -383,6 +387,7 @@ WindowCapture X11ScreenCapture::Impl::capture(quint32 window, int width, int hei
         return {{}, QStringLiteral("no X11 display")};
     if (width < 1 || height < 1)
         return {{}, QStringLiteral("no picture of %1 x %2 pixels").arg(width).arg(height)};
+    std::unique_lock exchange(exchange_);
     const xcb_window_t top = topLevel(window);
     if (top == XCB_NONE)
         return {{}, QStringLiteral("no window %1").arg(window)};
@@ -406,6 +411,7 @@ WindowCapture X11ScreenCapture::Impl::capture(quint32 window, int width, int hei
                           geometry->height + 2 * geometry->border_width);
         picture = screenPixels(frame, &error);
     }
+    exchange.unlock();
     if (picture.isNull())
         return {{}, error};
     if (picture.size() != QSize(width, height))
