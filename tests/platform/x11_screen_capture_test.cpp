@@ -6,6 +6,7 @@
 #include "support/x11_session.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 
 #include <cstdlib>
 #include <xcb/composite.h>
@@ -53,14 +54,16 @@ protected:
         ASSERT_TRUE(capture_->isAvailable());
     }
 
-    // Whatever this connection redirected or owned goes with it.
+    // Whatever this connection redirected or owned goes with it. The windows go before it ends:
+    // a later test's connection may be given the same window numbers.
     void TearDown() override
     {
         capture_.reset();
         if (connection_) {
             for (const xcb_window_t window : std::as_const(opened_))
                 xcb_destroy_window(connection_, window);
-            xcb_flush(connection_);
+            std::free(
+                xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
             if (ewmh_.connection)
                 xcb_ewmh_connection_wipe(&ewmh_);
             xcb_disconnect(connection_);
@@ -185,7 +188,39 @@ TEST_F(X11ScreenCaptureTest, TakesTheScreensPixelsUnderTheWindowWithoutAComposit
     EXPECT_TRUE(showsInTheMiddle(window, half, red, &picture))
         << std::hex << picture.pixel(half.width() / 2, half.height() / 2);
     EXPECT_EQ(picture.size(), half);
+    // At its own size, drawn over a transparent picture, it covers it.
+    const QSize whole = frame.toSize();
+    QImage canvas(whole, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawImage(0, 0, capture_->captureWindow(window, whole.width(), whole.height()).image);
+    painter.end();
+    EXPECT_EQ(canvas.pixel(whole.width() / 2, whole.height() / 2), red);
     EXPECT_FALSE(capture_->captureWindow(window, 0, 10).ok());
+}
+
+TEST_F(X11ScreenCaptureTest, WhatLiesBeyondTheScreensEdgeStaysTransparent)
+{
+    ASSERT_FALSE(capture_->isCompositing());
+    // Half of it left of the screen, outside the manager's hands so it stays there.
+    const xcb_window_t window = create({-100, 300, 200, 100}, blue, true);
+    xcb_map_window(connection_, window);
+    xcb_flush(connection_);
+    QImage picture;
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        picture = capture_->captureWindow(window, 200, 100).image;
+        return !picture.isNull() && picture.pixel(150, 50) == blue;
+    })) << std::hex
+        << picture.pixel(150, 50);
+    EXPECT_EQ(picture.size(), QSize(200, 100));
+    EXPECT_EQ(qAlpha(picture.pixel(50, 50)), 0);
+
+    const xcb_window_t gone = create({-300, 300, 200, 100}, blue, true);
+    xcb_map_window(connection_, gone);
+    // Mapped by the server before the capture asks.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    EXPECT_EQ(capture_->captureWindow(gone, 200, 100).error,
+              QStringLiteral("the window is off the screen"));
 }
 
 TEST_F(X11ScreenCaptureTest, TakesTheWindowsOwnPixelsUnderACompositor)

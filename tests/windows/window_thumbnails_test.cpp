@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
+
 using platform::PrivacyAccess;
 using platform::seconds;
 using platform::SimScreenCapture;
@@ -57,6 +59,7 @@ protected:
         platform::SimApplication editor;
         editor.pid = 42;
         editor.name = QStringLiteral("Editor");
+        editor.bundleIdentifier = QStringLiteral("com.example.editor");
         desktop().windows().addApplication(editor);
     }
     ~WindowThumbnailsTest() override

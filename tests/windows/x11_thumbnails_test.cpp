@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
@@ -64,9 +65,11 @@ protected:
         desktop_.reset();
         capture_.reset();
         if (connection_) {
+            // Gone before the connection ends: a later one may be given the same numbers.
             for (const xcb_window_t window : std::as_const(opened_))
                 xcb_destroy_window(connection_, window);
-            xcb_flush(connection_);
+            std::free(
+                xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
             xcb_disconnect(connection_);
         }
     }

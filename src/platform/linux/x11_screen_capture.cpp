@@ -307,7 +307,17 @@ QImage X11ScreenCapture::Impl::toImage(const xcb_get_image_reply_t& reply, int w
         return {};
     }
     const QImage borrowed(xcb_get_image_data(&reply), width, height, stride, format);
-    return swapped ? borrowed.rgbSwapped() : borrowed.copy();
+    QImage picture = swapped ? borrowed.rgbSwapped() : borrowed.copy();
+    // The server leaves the unused byte of 24-bit pixels as it likes; pictures without alpha
+    // hold 0xff there, or they draw as transparent.
+    if (format == QImage::Format_RGB32) {
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                line[x] |= 0xff000000u;
+        }
+    }
+    return picture;
 }
 
 QImage X11ScreenCapture::Impl::ownPixmap(xcb_window_t top, const xcb_get_geometry_reply_t& geometry,
