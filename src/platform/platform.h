@@ -27,6 +27,7 @@ class Pointer;
 class PowerEvents;
 class InstanceChannel;
 class Scheduler;
+class ScreenCapture;
 class SystemInfo;
 class SystemLog;
 class Trash;
@@ -69,6 +70,7 @@ public:
         std::shared_ptr<WindowServer> windowServer;
         std::shared_ptr<Displays> displays;
         std::shared_ptr<OutputVolume> outputVolume;
+        std::shared_ptr<ScreenCapture> screenCapture;
     };
 
     explicit Platform(Services services);
@@ -115,6 +117,7 @@ public:
     WindowServer& windowServer() const { return *services_.windowServer; }
     Displays& displays() const { return *services_.displays; }
     OutputVolume& outputVolume() const { return *services_.outputVolume; }
+    ScreenCapture& screenCapture() const { return *services_.screenCapture; }
     const Clock& clock() const;
 
 private:

@@ -22,6 +22,7 @@
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/routing_command_runner.h"
 #include "platform/linux/syslog_system_log.h"
+#include "platform/linux/x11_screen_capture.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/linux/xdg_autostart_login_items.h"
 #include "platform/linux/xdg_folders.h"
@@ -99,6 +100,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .displays = displays,
         .outputVolume = std::make_shared<PactlOutputVolume>(
             commands, QStandardPaths::findExecutable(QStringLiteral("pactl"))),
+        .screenCapture = std::make_shared<X11ScreenCapture>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

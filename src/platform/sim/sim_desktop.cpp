@@ -20,6 +20,7 @@
 #include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_privacy.h"
+#include "platform/sim/sim_screen_capture.h"
 #include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_trash.h"
@@ -74,6 +75,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     windows_->setWorkspace(workspace_.get());
     workspace_->setWindows(windows_.get());
     displays_ = std::make_shared<SimDisplays>();
+    screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     // Events reach the program in front.
     QObject::connect(workspace_.get(), &Workspace::applicationActivated, workspace_.get(),
                      [stream = eventStream_.get()](const RunningApplication& application) {
@@ -125,6 +127,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .windowServer = std::shared_ptr<WindowServer>(windows_, &windows_->windowServer()),
         .displays = displays_,
         .outputVolume = outputVolume_,
+        .screenCapture = screenCapture_,
     };
 }
 

@@ -25,6 +25,7 @@ class SimDisplays;
 class SimLoginItems;
 class SimOutputVolume;
 class SimPrivacy;
+class SimScreenCapture;
 class SimPeerIdentity;
 class SimPointer;
 class SimPowerEvents;
@@ -100,6 +101,8 @@ public:
     SimDisplays& displays() const { return *displays_; }
     // Half volume, not muted at first.
     SimOutputVolume& outputVolume() const { return *outputVolume_; }
+    // Pictures of the windows above, while screen recording is granted.
+    SimScreenCapture& screenCapture() const { return *screenCapture_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -132,6 +135,7 @@ private:
     std::shared_ptr<SimWindows> windows_;
     std::shared_ptr<SimDisplays> displays_;
     std::shared_ptr<SimOutputVolume> outputVolume_;
+    std::shared_ptr<SimScreenCapture> screenCapture_;
 };
 
 } // namespace platform

@@ -1,0 +1,461 @@
+#include "platform/linux/x11_screen_capture.h"
+
+#include <QPainter>
+#include <QRect>
+#include <QtDebug>
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <vector>
+#include <xcb/composite.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+#include <xcb/xcb_icccm.h>
+
+namespace platform {
+
+namespace {
+
+constexpr quint32 allDesktops = 0xFFFFFFFF;
+
+template <typename T> std::unique_ptr<T, decltype(&std::free)> capturedReply(T* pointer)
+{
+    return {pointer, &std::free};
+}
+
+// Pixels as a server sends them, and what they mean.
+struct PixelLayout {
+    int depth = 0;
+    int bitsPerPixel = 0;
+    int scanlinePad = 0;
+    quint32 redMask = 0, greenMask = 0, blueMask = 0;
+};
+
+} // namespace
+
+class X11ScreenCapture::Impl {
+public:
+    explicit Impl(const QByteArray& display);
+    ~Impl();
+
+    bool available() const { return connection_ != nullptr; }
+    bool compositing() const;
+    ShareableContent content();
+    WindowCapture capture(quint32 window, int width, int height);
+
+private:
+    xcb_window_t topLevel(xcb_window_t window) const;
+    std::optional<PixelLayout> layoutFor(int depth, xcb_visualid_t visual) const;
+    // The image's pixels as a picture; a null one when their layout is not one Qt reads.
+    QImage toImage(const xcb_get_image_reply_t& reply, int width, int height,
+                   xcb_visualid_t visual) const;
+    QImage ownPixmap(xcb_window_t top, const xcb_get_geometry_reply_t& geometry,
+                     xcb_visualid_t visual, QString* error) const;
+    QImage screenPixels(const QRect& frame, QString* error) const;
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_ewmh_connection_t ewmh_{};
+    bool ewmhReady_ = false;
+    int screenNumber_ = 0;
+    xcb_screen_t* screen_ = nullptr;
+    bool hasComposite_ = false;
+    xcb_atom_t compositingSelection_ = XCB_NONE;
+    // One capture at a time talks to the server: threads that wait on one connection together
+    // only wake each other; the scaling after it runs in parallel.
+    std::mutex exchange_;
+};
+
+X11ScreenCapture::Impl::Impl(const QByteArray& display)
+{
+    const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display;
+    if (name.isEmpty())
+        return;
+    connection_ = xcb_connect(name.constData(), &screenNumber_);
+    if (xcb_connection_has_error(connection_)) {
+        qInfo("Screen capture: cannot open the X11 display %s; windows have no pictures",
+              name.constData());
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+        return;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber_ && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    screen_ = screens.data;
+
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(connection_, &ewmh_);
+    ewmhReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, cookies, nullptr);
+
+    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(screenNumber_);
+    if (auto atom = capturedReply(xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, uint16_t(selection.size()), selection.constData()),
+            nullptr)))
+        compositingSelection_ = atom->atom;
+
+    // Naming a window's pixmap came with version 0.2.
+    const xcb_query_extension_reply_t* extension =
+        xcb_get_extension_data(connection_, &xcb_composite_id);
+    if (extension && extension->present) {
+        auto version = capturedReply(xcb_composite_query_version_reply(
+            connection_, xcb_composite_query_version(connection_, 0, 4), nullptr));
+        hasComposite_ = version && (version->major_version > 0 || version->minor_version >= 2);
+    }
+}
+
+X11ScreenCapture::Impl::~Impl()
+{
+    if (ewmhReady_)
+        xcb_ewmh_connection_wipe(&ewmh_);
+    if (connection_)
+        xcb_disconnect(connection_);
+}
+
+bool X11ScreenCapture::Impl::compositing() const
+{
+    if (!connection_ || !hasComposite_ || compositingSelection_ == XCB_NONE)
+        return false;
+    auto owner = capturedReply(xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, compositingSelection_), nullptr));
+    return owner && owner->owner != XCB_NONE;
+}
+
+ShareableContent X11ScreenCapture::Impl::content()
+{
+    if (!connection_)
+        return {{}, QStringLiteral("no X11 display")};
+    if (!ewmhReady_)
+        return {{}, QStringLiteral("the X11 display has no window-manager hints")};
+    xcb_ewmh_get_windows_reply_t list;
+    if (!xcb_ewmh_get_client_list_stacking_reply(
+            &ewmh_, xcb_ewmh_get_client_list_stacking(&ewmh_, screenNumber_), &list, nullptr))
+        return {{}, QStringLiteral("the window manager publishes no window list")};
+    std::vector<xcb_window_t> clients(list.windows, list.windows + list.windows_len);
+    xcb_ewmh_get_windows_reply_wipe(&list);
+
+    quint32 current = 0;
+    xcb_ewmh_get_current_desktop_reply(&ewmh_, xcb_ewmh_get_current_desktop(&ewmh_, screenNumber_),
+                                       &current, nullptr);
+
+    // Every question about every window goes out before the first answer is read: one wait for
+    // the whole list instead of one per question.
+    struct Asked {
+        xcb_window_t window;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t place;
+        xcb_get_property_cookie_t extents, pid, name, oldName, windowClass, state, desktop, type;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(clients.size());
+    for (auto it = clients.crbegin(); it != clients.crend(); ++it) {
+        const xcb_window_t window = *it;
+        asked.push_back({
+            window,
+            xcb_get_window_attributes(connection_, window),
+            xcb_get_geometry(connection_, window),
+            xcb_translate_coordinates(connection_, window, screen_->root, 0, 0),
+            xcb_ewmh_get_frame_extents(&ewmh_, window),
+            xcb_ewmh_get_wm_pid(&ewmh_, window),
+            xcb_ewmh_get_wm_name(&ewmh_, window),
+            xcb_icccm_get_wm_name(connection_, window),
+            xcb_icccm_get_wm_class(connection_, window),
+            xcb_ewmh_get_wm_state(&ewmh_, window),
+            xcb_ewmh_get_wm_desktop(&ewmh_, window),
+            xcb_ewmh_get_wm_window_type(&ewmh_, window),
+        });
+    }
+
+    ShareableContent content;
+    for (const Asked& question : asked) {
+        auto attributes = capturedReply(
+            xcb_get_window_attributes_reply(connection_, question.attributes, nullptr));
+        auto geometry =
+            capturedReply(xcb_get_geometry_reply(connection_, question.geometry, nullptr));
+        auto place =
+            capturedReply(xcb_translate_coordinates_reply(connection_, question.place, nullptr));
+        xcb_ewmh_get_extents_reply_t extents{};
+        const bool hasExtents =
+            xcb_ewmh_get_frame_extents_reply(&ewmh_, question.extents, &extents, nullptr);
+        uint32_t pid = 0;
+        const bool hasPid = xcb_ewmh_get_wm_pid_reply(&ewmh_, question.pid, &pid, nullptr);
+        QString title;
+        xcb_ewmh_get_utf8_strings_reply_t name;
+        if (xcb_ewmh_get_wm_name_reply(&ewmh_, question.name, &name, nullptr)) {
+            title = QString::fromUtf8(name.strings, int(name.strings_len));
+            xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+        }
+        xcb_icccm_get_text_property_reply_t oldName;
+        if (xcb_icccm_get_wm_name_reply(connection_, question.oldName, &oldName, nullptr)) {
+            if (title.isEmpty())
+                title = QString::fromLocal8Bit(oldName.name, int(oldName.name_len));
+            xcb_icccm_get_text_property_reply_wipe(&oldName);
+        }
+        QString owner;
+        xcb_icccm_get_wm_class_reply_t windowClass;
+        if (xcb_icccm_get_wm_class_reply(connection_, question.windowClass, &windowClass,
+                                         nullptr)) {
+            owner = QString::fromLocal8Bit(windowClass.class_name);
+            xcb_icccm_get_wm_class_reply_wipe(&windowClass);
+        }
+        bool hidden = false;
+        xcb_ewmh_get_atoms_reply_t states;
+        if (xcb_ewmh_get_wm_state_reply(&ewmh_, question.state, &states, nullptr)) {
+            for (uint32_t i = 0; i < states.atoms_len; ++i)
+                hidden = hidden || states.atoms[i] == ewmh_._NET_WM_STATE_HIDDEN;
+            xcb_ewmh_get_atoms_reply_wipe(&states);
+        }
+        uint32_t desktop = allDesktops;
+        xcb_ewmh_get_wm_desktop_reply(&ewmh_, question.desktop, &desktop, nullptr);
+        bool desktopWindow = false;
+        xcb_ewmh_get_atoms_reply_t types;
+        if (xcb_ewmh_get_wm_window_type_reply(&ewmh_, question.type, &types, nullptr)) {
+            desktopWindow =
+                types.atoms_len > 0 && types.atoms[0] == ewmh_._NET_WM_WINDOW_TYPE_DESKTOP;
+            xcb_ewmh_get_atoms_reply_wipe(&types);
+        }
+        if (!attributes || !geometry || !place || desktopWindow)
+            continue;
+        if (!hasExtents)
+            extents = {};
+
+        ShareableWindow window;
+        window.windowID = question.window;
+        window.frame = QRectF(place->dst_x - int(extents.left), place->dst_y - int(extents.top),
+                              geometry->width + extents.left + extents.right,
+                              geometry->height + extents.top + extents.bottom);
+        if (hasPid && pid != 0)
+            window.ownerPid = qint64(pid);
+        window.ownerName = owner;
+        window.title = title;
+        window.onScreen = attributes->map_state == XCB_MAP_STATE_VIEWABLE && !hidden &&
+                          (desktop == allDesktops || desktop == current);
+        content.windows.append(window);
+    }
+    return content;
+}
+
+xcb_window_t X11ScreenCapture::Impl::topLevel(xcb_window_t window) const
+{
+    // The window manager's frame around a client is the child of the root that holds it.
+    for (int depth = 0; depth < 16; ++depth) {
+        auto tree = capturedReply(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        if (!tree)
+            return XCB_NONE;
+        if (tree->parent == tree->root || tree->parent == XCB_NONE)
+            return window;
+        window = tree->parent;
+    }
+    return XCB_NONE;
+}
+
+std::optional<PixelLayout> X11ScreenCapture::Impl::layoutFor(int depth, xcb_visualid_t visual) const
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    PixelLayout layout;
+    layout.depth = depth;
+    for (xcb_format_iterator_t it = xcb_setup_pixmap_formats_iterator(setup); it.rem;
+         xcb_format_next(&it)) {
+        if (it.data->depth == depth) {
+            layout.bitsPerPixel = it.data->bits_per_pixel;
+            layout.scanlinePad = it.data->scanline_pad;
+        }
+    }
+    for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(screen_); depths.rem;
+         xcb_depth_next(&depths)) {
+        for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data);
+             visuals.rem; xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == visual) {
+                layout.redMask = visuals.data->red_mask;
+                layout.greenMask = visuals.data->green_mask;
+                layout.blueMask = visuals.data->blue_mask;
+            }
+        }
+    }
+    if (layout.bitsPerPixel == 0 || layout.scanlinePad == 0)
+        return std::nullopt;
+    return layout;
+}
+
+QImage X11ScreenCapture::Impl::toImage(const xcb_get_image_reply_t& reply, int width, int height,
+                                       xcb_visualid_t visual) const
+{
+    const std::optional<PixelLayout> layout = layoutFor(reply.depth, visual);
+    if (!layout || xcb_get_setup(connection_)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
+        Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+        return {};
+    const qsizetype stride =
+        qsizetype((width * layout->bitsPerPixel + layout->scanlinePad - 1) / layout->scanlinePad) *
+        layout->scanlinePad / 8;
+    if (qsizetype(xcb_get_image_data_length(&reply)) < stride * height)
+        return {};
+    QImage::Format format = QImage::Format_Invalid;
+    bool swapped = false;
+    if (layout->bitsPerPixel == 32 && (layout->depth == 24 || layout->depth == 32)) {
+        format = layout->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        if (layout->redMask == 0xff && layout->blueMask == 0xff0000)
+            swapped = true;
+        else if (layout->redMask != 0xff0000 || layout->greenMask != 0xff00 ||
+                 layout->blueMask != 0xff)
+            return {};
+    } else if (layout->bitsPerPixel == 16 && layout->depth == 16 && layout->redMask == 0xf800 &&
+               layout->greenMask == 0x7e0 && layout->blueMask == 0x1f) {
+        format = QImage::Format_RGB16;
+    } else {
+        return {};
+    }
+    const QImage borrowed(xcb_get_image_data(&reply), width, height, stride, format);
+    QImage picture = swapped ? borrowed.rgbSwapped() : borrowed.copy();
+    // The server leaves the unused byte of 24-bit pixels as it likes; pictures without alpha
+    // hold 0xff there, or they draw as transparent.
+    if (format == QImage::Format_RGB32) {
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                line[x] |= 0xff000000u;
+        }
+    }
+    return picture;
+}
+
+QImage X11ScreenCapture::Impl::ownPixmap(xcb_window_t top, const xcb_get_geometry_reply_t& geometry,
+                                         xcb_visualid_t visual, QString* error) const
+{
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+    if (auto failed = capturedReply(xcb_request_check(
+            connection_, xcb_composite_name_window_pixmap_checked(connection_, top, pixmap)))) {
+        *error = QStringLiteral("the window has no pixmap of its own (X error %1)")
+                     .arg(failed->error_code);
+        return {};
+    }
+    const int width = geometry.width + 2 * geometry.border_width;
+    const int height = geometry.height + 2 * geometry.border_width;
+    xcb_generic_error_t* failure = nullptr;
+    auto image = capturedReply(
+        xcb_get_image_reply(connection_,
+                            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
+                                          uint16_t(width), uint16_t(height), ~0u),
+                            &failure));
+    xcb_free_pixmap(connection_, pixmap);
+    xcb_flush(connection_);
+    if (!image) {
+        *error = QStringLiteral("the window's pixmap cannot be read (X error %1)")
+                     .arg(failure ? failure->error_code : 0);
+        std::free(failure);
+        return {};
+    }
+    QImage picture = toImage(*image, width, height, visual);
+    if (picture.isNull())
+        *error = QStringLiteral("the window's pixels have a layout of depth %1 that is not read "
+                                "here")
+                     .arg(image->depth);
+    return picture;
+}
+
+QImage X11ScreenCapture::Impl::screenPixels(const QRect& frame, QString* error) const
+{
+    const QRect seen = frame & QRect(0, 0, screen_->width_in_pixels, screen_->height_in_pixels);
+    if (seen.isEmpty()) {
+        *error = QStringLiteral("the window is off the screen");
+        return {};
+    }
+    xcb_generic_error_t* failure = nullptr;
+    auto image = capturedReply(xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root, int16_t(seen.x()),
+                      int16_t(seen.y()), uint16_t(seen.width()), uint16_t(seen.height()), ~0u),
+        &failure));
+    if (!image) {
+        *error = QStringLiteral("the screen cannot be read (X error %1)")
+                     .arg(failure ? failure->error_code : 0);
+        std::free(failure);
+        return {};
+    }
+    const QImage part = toImage(*image, seen.width(), seen.height(), screen_->root_visual);
+    if (part.isNull()) {
+        *error = QStringLiteral("the screen's pixels have a layout of depth %1 that is not read "
+                                "here")
+                     .arg(image->depth);
+        return {};
+    }
+    if (seen == frame)
+        return part;
+    // What lies beyond the screen's edges stays transparent.
+    QImage whole(frame.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    QPainter painter(&whole);
+    painter.drawImage(seen.topLeft() - frame.topLeft(), part);
+    painter.end();
+    return whole;
+}
+
+WindowCapture X11ScreenCapture::Impl::capture(quint32 window, int width, int height)
+{
+    if (!connection_)
+        return {{}, QStringLiteral("no X11 display")};
+    if (width < 1 || height < 1)
+        return {{}, QStringLiteral("no picture of %1 x %2 pixels").arg(width).arg(height)};
+    std::unique_lock exchange(exchange_);
+    const xcb_window_t top = topLevel(window);
+    if (top == XCB_NONE)
+        return {{}, QStringLiteral("no window %1").arg(window)};
+    auto attributes = capturedReply(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, top), nullptr));
+    auto geometry = capturedReply(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, top), nullptr));
+    if (!attributes || !geometry)
+        return {{}, QStringLiteral("no window %1").arg(window)};
+    if (attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return {{}, QStringLiteral("window %1 is not shown").arg(window)};
+
+    QString error;
+    QImage picture;
+    if (compositing())
+        picture = ownPixmap(top, *geometry, attributes->visual, &error);
+    // Without a compositing manager (or for a window it leaves unredirected, such as a full
+    // screen one), the screen shows the window where it is.
+    if (picture.isNull()) {
+        const QRect frame(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                          geometry->height + 2 * geometry->border_width);
+        picture = screenPixels(frame, &error);
+    }
+    exchange.unlock();
+    if (picture.isNull())
+        return {{}, error};
+    if (picture.size() != QSize(width, height))
+        picture = picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {picture, {}};
+}
+
+X11ScreenCapture::X11ScreenCapture(const QByteArray& display)
+    : impl_(std::make_unique<Impl>(display))
+{}
+
+X11ScreenCapture::~X11ScreenCapture() = default;
+
+bool X11ScreenCapture::isAvailable() const
+{
+    return impl_->available();
+}
+
+bool X11ScreenCapture::isCompositing() const
+{
+    return impl_->compositing();
+}
+
+ShareableContent X11ScreenCapture::shareableContent()
+{
+    return impl_->content();
+}
+
+WindowCapture X11ScreenCapture::captureWindow(quint32 window, int width, int height,
+                                              bool showsCursor, bool ignoresShadows)
+{
+    Q_UNUSED(showsCursor);
+    Q_UNUSED(ignoresShadows);
+    return impl_->capture(window, width, height);
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/screen_capture.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace platform {
+
+// Pictures of windows on an X11 display, through XCB on a connection of its own. The shareable
+// windows are the window manager's clients (_NET_CLIENT_LIST_STACKING, front to back; desktop
+// windows left out), their frames with the manager's decorations in root-window pixels, which
+// are the points here. A capture takes the window's top-level frame: its own pixmap through the
+// Composite extension while a compositing manager runs (it owns _NET_WM_CM_S<screen>), so
+// windows over it do not show; otherwise the root window's pixels under the frame (clipped to
+// the screen, the rest left transparent), which show whatever covers it. Only windows that are
+// shown can be captured. The pointer is never drawn. Any thread.
+class X11ScreenCapture final : public ScreenCapture {
+public:
+    // The display named (empty: $DISPLAY).
+    explicit X11ScreenCapture(const QByteArray& display = {});
+    ~X11ScreenCapture() override;
+    X11ScreenCapture(const X11ScreenCapture&) = delete;
+    X11ScreenCapture& operator=(const X11ScreenCapture&) = delete;
+
+    // Whether the display could be opened.
+    bool isAvailable() const;
+    // Whether a compositing manager runs now, so captures show windows alone.
+    bool isCompositing() const;
+
+    ShareableContent shareableContent() override;
+    WindowCapture captureWindow(quint32 window, int width, int height, bool showsCursor = false,
+                                bool ignoresShadows = true) override;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform

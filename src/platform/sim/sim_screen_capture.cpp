@@ -1,0 +1,138 @@
+#include "platform/sim/sim_screen_capture.h"
+
+#include "platform/privacy.h"
+#include "platform/sim/sim_privacy.h"
+#include "platform/sim/sim_windows.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// The height of a simulated window's title band, in points.
+constexpr double titleBand = 22;
+
+} // namespace
+
+SimScreenCapture::SimScreenCapture(std::shared_ptr<SimWindows> windows,
+                                   std::shared_ptr<SimPrivacy> privacy)
+    : windows_(std::move(windows)), privacy_(std::move(privacy))
+{}
+
+ShareableContent SimScreenCapture::shareableContent()
+{
+    {
+        std::lock_guard lock(mutex_);
+        ++contentRequests_;
+        if (contentError_)
+            return {{}, *contentError_};
+    }
+    if (!privacy_->isGranted(PrivacyAccess::screenRecording))
+        return {{}, QStringLiteral("screen recording is not allowed")};
+    ShareableContent content;
+    const qint64 space = windows_->currentSpace();
+    for (const quint32 number : windows_->order()) {
+        const std::optional<SimWindow> window = windows_->window(number);
+        if (!window)
+            continue;
+        const std::optional<SimApplication> application = windows_->application(window->pid);
+        ShareableWindow shared;
+        shared.windowID = window->number;
+        shared.frame = window->frame;
+        shared.ownerPid = window->pid;
+        shared.ownerName = application ? application->name : QString();
+        shared.title = window->title;
+        shared.layer = window->layer;
+        shared.onScreen =
+            !window->minimized && !windows_->isHidden(window->pid) && window->space == space;
+        content.windows.append(shared);
+    }
+    return content;
+}
+
+WindowCapture SimScreenCapture::captureWindow(quint32 window, int width, int height,
+                                              bool showsCursor, bool ignoresShadows)
+{
+    Q_UNUSED(showsCursor);
+    Q_UNUSED(ignoresShadows);
+    {
+        std::lock_guard lock(mutex_);
+        captures_.append({window, width, height});
+        if (const auto error = captureErrors_.constFind(window); error != captureErrors_.cend())
+            return {{}, *error};
+    }
+    if (width < 1 || height < 1)
+        return {{}, QStringLiteral("no picture of %1 x %2 pixels").arg(width).arg(height)};
+    if (!privacy_->isGranted(PrivacyAccess::screenRecording))
+        return {{}, QStringLiteral("screen recording is not allowed")};
+    const std::optional<SimWindow> found = windows_->window(window);
+    if (!found)
+        return {{}, QStringLiteral("no window %1").arg(window)};
+
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    const QColor fill = colorOf(window);
+    picture.fill(fill);
+    QPainter painter(&picture);
+    const double scale = found->frame.height() > 0 ? height / found->frame.height() : 1;
+    const QRectF band(0, 0, width, std::min(double(height), titleBand * scale));
+    painter.fillRect(band, fill.darker(160));
+    // Text needs the fonts of a graphical application; without one the band stays plain.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && band.height() >= 4) {
+        QFont font;
+        font.setPixelSize(std::max(1, int(std::lround(band.height() * 0.6))));
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(band, Qt::AlignCenter, found->title);
+    }
+    painter.end();
+    return {picture, {}};
+}
+
+QColor SimScreenCapture::colorOf(quint32 window)
+{
+    // Whole 8-bit channels, as a picture holds them.
+    return QColor(QColor::fromHsv(int((window * 47u) % 360u), 140, 230).rgb());
+}
+
+void SimScreenCapture::setContentError(std::optional<QString> error)
+{
+    std::lock_guard lock(mutex_);
+    contentError_ = std::move(error);
+}
+
+void SimScreenCapture::setCaptureError(quint32 window, std::optional<QString> error)
+{
+    std::lock_guard lock(mutex_);
+    if (error)
+        captureErrors_.insert(window, *error);
+    else
+        captureErrors_.remove(window);
+}
+
+int SimScreenCapture::contentRequests() const
+{
+    std::lock_guard lock(mutex_);
+    return contentRequests_;
+}
+
+QList<SimScreenCapture::Capture> SimScreenCapture::captures() const
+{
+    std::lock_guard lock(mutex_);
+    return captures_;
+}
+
+void SimScreenCapture::clearRecords()
+{
+    std::lock_guard lock(mutex_);
+    contentRequests_ = 0;
+    captures_.clear();
+}
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/screen_capture.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace platform {
+
+class SimPrivacy;
+class SimWindows;
+
+// Pictures of the simulated desktop's windows: each is its frame filled with a colour of its
+// own number, a darker title band and its title, drawn at the size asked (the same picture for
+// the same window and size every time). Nothing is shared while screen recording is not
+// granted. Any thread.
+class SimScreenCapture final : public ScreenCapture {
+public:
+    SimScreenCapture(std::shared_ptr<SimWindows> windows, std::shared_ptr<SimPrivacy> privacy);
+
+    ShareableContent shareableContent() override;
+    WindowCapture captureWindow(quint32 window, int width, int height, bool showsCursor = false,
+                                bool ignoresShadows = true) override;
+
+    // The colour a window's picture is filled with.
+    static QColor colorOf(quint32 window);
+
+    // Scripting: every content request fails with `error` (nothing: they work again); a window's
+    // captures fail with `error` (nothing: they work again).
+    void setContentError(std::optional<QString> error);
+    void setCaptureError(quint32 window, std::optional<QString> error);
+
+    // Records.
+    int contentRequests() const;
+    struct Capture {
+        quint32 window = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const Capture&) const = default;
+    };
+    // Every capture asked for, in the order they came (captures run on several threads).
+    QList<Capture> captures() const;
+    void clearRecords();
+
+private:
+    std::shared_ptr<SimWindows> windows_;
+    std::shared_ptr<SimPrivacy> privacy_;
+    mutable std::mutex mutex_; // guards what follows
+    std::optional<QString> contentError_;
+    QHash<quint32, QString> captureErrors_;
+    int contentRequests_ = 0;
+    QList<Capture> captures_;
+};
+
+} // namespace platform
