@@ -114,7 +114,7 @@ protected:
     std::unique_ptr<FocusHistory> history_ = std::make_unique<FocusHistory>();
 };
 
-QList<quint32> filled(quint32 count)
+QList<quint32> descendingNumbers(quint32 count)
 {
     QList<quint32> numbers;
     for (quint32 n = count; n >= 1; --n)
@@ -122,18 +122,18 @@ QList<quint32> filled(quint32 count)
     return numbers;
 }
 
-struct UseCase {
+struct HistoryUseCase {
     const char* name;
     QList<quint32> before;
     quint32 used;
     QList<quint32> after;
 };
 
-class FocusHistoryUseTest : public ::testing::TestWithParam<UseCase> {};
+class FocusHistoryUseTest : public ::testing::TestWithParam<HistoryUseCase> {};
 
 TEST_P(FocusHistoryUseTest, MovesTheWindowToTheFrontWithinTheLimit)
 {
-    const UseCase& c = GetParam();
+    const HistoryUseCase& c = GetParam();
     FocusHistory history;
     for (auto it = c.before.crbegin(); it != c.before.crend(); ++it)
         history.use(*it);
@@ -143,20 +143,24 @@ TEST_P(FocusHistoryUseTest, MovesTheWindowToTheFrontWithinTheLimit)
     EXPECT_EQ(history.order(), c.after);
 }
 
-const QList<quint32> full = filled(FocusHistory::limit); // 300, 299, ..., 1
+const QList<quint32> fullHistory = descendingNumbers(FocusHistory::limit); // 300, 299, ..., 1
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FocusHistoryUseTest,
-    ::testing::Values(UseCase{"present", {3, 5, 7}, 5, {5, 3, 7}},
-                      UseCase{"new", {3, 5, 7}, 9, {9, 3, 5, 7}},
-                      UseCase{"first", {3, 5, 7}, 3, {3, 5, 7}}, UseCase{"empty", {}, 4, {4}},
+    ::testing::Values(HistoryUseCase{"present", {3, 5, 7}, 5, {5, 3, 7}},
+                      HistoryUseCase{"new", {3, 5, 7}, 9, {9, 3, 5, 7}},
+                      HistoryUseCase{"first", {3, 5, 7}, 3, {3, 5, 7}},
+                      HistoryUseCase{"empty", {}, 4, {4}},
                       // A new number on a full history drops the oldest.
-                      UseCase{"newOnFull", full, 301, QList<quint32>{301} + full.mid(0, 299)},
+                      HistoryUseCase{"newOnFull", fullHistory, 301,
+                                     QList<quint32>{301} + fullHistory.mid(0, 299)},
                       // A number already there keeps all 300.
-                      UseCase{"presentOnFull", full, 1, QList<quint32>{1} + full.mid(0, 299)},
-                      UseCase{"middleOnFull", full, 150,
-                              QList<quint32>{150} + full.mid(0, 150) + full.mid(151)}),
-    [](const ::testing::TestParamInfo<UseCase>& info) { return info.param.name; });
+                      HistoryUseCase{"presentOnFull", fullHistory, 1,
+                                     QList<quint32>{1} + fullHistory.mid(0, 299)},
+                      HistoryUseCase{"middleOnFull", fullHistory, 150,
+                                     QList<quint32>{150} + fullHistory.mid(0, 150) +
+                                         fullHistory.mid(151)}),
+    [](const ::testing::TestParamInfo<HistoryUseCase>& info) { return info.param.name; });
 
 TEST_F(FocusHistoryTest, NoteFrontRecordsTheFocusedStandardWindowOfTheFrontProgram)
 {

@@ -14,10 +14,10 @@ using platform::SimWindow;
 
 namespace {
 
-constexpr qint64 notesPid = 501;
-constexpr qint64 mailPid = 502;
+constexpr qint64 listNotesPid = 501;
+constexpr qint64 listMailPid = 502;
 
-QStringList titlesOf(const QList<WindowItem>& items)
+QStringList listTitles(const QList<WindowItem>& items)
 {
     QStringList titles;
     for (const WindowItem& item : items)
@@ -30,8 +30,8 @@ protected:
     WindowListTest()
     {
         FocusHistory::shared().clear();
-        program(notesPid, QStringLiteral("Notes"));
-        program(mailPid, QStringLiteral("Mail"));
+        program(listNotesPid, QStringLiteral("Notes"));
+        program(listMailPid, QStringLiteral("Mail"));
     }
     ~WindowListTest() override { FocusHistory::shared().clear(); }
 
@@ -73,9 +73,9 @@ TEST_F(WindowListTest, ItemsReadTheWindowAndItsProgram)
 {
     QImage notesIcon(16, 16, QImage::Format_ARGB32);
     notesIcon.fill(Qt::yellow);
-    windows().changeApplication(notesPid, [&](SimApplication& app) { app.icon = notesIcon; });
-    const quint32 groceries = open(notesPid, QStringLiteral("Groceries"));
-    const quint32 untitled = open(mailPid, QString());
+    windows().changeApplication(listNotesPid, [&](SimApplication& app) { app.icon = notesIcon; });
+    const quint32 groceries = open(listNotesPid, QStringLiteral("Groceries"));
+    const quint32 untitled = open(listMailPid, QString());
 
     const QList<WindowItem> items = list();
     ASSERT_EQ(items.size(), 2);
@@ -84,9 +84,9 @@ TEST_F(WindowListTest, ItemsReadTheWindowAndItsProgram)
     const WindowItem& notes = items[1];
     EXPECT_EQ(notes.id, QStringLiteral("501-%1-0").arg(groceries));
     EXPECT_EQ(notes.windowID, groceries);
-    EXPECT_EQ(notes.pid, notesPid);
+    EXPECT_EQ(notes.pid, listNotesPid);
     EXPECT_EQ(notes.element,
-              (platform::AXElement{notesPid, platform::SimWindows::windowHandle(groceries)}));
+              (platform::AXElement{listNotesPid, platform::SimWindows::windowHandle(groceries)}));
     EXPECT_EQ(notes.title, QStringLiteral("Groceries"));
     EXPECT_EQ(notes.appName, QStringLiteral("Notes"));
     EXPECT_EQ(notes.bundleID, QStringLiteral("com.example.notes"));
@@ -111,40 +111,40 @@ TEST_F(WindowListTest, OnlyRegularProgramsOtherThanThisOneAreListed)
     program(503, QStringLiteral("Helper"), platform::ActivationPolicy::accessory);
     program(504, QStringLiteral("Daemon"), platform::ActivationPolicy::prohibited);
     program(QCoreApplication::applicationPid(), QStringLiteral("Self"));
-    open(notesPid, QStringLiteral("Note"));
+    open(listNotesPid, QStringLiteral("Note"));
     open(503, QStringLiteral("Helper window"));
     open(504, QStringLiteral("Daemon window"));
     open(QCoreApplication::applicationPid(), QStringLiteral("Own window"));
 
-    EXPECT_EQ(titlesOf(list()), QStringList{QStringLiteral("Note")});
+    EXPECT_EQ(listTitles(list()), QStringList{QStringLiteral("Note")});
 }
 
 TEST_F(WindowListTest, OnlyStandardWindowsAndDialogsAreListed)
 {
-    open(notesPid, QStringLiteral("Standard"));
-    open(notesPid, QStringLiteral("Dialog"),
+    open(listNotesPid, QStringLiteral("Standard"));
+    open(listNotesPid, QStringLiteral("Dialog"),
          [](SimWindow& w) { w.subrole = QStringLiteral("AXDialog"); });
-    open(notesPid, QStringLiteral("Floating"),
+    open(listNotesPid, QStringLiteral("Floating"),
          [](SimWindow& w) { w.subrole = QStringLiteral("AXFloatingWindow"); });
-    open(notesPid, QStringLiteral("No subrole"), [](SimWindow& w) { w.subrole.clear(); });
+    open(listNotesPid, QStringLiteral("No subrole"), [](SimWindow& w) { w.subrole.clear(); });
 
-    EXPECT_EQ(titlesOf(list()),
+    EXPECT_EQ(listTitles(list()),
               (QStringList{QStringLiteral("Dialog"), QStringLiteral("Standard")}));
 }
 
 TEST_F(WindowListTest, AProgramThatDoesNotAnswerContributesNothingAfterItsTimeOut)
 {
-    open(notesPid, QStringLiteral("Note"));
-    open(mailPid, QStringLiteral("Inbox"));
-    windows().changeApplication(notesPid, [](SimApplication& app) { app.hung = true; });
+    open(listNotesPid, QStringLiteral("Note"));
+    open(listMailPid, QStringLiteral("Inbox"));
+    windows().changeApplication(listNotesPid, [](SimApplication& app) { app.hung = true; });
     const platform::TimePoint before = desktop().manualClock().now();
 
-    EXPECT_EQ(titlesOf(list()), QStringList{QStringLiteral("Inbox")});
+    EXPECT_EQ(listTitles(list()), QStringList{QStringLiteral("Inbox")});
     // One request to the hung program, bounded by the quarter-second messaging time-out.
     EXPECT_EQ(desktop().manualClock().now() - before, platform::seconds(0.25));
 }
 
-struct VisibilityCase {
+struct ListVisibilityCase {
     const char* name;
     bool showsMinimized;
     bool includeHidden;
@@ -152,21 +152,21 @@ struct VisibilityCase {
 };
 
 class WindowListVisibilityTest : public WindowListTest,
-                                 public ::testing::WithParamInterface<VisibilityCase> {};
+                                 public ::testing::WithParamInterface<ListVisibilityCase> {};
 
 TEST_P(WindowListVisibilityTest, HiddenProgramsAndMinimisedWindowsOnlyWhenAskedFor)
 {
-    const VisibilityCase& c = GetParam();
-    open(notesPid, QStringLiteral("Hidden note"));
-    open(mailPid, QStringLiteral("Inbox"));
-    open(mailPid, QStringLiteral("Draft"), [](SimWindow& w) { w.minimized = true; });
-    ASSERT_TRUE(desktop().workspace().hide(notesPid));
+    const ListVisibilityCase& c = GetParam();
+    open(listNotesPid, QStringLiteral("Hidden note"));
+    open(listMailPid, QStringLiteral("Inbox"));
+    open(listMailPid, QStringLiteral("Draft"), [](SimWindow& w) { w.minimized = true; });
+    ASSERT_TRUE(desktop().workspace().hide(listNotesPid));
 
     // The inbox alone is on screen; the others follow in the order collected.
     const QList<WindowItem> items = list(c.showsMinimized, c.includeHidden);
-    EXPECT_EQ(titlesOf(items), c.titles);
+    EXPECT_EQ(listTitles(items), c.titles);
     for (const WindowItem& item : items) {
-        EXPECT_EQ(item.isHidden, item.pid == notesPid) << item.title.toStdString();
+        EXPECT_EQ(item.isHidden, item.pid == listNotesPid) << item.title.toStdString();
         EXPECT_EQ(item.isMinimized, item.title == QLatin1String("Draft"))
             << item.title.toStdString();
     }
@@ -175,31 +175,33 @@ TEST_P(WindowListVisibilityTest, HiddenProgramsAndMinimisedWindowsOnlyWhenAskedF
 INSTANTIATE_TEST_SUITE_P(
     Choices, WindowListVisibilityTest,
     ::testing::Values(
-        VisibilityCase{"neither", false, false, {QStringLiteral("Inbox")}},
-        VisibilityCase{
+        ListVisibilityCase{"neither", false, false, {QStringLiteral("Inbox")}},
+        ListVisibilityCase{
             "minimised", true, false, {QStringLiteral("Inbox"), QStringLiteral("Draft")}},
-        VisibilityCase{
+        ListVisibilityCase{
             "hidden", false, true, {QStringLiteral("Inbox"), QStringLiteral("Hidden note")}},
-        VisibilityCase{
+        ListVisibilityCase{
             "both",
             true,
             true,
             {QStringLiteral("Inbox"), QStringLiteral("Hidden note"), QStringLiteral("Draft")}}),
-    [](const ::testing::TestParamInfo<VisibilityCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ListVisibilityCase>& info) { return info.param.name; });
 
 TEST_F(WindowListTest, OneProgramWithItsProcessId)
 {
-    open(notesPid, QStringLiteral("Note"));
-    open(mailPid, QStringLiteral("Inbox"));
+    open(listNotesPid, QStringLiteral("Note"));
+    open(listMailPid, QStringLiteral("Inbox"));
 
-    EXPECT_EQ(titlesOf(list(false, false, qint32(mailPid))), QStringList{QStringLiteral("Inbox")});
+    EXPECT_EQ(listTitles(list(false, false, qint32(listMailPid))),
+              QStringList{QStringLiteral("Inbox")});
     EXPECT_TRUE(list(false, false, 999).isEmpty());
 }
 
 TEST_F(WindowListTest, AWindowWithoutNumberGetsZeroAndSortsAfterTheWindowsOnScreen)
 {
-    const quint32 back = open(mailPid, QStringLiteral("Back"));
-    open(notesPid, QStringLiteral("Numberless"), [](SimWindow& w) { w.numberUnreadable = true; });
+    const quint32 back = open(listMailPid, QStringLiteral("Back"));
+    open(listNotesPid, QStringLiteral("Numberless"),
+         [](SimWindow& w) { w.numberUnreadable = true; });
 
     const QList<WindowItem> items = list();
     ASSERT_EQ(items.size(), 2);
@@ -214,33 +216,33 @@ TEST_F(WindowListTest, AWindowWithoutNumberGetsZeroAndSortsAfterTheWindowsOnScre
 TEST_F(WindowListTest, RecentUseOrdersByHistoryThenStackingThenCollection)
 {
     // Collection order: notes' windows (front to back within the program's list), then mail's.
-    const quint32 n1 = open(notesPid, QStringLiteral("n1"));
-    open(notesPid, QStringLiteral("n2"), [](SimWindow& w) { w.minimized = true; });
-    const quint32 m1 = open(mailPid, QStringLiteral("m1"));
+    const quint32 n1 = open(listNotesPid, QStringLiteral("n1"));
+    open(listNotesPid, QStringLiteral("n2"), [](SimWindow& w) { w.minimized = true; });
+    const quint32 m1 = open(listMailPid, QStringLiteral("m1"));
     const quint32 m2 =
-        open(mailPid, QStringLiteral("m2"), [](SimWindow& w) { w.minimized = true; });
-    open(mailPid, QStringLiteral("m3"));
+        open(listMailPid, QStringLiteral("m2"), [](SimWindow& w) { w.minimized = true; });
+    open(listMailPid, QStringLiteral("m3"));
     windows().bringToFront(n1);
     // Stacking of the windows on screen, front to back: n1, m3, m1.
     FocusHistory::shared().use(m1);
     FocusHistory::shared().use(m2); // history: m2, m1
 
-    EXPECT_EQ(titlesOf(list(true, false, std::nullopt, false, true)),
+    EXPECT_EQ(listTitles(list(true, false, std::nullopt, false, true)),
               (QStringList{QStringLiteral("m2"), QStringLiteral("m1"), QStringLiteral("n1"),
                            QStringLiteral("m3"), QStringLiteral("n2")}));
     // Without recent use: front to back, then the minimised ones as collected.
-    EXPECT_EQ(titlesOf(list(true, false, std::nullopt, false, false)),
+    EXPECT_EQ(listTitles(list(true, false, std::nullopt, false, false)),
               (QStringList{QStringLiteral("n1"), QStringLiteral("m3"), QStringLiteral("m1"),
                            QStringLiteral("n2"), QStringLiteral("m2")}));
 }
 
 TEST_F(WindowListTest, AWindowOfTheHistoryPrecedesAnyOtherWhateverTheStacking)
 {
-    const quint32 behind = open(notesPid, QStringLiteral("Behind"));
-    open(mailPid, QStringLiteral("Front"));
+    const quint32 behind = open(listNotesPid, QStringLiteral("Behind"));
+    open(listMailPid, QStringLiteral("Front"));
     FocusHistory::shared().use(behind);
 
-    EXPECT_EQ(titlesOf(list(false, false, std::nullopt, false, true)),
+    EXPECT_EQ(listTitles(list(false, false, std::nullopt, false, true)),
               (QStringList{QStringLiteral("Behind"), QStringLiteral("Front")}));
 }
 
@@ -248,11 +250,11 @@ TEST_F(WindowListTest, WindowsOutsideHistoryAndStackingKeepTheirCollectionOrder)
 {
     // All minimised: none is on screen, none in the history.
     for (const char* title : {"a", "b", "c", "d"})
-        open(notesPid, QString::fromLatin1(title), [](SimWindow& w) { w.minimized = true; });
-    open(mailPid, QStringLiteral("e"), [](SimWindow& w) { w.minimized = true; });
+        open(listNotesPid, QString::fromLatin1(title), [](SimWindow& w) { w.minimized = true; });
+    open(listMailPid, QStringLiteral("e"), [](SimWindow& w) { w.minimized = true; });
 
     // The program lists its windows front to back: d, c, b, a; then mail's.
-    EXPECT_EQ(titlesOf(list(true, false, std::nullopt, false, true)),
+    EXPECT_EQ(listTitles(list(true, false, std::nullopt, false, true)),
               (QStringList{QStringLiteral("d"), QStringLiteral("c"), QStringLiteral("b"),
                            QStringLiteral("a"), QStringLiteral("e")}));
 }
@@ -261,19 +263,19 @@ TEST_F(WindowListTest, AHistoryLongerThanTheListCostsNoMoreThanItsLookups)
 {
     for (quint32 n = 1; n <= FocusHistory::limit; ++n)
         FocusHistory::shared().use(n);
-    const quint32 recent = open(notesPid, QStringLiteral("Recent"));
-    open(mailPid, QStringLiteral("Other"));
+    const quint32 recent = open(listNotesPid, QStringLiteral("Recent"));
+    open(listMailPid, QStringLiteral("Other"));
     FocusHistory::shared().use(recent);
 
-    EXPECT_EQ(titlesOf(list(false, false, std::nullopt, false, true)),
+    EXPECT_EQ(listTitles(list(false, false, std::nullopt, false, true)),
               (QStringList{QStringLiteral("Recent"), QStringLiteral("Other")}));
 }
 
 TEST_F(WindowListTest, CurrentIsTheSnapshotOfThisDesktopWithoutRecentUse)
 {
-    const quint32 behind = open(notesPid, QStringLiteral("Behind"));
-    open(mailPid, QStringLiteral("Front"));
-    open(mailPid, QStringLiteral("Minimised"), [](SimWindow& w) { w.minimized = true; });
+    const quint32 behind = open(listNotesPid, QStringLiteral("Behind"));
+    open(listMailPid, QStringLiteral("Front"));
+    open(listMailPid, QStringLiteral("Minimised"), [](SimWindow& w) { w.minimized = true; });
     FocusHistory::shared().use(behind);
     QObject context;
 
@@ -282,7 +284,8 @@ TEST_F(WindowListTest, CurrentIsTheSnapshotOfThisDesktopWithoutRecentUse)
         WindowList::current(false, false, thumbnails, &context,
                             [&](QList<WindowItem> items) { got = std::move(items); });
         ASSERT_TRUE(testing_support::waitUntil([&] { return got.has_value(); }));
-        EXPECT_EQ(titlesOf(*got), (QStringList{QStringLiteral("Front"), QStringLiteral("Behind")}))
+        EXPECT_EQ(listTitles(*got),
+                  (QStringList{QStringLiteral("Front"), QStringLiteral("Behind")}))
             << "thumbnails " << thumbnails;
     }
 }
@@ -293,7 +296,7 @@ protected:
     void SetUp() override
     {
         windows().setSpaces({1, 2}, 1);
-        probe_ = open(notesPid, QStringLiteral("Probe"), [](SimWindow& w) { w.space = 2; });
+        probe_ = open(listNotesPid, QStringLiteral("Probe"), [](SimWindow& w) { w.space = 2; });
         if (!WindowFocus::desktop(probe_))
             GTEST_SKIP() << "no desktop lookup in this build";
     }
@@ -312,22 +315,24 @@ TEST_F(WindowListOtherDesktopTest, OnlyLargeTitledOrdinaryWindowsAreListed)
                 more(w);
         };
     };
-    const quint32 square = open(notesPid, QStringLiteral("121 square"), away({10, 20, 121, 121}));
-    open(notesPid, QStringLiteral("Narrow"), away({0, 0, 120, 400}));
-    open(notesPid, QStringLiteral("Low"), away({0, 0, 400, 120}));
-    open(notesPid, QString(), away({0, 0, 400, 400}));
-    open(notesPid, QStringLiteral("Layered"),
+    const quint32 square =
+        open(listNotesPid, QStringLiteral("121 square"), away({10, 20, 121, 121}));
+    open(listNotesPid, QStringLiteral("Narrow"), away({0, 0, 120, 400}));
+    open(listNotesPid, QStringLiteral("Low"), away({0, 0, 400, 120}));
+    open(listNotesPid, QString(), away({0, 0, 400, 400}));
+    open(listNotesPid, QStringLiteral("Layered"),
          away({0, 0, 400, 400}, [](SimWindow& w) { w.layer = 3; }));
-    open(notesPid, QStringLiteral("Transparent"),
+    open(listNotesPid, QStringLiteral("Transparent"),
          away({0, 0, 400, 400}, [](SimWindow& w) { w.alpha = 0; }));
-    open(notesPid, QStringLiteral("Here"));
+    open(listNotesPid, QStringLiteral("Here"));
 
     // Without all desktops, only this desktop's window.
-    EXPECT_EQ(titlesOf(list(false, false, std::nullopt, false)),
+    EXPECT_EQ(listTitles(list(false, false, std::nullopt, false)),
               QStringList{QStringLiteral("Here")});
 
     const QList<WindowItem> items = list(false, false, std::nullopt, true);
-    ASSERT_EQ(titlesOf(items), (QStringList{QStringLiteral("Here"), QStringLiteral("121 square")}));
+    ASSERT_EQ(listTitles(items),
+              (QStringList{QStringLiteral("Here"), QStringLiteral("121 square")}));
     const WindowItem& other = items[1];
     EXPECT_EQ(other.id, QStringLiteral("501-%1-space").arg(square));
     EXPECT_EQ(other.windowID, square);
@@ -336,7 +341,7 @@ TEST_F(WindowListOtherDesktopTest, OnlyLargeTitledOrdinaryWindowsAreListed)
     EXPECT_FALSE(other.isHidden);
     EXPECT_EQ(other.bounds, QRectF(10, 20, 121, 121));
     EXPECT_TRUE(other.element.isApplication());
-    EXPECT_EQ(other.element.pid, notesPid);
+    EXPECT_EQ(other.element.pid, listNotesPid);
     EXPECT_EQ(other.appName, QStringLiteral("Notes"));
 }
 
