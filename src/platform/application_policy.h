@@ -2,9 +2,9 @@
 
 namespace platform {
 
-// How a program presents itself to the desktop: an ordinary application, an accessory that
-// lives in the status area and keeps no entry in the application switcher, or a background
-// program without windows of its own (another program only: this one sets the first two).
+// How a running program presents itself to the desktop: an ordinary application, an
+// accessory that lives in the status area and keeps no entry in the application switcher, or a
+// program that runs in the background with no windows of its own (only other programs are).
 enum class ActivationPolicy { regular, accessory, prohibited };
 
 class ApplicationPolicy {

@@ -2,6 +2,8 @@
 
 #include "platform/suite.h"
 
+#include <QImage>
+
 namespace platform {
 
 std::optional<QString> Workspace::handlerForScheme(const QString& scheme)

@@ -2,7 +2,6 @@
 
 #include "platform/application_policy.h"
 
-#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -11,6 +10,8 @@
 
 #include <optional>
 
+class QImage;
+
 namespace platform {
 
 struct RunningApplication {
@@ -18,6 +19,7 @@ struct RunningApplication {
     std::optional<QString> bundleIdentifier;
     QString name;
     QString executablePath;
+    // An ordinary program with windows, an accessory, or one that runs in the background.
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
     bool operator==(const RunningApplication&) const = default;
 };

@@ -44,7 +44,9 @@ protected:
         application.pid = pid;
         application.name = name;
         application.bundleIdentifier = QStringLiteral("com.example.") + name.toLower();
-        application.activationPolicy = policy;
+        // Listed with its policy before the desktop lists it as a regular one.
+        desktop().workspace().addRunning(
+            {pid, application.bundleIdentifier, name, QString(), policy});
         windows().addApplication(application);
     }
 

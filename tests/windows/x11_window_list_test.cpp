@@ -172,7 +172,6 @@ TEST_F(X11WindowListTest, ListsRealWindowsWithTheirTitlesFrontToBack)
     EXPECT_EQ(oldest.windowID, one);
     EXPECT_EQ(oldest.pid, pidOf(0));
     EXPECT_EQ(oldest.appName, QStringLiteral("xterm"));
-    EXPECT_EQ(oldest.bundleID, QStringLiteral("XTerm")); // the class of its windows
     EXPECT_FALSE(oldest.isMinimized);
 
     // Bringing the first to the front moves it up.

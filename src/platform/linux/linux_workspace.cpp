@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QProcess>
 
 #include <csignal>
@@ -90,7 +91,8 @@ bool LinuxWorkspace::launchApplication(const QString& bundleIdentifier,
 QList<RunningApplication> LinuxWorkspace::runningApplications() const
 {
     QList<RunningApplication> applications;
-    const QList<qint64> withWindows = windows_ ? windows_->pids() : QList<qint64>();
+    // A program with windows is an ordinary one; the rest run in the background.
+    const QList<qint64> withWindows = windows_ ? windows_->pids() : QList<qint64>{};
     const QDir proc(QStringLiteral("/proc"));
     const uid_t me = ::getuid();
     const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -112,17 +114,9 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const
         const QString argv0 = QString::fromLocal8Bit(arguments.left(arguments.indexOf('\0')));
         const QString executable = QFileInfo(folder + QLatin1String("/exe")).symLinkTarget();
         const Bundle bundle = Bundle::forProgramName(argv0, executable);
-        RunningApplication running{pid, bundle.identifier(), bundle.name(), executable,
-                                   ActivationPolicy::prohibited};
-        if (withWindows.contains(pid)) {
-            running.activationPolicy = ActivationPolicy::regular;
-            if (!running.bundleIdentifier) {
-                running.bundleIdentifier = windows_->applicationClass(pid);
-                if (running.name.isEmpty() && running.bundleIdentifier)
-                    running.name = *running.bundleIdentifier;
-            }
-        }
-        applications.append(running);
+        applications.append(
+            {pid, bundle.identifier(), bundle.name(), executable,
+             withWindows.contains(pid) ? ActivationPolicy::regular : ActivationPolicy::prohibited});
     }
     return applications;
 }
@@ -130,13 +124,13 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const
 QImage LinuxWorkspace::genericApplicationIcon() const
 {
     // Drawn once: every program without an icon of its own shows it.
-    if (!genericIcon_) {
+    static std::optional<QImage> icon;
+    if (!icon) {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             return {};
-        genericIcon_ =
-            QIcon::fromTheme(QStringLiteral("application-x-executable")).pixmap(64).toImage();
+        icon = QIcon::fromTheme(QStringLiteral("application-x-executable")).pixmap(64).toImage();
     }
-    return *genericIcon_;
+    return *icon;
 }
 
 std::optional<RunningApplication> LinuxWorkspace::application(qint64 processId) const

@@ -2,10 +2,7 @@
 
 #include "platform/workspace.h"
 
-#include <QImage>
-
 #include <memory>
-#include <optional>
 
 namespace platform {
 
@@ -15,8 +12,7 @@ class X11Windows;
 // (`programFolder`); other URLs and files go to xdg-open. The front program, activation and
 // hiding go through the X11 windows (`windows`, may be null: then there is no front program
 // and nothing can be activated); a program outside the suite is identified by the class of its
-// windows. A program with windows on the display is a regular one; any other process runs in
-// the background.
+// windows.
 class LinuxWorkspace final : public Workspace {
     Q_OBJECT
 public:
@@ -51,7 +47,6 @@ private:
 
     QString programFolder_;
     std::shared_ptr<X11Windows> windows_;
-    mutable std::optional<QImage> genericIcon_;
 };
 
 } // namespace platform

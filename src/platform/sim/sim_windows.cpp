@@ -768,8 +768,8 @@ void SimWindows::addApplication(const SimApplication& application)
             return app.processId == application.pid;
         });
         if (!listed)
-            workspace_->addRunning({application.pid, application.bundleIdentifier, application.name,
-                                    QString(), application.activationPolicy});
+            workspace_->addRunning(
+                {application.pid, application.bundleIdentifier, application.name, QString()});
     }
 }
 

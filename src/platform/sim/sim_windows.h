@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/accessibility.h"
-#include "platform/application_policy.h"
 #include "platform/clock.h"
 #include "platform/displays.h"
 #include "platform/window_server.h"
@@ -45,6 +44,8 @@ struct SimApplication {
     qint64 pid = 0;
     QString name;
     std::optional<QString> bundleIdentifier;
+    // Null: the program has no icon of its own.
+    QImage icon;
     QList<SimMenu> menuBar;
     // Nothing: the attribute cannot be read.
     std::optional<bool> enhancedUserInterface;
@@ -55,9 +56,6 @@ struct SimApplication {
     std::optional<QString> focusedElementRole;
     // Every request waits for the messaging time-out and fails.
     bool hung = false;
-    ActivationPolicy activationPolicy = ActivationPolicy::regular;
-    // Null: the program has no icon of its own.
-    QImage icon;
 };
 
 // A simulated window. Frames are in the accessibility space.
@@ -76,14 +74,14 @@ struct SimWindow {
     std::optional<QSizeF> lateSize;
     // Left out of the program's "AXWindows" (its element is still reachable by remote token).
     bool missingFromAccessibility = false;
+    // The private call fails to give its number.
+    bool numberUnreadable = false;
     double alpha = 1;
     qint64 layer = 0;
     // The desktop it is on.
     qint64 space = 1;
     // The identifier its element has in the program (remote tokens); 0: number + 1000.
     quint64 elementIdentifier = 0;
-    // The private call fails to give its number.
-    bool numberUnreadable = false;
 };
 
 // The simulated desktop's programs and windows: its accessibility interface, window server and
