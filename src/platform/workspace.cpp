@@ -2,6 +2,8 @@
 
 #include "platform/suite.h"
 
+#include <QImage>
+
 namespace platform {
 
 std::optional<QString> Workspace::handlerForScheme(const QString& scheme)
@@ -22,6 +24,16 @@ bool Workspace::hasApplication(const QString&) const
 bool Workspace::openApplication(const QString&, const QStringList&)
 {
     return false;
+}
+
+QImage Workspace::applicationIcon(qint64) const
+{
+    return {};
+}
+
+QImage Workspace::genericApplicationIcon() const
+{
+    return {};
 }
 
 } // namespace platform

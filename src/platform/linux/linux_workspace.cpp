@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QProcess>
 
 #include <csignal>
@@ -88,6 +91,8 @@ bool LinuxWorkspace::launchApplication(const QString& bundleIdentifier,
 QList<RunningApplication> LinuxWorkspace::runningApplications() const
 {
     QList<RunningApplication> applications;
+    // A program with windows is an ordinary one; the rest run in the background.
+    const QList<qint64> withWindows = windows_ ? windows_->pids() : QList<qint64>{};
     const QDir proc(QStringLiteral("/proc"));
     const uid_t me = ::getuid();
     const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -109,9 +114,23 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const
         const QString argv0 = QString::fromLocal8Bit(arguments.left(arguments.indexOf('\0')));
         const QString executable = QFileInfo(folder + QLatin1String("/exe")).symLinkTarget();
         const Bundle bundle = Bundle::forProgramName(argv0, executable);
-        applications.append({pid, bundle.identifier(), bundle.name(), executable});
+        applications.append(
+            {pid, bundle.identifier(), bundle.name(), executable,
+             withWindows.contains(pid) ? ActivationPolicy::regular : ActivationPolicy::prohibited});
     }
     return applications;
+}
+
+QImage LinuxWorkspace::genericApplicationIcon() const
+{
+    // Drawn once: every program without an icon of its own shows it.
+    static std::optional<QImage> icon;
+    if (!icon) {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return {};
+        icon = QIcon::fromTheme(QStringLiteral("application-x-executable")).pixmap(64).toImage();
+    }
+    return *icon;
 }
 
 std::optional<RunningApplication> LinuxWorkspace::application(qint64 processId) const

@@ -29,6 +29,8 @@ public:
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
     QList<RunningApplication> runningApplications() const override;
+    // The icon theme's icon for executables (none without a graphical application).
+    QImage genericApplicationIcon() const override;
     std::optional<RunningApplication> frontmostApplication() const override;
     bool activate(qint64 processId) override;
     bool hide(qint64 processId) override;

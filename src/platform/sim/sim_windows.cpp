@@ -651,6 +651,8 @@ AXError SimWindows::getWindow(const AXElement& element, quint32* windowNumber)
     const SimWindow* found = findWindow(lowOf(element.handle));
     if (!found || found->pid != element.pid)
         return AXError::invalidElement;
+    if (found->numberUnreadable)
+        return AXError::failure;
     *windowNumber = found->number;
     return AXError::success;
 }

@@ -5,6 +5,7 @@
 #include "platform/displays.h"
 #include "platform/window_server.h"
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -43,6 +44,8 @@ struct SimApplication {
     qint64 pid = 0;
     QString name;
     std::optional<QString> bundleIdentifier;
+    // Null: the program has no icon of its own.
+    QImage icon;
     QList<SimMenu> menuBar;
     // Nothing: the attribute cannot be read.
     std::optional<bool> enhancedUserInterface;
@@ -71,6 +74,8 @@ struct SimWindow {
     std::optional<QSizeF> lateSize;
     // Left out of the program's "AXWindows" (its element is still reachable by remote token).
     bool missingFromAccessibility = false;
+    // The private call fails to give its number.
+    bool numberUnreadable = false;
     double alpha = 1;
     qint64 layer = 0;
     // The desktop it is on.
