@@ -2,7 +2,7 @@
 
 #include "app/clipboard_controller.h"
 #include "app/controller_commands.h"
-#include "app/instant_desktop.h"
+#include "core/instant_desktop.h"
 #include "app/launcher_controller.h"
 #include "app/menu_keys.h"
 #include "app/recorder.h"
