@@ -2,9 +2,10 @@
 
 namespace platform {
 
-// How the running program presents itself to the desktop: an ordinary application, or an
-// accessory that lives in the status area and keeps no entry in the application switcher.
-enum class ActivationPolicy { regular, accessory };
+// How a running program presents itself to the desktop: an ordinary application, an
+// accessory that lives in the status area and keeps no entry in the application switcher, or a
+// program that runs in the background with no windows of its own (only other programs are).
+enum class ActivationPolicy { regular, accessory, prohibited };
 
 class ApplicationPolicy {
 public:
