@@ -67,11 +67,6 @@ void AppNeighbours::finderRevealShow(const QString&)
     notYet("FinderReveal");
 }
 
-void AppNeighbours::windowEventsStart()
-{
-    notYet("WindowEvents");
-}
-void AppNeighbours::windowEventsRebuild() {}
 void AppNeighbours::focusHistoryStart()
 {
     notYet("FocusHistory");
