@@ -20,12 +20,12 @@ const QString elementDestroyed = QStringLiteral("AXUIElementDestroyed");
 const QString windowMoved = QStringLiteral("AXWindowMoved");
 const QString windowResized = QStringLiteral("AXWindowResized");
 
-qint32 ownPid()
+qint32 eventsOwnPid()
 {
     return qint32(QCoreApplication::applicationPid());
 }
 
-bool isTrusted()
+bool mayObserve()
 {
     return platform::Platform::current().accessibility().isProcessTrusted();
 }
@@ -103,7 +103,7 @@ void WindowEvents::rebuild()
     for (const platform::RunningApplication& application : running) {
         const auto pid = qint32(application.processId);
         if (application.activationPolicy != platform::ActivationPolicy::regular ||
-            pid == ownPid() || observers_.count(pid) > 0 || !isTrusted())
+            pid == eventsOwnPid() || observers_.count(pid) > 0 || !mayObserve())
             continue;
         addObserver(pid);
     }
@@ -121,7 +121,7 @@ void WindowEvents::watch(const QList<platform::AXElement>& windows, qint32 pid)
 void WindowEvents::observe(const platform::RunningApplication& application)
 {
     const auto pid = qint32(application.processId);
-    if (pid == ownPid() || observers_.count(pid) > 0 || !isTrusted())
+    if (pid == eventsOwnPid() || observers_.count(pid) > 0 || !mayObserve())
         return;
     addObserver(pid);
 }

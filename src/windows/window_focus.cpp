@@ -28,10 +28,10 @@ constexpr auto raiseAfterSteps = 450ms;
 // How long the front-process path has to bring the window on screen.
 constexpr auto onScreenCheckDelay = 800ms;
 
-constexpr int leftArrowKeyCode = 123;
-constexpr int rightArrowKeyCode = 124;
+constexpr int desktopLeftKey = 123;
+constexpr int desktopRightKey = 124;
 // The numeric-pad and secondary-function flags the system's arrow keys carry.
-constexpr std::uint64_t arrowKeyFlags = 0xA00000;
+constexpr std::uint64_t desktopKeyFlags = 0xA00000;
 
 // Every kind of desktop (user, full-screen, system).
 constexpr int allSpacesMask = 7;
@@ -44,8 +44,8 @@ void stepDesktop(int direction)
 {
     const bool instant = PrefsStore::shared().snapshot()->snapping.instantDesktopSwitch;
     if (!instant) {
-        SyntheticKeys::post(direction > 0 ? rightArrowKeyCode : leftArrowKeyCode,
-                            platform::event_flags::control | arrowKeyFlags,
+        SyntheticKeys::post(direction > 0 ? desktopRightKey : desktopLeftKey,
+                            platform::event_flags::control | desktopKeyFlags,
                             platform::EventTapLocation::hid);
         return;
     }
@@ -53,7 +53,7 @@ void stepDesktop(int direction)
     InstantDesktop::shared().post(4, 2.0 * direction, 400.0 * direction);
 }
 
-bool isRunning(qint64 pid)
+bool programRuns(qint64 pid)
 {
     const QList<platform::RunningApplication> running =
         platform::Platform::current().workspace().runningApplications();
@@ -62,7 +62,7 @@ bool isRunning(qint64 pid)
 }
 
 // A whole number stored in a property list, whatever its width; nothing for anything else.
-std::optional<qint64> integerOf(const QVariant& value)
+std::optional<qint64> plistInteger(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Int:
@@ -76,7 +76,7 @@ std::optional<qint64> integerOf(const QVariant& value)
     }
 }
 
-bool isDictionary(const QVariant& value)
+bool isPlistDictionary(const QVariant& value)
 {
     return value.typeId() == QMetaType::QVariantMap;
 }
@@ -87,18 +87,18 @@ std::optional<DesktopPosition> positionOn(const QVariantMap& display, qint64 spa
 {
     const QVariant spaces = display.value(QStringLiteral("Spaces"));
     const QVariant current = display.value(QStringLiteral("Current Space"));
-    if (spaces.typeId() != QMetaType::QVariantList || !isDictionary(current))
+    if (spaces.typeId() != QMetaType::QVariantList || !isPlistDictionary(current))
         return std::nullopt;
     const std::optional<qint64> currentID =
-        integerOf(current.toMap().value(QStringLiteral("ManagedSpaceID")));
+        plistInteger(current.toMap().value(QStringLiteral("ManagedSpaceID")));
     if (!currentID)
         return std::nullopt;
     QList<qint64> ids;
     for (const QVariant& entry : spaces.toList()) {
-        if (!isDictionary(entry))
+        if (!isPlistDictionary(entry))
             return std::nullopt;
         if (const std::optional<qint64> id =
-                integerOf(entry.toMap().value(QStringLiteral("ManagedSpaceID"))))
+                plistInteger(entry.toMap().value(QStringLiteral("ManagedSpaceID"))))
             ids.append(*id);
     }
     const qsizetype index = ids.indexOf(space);
@@ -151,7 +151,7 @@ std::optional<DesktopPosition> WindowFocus::desktop(quint32 windowID)
         return std::nullopt;
     const qint64 space = windowSpaces.first();
     const QVariantList displays = spaces->copyManagedDisplaySpaces(connection);
-    if (!std::all_of(displays.begin(), displays.end(), isDictionary))
+    if (!std::all_of(displays.begin(), displays.end(), isPlistDictionary))
         return std::nullopt;
     for (const QVariant& display : displays) {
         if (const std::optional<DesktopPosition> position = positionOn(display.toMap(), space))
@@ -177,7 +177,7 @@ void WindowFocus::raiseVisible(qint32 pid, quint32 windowID)
     const AXElement window = *found;
     if (AX::attr<bool>(window, QStringLiteral("AXMinimized")).value_or(false))
         accessibility.setAttributeValue(window, QStringLiteral("AXMinimized"), false);
-    if (isRunning(pid)) {
+    if (programRuns(pid)) {
         platform::Workspace& workspace = platform.workspace();
         if (workspace.isHidden(pid))
             workspace.unhide(pid);
@@ -198,9 +198,9 @@ void WindowFocus::skylightFocus(qint32 pid, quint32 windowID)
         platform::Platform& now = platform::Platform::current();
         const QList<QVariantMap> shown = now.windowServer().copyWindowInfo(true);
         const bool onScreen = std::any_of(shown.begin(), shown.end(), [windowID](const auto& e) {
-            return integerOf(e.value(QStringLiteral("kCGWindowNumber"))) == qint64(windowID);
+            return plistInteger(e.value(QStringLiteral("kCGWindowNumber"))) == qint64(windowID);
         });
-        if (!onScreen && isRunning(pid))
+        if (!onScreen && programRuns(pid))
             now.workspace().activateAllWindows(pid);
     });
     platform::WindowServer::FrontProcess* front = platform.windowServer().frontProcess();
