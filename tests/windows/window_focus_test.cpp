@@ -269,4 +269,96 @@ TEST_F(WindowFocusTest, DesktopIsUnknownWithoutTheCallsOrForAWindowThatIsGone)
     EXPECT_EQ(WindowFocus::desktop(window), std::nullopt);
 }
 
+// A window server whose desktop lists each case writes, as the system may give them.
+class ScriptedSpaces final : public platform::WindowServer, public platform::WindowServer::Spaces {
+public:
+    QList<QVariantMap> copyWindowInfo(bool) override { return {}; }
+    platform::WindowServer::Spaces* spaces() override { return this; }
+    int mainConnectionID() override { return 9; }
+    QList<qint64> copySpacesForWindows(int connection, int mask,
+                                       const QList<quint32>& windows) override
+    {
+        asked = QStringLiteral("%1 %2 %3").arg(connection).arg(mask).arg(windows.value(0));
+        return windowSpaces;
+    }
+    QVariantList copyManagedDisplaySpaces(int) override { return displays; }
+
+    QList<qint64> windowSpaces;
+    QVariantList displays;
+    QString asked;
+};
+
+QVariantMap space(const QVariant& id)
+{
+    return {{QStringLiteral("ManagedSpaceID"), id}};
+}
+
+QVariantMap display(const QVariantList& spaces, const QVariant& current)
+{
+    QVariantMap made{{QStringLiteral("Spaces"), spaces}};
+    if (current.isValid())
+        made.insert(QStringLiteral("Current Space"), current);
+    return made;
+}
+
+struct DesktopList {
+    const char* name;
+    QList<qint64> windowSpaces;
+    QVariantList displays;
+    std::optional<DesktopPosition> answer;
+};
+
+class WindowFocusDesktopList : public WindowFocusTest,
+                               public testing::WithParamInterface<DesktopList> {};
+
+TEST_P(WindowFocusDesktopList, ReadsOnlyWhatIsWellFormed)
+{
+    auto server = std::make_shared<ScriptedSpaces>();
+    server->windowSpaces = GetParam().windowSpaces;
+    server->displays = GetParam().displays;
+    platform::Platform::Services services = desktop().services(platform::Bundle::main());
+    services.windowServer = server;
+    platform::Platform scripted(std::move(services));
+    platform::ScopedPlatform installation(scripted);
+
+    EXPECT_EQ(WindowFocus::desktop(77), GetParam().answer);
+    // Every kind of desktop, for the one window, on the main connection.
+    EXPECT_EQ(server->asked, "9 7 77");
+}
+
+const QVariantMap sideDisplay = display({space(5), space(6)}, space(6));
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, WindowFocusDesktopList,
+    testing::Values(
+        DesktopList{"WindowOnNoDesktop", {}, {sideDisplay}, std::nullopt},
+        DesktopList{"FirstOfTheWindowsDesktops", {6, 5}, {sideDisplay}, DesktopPosition{1, 1}},
+        DesktopList{"ADisplayThatIsNoDictionarySpoilsAll",
+                    {5},
+                    {QStringLiteral("display"), sideDisplay},
+                    std::nullopt},
+        DesktopList{"ADisplayWithoutCurrentDesktopIsPassedOver",
+                    {5},
+                    {display({space(5)}, {}), sideDisplay},
+                    DesktopPosition{0, 1}},
+        DesktopList{"ACurrentDesktopWithoutWholeNumberIsPassedOver",
+                    {5},
+                    {display({space(5)}, space(QStringLiteral("5"))), sideDisplay},
+                    DesktopPosition{0, 1}},
+        DesktopList{"ADesktopListWithANonDictionaryIsPassedOver",
+                    {5},
+                    {display({space(5), 3}, space(5)), sideDisplay},
+                    DesktopPosition{0, 1}},
+        DesktopList{"EntriesWithoutANumberAreLeftOut",
+                    {6},
+                    {display({QVariantMap(), space(5), space(2.5), space(6)}, space(5))},
+                    DesktopPosition{1, 0}},
+        DesktopList{"TheFirstOccurrenceCounts",
+                    {5},
+                    {display({space(7), space(5), space(5)}, space(7))},
+                    DesktopPosition{1, 0}},
+        DesktopList{
+            "TheShownDesktopMustBeListedToo", {5}, {display({space(5)}, space(8))}, std::nullopt}),
+    [](const testing::TestParamInfo<DesktopList>& info) { return info.param.name; });
+
 } // namespace
