@@ -72,15 +72,28 @@ protected:
     void TearDown() override
     {
         events_.reset();
-        installation_.reset();
-        platform_.reset();
-        desktop_.reset();
-        windows_.reset();
         if (connection_) {
             for (const xcb_window_t window : std::as_const(opened_))
                 xcb_destroy_window(connection_, window);
             xcb_ewmh_request_change_current_desktop(&ewmh_, 0, 0, XCB_CURRENT_TIME);
             xcb_flush(connection_);
+            // The next test's connection may get the same window ids: the manager lets go of
+            // these first.
+            if (windows_)
+                EXPECT_TRUE(testing_support::waitUntil([&] {
+                    const QList<QVariantMap> listed =
+                        windows_->windowServer().copyWindowInfo(false);
+                    return std::none_of(listed.begin(), listed.end(), [&](const auto& entry) {
+                        return opened_.contains(xcb_window_t(
+                            entry.value(QStringLiteral("kCGWindowNumber")).toLongLong()));
+                    });
+                }));
+        }
+        installation_.reset();
+        platform_.reset();
+        desktop_.reset();
+        windows_.reset();
+        if (connection_) {
             if (ewmh_.connection)
                 xcb_ewmh_connection_wipe(&ewmh_);
             xcb_disconnect(connection_);
