@@ -52,13 +52,14 @@ protected:
             xcb_flush(connection_);
             // The next test's connection may get the same window ids: the manager lets go of
             // these first.
-            if (windows_)
+            if (windows_) {
                 EXPECT_TRUE(waitFor([&] {
                     const QList<quint32> listed = numbers(false);
                     return std::none_of(opened_.begin(), opened_.end(), [&](xcb_window_t window) {
                         return listed.contains(window);
                     });
                 }));
+            }
         }
         windows_.reset();
         if (connection_) {

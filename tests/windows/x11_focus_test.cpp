@@ -79,7 +79,7 @@ protected:
             xcb_flush(connection_);
             // The next test's connection may get the same window ids: the manager lets go of
             // these first.
-            if (windows_)
+            if (windows_) {
                 EXPECT_TRUE(testing_support::waitUntil([&] {
                     const QList<QVariantMap> listed =
                         windows_->windowServer().copyWindowInfo(false);
@@ -88,6 +88,7 @@ protected:
                             entry.value(QStringLiteral("kCGWindowNumber")).toLongLong()));
                     });
                 }));
+            }
         }
         installation_.reset();
         platform_.reset();
