@@ -2,7 +2,6 @@
 
 #include "app/clipboard_controller.h"
 #include "app/controller_commands.h"
-#include "app/instant_desktop.h"
 #include "app/launcher_controller.h"
 #include "app/menu_keys.h"
 #include "app/recorder.h"
@@ -12,6 +11,7 @@
 #include "app/taskbar_model.h"
 #include "core/apple_script.h"
 #include "core/capture_link.h"
+#include "core/instant_desktop.h"
 #include "core/log.h"
 #include "input/desktop_clutter.h"
 #include "input/event_tap.h"

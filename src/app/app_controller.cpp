@@ -25,6 +25,7 @@
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
 #include "windows/ax.h"
+#include "windows/window_events.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -151,9 +152,9 @@ void AppController::launch()
             self->startEventTapIfTrusted();
             neighbours->mouseDevicesStart();
         }
-        neighbours->windowEventsRebuild();
+        WindowEvents::shared().rebuild();
     });
-    neighbours_.windowEventsStart();
+    WindowEvents::shared().start();
     neighbours_.focusHistoryStart();
     if (store_->config().layouts.enabled)
         neighbours_.layoutAutoRestoreStart();
@@ -341,7 +342,7 @@ void AppController::recoverAfterWake()
     } else if (context_.platform->accessibility().isProcessTrusted()) {
         tap.start();
     }
-    neighbours_.windowEventsRebuild();
+    WindowEvents::shared().rebuild();
     neighbours_.appIndexRebuild();
     neighbours_.taskbarModelRefresh();
     runApplyList();

@@ -68,11 +68,6 @@ void AppNeighbours::finderRevealShow(const QString&)
     notYet("FinderReveal");
 }
 
-void AppNeighbours::windowEventsStart()
-{
-    notYet("WindowEvents");
-}
-void AppNeighbours::windowEventsRebuild() {}
 void AppNeighbours::focusHistoryStart()
 {
     FocusHistory::shared().start();

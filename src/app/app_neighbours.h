@@ -45,8 +45,6 @@ public:
     virtual void finderRevealShow(const QString& path);
 
     // Windows.
-    virtual void windowEventsStart();
-    virtual void windowEventsRebuild();
     virtual void focusHistoryStart();
     virtual void layoutAutoRestoreStart();
 

@@ -4,6 +4,7 @@
 #include "core/menu_key_mode.h"
 #include "core/recording_key_feed.h"
 #include "core/seam.h"
+#include "core/synthetic_keys.h"
 #include "input/main_thread_channel.h"
 #include "platform/platform.h"
 
@@ -91,18 +92,7 @@ void EventTap::enable()
 void EventTap::post(int keyCode, int mods, quint64 extraFlags, TapLocation tap)
 {
     Q_ASSERT_X(keyCode >= 0 && keyCode <= 0xFFFF, "EventTap::post", "key code out of range");
-    platform::Platform* platform = platform::Platform::currentIfInstalled();
-    if (!platform || keyCode < 0 || keyCode > 0xFFFF)
-        return;
-    const std::uint64_t flags = extraFlags | modifierFlags(Mods::fromRawValue(mods));
-    const platform::EventSource source{.state = platform::EventSourceState::combinedSession,
-                                       .userData = ownEventMarker};
-    for (const bool down : {true, false}) {
-        InputEvent event = InputEvent::keyboard(&source, keyCode, down);
-        event.setFlags(flags);
-        event.setIntegerField(EventField::eventSourceUserData, ownEventMarker);
-        platform->eventStream().post(event, tap);
-    }
+    SyntheticKeys::post(keyCode, extraFlags | modifierFlags(Mods::fromRawValue(mods)), tap);
 }
 
 InputEvent* EventTap::handle(Type type, InputEvent& event)

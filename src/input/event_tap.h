@@ -2,6 +2,7 @@
 
 #include "core/action.h"
 #include "core/atomic_flag.h"
+#include "core/synthetic_keys.h"
 #include "input/shortcut_cache.h"
 #include "platform/event_stream.h"
 #include "settings/hot_key.h"
@@ -38,7 +39,7 @@ using TapLocation = platform::EventTapLocation;
 class EventTap {
 public:
     // Written into the source user-data field of every synthetic event the program makes.
-    static constexpr std::int64_t ownEventMarker = 0x5456'4C4E;
+    static constexpr std::int64_t ownEventMarker = SyntheticKeys::ownEventMarker;
     // The label of the tap's thread.
     static constexpr const char* threadName = "Tavelin.EventTap";
     // The event types the tap asks for: keys, modifiers, scrolling, every button and pointer

@@ -12,6 +12,8 @@ AXError AXNotificationObserver::addNotification(const AXElement& element,
     if (element.pid != pid_)
         return AXError::illegalArgument;
     std::lock_guard lock(mutex_);
+    if (element.isApplication() && refused_.contains(notification))
+        return AXError::failure;
     registrations_.append({element.handle, notification});
     return AXError::success;
 }
@@ -22,6 +24,12 @@ AXError AXNotificationObserver::removeNotification(const AXElement& element,
     std::lock_guard lock(mutex_);
     return registrations_.removeOne(qMakePair(element.handle, notification)) ? AXError::success
                                                                              : AXError::noValue;
+}
+
+void AXNotificationObserver::setRefusedOnApplication(QStringList notifications)
+{
+    std::lock_guard lock(mutex_);
+    refused_ = std::move(notifications);
 }
 
 void AXNotificationObserver::deliver(qint64 pid, quint64 handle, const QString& notification)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QStringList>
 
 #include <mutex>
 
@@ -21,6 +22,8 @@ public:
 
     AXError addNotification(const AXElement& element, const QString& notification) override;
     AXError removeNotification(const AXElement& element, const QString& notification) override;
+    // Notifications the program will not register on its own element (handle 0).
+    void setRefusedOnApplication(QStringList notifications);
     // Any thread.
     void deliver(qint64 pid, quint64 handle, const QString& notification);
 
@@ -29,6 +32,7 @@ private:
     const Qt::ConnectionType delivery_;
     std::mutex mutex_;
     QList<QPair<quint64, QString>> registrations_;
+    QStringList refused_;
 };
 
 } // namespace platform

@@ -68,6 +68,9 @@ public:
     // Brings the program to the front with its frontmost window. False when it does not run
     // or cannot be activated.
     virtual bool activate(qint64 processId) = 0;
+    // The same with every window of the program brought forward, its frontmost in front.
+    // Where the backend cannot tell the two apart, a plain activation.
+    virtual bool activateAllWindows(qint64 processId) { return activate(processId); }
     // Hides every window of the program, and shows them again.
     virtual bool hide(qint64 processId) = 0;
     virtual bool unhide(qint64 processId) = 0;

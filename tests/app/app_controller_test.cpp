@@ -70,6 +70,7 @@ protected:
 
     RecordingNeighbours fake_;
     RecordingEventTap tap_{fake_};
+    RecordingWindowEvents windowEvents_{fake_};
     QStringList featureCalls_;
     neighbour_fakes::FakeRecorder recorder_{featureCalls_};
     neighbour_fakes::FakeTimedScreenshots timedShots_{featureCalls_};

@@ -2,6 +2,7 @@
 
 #include "app/app_neighbours.h"
 #include "input/event_tap.h"
+#include "windows/window_events.h"
 
 #include <QStringList>
 
@@ -33,8 +34,6 @@ public:
     void pointerAccelerationApply() override { note("PointerAccelerationController.apply"); }
     void pointerAccelerationRestore() override { note("PointerAccelerationController.restore"); }
     void finderRevealShow(const QString& path) override { note("FinderReveal.show " + path); }
-    void windowEventsStart() override { note("WindowEvents.start"); }
-    void windowEventsRebuild() override { note("WindowEvents.rebuild"); }
     void focusHistoryStart() override { note("FocusHistory.start"); }
     void layoutAutoRestoreStart() override { note("LayoutAutoRestore.start"); }
     void appIndexRebuild() override { note("AppIndex.rebuild"); }
@@ -98,6 +97,22 @@ public:
 
 // The event tap's life as the controller steers it, written into the neighbours' list of calls;
 // whether a tap exists and is disabled is scripted. Installed for its lifetime.
+// The window events' start and rebuild, in the same list.
+class RecordingWindowEvents final : public WindowEvents {
+public:
+    explicit RecordingWindowEvents(RecordingNeighbours& neighbours) : neighbours_(neighbours)
+    {
+        install(this);
+    }
+    ~RecordingWindowEvents() override { install(nullptr); }
+
+    void start() override { neighbours_.note("WindowEvents.start"); }
+    void rebuild() override { neighbours_.note("WindowEvents.rebuild"); }
+
+private:
+    RecordingNeighbours& neighbours_;
+};
+
 class RecordingEventTap final : public EventTap {
 public:
     explicit RecordingEventTap(RecordingNeighbours& neighbours) : neighbours_(neighbours)

@@ -46,11 +46,23 @@ protected:
 
     void TearDown() override
     {
-        windows_.reset();
         if (connection_) {
             for (const xcb_window_t window : std::as_const(opened_))
                 xcb_destroy_window(connection_, window);
             xcb_flush(connection_);
+            // The next test's connection may get the same window ids: the manager lets go of
+            // these first.
+            if (windows_) {
+                EXPECT_TRUE(waitFor([&] {
+                    const QList<quint32> listed = numbers(false);
+                    return std::none_of(opened_.begin(), opened_.end(), [&](xcb_window_t window) {
+                        return listed.contains(window);
+                    });
+                }));
+            }
+        }
+        windows_.reset();
+        if (connection_) {
             if (ewmh_.connection)
                 xcb_ewmh_connection_wipe(&ewmh_);
             xcb_disconnect(connection_);
@@ -221,8 +233,11 @@ TEST_F(X11WindowsTest, SizeWritesKeepTheMinimumAndTheIncrements)
     const QSizeF decorations = start - QSizeF(300, 190);
     windows_->setAttributeValue(element(window), QStringLiteral("AXSize"),
                                 QSizeF(50, 50) + decorations);
-    EXPECT_TRUE(
-        waitFor([&] { return read<QSizeF>(window, "AXSize") == QSizeF(200, 150) + decorations; }));
+    EXPECT_TRUE(waitFor([&] {
+        return read<QSizeF>(window, "AXSize") == QSizeF(200, 150) + decorations;
+    })) << read<QSizeF>(window, "AXSize")->width()
+        << "x" << read<QSizeF>(window, "AXSize")->height() << " start " << start.width() << "x"
+        << start.height();
     windows_->setAttributeValue(element(window), QStringLiteral("AXSize"),
                                 QSizeF(255, 199) + decorations);
     EXPECT_TRUE(waitFor([&] {
@@ -311,6 +326,59 @@ TEST_F(X11WindowsTest, DesktopsAreTheSpaces)
     }));
     xcb_ewmh_request_change_current_desktop(&ewmh_, screenNumber_, 0, XCB_CURRENT_TIME);
     xcb_flush(connection_);
+}
+
+TEST_F(X11WindowsTest, RaisingAWindowOnAnotherDesktopShowsThatDesktopFirst)
+{
+    platform::WindowServer::Spaces* spaces = windows_->windowServer().spaces();
+    ASSERT_TRUE(spaces);
+    const auto shownDesktop = [&] {
+        return spaces->copyManagedDisplaySpaces(spaces->mainConnectionID())
+            .value(0)
+            .toMap()
+            .value(QStringLiteral("Current Space"))
+            .toMap()
+            .value("ManagedSpaceID");
+    };
+    // From the first desktop, whatever an earlier test left shown.
+    xcb_ewmh_request_change_current_desktop(&ewmh_, screenNumber_, 0, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+    ASSERT_TRUE(waitFor([&] { return shownDesktop() == 1; }));
+    const xcb_window_t away = open("Far", {200, 200});
+    open("Near", {200, 200});
+    xcb_ewmh_request_change_wm_desktop(&ewmh_, screenNumber_, away, 1,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_flush(connection_);
+    ASSERT_TRUE(waitFor([&] { return !numbers(true).contains(away); }));
+
+    // The manager refuses to activate a window on another desktop: raising it goes there.
+    ASSERT_EQ(windows_->performAction(element(away), QStringLiteral("AXRaise")), AXError::success);
+    EXPECT_TRUE(waitFor([&] { return read<bool>(away, "AXMain") == true; }));
+    EXPECT_TRUE(waitFor([&] { return numbers(true).value(0) == away; }));
+    EXPECT_EQ(shownDesktop(), 2);
+    xcb_ewmh_request_change_current_desktop(&ewmh_, screenNumber_, 0, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+}
+
+TEST_F(X11WindowsTest, FocusMovingBetweenWindowsOfOneProgramIsTold)
+{
+    const xcb_window_t back = open("First", {200, 200});
+    const xcb_window_t front = open("Second", {200, 200});
+    ASSERT_TRUE(waitFor([&] { return read<bool>(front, "AXMain") == true; }));
+    const std::unique_ptr<platform::AXObserver> observer =
+        windows_->createObserver(QCoreApplication::applicationPid());
+    ASSERT_TRUE(observer);
+    const AXElement application{QCoreApplication::applicationPid(), 0, 0};
+    QStringList told;
+    for (const char* name : {"AXFocusedWindowChanged", "AXMainWindowChanged"})
+        observer->addNotification(application, QString::fromLatin1(name));
+    QObject::connect(observer.get(), &platform::AXObserver::notified,
+                     [&](const AXElement&, const QString& name) { told.append(name); });
+
+    // The program in front stays the same.
+    windows_->performAction(element(back), QStringLiteral("AXRaise"));
+    EXPECT_TRUE(waitFor([&] { return told.size() >= 2; }));
+    EXPECT_EQ(told.mid(0, 2), (QStringList{"AXFocusedWindowChanged", "AXMainWindowChanged"}));
 }
 
 TEST_F(X11WindowsTest, TheWorkAreaLeavesOutAPanelsReservedBand)

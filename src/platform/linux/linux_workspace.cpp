@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QProcess>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -32,7 +33,48 @@ LinuxWorkspace::LinuxWorkspace(QString programFolder, std::shared_ptr<X11Windows
             if (const std::optional<RunningApplication> front = application(pid))
                 emit applicationActivated(*front);
         });
+        windows_->setProgramsHandler([this](qint64 pid, bool appeared) {
+            if (appeared)
+                programAppeared(pid);
+            else
+                programMayHaveEnded(pid, /*again=*/true);
+        });
     }
+}
+
+void LinuxWorkspace::programAppeared(qint64 processId)
+{
+    if (withWindows_.contains(processId))
+        return;
+    std::optional<RunningApplication> launched = application(processId);
+    if (!launched)
+        return;
+    launched->activationPolicy = ActivationPolicy::regular;
+    withWindows_.insert(processId, *launched);
+    emit applicationLaunched(*launched);
+}
+
+void LinuxWorkspace::programMayHaveEnded(qint64 processId, bool again)
+{
+    if (isRunning(processId)) {
+        // A program usually ends a moment after its last window; one that lives on without
+        // windows stays listed.
+        if (again)
+            QTimer::singleShot(std::chrono::milliseconds(500), this,
+                               [this, processId] { programMayHaveEnded(processId, false); });
+        return;
+    }
+    // One that had windows before this workspace was made is known by its number alone.
+    RunningApplication ended = withWindows_.take(processId);
+    ended.processId = processId;
+    emit applicationTerminated(ended);
+}
+
+bool LinuxWorkspace::isRunning(qint64 processId)
+{
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(processId));
+    // A zombie has an empty command line.
+    return cmdline.open(QIODevice::ReadOnly) && !cmdline.read(1).isEmpty();
 }
 
 bool LinuxWorkspace::startDetached(const QString& program, const QStringList& arguments,
@@ -165,6 +207,11 @@ std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const
 bool LinuxWorkspace::activate(qint64 processId)
 {
     return windows_ && windows_->activate(processId);
+}
+
+bool LinuxWorkspace::activateAllWindows(qint64 processId)
+{
+    return windows_ && windows_->activateAllWindows(processId);
 }
 
 bool LinuxWorkspace::hide(qint64 processId)

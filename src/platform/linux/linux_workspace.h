@@ -2,6 +2,8 @@
 
 #include "platform/workspace.h"
 
+#include <QHash>
+
 #include <memory>
 
 namespace platform {
@@ -33,6 +35,7 @@ public:
     QImage genericApplicationIcon() const override;
     std::optional<RunningApplication> frontmostApplication() const override;
     bool activate(qint64 processId) override;
+    bool activateAllWindows(qint64 processId) override;
     bool hide(qint64 processId) override;
     bool unhide(qint64 processId) override;
     bool isHidden(qint64 processId) const override;
@@ -44,9 +47,15 @@ private:
                        const QString& workingFolder = {}) const;
 
     std::optional<RunningApplication> application(qint64 processId) const;
+    // A program counts as launched when its first window appears, and as terminated when its
+    // process has ended after its last window went.
+    void programAppeared(qint64 processId);
+    void programMayHaveEnded(qint64 processId, bool again);
+    static bool isRunning(qint64 processId);
 
     QString programFolder_;
     std::shared_ptr<X11Windows> windows_;
+    QHash<qint64, RunningApplication> withWindows_;
 };
 
 } // namespace platform

@@ -72,6 +72,9 @@ public:
 
     // Driving.
     void activateWindow(xcb_window_t window);
+    // Shows the window's desktop first when it lies on another one (a manager refuses to
+    // activate a window there), then activates it.
+    void raiseWindow(xcb_window_t window);
     void moveFrame(xcb_window_t window, QPointF topLeft);
     void resizeFrame(xcb_window_t window, QSizeF size);
     void minimize(xcb_window_t window);
@@ -105,8 +108,14 @@ public:
     mutable std::mutex mutex_; // guards what follows
     QList<QPointer<AXNotificationObserver>> observers_;
     QList<xcb_window_t> known_;
+    // The program of each known client, read when it came (a window being destroyed can no
+    // longer tell), and the programs that have windows.
+    QHash<xcb_window_t, qint64> windowPids_;
+    QList<qint64> knownPids_;
+    xcb_window_t activeWindow_ = 0;
     std::optional<qint64> frontPid_;
     std::function<void(qint64)> activated_;
+    std::function<void(qint64, bool)> programs_;
     std::function<void()> workAreaChanged_;
 };
 
@@ -191,10 +200,7 @@ public:
     {
         if (!impl_.isClient(window) || impl_.pidOf(window) != qint64(serialNumber))
             return -50;
-        if (const std::optional<quint32> desktop = impl_.desktopOf(window);
-            desktop && *desktop != sticky && *desktop != impl_.currentDesktop())
-            impl_.switchDesktop(*desktop);
-        impl_.activateWindow(window);
+        impl_.raiseWindow(window);
         return 0;
     }
     // X11 has no event records to post.
@@ -259,9 +265,16 @@ X11Windows::Impl::Impl(const QByteArray& display) : server_(std::make_unique<Ser
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
     known_ = stacking();
-    for (const xcb_window_t window : std::as_const(known_))
+    for (const xcb_window_t window : std::as_const(known_)) {
         watch(window);
-    frontPid_ = pidOf(active());
+        if (const std::optional<qint64> pid = pidOf(window)) {
+            windowPids_.insert(window, *pid);
+            if (!knownPids_.contains(*pid))
+                knownPids_.append(*pid);
+        }
+    }
+    activeWindow_ = active();
+    frontPid_ = pidOf(activeWindow_);
     flush();
     if (QCoreApplication::instance()) {
         notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
@@ -478,6 +491,14 @@ void X11Windows::Impl::activateWindow(xcb_window_t window)
     flush();
 }
 
+void X11Windows::Impl::raiseWindow(xcb_window_t window)
+{
+    if (const std::optional<quint32> desktop = desktopOf(window);
+        desktop && *desktop != sticky && *desktop != currentDesktop())
+        switchDesktop(*desktop);
+    activateWindow(window);
+}
+
 void X11Windows::Impl::moveFrame(xcb_window_t window, QPointF topLeft)
 {
     // With static gravity the position is the client's own: the frame's corner plus the
@@ -640,18 +661,59 @@ void X11Windows::Impl::readEvents()
         for (const xcb_window_t window : now) {
             if (!known_.contains(window)) {
                 watch(window);
-                if (const std::optional<qint64> pid = pidOf(window))
+                if (const std::optional<qint64> pid = pidOf(window)) {
+                    windowPids_.insert(window, *pid);
                     notes.append({*pid, 0, QStringLiteral("AXWindowCreated")});
+                }
             }
         }
         for (const xcb_window_t window : std::as_const(known_)) {
-            if (!now.contains(window))
+            if (!now.contains(window)) {
                 gone.append(window);
+                windowPids_.remove(window);
+            }
         }
         known_ = now;
     }
     flush();
-    const std::optional<qint64> front = pidOf(active());
+    // Programs whose first window appeared, or whose last went.
+    QList<qint64> nowPids;
+    {
+        std::lock_guard guard(mutex_);
+        for (const qint64 pid : std::as_const(windowPids_)) {
+            if (!nowPids.contains(pid))
+                nowPids.append(pid);
+        }
+    }
+    QList<std::pair<qint64, bool>> programChanges;
+    std::function<void(qint64, bool)> programs;
+    {
+        std::lock_guard guard(mutex_);
+        for (const qint64 pid : std::as_const(nowPids)) {
+            if (!knownPids_.contains(pid))
+                programChanges.append({pid, true});
+        }
+        for (const qint64 pid : std::as_const(knownPids_)) {
+            if (!nowPids.contains(pid))
+                programChanges.append({pid, false});
+        }
+        knownPids_ = nowPids;
+        programs = programs_;
+    }
+    // A new program before the notifications, so that an observer made for it hears of its
+    // first window; one that lost its last window after them, so that its observer hears of
+    // that window's going.
+    const auto tellPrograms = [&](bool appeared) {
+        if (!programs)
+            return;
+        for (const auto& [pid, shown] : std::as_const(programChanges)) {
+            if (shown == appeared)
+                programs(pid, appeared);
+        }
+    };
+    tellPrograms(true);
+    const xcb_window_t activeWindow = active();
+    const std::optional<qint64> front = pidOf(activeWindow);
     std::function<void(qint64)> activated;
     bool frontChanged = false;
     {
@@ -659,8 +721,13 @@ void X11Windows::Impl::readEvents()
         if (front && front != frontPid_) {
             frontChanged = true;
             activated = activated_;
-            notes.append({*front, 0, QStringLiteral("AXFocusedWindowChanged")});
         }
+        // Focus moving between windows of one program is a focus change too.
+        if (front && activeWindow != activeWindow_) {
+            notes.append({*front, 0, QStringLiteral("AXFocusedWindowChanged")});
+            notes.append({*front, 0, QStringLiteral("AXMainWindowChanged")});
+        }
+        activeWindow_ = activeWindow;
         frontPid_ = front;
     }
     QList<QPointer<AXNotificationObserver>> observers;
@@ -682,6 +749,7 @@ void X11Windows::Impl::readEvents()
                 observer->notified(AXElement{0, window, 0}, QStringLiteral("AXUIElementDestroyed"));
         }
     }
+    tellPrograms(false);
     server_->changed();
     if (frontChanged && activated)
         activated(*front);
@@ -841,7 +909,7 @@ AXError X11Windows::setAttributeValue(const AXElement& element, const QString& a
     }
     if ((attribute == QLatin1String("AXMain") || attribute == QLatin1String("AXFocused")) &&
         value.toBool()) {
-        x.activateWindow(window);
+        x.raiseWindow(window);
         return AXError::success;
     }
     return AXError::attributeUnsupported;
@@ -861,7 +929,7 @@ AXError X11Windows::performAction(const AXElement& element, const QString& actio
         return AXError::success;
     }
     if (!(element.handle & closeButtonKind) && action == QLatin1String("AXRaise")) {
-        x.activateWindow(window);
+        x.raiseWindow(window);
         return AXError::success;
     }
     return AXError::actionUnsupported;
@@ -989,6 +1057,32 @@ void X11Windows::setActivationHandler(std::function<void(qint64)> handler)
 {
     std::lock_guard guard(impl_->mutex_);
     impl_->activated_ = std::move(handler);
+}
+
+void X11Windows::setProgramsHandler(std::function<void(qint64, bool)> handler)
+{
+    std::lock_guard guard(impl_->mutex_);
+    impl_->programs_ = std::move(handler);
+}
+
+bool X11Windows::activateAllWindows(qint64 pid)
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return false;
+    const QList<xcb_window_t> windows = impl_->windowsOf(pid);
+    QList<xcb_window_t> shown;
+    for (const xcb_window_t window : windows) {
+        if (impl_->onCurrentDesktop(window) &&
+            !impl_->hasState(window, impl_->ewmh_._NET_WM_STATE_HIDDEN))
+            shown.append(window);
+    }
+    if (shown.isEmpty())
+        return activate(pid);
+    // Back to front, so that the front one ends on top and focused.
+    for (auto it = shown.crbegin(); it != shown.crend(); ++it)
+        impl_->activateWindow(*it);
+    return true;
 }
 
 std::optional<QRect> X11Windows::workArea() const

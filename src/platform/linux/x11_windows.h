@@ -61,6 +61,11 @@ public:
     // Called on the main thread with the new front program's pid when the active window's
     // program changes.
     void setActivationHandler(std::function<void(qint64)> handler);
+    // Brings every window of the program on the current desktop forward, its front one on top.
+    bool activateAllWindows(qint64 pid);
+    // Called on the main thread when a program shows its first window (true) or loses its
+    // last (false), before that window's notifications.
+    void setProgramsHandler(std::function<void(qint64, bool)> handler);
 
     // The part of the screen that the panels' reserved bands leave free on the current desktop
     // (_NET_WORKAREA), in root-window pixels; nothing when the manager does not publish it.

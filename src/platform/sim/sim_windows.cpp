@@ -61,6 +61,8 @@ QString describe(const QVariant& value)
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     default:
+        if (value.userType() == qMetaTypeId<AXElement>())
+            return QStringLiteral("window %1").arg(lowOf(value.value<AXElement>().handle));
         return value.toString();
     }
 }
@@ -109,8 +111,16 @@ public:
         }
         return list;
     }
-    WindowServer::Spaces* spaces() override { return this; }
-    WindowServer::FrontProcess* frontProcess() override { return this; }
+    WindowServer::Spaces* spaces() override
+    {
+        std::lock_guard lock(windows_.mutex_);
+        return windows_.spacesAvailable_ ? this : nullptr;
+    }
+    WindowServer::FrontProcess* frontProcess() override
+    {
+        std::lock_guard lock(windows_.mutex_);
+        return windows_.frontProcessAvailable_ ? this : nullptr;
+    }
 
     int mainConnectionID() override { return 1; }
     QList<qint64> copySpacesForWindows(int, int, const QList<quint32>& numbers) override
@@ -131,12 +141,24 @@ public:
         QVariantList spaces;
         for (const qint64 space : windows_.spaces_)
             spaces.append(QVariantMap{{QStringLiteral("ManagedSpaceID"), space}});
-        return {QVariantMap{
+        QVariantList displays{QVariantMap{
             {QStringLiteral("Display Identifier"), QStringLiteral("Main")},
             {QStringLiteral("Spaces"), spaces},
             {QStringLiteral("Current Space"),
              QVariantMap{{QStringLiteral("ManagedSpaceID"), windows_.currentSpace_}}},
         }};
+        for (const SimDisplaySpaces& display : std::as_const(windows_.otherDisplaySpaces_)) {
+            QVariantList more;
+            for (const qint64 space : display.spaces)
+                more.append(QVariantMap{{QStringLiteral("ManagedSpaceID"), space}});
+            displays.append(QVariantMap{
+                {QStringLiteral("Display Identifier"), display.identifier},
+                {QStringLiteral("Spaces"), more},
+                {QStringLiteral("Current Space"),
+                 QVariantMap{{QStringLiteral("ManagedSpaceID"), display.current}}},
+            });
+        }
+        return displays;
     }
 
     int getProcessForPID(qint64 pid, quint64* serialNumber) override
@@ -153,7 +175,7 @@ public:
         SimWindow* window = windows_.findWindow(number);
         if (!window || window->pid != qint64(serialNumber))
             return -50;
-        windows_.currentSpace_ = window->space;
+        windows_.showSpace(window->space);
         windows_.raise(number);
         return 0;
     }
@@ -292,14 +314,14 @@ SimApplication* SimWindows::findApplication(qint64 pid)
 
 bool SimWindows::onScreen(const SimWindow& window) const
 {
-    return !window.minimized && !hidden_.contains(window.pid) && window.space == currentSpace_;
+    return !window.minimized && !hidden_.contains(window.pid) && isSpaceShown(window.space);
 }
 
 QList<AXElement> SimWindows::accessibleWindows(qint64 pid) const
 {
     QList<AXElement> list;
     for (const SimWindow& window : windows_) {
-        if (window.pid == pid && !window.missingFromAccessibility && window.space == currentSpace_)
+        if (window.pid == pid && !window.missingFromAccessibility && isSpaceShown(window.space))
             list.append({pid, windowHandle(window.number), 0});
     }
     return list;
@@ -514,6 +536,14 @@ AXError SimWindows::setAttributeValue(const AXElement& element, const QString& a
             hideApplication(element.pid, value.toBool());
             return AXError::success;
         }
+        if (attribute == QLatin1String("AXFocusedWindow")) {
+            const AXElement window = value.value<AXElement>();
+            const SimWindow* focused = findWindow(lowOf(window.handle));
+            if (kindOf(window.handle) != Kind::window || !focused || focused->pid != element.pid)
+                return AXError::illegalArgument;
+            raise(focused->number);
+            return AXError::success;
+        }
         return AXError::attributeUnsupported;
     }
     if (kind != Kind::window)
@@ -669,7 +699,9 @@ std::unique_ptr<AXObserver> SimWindows::createObserver(qint64 pid)
     if (!findApplication(pid))
         return nullptr;
     auto observer = std::make_unique<AXNotificationObserver>(pid, Qt::QueuedConnection);
+    observer->setRefusedOnApplication(findApplication(pid)->refusedNotifications);
     observers_.append(observer.get());
+    ++observersMade_;
     return observer;
 }
 
@@ -768,8 +800,8 @@ void SimWindows::addApplication(const SimApplication& application)
             return app.processId == application.pid;
         });
         if (!listed)
-            workspace_->addRunning(
-                {application.pid, application.bundleIdentifier, application.name, QString()});
+            workspace_->addRunning({application.pid, application.bundleIdentifier, application.name,
+                                    QString(), application.activationPolicy});
     }
 }
 
@@ -880,6 +912,57 @@ qint64 SimWindows::currentSpace() const
 {
     std::lock_guard lock(mutex_);
     return currentSpace_;
+}
+
+void SimWindows::setSpacesAvailable(bool available)
+{
+    std::lock_guard lock(mutex_);
+    spacesAvailable_ = available;
+}
+
+void SimWindows::setFrontProcessAvailable(bool available)
+{
+    std::lock_guard lock(mutex_);
+    frontProcessAvailable_ = available;
+}
+
+void SimWindows::announce(qint64 pid, quint64 handle, const QString& notification)
+{
+    std::lock_guard lock(mutex_);
+    notify(pid, handle, notification);
+}
+
+int SimWindows::observersMade() const
+{
+    std::lock_guard lock(mutex_);
+    return observersMade_;
+}
+
+void SimWindows::setOtherDisplaySpaces(QList<SimDisplaySpaces> displays)
+{
+    std::lock_guard lock(mutex_);
+    otherDisplaySpaces_ = std::move(displays);
+    changed();
+}
+
+bool SimWindows::isSpaceShown(qint64 space) const
+{
+    std::lock_guard lock(mutex_);
+    return space == currentSpace_ ||
+           std::any_of(
+               otherDisplaySpaces_.begin(), otherDisplaySpaces_.end(),
+               [space](const SimDisplaySpaces& display) { return display.current == space; });
+}
+
+void SimWindows::showSpace(qint64 space)
+{
+    for (SimDisplaySpaces& display : otherDisplaySpaces_) {
+        if (!spaces_.contains(space) && display.spaces.contains(space)) {
+            display.current = space;
+            return;
+        }
+    }
+    currentSpace_ = space;
 }
 
 void SimWindows::hideApplication(qint64 pid, bool hidden)

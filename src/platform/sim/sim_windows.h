@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/accessibility.h"
+#include "platform/application_policy.h"
 #include "platform/clock.h"
 #include "platform/displays.h"
 #include "platform/window_server.h"
@@ -56,6 +57,10 @@ struct SimApplication {
     std::optional<QString> focusedElementRole;
     // Every request waits for the messaging time-out and fails.
     bool hung = false;
+    // As the workspace lists it.
+    ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    // Notifications its observers refuse to register on its own element.
+    QStringList refusedNotifications;
 };
 
 // A simulated window. Frames are in the accessibility space.
@@ -82,6 +87,13 @@ struct SimWindow {
     qint64 space = 1;
     // The identifier its element has in the program (remote tokens); 0: number + 1000.
     quint64 elementIdentifier = 0;
+};
+
+// The desktops of one display after the main one: their ids in order and the one shown.
+struct SimDisplaySpaces {
+    QString identifier;
+    QList<qint64> spaces;
+    qint64 current = 0;
 };
 
 // The simulated desktop's programs and windows: its accessibility interface, window server and
@@ -131,8 +143,19 @@ public:
     void setRemoteTokensAvailable(bool available);
     // Virtual time each remote-token creation costs.
     void setRemoteTokenCost(Duration cost);
+    // The main display's desktops and the one shown.
     void setSpaces(QList<qint64> spaces, qint64 current);
     qint64 currentSpace() const;
+    // The desktops of the further displays, listed after the main one's.
+    void setOtherDisplaySpaces(QList<SimDisplaySpaces> displays);
+    // Whether the window server has the desktop calls, and the front-process calls (both at
+    // first).
+    void setSpacesAvailable(bool available);
+    void setFrontProcessAvailable(bool available);
+    // The program tells a notification of one of its elements, as the system would.
+    void announce(qint64 pid, quint64 handle, const QString& notification);
+    // Whether the desktop is shown now, on whichever display.
+    bool isSpaceShown(qint64 space) const;
     void setWorkspace(SimWorkspace* workspace) { workspace_ = workspace; }
     // What the workspace needs.
     void hideApplication(qint64 pid, bool hidden);
@@ -148,6 +171,8 @@ public:
     // Items pressed, "<menu>/<item>".
     QStringList pressedMenuItems() const;
     qint64 remoteTokenCreations() const;
+    // How many notification observers were made.
+    int observersMade() const;
     // The identifiers tried through remote tokens, first and last of the latest run of calls.
     QList<quint64> remoteTokenIdentifiers() const;
     struct PostedRecord {
@@ -177,6 +202,8 @@ private:
     QList<AXElement> accessibleWindows(qint64 pid) const;
     std::optional<quint32> focusedNumber(qint64 pid) const;
     bool onScreen(const SimWindow& window) const;
+    // Shows the desktop on its display (the main one when no display lists it).
+    void showSpace(qint64 space);
     void notify(qint64 pid, quint64 handle, const QString& notification);
     void changed();
     void raise(quint32 number);
@@ -197,6 +224,10 @@ private:
     Duration remoteTokenCost_ = std::chrono::microseconds(2);
     QList<qint64> spaces_{1};
     qint64 currentSpace_ = 1;
+    QList<SimDisplaySpaces> otherDisplaySpaces_;
+    bool spacesAvailable_ = true;
+    bool frontProcessAvailable_ = true;
+    int observersMade_ = 0;
     QStringList writes_;
     QStringList pressed_;
     qint64 remoteTokenCreations_ = 0;

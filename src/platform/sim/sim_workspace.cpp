@@ -131,10 +131,30 @@ bool SimWorkspace::activate(qint64 processId)
         for (const quint32 number : windows_->order()) {
             const std::optional<SimWindow> window = windows_->window(number);
             if (window && window->pid == processId && !window->minimized &&
-                window->space == windows_->currentSpace()) {
+                windows_->isSpaceShown(window->space)) {
                 windows_->bringToFront(number); // notes the activation
                 return true;
             }
+        }
+    }
+    noteActivated(processId);
+    return true;
+}
+
+bool SimWorkspace::activateAllWindows(qint64 processId)
+{
+    if (!find(running_, processId))
+        return false;
+    if (isHidden(processId))
+        unhide(processId);
+    if (windows_) {
+        // Back to front, so that the program's windows keep their order in front of the others.
+        const QList<quint32> order = windows_->order();
+        for (auto number = order.crbegin(); number != order.crend(); ++number) {
+            const std::optional<SimWindow> window = windows_->window(*number);
+            if (window && window->pid == processId && !window->minimized &&
+                windows_->isSpaceShown(window->space))
+                windows_->bringToFront(*number);
         }
     }
     noteActivated(processId);

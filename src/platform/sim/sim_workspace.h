@@ -31,6 +31,7 @@ public:
     // last.
     std::optional<RunningApplication> frontmostApplication() const override;
     bool activate(qint64 processId) override;
+    bool activateAllWindows(qint64 processId) override;
     bool hide(qint64 processId) override;
     bool unhide(qint64 processId) override;
     bool isHidden(qint64 processId) const override;

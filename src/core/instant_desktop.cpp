@@ -1,4 +1,4 @@
-#include "app/instant_desktop.h"
+#include "core/instant_desktop.h"
 
 #include "core/seam.h"
 
