@@ -2,9 +2,10 @@
 
 namespace platform {
 
-// How the running program presents itself to the desktop: an ordinary application, or an
-// accessory that lives in the status area and keeps no entry in the application switcher.
-enum class ActivationPolicy { regular, accessory };
+// How a program presents itself to the desktop: an ordinary application, an accessory that
+// lives in the status area and keeps no entry in the application switcher, or a background
+// program without windows of its own (another program only: this one sets the first two).
+enum class ActivationPolicy { regular, accessory, prohibited };
 
 class ApplicationPolicy {
 public:

@@ -24,4 +24,14 @@ bool Workspace::openApplication(const QString&, const QStringList&)
     return false;
 }
 
+QImage Workspace::applicationIcon(qint64) const
+{
+    return {};
+}
+
+QImage Workspace::genericApplicationIcon() const
+{
+    return {};
+}
+
 } // namespace platform

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/application_policy.h"
+
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,6 +18,7 @@ struct RunningApplication {
     std::optional<QString> bundleIdentifier;
     QString name;
     QString executablePath;
+    ActivationPolicy activationPolicy = ActivationPolicy::regular;
     bool operator==(const RunningApplication&) const = default;
 };
 
@@ -46,6 +50,10 @@ public:
     virtual bool launchApplication(const QString& bundleIdentifier,
                                    const QStringList& arguments = {}) = 0;
     virtual QList<RunningApplication> runningApplications() const = 0;
+    // The program's own icon; a null image when it has none.
+    virtual QImage applicationIcon(qint64 processId) const;
+    // The icon the desktop shows for an application without one of its own; may be null.
+    virtual QImage genericApplicationIcon() const;
     // Whether an application is installed at that path (the Mac's system applications, such
     // as "/System/Applications/Launchpad.app"). None is, where the system has no such
     // applications.

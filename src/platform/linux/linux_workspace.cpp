@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QProcess>
 
 #include <csignal>
@@ -88,6 +90,7 @@ bool LinuxWorkspace::launchApplication(const QString& bundleIdentifier,
 QList<RunningApplication> LinuxWorkspace::runningApplications() const
 {
     QList<RunningApplication> applications;
+    const QList<qint64> withWindows = windows_ ? windows_->pids() : QList<qint64>();
     const QDir proc(QStringLiteral("/proc"));
     const uid_t me = ::getuid();
     const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -109,9 +112,26 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const
         const QString argv0 = QString::fromLocal8Bit(arguments.left(arguments.indexOf('\0')));
         const QString executable = QFileInfo(folder + QLatin1String("/exe")).symLinkTarget();
         const Bundle bundle = Bundle::forProgramName(argv0, executable);
-        applications.append({pid, bundle.identifier(), bundle.name(), executable});
+        RunningApplication running{pid, bundle.identifier(), bundle.name(), executable,
+                                   ActivationPolicy::prohibited};
+        if (withWindows.contains(pid)) {
+            running.activationPolicy = ActivationPolicy::regular;
+            if (!running.bundleIdentifier) {
+                running.bundleIdentifier = windows_->applicationClass(pid);
+                if (running.name.isEmpty() && running.bundleIdentifier)
+                    running.name = *running.bundleIdentifier;
+            }
+        }
+        applications.append(running);
     }
     return applications;
+}
+
+QImage LinuxWorkspace::genericApplicationIcon() const
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return {};
+    return QIcon::fromTheme(QStringLiteral("application-x-executable")).pixmap(64).toImage();
 }
 
 std::optional<RunningApplication> LinuxWorkspace::application(qint64 processId) const

@@ -12,7 +12,8 @@ class X11Windows;
 // (`programFolder`); other URLs and files go to xdg-open. The front program, activation and
 // hiding go through the X11 windows (`windows`, may be null: then there is no front program
 // and nothing can be activated); a program outside the suite is identified by the class of its
-// windows.
+// windows. A program with windows on the display is a regular one; any other process runs in
+// the background.
 class LinuxWorkspace final : public Workspace {
     Q_OBJECT
 public:
@@ -29,6 +30,8 @@ public:
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
     QList<RunningApplication> runningApplications() const override;
+    // The icon theme's icon for executables (none without a graphical application).
+    QImage genericApplicationIcon() const override;
     std::optional<RunningApplication> frontmostApplication() const override;
     bool activate(qint64 processId) override;
     bool hide(qint64 processId) override;

@@ -651,6 +651,8 @@ AXError SimWindows::getWindow(const AXElement& element, quint32* windowNumber)
     const SimWindow* found = findWindow(lowOf(element.handle));
     if (!found || found->pid != element.pid)
         return AXError::invalidElement;
+    if (found->numberUnreadable)
+        return AXError::failure;
     *windowNumber = found->number;
     return AXError::success;
 }
@@ -766,8 +768,8 @@ void SimWindows::addApplication(const SimApplication& application)
             return app.processId == application.pid;
         });
         if (!listed)
-            workspace_->addRunning(
-                {application.pid, application.bundleIdentifier, application.name, QString()});
+            workspace_->addRunning({application.pid, application.bundleIdentifier, application.name,
+                                    QString(), application.activationPolicy});
     }
 }
 

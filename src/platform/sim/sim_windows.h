@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/accessibility.h"
+#include "platform/application_policy.h"
 #include "platform/clock.h"
 #include "platform/displays.h"
 #include "platform/window_server.h"
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -53,6 +55,9 @@ struct SimApplication {
     std::optional<QString> focusedElementRole;
     // Every request waits for the messaging time-out and fails.
     bool hung = false;
+    ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    // Null: the program has no icon of its own.
+    QImage icon;
 };
 
 // A simulated window. Frames are in the accessibility space.
@@ -77,6 +82,8 @@ struct SimWindow {
     qint64 space = 1;
     // The identifier its element has in the program (remote tokens); 0: number + 1000.
     quint64 elementIdentifier = 0;
+    // The private call fails to give its number.
+    bool numberUnreadable = false;
 };
 
 // The simulated desktop's programs and windows: its accessibility interface, window server and

@@ -3,6 +3,8 @@
 #include "platform/bundle.h"
 #include "platform/sim/sim_windows.h"
 
+#include <QPainter>
+
 namespace platform {
 
 bool SimWorkspace::openUrl(const QUrl& url, const OpenConfiguration& configuration)
@@ -55,6 +57,29 @@ bool SimWorkspace::openApplication(const QString& path, const QStringList& argum
         return false;
     openedApplications_.append({path, arguments});
     return true;
+}
+
+QImage SimWorkspace::applicationIcon(qint64 processId) const
+{
+    if (!windows_)
+        return {};
+    const std::optional<SimApplication> application = windows_->application(processId);
+    return application ? application->icon : QImage();
+}
+
+QImage SimWorkspace::genericApplicationIcon() const
+{
+    static const QImage icon = [] {
+        QImage drawn(64, 64, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x8E, 0x8E, 0x93));
+        painter.drawRoundedRect(QRectF(4, 4, 56, 56), 12, 12);
+        return drawn;
+    }();
+    return icon;
 }
 
 void SimWorkspace::addRunning(const RunningApplication& application)

@@ -20,6 +20,10 @@ public:
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
     QList<RunningApplication> runningApplications() const override { return running_; }
+    // The icon of the desktop's program (SimApplication::icon).
+    QImage applicationIcon(qint64 processId) const override;
+    // A plain grey square, drawn once.
+    QImage genericApplicationIcon() const override;
     bool hasApplication(const QString& path) const override;
     // Records the opening of an installed application.
     bool openApplication(const QString& path, const QStringList& arguments) override;
