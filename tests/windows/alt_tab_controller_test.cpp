@@ -22,7 +22,7 @@ constexpr qint64 browserPid = 501;
 constexpr qint64 editorPid = 502;
 constexpr qint64 terminalPid = 503;
 
-QStringList titlesOf(const QList<WindowItem>& items)
+QStringList cardTitles(const QList<WindowItem>& items)
 {
     QStringList titles;
     for (const WindowItem& item : items)
@@ -151,7 +151,7 @@ TEST_F(AltTabControllerTest, OneCardPerProgramNeverQuickTaps)
 {
     addWindows(6);
     open(false, true);
-    EXPECT_EQ(titlesOf(switcher.items()),
+    EXPECT_EQ(cardTitles(switcher.items()),
               (QStringList{"Window 1", "Window 2", "Window 3"})); // the first of each program
     release();
     EXPECT_EQ(windows().window(front())->title, "Window 2");
@@ -335,7 +335,7 @@ TEST_F(AltTabControllerTest, SearchFoldsCaseAndDiacritics)
         open();
         switcher.startSearch();
         switcher.type(c.query);
-        EXPECT_EQ(titlesOf(switcher.items()), c.titles);
+        EXPECT_EQ(cardTitles(switcher.items()), c.titles);
         EXPECT_EQ(switcher.selected(), 0);
         EXPECT_EQ(switcher.allItems().size(), 4);
         switcher.cancel();
@@ -404,7 +404,7 @@ TEST_F(AltTabControllerTest, QuittingRemovesEveryCardOfTheProgram)
     switcher.setSelected(5);
     switcher.quitSelected(); // the browser
     EXPECT_EQ(desktop().workspace().terminations(), QList<qint64>{browserPid});
-    EXPECT_EQ(titlesOf(switcher.items()),
+    EXPECT_EQ(cardTitles(switcher.items()),
               (QStringList{"Window 1", "Window 2", "Window 4", "Window 5"}));
     EXPECT_EQ(switcher.allItems().size(), 4);
     EXPECT_EQ(switcher.selected(), 3);
@@ -419,7 +419,7 @@ TEST_F(AltTabControllerTest, ClosingRemovesTheCardAtOnce)
     const quint32 closed = *switcher.items().at(1).windowID;
     switcher.closeSelected();
     EXPECT_FALSE(windows().window(closed));
-    EXPECT_EQ(titlesOf(switcher.items()), (QStringList{"Window 1", "Window 3"}));
+    EXPECT_EQ(cardTitles(switcher.items()), (QStringList{"Window 1", "Window 3"}));
     EXPECT_EQ(switcher.selected(), 1);
     switcher.closeSelected();
     EXPECT_EQ(switcher.selected(), 0);
@@ -475,11 +475,11 @@ TEST_F(AltTabControllerTest, OnlyTheDisplayUnderThePointer)
     moverPrefs().update([](AppPrefs& p) { p.altTab.onlyCurrentDisplay = true; });
     desktop().pointer().warp(QPointF(2000, 300));
     open();
-    EXPECT_EQ(titlesOf(switcher.items()), (QStringList{"Mostly right", "Right"}));
+    EXPECT_EQ(cardTitles(switcher.items()), (QStringList{"Mostly right", "Right"}));
     switcher.cancel();
     desktop().pointer().warp(QPointF(10, 300));
     open();
-    EXPECT_EQ(titlesOf(switcher.items()), QStringList{"Left"});
+    EXPECT_EQ(cardTitles(switcher.items()), QStringList{"Left"});
 }
 
 TEST_F(AltTabControllerTest, PicturesArriveAfterTheListAndOnlyForTheLatestOpening)

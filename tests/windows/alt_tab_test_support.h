@@ -37,17 +37,13 @@ inline QImage programIcon(const QString& name, QColor color, int side = 64)
     return icon;
 }
 
-// Adds a running program with the given pid and name.
+// Adds a running program with the given pid and name (the desktop lists it as running).
 inline void addProgram(platform::SimDesktop& desktop, qint64 pid, const QString& name)
 {
     platform::SimApplication application;
     application.pid = pid;
     application.name = name;
     desktop.windows().addApplication(application);
-    platform::RunningApplication running;
-    running.processId = pid;
-    running.name = name;
-    desktop.workspace().addRunning(running);
 }
 
 // Adds a window in front; its number.
