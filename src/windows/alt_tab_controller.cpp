@@ -486,6 +486,11 @@ void AltTabController::clamp()
 
 void AltTabController::startSearch()
 {
+    // The tap set the flag as it sent this; a start it sent before (S typed before the start
+    // ran) cleared it again. Without it the letters typed next would reach the switcher's table
+    // and quit, close or minimise windows, so it is set again while the switcher is open.
+    if (activeFlag().value())
+        searchingFlag().setValue(true);
     setQuery(QString());
     machine().scheduler().cancel(showWork_);
     showWork_ = platform::TimerId::none;

@@ -30,7 +30,8 @@ class AltTabPanel;
 // goes on through the windows of the program that was in front.
 //
 // The event tap owns two flags it shares with the switcher (bindTapFlags): the tap sets them,
-// the switcher only clears them as it closes. The panel is drawn by an AltTabPanel the
+// the switcher clears them as it closes (and sets the searching one again when a start queued
+// before its search cleared it). The panel is drawn by an AltTabPanel the
 // application installs (setPanel); without one the switcher keeps the same state and geometry
 // and shows nothing. Time runs on the platform's scheduler and clock. Main thread only.
 //
