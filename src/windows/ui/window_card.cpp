@@ -213,8 +213,17 @@ void WindowCard::paintEvent(QPaintEvent*)
 
 void WindowCard::enterEvent(QEnterEvent* event)
 {
+    // A card that appears under a pointer at rest is not pointed at: the panel shows in the
+    // middle of the screen, where the pointer often rests, and would otherwise take the
+    // keyboard's preselection away. Hovering starts with the pointer's first move over it.
     QWidget::enterEvent(event);
-    setHovering(true);
+}
+
+void WindowCard::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (rect().contains(event->position().toPoint()))
+        setHovering(true);
 }
 
 void WindowCard::leaveEvent(QEvent* event)

@@ -149,15 +149,26 @@ protected:
         widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         return image;
     }
+    // The pointer moves onto the widget (it enters, then moves), or leaves it.
     static void enter(QWidget& widget, bool entering)
     {
-        if (entering) {
-            QEnterEvent event(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
-            QCoreApplication::sendEvent(&widget, &event);
-        } else {
+        if (!entering) {
             QEvent event(QEvent::Leave);
             QCoreApplication::sendEvent(&widget, &event);
+            return;
         }
+        arrive(widget);
+        const QPointF at(10, 10);
+        QMouseEvent move(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &move);
+    }
+    // The widget comes under the pointer without the pointer moving.
+    static void arrive(QWidget& widget)
+    {
+        const QPointF at(10, 10);
+        QEnterEvent event(at, at, widget.mapToGlobal(at));
+        QCoreApplication::sendEvent(&widget, &event);
     }
     static void click(QWidget& widget, QPointF at)
     {
@@ -287,6 +298,21 @@ TEST_F(AltTabViewTest, HoveringSelectsAndOffersTheCloseButton)
     EXPECT_TRUE(plain.isHovering());
     EXPECT_FALSE(plain.showsCloseButton());
     EXPECT_EQ(plain.size(), QSize(216, 165));
+}
+
+TEST_F(AltTabViewTest, APanelShownUnderAStillPointerKeepsThePreselection)
+{
+    open();
+    std::unique_ptr<AltTabView> panel = view();
+    WindowCard& middle = *panel->cards()[2];
+    arrive(middle);
+    EXPECT_FALSE(middle.isHovering());
+    EXPECT_EQ(switcher.selected(), 1);
+    EXPECT_TRUE(peek.calls.isEmpty());
+    // The first move over it points at it.
+    enter(middle, true);
+    EXPECT_TRUE(middle.isHovering());
+    EXPECT_EQ(switcher.selected(), 2);
 }
 
 TEST_F(AltTabViewTest, TheCloseButtonClosesThatWindow)
