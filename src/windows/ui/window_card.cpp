@@ -4,7 +4,6 @@
 #include "brand/tavelin_colors.h"
 #include "windows/ui/alt_tab_style.h"
 
-#include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -211,16 +210,12 @@ void WindowCard::paintEvent(QPaintEvent*)
     }
 }
 
-void WindowCard::enterEvent(QEnterEvent* event)
+void WindowCard::mouseMoveEvent(QMouseEvent* event)
 {
     // A card that appears under a pointer at rest is not pointed at: the panel shows in the
     // middle of the screen, where the pointer often rests, and would otherwise take the
-    // keyboard's preselection away. Hovering starts with the pointer's first move over it.
-    QWidget::enterEvent(event);
-}
-
-void WindowCard::mouseMoveEvent(QMouseEvent* event)
-{
+    // keyboard's preselection away. So hovering starts with the pointer's first move over it,
+    // not with its entering.
     QWidget::mouseMoveEvent(event);
     if (rect().contains(event->position().toPoint()))
         setHovering(true);
