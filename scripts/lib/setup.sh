@@ -13,7 +13,7 @@ TAVELIN_PACKAGES=(
   libarchive-dev libssl-dev libplist-dev zip unzip libarchive-tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-daemon desktop-file-utils
-  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xkb-dev openbox
+  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xkb-dev openbox xterm
 )
 
 tavelin_missing_packages() {

@@ -4,6 +4,7 @@
 #include "core/capture_key_channel.h"
 #include "core/capture_link.h"
 #include "core/log.h"
+#include "windows/focus_history.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -74,7 +75,7 @@ void AppNeighbours::windowEventsStart()
 void AppNeighbours::windowEventsRebuild() {}
 void AppNeighbours::focusHistoryStart()
 {
-    notYet("FocusHistory");
+    FocusHistory::shared().start();
 }
 void AppNeighbours::layoutAutoRestoreStart()
 {

@@ -20,6 +20,11 @@ TEST(LinuxWorkspace, RunningApplicationsIncludeThisProcess)
     ASSERT_NE(found, running.end());
     EXPECT_FALSE(found->bundleIdentifier.has_value());
     EXPECT_EQ(found->name, QCoreApplication::applicationName());
+    // Without windows on a display it runs in the background.
+    EXPECT_EQ(found->activationPolicy, platform::ActivationPolicy::prohibited);
+    // No icon of its own, and no icon theme without a graphical application.
+    EXPECT_TRUE(workspace.applicationIcon(me).isNull());
+    EXPECT_TRUE(workspace.genericApplicationIcon().isNull());
 }
 
 TEST(LinuxWorkspace, NothingStartsForUnknownProgramsOrMissingFiles)

@@ -132,6 +132,18 @@ TEST_F(WindowListTest, OnlyStandardWindowsAndDialogsAreListed)
               (QStringList{QStringLiteral("Dialog"), QStringLiteral("Standard")}));
 }
 
+TEST_F(WindowListTest, AProgramThatDoesNotAnswerContributesNothingAfterItsTimeOut)
+{
+    open(notesPid, QStringLiteral("Note"));
+    open(mailPid, QStringLiteral("Inbox"));
+    windows().changeApplication(notesPid, [](SimApplication& app) { app.hung = true; });
+    const platform::TimePoint before = desktop().manualClock().now();
+
+    EXPECT_EQ(titlesOf(list()), QStringList{QStringLiteral("Inbox")});
+    // One request to the hung program, bounded by the quarter-second messaging time-out.
+    EXPECT_EQ(desktop().manualClock().now() - before, platform::seconds(0.25));
+}
+
 struct VisibilityCase {
     const char* name;
     bool showsMinimized;

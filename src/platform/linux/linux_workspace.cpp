@@ -129,9 +129,14 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const
 
 QImage LinuxWorkspace::genericApplicationIcon() const
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return {};
-    return QIcon::fromTheme(QStringLiteral("application-x-executable")).pixmap(64).toImage();
+    // Drawn once: every program without an icon of its own shows it.
+    if (!genericIcon_) {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return {};
+        genericIcon_ =
+            QIcon::fromTheme(QStringLiteral("application-x-executable")).pixmap(64).toImage();
+    }
+    return *genericIcon_;
 }
 
 std::optional<RunningApplication> LinuxWorkspace::application(qint64 processId) const

@@ -2,7 +2,10 @@
 
 #include "platform/workspace.h"
 
+#include <QImage>
+
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -48,6 +51,7 @@ private:
 
     QString programFolder_;
     std::shared_ptr<X11Windows> windows_;
+    mutable std::optional<QImage> genericIcon_;
 };
 
 } // namespace platform

@@ -1,0 +1,259 @@
+// The window list and the focus history against real programs (xterm) on an X server (Xvfb)
+// and a window manager (openbox) of the test's own.
+#include "platform/linux/linux_workspace.h"
+#include "platform/linux/x11_windows.h"
+#include "platform/manual_scheduler.h"
+#include "platform/sim/sim_desktop.h"
+#include "support/test_support.h"
+#include "support/x11_session.h"
+#include "windows/ax.h"
+#include "windows/focus_history.h"
+#include "windows/window_list.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+using platform::X11Windows;
+
+namespace {
+
+const QString terminalProgram = QStringLiteral("/usr/bin/xterm");
+
+QStringList listedTitles(const QList<WindowItem>& items)
+{
+    QStringList titles;
+    for (const WindowItem& item : items)
+        titles.append(item.title);
+    return titles;
+}
+
+class X11WindowListTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        session() = new testing_support::X11Session;
+        session()->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete session();
+        session() = nullptr;
+    }
+    static testing_support::X11Session*& session()
+    {
+        static testing_support::X11Session* running = nullptr;
+        return running;
+    }
+
+    void SetUp() override
+    {
+        if (!session()->skipReason().empty())
+            GTEST_SKIP() << session()->skipReason();
+        if (!QFileInfo(terminalProgram).isExecutable())
+            GTEST_SKIP() << "no xterm to open windows with";
+        ASSERT_TRUE(session()->error().empty()) << session()->error();
+        windows_ = std::make_shared<X11Windows>(session()->display());
+        ASSERT_TRUE(windows_->isAvailable());
+        desktop_ = std::make_unique<platform::SimDesktop>(folder_.path());
+        platform::Platform::Services services = desktop_->services(platform::Bundle::main());
+        services.accessibility = windows_;
+        services.windowServer =
+            std::shared_ptr<platform::WindowServer>(windows_, &windows_->windowServer());
+        services.workspace = std::make_shared<platform::LinuxWorkspace>(
+            QCoreApplication::applicationDirPath(), windows_);
+        platform_ = std::make_unique<platform::Platform>(std::move(services));
+        installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
+        FocusHistory::shared().clear();
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* terminal : std::as_const(terminals_)) {
+            terminal->kill();
+            terminal->waitForFinished(5000);
+        }
+        qDeleteAll(terminals_);
+        terminals_.clear();
+        // The manager lets the windows go before the next test opens its own.
+        if (windows_)
+            testing_support::waitUntil([&] { return openedPids().isEmpty(); },
+                                       std::chrono::seconds(5));
+        FocusHistory::shared().clear();
+        installation_.reset();
+        platform_.reset();
+        desktop_.reset();
+        windows_.reset();
+    }
+
+    QList<qint64> openedPids() const
+    {
+        QList<qint64> pids = windows_->pids();
+        pids.removeAll(QCoreApplication::applicationPid());
+        return pids;
+    }
+
+    // A terminal of its own process, titled, managed and in front; its window number.
+    quint32 openTerminal(const QString& title, QPoint at = {60, 60})
+    {
+        auto* terminal = new QProcess;
+        terminals_.append(terminal);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(session()->display()));
+        terminal->setProcessEnvironment(environment);
+        // 50 x 15 characters, well above the other desktops' size floor; the terminal waits
+        // on a command that reads nothing.
+        terminal->start(terminalProgram,
+                        {QStringLiteral("-T"), title, QStringLiteral("-geometry"),
+                         QStringLiteral("50x15+%1+%2").arg(at.x()).arg(at.y()),
+                         QStringLiteral("-e"), QStringLiteral("sleep"), QStringLiteral("600")});
+        EXPECT_TRUE(terminal->waitForStarted(5000));
+        const qint64 pid = terminal->processId();
+        std::optional<quint32> number;
+        const bool managed = testing_support::waitUntil(
+            [&] {
+                const QList<AX::AXElement> windows =
+                    AX::attr<QList<AX::AXElement>>(AX::application(pid),
+                                                   QStringLiteral("AXWindows"))
+                        .value_or(QList<AX::AXElement>());
+                number = windows.isEmpty() ? std::nullopt : AX::windowNumber(windows.first());
+                return number.has_value();
+            },
+            std::chrono::seconds(10));
+        EXPECT_TRUE(managed) << "the terminal " << title.toStdString() << " was not managed";
+        // The manager does not always give a new window the focus: ask for it.
+        const bool front = testing_support::waitUntil(
+            [&] { return windows_->activePid() == pid || (windows_->activate(pid) && false); },
+            std::chrono::seconds(10));
+        EXPECT_TRUE(front) << "the terminal " << title.toStdString()
+                           << " did not come to the front";
+        return number.value_or(0);
+    }
+    qint64 pidOf(int terminal) const { return terminals_.at(terminal)->processId(); }
+
+    // Lists until the titles read as expected (the manager acts on its own time).
+    bool listsAs(const QStringList& titles, bool showsMinimized, bool includeHidden,
+                 bool byRecentUse = false)
+    {
+        return testing_support::waitUntil(
+            [&] {
+                last_ = listedTitles(WindowList::snapshot(showsMinimized, includeHidden,
+                                                          std::nullopt, false, byRecentUse));
+                return last_ == titles;
+            },
+            std::chrono::seconds(10));
+    }
+
+    QTemporaryDir folder_;
+    std::shared_ptr<X11Windows> windows_;
+    std::unique_ptr<platform::SimDesktop> desktop_;
+    std::unique_ptr<platform::Platform> platform_;
+    std::unique_ptr<platform::ScopedPlatform> installation_;
+    QList<QProcess*> terminals_;
+    QStringList last_;
+};
+
+TEST_F(X11WindowListTest, ListsRealWindowsWithTheirTitlesFrontToBack)
+{
+    const quint32 one = openTerminal(QStringLiteral("Term one"), {40, 40});
+    openTerminal(QStringLiteral("Term two"), {400, 40});
+    openTerminal(QStringLiteral("Term three"), {40, 400});
+
+    EXPECT_TRUE(listsAs(
+        {QStringLiteral("Term three"), QStringLiteral("Term two"), QStringLiteral("Term one")},
+        false, false))
+        << testing::PrintToString(last_);
+    const QList<WindowItem> items = WindowList::snapshot(false, false, std::nullopt, false, false);
+    ASSERT_EQ(items.size(), 3);
+    const WindowItem& oldest = items[2];
+    EXPECT_EQ(oldest.windowID, one);
+    EXPECT_EQ(oldest.pid, pidOf(0));
+    EXPECT_EQ(oldest.appName, QStringLiteral("xterm"));
+    EXPECT_EQ(oldest.bundleID, QStringLiteral("XTerm")); // the class of its windows
+    EXPECT_FALSE(oldest.isMinimized);
+
+    // Bringing the first to the front moves it up.
+    ASSERT_TRUE(platform_->workspace().activate(pidOf(0)));
+    EXPECT_TRUE(listsAs(
+        {QStringLiteral("Term one"), QStringLiteral("Term three"), QStringLiteral("Term two")},
+        false, false))
+        << testing::PrintToString(last_);
+}
+
+TEST_F(X11WindowListTest, AMinimisedWindowOnlyWithShowsMinimized)
+{
+    openTerminal(QStringLiteral("Term one"), {40, 40});
+    const quint32 two = openTerminal(QStringLiteral("Term two"), {400, 40});
+    ASSERT_EQ(
+        platform_->accessibility().setAttributeValue({pidOf(1), X11Windows::windowHandle(two), 0},
+                                                     QStringLiteral("AXMinimized"), true),
+        platform::AXError::success);
+
+    // A program whose every window is minimised counts as hidden here, so hidden programs are
+    // asked for as well.
+    EXPECT_TRUE(listsAs({QStringLiteral("Term one")}, false, true))
+        << testing::PrintToString(last_);
+    EXPECT_TRUE(listsAs({QStringLiteral("Term one"), QStringLiteral("Term two")}, true, true))
+        << testing::PrintToString(last_);
+    const QList<WindowItem> items = WindowList::snapshot(true, true, std::nullopt, false, false);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_TRUE(items[1].isMinimized);
+}
+
+TEST_F(X11WindowListTest, TheFocusHistoryFollowsActivationsAndOrdersTheList)
+{
+    const quint32 one = openTerminal(QStringLiteral("Term one"), {40, 40});
+    const quint32 two = openTerminal(QStringLiteral("Term two"), {400, 40});
+    const quint32 three = openTerminal(QStringLiteral("Term three"), {40, 400});
+    FocusHistory& history = FocusHistory::shared();
+    FocusHistory local;
+    local.start();
+    EXPECT_EQ(local.order(), QList<quint32>{three});
+
+    ASSERT_TRUE(platform_->workspace().activate(pidOf(0)));
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        desktop_->manualScheduler().advance(FocusHistory::settleDelay);
+        return local.order() == QList<quint32>{one, three};
+    })) << testing::PrintToString(local.order());
+
+    // The switcher's order: the history first, then front to back.
+    history.use(two);
+    EXPECT_TRUE(listsAs(
+        {QStringLiteral("Term two"), QStringLiteral("Term one"), QStringLiteral("Term three")},
+        false, false, true))
+        << testing::PrintToString(last_);
+}
+
+TEST_F(X11WindowListTest, AWindowOnAnotherDesktopIsListedOnce)
+{
+    openTerminal(QStringLiteral("Term one"), {40, 40});
+    const quint32 away = openTerminal(QStringLiteral("Term away"), {400, 40});
+    // The manager's second desktop.
+    xcb_connection_t* connection = xcb_connect(session()->display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    xcb_ewmh_connection_t ewmh{};
+    ASSERT_TRUE(
+        xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr));
+    xcb_ewmh_request_change_wm_desktop(&ewmh, 0, away, 1, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    xcb_flush(connection);
+    const bool moved = testing_support::waitUntil([&] {
+        const QList<QVariantMap> onScreen = platform_->windowServer().copyWindowInfo(true);
+        return std::none_of(onScreen.begin(), onScreen.end(), [&](const QVariantMap& entry) {
+            return entry.value(QStringLiteral("kCGWindowNumber")).toLongLong() == away;
+        });
+    });
+    xcb_ewmh_connection_wipe(&ewmh);
+    xcb_disconnect(connection);
+    ASSERT_TRUE(moved) << "the manager did not move the window to its second desktop";
+
+    const QList<WindowItem> items = WindowList::snapshot(false, false, std::nullopt, true, false);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                            [&](const WindowItem& item) { return item.windowID == away; }),
+              1)
+        << testing::PrintToString(listedTitles(items));
+}
+
+} // namespace
