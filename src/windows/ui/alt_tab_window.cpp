@@ -30,8 +30,7 @@ void AltTabWindow::present(AltTabController& controller, const QRectF& frame, in
     if (!window_) {
         window_ =
             new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                     Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
-                                     Qt::NoDropShadowWindowHint);
+                                     Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
         window_->setObjectName(QStringLiteral("AltTabPanel"));
         window_->setAttribute(Qt::WA_TranslucentBackground);
         window_->setAttribute(Qt::WA_ShowWithoutActivating);
