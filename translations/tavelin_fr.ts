@@ -806,4 +806,26 @@
         <translation>Tavelin Capture n’est pas installé</translation>
     </message>
 </context>
+<context>
+    <name>WindowCard</name>
+    <message>
+        <source>Other desktop</source>
+        <translation>Autre bureau</translation>
+    </message>
+</context>
+<context>
+    <name>AltTabView</name>
+    <message>
+        <source>S to search · W closes · M minimizes · Q quits</source>
+        <translation>S pour chercher · W ferme · M réduit · Q quitte</translation>
+    </message>
+    <message>
+        <source>Type an app or window name…</source>
+        <translation>Tapez le nom d’une app ou d’une fenêtre…</translation>
+    </message>
+    <message>
+        <source>· no windows</source>
+        <translation>· aucune fenêtre</translation>
+    </message>
+</context>
 </TS>

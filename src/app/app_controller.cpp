@@ -24,7 +24,9 @@
 #include "platform/scheduler.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
+#include "windows/alt_tab_controller.h"
 #include "windows/ax.h"
+#include "windows/ui/alt_tab_window.h"
 #include "windows/window_events.h"
 
 #include <QCoreApplication>
@@ -103,7 +105,11 @@ AppController::AppController(Context context, QObject* parent)
       applyDebounce_(context_.platform->scheduler(), applyDelay, [this] { runApplyList(); })
 {}
 
-AppController::~AppController() = default;
+AppController::~AppController()
+{
+    if (altTabHost_)
+        altTabHost_->setPanel(nullptr);
+}
 
 AppController& AppController::shared()
 {
@@ -138,6 +144,7 @@ void AppController::launch()
     MainMenu::shareKeysWithEveryWindow(*mainMenu_);
     store_ = &context_.store();
     FrontApp::shared().start();
+    installAltTab();
     KeyLayout::followInputSource();
     neighbours_.appIndexRebuild();
     neighbours_.clipboardControllerStart();
@@ -346,6 +353,26 @@ void AppController::recoverAfterWake()
     neighbours_.appIndexRebuild();
     neighbours_.taskbarModelRefresh();
     runApplyList();
+}
+
+void AppController::installAltTab()
+{
+    AltTabController& altTab = AltTabController::shared();
+    altTab.bindTapFlags({
+        .active = []() -> AtomicFlag& { return EventTap::shared().altTabActive; },
+        .searching = []() -> AtomicFlag& { return EventTap::shared().altTabSearching; },
+    });
+    altTabPanel_ = std::make_unique<AltTabWindow>();
+    altTab.setPanel(altTabPanel_.get());
+    altTabHost_ = &altTab;
+    // A way to look at the panel where no key reaches the tap: opens the switcher as Option+Tab
+    // held down would, a moment after start-up.
+    if (qEnvironmentVariable("TAVELIN_OPEN_SWITCHER") == QLatin1String("1")) {
+        context_.platform->scheduler().after(std::chrono::seconds(1), [] {
+            EventTap::shared().altTabActive.setValue(true);
+            AltTabController::shared().start(false, false);
+        });
+    }
 }
 
 void AppController::startEventTapIfTrusted()

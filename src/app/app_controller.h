@@ -14,6 +14,8 @@
 #include <optional>
 
 class AccessWatcher;
+class AltTabController;
+class AltTabPanel;
 class MenuBuilder;
 class PrefsStore;
 class QMenu;
@@ -98,6 +100,7 @@ private:
     void updateCaptureStatusItem();
     void showCaptureSettings();
     void startEventTapIfTrusted();
+    void installAltTab();
     void queueOnMain(std::function<void()> work);
 
     Context context_;
@@ -110,4 +113,7 @@ private:
     std::unique_ptr<QWidget> settingsWindow_;
     std::unique_ptr<QMenuBar> mainMenu_;
     bool openedByLink_ = false;
+    // The switcher's panel, and the switcher it was given to.
+    std::unique_ptr<AltTabPanel> altTabPanel_;
+    QPointer<AltTabController> altTabHost_;
 };
