@@ -19,7 +19,7 @@ using platform::SimWindow;
 
 namespace {
 
-constexpr qint64 editorPid = 61;
+constexpr qint64 focusEditorPid = 61;
 constexpr qint64 viewerPid = 62;
 
 class RecordingInstantDesktop final : public InstantDesktop {
@@ -38,7 +38,7 @@ protected:
     WindowFocusTest()
     {
         moverPrefs().setConfig(AppPrefs());
-        for (const auto& [pid, name] : {std::pair{editorPid, "Editor"}, {viewerPid, "Viewer"}}) {
+        for (const auto& [pid, name] : {std::pair{focusEditorPid, "Editor"}, {viewerPid, "Viewer"}}) {
             platform::SimApplication application;
             application.pid = pid;
             application.name = QString::fromLatin1(name);
@@ -88,10 +88,10 @@ TEST_F(WindowFocusTest, AWindowOnTheShownDesktopIsRaisedAtOnce)
     for (const bool spaces : {true, false}) {
         SCOPED_TRACE(spaces);
         windows().setSpacesAvailable(spaces);
-        const quint32 back = open(editorPid);
+        const quint32 back = open(focusEditorPid);
         open(viewerPid);
 
-        WindowFocus::focus(editorPid, back);
+        WindowFocus::focus(focusEditorPid, back);
         EXPECT_EQ(front(), back);
         EXPECT_TRUE(desktopKeys().isEmpty());
         EXPECT_EQ(desktop().manualScheduler().pendingCount(), 0u);
@@ -118,10 +118,10 @@ TEST_P(WindowFocusWalk, StepsTowardsTheDesktopThenRaises)
         [&](AppPrefs& config) { config.snapping.instantDesktopSwitch = walk.instant; });
     RecordingInstantDesktop swipes;
     windows().setSpaces({1, 2, 3}, walk.shown);
-    const quint32 target = open(editorPid, walk.target);
+    const quint32 target = open(focusEditorPid, walk.target);
     const quint32 other = open(viewerPid, walk.shown);
 
-    WindowFocus::focus(editorPid, target);
+    WindowFocus::focus(focusEditorPid, target);
     desktop().manualScheduler().runPending();
     EXPECT_EQ(desktopKeys(), walk.keysAtStart);
     advance(119ms);
@@ -161,32 +161,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowFocusTest, AMinimisedWindowOfAHiddenProgramComesBackWhole)
 {
-    const quint32 target = open(editorPid, 1, /*minimized=*/true);
-    const quint32 sibling = open(editorPid);
+    const quint32 target = open(focusEditorPid, 1, /*minimized=*/true);
+    const quint32 sibling = open(focusEditorPid);
     open(viewerPid);
-    desktop().workspace().hide(editorPid);
+    desktop().workspace().hide(focusEditorPid);
     windows().clearWrites();
 
-    WindowFocus::focus(editorPid, target);
+    WindowFocus::focus(focusEditorPid, target);
 
     EXPECT_FALSE(windows().window(target)->minimized);
-    EXPECT_FALSE(desktop().workspace().isHidden(editorPid));
-    EXPECT_EQ(desktop().workspace().frontmostApplication()->processId, editorPid);
+    EXPECT_FALSE(desktop().workspace().isHidden(focusEditorPid));
+    EXPECT_EQ(desktop().workspace().frontmostApplication()->processId, focusEditorPid);
     // All its windows came forward, the focused one in front.
     EXPECT_EQ(windows().order().mid(0, 2), (QList<quint32>{target, sibling}));
     const QString number = QString::number(target);
     EXPECT_EQ(windows().writes(),
               (QStringList{
                   number + " AXMinimized=false", number + " AXMain=true",
-                  QStringLiteral("app %1 AXFocusedWindow=window %2").arg(editorPid).arg(target)}));
+                  QStringLiteral("app %1 AXFocusedWindow=window %2").arg(focusEditorPid).arg(target)}));
 }
 
 TEST_F(WindowFocusTest, AWindowMissingFromAccessibilityGoesThroughTheFrontProcess)
 {
-    const quint32 target = open(editorPid, 1, false, /*inAX=*/false);
+    const quint32 target = open(focusEditorPid, 1, false, /*inAX=*/false);
     open(viewerPid);
 
-    WindowFocus::focus(editorPid, target);
+    WindowFocus::focus(focusEditorPid, target);
 
     EXPECT_EQ(front(), target);
     const QList<platform::SimWindows::PostedRecord> records = windows().postedRecords();
@@ -194,7 +194,7 @@ TEST_F(WindowFocusTest, AWindowMissingFromAccessibilityGoesThroughTheFrontProces
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const QByteArray& record = records[i].record;
-        EXPECT_EQ(records[i].pid, editorPid);
+        EXPECT_EQ(records[i].pid, focusEditorPid);
         ASSERT_EQ(record.size(), 248);
         QByteArray expected(248, '\0');
         expected[0x04] = char(0xF8);
@@ -211,11 +211,11 @@ TEST_F(WindowFocusTest, AWindowStillOffScreenGetsItsProgramActivated)
     // Without the front-process calls nothing brings the minimised, unlisted window; 0.8 s
     // later its program comes to the front with its other windows.
     windows().setFrontProcessAvailable(false);
-    const quint32 target = open(editorPid, 1, /*minimized=*/true, /*inAX=*/false);
-    const quint32 sibling = open(editorPid);
+    const quint32 target = open(focusEditorPid, 1, /*minimized=*/true, /*inAX=*/false);
+    const quint32 sibling = open(focusEditorPid);
     const quint32 other = open(viewerPid);
 
-    WindowFocus::focus(editorPid, target);
+    WindowFocus::focus(focusEditorPid, target);
     advance(799ms);
     EXPECT_EQ(front(), other);
     advance(1ms);
@@ -225,11 +225,11 @@ TEST_F(WindowFocusTest, AWindowStillOffScreenGetsItsProgramActivated)
 
 TEST_F(WindowFocusTest, AWindowThatCameOnScreenLeavesItsProgramAlone)
 {
-    const quint32 target = open(editorPid, 1, false, /*inAX=*/false);
-    const quint32 sibling = open(editorPid);
+    const quint32 target = open(focusEditorPid, 1, false, /*inAX=*/false);
+    const quint32 sibling = open(focusEditorPid);
     const quint32 other = open(viewerPid);
 
-    WindowFocus::focus(editorPid, target);
+    WindowFocus::focus(focusEditorPid, target);
     advance(800ms);
     // An activation would have brought the sibling up behind it.
     EXPECT_EQ(windows().order(), (QList<quint32>{target, other, sibling}));
@@ -248,7 +248,7 @@ TEST_P(WindowFocusDesktop, AnswersInTheListOfTheWindowsDisplay)
 {
     windows().setSpaces({1, 2}, 1);
     windows().setOtherDisplaySpaces({{QStringLiteral("Side"), {5, 6, 7}, 6}});
-    const quint32 window = open(editorPid, GetParam().space);
+    const quint32 window = open(focusEditorPid, GetParam().space);
     EXPECT_EQ(WindowFocus::desktop(window), GetParam().answer);
 }
 
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowFocusTest, DesktopIsUnknownWithoutTheCallsOrForAWindowThatIsGone)
 {
-    const quint32 window = open(editorPid);
+    const quint32 window = open(focusEditorPid);
     EXPECT_EQ(WindowFocus::desktop(window + 1), std::nullopt);
     windows().setSpacesAvailable(false);
     EXPECT_EQ(WindowFocus::desktop(window), std::nullopt);
