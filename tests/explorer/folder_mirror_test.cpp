@@ -125,6 +125,25 @@ TEST_F(FolderMirrorTest, LinksWithDigestsCompareTheirTargetsAndAreNotFollowed)
     EXPECT_EQ(statusAt(scan, "other"), SyncStatus::conflict);
 }
 
+TEST_F(FolderMirrorTest, ManyFilesInOneFolderAreDigestedAlike)
+{
+    // Enough pairs for the right side to be read on a helper thread.
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QByteArray contents = QByteArray::number(i).repeated(100);
+        makeDatedFile("L/" + name, contents, mirrorBase);
+        makeDatedFile("R/" + name, i % 3 == 0 ? QByteArray(contents.size(), 'x') : contents,
+                      mirrorBase + 1);
+        expected.append(name + (i % 3 == 0 ? " conflict" : " identical"));
+    }
+    makeLink("L/f99", "f01");
+    setModified("L/f99", mirrorBase);
+    makeDatedFile("R/f99", "f01", mirrorBase); // a link and a file of one size differ
+    expected.append("f99 conflict");
+    EXPECT_EQ(rowsOf(scanFolders({true, false})), expected);
+}
+
 // --- The walk ---
 
 TEST_F(FolderMirrorTest, RowsComeDepthFirstInNaturalOrderWithSharedFoldersEntered)

@@ -16,7 +16,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QThreadPool>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +42,8 @@ namespace {
 constexpr qint64 dateTolerance = 2'000'000'000;
 constexpr int progressInterval = 200;
 constexpr size_t digestChunk = 1024 * 1024;
+// A folder with this many pairs of files to read has them read on two threads.
+constexpr size_t parallelDigests = 16;
 
 QString mirrorTr(const char* text)
 {
@@ -90,13 +94,113 @@ bool liesInside(const QString& inner, const QString& outerPath, const struct sta
 struct DigestContextRelease {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
+struct DigestAlgorithmRelease {
+    void operator()(EVP_MD* algorithm) const { EVP_MD_free(algorithm); }
+};
 
 // One entry of a listed folder.
 struct ListedEntry {
+    QByteArray rawName; // as the file system has it
     QString name;
     QString foldedName; // filled only for the names being sorted
     SyncFileInfo info;
     mode_t type = 0; // the S_IFMT bits
+};
+
+// A listed folder, kept open while its files are compared.
+struct Listing {
+    std::vector<ListedEntry> entries;
+    std::unique_ptr<DIR, int (*)(DIR*)> stream{nullptr, ::closedir};
+
+    int fd() const { return stream ? ::dirfd(stream.get()) : -1; }
+};
+
+// The names of one folder on both sides: each name once, with its entry on either side.
+struct NamePair {
+    ListedEntry* left = nullptr;
+    ListedEntry* right = nullptr;
+    std::optional<bool> sameContents; // known once both files are digested
+
+    ListedEntry* named() const { return left ? left : right; }
+    bool bothFolders() const
+    {
+        return left && right && left->info.isDirectory && right->info.isDirectory;
+    }
+};
+
+// The SHA-256 digests of files, with one context and one buffer for all of them.
+class ContentDigest {
+public:
+    // The digest of a file's contents (read through the open folder `folder`, never through a
+    // link, and only while it still holds `size` bytes), or of a link's target text; none for
+    // other kinds, for a file that cannot be read or has changed, or when cancelled.
+    std::optional<QByteArray> of(int folder, const ListedEntry& entry, const CancelFlag& cancel)
+    {
+        if (!context_) {
+            context_.reset(EVP_MD_CTX_new());
+            // Fetched once: an implicit fetch at every file costs more than a small file's
+            // digest.
+            algorithm_.reset(EVP_MD_fetch(nullptr, "SHA256", nullptr));
+        }
+        if (!context_ || !algorithm_ ||
+            EVP_DigestInit_ex2(context_.get(), algorithm_.get(), nullptr) != 1)
+            return std::nullopt;
+        if (buffer_.empty())
+            buffer_.resize(digestChunk);
+
+        if (entry.type == S_IFLNK) {
+            const ssize_t length =
+                ::readlinkat(folder, entry.rawName.constData(), buffer_.data(), buffer_.size());
+            if (length < 0)
+                return std::nullopt;
+            EVP_DigestUpdate(context_.get(), buffer_.data(), size_t(length));
+        } else if (entry.type == S_IFREG) {
+            // Not held by a pipe put in the file's place since it was listed; and reading no
+            // more than the listed size (and one byte to see the end) bounds a device's.
+            const FileTree::Descriptor file(
+                ::openat(folder, entry.rawName.constData(),
+                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+            if (!file.valid())
+                return std::nullopt;
+            const qint64 size = entry.info.size;
+            qint64 total = 0;
+            for (;;) {
+                const size_t wanted =
+                    size_t(std::min<qint64>(qint64(buffer_.size()), size - total + 1));
+                const ssize_t length = ::read(file.get(), buffer_.data(), wanted);
+                if (length < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return std::nullopt; // a file read in part has no digest
+                }
+                total += length;
+                if (total > size)
+                    return std::nullopt; // grown since it was listed
+                if (length > 0) {
+                    if (cancel.isCancelled())
+                        return std::nullopt;
+                    EVP_DigestUpdate(context_.get(), buffer_.data(), size_t(length));
+                }
+                // A regular file reads short only at its end.
+                if (size_t(length) < wanted)
+                    break;
+            }
+            if (total != size)
+                return std::nullopt; // shrunk since it was listed
+        } else {
+            return std::nullopt;
+        }
+        unsigned char value[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (EVP_DigestFinal_ex(context_.get(), value, &length) != 1)
+            return std::nullopt;
+        return QByteArray(reinterpret_cast<const char*>(value), int(length));
+    }
+
+private:
+    std::unique_ptr<EVP_MD, DigestAlgorithmRelease> algorithm_;
+    std::unique_ptr<EVP_MD_CTX, DigestContextRelease> context_;
+    std::vector<char> buffer_;
 };
 
 // One comparison: the walk over both trees, its rows and what it could not read.
@@ -139,9 +243,9 @@ private:
 
     // The entries of one side's folder at `relative`; an unreadable folder or entry is noted
     // and left out.
-    std::vector<ListedEntry> list(int side, const QString& relative)
+    Listing list(int side, const QString& relative)
     {
-        std::vector<ListedEntry> entries;
+        Listing listing;
         const QByteArray path = QFile::encodeName(fullPath(side, relative));
         // The chosen folder may be reached through a link; nothing below it is.
         const int flags =
@@ -152,9 +256,10 @@ private:
             if (fd >= 0)
                 ::close(fd);
             noteUnreadable(side, relative);
-            return entries;
+            return listing;
         }
-        const std::unique_ptr<DIR, int (*)(DIR*)> closer(stream, ::closedir);
+        listing.stream.reset(stream);
+        std::vector<ListedEntry>& entries = listing.entries;
         bool hasHiddenList = false;
         std::vector<QString> unreadableNames;
         for (;;) {
@@ -165,7 +270,7 @@ private:
                     // A listing cut short says nothing certain about the rest.
                     noteUnreadable(side, relative);
                     entries.clear();
-                    return entries;
+                    return listing;
                 }
                 break;
             }
@@ -184,7 +289,8 @@ private:
                 continue;
             }
             ListedEntry listed;
-            listed.name = QFile::decodeName(raw);
+            listed.rawName = QByteArray(raw);
+            listed.name = QFile::decodeName(listed.rawName);
             listed.type = info.st_mode & S_IFMT;
             listed.info.isDirectory = S_ISDIR(info.st_mode);
             listed.info.size = listed.info.isDirectory ? 0 : qint64(info.st_size);
@@ -200,56 +306,111 @@ private:
         }
         for (const QString& name : unreadableNames)
             noteUnreadable(side, join(relative, name));
-        return entries;
+        return listing;
     }
 
     bool cancelled() const { return cancel_.isCancelled(); }
+
+    // The digests of one side's files of the pairs, in order (none where missing); any thread,
+    // each with its own digest context.
+    std::vector<std::optional<QByteArray>> digests(const Listing& folder,
+                                                   const std::vector<NamePair*>& pairs,
+                                                   ListedEntry* NamePair::*side) const
+    {
+        thread_local ContentDigest digest;
+        std::vector<std::optional<QByteArray>> results(pairs.size());
+        for (size_t i = 0; i < pairs.size() && !cancelled(); ++i)
+            results[i] = digest.of(folder.fd(), *(pairs[i]->*side), cancel_);
+        return results;
+    }
+
+    // Compares the contents of the folder's equal-sized files of one kind while both folders
+    // are open. With many, the right side's are read on a helper thread meanwhile: reading
+    // small files is mostly waiting for the system.
+    void compareContents(const Listing& left, const Listing& right, std::vector<NamePair>& pairs)
+    {
+        std::vector<NamePair*> compared;
+        for (NamePair& pair : pairs) {
+            if (!pair.left || !pair.right || pair.left->info.isDirectory ||
+                pair.right->info.isDirectory || pair.left->info.size != pair.right->info.size)
+                continue;
+            if (pair.left->type != pair.right->type) {
+                pair.sameContents = false;
+                continue;
+            }
+            compared.push_back(&pair);
+        }
+        if (compared.empty())
+            return;
+        std::vector<std::optional<QByteArray>> rightDigests;
+        QFuture<void> helper;
+        if (compared.size() >= parallelDigests) {
+            if (!pool_) {
+                pool_ = std::make_unique<QThreadPool>();
+                pool_->setMaxThreadCount(1);
+            }
+            helper = QtConcurrent::run(
+                pool_.get(), [&] { rightDigests = digests(right, compared, &NamePair::right); });
+        }
+        const std::vector<std::optional<QByteArray>> leftDigests =
+            digests(left, compared, &NamePair::left);
+        if (helper.isValid()) {
+            helper.waitForFinished();
+        } else {
+            rightDigests = digests(right, compared, &NamePair::right);
+        }
+        for (size_t i = 0; i < compared.size(); ++i) {
+            if (leftDigests[i] && rightDigests[i])
+                compared[i]->sameContents = *leftDigests[i] == *rightDigests[i];
+        }
+    }
 
     bool walk(const QString& relative)
     {
         if (cancelled())
             return false;
-        std::vector<ListedEntry> left = list(0, relative);
-        std::vector<ListedEntry> right = list(1, relative);
+        Listing left = list(0, relative);
+        Listing right = list(1, relative);
 
-        // The union of the names: each name once, with its place on either side.
-        struct Pair {
-            ListedEntry* left = nullptr;
-            ListedEntry* right = nullptr;
-            ListedEntry* named() const { return left ? left : right; }
-        };
-        std::vector<Pair> pairs;
-        pairs.reserve(left.size() + right.size());
+        std::vector<NamePair> pairs;
+        pairs.reserve(left.entries.size() + right.entries.size());
         QHash<QString, size_t> byName;
-        byName.reserve(qsizetype(left.size()));
-        for (ListedEntry& entry : left) {
+        byName.reserve(qsizetype(left.entries.size()));
+        for (ListedEntry& entry : left.entries) {
             byName.insert(entry.name, pairs.size());
-            pairs.push_back({&entry, nullptr});
+            pairs.push_back({&entry, nullptr, std::nullopt});
         }
-        for (ListedEntry& entry : right) {
+        for (ListedEntry& entry : right.entries) {
             const auto found = byName.constFind(entry.name);
             if (found != byName.cend()) {
                 pairs[*found].right = &entry;
             } else {
-                pairs.push_back({nullptr, &entry});
+                pairs.push_back({nullptr, &entry, std::nullopt});
             }
         }
-        for (Pair& pair : pairs)
+        for (NamePair& pair : pairs)
             pair.named()->foldedName = NameMatcher::folded(pair.named()->name);
-        std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+        std::sort(pairs.begin(), pairs.end(), [](const NamePair& a, const NamePair& b) {
             const ListedEntry& x = *a.named();
             const ListedEntry& y = *b.named();
             return RowOrder::compareFoldedNames(x.name, x.foldedName, y.name, y.foldedName) < 0;
         });
 
-        for (const Pair& pair : pairs) {
+        if (options_.useHash) {
+            compareContents(left, right, pairs);
+            if (cancelled())
+                return false;
+        }
+        left.stream.reset();
+        right.stream.reset();
+
+        for (const NamePair& pair : pairs) {
             if (cancelled())
                 return false;
             const QString child = join(relative, pair.named()->name);
             if (++count_ % progressInterval == 0 && progress_)
                 progress_(count_);
-            if (pair.left && pair.right && pair.left->info.isDirectory &&
-                pair.right->info.isDirectory) {
+            if (pair.bothFolders()) {
                 if (!walk(child))
                     return false;
                 continue;
@@ -260,72 +421,11 @@ private:
                 item.left = pair.left->info;
             if (pair.right)
                 item.right = pair.right->info;
-            item.status = classify(item.left, item.right, options_.useHash, [&] {
-                return sameContents(child, pair.left->type, pair.right->type);
-            });
+            item.status = classify(item.left, item.right, options_.useHash,
+                                   [&pair] { return pair.sameContents; });
             result_.entries.append(std::move(item));
         }
         return true;
-    }
-
-    std::optional<bool> sameContents(const QString& relative, mode_t leftType, mode_t rightType)
-    {
-        if (leftType != rightType)
-            return false;
-        const std::optional<QByteArray> left = digest(fullPath(0, relative), leftType);
-        if (!left)
-            return std::nullopt;
-        const std::optional<QByteArray> right = digest(fullPath(1, relative), rightType);
-        if (!right)
-            return std::nullopt;
-        return *left == *right;
-    }
-
-    // The SHA-256 digest of a file's contents, or of a link's target text (a link is never
-    // followed); none for other kinds, for a file that cannot be read, or when cancelled.
-    std::optional<QByteArray> digest(const QString& path, mode_t type)
-    {
-        const QByteArray encoded = QFile::encodeName(path);
-        if (!context_)
-            context_.reset(EVP_MD_CTX_new());
-        if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1)
-            return std::nullopt;
-        if (buffer_.empty())
-            buffer_.resize(digestChunk);
-
-        if (type == S_IFLNK) {
-            const ssize_t length = ::readlink(encoded.constData(), buffer_.data(), buffer_.size());
-            if (length < 0)
-                return std::nullopt;
-            EVP_DigestUpdate(context_.get(), buffer_.data(), size_t(length));
-        } else if (type == S_IFREG) {
-            // Not blocking on a pipe put in the file's place since it was listed.
-            const FileTree::Descriptor file(
-                ::open(encoded.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-            struct stat info {};
-            if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-                return std::nullopt;
-            for (;;) {
-                const ssize_t length = ::read(file.get(), buffer_.data(), buffer_.size());
-                if (length < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    return std::nullopt; // a file read in part has no digest
-                }
-                if (length == 0)
-                    break;
-                if (cancelled())
-                    return std::nullopt;
-                EVP_DigestUpdate(context_.get(), buffer_.data(), size_t(length));
-            }
-        } else {
-            return std::nullopt;
-        }
-        unsigned char value[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        if (EVP_DigestFinal_ex(context_.get(), value, &size) != 1)
-            return std::nullopt;
-        return QByteArray(reinterpret_cast<const char*>(value), int(size));
     }
 
     const QString roots_[2];
@@ -334,8 +434,7 @@ private:
     const Progress& progress_;
     Scan result_;
     int count_ = 0;
-    std::unique_ptr<EVP_MD_CTX, DigestContextRelease> context_;
-    std::vector<char> buffer_;
+    std::unique_ptr<QThreadPool> pool_; // the helper of compareContents, made when needed
 };
 
 // Whether a step's path names a place inside its folder: relative, with no empty, "." or
