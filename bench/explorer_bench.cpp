@@ -11,6 +11,7 @@
 #include "explorer/panes/folder_sizer.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/panes/sort_descriptor.h"
+#include "explorer/tools/folder_mirror.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/platform.h"
 
@@ -575,5 +576,132 @@ void BM_FolderSizesBesideDu(benchmark::State& state)
     state.counters["du_ms"] = theirs * 1e3;
 }
 BENCHMARK(BM_FolderSizesBesideDu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Folder comparison: two trees of 100,000 files in 1,000 folders (100 bytes to 8 KB each), the
+// second a copy of the first with its dates kept, 1,000 files rewritten at the same size and a
+// new date, 100 removed and 100 added. Ours compares them by dates beside `rsync -rn --delete -i`
+// (a dry run that walks both trees and lists what it would change), and by contents beside
+// `diff -rq`, which reads every pair of files of equal size as our digests do. Both sides walk
+// the trees once untimed first, so everything is in the caches; each side takes the better of
+// two runs. compare_vs_rsync and compare_hash_vs_diff are their time over ours (goals: at least
+// 0.77 and 0.9). Without rsync only the second is measured.
+namespace {
+
+constexpr int comparedFolders = 1000;
+constexpr int comparedFilesPerFolder = 100;
+
+bool makeComparedTrees(const QString& left, const QString& right)
+{
+    const bool made = makeTree(left, comparedFolders, comparedFilesPerFolder,
+                               [](const QString& path, int folder, int file) {
+                                   const int index = folder * comparedFilesPerFolder + file;
+                                   const qint64 size = 100 + (qint64(index) * 7919) % 8000;
+                                   return writeFile(path, size, index + 1);
+                               });
+    const QString cp = QStandardPaths::findExecutable(QStringLiteral("cp"));
+    if (!made || cp.isEmpty() ||
+        runTool(cp, {QStringLiteral("-a"), left + QStringLiteral("/."), right}) < 0)
+        return false;
+    const auto file = [&right](int folder, int file) {
+        return right + QStringLiteral("/folder %1/file %2.txt").arg(folder).arg(file);
+    };
+    for (int folder = 0; folder < comparedFolders; ++folder) {
+        // The same size, other bytes, a newer date.
+        const qint64 size = 100 + (qint64(folder * comparedFilesPerFolder + 7) * 7919) % 8000;
+        if (!writeFile(file(folder, 7), size, 0xabcdef + folder))
+            return false;
+        if (folder % 10 == 0 &&
+            (!QFile::remove(file(folder, 50)) || !writeFile(file(folder, 1000), 300, folder + 5)))
+            return false;
+    }
+    return true;
+}
+
+// Runs a comparing tool with its output discarded: its time in seconds, or -1 when it failed
+// (a status of 1 only says that the trees differ).
+double runComparingTool(const QString& tool, const QStringList& arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(tool, arguments);
+    process.waitForFinished(-1);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const bool ok = process.exitStatus() == QProcess::NormalExit &&
+                    (process.exitCode() == 0 || process.exitCode() == 1);
+    return ok ? seconds : -1;
+}
+
+void BM_CompareBesideRsyncAndDiff(benchmark::State& state)
+{
+    const QString rsync = QStandardPaths::findExecutable(QStringLiteral("rsync"));
+    const QString diff = QStandardPaths::findExecutable(QStringLiteral("diff"));
+    QTemporaryDir base;
+    const QString left = base.path() + QStringLiteral("/Left");
+    const QString right = base.path() + QStringLiteral("/Right");
+    if (diff.isEmpty() || !makeComparedTrees(left, right)) {
+        state.SkipWithError("needs the diff and cp tools and room for 200,000 files");
+        return;
+    }
+    const auto runOurs = [&](bool useHash) {
+        QElapsedTimer timer;
+        timer.start();
+        const CancelFlag flag;
+        const auto scan = FolderMirror::scan(left, right, {useHash, false}, flag);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        // 99,900 shared files, 100 on each side only.
+        return scan && scan.value().entries.size() == 100'100 ? seconds : -1;
+    };
+    const auto runRsync = [&] {
+        return runComparingTool(rsync, {QStringLiteral("-rn"), QStringLiteral("--delete"),
+                                        QStringLiteral("-i"), left + QLatin1Char('/'),
+                                        right + QLatin1Char('/')});
+    };
+    const auto runDiff = [&] {
+        return runComparingTool(diff, {QStringLiteral("-rq"), left, right});
+    };
+    runDiff(); // into the caches, untimed
+    runOurs(true);
+
+    for (auto _ : state) {
+        double total = 0;
+        if (!rsync.isEmpty()) {
+            const double theirs = std::min(runRsync(), runRsync());
+            const double first = runOurs(false);
+            const double second = runOurs(false);
+            if (theirs <= 0 || first <= 0 || second <= 0) {
+                state.SkipWithError("a comparison by dates failed");
+                return;
+            }
+            const double ours = std::min(first, second);
+            total += ours;
+            state.counters["compare_vs_rsync"] = theirs / ours;
+            state.counters["ours_ms"] = ours * 1e3;
+            state.counters["rsync_ms"] = theirs * 1e3;
+        } else {
+            state.SetLabel("rsync missing: compare_vs_rsync not measured");
+        }
+        const double theirs = std::min(runDiff(), runDiff());
+        const double first = runOurs(true);
+        const double second = runOurs(true);
+        if (theirs <= 0 || first <= 0 || second <= 0) {
+            state.SkipWithError("a comparison by contents failed");
+            return;
+        }
+        const double ours = std::min(first, second);
+        total += ours;
+        state.counters["compare_hash_vs_diff"] = theirs / ours;
+        state.counters["ours_hash_ms"] = ours * 1e3;
+        state.counters["diff_ms"] = theirs * 1e3;
+        state.SetIterationTime(total);
+    }
+}
+BENCHMARK(BM_CompareBesideRsyncAndDiff)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

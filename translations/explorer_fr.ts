@@ -239,4 +239,46 @@
         <translation>%1 libres sur %2</translation>
     </message>
 </context>
+<context>
+    <name>FolderMirror</name>
+    <message>
+        <source>Choose two existing folders.</source>
+        <translation>Choisissez deux dossiers existants.</translation>
+    </message>
+    <message>
+        <source>You picked the same folder twice.</source>
+        <translation>Vous avez choisi deux fois le même dossier.</translation>
+    </message>
+    <message>
+        <source>These folders overlap (one is inside the other), so they cannot be synced.</source>
+        <translation>Ces dossiers se chevauchent (l’un est dans l’autre) : ils ne peuvent pas être synchronisés.</translation>
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <translation>Annulé.</translation>
+    </message>
+</context>
+<context>
+    <name>FolderSyncModel</name>
+    <message>
+        <source>Sync cancelled.</source>
+        <translation>Synchronisation annulée.</translation>
+    </message>
+    <message>
+        <source>Sync complete: 1 action.</source>
+        <translation>Synchronisation terminée : 1 action.</translation>
+    </message>
+    <message>
+        <source>Sync complete: %1 actions.</source>
+        <translation>Synchronisation terminée : %1 actions.</translation>
+    </message>
+    <message>
+        <source>%1 action(s) done, %2 failed:</source>
+        <translation>%1 action(s) effectuée(s), %2 en échec :</translation>
+    </message>
+    <message>
+        <source>%1 unreadable place(s) left as they were:</source>
+        <translation>%1 emplacement(s) illisible(s) laissé(s) tel(s) quel(s) :</translation>
+    </message>
+</context>
 </TS>

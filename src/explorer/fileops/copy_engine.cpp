@@ -399,4 +399,10 @@ TransferOutcome transfer(const QStringList& sources, const QString& destinationP
     return outcome;
 }
 
+int copyItem(const QString& from, const QString& to, TransferControl& control)
+{
+    Copier copier(platform::Platform::current().fileCopy(), control);
+    return copier.copy(FileNames::absolute(from), FileNames::absolute(to));
+}
+
 } // namespace FileOps

@@ -33,4 +33,10 @@ qint64 bytesToCopy(const QStringList& sources, const QString& destination, bool 
 TransferOutcome transfer(const QStringList& sources, const QString& destination, bool move,
                          TransferControl& control);
 
+// Copies the one item at `from` to `to` as a transfer copies it, without looking for a free
+// name: `to` is created exclusively (EEXIST when taken, nothing created). Returns 0, ECANCELED
+// when `control` was cancelled, or the system's error number; on failure nothing of the copy
+// is left at `to`.
+int copyItem(const QString& from, const QString& to, TransferControl& control);
+
 } // namespace FileOps

@@ -100,6 +100,13 @@ int compareNames(QStringView first, QStringView second)
     return loose != 0 ? loose : naturalCompare(first, second);
 }
 
+int compareFoldedNames(QStringView first, QStringView foldedFirst, QStringView second,
+                       QStringView foldedSecond)
+{
+    const int loose = naturalCompare(foldedFirst, foldedSecond);
+    return loose != 0 ? loose : naturalCompare(first, second);
+}
+
 QList<FileItem> sorted(const QList<FileItem>& items, const SortOrder& order, bool foldersFirst)
 {
     const bool byName = std::any_of(order.cbegin(), order.cend(), [](const SortDescriptor& d) {

@@ -32,6 +32,10 @@ namespace RowOrder {
 // Names as people order them: without regard to case or accents, runs of digits by their
 // value ("File 2" before "File 10"). Names equal that way go by their exact characters.
 int compareNames(QStringView first, QStringView second);
+// The same order for names whose folded forms (NameMatcher::folded) are at hand, so that a
+// sort folds each name once.
+int compareFoldedNames(QStringView first, QStringView foldedFirst, QStringView second,
+                       QStringView foldedSecond);
 
 // The items by the order, stable (items equal under every descriptor keep their order); with
 // `foldersFirst`, folders (directories that are not packages) before everything else.
