@@ -1,5 +1,6 @@
 #include "explorer/mirror_fixture.h"
 #include "explorer/ordinary_user.h"
+#include "explorer/pane_fixture.h"
 #include "explorer/tools/folder_sync_model.h"
 #include "explorer/transfer_fixture.h"
 #include "support/test_support.h"
@@ -14,20 +15,13 @@
 
 namespace {
 
+using explorer_testing::SignalCount;
+
 using explorer_testing::BlockGate;
 using explorer_testing::MirrorTest;
 using Phase = FolderSyncModel::Phase;
 
 constexpr qint64 syncBase = 1700000000;
-
-// Counts the emissions of one signal.
-struct SignalCount {
-    int count = 0;
-    template <typename Signal> SignalCount(FolderSyncModel* model, Signal signal)
-    {
-        QObject::connect(model, signal, [this] { ++count; });
-    }
-};
 
 QStringList syncRowPaths(const QList<MirrorItem>& items)
 {
@@ -93,7 +87,7 @@ TEST_F(FolderSyncModelTest, AOnePaneRequestWaitsForASecondFolder)
     EXPECT_FALSE(model.canScan());
     const SignalCount phases(&model, &FolderSyncModel::phaseChanged);
     model.scan();
-    EXPECT_EQ(phases.count, 0);
+    EXPECT_EQ(phases.count(), 0);
     EXPECT_EQ(model.phase(), Phase::idle());
 
     model.setRight(right());
@@ -144,7 +138,7 @@ TEST_F(FolderSyncModelTest, ChangingAFolderOrAnOptionClearsTheResultsAndNothingE
     model->setChoice("clash", ConflictChoice::keepRight);
     const SignalCount cleared(model.get(), &FolderSyncModel::entriesChanged);
     model->setUseHash(true);
-    EXPECT_EQ(cleared.count, 1);
+    EXPECT_EQ(cleared.count(), 1);
     EXPECT_TRUE(model->entries().isEmpty());
     EXPECT_TRUE(model->choices().isEmpty());
     EXPECT_FALSE(model->hasScanned());
@@ -219,8 +213,8 @@ TEST_F(FolderSyncModelTest, ASyncWithNoStepsDoesNothing)
     const SignalCount phases(model.get(), &FolderSyncModel::phaseChanged);
     const SignalCount reports(model.get(), &FolderSyncModel::reportChanged);
     model->apply({});
-    EXPECT_EQ(phases.count, 0);
-    EXPECT_EQ(reports.count, 0);
+    EXPECT_EQ(phases.count(), 0);
+    EXPECT_EQ(reports.count(), 0);
 }
 
 TEST_F(FolderSyncModelTest, ASyncReportsItsOutcomeThenRescans)
