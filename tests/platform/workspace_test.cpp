@@ -4,6 +4,7 @@
 #include "platform/suite.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
