@@ -2,6 +2,7 @@
 #include "explorer/tools/disk_usage_model.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 

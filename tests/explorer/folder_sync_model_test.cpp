@@ -5,6 +5,7 @@
 #include "explorer/transfer_fixture.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTranslator>
