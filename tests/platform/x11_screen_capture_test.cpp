@@ -1,6 +1,7 @@
 // Window pictures on a real X server (Xvfb) with a window manager (openbox) of the test's own:
-// windows filled with a plain colour by the server, captured from the screen, and from their
-// own pixmaps once the test plays a compositing manager.
+// windows filled with a plain colour by the server, captured from their own pixmaps (kept by the
+// server for the service, or by a compositing manager the test plays), and from the screen on a
+// server without the Composite extension.
 #include "platform/linux/x11_screen_capture.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
@@ -9,6 +10,9 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <xcb/composite.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -22,22 +26,98 @@ namespace {
 constexpr QRgb red = 0xffd02020;
 constexpr QRgb blue = 0xff2040c0;
 
+template <typename T> std::unique_ptr<T, decltype(&std::free)> capturedReply(T* pointer)
+{
+    return {pointer, &std::free};
+}
+
+// A compositing manager of the test's own, on a connection of its own: owns the screen's
+// selection and redirects the root's children by hand, as such managers do (drawing nothing:
+// the screen stands still while it runs). Everything goes with its connection.
+class CompositingManager {
+public:
+    explicit CompositingManager(const QByteArray& display)
+    {
+        int screenNumber = 0;
+        connection_ = xcb_connect(display.constData(), &screenNumber);
+        if (xcb_connection_has_error(connection_))
+            return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        auto version = capturedReply(xcb_composite_query_version_reply(
+            connection_, xcb_composite_query_version(connection_, 0, 4), nullptr));
+        if (!version)
+            return;
+        auto refused = capturedReply(
+            xcb_request_check(connection_, xcb_composite_redirect_subwindows_checked(
+                                               connection_, root, XCB_COMPOSITE_REDIRECT_MANUAL)));
+        if (refused)
+            return;
+        const xcb_window_t owner = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, owner, root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
+        auto atom = capturedReply(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, uint16_t(name.size()), name.constData()),
+            nullptr));
+        if (!atom)
+            return;
+        xcb_set_selection_owner(connection_, owner, atom->atom, XCB_CURRENT_TIME);
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        running_ = true;
+    }
+    ~CompositingManager() { leave(); }
+    CompositingManager(const CompositingManager&) = delete;
+    CompositingManager& operator=(const CompositingManager&) = delete;
+
+    // Whether it redirects the windows and owns the selection.
+    bool running() const { return running_; }
+    void leave()
+    {
+        if (connection_)
+            xcb_disconnect(connection_);
+        connection_ = nullptr;
+        running_ = false;
+    }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    bool running_ = false;
+};
+
+// A server of the suite's own, with the server options given.
+template <const char* const* options> class SuiteSession {
+public:
+    static void start()
+    {
+        running() = new testing_support::X11Session;
+        QStringList given;
+        for (const char* const* option = options; *option; ++option)
+            given.append(QString::fromLatin1(*option));
+        running()->start({1280, 1024}, given);
+    }
+    static void stop()
+    {
+        delete running();
+        running() = nullptr;
+    }
+    static testing_support::X11Session*& running()
+    {
+        static testing_support::X11Session* session = nullptr;
+        return session;
+    }
+};
+
+constexpr const char* const fullServer[] = {nullptr};
+constexpr const char* const serverWithoutComposite[] = {"-extension", "Composite", nullptr};
+
 class X11ScreenCaptureTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { SuiteSession<fullServer>::start(); }
+    static void TearDownTestSuite() { SuiteSession<fullServer>::stop(); }
+    virtual testing_support::X11Session* session() const
     {
-        session() = new testing_support::X11Session;
-        session()->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete session();
-        session() = nullptr;
-    }
-    static testing_support::X11Session*& session()
-    {
-        static testing_support::X11Session* running = nullptr;
-        return running;
+        return SuiteSession<fullServer>::running();
     }
 
     void SetUp() override
@@ -64,10 +144,26 @@ protected:
                 xcb_destroy_window(connection_, window);
             std::free(
                 xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+            // The manager lets them go too: what it still does to a number it has not yet
+            // forgotten would fall on the next test's window.
+            EXPECT_TRUE(testing_support::waitUntil([&] { return !managesAny(opened_); }));
             if (ewmh_.connection)
                 xcb_ewmh_connection_wipe(&ewmh_);
             xcb_disconnect(connection_);
         }
+    }
+
+    bool managesAny(const QList<xcb_window_t>& windows)
+    {
+        xcb_ewmh_get_windows_reply_t list;
+        if (!xcb_ewmh_get_client_list_reply(&ewmh_, xcb_ewmh_get_client_list(&ewmh_, screenNumber_),
+                                            &list, nullptr))
+            return false;
+        bool found = false;
+        for (uint32_t i = 0; i < list.windows_len; ++i)
+            found = found || windows.contains(list.windows[i]);
+        xcb_ewmh_get_windows_reply_wipe(&list);
+        return found;
     }
 
     xcb_window_t create(QRect geometry, QRgb color, bool overrideRedirect = false)
@@ -128,26 +224,66 @@ protected:
         });
     }
 
-    // Plays a compositing manager: owns its selection and has the server keep every top-level
-    // window's pixels apart (still drawing the screen itself).
-    void becomeCompositingManager()
+    // The colour the screen shows at that point.
+    std::optional<QRgb> screenColor(QPoint point)
     {
-        const xcb_window_t owner = create({0, 0, 1, 1}, 0, true);
-        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber_);
-        auto* atom = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, uint16_t(name.size()), name.constData()),
-            nullptr);
-        ASSERT_TRUE(atom);
-        xcb_set_selection_owner(connection_, owner, atom->atom, XCB_CURRENT_TIME);
-        std::free(atom);
-        auto* version = xcb_composite_query_version_reply(
-            connection_, xcb_composite_query_version(connection_, 0, 4), nullptr);
-        ASSERT_TRUE(version) << "no Composite extension";
-        std::free(version);
-        xcb_composite_redirect_subwindows(connection_, screen_->root,
-                                          XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        auto image = capturedReply(
+            xcb_get_image_reply(connection_,
+                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root,
+                                              int16_t(point.x()), int16_t(point.y()), 1, 1, ~0u),
+                                nullptr));
+        if (!image || xcb_get_image_data_length(image.get()) < 4)
+            return std::nullopt;
+        quint32 pixel = 0;
+        std::memcpy(&pixel, xcb_get_image_data(image.get()), sizeof pixel);
+        return 0xff000000u | (pixel & 0xffffffu);
+    }
+
+    // Puts a window in `color` over the middle of `frame`, the manager's or one outside its
+    // hands (like the switcher's panel), and waits until the screen shows it there.
+    void cover(QRectF frame, QRgb color, bool managed)
+    {
+        const QRect over = frame.toRect();
+        xcb_window_t window = XCB_NONE;
+        if (managed) {
+            window = open("Cover", over.size(), color);
+            const uint32_t place[] = {uint32_t(over.x()), uint32_t(over.y())};
+            xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                                 place);
+        } else {
+            window = create(over, color, true);
+            xcb_map_window(connection_, window);
+        }
         xcb_flush(connection_);
-        ASSERT_TRUE(testing_support::waitUntil([&] { return capture_->isCompositing(); }));
+        std::optional<QRgb> shown;
+        EXPECT_TRUE(testing_support::waitUntil([&] {
+            shown = screenColor(over.center());
+            return shown == color;
+        })) << std::hex
+            << shown.value_or(0);
+    }
+
+    // The manager's frame around a client of this connection.
+    xcb_window_t frameOf(xcb_window_t window)
+    {
+        for (;;) {
+            auto tree = capturedReply(
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+            if (!tree || tree->parent == tree->root || tree->parent == XCB_NONE)
+                return tree ? window : XCB_NONE;
+            window = tree->parent;
+        }
+    }
+
+    // Whether the server keeps the window's pixels off the screen for someone.
+    bool keptApart(xcb_window_t top)
+    {
+        const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+        auto failed = capturedReply(xcb_request_check(
+            connection_, xcb_composite_name_window_pixmap_checked(connection_, top, pixmap)));
+        if (!failed)
+            xcb_free_pixmap(connection_, pixmap);
+        return !failed;
     }
 
     xcb_connection_t* connection_ = nullptr;
@@ -178,7 +314,133 @@ TEST_F(X11ScreenCaptureTest, SharesTheManagersWindowsWithTheirFrames)
     EXPECT_FALSE(capture_->captureWindow(window, 10, 10).ok());
 }
 
-TEST_F(X11ScreenCaptureTest, TakesTheScreensPixelsUnderTheWindowWithoutACompositor)
+TEST_F(X11ScreenCaptureTest, CoveredWindowsComeBackInTheirOwnColourWithoutACompositor)
+{
+    ASSERT_FALSE(capture_->isCompositing());
+    const xcb_window_t window = open("Covered", {400, 300}, red);
+    const QRectF frame = find(window)->frame;
+    const QSize size = frame.size().toSize();
+    const struct {
+        const char* cover;
+        bool managed;
+    } covers[] = {{"a managed window", true}, {"a window outside the manager's hands", false}};
+    for (const auto& over : covers) {
+        SCOPED_TRACE(over.cover);
+        cover(frame, blue, over.managed);
+        QImage picture;
+        EXPECT_TRUE(showsInTheMiddle(window, size, red, &picture))
+            << std::hex << picture.pixel(size.width() / 2, size.height() / 2);
+        EXPECT_EQ(picture.size(), size);
+    }
+    // At its own size, drawn over a transparent picture, it covers it.
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawImage(0, 0, capture_->captureWindow(window, size.width(), size.height()).image);
+    painter.end();
+    EXPECT_EQ(canvas.pixel(size.width() / 2, size.height() / 2), red);
+    EXPECT_FALSE(capture_->captureWindow(window, 0, 10).ok());
+}
+
+TEST_F(X11ScreenCaptureTest, KeepsTheWindowsShownBeforeItStartedUntilItEnds)
+{
+    const xcb_window_t window = open("Earlier", {300, 200}, red);
+    const QRectF frame = find(window)->frame;
+    const QSize size = frame.size().toSize();
+    cover(frame, blue, false);
+    const xcb_window_t top = frameOf(window);
+    ASSERT_NE(top, XCB_NONE);
+    EXPECT_TRUE(keptApart(top));
+
+    // Nobody else asked the server to keep the windows apart: it stops when the service ends.
+    capture_.reset();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !keptApart(top); }));
+    EXPECT_EQ(screenColor(frame.toRect().center()), blue) << "the screen is drawn all along";
+
+    capture_ = std::make_unique<X11ScreenCapture>(session()->display());
+    QImage picture;
+    EXPECT_TRUE(showsInTheMiddle(window, size, red, &picture))
+        << std::hex << picture.pixel(size.width() / 2, size.height() / 2);
+    EXPECT_EQ(screenColor(frame.toRect().center()), blue);
+}
+
+TEST_F(X11ScreenCaptureTest, AWindowPartlyOffTheScreenComesBackWhole)
+{
+    const xcb_window_t window = create({-100, 300, 200, 100}, blue, true);
+    xcb_map_window(connection_, window);
+    xcb_flush(connection_);
+    QImage picture;
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        picture = capture_->captureWindow(window, 200, 100).image;
+        return !picture.isNull() && picture.pixel(50, 50) == blue && picture.pixel(150, 50) == blue;
+    })) << std::hex
+        << picture.pixel(50, 50);
+}
+
+TEST_F(X11ScreenCaptureTest, ACompositingManagerStartingLaterTakesOverAndHandsBack)
+{
+    const xcb_window_t window = open("Composited", {400, 300}, red);
+    const QRectF frame = find(window)->frame;
+    const QSize size = frame.size().toSize();
+    cover(frame, blue, false);
+    QImage picture;
+    ASSERT_TRUE(showsInTheMiddle(window, size, red, &picture));
+
+    // Its redirection by hand is not refused for the service's.
+    CompositingManager manager(session()->display());
+    ASSERT_TRUE(manager.running());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return capture_->isCompositing(); }));
+    EXPECT_TRUE(showsInTheMiddle(window, size, red, &picture))
+        << std::hex << picture.pixel(size.width() / 2, size.height() / 2);
+    const QSize smaller(size.width() / 3, size.height() / 3);
+    EXPECT_EQ(capture_->captureWindow(window, smaller.width(), smaller.height()).image.size(),
+              smaller);
+
+    // Once it leaves, the server draws the screen again and the service keeps its pictures.
+    manager.leave();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !capture_->isCompositing(); }));
+    EXPECT_TRUE(showsInTheMiddle(window, size, red, &picture))
+        << std::hex << picture.pixel(size.width() / 2, size.height() / 2);
+    const xcb_window_t fresh = create({600, 600, 50, 50}, red, true);
+    xcb_map_window(connection_, fresh);
+    xcb_flush(connection_);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return screenColor({625, 625}) == red; }));
+}
+
+TEST_F(X11ScreenCaptureTest, TakesOverFromACompositingManagerThatLeaves)
+{
+    CompositingManager manager(session()->display());
+    ASSERT_TRUE(manager.running());
+    capture_ = std::make_unique<X11ScreenCapture>(session()->display());
+    ASSERT_TRUE(capture_->isCompositing());
+    const xcb_window_t window = open("Handed over", {400, 300}, red);
+    const QRectF frame = find(window)->frame;
+    const QSize size = frame.size().toSize();
+    const xcb_window_t cover = create(frame.toRect(), blue, true);
+    xcb_map_window(connection_, cover);
+    xcb_flush(connection_);
+    QImage picture;
+    EXPECT_TRUE(showsInTheMiddle(window, size, red, &picture));
+
+    manager.leave();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !capture_->isCompositing(); }));
+    EXPECT_EQ(screenColor(frame.toRect().center()), blue);
+    EXPECT_TRUE(showsInTheMiddle(window, size, red, &picture))
+        << std::hex << picture.pixel(size.width() / 2, size.height() / 2);
+}
+
+// The same on a server without the Composite extension: the screen's pixels under the window.
+class X11ScreenCaptureWithoutCompositeTest : public X11ScreenCaptureTest {
+protected:
+    static void SetUpTestSuite() { SuiteSession<serverWithoutComposite>::start(); }
+    static void TearDownTestSuite() { SuiteSession<serverWithoutComposite>::stop(); }
+    testing_support::X11Session* session() const override
+    {
+        return SuiteSession<serverWithoutComposite>::running();
+    }
+};
+
+TEST_F(X11ScreenCaptureWithoutCompositeTest, TakesTheScreensPixelsUnderTheWindowWithoutACompositor)
 {
     ASSERT_FALSE(capture_->isCompositing());
     const xcb_window_t window = open("Plain", {400, 300}, red);
@@ -197,9 +459,12 @@ TEST_F(X11ScreenCaptureTest, TakesTheScreensPixelsUnderTheWindowWithoutAComposit
     painter.end();
     EXPECT_EQ(canvas.pixel(whole.width() / 2, whole.height() / 2), red);
     EXPECT_FALSE(capture_->captureWindow(window, 0, 10).ok());
+    // What covers it shows, there being nothing else to take.
+    cover(find(window)->frame, blue, false);
+    EXPECT_TRUE(showsInTheMiddle(window, half, blue, &picture));
 }
 
-TEST_F(X11ScreenCaptureTest, WhatLiesBeyondTheScreensEdgeStaysTransparent)
+TEST_F(X11ScreenCaptureWithoutCompositeTest, WhatLiesBeyondTheScreensEdgeStaysTransparent)
 {
     ASSERT_FALSE(capture_->isCompositing());
     // Half of it left of the screen, outside the manager's hands so it stays there.
@@ -221,28 +486,6 @@ TEST_F(X11ScreenCaptureTest, WhatLiesBeyondTheScreensEdgeStaysTransparent)
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     EXPECT_EQ(capture_->captureWindow(gone, 200, 100).error,
               QStringLiteral("the window is off the screen"));
-}
-
-TEST_F(X11ScreenCaptureTest, TakesTheWindowsOwnPixelsUnderACompositor)
-{
-    const xcb_window_t window = open("Covered", {400, 300}, red);
-    const QRectF frame = find(window)->frame;
-    const QSize size = frame.size().toSize();
-    QImage picture;
-    ASSERT_TRUE(showsInTheMiddle(window, size, red, &picture));
-    // A window over it, outside the manager's hands: the screen shows that one.
-    const xcb_window_t cover = create(frame.toRect(), blue, true);
-    xcb_map_window(connection_, cover);
-    xcb_flush(connection_);
-    EXPECT_TRUE(showsInTheMiddle(window, size, blue, &picture));
-
-    becomeCompositingManager();
-    EXPECT_TRUE(showsInTheMiddle(window, size, red, &picture))
-        << std::hex << picture.pixel(size.width() / 2, size.height() / 2);
-    EXPECT_EQ(picture.size(), size);
-    const QSize smaller(size.width() / 3, size.height() / 3);
-    EXPECT_EQ(capture_->captureWindow(window, smaller.width(), smaller.height()).image.size(),
-              smaller);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ X11Session::~X11Session()
     stop();
 }
 
-void X11Session::start(QSize screen)
+void X11Session::start(QSize screen, const QStringList& serverOptions)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
@@ -35,14 +35,14 @@ void X11Session::start(QSize screen)
         stop();
         skipReason_.clear();
         error_.clear();
-        if (!startServer(xvfb, screen))
+        if (!startServer(xvfb, screen, serverOptions))
             continue;
         if (startManager(openbox))
             return;
     }
 }
 
-bool X11Session::startServer(const QString& xvfb, QSize screen)
+bool X11Session::startServer(const QString& xvfb, QSize screen, const QStringList& serverOptions)
 {
     server_ = std::make_unique<QProcess>();
     // A display of its own, away from those of tests running beside it; -displayfd tells when
@@ -50,11 +50,13 @@ bool X11Session::startServer(const QString& xvfb, QSize screen)
     // meanwhile) whenever its last client leaves.
     const QString number0 =
         QStringLiteral(":%1").arg(200 + (QCoreApplication::applicationPid() * 7 + attempt_) % 5000);
-    server_->start(xvfb, {number0, QStringLiteral("-displayfd"), QStringLiteral("1"),
-                          QStringLiteral("-screen"), QStringLiteral("0"),
-                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                          QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                          QStringLiteral("-noreset")});
+    server_->start(xvfb,
+                   QStringList{number0, QStringLiteral("-displayfd"), QStringLiteral("1"),
+                               QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                               QStringLiteral("-noreset")} +
+                       serverOptions);
     QByteArray number;
     const bool started = waitUntil(
         [&] {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
@@ -20,9 +21,10 @@ public:
     ~X11Session();
     Q_DISABLE_COPY_MOVE(X11Session)
 
-    // Starts the server with one screen of that size, then the manager; a loaded machine gets a
+    // Starts the server with one screen of that size (and the server's own options given, such
+    // as "-extension" and a name to leave one out), then the manager; a loaded machine gets a
     // second try.
-    void start(QSize screen = {1280, 1024});
+    void start(QSize screen = {1280, 1024}, const QStringList& serverOptions = {});
     void stop();
 
     // Why the tests cannot run here (no Xvfb, or it did not start): they skip.
@@ -34,7 +36,7 @@ public:
     const QByteArray& display() const { return display_; }
 
 private:
-    bool startServer(const QString& xvfb, QSize screen);
+    bool startServer(const QString& xvfb, QSize screen, const QStringList& serverOptions);
     bool startManager(const QString& openbox);
 
     std::unique_ptr<QProcess> server_;

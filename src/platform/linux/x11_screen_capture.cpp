@@ -53,6 +53,9 @@ private:
     QImage ownPixmap(xcb_window_t top, const xcb_get_geometry_reply_t& geometry,
                      xcb_visualid_t visual, QString* error) const;
     QImage screenPixels(const QRect& frame, QString* error) const;
+    // Has the server keep every top-level window's pixels off the screen, when no compositing
+    // manager does; true once they are kept (by either).
+    bool keepWindowsApart();
 
     xcb_connection_t* connection_ = nullptr;
     xcb_ewmh_connection_t ewmh_{};
@@ -61,6 +64,10 @@ private:
     xcb_screen_t* screen_ = nullptr;
     bool hasComposite_ = false;
     xcb_atom_t compositingSelection_ = XCB_NONE;
+    // Whether this connection had the root's children redirected, or was refused (guarded by
+    // exchange_ once constructed).
+    bool redirected_ = false;
+    bool redirectRefused_ = false;
     // One capture at a time talks to the server: threads that wait on one connection together
     // only wake each other; the scaling after it runs in parallel.
     std::mutex exchange_;
@@ -102,6 +109,10 @@ X11ScreenCapture::Impl::Impl(const QByteArray& display)
             connection_, xcb_composite_query_version(connection_, 0, 4), nullptr));
         hasComposite_ = version && (version->major_version > 0 || version->minor_version >= 2);
     }
+    // At once rather than at the first capture: redirecting a shown window gives it a new pixmap
+    // that its client repaints once the server tells it to, a moment later. Asked now, the first
+    // pictures (the switcher's first opening) already show every window as drawn by its client.
+    keepWindowsApart();
 }
 
 X11ScreenCapture::Impl::~Impl()
@@ -354,6 +365,31 @@ QImage X11ScreenCapture::Impl::ownPixmap(xcb_window_t top, const xcb_get_geometr
     return picture;
 }
 
+bool X11ScreenCapture::Impl::keepWindowsApart()
+{
+    if (!connection_ || !hasComposite_ || redirectRefused_)
+        return false;
+    if (redirected_ || compositing())
+        return true;
+    // Automatic redirection: the server still draws the screen itself, from each window's own
+    // pixmap, so nothing changes on the screen. It covers the root's present and future
+    // children (the manager's frames, override-redirect windows), may be asked by any number of
+    // clients, and leaves a compositing manager free to redirect them by hand over it. It ends
+    // with this connection.
+    auto failed = capturedReply(xcb_request_check(
+        connection_, xcb_composite_redirect_subwindows_checked(connection_, screen_->root,
+                                                               XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+    if (failed) {
+        qInfo("Screen capture: the X server keeps no window pixels apart (X error %d); pictures "
+              "show what covers the windows",
+              int(failed->error_code));
+        redirectRefused_ = true;
+        return false;
+    }
+    redirected_ = true;
+    return true;
+}
+
 QImage X11ScreenCapture::Impl::screenPixels(const QRect& frame, QString* error) const
 {
     const QRect seen = frame & QRect(0, 0, screen_->width_in_pixels, screen_->height_in_pixels);
@@ -412,10 +448,10 @@ WindowCapture X11ScreenCapture::Impl::capture(quint32 window, int width, int hei
 
     QString error;
     QImage picture;
-    if (compositing())
+    if (keepWindowsApart())
         picture = ownPixmap(top, *geometry, attributes->visual, &error);
-    // Without a compositing manager (or for a window it leaves unredirected, such as a full
-    // screen one), the screen shows the window where it is.
+    // Without the Composite extension (or for a window left unredirected), the screen shows the
+    // window where it is, under whatever covers it.
     if (picture.isNull()) {
         const QRect frame(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
                           geometry->height + 2 * geometry->border_width);

@@ -12,10 +12,13 @@ namespace platform {
 // windows are the window manager's clients (_NET_CLIENT_LIST_STACKING, front to back; desktop
 // windows left out), their frames with the manager's decorations in root-window pixels, which
 // are the points here. A capture takes the window's top-level frame: its own pixmap through the
-// Composite extension while a compositing manager runs (it owns _NET_WM_CM_S<screen>), so
-// windows over it do not show; otherwise the root window's pixels under the frame (clipped to
-// the screen, the rest left transparent), which show whatever covers it. Only windows that are
-// shown can be captured. The pointer is never drawn. Any thread.
+// Composite extension, so windows over it do not show. When no compositing manager keeps the
+// windows' pixmaps (none owns _NET_WM_CM_S<screen>), the service has the server keep them
+// (automatic redirection of the root's children, from its start to its end: the server goes on
+// drawing the screen, at the cost of one off-screen pixmap per top-level window). Without the
+// extension, the root window's pixels under the frame (clipped to the screen, the rest left
+// transparent), which show whatever covers it. Only windows that are shown can be captured. The
+// pointer is never drawn. Any thread.
 class X11ScreenCapture final : public ScreenCapture {
 public:
     // The display named (empty: $DISPLAY).
