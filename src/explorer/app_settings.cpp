@@ -15,6 +15,7 @@ const QString lastFolderKey = QStringLiteral("lastFolder");
 const QString defaultViewModeKey = QStringLiteral("defaultViewMode");
 const QString viewModesKey = QStringLiteral("viewModes");
 const QString calculateFolderSizesKey = QStringLiteral("calculateFolderSizes");
+const QString reopenLastFolderKey = QStringLiteral("reopenLastFolder");
 const QString openArchivesAsFoldersKey = QStringLiteral("openArchivesAsFolders");
 const QString showTransfersBarKey = QStringLiteral("showTransfersBar");
 const QString columnsKey = QStringLiteral("columns");
@@ -162,6 +163,17 @@ void AppSettings::setColumnVisibility(const QString& column, ColumnVisibility vi
                         QString::fromUtf8(QJsonDocument(columns).toJson(QJsonDocument::Compact)));
     if (changed)
         emit columnsChanged();
+}
+
+bool AppSettings::reopenLastFolder() const
+{
+    return flag(reopenLastFolderKey, true);
+}
+
+void AppSettings::setReopenLastFolder(bool reopen)
+{
+    if (storeFlag(reopenLastFolderKey, reopen, true))
+        emit reopenLastFolderChanged();
 }
 
 bool AppSettings::openArchivesAsFolders() const

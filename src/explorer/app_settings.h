@@ -43,6 +43,10 @@ public:
     // Whether the user showed or hid a column of the Details view (by its identifier:
     // "dimensions", "duration", "dateTaken"...); a column never touched is automatic. Kept in
     // the JSON text under "columns" beside the columns' order and widths.
+    // Whether a new window starts in the last folder shown. Key "reopenLastFolder", on by
+    // default.
+    bool reopenLastFolder() const;
+    void setReopenLastFolder(bool reopen);
     // Whether archives open like folders. Key "openArchivesAsFolders", on by default.
     bool openArchivesAsFolders() const;
     void setOpenArchivesAsFolders(bool asFolders);
@@ -62,6 +66,7 @@ signals:
     void viewModesChanged();
     void calculateFolderSizesChanged();
     void columnsChanged();
+    void reopenLastFolderChanged();
     void openArchivesAsFoldersChanged();
     void showTransfersBarChanged();
 
