@@ -2,6 +2,7 @@
 #include "brand/brand_icon.h"
 #include "explorer/explorer_main_window.h"
 #include "explorer/fileops/archive_browser.h"
+#include "explorer/old_settings.h"
 #include "explorer/tools/snapshot_store.h"
 #include "platform/character_locale.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(BrandIcon::icon());
     program.installPlatform();
     program.installTranslator(application, QStringLiteral("explorer"));
+    // Before the settings are first read.
+    OldSettings::takeOver();
 
     ExplorerMainWindow window;
     window.show();
