@@ -177,7 +177,6 @@ TEST_F(WindowTransfersTest, TheSelectionGoesToTheOtherPane)
 TEST_F(WindowTransfersTest, OneUndoAtATime)
 {
     makeFile("a.txt");
-    makeFile("b.txt");
     makeFolder("dest");
     const auto state = openWindow();
     state->runUndo(false);
@@ -185,16 +184,37 @@ TEST_F(WindowTransfersTest, OneUndoAtATime)
 
     state->receiveDrop({path("a.txt")}, path("dest"), Qt::NoModifier);
     ASSERT_TRUE(waitForNewestRow(*state));
-    state->receiveDrop({path("b.txt")}, path("dest"), Qt::NoModifier);
-    ASSERT_TRUE(waitForNewestRow(*state));
     waitForTransfers();
 
+    // While another undo or redo works, the command does nothing.
+    FileUndo::shared().setWorking(true);
     state->runUndo(false);
-    state->runUndo(false); // refused while the first one works
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !FileUndo::shared().isWorking(); }));
-    EXPECT_TRUE(QFileInfo::exists(path("b.txt")));
+    EXPECT_FALSE(state->busyMessage());
+    FileUndo::shared().setWorking(false);
+    settle();
     EXPECT_FALSE(QFileInfo::exists(path("a.txt")));
+    EXPECT_EQ(undoName(), "Move");
+
+    state->runUndo(false);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !state->busyMessage(); }));
+    EXPECT_TRUE(QFileInfo::exists(path("a.txt")));
     EXPECT_EQ(FileUndo::shared().redoName(), "Move");
+}
+
+TEST_F(WindowTransfersTest, TheOldestRowGivesWayWhileItsJobGoesOn)
+{
+    makeFile("a.txt");
+    makeFolder("dest");
+    const auto state = openWindow();
+    for (int i = 0; i < WindowState::transfersLimit + 1; ++i)
+        state->send({path("a.txt")}, path("dest"));
+    ASSERT_EQ(state->transfers().size(), WindowState::transfersLimit);
+    const QUuid oldestKept = state->transfers().last().id;
+    waitForTransfers();
+    EXPECT_EQ(entries("dest").size(), WindowState::transfersLimit + 1);
+    EXPECT_EQ(state->transfers().last().id, oldestKept);
+    for (const TransferEntry& entry : state->transfers())
+        EXPECT_EQ(entry.status.value, TransferEntry::Status::done);
 }
 
 TEST_F(WindowTransfersTest, AJobOutlivesItsWindow)
