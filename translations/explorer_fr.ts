@@ -281,4 +281,47 @@
         <translation>%1 emplacement(s) illisible(s) laissé(s) tel(s) quel(s) :</translation>
     </message>
 </context>
+<context>
+    <name>WindowState</name>
+    <message>
+        <source>Extracting “%1”…</source>
+        <translation>Extraction de « %1 »…</translation>
+    </message>
+    <message>
+        <source>Extracting %1 items…</source>
+        <translation>Extraction de %1 éléments…</translation>
+    </message>
+    <message>
+        <source>Archives are read-only. Use Extract to get the files out first.</source>
+        <translation>Les archives sont en lecture seule. Utilisez d’abord Extraire pour en sortir les fichiers.</translation>
+    </message>
+    <message>
+        <source>Moving “%1” to %2</source>
+        <translation>Déplacement de « %1 » vers %2</translation>
+    </message>
+    <message>
+        <source>Copying “%1” to %2</source>
+        <translation>Copie de « %1 » vers %2</translation>
+    </message>
+    <message>
+        <source>Moving %1 items to %2</source>
+        <translation>Déplacement de %1 éléments vers %2</translation>
+    </message>
+    <message>
+        <source>Copying %1 items to %2</source>
+        <translation>Copie de %1 éléments vers %2</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Annulé</translation>
+    </message>
+    <message>
+        <source>Undoing %1…</source>
+        <translation>Annulation : %1…</translation>
+    </message>
+    <message>
+        <source>Redoing %1…</source>
+        <translation>Rétablissement : %1…</translation>
+    </message>
+</context>
 </TS>

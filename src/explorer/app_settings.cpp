@@ -15,6 +15,9 @@ const QString lastFolderKey = QStringLiteral("lastFolder");
 const QString defaultViewModeKey = QStringLiteral("defaultViewMode");
 const QString viewModesKey = QStringLiteral("viewModes");
 const QString calculateFolderSizesKey = QStringLiteral("calculateFolderSizes");
+const QString reopenLastFolderKey = QStringLiteral("reopenLastFolder");
+const QString openArchivesAsFoldersKey = QStringLiteral("openArchivesAsFolders");
+const QString showTransfersBarKey = QStringLiteral("showTransfersBar");
 const QString columnsKey = QStringLiteral("columns");
 // Inside the columns' JSON: the member that maps column identifiers to their visibility.
 const QString visibilityMember = QStringLiteral("visibility");
@@ -160,4 +163,37 @@ void AppSettings::setColumnVisibility(const QString& column, ColumnVisibility vi
                         QString::fromUtf8(QJsonDocument(columns).toJson(QJsonDocument::Compact)));
     if (changed)
         emit columnsChanged();
+}
+
+bool AppSettings::reopenLastFolder() const
+{
+    return flag(reopenLastFolderKey, true);
+}
+
+void AppSettings::setReopenLastFolder(bool reopen)
+{
+    if (storeFlag(reopenLastFolderKey, reopen, true))
+        emit reopenLastFolderChanged();
+}
+
+bool AppSettings::openArchivesAsFolders() const
+{
+    return flag(openArchivesAsFoldersKey, true);
+}
+
+void AppSettings::setOpenArchivesAsFolders(bool asFolders)
+{
+    if (storeFlag(openArchivesAsFoldersKey, asFolders, true))
+        emit openArchivesAsFoldersChanged();
+}
+
+bool AppSettings::showTransfersBar() const
+{
+    return flag(showTransfersBarKey, true);
+}
+
+void AppSettings::setShowTransfersBar(bool show)
+{
+    if (storeFlag(showTransfersBarKey, show, true))
+        emit showTransfersBarChanged();
 }

@@ -43,6 +43,17 @@ public:
     // Whether the user showed or hid a column of the Details view (by its identifier:
     // "dimensions", "duration", "dateTaken"...); a column never touched is automatic. Kept in
     // the JSON text under "columns" beside the columns' order and widths.
+    // Whether a new window starts in the last folder shown. Key "reopenLastFolder", on by
+    // default.
+    bool reopenLastFolder() const;
+    void setReopenLastFolder(bool reopen);
+    // Whether archives open like folders. Key "openArchivesAsFolders", on by default.
+    bool openArchivesAsFolders() const;
+    void setOpenArchivesAsFolders(bool asFolders);
+    // Whether the window shows its transfers bar. Key "showTransfersBar", on by default.
+    bool showTransfersBar() const;
+    void setShowTransfersBar(bool show);
+
     enum class ColumnVisibility : std::uint8_t { automatic, visible, hidden };
     ColumnVisibility columnVisibility(const QString& column) const;
     void setColumnVisibility(const QString& column, ColumnVisibility visibility);
@@ -55,6 +66,9 @@ signals:
     void viewModesChanged();
     void calculateFolderSizesChanged();
     void columnsChanged();
+    void reopenLastFolderChanged();
+    void openArchivesAsFoldersChanged();
+    void showTransfersBarChanged();
 
 private:
     AppSettings() = default;

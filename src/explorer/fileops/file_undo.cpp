@@ -47,6 +47,15 @@ void FileUndo::recordTransfer(bool move, const QList<FilePair>& placed)
     }
 }
 
+void FileUndo::clear()
+{
+    if (undoStack_.isEmpty() && redoStack_.isEmpty())
+        return;
+    undoStack_.clear();
+    redoStack_.clear();
+    emit historyChanged();
+}
+
 void FileUndo::setWorking(bool working)
 {
     if (working_ == working)

@@ -36,6 +36,9 @@ public:
     QFuture<FileResult<QStringList>> undo();
     QFuture<FileResult<QStringList>> redo();
 
+    // Forgets every step, both ways (a step being taken back or redone is not touched).
+    void clear();
+
     bool isWorking() const { return working_; }
     void setWorking(bool working);
     std::optional<QString> undoName() const;

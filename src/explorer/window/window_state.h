@@ -1,0 +1,211 @@
+#pragma once
+
+#include "explorer/fileops/file_op_error.h"
+#include "explorer/tools/disk_usage_model.h"
+#include "explorer/window/tab_state.h"
+#include "explorer/window/transfer_entry.h"
+#include "explorer/window/url_list.h"
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PaneState;
+
+// The state of one explorer window: its tabs of one or two panes, the selected tab, the
+// window it belongs to, and what the window shows beside the panes (the preview, the prompts,
+// the sheets' requests, the error alert, the busy text, the list of background work). The
+// window's commands are its operations and act on the selected tab's active pane. A command
+// that needs the user sets a field; the window presents it and clears it afterwards.
+// Every state is listed in a registry of weak references, so that a window's state can be
+// found from the window. Main thread only.
+class WindowState final : public QObject {
+    Q_OBJECT
+
+public:
+    // The transfers list keeps this many rows, newest first.
+    static constexpr qsizetype transfersLimit = 50;
+
+    // A window whose one tab shows `url`, entered in the registry.
+    explicit WindowState(const QString& url, QObject* parent = nullptr);
+    ~WindowState() override;
+
+    // The live state attached to `window`; for no window, the first live state not attached
+    // yet. None when there is none.
+    static WindowState* state(const QWidget* window);
+    // The state of the window that has the keyboard focus; none when no explorer window has.
+    static WindowState* focused();
+
+    const QList<std::shared_ptr<TabState>>& tabs() const { return tabs_; }
+    const QUuid& selectedTabID() const { return selectedTabID_; }
+    void setSelectedTabID(const QUuid& id);
+    QWidget* window() const { return window_; }
+    void setWindow(QWidget* window);
+
+    // The selected tab, else the first one; there is always one.
+    TabState& currentTab() const;
+    const std::shared_ptr<PaneState>& activePane() const;
+
+    const std::optional<QString>& previewURL() const { return previewURL_; }
+    void setPreviewURL(const std::optional<QString>& url);
+    const std::optional<QString>& renameTarget() const { return renameTarget_; }
+    void setRenameTarget(const std::optional<QString>& url);
+    const QString& renameText() const { return renameText_; }
+    void setRenameText(const QString& text);
+    bool renameInline() const { return renameInline_; }
+    void setRenameInline(bool inPlace);
+    bool isNamingNewFile() const { return isNamingNewFile_; }
+    void setNamingNewFile(bool naming);
+    const QString& newFileName() const { return newFileName_; }
+    void setNewFileName(const QString& name);
+
+    // Requests that open a sheet; each new one is announced, also when it equals the last.
+    const std::optional<URLList>& batchRename() const { return batchRename_; }
+    void setBatchRename(const std::optional<URLList>& request);
+    const std::optional<QString>& checksumURL() const { return checksumURL_; }
+    void setChecksumURL(const std::optional<QString>& url);
+    bool showSnapshots() const { return showSnapshots_; }
+    void setShowSnapshots(bool show);
+    const std::optional<DiskUsageSeed>& diskUsage() const { return diskUsage_; }
+    void setDiskUsage(const std::optional<DiskUsageSeed>& request);
+    const std::optional<URLList>& properties() const { return properties_; }
+    void setProperties(const std::optional<URLList>& request);
+    const std::optional<URLList>& confirmDelete() const { return confirmDelete_; }
+    void setConfirmDelete(const std::optional<URLList>& request);
+
+    // The text of the window's one error alert; none while no alert shows.
+    const std::optional<QString>& errorMessage() const { return errorMessage_; }
+    void setErrorMessage(const std::optional<QString>& message);
+    // The text of the busy indicator; none while idle.
+    const std::optional<QString>& busyMessage() const { return busyMessage_; }
+    void setBusyMessage(const std::optional<QString>& message);
+    const QList<TransferEntry>& transfers() const { return transfers_; }
+    // Removes every row that is not running (the transfers bar's Clear).
+    void clearTransfers();
+
+    // Each pane of every tab (the second one also while hidden): refreshed, listed again, or
+    // its folder sizes measured again.
+    void refreshAll();
+    void reloadAll();
+    void updateFolderSizes();
+
+    // Long work that is not a transfer: shows `title` as busy text and as a running row until
+    // `work` ends; a failure goes to the alert and the row. Returns at once.
+    void performAsync(const QString& title, QFuture<FileResult<void>> work);
+
+    // Hands items to `action`: at once, or, when `pane` (none: the active pane) shows the inside
+    // of an archive, once the entries were written out as real files (with busy text unless
+    // `quiet`; a failure goes to the alert and the action does not run).
+    void withFiles(const QStringList& urls, std::shared_ptr<PaneState> pane, bool quiet,
+                   std::function<void(const QStringList&)> action);
+    // Whether the target (`url`, else the active pane's location) lies inside an archive; if it
+    // does, the alert says that archives are read-only.
+    bool refuseInArchive(const std::optional<QString>& url = std::nullopt);
+
+    // Tabs and panes.
+    void newTab(const std::optional<QString>& url = std::nullopt); // after the selected one
+    // Closes a tab (none: the selected one); the last one closes the window instead.
+    void closeTab(const std::optional<QUuid>& id = std::nullopt);
+    void selectTab(int offset); // wraps around
+    void moveTab(const QUuid& id, const QUuid& before);
+    void switchPane();
+
+    // Opens items: a folder (or, when archives open as folders, an archive) alone is shown in
+    // the pane; several folders open in tabs; files open in their default application
+    // (entries of an archive are written out first).
+    void open(const QStringList& urls, std::shared_ptr<PaneState> pane = nullptr);
+    // Previews an item (none: the first selected one), or closes an open preview when none
+    // is given.
+    void quickLook(const std::optional<QString>& url = std::nullopt);
+    // Moves an open preview to another item.
+    void followPreview(const QString& url);
+    // What the preview steps through: the selection when it holds several items, else the
+    // whole pane; inside an archive only the item previewed.
+    QStringList previewCandidates() const;
+
+    // Transfers: each one queued as a job of the explorer's transfer queue, followed by a row of
+    // the transfers list, and taken back with one undo step when it ended well.
+    // Items dropped on a folder: moved within one volume, copied across volumes; Ctrl copies
+    // and Shift moves whatever the volumes. Refused into an archive.
+    void receiveDrop(const QStringList& urls, const QString& folder,
+                     Qt::KeyboardModifiers modifiers);
+    static bool dropMoves(const QStringList& urls, const QString& folder,
+                          Qt::KeyboardModifiers modifiers);
+    // Copies items into a folder.
+    void send(const QStringList& urls, const QString& folder);
+    // Copies or moves the active pane's selection into the other pane's folder.
+    void transferToOtherPane(bool move);
+    // Takes the newest file action back, or does the newest undone one again.
+    void runUndo(bool redo);
+
+signals:
+    void tabsChanged();
+    void selectedTabIDChanged();
+    void windowChanged();
+    void previewURLChanged();
+    void renameTargetChanged();
+    void renameTextChanged();
+    void renameInlineChanged();
+    void isNamingNewFileChanged();
+    void newFileNameChanged();
+    void batchRenameChanged();
+    void checksumURLChanged();
+    void showSnapshotsChanged();
+    void diskUsageChanged();
+    void propertiesChanged();
+    void confirmDeleteChanged();
+    void errorMessageChanged();
+    void busyMessageChanged();
+    void transfersChanged();
+
+private:
+    std::shared_ptr<TabState> makeTab(const QString& url);
+    void followSelection(const PaneState* pane);
+    void insertTransfer(TransferEntry entry);
+    void setTransferStatus(const QUuid& id, const TransferEntry::Status& status);
+    void transfer(const QStringList& urls, const QString& destination, bool move);
+    void transferEnded(const TransferJob& job, const QUuid& entry, bool move,
+                       const QString& destination, const std::shared_ptr<PaneState>& pane);
+    void openFiles(const QStringList& urls, const std::shared_ptr<PaneState>& pane);
+    template <typename Apply> void forEachPane(Apply apply);
+    // Runs `then` with the work's result on the main thread, always after the caller returned;
+    // not at all once this state is gone.
+    template <typename T, typename Then> void whenDone(QFuture<T> work, Then then)
+    {
+        auto* watcher = new QFutureWatcher<T>(this);
+        connect(watcher, &QFutureWatcher<T>::finished, this, [watcher, then = std::move(then)] {
+            then(watcher->result());
+            watcher->deleteLater();
+        });
+        watcher->setFuture(std::move(work));
+    }
+
+    QList<std::shared_ptr<TabState>> tabs_;
+    QUuid selectedTabID_;
+    QPointer<QWidget> window_;
+    std::optional<QString> previewURL_;
+    std::optional<QString> renameTarget_;
+    QString renameText_;
+    bool renameInline_ = false;
+    bool isNamingNewFile_ = false;
+    QString newFileName_;
+    std::optional<URLList> batchRename_;
+    std::optional<QString> checksumURL_;
+    bool showSnapshots_ = false;
+    std::optional<DiskUsageSeed> diskUsage_;
+    std::optional<URLList> properties_;
+    std::optional<URLList> confirmDelete_;
+    std::optional<QString> errorMessage_;
+    std::optional<QString> busyMessage_;
+    QList<TransferEntry> transfers_;
+};

@@ -1,0 +1,148 @@
+// The window's transfers (paste, drops, Send To, the other pane), followed in its transfers
+// list, and its undo and redo of file actions.
+
+#include "explorer/app_settings.h"
+#include "explorer/fileops/file_names.h"
+#include "explorer/fileops/file_ops.h"
+#include "explorer/fileops/file_undo.h"
+#include "explorer/fileops/transfer_queue.h"
+#include "explorer/panes/pane_state.h"
+#include "explorer/window/window_state.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace {
+
+QString transferTitle(const QStringList& urls, const QString& destination, bool move)
+{
+    const QString folder = FileNames::nameOf(destination);
+    if (urls.size() == 1) {
+        const QString name = FileNames::nameOf(urls.first());
+        return move ? WindowState::tr("Moving “%1” to %2").arg(name, folder)
+                    : WindowState::tr("Copying “%1” to %2").arg(name, folder);
+    }
+    const QString count = QString::number(urls.size());
+    return move ? WindowState::tr("Moving %1 items to %2").arg(count, folder)
+                : WindowState::tr("Copying %1 items to %2").arg(count, folder);
+}
+
+} // namespace
+
+void WindowState::transfer(const QStringList& urls, const QString& destination, bool move)
+{
+    if (urls.isEmpty())
+        return;
+    const std::shared_ptr<PaneState> pane = activePane();
+    const QString title = transferTitle(urls, destination, move);
+    auto job = std::make_shared<TransferJob>(title, urls, destination, move);
+
+    TransferEntry entry;
+    entry.title = title;
+    entry.date = QDateTime::currentDateTime();
+    entry.job = job;
+    const QUuid id = entry.id;
+    insertTransfer(std::move(entry));
+    AppSettings::shared().setShowTransfersBar(true);
+
+    // A closed window's state is not kept for its jobs: they end without it.
+    job->onFinish = [self = QPointer<WindowState>(this), id, move, destination,
+                     pane](TransferJob& ended) {
+        if (self)
+            self->transferEnded(ended, id, move, destination, pane);
+    };
+    TransferQueue::shared().enqueue(std::move(job));
+}
+
+void WindowState::transferEnded(const TransferJob& job, const QUuid& entry, bool move,
+                                const QString& destination, const std::shared_ptr<PaneState>& pane)
+{
+    const TransferJob::Phase& phase = job.phase();
+    if (phase.value() == TransferJob::Phase::failed) {
+        setErrorMessage(phase.message());
+        setTransferStatus(entry, TransferEntry::Status::failedWith(phase.message()));
+    } else if (phase.value() == TransferJob::Phase::cancelled) {
+        setTransferStatus(entry, TransferEntry::Status::failedWith(tr("Cancelled")));
+    } else {
+        setTransferStatus(entry, {TransferEntry::Status::done, {}});
+    }
+    // Only a job that ended well can be taken back as one step.
+    if (phase.value() == TransferJob::Phase::done)
+        FileUndo::shared().recordTransfer(move, job.pairs());
+    if (!job.results().isEmpty() && pane->currentURL() == FileNames::absolute(destination)) {
+        pane->setPendingSelection(FileNames::absolute(job.results().first()));
+        pane->reload();
+    }
+    reloadAll();
+}
+
+bool WindowState::dropMoves(const QStringList& urls, const QString& folder,
+                            Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::ControlModifier)
+        return false;
+    if (modifiers & Qt::ShiftModifier)
+        return true;
+    return std::all_of(urls.begin(), urls.end(),
+                       [&](const QString& url) { return FileOps::sameVolume(url, folder); });
+}
+
+void WindowState::receiveDrop(const QStringList& urls, const QString& folder,
+                              Qt::KeyboardModifiers modifiers)
+{
+    if (refuseInArchive(folder))
+        return;
+    transfer(urls, folder, dropMoves(urls, folder, modifiers));
+}
+
+void WindowState::send(const QStringList& urls, const QString& folder)
+{
+    withFiles(urls, nullptr, false,
+              [this, folder](const QStringList& files) { transfer(files, folder, false); });
+}
+
+void WindowState::transferToOtherPane(bool move)
+{
+    TabState& tab = currentTab();
+    const std::shared_ptr<PaneState> other = tab.otherPane();
+    if (!other)
+        return;
+    if (refuseInArchive(other->currentURL()))
+        return;
+    if (move && refuseInArchive())
+        return;
+    const std::shared_ptr<PaneState> active = tab.activePane();
+    withFiles(active->selectedURLs(), active, false, [this, other, move](const QStringList& files) {
+        transfer(files, other->currentURL(), move);
+    });
+}
+
+void WindowState::runUndo(bool redo)
+{
+    FileUndo& history = FileUndo::shared();
+    if (history.isWorking())
+        return;
+    const std::optional<QString> name = redo ? history.redoName() : history.undoName();
+    if (!name)
+        return;
+    const std::shared_ptr<PaneState> pane = activePane();
+    setBusyMessage(redo ? tr("Redoing %1…").arg(*name) : tr("Undoing %1…").arg(*name));
+    whenDone(redo ? history.redo() : history.undo(),
+             [this, pane](const FileResult<QStringList>& result) {
+                 if (!result) {
+                     setErrorMessage(result.error().localizedDescription());
+                     setBusyMessage(std::nullopt);
+                     return;
+                 }
+                 for (const QString& url : result.value()) {
+                     if (FileNames::folderOf(FileNames::absolute(url)) == pane->currentURL()) {
+                         pane->setPendingSelection(FileNames::absolute(url));
+                         pane->reload();
+                         break;
+                     }
+                 }
+                 reloadAll();
+                 setBusyMessage(std::nullopt);
+             });
+}
