@@ -364,6 +364,21 @@ TEST_F(X11ScreenCaptureTest, KeepsTheWindowsShownBeforeItStartedUntilItEnds)
     EXPECT_EQ(screenColor(frame.toRect().center()), blue);
 }
 
+TEST_F(X11ScreenCaptureTest, AProgramThatShowsNoPicturesKeepsTheWindowsApartFromItsFirstCapture)
+{
+    const xcb_window_t window = open("Later", {300, 200}, red);
+    const xcb_window_t top = frameOf(window);
+    ASSERT_NE(top, XCB_NONE);
+    capture_.reset();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !keptApart(top); }));
+
+    capture_ = std::make_unique<X11ScreenCapture>(session()->display(),
+                                                  X11ScreenCapture::KeepApart::atFirstCapture);
+    EXPECT_FALSE(keptApart(top));
+    EXPECT_TRUE(capture_->captureWindow(window, 30, 20).ok());
+    EXPECT_TRUE(keptApart(top));
+}
+
 TEST_F(X11ScreenCaptureTest, AWindowPartlyOffTheScreenComesBackWhole)
 {
     const xcb_window_t window = create({-100, 300, 200, 100}, blue, true);

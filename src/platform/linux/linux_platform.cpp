@@ -23,6 +23,7 @@
 #include "platform/linux/routing_command_runner.h"
 #include "platform/linux/syslog_system_log.h"
 #include "platform/linux/x11_screen_capture.h"
+#include "platform/suite.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/linux/xdg_autostart_login_items.h"
 #include "platform/linux/xdg_folders.h"
@@ -100,7 +101,12 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .displays = displays,
         .outputVolume = std::make_shared<PactlOutputVolume>(
             commands, QStandardPaths::findExecutable(QStringLiteral("pactl"))),
-        .screenCapture = std::make_shared<X11ScreenCapture>(),
+        // The shell and capture roles show window pictures; the others never ask for them.
+        .screenCapture = std::make_shared<X11ScreenCapture>(
+            QByteArray(), bundle.identifier() == Suite::shellIdentifier() ||
+                                  bundle.identifier() == Suite::captureIdentifier()
+                              ? X11ScreenCapture::KeepApart::atStart
+                              : X11ScreenCapture::KeepApart::atFirstCapture),
     };
     return std::make_unique<Platform>(std::move(services));
 }

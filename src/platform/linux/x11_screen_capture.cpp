@@ -36,7 +36,7 @@ struct PixelLayout {
 
 class X11ScreenCapture::Impl {
 public:
-    explicit Impl(const QByteArray& display);
+    Impl(const QByteArray& display, KeepApart keepApart);
     ~Impl();
 
     bool available() const { return connection_ != nullptr; }
@@ -73,7 +73,7 @@ private:
     std::mutex exchange_;
 };
 
-X11ScreenCapture::Impl::Impl(const QByteArray& display)
+X11ScreenCapture::Impl::Impl(const QByteArray& display, KeepApart keepApart)
 {
     const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display;
     if (name.isEmpty())
@@ -112,7 +112,8 @@ X11ScreenCapture::Impl::Impl(const QByteArray& display)
     // At once rather than at the first capture: redirecting a shown window gives it a new pixmap
     // that its client repaints once the server tells it to, a moment later. Asked now, the first
     // pictures (the switcher's first opening) already show every window as drawn by its client.
-    keepWindowsApart();
+    if (keepApart == KeepApart::atStart)
+        keepWindowsApart();
 }
 
 X11ScreenCapture::Impl::~Impl()
@@ -465,8 +466,8 @@ WindowCapture X11ScreenCapture::Impl::capture(quint32 window, int width, int hei
     return {picture, {}};
 }
 
-X11ScreenCapture::X11ScreenCapture(const QByteArray& display)
-    : impl_(std::make_unique<Impl>(display))
+X11ScreenCapture::X11ScreenCapture(const QByteArray& display, KeepApart keepApart)
+    : impl_(std::make_unique<Impl>(display, keepApart))
 {}
 
 X11ScreenCapture::~X11ScreenCapture() = default;

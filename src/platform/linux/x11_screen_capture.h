@@ -14,15 +14,22 @@ namespace platform {
 // are the points here. A capture takes the window's top-level frame: its own pixmap through the
 // Composite extension, so windows over it do not show. When no compositing manager keeps the
 // windows' pixmaps (none owns _NET_WM_CM_S<screen>), the service has the server keep them
-// (automatic redirection of the root's children, from its start to its end: the server goes on
-// drawing the screen, at the cost of one off-screen pixmap per top-level window). Without the
+// (automatic redirection of the root's children until the service ends: the server goes on
+// drawing the screen, at the cost of one off-screen pixmap per top-level window), from its start
+// for the programs that show window pictures, else from its first capture. Without the
 // extension, the root window's pixels under the frame (clipped to the screen, the rest left
 // transparent), which show whatever covers it. Only windows that are shown can be captured. The
 // pointer is never drawn. Any thread.
 class X11ScreenCapture final : public ScreenCapture {
 public:
+    // When the server starts keeping the windows' pixmaps. A window already shown gets a new
+    // pixmap that its client repaints a moment later, so a program that shows window pictures
+    // asks at start; any other program only if it ever captures.
+    enum class KeepApart { atStart, atFirstCapture };
+
     // The display named (empty: $DISPLAY).
-    explicit X11ScreenCapture(const QByteArray& display = {});
+    explicit X11ScreenCapture(const QByteArray& display = {},
+                              KeepApart keepApart = KeepApart::atStart);
     ~X11ScreenCapture() override;
     X11ScreenCapture(const X11ScreenCapture&) = delete;
     X11ScreenCapture& operator=(const X11ScreenCapture&) = delete;
