@@ -18,24 +18,13 @@ using platform::X11Windows;
 
 namespace {
 
-class X11WindowsTest : public ::testing::Test {
+class X11WindowsTest : public testing_support::X11SessionTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        session() = new testing_support::X11Session;
-        session()->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete session();
-        session() = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!session()->skipReason().empty())
-            GTEST_SKIP() << session()->skipReason();
-        ASSERT_TRUE(session()->error().empty()) << session()->error();
+        X11SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         connection_ = xcb_connect(display().constData(), &screenNumber_);
         ASSERT_FALSE(xcb_connection_has_error(connection_));
         ewmhCookies_ = xcb_ewmh_init_atoms(connection_, &ewmh_);
@@ -141,12 +130,7 @@ protected:
         return testing_support::waitUntil(condition, std::chrono::seconds(10));
     }
 
-    static testing_support::X11Session*& session()
-    {
-        static testing_support::X11Session* running = nullptr;
-        return running;
-    }
-    static const QByteArray& display() { return session()->display(); }
+    static const QByteArray& display() { return session().display(); }
 
     xcb_connection_t* connection_ = nullptr;
     int screenNumber_ = 0;

@@ -128,4 +128,33 @@ void X11Session::stop()
     }
 }
 
+std::unique_ptr<X11Session>& X11SessionTest::running()
+{
+    static std::unique_ptr<X11Session> session;
+    return session;
+}
+
+void X11SessionTest::startSession(QSize screen, const QStringList& serverOptions)
+{
+    running() = std::make_unique<X11Session>();
+    running()->start(screen, serverOptions);
+}
+
+void X11SessionTest::TearDownTestSuite()
+{
+    running().reset();
+}
+
+X11Session& X11SessionTest::session()
+{
+    return *running();
+}
+
+void X11SessionTest::SetUp()
+{
+    if (!session().skipReason().empty())
+        GTEST_SKIP() << session().skipReason();
+    ASSERT_TRUE(session().error().empty()) << session().error();
+}
+
 } // namespace testing_support

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,25 @@ private:
     std::string error_;
     QByteArray display_;
     int attempt_ = 0;
+};
+
+// A test suite that runs against one session of its own, started before its first test and ended
+// after its last. A suite that needs another screen or other server options starts it in its own
+// SetUpTestSuite through startSession.
+class X11SessionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { startSession(); }
+    static void TearDownTestSuite();
+    static void startSession(QSize screen = {1280, 1024}, const QStringList& serverOptions = {});
+    static X11Session& session();
+
+    // Skips where no server can start here and fails where the manager did not take it. A
+    // fixture's own SetUp calls it first and goes on only if `IsSkipped()` and
+    // `HasFatalFailure()` are both false.
+    void SetUp() override;
+
+private:
+    static std::unique_ptr<X11Session>& running();
 };
 
 } // namespace testing_support

@@ -10,6 +10,7 @@
 #include "windows/mover_test_support.h"
 #include "windows/window_events.h"
 #include "windows/window_focus.h"
+#include "windows/x11_window_services.h"
 
 #include <QCoreApplication>
 
@@ -26,31 +27,15 @@ namespace {
 // process has this id, so the program is gone once its windows are.
 constexpr qint64 otherPid = 0x3FFF'FF01;
 
-class X11FocusTest : public ::testing::Test {
+class X11FocusTest : public testing_support::X11SessionTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        session() = new testing_support::X11Session;
-        session()->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete session();
-        session() = nullptr;
-    }
-    static testing_support::X11Session*& session()
-    {
-        static testing_support::X11Session* running = nullptr;
-        return running;
-    }
-
     void SetUp() override
     {
-        if (!session()->skipReason().empty())
-            GTEST_SKIP() << session()->skipReason();
-        ASSERT_TRUE(session()->error().empty()) << session()->error();
+        X11SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         moverPrefs().setConfig(AppPrefs());
-        const QByteArray display = session()->display();
+        const QByteArray display = session().display();
         connection_ = xcb_connect(display.constData(), nullptr);
         ASSERT_FALSE(xcb_connection_has_error(connection_));
         ASSERT_TRUE(
@@ -59,12 +44,7 @@ protected:
         ASSERT_TRUE(windows_->isAvailable());
 
         desktop_ = std::make_unique<platform::SimDesktop>(folder_.path());
-        platform::Platform::Services services = desktop_->services(platform::Bundle::main());
-        services.accessibility = windows_;
-        services.windowServer =
-            std::shared_ptr<platform::WindowServer>(windows_, &windows_->windowServer());
-        services.workspace = std::make_shared<platform::LinuxWorkspace>(
-            QCoreApplication::applicationDirPath(), windows_);
+        platform::Platform::Services services = x11WindowServices(*desktop_, windows_);
         platform_ = std::make_unique<platform::Platform>(std::move(services));
         installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
     }

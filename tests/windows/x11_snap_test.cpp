@@ -10,6 +10,7 @@
 #include "windows/ax.h"
 #include "windows/mover_test_support.h"
 #include "windows/window_mover.h"
+#include "windows/x11_window_services.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,31 +51,17 @@ private:
     std::shared_ptr<X11Windows> windows_;
 };
 
-class X11SnapTest : public ::testing::Test {
+class X11SnapTest : public testing_support::X11SessionTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        session() = new testing_support::X11Session;
-        session()->start({screenWidth, screenHeight});
-    }
-    static void TearDownTestSuite()
-    {
-        delete session();
-        session() = nullptr;
-    }
-    static testing_support::X11Session*& session()
-    {
-        static testing_support::X11Session* running = nullptr;
-        return running;
-    }
+    static void SetUpTestSuite() { startSession({screenWidth, screenHeight}); }
 
     void SetUp() override
     {
-        if (!session()->skipReason().empty())
-            GTEST_SKIP() << session()->skipReason();
-        ASSERT_TRUE(session()->error().empty()) << session()->error();
+        X11SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         moverPrefs().setConfig(AppPrefs());
-        const QByteArray display = session()->display();
+        const QByteArray display = session().display();
         connection_ = xcb_connect(display.constData(), nullptr);
         ASSERT_FALSE(xcb_connection_has_error(connection_));
         ASSERT_TRUE(
@@ -83,12 +70,7 @@ protected:
         ASSERT_TRUE(windows_->isAvailable());
 
         desktop_ = std::make_unique<platform::SimDesktop>(folder_.path());
-        platform::Platform::Services services = desktop_->services(platform::Bundle::main());
-        services.accessibility = windows_;
-        services.windowServer =
-            std::shared_ptr<platform::WindowServer>(windows_, &windows_->windowServer());
-        services.workspace = std::make_shared<platform::LinuxWorkspace>(
-            QCoreApplication::applicationDirPath(), windows_);
+        platform::Platform::Services services = x11WindowServices(*desktop_, windows_);
         services.displays = std::make_shared<RootDisplays>(windows_);
         platform_ = std::make_unique<platform::Platform>(std::move(services));
         installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);

@@ -17,34 +17,18 @@
 
 namespace {
 
-class X11ThumbnailsTest : public ::testing::Test {
+class X11ThumbnailsTest : public testing_support::X11SessionTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        session() = new testing_support::X11Session;
-        session()->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete session();
-        session() = nullptr;
-    }
-    static testing_support::X11Session*& session()
-    {
-        static testing_support::X11Session* running = nullptr;
-        return running;
-    }
-
     void SetUp() override
     {
-        if (!session()->skipReason().empty())
-            GTEST_SKIP() << session()->skipReason();
-        ASSERT_TRUE(session()->error().empty()) << session()->error();
+        X11SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         moverPrefs().setConfig(AppPrefs());
         WindowThumbnails::forget();
-        connection_ = xcb_connect(session()->display().constData(), nullptr);
+        connection_ = xcb_connect(session().display().constData(), nullptr);
         ASSERT_FALSE(xcb_connection_has_error(connection_));
-        capture_ = std::make_shared<platform::X11ScreenCapture>(session()->display());
+        capture_ = std::make_shared<platform::X11ScreenCapture>(session().display());
         ASSERT_TRUE(capture_->isAvailable());
 
         desktop_ = std::make_unique<platform::SimDesktop>(folder_.path());

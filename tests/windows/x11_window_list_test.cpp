@@ -9,6 +9,7 @@
 #include "windows/ax.h"
 #include "windows/focus_history.h"
 #include "windows/window_list.h"
+#include "windows/x11_window_services.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -31,40 +32,19 @@ QStringList listedTitles(const QList<WindowItem>& items)
     return titles;
 }
 
-class X11WindowListTest : public ::testing::Test {
+class X11WindowListTest : public testing_support::X11SessionTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        session() = new testing_support::X11Session;
-        session()->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete session();
-        session() = nullptr;
-    }
-    static testing_support::X11Session*& session()
-    {
-        static testing_support::X11Session* running = nullptr;
-        return running;
-    }
-
     void SetUp() override
     {
-        if (!session()->skipReason().empty())
-            GTEST_SKIP() << session()->skipReason();
+        X11SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         if (!QFileInfo(terminalProgram).isExecutable())
             GTEST_SKIP() << "no xterm to open windows with";
-        ASSERT_TRUE(session()->error().empty()) << session()->error();
-        windows_ = std::make_shared<X11Windows>(session()->display());
+        windows_ = std::make_shared<X11Windows>(session().display());
         ASSERT_TRUE(windows_->isAvailable());
         desktop_ = std::make_unique<platform::SimDesktop>(folder_.path());
-        platform::Platform::Services services = desktop_->services(platform::Bundle::main());
-        services.accessibility = windows_;
-        services.windowServer =
-            std::shared_ptr<platform::WindowServer>(windows_, &windows_->windowServer());
-        services.workspace = std::make_shared<platform::LinuxWorkspace>(
-            QCoreApplication::applicationDirPath(), windows_);
+        platform::Platform::Services services = x11WindowServices(*desktop_, windows_);
         platform_ = std::make_unique<platform::Platform>(std::move(services));
         installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
         FocusHistory::shared().clear();
@@ -102,7 +82,7 @@ protected:
         auto* terminal = new QProcess;
         terminals_.append(terminal);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(session()->display()));
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(session().display()));
         terminal->setProcessEnvironment(environment);
         // 50 x 15 characters, well above the other desktops' size floor; the terminal waits
         // on a command that reads nothing.
@@ -231,7 +211,7 @@ TEST_F(X11WindowListTest, AWindowOnAnotherDesktopIsListedOnce)
     openTerminal(QStringLiteral("Term one"), {40, 40});
     const quint32 away = openTerminal(QStringLiteral("Term away"), {400, 40});
     // The manager's second desktop.
-    xcb_connection_t* connection = xcb_connect(session()->display().constData(), nullptr);
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(connection));
     xcb_ewmh_connection_t ewmh{};
     ASSERT_TRUE(
