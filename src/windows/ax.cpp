@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "platform/platform.h"
 #include "platform/window_server.h"
+#include "windows/plist_numbers.h"
 
 #include <QCoreApplication>
 #include <QPointF>
@@ -25,22 +26,6 @@ constexpr quint32 remoteTokenMagic = 0x636F636F;
 constexpr quint64 neighbourhoodBelow = 2000;
 constexpr quint64 neighbourhoodAbove = 20000;
 constexpr quint64 scanLimit = 2000000;
-
-// A number of the window list: an integer or real value, not a text.
-std::optional<double> numberOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    default:
-        return std::nullopt;
-    }
-}
 
 bool matches(const AXElement& element, quint32 windowID)
 {
@@ -231,7 +216,8 @@ std::optional<AXElement> windowOnAnySpace(qint64 pid, quint32 windowID, SearchBu
 std::optional<qint64> frontOwner(const QPointF& point, const QList<QVariantMap>& windows)
 {
     for (const QVariantMap& entry : windows) {
-        const std::optional<double> alpha = numberOf(entry.value(QStringLiteral("kCGWindowAlpha")));
+        const std::optional<double> alpha =
+            PlistNumbers::real(entry.value(QStringLiteral("kCGWindowAlpha")));
         if (alpha && *alpha <= 0)
             continue;
         const QVariant owner = entry.value(QStringLiteral("kCGWindowOwnerName"));
@@ -246,7 +232,7 @@ std::optional<qint64> frontOwner(const QPointF& point, const QList<QVariantMap>&
         if (point.x() >= bounds->left() && point.x() < bounds->right() &&
             point.y() >= bounds->top() && point.y() < bounds->bottom()) {
             const QVariant pid = entry.value(QStringLiteral("kCGWindowOwnerPID"));
-            const std::optional<double> value = numberOf(pid);
+            const std::optional<double> value = PlistNumbers::real(pid);
             if (!value || *value != std::floor(*value) ||
                 *value < std::numeric_limits<qint32>::min() ||
                 *value > std::numeric_limits<qint32>::max())

@@ -9,6 +9,7 @@
 #include "platform/workspace.h"
 #include "settings/prefs_store.h"
 #include "windows/ax.h"
+#include "windows/plist_numbers.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -61,21 +62,6 @@ bool programRuns(qint64 pid)
                        [pid](const auto& application) { return application.processId == pid; });
 }
 
-// A whole number stored in a property list, whatever its width; nothing for anything else.
-std::optional<qint64> plistInteger(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    default:
-        return std::nullopt;
-    }
-}
-
 bool isPlistDictionary(const QVariant& value)
 {
     return value.typeId() == QMetaType::QVariantMap;
@@ -90,7 +76,7 @@ std::optional<DesktopPosition> positionOn(const QVariantMap& display, qint64 spa
     if (spaces.typeId() != QMetaType::QVariantList || !isPlistDictionary(current))
         return std::nullopt;
     const std::optional<qint64> currentID =
-        plistInteger(current.toMap().value(QStringLiteral("ManagedSpaceID")));
+        PlistNumbers::integer(current.toMap().value(QStringLiteral("ManagedSpaceID")));
     if (!currentID)
         return std::nullopt;
     QList<qint64> ids;
@@ -98,7 +84,7 @@ std::optional<DesktopPosition> positionOn(const QVariantMap& display, qint64 spa
         if (!isPlistDictionary(entry))
             return std::nullopt;
         if (const std::optional<qint64> id =
-                plistInteger(entry.toMap().value(QStringLiteral("ManagedSpaceID"))))
+                PlistNumbers::integer(entry.toMap().value(QStringLiteral("ManagedSpaceID"))))
             ids.append(*id);
     }
     const qsizetype index = ids.indexOf(space);
@@ -198,7 +184,8 @@ void WindowFocus::skylightFocus(qint32 pid, quint32 windowID)
         platform::Platform& now = platform::Platform::current();
         const QList<QVariantMap> shown = now.windowServer().copyWindowInfo(true);
         const bool onScreen = std::any_of(shown.begin(), shown.end(), [windowID](const auto& e) {
-            return plistInteger(e.value(QStringLiteral("kCGWindowNumber"))) == qint64(windowID);
+            return PlistNumbers::integer(e.value(QStringLiteral("kCGWindowNumber"))) ==
+                   qint64(windowID);
         });
         if (!onScreen && programRuns(pid))
             now.workspace().activateAllWindows(pid);

@@ -6,6 +6,7 @@
 #include "windows/ax.h"
 #include "windows/focus_history.h"
 #include "windows/markup_window.h"
+#include "windows/plist_numbers.h"
 #include "windows/snap_icon.h"
 #include "windows/window_focus.h"
 
@@ -16,73 +17,12 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <numeric>
 
 namespace {
 
 const QString ownName = QStringLiteral("Tavelin");
-
-// A window-list value that reads as an unsigned 32-bit number (a whole number in range), not
-// as a text.
-std::optional<quint32> unsigned32(const QVariant& value)
-{
-    qint64 number = 0;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        number = value.toLongLong();
-        break;
-    case QMetaType::ULongLong:
-        if (value.toULongLong() > std::numeric_limits<quint32>::max())
-            return std::nullopt;
-        number = qint64(value.toULongLong());
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double real = value.toDouble();
-        if (real != std::floor(real) || real < 0 || real > std::numeric_limits<quint32>::max())
-            return std::nullopt;
-        number = qint64(real);
-        break;
-    }
-    default:
-        return std::nullopt;
-    }
-    if (number < 0 || number > qint64(std::numeric_limits<quint32>::max()))
-        return std::nullopt;
-    return quint32(number);
-}
-
-std::optional<qint64> integerOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<double> realOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    default:
-        return std::nullopt;
-    }
-}
 
 // A program's icon, else the desktop's icon for applications.
 QImage iconOf(const platform::Workspace& workspace, qint64 pid)
@@ -117,18 +57,19 @@ bool isPanel(const QWindow& window)
 // (the desktop lookup, the costly one, last).
 bool listedOnOtherDesktop(const QVariantMap& entry, qint64 pid, const QSet<quint32>& collected)
 {
-    if (integerOf(entry.value(QStringLiteral("kCGWindowOwnerPID"))) != pid)
+    if (PlistNumbers::integer(entry.value(QStringLiteral("kCGWindowOwnerPID"))) != pid)
         return false;
-    if (integerOf(entry.value(QStringLiteral("kCGWindowLayer"))) != 0)
+    if (PlistNumbers::integer(entry.value(QStringLiteral("kCGWindowLayer"))) != 0)
         return false;
     const QVariant onScreen = entry.value(QStringLiteral("kCGWindowIsOnscreen"));
     if (onScreen.typeId() == QMetaType::Bool && onScreen.toBool())
         return false;
-    if (const std::optional<double> alpha = realOf(entry.value(QStringLiteral("kCGWindowAlpha")));
+    if (const std::optional<double> alpha =
+            PlistNumbers::real(entry.value(QStringLiteral("kCGWindowAlpha")));
         alpha && !(*alpha > 0))
         return false;
     const std::optional<quint32> number =
-        unsigned32(entry.value(QStringLiteral("kCGWindowNumber")));
+        PlistNumbers::unsigned32(entry.value(QStringLiteral("kCGWindowNumber")));
     if (!number || collected.contains(*number))
         return false;
     const QVariant name = entry.value(QStringLiteral("kCGWindowName"));
@@ -198,7 +139,7 @@ QList<WindowItem> WindowList::snapshot(bool showsMinimized, bool includeHidden,
         stacking.reserve(onScreen.size());
         for (int i = 0; i < onScreen.size(); ++i) {
             if (const auto number =
-                    unsigned32(onScreen[i].value(QStringLiteral("kCGWindowNumber"))))
+                    PlistNumbers::unsigned32(onScreen[i].value(QStringLiteral("kCGWindowNumber"))))
                 stacking.insert(*number, i);
         }
     }
@@ -263,7 +204,8 @@ QList<WindowItem> WindowList::snapshot(bool showsMinimized, bool includeHidden,
             if (!listedOnOtherDesktop(entry, application.processId, collected))
                 continue;
             WindowItem item;
-            item.windowID = unsigned32(entry.value(QStringLiteral("kCGWindowNumber")));
+            item.windowID =
+                PlistNumbers::unsigned32(entry.value(QStringLiteral("kCGWindowNumber")));
             item.id = QStringLiteral("%1-%2-space").arg(application.processId).arg(*item.windowID);
             item.pid = qint32(application.processId);
             item.element = AX::application(application.processId);
