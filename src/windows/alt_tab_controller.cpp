@@ -311,12 +311,7 @@ void AltTabController::commit()
     const platform::TimePoint at = now();
     const bool quickTap = !navigated_ && !query_ && selected_ == 1 && quickTapAllowed_ &&
                           at - startedAt_ < platform::seconds(quickTapLimit);
-    machine().scheduler().cancel(showWork_);
-    showWork_ = platform::TimerId::none;
-    WindowPeek::shared().hide();
-    hidePanel();
-    searchingFlag().setValue(false);
-    setQuery(std::nullopt);
+    dismiss();
     if (!validIndex(selected_, items_.size()))
         return;
 
@@ -415,6 +410,11 @@ std::optional<WindowItem> AltTabController::nextWindow(qint32 pid,
 }
 
 void AltTabController::cancel()
+{
+    dismiss();
+}
+
+void AltTabController::dismiss()
 {
     machine().scheduler().cancel(showWork_);
     showWork_ = platform::TimerId::none;

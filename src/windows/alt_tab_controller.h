@@ -160,6 +160,8 @@ private:
     void resizePanel();
     void placePanel(const platform::Display& screen);
     void hidePanel();
+    // Drops the pending show, the peek, the panel and the search: what ends every opening.
+    void dismiss();
     void applyQuery();
     void clamp();
     std::optional<WindowItem> nextWindow(qint32 pid, std::optional<quint32> after) const;
