@@ -479,7 +479,7 @@ void WindowMover::hideAllWindows()
     seamNotAvailable("Window mover");
 }
 
-bool WindowMover::carry(qint64, int)
+bool WindowMover::carry(qint64, int, std::function<void()>)
 {
     seamNotAvailable("Window mover");
     return false;

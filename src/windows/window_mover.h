@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -85,7 +86,10 @@ public:
     virtual void restoreFocused();
     virtual void toggleShowDesktop();
     virtual void hideAllWindows();
-    virtual bool carry(qint64 window, int desktops);
+    // Carries the window by `desktops` (negative: to the left) by holding it by its title bar
+    // while the desktop switches; true when the carry started, and then `done` runs once when it
+    // ended.
+    virtual bool carry(qint64 window, int desktops, std::function<void()> done = {});
     // Left: left third, left two thirds, back; right likewise; none: centre third and back.
     virtual void cycleThird(MoveDirection direction);
 

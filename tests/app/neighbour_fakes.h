@@ -32,6 +32,7 @@
 #include "windows/window_layouts.h"
 #include "windows/window_mover.h"
 
+#include <functional>
 #include <QStringList>
 
 // Fakes of the neighbours that actions and routes call. Each installs itself as the shared
@@ -280,7 +281,7 @@ public:
     {
         calls_ << QStringLiteral("WindowMover.hideAllWindows(") + QString() + QStringLiteral(")");
     }
-    bool carry(qint64 window, int desktops) override
+    bool carry(qint64 window, int desktops, std::function<void()>) override
     {
         calls_ << QStringLiteral("WindowMover.carry(") + describe(window) + QStringLiteral(", ") +
                       describe(desktops) + QStringLiteral(")");
