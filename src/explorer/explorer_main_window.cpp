@@ -2,22 +2,16 @@
 
 #include "explorer/app_settings.h"
 #include "explorer/panes/pane_state.h"
+#include "explorer/views/tab_content_view.h"
 #include "explorer/window/window_state.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int urlRole = Qt::UserRole;
-
-} // namespace
 
 QString ExplorerMainWindow::startURL(const std::optional<WindowSeed>& seed)
 {
@@ -46,10 +40,8 @@ ExplorerMainWindow::ExplorerMainWindow(const std::optional<WindowSeed>& seed, QW
     tabBar_->setTabsClosable(true);
     tabBar_->setMovable(true);
     tabBar_->setDocumentMode(true);
-    rows_ = new QListWidget(content);
-    rows_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(tabBar_);
-    layout->addWidget(rows_, 1);
+    content_ = layout;
     setCentralWidget(content);
     busy_ = new QLabel(this);
     statusBar()->addWidget(busy_);
@@ -77,15 +69,6 @@ ExplorerMainWindow::ExplorerMainWindow(const std::optional<WindowSeed>& seed, QW
         else
             state_->moveTab(moved, tabs[to]->id());
     });
-    connect(rows_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { state_->open({item->data(urlRole).toString()}); });
-    connect(rows_, &QListWidget::itemSelectionChanged, this, [this] {
-        QSet<QString> selection;
-        for (const QListWidgetItem* item : rows_->selectedItems())
-            selection.insert(item->data(urlRole).toString());
-        state_->activePane()->setSelection(selection);
-    });
-
     connect(state_.get(), &WindowState::tabsChanged, this, &ExplorerMainWindow::followActivePane);
     connect(state_.get(), &WindowState::selectedTabIDChanged, this,
             &ExplorerMainWindow::followActivePane);
@@ -121,11 +104,10 @@ void ExplorerMainWindow::followActivePane()
         connect(&tab, &TabState::isDualPaneChanged, this, &ExplorerMainWindow::followActivePane),
         connect(pane, &PaneState::currentURLChanged, this, &ExplorerMainWindow::showTitle),
         connect(pane, &PaneState::currentURLChanged, this, &ExplorerMainWindow::showTabs),
-        connect(pane, &PaneState::displayedItemsChanged, this, &ExplorerMainWindow::showRows),
     };
     showTitle();
     showTabs();
-    showRows();
+    showTabContent();
 }
 
 void ExplorerMainWindow::showTitle()
@@ -152,17 +134,15 @@ void ExplorerMainWindow::showTabs()
     showingTabs_ = false;
 }
 
-void ExplorerMainWindow::showRows()
+void ExplorerMainWindow::showTabContent()
 {
-    const PaneState& pane = *state_->activePane();
-    const QSignalBlocker blocker(rows_);
-    rows_->clear();
-    for (const FileItem& item : pane.displayedItems()) {
-        auto* row =
-            new QListWidgetItem(item.isDirectory ? item.name + QLatin1Char('/') : item.name, rows_);
-        row->setData(urlRole, item.url);
-        row->setSelected(pane.selection().contains(item.url));
-    }
+    // Each tab gets a view of its own, so a different tab starts from fresh view state.
+    TabState& tab = state_->currentTab();
+    if (tabContent_ && &tabContent_->tab() == &tab)
+        return;
+    delete tabContent_;
+    tabContent_ = new TabContentView(tab, *state_, centralWidget());
+    content_->addWidget(tabContent_, 1);
 }
 
 void ExplorerMainWindow::showError()

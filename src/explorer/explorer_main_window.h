@@ -10,13 +10,14 @@
 #include <optional>
 
 class QLabel;
-class QListWidget;
+class QVBoxLayout;
 class QTabBar;
+class TabContentView;
 class WindowState;
 
 // An explorer window: its own window state, made once at the folder the window opens at,
 // attached to the window so that the registry finds it. The window is titled after the active
-// pane, shows the tabs and the active pane's rows, reports the state's errors and busy text,
+// pane, shows the tabs and the selected tab's content, reports the state's errors and busy text,
 // and lists its panes again when the settings that shape the listings change.
 class ExplorerMainWindow final : public QMainWindow {
     Q_OBJECT
@@ -41,12 +42,13 @@ private:
     void followActivePane();
     void showTitle();
     void showTabs();
-    void showRows();
+    void showTabContent();
     void showError();
 
     std::unique_ptr<WindowState> state_;
     QTabBar* tabBar_ = nullptr;
-    QListWidget* rows_ = nullptr;
+    QVBoxLayout* content_ = nullptr;
+    TabContentView* tabContent_ = nullptr;
     QLabel* busy_ = nullptr;
     QList<QMetaObject::Connection> paneConnections_;
     bool showingTabs_ = false;
