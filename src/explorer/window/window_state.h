@@ -1,10 +1,15 @@
 #pragma once
 
+#include "explorer/fileops/archive_format.h"
 #include "explorer/fileops/file_op_error.h"
+#include "explorer/fileops/new_file_kind.h"
 #include "explorer/tools/disk_usage_model.h"
+#include "explorer/tools/folder_sync_seed.h"
 #include "explorer/window/tab_state.h"
 #include "explorer/window/transfer_entry.h"
 #include "explorer/window/url_list.h"
+#include "explorer/window/window_command.h"
+#include "platform/scheduler.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
@@ -19,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class PaneState;
 
@@ -148,6 +154,95 @@ public:
     // Takes the newest file action back, or does the newest undone one again.
     void runUndo(bool redo);
 
+    // --- The commands on the active pane's items ---
+    // A command that finds nothing to act on does nothing and shows nothing; `canRun` tells
+    // beforehand whether it would act (a change inside an archive counts as acting: it shows
+    // the refusal).
+    bool canRun(WindowCommand::Value command) const;
+
+    // The selection on the pasteboard as files; a cut is refused inside an archive.
+    void copy(bool cut);
+    // The pasteboard's files into `folder` (none: the active pane's), moved once after a cut.
+    void paste(const std::optional<QString>& folder = std::nullopt);
+    void selectAll();
+    void selectNone();
+    void invertSelection();
+    // Copies the selection beside itself, then selects the copies.
+    void duplicate();
+    // Moves the selection to the Trash in the background; what reached the Trash is one
+    // "Delete" step, also when a later item failed.
+    void trashSelection();
+    // Asks to confirm (`confirmDelete`); `deletePermanently` runs the confirmed request.
+    void askDeletePermanently();
+    void deletePermanently(const URLList& request);
+    // A link to the first selected item beside it, selected once listed.
+    void createSymlink();
+    // The folder Pin would pin or unpin: the first selected folder, else the pane's folder.
+    QString pinTarget() const;
+    void togglePin();
+    // Shows items (none: the selection) in the desktop's file viewer: their folder, or the
+    // archive's folder inside an archive, or the pane's folder when there is nothing.
+    void revealInFinder(const std::optional<QStringList>& urls = std::nullopt);
+    // The folder a terminal opens in, and opening it there.
+    QString terminalFolder() const;
+    void openInTerminal();
+    // Hands items to a sharing service by name; none is available on this system, which
+    // the alert says.
+    void share(const QStringList& urls, const QString& service);
+    static bool canShare(const QString& service);
+
+    // --- Renaming and new items ---
+    // Opens a rename of `url` (none: the selection; several selected open the batch sheet).
+    void beginRename(const std::optional<QString>& url = std::nullopt);
+    // Applies `renameText` to `renameTarget` in the background; the rename closes at once.
+    void commitRename();
+    // Drops an open rename (Escape).
+    void cancelRename();
+    // Why `renameText` cannot be the target's new name ("Invalid name.", or the name taken by
+    // another item); none when it can.
+    std::optional<QString> renameProblem() const;
+    // A click on the name of the only selected item opens its rename after the double-click
+    // interval unless anything else happens meanwhile.
+    void scheduleSlowClickRename(const QString& url);
+    void cancelSlowClickRename();
+    bool isSlowClickPending() const { return slowClickWork_ != platform::TimerId::none; }
+    bool isRenamingInline(const QString& url, const PaneState* pane) const;
+    // Both paths name one file once links are resolved.
+    static bool isSameFile(const QString& first, const QString& second);
+    // How much of a name the rename field selects at first: the name before its extension;
+    // none for a folder or a name without one.
+    static std::optional<qsizetype> baseNameLength(const QString& url);
+    // A new folder or document in the active pane's folder, selected and put into rename.
+    void newFolder();
+    void newFile(NewFileKind::Value kind);
+    // Opens the new-file prompt with "New File.txt"; its Create makes the typed name.
+    void askNewFileName();
+    void commitNewFileName();
+
+    // --- Tool sheets ---
+    void showProperties(const std::optional<QStringList>& urls = std::nullopt);
+    void startBatchRename();
+    void startChecksum(const std::optional<QString>& url = std::nullopt);
+    void startFolderSync(bool compareOnly);
+    void showDiskUsage(const std::optional<QString>& folder = std::nullopt);
+    const std::optional<FolderSyncSeed>& folderSync() const { return folderSync_; }
+    void setFolderSync(const std::optional<FolderSyncSeed>& request);
+
+    // --- Archives ---
+    // Packs the selection into one archive beside its first item, selected once made.
+    void compress(ArchiveFormat::Value format);
+    // Unpacks the selected archives beside themselves, or, inside an archive, the selected
+    // entries (or the folder shown) into the archive's folder.
+    void extract();
+
+    // --- The file basket ---
+    // Adds items (none: the selection) to the basket, archive entries written out first.
+    void addToFileBasket(const std::optional<QStringList>& urls = std::nullopt);
+    // Moves or copies the whole basket into the active pane's folder.
+    void fileBasketTransfer(bool move);
+    // Writes one "File Basket.zip" of the basket's items into the active pane's folder.
+    void fileBasketZip();
+
 signals:
     void tabsChanged();
     void selectedTabIDChanged();
@@ -167,6 +262,9 @@ signals:
     void errorMessageChanged();
     void busyMessageChanged();
     void transfersChanged();
+    void folderSyncChanged();
+    // Inside an archive, Properties asks for the details pane instead of a sheet.
+    void showDetailsPaneRequested();
 
 private:
     std::shared_ptr<TabState> makeTab(const QString& url);
@@ -190,6 +288,31 @@ private:
         watcher->setFuture(std::move(work));
     }
 
+    // Long work with a result: busy text and a running row until it ends; `then` runs with the
+    // value on the main thread, a failure goes to the alert and the row instead.
+    template <typename T, typename Then>
+    void performAsync(const QString& title, QFuture<FileResult<T>> work, Then then)
+    {
+        setBusyMessage(title);
+        const QUuid id = startRow(title);
+        whenDone(std::move(work), [this, id, then = std::move(then)](const FileResult<T>& result) {
+            if constexpr (std::is_void_v<T>) {
+                if (result)
+                    then();
+            } else if (result) {
+                then(result.value());
+            }
+            endRow(id, result ? std::nullopt : std::optional(result.error()));
+        });
+    }
+    QUuid startRow(const QString& title);
+    void endRow(const QUuid& id, const std::optional<FileOpError>& error);
+    // Selects `url` in `pane` once its next listing has it.
+    static void selectWhenListed(PaneState& pane, const QString& url);
+    void slowClickElapsed(const QString& url);
+    void newItemMade(const FileResult<QString>& made, const QString& undoName,
+                     const std::shared_ptr<PaneState>& pane, bool rename);
+
     QList<std::shared_ptr<TabState>> tabs_;
     QUuid selectedTabID_;
     QPointer<QWidget> window_;
@@ -208,4 +331,7 @@ private:
     std::optional<QString> errorMessage_;
     std::optional<QString> busyMessage_;
     QList<TransferEntry> transfers_;
+    std::optional<FolderSyncSeed> folderSync_;
+    platform::TimerId slowClickWork_ = platform::TimerId::none;
+    std::unique_ptr<QObject> slowClickMonitor_;
 };
