@@ -78,6 +78,14 @@
         <source>“%1” already exists.</source>
         <translation>« %1 » existe déjà.</translation>
     </message>
+    <message>
+        <source>“%1” could not be read: %2</source>
+        <translation>Impossible de lire « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>“%1” changed while it was being read.</source>
+        <translation>« %1 » a changé pendant sa lecture.</translation>
+    </message>
 </context>
 <context>
     <name>SnapshotStore</name>
@@ -110,6 +118,38 @@
     <message>
         <source>Copy</source>
         <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Dupliquer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Create Shortcut</source>
+        <translation>Créer un raccourci</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation>Nouveau dossier</translation>
+    </message>
+    <message>
+        <source>New File</source>
+        <translation>Nouveau fichier</translation>
+    </message>
+    <message>
+        <source>Compress</source>
+        <translation>Compresser</translation>
+    </message>
+    <message>
+        <source>Extract</source>
+        <translation>Extraire</translation>
     </message>
 </context>
 <context>
@@ -322,6 +362,46 @@
     <message>
         <source>Redoing %1…</source>
         <translation>Rétablissement : %1…</translation>
+    </message>
+    <message>
+        <source>“%1” could not be moved to the Trash: %2</source>
+        <translation>Impossible de placer « %1 » dans la corbeille : %2</translation>
+    </message>
+    <message>
+        <source>Duplicating %1 item(s)</source>
+        <translation>Duplication de %1 élément(s)</translation>
+    </message>
+    <message>
+        <source>Deleting %1 item(s)</source>
+        <translation>Suppression de %1 élément(s)</translation>
+    </message>
+    <message>
+        <source>This way of sharing is not available on this Mac.</source>
+        <translation>Ce mode de partage n’est pas disponible sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>New File.txt</source>
+        <translation>Nouveau fichier.txt</translation>
+    </message>
+    <message>
+        <source>Compressing %1 item(s)</source>
+        <translation>Compression de %1 élément(s)</translation>
+    </message>
+    <message>
+        <source>Extracting “%1” to %2</source>
+        <translation>Extraction de « %1 » vers %2</translation>
+    </message>
+    <message>
+        <source>Extracting %1 items to %2</source>
+        <translation>Extraction de %1 éléments vers %2</translation>
+    </message>
+    <message>
+        <source>Extracting %1 archive(s)</source>
+        <translation>Extraction de %1 archive(s)</translation>
+    </message>
+    <message>
+        <source>File Basket</source>
+        <translation>Panier de fichiers</translation>
     </message>
 </context>
 </TS>

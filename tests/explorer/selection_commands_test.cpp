@@ -5,6 +5,7 @@
 #include "explorer/ordinary_user.h"
 #include "explorer/panes/cut_items.h"
 #include "explorer/panes/file_clipboard.h"
+#include "explorer/window/file_basket.h"
 #include "explorer/window/quick_access.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
@@ -239,6 +240,8 @@ TEST_F(SelectionCommandsTest, TrashIsOneUndoStep)
     const auto state = openSample();
     select(*state, {"a.txt", "Docs"});
     state->trashSelection();
+    // The Trash is asked off the main thread; its outcome arrives later.
+    EXPECT_FALSE(undoName());
     ASSERT_TRUE(testing_support::waitUntil([] { return undoName() == "Delete"; }));
     EXPECT_FALSE(QFileInfo::exists(path("a.txt")));
     EXPECT_FALSE(QFileInfo::exists(path("Docs")));
@@ -298,6 +301,15 @@ TEST_F(SelectionCommandsTest, PermanentDeletionIsConfirmedFirst)
     EXPECT_FALSE(undoName());
     EXPECT_EQ(state->transfers().first().status.value, TransferEntry::Status::done);
     EXPECT_TRUE(trashed().isEmpty());
+
+    // Items deleted from the basket leave it.
+    FileBasket::shared().add(paths({"b.txt", "box.zip"}));
+    URLList fromBasket;
+    fromBasket.urls = paths({"b.txt"});
+    fromBasket.fromFileBasket = true;
+    state->deletePermanently(fromBasket);
+    waitIdle(*state);
+    EXPECT_EQ(FileBasket::shared().items(), paths({"box.zip"}));
 
     openBox(*state);
     select(*state, {"in.txt"});

@@ -27,7 +27,7 @@ QStringList storedPaths()
     return paths;
 }
 
-QStringList existing(const QStringList& paths)
+QStringList existingPaths(const QStringList& paths)
 {
     QStringList kept;
     for (const QString& path : paths) {
@@ -52,7 +52,7 @@ FileBasket::FileBasket()
         if (!path.isEmpty())
             paths.append(FileNames::absolute(path));
     }
-    setItems(existing(paths));
+    setItems(existingPaths(paths));
 }
 
 void FileBasket::setItems(const QStringList& items)
@@ -100,5 +100,5 @@ void FileBasket::replace(const QStringList& from, const QStringList& to)
 
 void FileBasket::prune()
 {
-    setItems(existing(items_));
+    setItems(existingPaths(items_));
 }

@@ -10,7 +10,7 @@ namespace {
 
 const QString quickAccessKey = QStringLiteral("quickAccess");
 
-void store(const QStringList& folders)
+void storeFolders(const QStringList& folders)
 {
     QVariantList values;
     for (const QString& folder : folders)
@@ -48,14 +48,14 @@ void pin(const QString& folder)
     if (list.contains(clean))
         return;
     list.append(clean);
-    store(list);
+    storeFolders(list);
 }
 
 void unpin(const QString& folder)
 {
     QStringList list = folders();
     list.removeAll(FileNames::absolute(folder));
-    store(list);
+    storeFolders(list);
 }
 
 } // namespace QuickAccess

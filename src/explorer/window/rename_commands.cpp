@@ -60,7 +60,7 @@ private:
 };
 
 // A link resolved where it can be; else the path as written, made clean.
-QString resolved(const QString& path)
+QString resolvedPath(const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? FileNames::absolute(path) : canonical;
@@ -150,7 +150,7 @@ bool WindowState::isRenamingInline(const QString& url, const PaneState* pane) co
 
 bool WindowState::isSameFile(const QString& first, const QString& second)
 {
-    return resolved(first) == resolved(second);
+    return resolvedPath(first) == resolvedPath(second);
 }
 
 std::optional<qsizetype> WindowState::baseNameLength(const QString& url)
