@@ -12,28 +12,35 @@ namespace {
 
 // The arrows' size: a 13-point symbol, drawn in a square of that side.
 constexpr double arrowsSide = 13;
-// Strokes of a semibold symbol at that size.
-constexpr double arrowsLine = 1.6;
+// The shafts' stroke, as a semibold symbol's at that size.
+constexpr double shaftLine = 1.4;
 
-// Four arrows out of the centre, to the ends of a square of `side` centred on `centre`.
-QPainterPath arrows(QPointF centre, double side)
+// Four arrows out of the centre to the ends of a square of `side` centred on `centre`: thin
+// shafts and solid heads.
+struct Arrows {
+    QPainterPath shafts;
+    QPainterPath heads;
+};
+
+Arrows arrows(QPointF centre, double side)
 {
     const double reach = side / 2;
-    const double head = side * 0.22;
-    QPainterPath path;
-    const QPointF ends[] = {{0, -reach}, {0, reach}, {-reach, 0}, {reach, 0}};
-    for (const QPointF end : ends) {
-        const QPointF tip = centre + end;
-        path.moveTo(centre);
-        path.lineTo(tip);
-        // The head's two strokes, back from the tip on either side of the shaft.
-        const QPointF back = -end / reach * head;
-        const QPointF across(back.y(), -back.x());
-        path.moveTo(tip + back + across);
-        path.lineTo(tip);
-        path.lineTo(tip + back - across);
+    const double headLength = side * 0.26;
+    const double headHalfWidth = side * 0.15;
+    Arrows drawn;
+    const QPointF directions[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (const QPointF direction : directions) {
+        const QPointF across(direction.y(), -direction.x());
+        const QPointF tip = centre + direction * reach;
+        const QPointF base = tip - direction * headLength;
+        drawn.shafts.moveTo(centre);
+        drawn.shafts.lineTo(base);
+        drawn.heads.moveTo(tip);
+        drawn.heads.lineTo(base + across * headHalfWidth);
+        drawn.heads.lineTo(base - across * headHalfWidth);
+        drawn.heads.closeSubpath();
     }
-    return path;
+    return drawn;
 }
 
 } // namespace
@@ -81,11 +88,14 @@ void AutoscrollBadge::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(bounds);
     // The arrows.
-    QPen pen(primary, arrowsLine);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
+    const Arrows drawn = arrows(QRectF(rect()).center(), arrowsSide);
+    QPen pen(primary, shaftLine);
+    pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
-    painter.drawPath(arrows(QRectF(rect()).center(), arrowsSide));
+    painter.drawPath(drawn.shafts);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(primary);
+    painter.drawPath(drawn.heads);
 }
 
 void AutoscrollBadge::resizeEvent(QResizeEvent* event)

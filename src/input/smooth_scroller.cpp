@@ -61,7 +61,8 @@ SmoothScroller::Glide::Step SmoothScroller::Glide::tick()
         const double step = std::abs(remaining) < 1 ? remaining : share * remaining;
         remaining -= step;
         const double total = step + carry;
-        const int whole = int(std::trunc(total));
+        // A hair towards the next pixel, so that rounding noise in the sums never loses one.
+        const int whole = int(std::trunc(total + std::copysign(1e-9, total)));
         carry = total - whole;
         return whole;
     };
