@@ -22,10 +22,10 @@ using platform::AXElement;
 namespace {
 
 constexpr std::array passThrough{
-    QStringView(u"AXLink"),        QStringView(u"AXButton"),      QStringView(u"AXRadioButton"),
-    QStringView(u"AXTab"),         QStringView(u"AXMenuItem"),    QStringView(u"AXMenuBarItem"),
-    QStringView(u"AXPopUpButton"), QStringView(u"AXCheckBox"),    QStringView(u"AXTextField"),
-    QStringView(u"AXTextArea"),    QStringView(u"AXComboBox"),    QStringView(u"AXDockItem"),
+    QStringView(u"AXLink"),        QStringView(u"AXButton"),   QStringView(u"AXRadioButton"),
+    QStringView(u"AXTab"),         QStringView(u"AXMenuItem"), QStringView(u"AXMenuBarItem"),
+    QStringView(u"AXPopUpButton"), QStringView(u"AXCheckBox"), QStringView(u"AXTextField"),
+    QStringView(u"AXTextArea"),    QStringView(u"AXComboBox"), QStringView(u"AXDockItem"),
 };
 
 // A tick's whole pixels on one axis: what `total` holds, cut towards zero; the rest stays in
@@ -75,7 +75,8 @@ public:
 
     bool passesThrough(const AXElement& element, double wanted) const
     {
-        const std::optional<QString> role = attr<QString>(element, QStringLiteral("AXRole"), wanted);
+        const std::optional<QString> role =
+            attr<QString>(element, QStringLiteral("AXRole"), wanted);
         return role && AutoScroller::isPassThroughRole(*role);
     }
 
@@ -134,14 +135,13 @@ bool AutoScroller::wantsToStart(QPointF point)
         return false;
 
     // The element under the point.
-    const std::optional<AXElement> application = probe.bounded(
-        platform::Accessibility::createApplication(*owner), hitTestTimeout);
+    const std::optional<AXElement> application =
+        probe.bounded(platform::Accessibility::createApplication(*owner), hitTestTimeout);
     if (!application)
         return false;
     AXElement hit;
-    if (platform.accessibility().copyElementAtPosition(*application, float(point.x()),
-                                                       float(point.y()),
-                                                       &hit) != platform::AXError::success)
+    if (platform.accessibility().copyElementAtPosition(
+            *application, float(point.x()), float(point.y()), &hit) != platform::AXError::success)
         return false;
 
     // It and up to three of its ancestors.
@@ -209,8 +209,8 @@ void AutoScroller::start(QPointF point)
     if (!panel_)
         panel_ = AutoscrollBadge::makePanel(badgeSide);
     const QPoint centre = point.toPoint();
-    panel_->setGeometry(QRect(centre - QPoint(badgeSide / 2, badgeSide / 2),
-                              QSize(badgeSide, badgeSide)));
+    panel_->setGeometry(
+        QRect(centre - QPoint(badgeSide / 2, badgeSide / 2), QSize(badgeSide, badgeSide)));
     panel_->show();
     panel_->raise();
     scheduler_ = &platform.scheduler();

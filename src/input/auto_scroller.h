@@ -51,7 +51,8 @@ public:
 
     // The installed instance, else the program's own.
     static AutoScroller& shared();
-    // Installs `instance` (nullptr: the program's own again); the caller keeps it. Before the tap runs.
+    // Installs `instance` (nullptr: the program's own again); the caller keeps it. Before the tap
+    // runs.
     static void install(AutoScroller* instance);
 
     // Event tap thread: whether a middle press at `point` should start autoscroll. Bounded in

@@ -205,4 +205,3 @@ InputEvent* EventTap::mouseMoved(InputEvent& event)
 {
     return &event;
 }
-

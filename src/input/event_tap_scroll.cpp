@@ -126,8 +126,8 @@ std::int64_t notchLines(std::int64_t delta, const DeviceScroll& settings, double
 {
     if (delta == 0)
         return 0;
-    const double base = settings.lineByLineScroll ? double(settings.linesPerNotch)
-                                                  : double(std::abs(delta));
+    const double base =
+        settings.lineByLineScroll ? double(settings.linesPerNotch) : double(std::abs(delta));
     const double wanted = std::clamp(base * multiplier, 0.0, mostLinesPerNotch);
     const std::int64_t lines = std::max<std::int64_t>(std::llround(wanted), 1);
     return delta < 0 ? -lines : lines;
@@ -255,7 +255,8 @@ InputEvent* EventTap::scrollWheel(InputEvent& event)
             platform::Platform::current().clock().now().time_since_epoch().count(), 1));
     double speedUp = 1;
     if (settings.acceleration) {
-        const bool quick = lastNotch_ != 0 && now >= lastNotch_ && now - lastNotch_ < wheelNotchGapNs;
+        const bool quick =
+            lastNotch_ != 0 && now >= lastNotch_ && now - lastNotch_ < wheelNotchGapNs;
         wheelSpeedUp_ = quick ? std::min(wheelSpeedUp_ * wheelSpeedUpStep, wheelSpeedUpLimit) : 1;
         speedUp = wheelSpeedUp_;
     }

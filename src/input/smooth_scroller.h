@@ -57,7 +57,8 @@ public:
 
     // The installed instance, else the program's own.
     static SmoothScroller& shared();
-    // Installs `instance` (nullptr: the program's own again); the caller keeps it. Before the tap runs.
+    // Installs `instance` (nullptr: the program's own again); the caller keeps it. Before the tap
+    // runs.
     static void install(SmoothScroller* instance);
 
     // Adds a request of dy and dx pixels (the wheel's sign) in `style`; returns at once. Any

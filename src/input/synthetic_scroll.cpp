@@ -12,8 +12,7 @@ platform::InputEvent make(int wheel1, int wheel2)
     platform::InputEvent event = platform::InputEvent::scrollWheel(
         &source, platform::ScrollEventUnit::pixel, 2, wheel1, wheel2);
     event.setIntegerField(platform::EventField::scrollWheelEventIsContinuous, 1);
-    event.setIntegerField(platform::EventField::eventSourceUserData,
-                          SyntheticKeys::ownEventMarker);
+    event.setIntegerField(platform::EventField::eventSourceUserData, SyntheticKeys::ownEventMarker);
     return event;
 }
 

@@ -196,8 +196,9 @@ struct ZoomItemSearch {
 
     void visit(const AXElement& menu, int depth)
     {
-        const QList<AXElement> items = AX::attr<QList<AXElement>>(menu, QStringLiteral("AXChildren"))
-                                           .value_or(QList<AXElement>{});
+        const QList<AXElement> items =
+            AX::attr<QList<AXElement>>(menu, QStringLiteral("AXChildren"))
+                .value_or(QList<AXElement>{});
         for (const AXElement& item : items) {
             --budget;
             if (done())

@@ -16,9 +16,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace platform;
 using input_testing::AXTree;
@@ -36,9 +35,8 @@ TEST(AutoscrollSpeedTest, GrowsWithTheDistanceBeyondTheStillZone)
         double offset;
         double pixelsPerTick;
     } cases[] = {
-        {0, 0},       {12, 0},     {-12, 0},     {13, 0.06},  {20, 0.99},
-        {32, 3.42},   {62, 11.8},  {112, 30.1},  {212, 76.7}, {-62, -11.8},
-        {-212, -76.7},
+        {0, 0},     {12, 0},     {-12, 0},    {13, 0.06},   {20, 0.99},    {32, 3.42},
+        {62, 11.8}, {112, 30.1}, {212, 76.7}, {-62, -11.8}, {-212, -76.7},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(AutoScroller::speed(c.offset), c.pixelsPerTick, 0.05) << c.offset;
@@ -48,12 +46,12 @@ TEST(AutoscrollSpeedTest, GrowsWithTheDistanceBeyondTheStillZone)
 
 TEST(AutoscrollSpeedTest, PassThroughRoles)
 {
-    for (const char* role : {"AXLink", "AXButton", "AXRadioButton", "AXTab", "AXMenuItem",
-                             "AXMenuBarItem", "AXPopUpButton", "AXCheckBox", "AXTextField",
-                             "AXTextArea", "AXComboBox", "AXDockItem"})
+    for (const char* role :
+         {"AXLink", "AXButton", "AXRadioButton", "AXTab", "AXMenuItem", "AXMenuBarItem",
+          "AXPopUpButton", "AXCheckBox", "AXTextField", "AXTextArea", "AXComboBox", "AXDockItem"})
         EXPECT_TRUE(AutoScroller::isPassThroughRole(QString::fromLatin1(role))) << role;
-    for (const char* role : {"AXScrollArea", "AXGroup", "AXWebArea", "AXWindow", "AXStaticText",
-                             "axlink", ""})
+    for (const char* role :
+         {"AXScrollArea", "AXGroup", "AXWebArea", "AXWindow", "AXStaticText", "axlink", ""})
         EXPECT_FALSE(AutoScroller::isPassThroughRole(QString::fromLatin1(role))) << role;
 }
 
@@ -86,7 +84,10 @@ protected:
         return {starts, toSeconds(desktop().manualClock().now() - before)};
     }
 
-    quint64 add(const Node& node, quint64 parent = 0) { return tree_->add(readerPid, node, parent); }
+    quint64 add(const Node& node, quint64 parent = 0)
+    {
+        return tree_->add(readerPid, node, parent);
+    }
     static Node element(const char* role, std::optional<QRectF> frame = std::nullopt,
                         quint64 window = 0)
     {
@@ -97,8 +98,8 @@ protected:
         return node;
     }
 
-    std::shared_ptr<AXTree> tree_ = std::make_shared<AXTree>(
-        [this](Duration wait) { desktop().manualClock().advance(wait); });
+    std::shared_ptr<AXTree> tree_ =
+        std::make_shared<AXTree>([this](Duration wait) { desktop().manualClock().advance(wait); });
     std::unique_ptr<platform::Platform> treePlatform_;
     std::unique_ptr<platform::ScopedPlatform> installation_;
     AutoScroller scroller_;
@@ -127,8 +128,8 @@ TEST_F(AutoscrollProbeTest, ControlsKeepTheirMiddleClick)
              tree_->setHit(readerPid, add(element("AXStaticText"), parent));
          },
          true},
-        {"content without a window", [&] { tree_->setHit(readerPid, add(element("AXScrollArea"))); },
-         true},
+        {"content without a window",
+         [&] { tree_->setHit(readerPid, add(element("AXScrollArea"))); }, true},
         {"nothing under the point", [] {}, false},
         {"a document with its controls elsewhere",
          [&] {
@@ -253,7 +254,8 @@ protected:
                 continue;
             EXPECT_TRUE(delivery.posted);
             EXPECT_EQ(delivery.enteredAt, EventTapLocation::session);
-            EXPECT_EQ(event.integerField(EventField::eventSourceUserData), EventTap::ownEventMarker);
+            EXPECT_EQ(event.integerField(EventField::eventSourceUserData),
+                      EventTap::ownEventMarker);
             EXPECT_EQ(event.integerField(EventField::scrollWheelEventIsContinuous), 1);
             found.append({int(event.integerField(EventField::scrollWheelEventPointDeltaAxis1)),
                           int(event.integerField(EventField::scrollWheelEventPointDeltaAxis2))});
@@ -384,8 +386,8 @@ TEST(AutoscrollBadgeTest, PaintsALightDiscWithArrows)
     EXPECT_GT(disc.alpha(), 200);
     EXPECT_GT(disc.lightness(), 180);
     // The arrows: dark on the middle lines, up to their tips.
-    for (const QPoint point : {QPoint(15, 15), QPoint(15, 10), QPoint(10, 15), QPoint(20, 15),
-                               QPoint(15, 20)})
+    for (const QPoint point :
+         {QPoint(15, 15), QPoint(15, 10), QPoint(10, 15), QPoint(20, 15), QPoint(15, 20)})
         EXPECT_LT(image.pixelColor(point).lightness(), 120) << point.x() << "," << point.y();
     // The rim is fainter than the arrows.
     const QColor rim = image.pixelColor(0, 15);

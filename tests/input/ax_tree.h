@@ -163,8 +163,8 @@ public:
         presses_.append(found->node.title);
         return platform::AXError::success;
     }
-    platform::AXError copyElementAtPosition(const platform::AXElement& application, float,
-                                            float, platform::AXElement* element) override
+    platform::AXError copyElementAtPosition(const platform::AXElement& application, float, float,
+                                            platform::AXElement* element) override
     {
         std::unique_lock lock(mutex_);
         if (!answers(application, lock))

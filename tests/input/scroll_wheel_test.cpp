@@ -155,8 +155,7 @@ TEST_F(ScrollWheelTest, WheelTurnsAgainstTheSystemOnlyWhenItsDirectionDiffers)
 TEST_F(ScrollWheelTest, TrackpadOnlyGetsItsOwnDirection)
 {
     // A trackpad's pixel scroll: continuous, with Control held (no zoom for it).
-    InputEvent sent =
-        InputEvent::scrollWheel(nullptr, ScrollEventUnit::pixel, 2, 40, -20);
+    InputEvent sent = InputEvent::scrollWheel(nullptr, ScrollEventUnit::pixel, 2, 40, -20);
     sent.setIntegerField(EventField::scrollWheelEventIsContinuous, 1);
     sent.setFlags(EventTap::modifierFlags(Mods::ctrl));
     const struct {
@@ -205,9 +204,8 @@ TEST_F(ScrollWheelTest, QuickNotchesSpeedTheWheelUpToFourTimes)
         std::uint64_t at;
         double factor;
     } notches[] = {
-        {1000, 1},      {1050, 1.3},     {1100, 1.69},    {1150, 2.197}, {1200, 2.8561},
-        {1250, 3.7129}, {1300, 4},       {1350, 4},       {1420, 1},     {1460, 1.3},
-        {1700, 1},
+        {1000, 1}, {1050, 1.3}, {1100, 1.69}, {1150, 2.197}, {1200, 2.8561}, {1250, 3.7129},
+        {1300, 4}, {1350, 4},   {1420, 1},    {1460, 1.3},   {1700, 1},
     };
     for (const auto& n : notches) {
         InputEvent event = notch(-1, 0, {}, n.at * ms);
@@ -227,7 +225,8 @@ TEST_F(ScrollWheelTest, QuickNotchesSpeedTheWheelUpToFourTimes)
         InputEvent event = notch(-1, 0, {}, at * ms);
         send(event);
     }
-    for (const ScrollRequests::Request& request : glide_.requests().mid(qsizetype(std::size(notches))))
+    for (const ScrollRequests::Request& request :
+         glide_.requests().mid(qsizetype(std::size(notches))))
         EXPECT_DOUBLE_EQ(request.dy, -36);
 }
 
@@ -259,7 +258,8 @@ TEST_F(ScrollWheelTest, NotchesBecomeWholeLinesAtLeastOne)
             p.pointer.mouse.speed = c.speed;
             p.pointer.appRules.clear();
             if (c.appSpeed > 0)
-                p.pointer.appRules.append({wheelFrontApp, QStringLiteral("Reader"), false, c.appSpeed});
+                p.pointer.appRules.append(
+                    {wheelFrontApp, QStringLiteral("Reader"), false, c.appSpeed});
         });
         const Wheels out = wheels(notch(c.delta));
         ASSERT_TRUE(out.passed) << c.name;
@@ -348,7 +348,10 @@ TEST_F(ScrollWheelTest, ModifierActions)
         {"Shift scrolls sideways, unseen", Mods::shift, 0, -2, 0},
         {"Option scrolls three times as far", Mods::alt, -6, 0, 0},
         {"Command scrolls slower, still a line", Mods::win, -1, 0, 0},
-        {"two modifiers have no action", {Mods::shift, Mods::alt}, -2, 0,
+        {"two modifiers have no action",
+         {Mods::shift, Mods::alt},
+         -2,
+         0,
          EventTap::modifierFlags({Mods::shift, Mods::alt})},
     };
     for (const auto& c : cases) {

@@ -9,10 +9,9 @@
 #include "support/test_support.h"
 #include "windows/mover_test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace platform;
 using Glide = SmoothScroller::Glide;

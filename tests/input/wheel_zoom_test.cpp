@@ -11,9 +11,8 @@
 #include "support/test_support.h"
 #include "windows/ax.h"
 
-#include <gtest/gtest.h>
-
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <mutex>
 
 using namespace platform;
@@ -39,12 +38,8 @@ TEST(ZoomBacklogTest, HoldsAtMostFiveStepsOfOneDirection)
         const char* notches;
         const char* played;
     } cases[] = {
-        {"++++++++", "+++++"},
-        {"--------", "-----"},
-        {"+++-", "-"},
-        {"---+++", "+++"},
-        {"+++++-+", "+"},
-        {"", ""},
+        {"++++++++", "+++++"}, {"--------", "-----"}, {"+++-", "-"},
+        {"---+++", "+++"},     {"+++++-+", "+"},      {"", ""},
     };
     for (const auto& c : cases) {
         Backlog backlog;
@@ -92,10 +87,13 @@ protected:
             if (event.type() != InputEventType::keyDown)
                 continue;
             EXPECT_EQ(event.flags(), EventTap::modifierFlags(Mods::win));
-            EXPECT_EQ(event.integerField(EventField::eventSourceUserData), EventTap::ownEventMarker);
+            EXPECT_EQ(event.integerField(EventField::eventSourceUserData),
+                      EventTap::ownEventMarker);
             EXPECT_EQ(delivery.enteredAt, EventTapLocation::session);
             const std::int64_t code = event.integerField(EventField::keyboardEventKeycode);
-            typed += code == WheelZoom::zoomInKey ? u'+' : code == WheelZoom::zoomOutKey ? u'-' : u'?';
+            typed += code == WheelZoom::zoomInKey    ? u'+'
+                     : code == WheelZoom::zoomOutKey ? u'-'
+                                                     : u'?';
         }
         return typed;
     }
@@ -106,19 +104,26 @@ TEST_F(WheelZoomTest, ZoomItemsAreFoundByTheirShortcuts)
     const struct {
         const char* name;
         QList<SimMenuItem> items;
-        const char* zoomIn;  // title, or none
+        const char* zoomIn; // title, or none
         const char* zoomOut;
     } cases[] = {
         {"Command-+ and Command--, in any language",
-         {menuItem("Agrandir", "+", 0), menuItem("Réduire", "-", 0)}, "Agrandir", "Réduire"},
-        {"Command-=", {menuItem("Bigger", "=", 0), menuItem("Smaller", "-", 0)}, "Bigger",
+         {menuItem("Agrandir", "+", 0), menuItem("Réduire", "-", 0)},
+         "Agrandir",
+         "Réduire"},
+        {"Command-=",
+         {menuItem("Bigger", "=", 0), menuItem("Smaller", "-", 0)},
+         "Bigger",
          "Smaller"},
         {"the first of each kind",
          {menuItem("Zoom In", "+", 0), menuItem("Actual Size", "=", 0), menuItem("Out", "-", 0),
           menuItem("Out Again", "-", 0)},
-         "Zoom In", "Out"},
+         "Zoom In",
+         "Out"},
         {"Command-Shift-= is another shortcut",
-         {menuItem("Zoom In", "=", 1), menuItem("Zoom Out", "-", 0)}, nullptr, "Zoom Out"},
+         {menuItem("Zoom In", "=", 1), menuItem("Zoom Out", "-", 0)},
+         nullptr,
+         "Zoom Out"},
         {"no modifiers to read", {menuItem("Zoom In", "+", std::nullopt)}, nullptr, nullptr},
         {"none", {menuItem("Reload", "r", 0)}, nullptr, nullptr},
     };
@@ -132,10 +137,8 @@ TEST_F(WheelZoomTest, ZoomItemsAreFoundByTheirShortcuts)
                 return QString();
             return AX::attr<QString>(*item, QStringLiteral("AXTitle")).value_or(QString());
         };
-        EXPECT_EQ(titleOf(found.zoomIn), QString::fromUtf8(c.zoomIn ? c.zoomIn : ""))
-            << c.name;
-        EXPECT_EQ(titleOf(found.zoomOut), QString::fromUtf8(c.zoomOut ? c.zoomOut : ""))
-            << c.name;
+        EXPECT_EQ(titleOf(found.zoomIn), QString::fromUtf8(c.zoomIn ? c.zoomIn : "")) << c.name;
+        EXPECT_EQ(titleOf(found.zoomOut), QString::fromUtf8(c.zoomOut ? c.zoomOut : "")) << c.name;
     }
     EXPECT_FALSE(WheelZoom::menuItems(9999).zoomIn);
 }
@@ -164,11 +167,11 @@ TEST_F(WheelZoomTest, SubmenusOneLevelDownAreSearched)
     tree->setMenuBar(zoomPid, bar);
     const quint64 viewMenu = tree->add(zoomPid, node("AXMenu", "View"),
                                        tree->add(zoomPid, node("AXMenuBarItem", "View"), bar));
-    const quint64 zoomMenu =
-        tree->add(zoomPid, node("AXMenu", "Zoom"), tree->add(zoomPid, node("AXMenuItem", "Zoom"), viewMenu));
+    const quint64 zoomMenu = tree->add(zoomPid, node("AXMenu", "Zoom"),
+                                       tree->add(zoomPid, node("AXMenuItem", "Zoom"), viewMenu));
     tree->add(zoomPid, node("AXMenuItem", "Zoom In", "+"), zoomMenu);
-    const quint64 deeper =
-        tree->add(zoomPid, node("AXMenu", "More"), tree->add(zoomPid, node("AXMenuItem", "More"), zoomMenu));
+    const quint64 deeper = tree->add(zoomPid, node("AXMenu", "More"),
+                                     tree->add(zoomPid, node("AXMenuItem", "More"), zoomMenu));
     tree->add(zoomPid, node("AXMenuItem", "Zoom Out", "-"), deeper);
 
     const WheelZoom::MenuItems found = WheelZoom::menuItems(zoomPid);
@@ -190,8 +193,7 @@ TEST_F(WheelZoomTest, StepsPressTheItemsThirtyMillisecondsApart)
     const auto played = [&](int steps) {
         return testing_support::waitUntil([&] {
             std::lock_guard lock(mutex);
-            return pauses.size() == steps &&
-                   desktop().windows().pressedMenuItems().size() == steps;
+            return pauses.size() == steps && desktop().windows().pressedMenuItems().size() == steps;
         });
     };
     zoom.step(true);
