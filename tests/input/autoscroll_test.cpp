@@ -311,6 +311,25 @@ TEST_F(AutoscrollRunTest, ScrollsTowardsThePointerUntilStopped)
     EXPECT_TRUE(scrolls().isEmpty());
 }
 
+TEST_F(AutoscrollRunTest, ItsScrollsPassTheProgramsTapUntouched)
+{
+    // A system set to classic scrolling: the tap would turn an unmarked trackpad-like scroll
+    // around for the natural trackpad.
+    platform().defaults().setPersistentDomain(
+        {{QStringLiteral("com.apple.swipescrolldirection"), false}},
+        QStringLiteral("NSGlobalDomain"));
+    EventTap tap;
+    tap.start();
+    ASSERT_TRUE(tap.isInstalled());
+    scroller_.start(QPointF(500, 400));
+    desktop().pointer().warp(QPointF(500, 300));
+    tick(4);
+    ASSERT_TRUE(desktop().eventStream().waitUntilDelivered());
+    tap.stop();
+    // 100 points above: up, 25 pixels a tick, as posted.
+    EXPECT_EQ(scrolls(), (QList<std::pair<int, int>>{{25, 0}, {25, 0}, {25, 0}, {26, 0}}));
+}
+
 TEST_F(AutoscrollRunTest, SlowScrollingWaitsForAWholePixel)
 {
     scroller_.start(QPointF(500, 400));
