@@ -246,6 +246,8 @@ protected:
     InputEvent* keyDown(InputEvent& event) override { return &event; }
     InputEvent* keyUp(InputEvent& event) override { return &event; }
     InputEvent* flagsChanged(InputEvent& event) override { return &event; }
+    InputEvent* scrollWheel(InputEvent& event) override { return &event; }
+    InputEvent* systemDefined(InputEvent& event) override { return &event; }
 };
 
 // Runs a stream through the tap's callback, as its thread would, round and round.

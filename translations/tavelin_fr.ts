@@ -828,4 +828,11 @@
         <translation>· aucune fenêtre</translation>
     </message>
 </context>
+<context>
+    <name>AutoscrollBadge</name>
+    <message>
+        <source>Autoscroll</source>
+        <translation>Défilement automatique</translation>
+    </message>
+</context>
 </TS>

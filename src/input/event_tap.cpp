@@ -6,6 +6,8 @@
 #include "core/seam.h"
 #include "core/synthetic_keys.h"
 #include "input/main_thread_channel.h"
+#include "input/smooth_scroller.h"
+#include "input/wheel_zoom.h"
 #include "platform/platform.h"
 
 using platform::EventField;
@@ -71,6 +73,9 @@ void EventTap::stop()
     port->setEnabled(false);
     // Waits for a callback in progress; the tap's thread has ended after it.
     port.reset();
+    // What the wheel set going posts nothing more.
+    SmoothScroller::shared().halt();
+    WheelZoom::shared().halt();
 }
 
 bool EventTap::isInstalled()
@@ -197,16 +202,6 @@ InputEvent* EventTap::otherMouseDragged(InputEvent& event)
 }
 
 InputEvent* EventTap::mouseMoved(InputEvent& event)
-{
-    return &event;
-}
-
-InputEvent* EventTap::scrollWheel(InputEvent& event)
-{
-    return &event;
-}
-
-InputEvent* EventTap::systemDefined(InputEvent& event)
 {
     return &event;
 }

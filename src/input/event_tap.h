@@ -233,4 +233,18 @@ private:
     TapTimer controlTap_;
     // The open switcher was started with Command rather than Option.
     bool altTabUsesCommand_ = false;
+
+    // ---- scrolling and media keys (event_tap_scroll.cpp) ----
+public:
+    // The system's natural-scrolling switch ("com.apple.swipescrolldirection" in the global
+    // defaults domain); nothing when it is not set. Any thread.
+    static std::optional<bool> systemNaturalScrolling();
+    // Notches closer together than this speed the wheel up.
+    static constexpr std::uint64_t wheelNotchGapNs = 70'000'000;
+
+private:
+    // Tap thread only: the timestamp of the last wheel notch (0: none yet) and the wheel's
+    // current speed-up factor.
+    std::uint64_t lastNotch_ = 0;
+    double wheelSpeedUp_ = 1.0;
 };
