@@ -14,33 +14,33 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const QString fileManagerIdentifier = QStringLiteral("com.apple.finder");
+const QString showDesktopFileManager = QStringLiteral("com.apple.finder");
 
 // The front program is hidden a moment after the others, and activated a moment after the rest
 // came back.
-constexpr milliseconds frontHideDelay{200};
-constexpr milliseconds frontActivateDelay{150};
+constexpr milliseconds showDesktopFrontHideDelay{200};
+constexpr milliseconds showDesktopFrontActivateDelay{150};
 
-bool minimizable(const platform::AXElement& window)
+bool minimizableByShowDesktop(const platform::AXElement& window)
 {
     return AX::isStandard(window);
 }
 
-QList<platform::AXElement> windowsOf(qint64 pid)
+QList<platform::AXElement> showDesktopWindowsOf(qint64 pid)
 {
     return AX::attr<QList<platform::AXElement>>(AX::application(pid), QStringLiteral("AXWindows"))
         .value_or(QList<platform::AXElement>());
 }
 
-void setMinimized(const platform::AXElement& window, bool minimized)
+void setShowDesktopMinimized(const platform::AXElement& window, bool minimized)
 {
     platform::Platform::current().accessibility().setAttributeValue(
         window, QStringLiteral("AXMinimized"), minimized);
 }
 
-bool isFileManager(const platform::RunningApplication& application)
+bool isShowDesktopFileManager(const platform::RunningApplication& application)
 {
-    return application.bundleIdentifier == fileManagerIdentifier;
+    return application.bundleIdentifier == showDesktopFileManager;
 }
 
 } // namespace
@@ -94,11 +94,12 @@ void WindowMover::showDesktop()
         front = appInFront();
 
     // Nothing to clear: the next call tries again.
-    const auto fileManager = std::find_if(candidates.cbegin(), candidates.cend(), isFileManager);
+    const auto fileManager =
+        std::find_if(candidates.cbegin(), candidates.cend(), isShowDesktopFileManager);
     QList<platform::AXElement> minimized;
     if (fileManager != candidates.cend()) {
-        for (const platform::AXElement& window : windowsOf(fileManager->processId)) {
-            if (minimizable(window) &&
+        for (const platform::AXElement& window : showDesktopWindowsOf(fileManager->processId)) {
+            if (minimizableByShowDesktop(window) &&
                 !AX::attr<bool>(window, QStringLiteral("AXMinimized")).value_or(false))
                 minimized.append(window);
         }
@@ -110,13 +111,14 @@ void WindowMover::showDesktop()
     hiddenByShowDesktop_ = candidates;
     minimizedByShowDesktop_ = minimized;
     for (const platform::AXElement& window : minimized)
-        setMinimized(window, true);
+        setShowDesktopMinimized(window, true);
     for (const platform::RunningApplication& application : candidates) {
-        if ((front && application.processId == front->processId) || isFileManager(application))
+        if ((front && application.processId == front->processId) ||
+            isShowDesktopFileManager(application))
             continue;
         workspace.hide(application.processId);
     }
-    if (!front || isFileManager(*front))
+    if (!front || isShowDesktopFileManager(*front))
         return;
     const bool frontIsCandidate = std::any_of(candidates.cbegin(), candidates.cend(),
                                               [&](const platform::RunningApplication& application) {
@@ -125,7 +127,7 @@ void WindowMover::showDesktop()
     if (!frontIsCandidate)
         return;
     const std::weak_ptr<char> alive = alive_;
-    platform.scheduler().after(frontHideDelay, [alive, pid = front->processId] {
+    platform.scheduler().after(showDesktopFrontHideDelay, [alive, pid = front->processId] {
         if (!alive.expired())
             platform::Platform::current().workspace().hide(pid);
     });
@@ -136,7 +138,7 @@ void WindowMover::restoreDesktop()
     platform::Platform& platform = platform::Platform::current();
     platform::Workspace& workspace = platform.workspace();
     for (const platform::AXElement& window : std::as_const(minimizedByShowDesktop_))
-        setMinimized(window, false);
+        setShowDesktopMinimized(window, false);
     minimizedByShowDesktop_.clear();
     for (const platform::RunningApplication& application : std::as_const(hiddenByShowDesktop_))
         workspace.unhide(application.processId);
@@ -147,7 +149,7 @@ void WindowMover::restoreDesktop()
         return;
     workspace.unhide(front->processId);
     const std::weak_ptr<char> alive = alive_;
-    platform.scheduler().after(frontActivateDelay, [alive, pid = front->processId] {
+    platform.scheduler().after(showDesktopFrontActivateDelay, [alive, pid = front->processId] {
         if (!alive.expired())
             platform::Platform::current().workspace().activate(pid);
     });
@@ -159,9 +161,9 @@ void WindowMover::hideAllWindows()
          platform::Platform::current().workspace().runningApplications()) {
         if (application.activationPolicy != platform::ActivationPolicy::regular)
             continue;
-        for (const platform::AXElement& window : windowsOf(application.processId)) {
-            if (minimizable(window))
-                setMinimized(window, true);
+        for (const platform::AXElement& window : showDesktopWindowsOf(application.processId)) {
+            if (minimizableByShowDesktop(window))
+                setShowDesktopMinimized(window, true);
         }
     }
 }

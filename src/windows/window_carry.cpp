@@ -23,24 +23,24 @@ namespace {
 using std::chrono::milliseconds;
 
 // The roles under which a point of a title bar can be pressed and dragged.
-constexpr std::array grabRoles{"AXWindow",   "AXToolbar", "AXGroup",
-                               "AXTabGroup", "AXUnknown", "AXStaticText"};
+constexpr std::array carryGrabRoles{"AXWindow",   "AXToolbar", "AXGroup",
+                                    "AXTabGroup", "AXUnknown", "AXStaticText"};
 
-constexpr int leftArrowKey = 123;
-constexpr int rightArrowKey = 124;
+constexpr int carryLeftArrowKey = 123;
+constexpr int carryRightArrowKey = 124;
 
 // The waits between the carry's events.
-constexpr milliseconds afterMove{10};
-constexpr milliseconds afterPress{30};
-constexpr milliseconds afterDrag{50};
-constexpr milliseconds afterSwitch{450};
-constexpr milliseconds afterRelease{30};
+constexpr milliseconds carryAfterMove{10};
+constexpr milliseconds carryAfterPress{30};
+constexpr milliseconds carryAfterDrag{50};
+constexpr milliseconds carryAfterSwitch{450};
+constexpr milliseconds carryAfterRelease{30};
 
 // How far the pointer may be from where the carry put it before it counts as the user's.
-constexpr double pointerSlack = 0.5;
+constexpr double carryPointerSlack = 0.5;
 
 // One mouse event of the carry: the left button, no flags, marked as the program's own.
-void postMouse(platform::InputEventType type, QPointF location)
+void postCarryMouse(platform::InputEventType type, QPointF location)
 {
     platform::Platform* platform = platform::Platform::currentIfInstalled();
     if (!platform)
@@ -53,7 +53,7 @@ void postMouse(platform::InputEventType type, QPointF location)
 }
 
 // One press of the desktop-switch key, as the keyboard itself would send it.
-void postSwitchKey(int keyCode)
+void postCarrySwitchKey(int keyCode)
 {
     platform::Platform* platform = platform::Platform::currentIfInstalled();
     if (!platform)
@@ -71,7 +71,7 @@ void postSwitchKey(int keyCode)
 }
 
 // The owner of the window with that number, from the window server's list.
-std::optional<qint64> ownerOf(quint32 number)
+std::optional<qint64> carriedWindowOwner(quint32 number)
 {
     const QList<QVariantMap> windows =
         platform::Platform::current().windowServer().copyWindowInfo(false);
@@ -115,7 +115,7 @@ std::optional<QPointF> WindowMover::titleBarGrabPoint(const platform::AXElement&
             const std::optional<QString> role = AX::attr<QString>(hit, QStringLiteral("AXRole"));
             if (!role)
                 continue;
-            for (const char* grabRole : grabRoles) {
+            for (const char* grabRole : carryGrabRoles) {
                 if (*role == QLatin1String(grabRole))
                     return QPointF(x, y);
             }
@@ -133,7 +133,7 @@ bool WindowMover::carry(qint64 window, int desktops, std::function<void()> done)
     if (!platform)
         return false;
     const auto number = quint32(window);
-    const std::optional<qint64> pid = ownerOf(number);
+    const std::optional<qint64> pid = carriedWindowOwner(number);
     if (!pid || *pid == QCoreApplication::applicationPid())
         return false;
     const std::optional<platform::AXElement> element = AX::windowOnAnySpace(*pid, number);
@@ -153,19 +153,19 @@ bool WindowMover::carry(qint64 window, int desktops, std::function<void()> done)
     run.grab = *grab;
     run.dragged = *grab + QPointF(3, 0);
     run.pointerBefore = platform->pointer().location();
-    run.keyCode = desktops < 0 ? leftArrowKey : rightArrowKey;
+    run.keyCode = desktops < 0 ? carryLeftArrowKey : carryRightArrowKey;
     run.switchesLeft = std::abs(desktops);
     run.done = std::move(done);
 
-    postMouse(platform::InputEventType::mouseMoved, run.grab);
+    postCarryMouse(platform::InputEventType::mouseMoved, run.grab);
     run.expected = run.grab;
-    carryStep(afterMove, [this](Carry& c) {
-        postMouse(platform::InputEventType::leftMouseDown, c.grab);
+    carryStep(carryAfterMove, [this](Carry& c) {
+        postCarryMouse(platform::InputEventType::leftMouseDown, c.grab);
         c.buttonHeld = true;
-        carryStep(afterPress, [this](Carry& held) {
-            postMouse(platform::InputEventType::leftMouseDragged, held.dragged);
+        carryStep(carryAfterPress, [this](Carry& held) {
+            postCarryMouse(platform::InputEventType::leftMouseDragged, held.dragged);
             held.expected = held.dragged;
-            carryStep(afterDrag, [this](Carry&) { carrySwitches(); });
+            carryStep(carryAfterDrag, [this](Carry&) { carrySwitches(); });
         });
     });
     return true;
@@ -176,14 +176,14 @@ void WindowMover::carrySwitches()
     Carry& c = *carry_;
     if (c.switchesLeft > 0) {
         --c.switchesLeft;
-        postSwitchKey(c.keyCode);
-        carryStep(afterSwitch, [this](Carry&) { carrySwitches(); });
+        postCarrySwitchKey(c.keyCode);
+        carryStep(carryAfterSwitch, [this](Carry&) { carrySwitches(); });
         return;
     }
-    postMouse(platform::InputEventType::leftMouseUp, c.dragged);
+    postCarryMouse(platform::InputEventType::leftMouseUp, c.dragged);
     c.buttonHeld = false;
-    carryStep(afterRelease, [this](Carry& last) {
-        postMouse(platform::InputEventType::mouseMoved, last.pointerBefore);
+    carryStep(carryAfterRelease, [this](Carry& last) {
+        postCarryMouse(platform::InputEventType::mouseMoved, last.pointerBefore);
         endCarry(true);
     });
 }
@@ -200,7 +200,7 @@ void WindowMover::carryStep(milliseconds delay, std::function<void(Carry&)> step
                 return;
             // The user took the pointer: the carry stops where it is.
             const QPointF now = platform::Platform::current().pointer().location();
-            if (QLineF(now, carry_->expected).length() > pointerSlack)
+            if (QLineF(now, carry_->expected).length() > carryPointerSlack)
                 return endCarry(true);
             step(*carry_);
         });
@@ -214,8 +214,8 @@ void WindowMover::endCarry(bool finish)
     if (ended->buttonHeld) {
         // Let go where the pointer is, so the pointer stays where the user put it.
         platform::Platform* platform = platform::Platform::currentIfInstalled();
-        postMouse(platform::InputEventType::leftMouseUp,
-                  platform ? platform->pointer().location() : ended->dragged);
+        postCarryMouse(platform::InputEventType::leftMouseUp,
+                       platform ? platform->pointer().location() : ended->dragged);
     }
     if (finish && ended->done)
         ended->done();

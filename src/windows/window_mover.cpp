@@ -89,7 +89,7 @@ std::optional<platform::Display> nextDisplay(const platform::Display& from, Move
 }
 
 // The window number of a focused window, as the hand-offs to the system's tiling compare them.
-std::optional<quint32> tiledNumber(const std::optional<platform::AXElement>& window)
+std::optional<quint32> nativeTiledNumber(const std::optional<platform::AXElement>& window)
 {
     return window ? AX::windowNumber(*window) : std::nullopt;
 }
@@ -486,7 +486,7 @@ void WindowMover::toggleNativeTile(LayoutZone zone)
         platform::Platform::current().workspace().frontmostApplication();
     const std::optional<platform::AXElement> window =
         front ? AX::focusedWindow(front->processId) : std::nullopt;
-    const std::optional<quint32> number = tiledNumber(window);
+    const std::optional<quint32> number = nativeTiledNumber(window);
     if (lastNativeTile_ && lastNativeTile_->region == zone && lastNativeTile_->window == number) {
         const std::optional<QRectF> original = lastNativeTile_->original;
         lastNativeTile_.reset();
@@ -519,7 +519,7 @@ void WindowMover::restoreNativeTile()
     const std::optional<platform::AXElement> window =
         front ? AX::focusedWindow(front->processId) : std::nullopt;
     std::optional<QRectF> before;
-    if (lastNativeTile_ && lastNativeTile_->window == tiledNumber(window))
+    if (lastNativeTile_ && lastNativeTile_->window == nativeTiledNumber(window))
         before = lastNativeTile_->original;
     lastNativeTile_.reset();
     std::optional<std::pair<platform::AXElement, qint64>> owned;

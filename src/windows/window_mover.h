@@ -131,9 +131,10 @@ public:
     virtual void hideAllWindows();
     // Carries the window with that number by `desktops` (negative: to the left) by holding it by
     // its title bar while the desktop switches; true when the carry started, and then `done`
-    // runs once on the main thread when it ended and the pointer was given back. A carry runs
-    // alone (false while another one runs), always lets go of the button it holds, and stops,
-    // letting go, when the user moves the pointer meanwhile.
+    // runs once on the main thread when it ended and the pointer was given back (or the user
+    // took it). A carry runs alone (false while another one runs), always lets go of the button
+    // it holds (also when the mover goes first, without `done`), and stops, letting go, when
+    // the user moves the pointer meanwhile. Its steps run on the platform's scheduler.
     virtual bool carry(qint64 window, int desktops, std::function<void()> done = {});
     // Left: left third, left two thirds, back; right likewise; none: centre third and back.
     virtual void cycleThird(MoveDirection direction);

@@ -12,13 +12,13 @@ using platform::SimWindow;
 
 namespace {
 
-enum DesktopProgram : qint64 {
-    browser = 71,
-    mail = 72,
-    notes = 73,
-    files = 74,
-    music = 75,
-    agent = 76
+enum ShowDesktopPid : qint64 {
+    shownBrowser = 71,
+    shownMail = 72,
+    shownNotes = 73,
+    shownFiles = 74,
+    shownMusic = 75,
+    shownAgent = 76
 };
 
 class ShowDesktopTest : public testing_support::SimDesktopTest {
@@ -26,23 +26,23 @@ protected:
     ShowDesktopTest()
     {
         moverPrefs().setConfig(AppPrefs());
-        add(music, "org.example.music");
-        add(files, "com.apple.finder");
-        add(notes, "org.example.notes");
-        add(mail, "org.example.mail");
-        add(browser, "org.example.browser");
-        add(agent, "org.example.agent", platform::ActivationPolicy::accessory);
-        agentWindow_ = open(agent);
-        musicWindow_ = open(music);
-        desktop().workspace().hide(music);
-        fileWindow_ = open(files);
-        fileDialog_ = open(files, QStringLiteral("AXDialog"));
-        filePanel_ = open(files, QStringLiteral("AXFloatingWindow"));
-        fileMinimized_ = open(files);
+        add(shownMusic, "org.example.music");
+        add(shownFiles, "com.apple.finder");
+        add(shownNotes, "org.example.notes");
+        add(shownMail, "org.example.mail");
+        add(shownBrowser, "org.example.browser");
+        add(shownAgent, "org.example.agent", platform::ActivationPolicy::accessory);
+        agentWindow_ = open(shownAgent);
+        musicWindow_ = open(shownMusic);
+        desktop().workspace().hide(shownMusic);
+        fileWindow_ = open(shownFiles);
+        fileDialog_ = open(shownFiles, QStringLiteral("AXDialog"));
+        filePanel_ = open(shownFiles, QStringLiteral("AXFloatingWindow"));
+        fileMinimized_ = open(shownFiles);
         windows().changeWindow(fileMinimized_, [](SimWindow& w) { w.minimized = true; });
-        notesWindow_ = open(notes);
-        mailWindow_ = open(mail);
-        browserWindow_ = open(browser);
+        notesWindow_ = open(shownNotes);
+        mailWindow_ = open(shownMail);
+        browserWindow_ = open(shownBrowser);
     }
 
     platform::SimWindows& windows() { return desktop().windows(); }
@@ -77,7 +77,8 @@ protected:
     QList<qint64> hiddenPrograms()
     {
         QList<qint64> found;
-        for (const qint64 pid : {browser, mail, notes, files, music, agent}) {
+        for (const qint64 pid :
+             {shownBrowser, shownMail, shownNotes, shownFiles, shownMusic, shownAgent}) {
             if (hidden(pid))
                 found.append(pid);
         }
@@ -102,27 +103,27 @@ protected:
 
 TEST_F(ShowDesktopTest, ShowingHidesEveryoneAndTheSecondCallBringsThemBack)
 {
-    ASSERT_EQ(frontPid(), browser);
+    ASSERT_EQ(frontPid(), shownBrowser);
     mover_.toggleShowDesktop();
     EXPECT_TRUE(mover_.desktopShown());
-    EXPECT_EQ(hiddenPrograms(), (QList<qint64>{mail, notes, music}));
+    EXPECT_EQ(hiddenPrograms(), (QList<qint64>{shownMail, shownNotes, shownMusic}));
     QList<quint32> fileWindows{fileWindow_, fileDialog_, fileMinimized_};
     std::sort(fileWindows.begin(), fileWindows.end());
     EXPECT_EQ(minimizedWindows(), fileWindows) << "standard windows and dialogs only";
     advance(std::chrono::milliseconds(199));
-    EXPECT_FALSE(hidden(browser));
+    EXPECT_FALSE(hidden(shownBrowser));
     advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(hiddenPrograms(), (QList<qint64>{browser, mail, notes, music}));
+    EXPECT_EQ(hiddenPrograms(), (QList<qint64>{shownBrowser, shownMail, shownNotes, shownMusic}));
 
     mover_.toggleShowDesktop();
     EXPECT_FALSE(mover_.desktopShown());
-    EXPECT_EQ(hiddenPrograms(), QList<qint64>{music}) << "hidden before, so left hidden";
+    EXPECT_EQ(hiddenPrograms(), QList<qint64>{shownMusic}) << "hidden before, so left hidden";
     EXPECT_EQ(minimizedWindows(), QList<quint32>{fileMinimized_}) << "minimised before";
     windows().bringToFront(mailWindow_);
     advance(std::chrono::milliseconds(149));
-    EXPECT_EQ(frontPid(), mail);
+    EXPECT_EQ(frontPid(), shownMail);
     advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(frontPid(), browser) << "the program in front before comes back to the front";
+    EXPECT_EQ(frontPid(), shownBrowser) << "the program in front before comes back to the front";
 
     // The state is a toggle: the next call shows the desktop again.
     mover_.toggleShowDesktop();
@@ -134,16 +135,16 @@ TEST_F(ShowDesktopTest, WithTheFileManagerInFrontOnlyItsWindowsGo)
     windows().bringToFront(fileWindow_);
     mover_.toggleShowDesktop();
     advance(std::chrono::seconds(1));
-    EXPECT_EQ(hiddenPrograms(), (QList<qint64>{browser, mail, notes, music}));
+    EXPECT_EQ(hiddenPrograms(), (QList<qint64>{shownBrowser, shownMail, shownNotes, shownMusic}));
     EXPECT_TRUE(minimized(fileWindow_));
     EXPECT_TRUE(minimized(fileDialog_));
-    EXPECT_FALSE(hidden(files));
+    EXPECT_FALSE(hidden(shownFiles));
 
     mover_.toggleShowDesktop();
     advance(std::chrono::milliseconds(150));
-    EXPECT_EQ(hiddenPrograms(), QList<qint64>{music});
+    EXPECT_EQ(hiddenPrograms(), QList<qint64>{shownMusic});
     EXPECT_FALSE(minimized(fileWindow_));
-    EXPECT_EQ(frontPid(), files);
+    EXPECT_EQ(frontPid(), shownFiles);
 }
 
 TEST_F(ShowDesktopTest, WithOwnWindowInFrontTheFrontIsTheNextOrdinaryWindowsProgram)
@@ -157,39 +158,40 @@ TEST_F(ShowDesktopTest, WithOwnWindowInFrontTheFrontIsTheNextOrdinaryWindowsProg
     running.processId = self;
     running.name = own.name;
     workspace().addRunning(running);
-    // Under the program's own window: a floating layer of notes, an accessory's window, then mail.
+    // Under the program's own window: a floating layer of shownNotes, an accessory's window, then
+    // shownMail.
     windows().bringToFront(mailWindow_);
     windows().bringToFront(agentWindow_);
-    const quint32 floating = open(notes);
+    const quint32 floating = open(shownNotes);
     windows().changeWindow(floating, [](SimWindow& w) { w.layer = 3; });
     open(self);
     ASSERT_EQ(frontPid(), self);
     ASSERT_TRUE(WindowMover::appInFront());
-    EXPECT_EQ(WindowMover::appInFront()->processId, mail);
+    EXPECT_EQ(WindowMover::appInFront()->processId, shownMail);
 
     mover_.toggleShowDesktop();
-    EXPECT_FALSE(hidden(mail)) << "the front program goes last";
+    EXPECT_FALSE(hidden(shownMail)) << "the front program goes last";
     EXPECT_FALSE(hidden(self)) << "never this program";
     advance(std::chrono::milliseconds(200));
-    EXPECT_TRUE(hidden(mail));
+    EXPECT_TRUE(hidden(shownMail));
     EXPECT_FALSE(hidden(self));
     mover_.toggleShowDesktop();
     advance(std::chrono::milliseconds(150));
-    EXPECT_EQ(frontPid(), mail);
+    EXPECT_EQ(frontPid(), shownMail);
 }
 
 TEST_F(ShowDesktopTest, AnEmptyDesktopRecordsNothing)
 {
-    for (const qint64 pid : {browser, mail, notes, files})
+    for (const qint64 pid : {shownBrowser, shownMail, shownNotes, shownFiles})
         workspace().hide(pid);
     mover_.toggleShowDesktop();
     EXPECT_FALSE(mover_.desktopShown());
-    workspace().unhide(mail);
+    workspace().unhide(shownMail);
     // Still a show-desktop call.
     mover_.toggleShowDesktop();
     EXPECT_TRUE(mover_.desktopShown());
     advance(std::chrono::milliseconds(200));
-    EXPECT_TRUE(hidden(mail));
+    EXPECT_TRUE(hidden(shownMail));
 }
 
 TEST_F(ShowDesktopTest, HideAllMinimisesStandardWindowsOfRegularProgramsOnly)
@@ -201,7 +203,7 @@ TEST_F(ShowDesktopTest, HideAllMinimisesStandardWindowsOfRegularProgramsOnly)
         EXPECT_TRUE(minimized(number)) << number;
     EXPECT_FALSE(minimized(filePanel_)) << "a floating panel stays";
     EXPECT_FALSE(minimized(agentWindow_)) << "an accessory's window stays";
-    EXPECT_TRUE(hiddenPrograms() == QList<qint64>{music});
+    EXPECT_TRUE(hiddenPrograms() == QList<qint64>{shownMusic});
 
     // Show desktop afterwards has its own state: nothing of the file manager is on screen.
     mover_.toggleShowDesktop();

@@ -24,10 +24,10 @@ namespace {
 constexpr qint64 carriedPid = 61;
 const QRectF carriedFrame(200, 200, 800, 600);
 // The first probe of the title bar: 80 points in, 10 down.
-const QPointF grab(280, 210);
-const QPointF pointerBefore(50, 60);
+const QPointF carryGrab(280, 210);
+const QPointF carryPointerBefore(50, 60);
 
-QString describeEvent(const platform::SimEventStream::Delivery& delivery)
+QString describeCarryEvent(const platform::SimEventStream::Delivery& delivery)
 {
     const InputEvent& event = delivery.event;
     const auto at = [&] {
@@ -62,7 +62,7 @@ protected:
         addProgram(carriedPid, QStringLiteral("Mailer"));
         windows().setSpaces({1, 2, 3}, 2);
         window_ = open(carriedFrame);
-        user(InputEventType::mouseMoved, pointerBefore);
+        user(InputEventType::mouseMoved, carryPointerBefore);
         desktop().eventStream().clearDeliveries();
     }
 
@@ -96,7 +96,7 @@ protected:
     {
         QStringList seen;
         for (const auto& delivery : desktop().eventStream().deliveries())
-            seen.append(describeEvent(delivery));
+            seen.append(describeCarryEvent(delivery));
         return seen;
     }
     qint64 spaceOf(quint32 number) { return windows().window(number)->space; }
@@ -109,7 +109,7 @@ TEST_F(CarryTest, TheGrabPointIsTheFirstDraggableProbeOfTheTitleBar)
 {
     EXPECT_EQ(WindowMover::titleBarGrabPoint(
                   {carriedPid, platform::SimWindows::windowHandle(window_), 0}, carriedFrame),
-              grab);
+              carryGrab);
     // 80 points in from the left and 40 from the right leave nothing to probe.
     EXPECT_FALSE(WindowMover::titleBarGrabPoint(
         {carriedPid, platform::SimWindows::windowHandle(window_), 0}, QRectF(200, 200, 120, 300)));
@@ -161,7 +161,7 @@ TEST_F(CarryTest, TwoDesktopsLeftHoldTheButtonThroughTwoSwitches)
     EXPECT_EQ(windows().currentSpace(), 1);
     EXPECT_EQ(spaceOf(window_), 1);
     EXPECT_EQ(windows().window(window_)->frame, carriedFrame);
-    EXPECT_EQ(desktop().pointer().location(), pointerBefore);
+    EXPECT_EQ(desktop().pointer().location(), carryPointerBefore);
     EXPECT_EQ(desktop().pointer().pressedButtons(), 0u);
     advance(std::chrono::seconds(2));
     EXPECT_EQ(events().size(), all.size());

@@ -16,7 +16,7 @@ namespace {
 
 constexpr qint64 movesPid = 51;
 
-Display screenAt(QRectF frame, QRectF visible, quint32 number)
+Display movesScreenAt(QRectF frame, QRectF visible, quint32 number)
 {
     Display made;
     made.frame = frame;
@@ -29,11 +29,11 @@ Display screenAt(QRectF frame, QRectF visible, quint32 number)
 // is 1080 high, so its usable frame is (1440, 25, 1920, 1055).
 Display leftScreen()
 {
-    return screenAt({-1920, 0, 1920, 1080}, {-1920, 0, 1920, 1080}, 3);
+    return movesScreenAt({-1920, 0, 1920, 1080}, {-1920, 0, 1920, 1080}, 3);
 }
 Display rightScreen()
 {
-    return screenAt({1440, -180, 1920, 1080}, {1440, -180, 1920, 1055}, 2);
+    return movesScreenAt({1440, -180, 1920, 1080}, {1440, -180, 1920, 1055}, 2);
 }
 
 class DisplayMovesTest : public testing_support::SimDesktopTest {
@@ -99,7 +99,7 @@ protected:
     WindowMover mover_;
 };
 
-const QRectF freeWindow(100, 125, 800, 600);
+const QRectF movesFreeWindow(100, 125, 800, 600);
 
 TEST_F(DisplayMovesTest, NextDisplayGoesByLeftEdgesAndWrapsRound)
 {
@@ -134,7 +134,7 @@ TEST_F(DisplayMovesTest, AFreeWindowKeepsItsPlaceAndShareOfTheUsableFrame)
         QRectF to;
     } const cases[] = {
         // 1573.3, 152.6, 1066.7 x 765.4, made whole outwards.
-        {"the usual window", freeWindow, {1573, 152, 1067, 766}},
+        {"the usual window", movesFreeWindow, {1573, 152, 1067, 766}},
         // Wider than its display: exactly as wide as the target's usable frame.
         {"too wide", {0, 100, 2000, 700}, {1440, 120, 1920, 894}},
         {"too tall too", {0, 25, 1500, 1000}, {1440, 25, 1920, 1055}},
@@ -150,20 +150,20 @@ TEST_F(DisplayMovesTest, AFreeWindowKeepsItsPlaceAndShareOfTheUsableFrame)
 TEST_F(DisplayMovesTest, AZoneCrossesKeepingTheFrameFromBeforeTheFirstSnap)
 {
     desktop().displays().setScreens({primary(), rightScreen()});
-    const quint32 window = open(freeWindow);
+    const quint32 window = open(movesFreeWindow);
     mover_.toggleHalf(LayoutZone::rightHalf);
     mover_.moveFocused(MoveDirection::right);
     EXPECT_EQ(frameOf(window), WindowMover::rect(LayoutZone::rightHalf, rightScreen()));
     mover_.restoreFocused();
-    EXPECT_EQ(frameOf(window), freeWindow);
+    EXPECT_EQ(frameOf(window), movesFreeWindow);
 }
 
 TEST_F(DisplayMovesTest, OneDisplayLeavesTheWindowWhereItIs)
 {
-    const quint32 free = open(freeWindow);
+    const quint32 free = open(movesFreeWindow);
     mover_.moveFocused(MoveDirection::left);
     mover_.moveFocused(MoveDirection::right);
-    EXPECT_EQ(frameOf(free), freeWindow);
+    EXPECT_EQ(frameOf(free), movesFreeWindow);
     desktop().windows().removeWindow(free);
     const QRectF left = WindowMover::rect(LayoutZone::leftHalf, primary());
     const quint32 snapped = open(left);
@@ -193,19 +193,21 @@ TEST_F(NativeTilingTest, TheSameToggleTwiceUndoesTheSystemsTiling)
         QRectF systemRestores; // where the system's own restore leaves the window
         QRectF expected;
     } const cases[] = {
-        {"where it was", freeWindow, freeWindow},
-        {"7 points off is left alone", freeWindow.translated(7, -7), freeWindow.translated(7, -7)},
-        {"8 points off is put back", freeWindow.translated(0, 8), freeWindow},
-        {"left tiled", tiled, freeWindow},
+        {"where it was", movesFreeWindow, movesFreeWindow},
+        {"7 points off is left alone", movesFreeWindow.translated(7, -7),
+         movesFreeWindow.translated(7, -7)},
+        {"8 points off is put back", movesFreeWindow.translated(0, 8), movesFreeWindow},
+        {"left tiled", tiled, movesFreeWindow},
     };
     for (const Case& c : cases) {
         desktop().eventStream().clearDeliveries();
-        const quint32 window = open(freeWindow);
+        const quint32 window = open(movesFreeWindow);
         mover_.toggleHalf(LayoutZone::leftHalf);
         EXPECT_EQ(keys(), press(87)) << c.name;
         ASSERT_TRUE(mover_.lastNativeTile()) << c.name;
-        EXPECT_EQ(mover_.lastNativeTile()->original, freeWindow) << c.name;
-        EXPECT_EQ(frameOf(window), freeWindow) << "the system tiles, not the mover: " << c.name;
+        EXPECT_EQ(mover_.lastNativeTile()->original, movesFreeWindow) << c.name;
+        EXPECT_EQ(frameOf(window), movesFreeWindow)
+            << "the system tiles, not the mover: " << c.name;
         systemMoves(window, tiled);
 
         mover_.toggleHalf(LayoutZone::leftHalf);
@@ -223,7 +225,7 @@ TEST_F(NativeTilingTest, TheSameToggleTwiceUndoesTheSystemsTiling)
 
 TEST_F(NativeTilingTest, AnotherZoneIsANewHandOffFromTheTiledFrame)
 {
-    const quint32 window = open(freeWindow);
+    const quint32 window = open(movesFreeWindow);
     mover_.toggleHalf(LayoutZone::leftHalf);
     const QRectF tiled(0, 25, 720, 827);
     systemMoves(window, tiled);
@@ -242,14 +244,14 @@ TEST_F(NativeTilingTest, AnotherZoneIsANewHandOffFromTheTiledFrame)
 
 TEST_F(NativeTilingTest, RestoreSizeUndoesWhateverTheLastHandOffWas)
 {
-    const quint32 window = open(freeWindow);
+    const quint32 window = open(movesFreeWindow);
     mover_.toggleHalf(LayoutZone::rightHalf);
     systemMoves(window, {720, 25, 720, 827});
     mover_.restoreFocused();
     EXPECT_EQ(keys(), press(88) + press(15));
     EXPECT_FALSE(mover_.lastNativeTile());
     advance(std::chrono::milliseconds(450));
-    EXPECT_EQ(frameOf(window), freeWindow);
+    EXPECT_EQ(frameOf(window), movesFreeWindow);
 
     // Another window than the one handed off: the system restores, nothing is put back.
     mover_.toggleHalf(LayoutZone::rightHalf);
