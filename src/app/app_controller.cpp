@@ -15,6 +15,7 @@
 #include "core/access_watcher.h"
 #include "core/action_sink.h"
 #include "core/capture_toast.h"
+#include "core/instant_desktop.h"
 #include "core/log.h"
 #include "input/event_tap.h"
 #include "input/front_app.h"
@@ -26,6 +27,7 @@
 #include "settings/prefs_store.h"
 #include "windows/alt_tab_controller.h"
 #include "windows/ax.h"
+#include "windows/desktop_swipe.h"
 #include "windows/ui/alt_tab_window.h"
 #include "windows/window_events.h"
 
@@ -127,6 +129,8 @@ AppController& AppController::shared()
     ControllerCommands::install(&commands);
     static ActionsAsSink actions;
     ActionSink::install(&actions);
+    static DesktopSwipe swipe;
+    InstantDesktop::install(&swipe);
     return *controller;
 }
 

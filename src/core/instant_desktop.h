@@ -2,8 +2,9 @@
 
 #include <QtGlobal>
 
-// Synthetic desktop-swipe gestures. Until the feature exists, the stand-in logs "Instant desktop
-// switch: not available yet" and answers with nothing. Main thread only.
+// Synthetic desktop-swipe gestures: one call posts one gesture event pair. The window layer's
+// swipe is the real one, installed by the application at start-up; without it, the stand-in
+// logs "Instant desktop switch: not available yet" and posts nothing.
 class InstantDesktop {
 public:
     InstantDesktop() = default;

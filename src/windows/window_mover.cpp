@@ -2,9 +2,12 @@
 
 #include "core/log.h"
 #include "core/seam.h"
+#include "core/synthetic_keys.h"
+#include "platform/input_event.h"
 #include "platform/platform.h"
 #include "platform/scheduler.h"
 #include "platform/workspace.h"
+#include "settings/key_layout.h"
 #include "settings/prefs_store.h"
 #include "windows/ax.h"
 #include "windows/coords.h"
@@ -59,7 +62,69 @@ platform::Scheduler& scheduler()
     return platform::Platform::current().scheduler();
 }
 
+// The displays from left to right; equal left edges keep the system's order.
+QList<platform::Display> displaysLeftToRight()
+{
+    QList<platform::Display> screens = platform::Platform::current().displays().screens();
+    std::stable_sort(screens.begin(), screens.end(),
+                     [](const platform::Display& a, const platform::Display& b) {
+                         return a.frame.x() < b.frame.x();
+                     });
+    return screens;
+}
+
+// The display next to `from` in that direction, wrapping round; nothing with fewer than two
+// displays or when `from` is not among them.
+std::optional<platform::Display> nextDisplay(const platform::Display& from, MoveDirection direction)
+{
+    const QList<platform::Display> screens = displaysLeftToRight();
+    const auto current =
+        std::find_if(screens.cbegin(), screens.cend(),
+                     [&](const platform::Display& screen) { return sameScreen(screen, from); });
+    if (screens.size() < 2 || current == screens.cend() || direction == MoveDirection::none)
+        return std::nullopt;
+    const qsizetype count = screens.size();
+    const qsizetype step = direction == MoveDirection::left ? -1 : 1;
+    return screens[((current - screens.cbegin()) + step + count) % count];
+}
+
+// The window number of a focused window, as the hand-offs to the system's tiling compare them.
+std::optional<quint32> nativeTiledNumber(const std::optional<platform::AXElement>& window)
+{
+    return window ? AX::windowNumber(*window) : std::nullopt;
+}
+
+// How far the system's tiling may leave a window from its old frame before it is put back.
+constexpr double nativeRestoreTolerance = 8;
+constexpr std::chrono::milliseconds nativeRestoreDelay{450};
+
 } // namespace
+
+namespace NativeTiling {
+
+int keyCode(NativeTileCommand command)
+{
+    switch (command) {
+    case NativeTileCommand::tileLeft:
+        return 87;
+    case NativeTileCommand::tileRight:
+        return 88;
+    case NativeTileCommand::fill:
+        return KeyLayout::code(QStringLiteral("f"), 3);
+    case NativeTileCommand::restorePrevious:
+        return KeyLayout::code(QStringLiteral("r"), 15);
+    }
+    return 0;
+}
+
+void post(NativeTileCommand command)
+{
+    namespace flag = platform::event_flags;
+    SyntheticKeys::post(keyCode(command), flag::command | flag::alternate | flag::shift,
+                        platform::EventTapLocation::session);
+}
+
+} // namespace NativeTiling
 
 struct WindowMover::Focused {
     platform::AXElement window;
@@ -70,7 +135,11 @@ struct WindowMover::Focused {
 
 WindowMover::WindowMover() : alive_(std::make_shared<char>()) {}
 
-WindowMover::~WindowMover() = default;
+WindowMover::~WindowMover()
+{
+    // A carry still holding a window lets go of it.
+    endCarry(false);
+}
 
 WindowMover& WindowMover::shared()
 {
@@ -341,31 +410,37 @@ void WindowMover::snapFocused(Action::Kind action)
 
 void WindowMover::moveFocused(MoveDirection toDisplay, LayoutZone landing)
 {
-    if (toDisplay == MoveDirection::none)
-        return;
     const std::optional<Focused> target = focused();
     if (!target)
         return;
-    QList<platform::Display> screens = platform::Platform::current().displays().screens();
-    std::stable_sort(screens.begin(), screens.end(),
-                     [](const platform::Display& a, const platform::Display& b) {
-                         return a.frame.x() < b.frame.x();
-                     });
-    const auto current =
-        std::find_if(screens.cbegin(), screens.cend(), [&](const platform::Display& screen) {
-            return sameScreen(screen, target->screen);
-        });
-    if (screens.size() < 2 || current == screens.cend())
-        return;
-    const qsizetype count = screens.size();
-    const qsizetype step = toDisplay == MoveDirection::left ? -1 : 1;
-    const qsizetype next = ((current - screens.cbegin()) + step + count) % count;
-    place(*target, landing, screens[next]);
+    if (const std::optional<platform::Display> next = nextDisplay(target->screen, toDisplay))
+        place(*target, landing, *next);
 }
 
-void WindowMover::moveFocused(MoveDirection)
+void WindowMover::moveFocused(MoveDirection toDisplay)
 {
-    seamNotAvailable("Window mover");
+    const std::optional<Focused> target = focused();
+    if (!target)
+        return;
+    const std::optional<platform::Display> next = nextDisplay(target->screen, toDisplay);
+    if (!next)
+        return;
+    if (const std::optional<LayoutZone> zone = currentRegion(target->frame, target->screen)) {
+        // The remembered frame stays the one from before the first snap.
+        AX::setFrame(target->window, rect(*zone, *next));
+        return;
+    }
+    // The same place and share of the usable frame, never more than all of it.
+    const QRectF s = usableFrame(target->screen);
+    const QRectF t = usableFrame(*next);
+    if (s.width() <= 0 || s.height() <= 0)
+        return;
+    const QRectF& frame = target->frame;
+    const QRectF moved(t.x() + t.width() * (frame.x() - s.x()) / s.width(),
+                       t.y() + t.height() * (frame.y() - s.y()) / s.height(),
+                       t.width() * std::min(1.0, frame.width() / s.width()),
+                       t.height() * std::min(1.0, frame.height() / s.height()));
+    AX::setFrame(target->window, integral(moved));
 }
 
 bool WindowMover::moveQuarter(QChar direction)
@@ -386,8 +461,8 @@ bool WindowMover::moveQuarter(QChar direction)
 
 void WindowMover::toggleHalf(LayoutZone zone)
 {
-    // The hand-off to the system's own tiling is not there yet: the zones are placed here
-    // whatever nativeTiling says.
+    if (PrefsStore::shared().config().snapping.nativeTiling)
+        return toggleNativeTile(zone);
     const std::optional<Focused> target = focused();
     if (!target)
         return;
@@ -398,9 +473,84 @@ void WindowMover::toggleHalf(LayoutZone zone)
 
 void WindowMover::restoreFocused()
 {
+    if (PrefsStore::shared().config().snapping.nativeTiling)
+        return restoreNativeTile();
     const std::optional<Focused> target = focused();
     if (target && currentRegion(target->frame, target->screen))
         restore(target->window, target->pid);
+}
+
+void WindowMover::toggleNativeTile(LayoutZone zone)
+{
+    const std::optional<platform::RunningApplication> front =
+        platform::Platform::current().workspace().frontmostApplication();
+    const std::optional<platform::AXElement> window =
+        front ? AX::focusedWindow(front->processId) : std::nullopt;
+    const std::optional<quint32> number = nativeTiledNumber(window);
+    if (lastNativeTile_ && lastNativeTile_->region == zone && lastNativeTile_->window == number) {
+        const std::optional<QRectF> original = lastNativeTile_->original;
+        lastNativeTile_.reset();
+        std::optional<std::pair<platform::AXElement, qint64>> owned;
+        if (window)
+            owned.emplace(*window, front->processId);
+        return restoreAfterNativeTile(owned, original);
+    }
+    const std::optional<QRectF> before = window ? AX::frame(*window) : std::nullopt;
+    lastNativeTile_ = NativeTile{number, zone, before};
+    switch (zone) {
+    case LayoutZone::leftHalf:
+        NativeTiling::post(NativeTileCommand::tileLeft);
+        break;
+    case LayoutZone::rightHalf:
+        NativeTiling::post(NativeTileCommand::tileRight);
+        break;
+    default:
+        NativeTiling::post(NativeTileCommand::fill);
+        break;
+    }
+    if (window)
+        keepAboveTaskbar(*window);
+}
+
+void WindowMover::restoreNativeTile()
+{
+    const std::optional<platform::RunningApplication> front =
+        platform::Platform::current().workspace().frontmostApplication();
+    const std::optional<platform::AXElement> window =
+        front ? AX::focusedWindow(front->processId) : std::nullopt;
+    std::optional<QRectF> before;
+    if (lastNativeTile_ && lastNativeTile_->window == nativeTiledNumber(window))
+        before = lastNativeTile_->original;
+    lastNativeTile_.reset();
+    std::optional<std::pair<platform::AXElement, qint64>> owned;
+    if (window)
+        owned.emplace(*window, front->processId);
+    restoreAfterNativeTile(owned, before);
+}
+
+void WindowMover::restoreAfterNativeTile(
+    const std::optional<std::pair<platform::AXElement, qint64>>& window,
+    const std::optional<QRectF>& original)
+{
+    NativeTiling::post(NativeTileCommand::restorePrevious);
+    if (!window || !original)
+        return;
+    const std::weak_ptr<char> alive = alive_;
+    scheduler().after(nativeRestoreDelay, [alive, element = window->first, frame = *original] {
+        if (alive.expired())
+            return;
+        const std::optional<QPointF> position =
+            AX::attr<QPointF>(element, QStringLiteral("AXPosition"));
+        const std::optional<QSizeF> size = AX::attr<QSizeF>(element, QStringLiteral("AXSize"));
+        if (!position || !size)
+            return;
+        const bool close = std::abs(position->x() - frame.x()) < nativeRestoreTolerance &&
+                           std::abs(position->y() - frame.y()) < nativeRestoreTolerance &&
+                           std::abs(size->width() - frame.width()) < nativeRestoreTolerance &&
+                           std::abs(size->height() - frame.height()) < nativeRestoreTolerance;
+        if (!close)
+            AX::setFrame(element, frame);
+    });
 }
 
 void WindowMover::cycleThird(MoveDirection direction)
@@ -467,20 +617,4 @@ void WindowMover::keepAboveTaskbar(const platform::AXElement& window)
             AX::setFrame(window, QRectF(frame->left(), top, frame->width(), usable.bottom() - top));
         });
     }
-}
-
-void WindowMover::toggleShowDesktop()
-{
-    seamNotAvailable("Window mover");
-}
-
-void WindowMover::hideAllWindows()
-{
-    seamNotAvailable("Window mover");
-}
-
-bool WindowMover::carry(qint64, int, std::function<void()>)
-{
-    seamNotAvailable("Window mover");
-    return false;
 }

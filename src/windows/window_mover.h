@@ -3,29 +3,46 @@
 #include "core/action.h"
 #include "platform/accessibility.h"
 #include "platform/displays.h"
+#include "platform/workspace.h"
 #include "windows/layout_zone.h"
 
 #include <QChar>
 #include <QHash>
+#include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QtGlobal>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // A horizontal direction; `none` for the middle third.
 enum class MoveDirection : std::uint8_t { none, left, right };
 
+// The commands of the system's own window tiling, which the user binds to Command+Option+Shift
+// with keypad 5, keypad 6, F and R.
+enum class NativeTileCommand : std::uint8_t { tileLeft, tileRight, fill, restorePrevious };
+
+namespace NativeTiling {
+// The key code of a command: fill and restorePrevious type f and r in the current layout.
+int keyCode(NativeTileCommand command);
+// Posts the command's key press at the session level, marked as the program's own.
+void post(NativeTileCommand command);
+} // namespace NativeTiling
+
 // The one owner of keyboard window moves: the zone geometry of a display (its usable frame, a
 // zone's window frame, the zone a frame occupies), the frames windows had before they were
-// snapped, and the moves of the front program's focused window between zones. Frames are in the
-// accessibility space (Coords). Settings are read from the published tree at each operation;
-// nothing is cached. Accessibility failures end an operation without effect. Moves across
-// displays without a landing zone, carrying to another desktop and show desktop are not there
-// yet: they log "Window mover: not available yet". Main thread only.
+// snapped, and the moves of the front program's focused window between zones and displays. It
+// also carries a window to another desktop, hands the half and fill toggles to the system's own
+// tiling when the user prefers it, shows the desktop and minimises every window. Frames are in
+// the accessibility space (Coords). Settings are read from the published tree at each
+// operation; nothing is cached. Accessibility failures end an operation without effect. Main
+// thread only.
 class WindowMover {
 public:
     // The last hand-off to the system's own tiling.
@@ -74,21 +91,50 @@ public:
     // Moves the focused window to the next display in that direction (wrapping), into the zone.
     void moveFocused(MoveDirection toDisplay, LayoutZone landing);
 
+    // A point of the window's title bar that can be pressed and dragged without pressing a
+    // control; nothing for the program's own windows or when no probe finds one.
+    static std::optional<QPointF> titleBarGrabPoint(const platform::AXElement& window,
+                                                    const QRectF& frame);
+    // Undoes a hand-off to the system's tiling: its restore command, then, 0.45 s later, the
+    // window back at `original` when the system left it 8 points or more away from it.
+    void restoreAfterNativeTile(const std::optional<std::pair<platform::AXElement, qint64>>& window,
+                                const std::optional<QRectF>& original);
+    // The regular program that owns the front-most ordinary window on screen, this program's
+    // own excluded.
+    static std::optional<platform::RunningApplication> appInFront();
+    // Whether toggleShowDesktop has cleared the screen and not yet brought it back.
+    bool desktopShown() const
+    {
+        return !hiddenByShowDesktop_.isEmpty() || !minimizedByShowDesktop_.isEmpty();
+    }
+    // Whether a carry is holding a window now.
+    bool carrying() const { return carry_ != nullptr; }
+
     // Win+arrow snapping: snapLeft, snapRight, snapUp and snapDown; other actions are ignored.
     virtual void snapFocused(Action::Kind action);
+    // Moves the focused window to the next display in that direction (wrapping): into the same
+    // zone there, else to the same place and share of the usable frame.
     virtual void moveFocused(MoveDirection toDisplay);
     // Moves a window in a quarter to the quarter the letter names; false when the focused window
     // is in no quarter or the letter leads nowhere.
     virtual bool moveQuarter(QChar direction);
-    // Into the zone, or back to the remembered frame when it is already there.
+    // Into the zone, or back to the remembered frame when it is already there. With
+    // nativeTiling on, the system's own tiling does it, and the same toggle again undoes it.
     virtual void toggleHalf(LayoutZone zone);
-    // Back to the frame from before snapping; a window in no zone is left alone.
+    // Back to the frame from before snapping; a window in no zone is left alone. With
+    // nativeTiling on, undoes the system's tiling instead.
     virtual void restoreFocused();
+    // Hides every visible regular program (minimising the file manager's windows instead), or
+    // brings them all back and gives the focus back to the program that was in front.
     virtual void toggleShowDesktop();
+    // Minimises every standard window and dialog of every regular program; nothing is kept.
     virtual void hideAllWindows();
-    // Carries the window by `desktops` (negative: to the left) by holding it by its title bar
-    // while the desktop switches; true when the carry started, and then `done` runs once when it
-    // ended.
+    // Carries the window with that number by `desktops` (negative: to the left) by holding it by
+    // its title bar while the desktop switches; true when the carry started, and then `done`
+    // runs once on the main thread when it ended and the pointer was given back (or the user
+    // took it). A carry runs alone (false while another one runs), always lets go of the button
+    // it holds (also when the mover goes first, without `done`), and stops, letting go, when
+    // the user moves the pointer meanwhile. Its steps run on the platform's scheduler.
     virtual bool carry(qint64 window, int desktops, std::function<void()> done = {});
     // Left: left third, left two thirds, back; right likewise; none: centre third and back.
     virtual void cycleThird(MoveDirection direction);
@@ -101,9 +147,26 @@ private:
     // Remembers, then sets the window's frame to the zone on the display.
     void place(const Focused& target, LayoutZone zone, const platform::Display& screen);
     void minimize(const platform::AXElement& window);
+    // The hand-offs to the system's tiling, when nativeTiling is on.
+    void toggleNativeTile(LayoutZone zone);
+    void restoreNativeTile();
+    void showDesktop();
+    void restoreDesktop();
+
+    struct Carry;
+    // The carry's next step, `delay` from now on the platform's scheduler.
+    void carryStep(std::chrono::milliseconds delay, std::function<void(Carry&)> step);
+    // The desktop switches still to come, each followed by its wait, then the release.
+    void carrySwitches();
+    // Lets go of the button when it is held and ends the carry; `done` runs when `finish`.
+    void endCarry(bool finish);
 
     QHash<QString, QRectF> restoreFrames_;
     std::optional<NativeTile> lastNativeTile_;
+    QList<platform::RunningApplication> hiddenByShowDesktop_;
+    QList<platform::AXElement> minimizedByShowDesktop_;
+    std::optional<platform::RunningApplication> frontBeforeShowDesktop_;
+    std::shared_ptr<Carry> carry_;
     // Delayed checks hold it weakly: a mover that is gone is not touched.
     std::shared_ptr<char> alive_;
 };

@@ -130,11 +130,11 @@ TEST_P(WindowFocusWalk, StepsTowardsTheDesktopThenRaises)
     EXPECT_EQ(desktopKeys(), walk.keysAfterAll);
     EXPECT_EQ(swipes.swipes, walk.swipes);
 
-    // The simulated desktop does not follow the keys: the raise finds the window off the
-    // shown desktop and brings it through the front-process calls, which show its desktop.
+    // The simulated desktop follows the keys, not the recorded swipes (those the raise finds off
+    // the shown desktop and brings through the front-process calls, which show its desktop).
     advance(walk.raise - 120ms - 1ms);
     EXPECT_EQ(front(), other);
-    EXPECT_EQ(windows().currentSpace(), walk.shown);
+    EXPECT_EQ(windows().currentSpace(), walk.instant ? walk.shown : walk.target);
     advance(1ms);
     EXPECT_EQ(front(), target);
     EXPECT_EQ(windows().currentSpace(), walk.target);

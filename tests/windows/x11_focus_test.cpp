@@ -1,5 +1,7 @@
 // Focusing real windows and hearing of their changes: window focus and the window events on the
 // X11 backend, against an X server (Xvfb) and a window manager (openbox) of the test's own.
+#include "platform/input_event.h"
+#include "platform/linux/absent_event_stream.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/manual_scheduler.h"
@@ -160,6 +162,50 @@ TEST_F(X11FocusTest, FocusWalksToTheWindowsDesktop)
     advance(2 * 120ms + 450ms);
     EXPECT_TRUE(testing_support::waitUntil([&] { return isActive(away); }, 4s));
     EXPECT_EQ(currentDesktop(), 2u);
+}
+
+TEST_F(X11FocusTest, PostedDesktopKeysAndSwipesSwitchTheManagersDesktop)
+{
+    // A managed window first: the manager is running, with its desktops.
+    openWindow("Here");
+    uint32_t count = 0;
+    ASSERT_TRUE(xcb_ewmh_get_number_of_desktops_reply(
+        &ewmh_, xcb_ewmh_get_number_of_desktops(&ewmh_, 0), &count, nullptr));
+    ASSERT_GE(count, 2u);
+    // Without an input backend the posted events reach no program, but the desktop switches
+    // among them are carried out, as the platform's stream is made.
+    platform::AbsentEventStream stream([this](int step) { windows_->stepDesktop(step); });
+    namespace flag = platform::event_flags;
+    const auto press = [&](int key) {
+        for (const bool down : {true, false}) {
+            platform::InputEvent event = platform::InputEvent::keyboard(nullptr, key, down);
+            event.setFlags(flag::control | flag::numericPad | flag::secondaryFn);
+            stream.post(event, platform::EventTapLocation::hid);
+        }
+    };
+    const auto swipe = [&](double progress) {
+        platform::InputEvent gesture{platform::InputEventType(30)};
+        gesture.setIntegerField(platform::EventField(110), 23);
+        gesture.setIntegerField(platform::EventField(132), 4);
+        gesture.setDoubleField(platform::EventField(124), progress);
+        stream.post(gesture, platform::EventTapLocation::session);
+        stream.post(platform::InputEvent(platform::InputEventType(29)),
+                    platform::EventTapLocation::session);
+    };
+
+    press(124);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 1; }, 4s));
+    swipe(-2);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 0; }, 4s));
+    EXPECT_FALSE(windows_->stepDesktop(-1)) << "there is none before the first";
+    swipe(2);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 1; }, 4s));
+    press(123);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 0; }, 4s));
+    xcb_ewmh_request_change_current_desktop(&ewmh_, 0, count - 1, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == count - 1; }, 4s));
+    EXPECT_FALSE(windows_->stepDesktop(1)) << "there is none past the last";
 }
 
 TEST_F(X11FocusTest, ARealWindowComingAndGoingIsAWindowListChange)

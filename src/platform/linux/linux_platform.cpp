@@ -87,8 +87,13 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             bundle.name(), bundle.executablePath()),
         .powerEvents = std::make_shared<LogindPowerEvents>(QDBusConnection::systemBus()),
         .systemInfo = std::make_shared<LinuxSystemInfo>(),
-        // Until the input backend: no taps, nothing posted, no pointer.
-        .eventStream = std::make_shared<AbsentEventStream>(),
+        // Until the input backend: no taps, no pointer, and of the posted events only the
+        // desktop switches, which the window manager carries out.
+        .eventStream = std::make_shared<AbsentEventStream>(
+            [weak = std::weak_ptr<X11Windows>(windows)](int step) {
+                if (const std::shared_ptr<X11Windows> shown = weak.lock())
+                    shown->stepDesktop(step);
+            }),
         .pointer = std::make_shared<AbsentPointer>(),
         .trash = std::make_shared<FreedesktopTrash>(folders->path(Folder::trash)),
         .folderEvents = std::make_shared<InotifyFolderEvents>(),

@@ -994,6 +994,18 @@ std::optional<QString> X11Windows::applicationClass(qint64 pid) const
     return impl_->classOf(windows.first());
 }
 
+bool X11Windows::stepDesktop(int step)
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return false;
+    const qint64 target = qint64(impl_->currentDesktop()) + step;
+    if (step == 0 || target < 0 || target >= qint64(impl_->desktopCount()))
+        return false;
+    impl_->switchDesktop(quint32(target));
+    return true;
+}
+
 bool X11Windows::activate(qint64 pid)
 {
     const Impl::Pump pump{*impl_};

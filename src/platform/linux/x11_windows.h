@@ -63,6 +63,9 @@ public:
     void setActivationHandler(std::function<void(qint64)> handler);
     // Brings every window of the program on the current desktop forward, its front one on top.
     bool activateAllWindows(qint64 pid);
+    // Asks the window manager for the desktop `step` places from the current one (negative: to
+    // the left), not past the first or the last. False when there is none there or no manager.
+    bool stepDesktop(int step);
     // Called on the main thread when a program shows its first window (true) or loses its
     // last (false), before that window's notifications.
     void setProgramsHandler(std::function<void(qint64, bool)> handler);

@@ -1,5 +1,6 @@
 #include "platform/sim/sim_desktop.h"
 
+#include "platform/desktop_switch_events.h"
 #include "platform/distributed_notifications.h"
 #include "platform/fixed_keyboard_layouts.h"
 #include "platform/folders.h"
@@ -31,7 +32,114 @@
 
 #include <QThread>
 
+#include <mutex>
+#include <optional>
+#include <utility>
+
 namespace platform {
+
+namespace {
+
+// The height of a simulated window's title band, where a held left button holds the window.
+constexpr double simTitleBandHeight = 28;
+
+// How the simulated system acts on the events that reach it: Control+arrow from the keyboard
+// and a completed desktop swipe switch the desktop; a left button held in a window's title band
+// holds that window, and a desktop switch takes it along (drags do not move it: the window
+// stays where the tests put it).
+class DesktopInputInterpreter final {
+public:
+    explicit DesktopInputInterpreter(std::weak_ptr<SimWindows> windows)
+        : windows_(std::move(windows))
+    {}
+
+    void see(const SimEventStream::Delivery& delivery)
+    {
+        const std::shared_ptr<SimWindows> windows = windows_.lock();
+        if (!windows)
+            return;
+        std::lock_guard lock(mutex_);
+        const InputEvent& event = delivery.event;
+        if (const std::optional<int> step = switches_.see(event, delivery.enteredAt)) {
+            switchDesktop(*windows, *step);
+            return;
+        }
+        if (event.type() == InputEventType::leftMouseDown)
+            held_ = titleBandAt(*windows, event.location());
+        else if (event.type() == InputEventType::leftMouseUp)
+            held_.reset();
+    }
+
+private:
+    // The front window under the point when the point is in its title band.
+    static std::optional<quint32> titleBandAt(SimWindows& windows, QPointF point)
+    {
+        for (const quint32 number : windows.order()) {
+            const std::optional<SimWindow> window = windows.window(number);
+            if (!window || window->minimized || windows.isHidden(window->pid) ||
+                !windows.isSpaceShown(window->space) || !window->frame.contains(point))
+                continue;
+            if (point.y() < window->frame.top() + simTitleBandHeight)
+                return number;
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // One desktop to the left (-1) or right (1) on the display of the held window, else on the
+    // main display; nothing past either end, or without the desktop calls.
+    void switchDesktop(SimWindows& windows, int step)
+    {
+        WindowServer::Spaces* spaces = windows.windowServer().spaces();
+        if (!spaces)
+            return;
+        const std::optional<SimWindow> held = held_ ? windows.window(*held_) : std::nullopt;
+        const QVariantList displays = spaces->copyManagedDisplaySpaces(spaces->mainConnectionID());
+        const auto idOf = [](const QVariant& space) {
+            return space.toMap().value(QStringLiteral("ManagedSpaceID")).toLongLong();
+        };
+        for (qsizetype index = 0; index < displays.size(); ++index) {
+            const QVariantMap display = displays[index].toMap();
+            QList<qint64> ids;
+            for (const QVariant& space : display.value(QStringLiteral("Spaces")).toList())
+                ids.append(idOf(space));
+            if (held ? !ids.contains(held->space) : index != 0)
+                continue;
+            const qsizetype at = ids.indexOf(idOf(display.value(QStringLiteral("Current Space"))));
+            const qsizetype next = at + step;
+            if (at < 0 || next < 0 || next >= ids.size())
+                return;
+            const qint64 shown = ids[next];
+            if (held)
+                windows.changeWindow(held->number, [shown](SimWindow& w) { w.space = shown; });
+            if (index == 0) {
+                windows.setSpaces(ids, shown);
+                return;
+            }
+            QList<SimDisplaySpaces> others;
+            for (qsizetype other = 1; other < displays.size(); ++other) {
+                const QVariantMap map = displays[other].toMap();
+                SimDisplaySpaces spacesOfDisplay;
+                spacesOfDisplay.identifier =
+                    map.value(QStringLiteral("Display Identifier")).toString();
+                for (const QVariant& space : map.value(QStringLiteral("Spaces")).toList())
+                    spacesOfDisplay.spaces.append(idOf(space));
+                spacesOfDisplay.current =
+                    other == index ? shown : idOf(map.value(QStringLiteral("Current Space")));
+                others.append(spacesOfDisplay);
+            }
+            windows.setOtherDisplaySpaces(others);
+            return;
+        }
+    }
+
+    std::weak_ptr<SimWindows> windows_;
+    std::mutex mutex_;
+    DesktopSwitchEvents switches_;
+    std::optional<quint32> held_;
+};
+
+} // namespace
 
 SimDesktop::SimDesktop(QString root, Time time)
     : folders_(std::make_shared<RootedFolders>(std::move(root))),
@@ -86,9 +194,15 @@ SimDesktop::SimDesktop(QString root, Time time)
         windows_->addSampleApplications();
     if (const auto front = workspace_->frontmostApplication())
         eventStream_->setFrontProcess(front->processId);
+    eventStream_->setDeliveryObserver(
+        [interpreter = std::make_shared<DesktopInputInterpreter>(windows_)](
+            const SimEventStream::Delivery& delivery) { interpreter->see(delivery); });
 }
 
-SimDesktop::~SimDesktop() = default;
+SimDesktop::~SimDesktop()
+{
+    eventStream_->setDeliveryObserver({});
+}
 
 std::unique_ptr<Platform> SimDesktop::makePlatform(const Bundle& bundle) const
 {

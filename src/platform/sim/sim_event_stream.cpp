@@ -47,6 +47,7 @@ struct SimEventStream::Core {
     int inFlight = 0;
     QList<Delivery> log;
     std::shared_ptr<const std::function<TimePoint()>> stopwatch;
+    std::function<void(const Delivery&)> observer;
     bool refused = false;
     int timeouts = 0;
     std::atomic<qint64> frontProcess{0};
@@ -220,6 +221,8 @@ void SimEventStream::Core::forwardLocked(Item item, std::int64_t after)
                         .event = item.event,
                         .enteredAt = item.enteredAt,
                         .posted = item.posted});
+    if (observer)
+        observer(log.constLast());
     if (--inFlight == 0)
         idle.notify_all();
 }
@@ -307,6 +310,12 @@ void SimEventStream::disableTapsByUserInput()
 void SimEventStream::setFrontProcess(qint64 processId)
 {
     core_->frontProcess.store(processId);
+}
+
+void SimEventStream::setDeliveryObserver(std::function<void(const Delivery&)> observer)
+{
+    std::lock_guard lock(core_->mutex);
+    core_->observer = std::move(observer);
 }
 
 QList<SimEventStream::Delivery> SimEventStream::deliveries() const

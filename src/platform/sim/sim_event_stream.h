@@ -50,6 +50,10 @@ public:
     void disableTapsByUserInput();
     // The application in front, whose log receives events (0: none).
     void setFrontProcess(qint64 processId);
+    // Sees every event as it reaches the applications, in order, on the thread that delivers
+    // it, before waitUntilDelivered returns: how the simulated system acts on the events
+    // (switching desktops, dragging windows). It must not call back into the stream.
+    void setDeliveryObserver(std::function<void(const Delivery&)> observer);
 
     // Records.
     QList<Delivery> deliveries() const;
