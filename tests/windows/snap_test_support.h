@@ -121,10 +121,6 @@ protected:
         application.pid = pid;
         application.name = name;
         windows().addApplication(application);
-        platform::RunningApplication running;
-        running.processId = pid;
-        running.name = name;
-        desktop().workspace().addRunning(running);
     }
     // A window in front, focused.
     quint32 open(qint64 pid, QRectF frame, const QString& title = QString())
