@@ -74,6 +74,8 @@ public:
     // bottom), its left edge 18 points left of the button's, 6 points inside the visible frame.
     static QRectF popoverFrame(const QRectF& button);
 
+    // When a pointer position was last handed to the main thread (the event tap's thread).
+    const std::optional<platform::TimePoint>& lastMove() const { return lastMove_; }
     const std::optional<Target>& target() const { return target_; }
     bool probing() const { return probing_; }
     const std::optional<QRectF>& popover() const { return layouts_; }
