@@ -835,4 +835,22 @@
         <translation>Défilement automatique</translation>
     </message>
 </context>
+<context>
+    <name>FillSuggestView</name>
+    <message>
+        <source>Choose a window to fill this space</source>
+        <translation>Choisissez une fenêtre pour remplir cet espace</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Passer</translation>
+    </message>
+</context>
+<context>
+    <name>SnapLayoutsView</name>
+    <message>
+        <source>Window layouts</source>
+        <translation>Dispositions des fenêtres</translation>
+    </message>
+</context>
 </TS>

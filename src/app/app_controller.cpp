@@ -28,7 +28,9 @@
 #include "windows/alt_tab_controller.h"
 #include "windows/ax.h"
 #include "windows/desktop_swipe.h"
+#include "windows/snap_panels.h"
 #include "windows/ui/alt_tab_window.h"
+#include "windows/ui/snap_panel_windows.h"
 #include "windows/window_events.h"
 
 #include <QCoreApplication>
@@ -111,6 +113,8 @@ AppController::~AppController()
 {
     if (altTabHost_)
         altTabHost_->setPanel(nullptr);
+    if (snapPanels_ && &SnapPanels::shared() == snapPanels_.get())
+        SnapPanels::install(nullptr);
 }
 
 AppController& AppController::shared()
@@ -149,6 +153,7 @@ void AppController::launch()
     store_ = &context_.store();
     FrontApp::shared().start();
     installAltTab();
+    installSnapPanels();
     KeyLayout::followInputSource();
     neighbours_.appIndexRebuild();
     neighbours_.clipboardControllerStart();
@@ -377,6 +382,12 @@ void AppController::installAltTab()
             AltTabController::shared().start(false, false);
         });
     }
+}
+
+void AppController::installSnapPanels()
+{
+    snapPanels_ = std::make_unique<SnapPanelWindows>();
+    SnapPanels::install(snapPanels_.get());
 }
 
 void AppController::startEventTapIfTrusted()

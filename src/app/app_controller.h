@@ -22,6 +22,7 @@ class QMenu;
 class QMenuBar;
 class QWidget;
 class SettingsNavigator;
+class SnapPanels;
 class StatusItem;
 
 namespace platform {
@@ -101,6 +102,7 @@ private:
     void showCaptureSettings();
     void startEventTapIfTrusted();
     void installAltTab();
+    void installSnapPanels();
     void queueOnMain(std::function<void()> work);
 
     Context context_;
@@ -116,4 +118,6 @@ private:
     // The switcher's panel, and the switcher it was given to.
     std::unique_ptr<AltTabPanel> altTabPanel_;
     QPointer<AltTabController> altTabHost_;
+    // The snapping features' panels, installed for the window layer.
+    std::unique_ptr<SnapPanels> snapPanels_;
 };

@@ -1,6 +1,25 @@
 #include "windows/fill_suggest.h"
 
 #include "core/seam.h"
+#include "platform/platform.h"
+#include "platform/scheduler.h"
+#include "platform/workspace.h"
+#include "windows/ax.h"
+#include "windows/snap_panels.h"
+#include "windows/snap_steps.h"
+#include "windows/window_focus.h"
+#include "windows/window_list.h"
+#include "windows/window_mover.h"
+
+#include <QPointer>
+#include <QWindow>
+
+FillSuggest::FillSuggest() : context_(std::make_unique<QObject>()) {}
+
+FillSuggest::~FillSuggest()
+{
+    dismiss();
+}
 
 FillSuggest& FillSuggest::shared()
 {
@@ -12,7 +31,96 @@ void FillSuggest::install(FillSuggest* instance)
     Seam<FillSuggest>::install(instance);
 }
 
-void FillSuggest::offer(LayoutZone, const platform::Display&, std::optional<quint32>)
+QList<WindowItem> FillSuggest::candidates(const QList<WindowItem>& windows,
+                                          std::optional<quint32> excluding)
 {
-    seamNotAvailable("Fill suggestions");
+    QList<WindowItem> kept;
+    for (const WindowItem& item : windows) {
+        if (item.windowID == excluding)
+            continue;
+        kept.append(item);
+        if (kept.size() == maximumCards)
+            break;
+    }
+    return kept;
+}
+
+void FillSuggest::offer(LayoutZone region, const platform::Display& screen,
+                        std::optional<quint32> excluding)
+{
+    QPointer<QObject> context(context_.get());
+    platform::Platform::current().scheduler().after(
+        platform::Duration::zero(), [this, context, region, screen, excluding] {
+            if (!context)
+                return;
+            auto done = [this, context, region, screen, excluding](QList<WindowItem> windows) {
+                if (!context)
+                    return;
+                const QList<WindowItem> items = candidates(windows, excluding);
+                if (items.isEmpty())
+                    return;
+                present(WindowMover::rect(region, screen), items, region, screen);
+            };
+            if (source_)
+                source_(context, std::move(done));
+            else
+                WindowList::current(false, false, true, context, std::move(done));
+        });
+}
+
+void FillSuggest::present(const QRectF& frame, const QList<WindowItem>& items, LayoutZone region,
+                          const platform::Display& screen)
+{
+    dismiss();
+    shownFrame_ = frame;
+    shownItems_ = items;
+    QPointer<QObject> context(context_.get());
+    SnapPanels::shared().presentFillSuggestions(
+        frame, items, [this, context, region, screen](const std::optional<WindowItem>& item) {
+            if (context)
+                pick(item, region, screen);
+        });
+    monitor_ = std::make_unique<EscapeMonitor>([this] { dismiss(); });
+}
+
+void FillSuggest::dismiss()
+{
+    if (shownFrame_) {
+        shownFrame_.reset();
+        shownItems_.clear();
+        SnapPanels::shared().dismissFillSuggestions();
+    }
+    monitor_.reset();
+}
+
+void FillSuggest::pick(const std::optional<WindowItem>& item, LayoutZone region,
+                       const platform::Display& screen)
+{
+    dismiss();
+    if (!item)
+        return;
+    // Another desktop's item holds its program's element: its window is looked for by number.
+    platform::AXElement window = item->element;
+    if (item->isOtherSpace && item->windowID) {
+        if (const auto found = AX::windowOnAnySpace(item->pid, *item->windowID))
+            window = *found;
+    }
+    const QRectF zone = WindowMover::rect(region, screen);
+    if (QWindow* own = item->ownWindow) {
+        // This program's own window: placed and raised through its window, frame included.
+        own->setFramePosition(zone.topLeft().toPoint());
+        own->resize(zone.size().toSize().shrunkBy(own->frameMargins()));
+        if (own->windowStates() & Qt::WindowMinimized)
+            own->setWindowStates(own->windowStates() & ~Qt::WindowMinimized);
+        own->raise();
+        own->requestActivate();
+        return;
+    }
+    SnapSteps::rememberFreeFrame(window, item->pid);
+    AX::setFrame(window, zone);
+    if (item->isOtherSpace && item->windowID) {
+        WindowFocus::focus(item->pid, *item->windowID);
+        return;
+    }
+    SnapSteps::bringForward(window, item->pid);
 }

@@ -2,26 +2,74 @@
 
 #include "platform/displays.h"
 #include "windows/layout_zone.h"
+#include "windows/window_item.h"
 
+#include <QList>
+#include <QObject>
+#include <QRectF>
 #include <QtGlobal>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
-// The offer of other windows for the rest of a display after a snap to a half or a third. Until
-// the feature exists, the stand-in logs "Fill suggestions: not available yet". Main thread only.
+class EscapeMonitor;
+
+// The offer of other windows for the rest of a display after a snap to a half or a third: a
+// panel over the still-empty zone shows up to nine windows of the current desktop as cards;
+// choosing one puts it into that zone and brings it forward, "Skip" or Escape leaves every window
+// as it is. The panel stays until then (no time-out), and a new offer replaces it. It is drawn by
+// the installed SnapPanels. Main thread only.
 class FillSuggest {
 public:
-    FillSuggest() = default;
-    virtual ~FillSuggest() = default;
+    // At most this many windows are offered.
+    static constexpr int maximumCards = 9;
+
+    // Where the windows come from: the current desktop's, without minimised or hidden ones, with
+    // their pictures, handed to `done` on the main thread unless `context` is gone.
+    using WindowSource =
+        std::function<void(const QObject* context, std::function<void(QList<WindowItem>)> done)>;
+
+    FillSuggest();
+    virtual ~FillSuggest();
     Q_DISABLE_COPY_MOVE(FillSuggest)
 
-    // The installed instance, else the stand-in.
+    // The installed instance, else the program's own.
     static FillSuggest& shared();
-    // Installs `instance` (nullptr: the stand-in again); the caller keeps it.
+    // Installs `instance` (nullptr: the program's own again); the caller keeps it.
     static void install(FillSuggest* instance);
 
     // Offers windows for `region` of `screen`, leaving out the window just snapped (nothing when
-    // its number is unknown).
+    // its number is unknown). Returns at once: the list is taken in a task on the main thread.
     virtual void offer(LayoutZone region, const platform::Display& screen,
                        std::optional<quint32> excluding);
+    // Closes the panel; nothing when none shows.
+    void dismiss();
+    // The choice of a window (none: Skip): closes the panel, then gives the window the zone on
+    // the screen and brings it forward.
+    void pick(const std::optional<WindowItem>& item, LayoutZone region,
+              const platform::Display& screen);
+
+    // The windows a list keeps: those other than the excluded one (a window without a number
+    // goes only when the excluded number is unknown too), the first nine.
+    static QList<WindowItem> candidates(const QList<WindowItem>& windows,
+                                        std::optional<quint32> excluding);
+
+    void setWindowSource(WindowSource source) { source_ = std::move(source); }
+
+    // What shows: the panel's frame and its windows.
+    bool isShown() const { return shownFrame_.has_value(); }
+    const std::optional<QRectF>& shownFrame() const { return shownFrame_; }
+    const QList<WindowItem>& shownItems() const { return shownItems_; }
+
+private:
+    void present(const QRectF& frame, const QList<WindowItem>& items, LayoutZone region,
+                 const platform::Display& screen);
+
+    WindowSource source_;
+    std::optional<QRectF> shownFrame_;
+    QList<WindowItem> shownItems_;
+    std::unique_ptr<EscapeMonitor> monitor_;
+    // The lists asked for hold it: a suggester that is gone takes none.
+    std::unique_ptr<QObject> context_;
 };
