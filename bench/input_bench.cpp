@@ -246,6 +246,13 @@ protected:
     InputEvent* keyDown(InputEvent& event) override { return &event; }
     InputEvent* keyUp(InputEvent& event) override { return &event; }
     InputEvent* flagsChanged(InputEvent& event) override { return &event; }
+    InputEvent* leftMouse(InputEventType, InputEvent& event) override { return &event; }
+    InputEvent* rightMouse(InputEventType, InputEvent& event) override { return &event; }
+    InputEvent* otherMouse(InputEventType, InputEvent& event) override { return &event; }
+    InputEvent* otherMouseDragged(InputEvent& event) override { return &event; }
+    InputEvent* mouseMoved(InputEvent& event) override { return &event; }
+    InputEvent* scrollWheel(InputEvent& event) override { return &event; }
+    InputEvent* systemDefined(InputEvent& event) override { return &event; }
 };
 
 // Runs a stream through the tap's callback, as its thread would, round and round.
