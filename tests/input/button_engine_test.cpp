@@ -5,6 +5,7 @@
 #include "input/hold_button.h"
 #include "input/mouse_road.h"
 #include "platform/sim/sim_pointer.h"
+#include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

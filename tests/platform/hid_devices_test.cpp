@@ -183,14 +183,14 @@ TEST_F(LinuxHidDevicesTest, FollowsDevicesAndTheirInput)
     EXPECT_LE(inputs.size(), 2);
 
     add(usbMouse(4));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return matched.contains(4); }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return matched.contains(quint64(4)); }));
     EXPECT_EQ(watch->devices()->size(), 2);
     inputs.clear();
     report(4);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return inputs.contains(4); }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return inputs.contains(quint64(4)); }));
 
     unplug(3);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return removed.contains(3); }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return removed.contains(quint64(3)); }));
     EXPECT_EQ(watch->devices()->size(), 1);
     EXPECT_EQ(matched, QList<quint64>{4});
     EXPECT_EQ(removed, QList<quint64>{3});
