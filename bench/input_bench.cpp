@@ -246,6 +246,11 @@ protected:
     InputEvent* keyDown(InputEvent& event) override { return &event; }
     InputEvent* keyUp(InputEvent& event) override { return &event; }
     InputEvent* flagsChanged(InputEvent& event) override { return &event; }
+    InputEvent* leftMouse(InputEventType, InputEvent& event) override { return &event; }
+    InputEvent* rightMouse(InputEventType, InputEvent& event) override { return &event; }
+    InputEvent* otherMouse(InputEventType, InputEvent& event) override { return &event; }
+    InputEvent* otherMouseDragged(InputEvent& event) override { return &event; }
+    InputEvent* mouseMoved(InputEvent& event) override { return &event; }
     InputEvent* scrollWheel(InputEvent& event) override { return &event; }
     InputEvent* systemDefined(InputEvent& event) override { return &event; }
 };

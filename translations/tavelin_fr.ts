@@ -807,6 +807,13 @@
     </message>
 </context>
 <context>
+    <name>MouseDevices</name>
+    <message>
+        <source>Mouse</source>
+        <translation>Souris</translation>
+    </message>
+</context>
+<context>
     <name>WindowCard</name>
     <message>
         <source>Other desktop</source>

@@ -4,6 +4,7 @@
 #include "core/capture_key_channel.h"
 #include "core/capture_link.h"
 #include "core/log.h"
+#include "input/mouse_devices.h"
 #include "windows/focus_history.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ void AppNeighbours::secureInputWatchStart()
 }
 void AppNeighbours::mouseDevicesStart()
 {
-    notYet("MouseDevices");
+    MouseDevices::shared().start();
 }
 void AppNeighbours::keyLayoutRebuild() {}
 void AppNeighbours::observeSelectedInputSource(std::function<void()>) {}

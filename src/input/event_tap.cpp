@@ -48,6 +48,7 @@ void EventTap::start()
 {
     if (tap_)
         return;
+    followDesktop();
     std::unique_ptr<platform::EventTapPort> port =
         platform::Platform::current().eventStream().createTap(
             QString::fromLatin1(threadName), eventMask(),
@@ -114,8 +115,10 @@ InputEvent* EventTap::handle(Type type, InputEvent& event)
         RecordingKeyFeed::shared().pressed(type, event);
     if (recordingHotKey.value())
         return &event;
+    if (const StepAnswer answer = autoScrollStep(type, event))
+        return *answer;
     noteActivity(type);
-    return dispatch(type, event);
+    return dispatch(swapButtonsIfNeeded(type, event), event);
 }
 
 void EventTap::main(std::function<void()> work)
@@ -179,29 +182,4 @@ InputEvent* EventTap::dispatch(Type type, InputEvent& event)
     default:
         return &event;
     }
-}
-
-InputEvent* EventTap::leftMouse(Type, InputEvent& event)
-{
-    return &event;
-}
-
-InputEvent* EventTap::rightMouse(Type, InputEvent& event)
-{
-    return &event;
-}
-
-InputEvent* EventTap::otherMouse(Type, InputEvent& event)
-{
-    return &event;
-}
-
-InputEvent* EventTap::otherMouseDragged(InputEvent& event)
-{
-    return &event;
-}
-
-InputEvent* EventTap::mouseMoved(InputEvent& event)
-{
-    return &event;
 }

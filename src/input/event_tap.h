@@ -4,10 +4,12 @@
 #include "core/atomic_flag.h"
 #include "core/synthetic_keys.h"
 #include "input/shortcut_cache.h"
+#include "platform/clock.h"
 #include "platform/event_stream.h"
 #include "settings/hot_key.h"
 #include "settings/mods.h"
 
+#include <QPointF>
 #include <QtGlobal>
 
 #include <array>
@@ -247,4 +249,62 @@ private:
     // current speed-up factor.
     std::uint64_t lastNotch_ = 0;
     double wheelSpeedUp_ = 1.0;
+    // ---- mouse buttons and moves (event_tap_mouse.cpp) ----
+public:
+    // Main thread: keeps what the mouse steps read of the desktop on the tap's thread current,
+    // now and at every change: the first screen's height (the taskbar's middle click) and the
+    // running programs' bundle identifiers (Ctrl-clicks). start() calls it.
+    void followDesktop();
+    // Left drags reach window snapping at most this often.
+    static constexpr double dragDispatchSeconds = 0.03;
+    // Click lock holds only a press that moved no further than this, in points.
+    static constexpr double clickLockSlop = 4;
+    // Buttons 0 to this (excluded) are remembered from their press to their release; a press
+    // of a higher number passes as it is.
+    static constexpr int buttonCount = 32;
+
+private:
+    using ButtonSet = std::bitset<buttonCount>;
+    // A shared step's answer: the event to deliver, nullptr to drop it, or nothing when the
+    // step leaves the event to the next one.
+    using StepAnswer = std::optional<platform::InputEvent*>;
+    struct DesktopFacts;
+    static std::shared_ptr<DesktopFacts> makeDesktopFacts();
+
+    // Before dispatch: the releases of presses that stopped autoscroll, and while autoscroll
+    // runs, the presses and keys that stop it.
+    StepAnswer autoScrollStep(platform::InputEventType type, platform::InputEvent& event);
+    // A press of the left or right button as the other one, for a mouse whose buttons are
+    // swapped; the press keeps its swap until its release. Returns the type to dispatch.
+    platform::InputEventType swapButtonsIfNeeded(platform::InputEventType type,
+                                                 platform::InputEvent& event);
+    StepAnswer buttonFeatures(platform::InputEventType type, qint64 button,
+                              platform::InputEvent& event, const AppPrefs& cfg);
+    StepAnswer clickLock(platform::InputEventType type, platform::InputEvent& event,
+                         const AppPrefs& cfg);
+    StepAnswer holdButton(platform::InputEventType type, qint64 button, platform::InputEvent& event,
+                          const AppPrefs& cfg);
+    // Whether a left press is a Ctrl-click that selects (it goes out as a Command-click).
+    bool ctrlClickSelects(const platform::InputEvent& event, const AppPrefs& cfg);
+    void holdAtScreenEdge(platform::InputEvent& event);
+
+    std::shared_ptr<DesktopFacts> desktop_ = makeDesktopFacts();
+    // Tap thread only.
+    ButtonSet swappedButtons_;
+    ButtonSet forwardedButtons_;
+    ButtonSet debouncedButtons_;
+    ButtonSet consumedOtherButtons_;
+    ButtonSet releasedButtons_; // those with a time in lastButtonUp_
+    std::array<platform::TimePoint, buttonCount> lastButtonUp_{};
+    // The hold button held, from its press to its release.
+    std::optional<qint64> heldButton_;
+    bool lockedDown_ = false;
+    bool releaseLockOnUp_ = false;
+    platform::TimePoint leftDownAt_{};
+    QPointF leftDownPoint_;
+    bool leftMovedAway_ = false;
+    bool swallowLeftUp_ = false;
+    bool swallowEscapeUp_ = false;
+    bool ctrlClickAsCommand_ = false;
+    std::optional<platform::TimePoint> lastDragDispatch_;
 };

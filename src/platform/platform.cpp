@@ -48,6 +48,7 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.displays);
     Q_ASSERT(services_.outputVolume);
     Q_ASSERT(services_.screenCapture);
+    Q_ASSERT(services_.hidDevices);
 }
 
 Platform::~Platform()

@@ -18,6 +18,7 @@ class FileCopy;
 class Pasteboard;
 class Folders;
 class FolderEvents;
+class HidDevices;
 class Privacy;
 class KeyboardLayouts;
 class LoginItems;
@@ -71,6 +72,7 @@ public:
         std::shared_ptr<Displays> displays;
         std::shared_ptr<OutputVolume> outputVolume;
         std::shared_ptr<ScreenCapture> screenCapture;
+        std::shared_ptr<HidDevices> hidDevices;
     };
 
     explicit Platform(Services services);
@@ -118,6 +120,7 @@ public:
     Displays& displays() const { return *services_.displays; }
     OutputVolume& outputVolume() const { return *services_.outputVolume; }
     ScreenCapture& screenCapture() const { return *services_.screenCapture; }
+    HidDevices& hidDevices() const { return *services_.hidDevices; }
     const Clock& clock() const;
 
 private:

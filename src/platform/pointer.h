@@ -20,6 +20,9 @@ public:
     virtual QPointF location() const = 0;
     // Moves the pointer without posting an event. Any thread.
     virtual void warp(QPointF location) = 0;
+    // Whether moving the mouse moves the pointer. Detached, the mouse's events still come with
+    // their movement but the pointer stays where it is. Any thread.
+    virtual void associateMouse(bool associated) = 0;
     // Bit n set while mouse button n is down (0 left, 1 right, 2 middle...). Any thread.
     virtual std::uint32_t pressedButtons() const = 0;
     // The longest time between the clicks of a double click, in seconds. Any thread.

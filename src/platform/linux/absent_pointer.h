@@ -11,6 +11,7 @@ class AbsentPointer final : public Pointer {
 public:
     QPointF location() const override { return {}; }
     void warp(QPointF) override {}
+    void associateMouse(bool) override {}
     std::uint32_t pressedButtons() const override { return 0; }
     double doubleClickInterval() const override { return 0.5; }
     void hideCursor() override {}

@@ -8,6 +8,7 @@
 #include "platform/linux/inotify_folder_events.h"
 #include "platform/linux/linux_extraction_writes.h"
 #include "platform/linux/linux_file_copy.h"
+#include "platform/linux/linux_hid_devices.h"
 #include "platform/linux/linux_peer_identity.h"
 #include "platform/linux/linux_privacy.h"
 #include "platform/linux/linux_system_info.h"
@@ -23,12 +24,12 @@
 #include "platform/linux/routing_command_runner.h"
 #include "platform/linux/syslog_system_log.h"
 #include "platform/linux/x11_screen_capture.h"
-#include "platform/suite.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/linux/xdg_autostart_login_items.h"
 #include "platform/linux/xdg_folders.h"
 #include "platform/linux/xkb_keyboard_layouts.h"
 #include "platform/qt_scheduler.h"
+#include "platform/suite.h"
 
 #include <QDBusConnection>
 #include <QFileInfo>
@@ -112,6 +113,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
                                   bundle.identifier() == Suite::captureIdentifier()
                               ? X11ScreenCapture::KeepApart::atStart
                               : X11ScreenCapture::KeepApart::atFirstCapture),
+        .hidDevices = std::make_shared<LinuxHidDevices>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

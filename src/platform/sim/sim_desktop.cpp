@@ -13,6 +13,7 @@
 #include "platform/sim/sim_extraction_writes.h"
 #include "platform/sim/sim_file_copy.h"
 #include "platform/sim/sim_folder_events.h"
+#include "platform/sim/sim_hid_devices.h"
 #include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_login_items.h"
 #include "platform/sim/sim_output_volume.h"
@@ -159,7 +160,8 @@ SimDesktop::SimDesktop(QString root, Time time)
       fileCopy_(std::make_shared<SimFileCopy>()),
       extractionWrites_(std::make_shared<SimExtractionWrites>()),
       pasteboard_(std::make_shared<SimPasteboard>()),
-      outputVolume_(std::make_shared<SimOutputVolume>())
+      outputVolume_(std::make_shared<SimOutputVolume>()),
+      hidDevices_(std::make_shared<SimHidDevices>())
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -242,6 +244,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .displays = displays_,
         .outputVolume = outputVolume_,
         .screenCapture = screenCapture_,
+        .hidDevices = hidDevices_,
     };
 }
 

@@ -21,6 +21,7 @@ class SimExtractionWrites;
 class SimFileCopy;
 class SimPasteboard;
 class SimFolderEvents;
+class SimHidDevices;
 class SimDisplays;
 class SimLoginItems;
 class SimOutputVolume;
@@ -103,6 +104,8 @@ public:
     SimOutputVolume& outputVolume() const { return *outputVolume_; }
     // Pictures of the windows above, while screen recording is granted.
     SimScreenCapture& screenCapture() const { return *screenCapture_; }
+    // Pointing devices as tests connect them; none at first.
+    SimHidDevices& hidDevices() const { return *hidDevices_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -136,6 +139,7 @@ private:
     std::shared_ptr<SimDisplays> displays_;
     std::shared_ptr<SimOutputVolume> outputVolume_;
     std::shared_ptr<SimScreenCapture> screenCapture_;
+    std::shared_ptr<SimHidDevices> hidDevices_;
 };
 
 } // namespace platform

@@ -15,6 +15,12 @@ void SimPointer::warp(QPointF location)
     ++warps_;
 }
 
+void SimPointer::associateMouse(bool associated)
+{
+    std::lock_guard lock(mutex_);
+    associated_ = associated;
+}
+
 std::uint32_t SimPointer::pressedButtons() const
 {
     std::lock_guard lock(mutex_);
@@ -79,7 +85,8 @@ void SimPointer::follow(const InputEvent& event)
         return;
     }
     std::lock_guard lock(mutex_);
-    location_ = event.location();
+    if (associated_)
+        location_ = event.location();
     if (button >= 0 && button < 32) {
         const std::uint32_t bit = std::uint32_t{1} << button;
         buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
@@ -120,6 +127,12 @@ int SimPointer::warpCount() const
 {
     std::lock_guard lock(mutex_);
     return warps_;
+}
+
+bool SimPointer::isMouseAssociated() const
+{
+    std::lock_guard lock(mutex_);
+    return associated_;
 }
 
 } // namespace platform

@@ -13,6 +13,8 @@ class SimPointer final : public Pointer {
 public:
     QPointF location() const override;
     void warp(QPointF location) override;
+    // Detached, events entering the stream leave the pointer where it is.
+    void associateMouse(bool associated) override;
     std::uint32_t pressedButtons() const override;
     double doubleClickInterval() const override;
     void hideCursor() override;
@@ -35,6 +37,7 @@ public:
     bool cursorInBackground() const;
     // How many times the pointer was warped.
     int warpCount() const;
+    bool isMouseAssociated() const;
 
 private:
     mutable std::mutex mutex_;
@@ -43,6 +46,7 @@ private:
     double doubleClickInterval_ = 0.5;
     int hideDepth_ = 0;
     int warps_ = 0;
+    bool associated_ = true;
     bool backgroundAvailable_ = true;
     bool cursorInBackground_ = false;
 };
