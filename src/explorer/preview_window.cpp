@@ -68,6 +68,9 @@ void PreviewWindow::follow()
         break;
     }
     if (!isVisible()) {
+        // Over the middle of its window, as long as that is on screen.
+        if (const QWidget* owner = parentWidget(); owner && owner->isVisible())
+            move(owner->frameGeometry().center() - rect().center());
         show();
         raise();
     }
