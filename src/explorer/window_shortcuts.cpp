@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -62,37 +63,41 @@ QWidget* widgetOf(QObject* object)
 
 WindowShortcuts::WindowShortcuts(QObject* parent) : QObject(parent) {}
 
-bool WindowShortcuts::keyPressed(QWidget* window, int key, Qt::KeyboardModifiers modifiers)
+std::function<void()> WindowShortcuts::keyAction(QWidget* window, int key,
+                                                 Qt::KeyboardModifiers modifiers)
 {
     WindowState* state = window ? WindowState::state(window) : nullptr;
     if (!state)
-        return false;
+        return {};
+    const QPointer<WindowState> target(state);
     const Qt::KeyboardModifiers flags = modifiers & shortcutModifiers;
     // Backspace goes back; moving the selection to the Trash instead waits for the window's
     // Trash command, so with that setting the key passes on for now.
     if (key == Qt::Key_Backspace && flags == Qt::NoModifier && isFreeForKeys(window) &&
-        AppSettings::shared().deleteKeyBehavior() == DeleteKeyAction::navigateBack) {
-        state->currentTab().activePane()->goBack();
-        return true;
-    }
+        AppSettings::shared().deleteKeyBehavior() == DeleteKeyAction::navigateBack)
+        return [target] { target->currentTab().activePane()->goBack(); };
     if (key == Qt::Key_Space && flags == Qt::NoModifier && isFreeForKeys(window) &&
-        !qobject_cast<const QAbstractButton*>(window->focusWidget())) {
-        state->quickLook();
-        return true;
-    }
+        !qobject_cast<const QAbstractButton*>(window->focusWidget()))
+        return [target] { target->quickLook(); };
     const bool command = flags.testFlag(Qt::ControlModifier) && !flags.testFlag(Qt::AltModifier) &&
                          !flags.testFlag(Qt::MetaModifier);
     if (!command)
-        return false;
+        return {};
     if (key == Qt::Key_Z && isFreeForKeys(window)) {
-        state->runUndo(flags.testFlag(Qt::ShiftModifier));
-        return true;
+        const bool redo = flags.testFlag(Qt::ShiftModifier);
+        return [target, redo] { target->runUndo(redo); };
     }
-    if (key == Qt::Key_W && flags == Qt::ControlModifier && state->tabs().size() >= 2) {
-        state->closeTab();
-        return true;
-    }
-    return false;
+    if (key == Qt::Key_W && flags == Qt::ControlModifier && state->tabs().size() >= 2)
+        return [target] { target->closeTab(); };
+    return {};
+}
+
+bool WindowShortcuts::keyPressed(QWidget* window, int key, Qt::KeyboardModifiers modifiers)
+{
+    const std::function<void()> action = keyAction(window, key, modifiers);
+    if (action)
+        action();
+    return bool(action);
 }
 
 bool WindowShortcuts::mousePressed(QWidget* window, Qt::MouseButton button)
@@ -112,6 +117,15 @@ bool WindowShortcuts::eventFilter(QObject* watched, QEvent* event)
 {
     // An event reaches the platform window first, then the widgets; one taken at either stops
     // there, and one passed on is decided the same way again.
+    // A key taken here is claimed ahead of the window's shortcuts, so it arrives as a press.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (keyAction(widgetOf(watched), key->key(), key->modifiers())) {
+            key->accept();
+            return true;
+        }
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         return keyPressed(widgetOf(watched), key->key(), key->modifiers());

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QWidget;
 
 // The keyboard and mouse shortcuts of every explorer window, ahead of the window's own
@@ -17,6 +19,9 @@ class WindowShortcuts final : public QObject {
 public:
     explicit WindowShortcuts(QObject* parent = nullptr);
 
+    // What a key press in `window` does; none when it is not one of these shortcuts there.
+    static std::function<void()> keyAction(QWidget* window, int key,
+                                           Qt::KeyboardModifiers modifiers);
     // Handles a key press in `window`; true when it was taken (and the event must go no
     // further).
     static bool keyPressed(QWidget* window, int key, Qt::KeyboardModifiers modifiers);

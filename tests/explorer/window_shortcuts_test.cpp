@@ -167,6 +167,16 @@ TEST_F(WindowShortcutsTest, TheFilterTakesEventsBeforeTheWidgets)
         QApplication::sendEvent(window->commandBar(), &press);
     });
     EXPECT_EQ(shown(*window), "inner");
+    // Its keys are claimed ahead of the window's own shortcuts; others are left to them.
+    QKeyEvent claimed(QEvent::ShortcutOverride, Qt::Key_Backspace, Qt::NoModifier);
+    claimed.ignore();
+    QApplication::sendEvent(window->commandBar(), &claimed);
+    EXPECT_TRUE(claimed.isAccepted());
+    QKeyEvent left(QEvent::ShortcutOverride, Qt::Key_Q, Qt::ControlModifier);
+    left.ignore();
+    QApplication::sendEvent(window->commandBar(), &left);
+    EXPECT_FALSE(left.isAccepted());
+    EXPECT_EQ(shown(*window), "inner");
     qApp->removeEventFilter(&shortcuts);
 }
 
