@@ -1,17 +1,65 @@
 #include "explorer/explorer_main_window.h"
 
 #include "explorer/app_settings.h"
+#include "explorer/external_open.h"
 #include "explorer/panes/pane_state.h"
+#include "explorer/preview_window.h"
 #include "explorer/views/tab_content_view.h"
 #include "explorer/window/window_state.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QStatusBar>
+#include <QSplitter>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// The tab strip's background: the accent at this opacity over the window's.
+constexpr double titleBarTint = 0.16;
+
+std::unique_ptr<WindowState> makeState(const std::optional<WindowSeed>& seed)
+{
+    if (const std::optional<ExternalOpen::Request> request = ExternalOpen::takePending(seed)) {
+        auto state = std::make_unique<WindowState>(request->folder);
+        ExternalOpen::apply(*state, *request);
+        return state;
+    }
+    return std::make_unique<WindowState>(ExplorerMainWindow::startURL(seed));
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+// A region that a view of its own fills later.
+QFrame* region(const char* name, QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFrameShape(QFrame::NoFrame);
+    return frame;
+}
+
+QColor blend(const QColor& under, const QColor& over, double opacity)
+{
+    return QColor::fromRgbF(float(under.redF() * (1 - opacity) + over.redF() * opacity),
+                            float(under.greenF() * (1 - opacity) + over.greenF() * opacity),
+                            float(under.blueF() * (1 - opacity) + over.blueF() * opacity));
+}
+
+} // namespace
 
 QString ExplorerMainWindow::startURL(const std::optional<WindowSeed>& seed)
 {
@@ -26,25 +74,21 @@ QString ExplorerMainWindow::startURL(const std::optional<WindowSeed>& seed)
     return QDir::homePath();
 }
 
+ExplorerMainWindow* ExplorerMainWindow::openWindow(const std::optional<WindowSeed>& seed)
+{
+    auto* window = new ExplorerMainWindow(seed);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
 ExplorerMainWindow::ExplorerMainWindow(const std::optional<WindowSeed>& seed, QWidget* parent)
-    : QMainWindow(parent), state_(std::make_unique<WindowState>(startURL(seed)))
+    : QMainWindow(parent), seed_(seed), state_(makeState(seed))
 {
     setMinimumSize(minimumWidth, minimumHeight);
-    resize(1280, 780);
-
-    auto* content = new QWidget(this);
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    tabBar_ = new QTabBar(content);
-    tabBar_->setTabsClosable(true);
-    tabBar_->setMovable(true);
-    tabBar_->setDocumentMode(true);
-    layout->addWidget(tabBar_);
-    content_ = layout;
-    setCentralWidget(content);
-    busy_ = new QLabel(this);
-    statusBar()->addWidget(busy_);
+    resize(AppSettings::shared().windowSize().value_or(defaultSize));
+    buildLayout();
+    preview_ = new PreviewWindow(*state_, this);
 
     state_->setWindow(this);
 
@@ -76,20 +120,114 @@ ExplorerMainWindow::ExplorerMainWindow(const std::optional<WindowSeed>& seed, QW
     connect(state_.get(), &WindowState::busyMessageChanged, this,
             [this] { busy_->setText(state_->busyMessage().value_or(QString())); });
 
-    // The settings that shape every listing, in every window.
+    // The settings that shape every listing and every window.
     AppSettings& settings = AppSettings::shared();
     connect(&settings, &AppSettings::showHiddenChanged, this, [this] { state_->reloadAll(); });
     connect(&settings, &AppSettings::foldersFirstChanged, this, [this] { state_->reloadAll(); });
     connect(&settings, &AppSettings::calculateFolderSizesChanged, this,
             [this] { state_->updateFolderSizes(); });
+    connect(&settings, &AppSettings::showNavigationPaneChanged, this,
+            &ExplorerMainWindow::showRegions);
+    connect(&settings, &AppSettings::showDetailsPaneChanged, this,
+            &ExplorerMainWindow::showRegions);
+    connect(&settings, &AppSettings::showTransfersBarChanged, this,
+            &ExplorerMainWindow::showRegions);
+    connect(&settings, &AppSettings::accentChanged, this, &ExplorerMainWindow::showAccent);
 
     followActivePane();
+    showAccent();
 }
 
 ExplorerMainWindow::~ExplorerMainWindow()
 {
     for (const QMetaObject::Connection& connection : paneConnections_)
         disconnect(connection);
+}
+
+void ExplorerMainWindow::buildLayout()
+{
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    titleBar_ = new QWidget(content);
+    titleBar_->setObjectName(QStringLiteral("titleBar"));
+    titleBar_->setAutoFillBackground(true);
+    auto* titleLayout = new QHBoxLayout(titleBar_);
+    titleLayout->setContentsMargins(6, 4, 6, 0);
+    tabBar_ = new QTabBar(titleBar_);
+    tabBar_->setTabsClosable(true);
+    tabBar_->setMovable(true);
+    tabBar_->setDocumentMode(true);
+    tabBar_->setExpanding(false);
+    titleLayout->addWidget(tabBar_, 1);
+    layout->addWidget(titleBar_);
+
+    addressRow_ = new QLabel(content);
+    addressRow_->setObjectName(QStringLiteral("addressRow"));
+    addressRow_->setTextFormat(Qt::PlainText);
+    addressRow_->setContentsMargins(10, 6, 10, 6);
+    addressRow_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(addressRow_);
+    layout->addWidget(divider(content));
+
+    commandBar_ = region("commandBar", content);
+    commandBar_->setMinimumHeight(32);
+    auto* commandLayout = new QHBoxLayout(commandBar_);
+    commandLayout->setContentsMargins(10, 4, 10, 4);
+    busy_ = new QLabel(commandBar_);
+    busy_->setObjectName(QStringLiteral("busy"));
+    busy_->setTextFormat(Qt::PlainText);
+    commandLayout->addStretch(1);
+    commandLayout->addWidget(busy_);
+    layout->addWidget(commandBar_);
+    layout->addWidget(divider(content));
+
+    splitter_ = new QSplitter(Qt::Horizontal, content);
+    splitter_->setChildrenCollapsible(false);
+    navigationPane_ = region("navigationPane", splitter_);
+    navigationPane_->setMinimumWidth(navigationMinimumWidth);
+    navigationPane_->setMaximumWidth(navigationMaximumWidth);
+    navigationPane_->setBackgroundRole(QPalette::AlternateBase);
+    navigationPane_->setAutoFillBackground(true);
+    detailsPane_ = region("detailsPane", splitter_);
+    detailsPane_->setMinimumWidth(detailsMinimumWidth);
+    detailsPane_->setMaximumWidth(detailsMaximumWidth);
+    splitter_->addWidget(navigationPane_);
+    splitter_->addWidget(detailsPane_);
+    layout->addWidget(splitter_, 1);
+
+    transfersDivider_ = divider(content);
+    layout->addWidget(transfersDivider_);
+    transfersBar_ = region("transfersBar", content);
+    transfersBar_->setMinimumHeight(24);
+    layout->addWidget(transfersBar_);
+
+    setCentralWidget(content);
+}
+
+void ExplorerMainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The window shown last provides the way to open windows for items opened from outside.
+    ExternalOpen::setOpenWindow(
+        [](const WindowSeed& seed) { ExplorerMainWindow::openWindow(seed); });
+}
+
+void ExplorerMainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ExternalOpen::noteActivated(this);
+}
+
+void ExplorerMainWindow::closeEvent(QCloseEvent* event)
+{
+    // The next window opens at the size of the one closed last.
+    AppSettings::shared().setWindowSize(isMaximized() || isFullScreen() ? normalGeometry().size()
+                                                                        : size());
+    QMainWindow::closeEvent(event);
 }
 
 void ExplorerMainWindow::followActivePane()
@@ -108,11 +246,14 @@ void ExplorerMainWindow::followActivePane()
     showTitle();
     showTabs();
     showTabContent();
+    showRegions();
 }
 
 void ExplorerMainWindow::showTitle()
 {
-    setWindowTitle(state_->activePane()->title());
+    const PaneState& pane = *state_->activePane();
+    setWindowTitle(pane.title());
+    addressRow_->setText(pane.isRecents() ? pane.title() : pane.currentURL());
 }
 
 void ExplorerMainWindow::showTabs()
@@ -130,7 +271,6 @@ void ExplorerMainWindow::showTabs()
         if (tabs[i].get() == &state_->currentTab())
             tabBar_->setCurrentIndex(int(i));
     }
-    tabBar_->setVisible(tabs.size() > 1);
     showingTabs_ = false;
 }
 
@@ -140,9 +280,50 @@ void ExplorerMainWindow::showTabContent()
     TabState& tab = state_->currentTab();
     if (tabContent_ && &tabContent_->tab() == &tab)
         return;
-    delete tabContent_;
-    tabContent_ = new TabContentView(tab, *state_, centralWidget());
-    content_->addWidget(tabContent_, 1);
+    auto* view = new TabContentView(tab, *state_);
+    view->setMinimumWidth(contentMinimumWidth);
+    if (tabContent_) {
+        delete splitter_->replaceWidget(splitter_->indexOf(tabContent_), view);
+    } else {
+        splitter_->insertWidget(1, view);
+        splitter_->setStretchFactor(0, 0);
+        splitter_->setStretchFactor(1, 1);
+        splitter_->setStretchFactor(2, 0);
+        splitter_->setSizes({navigationIdealWidth,
+                             width() - navigationIdealWidth - detailsIdealWidth,
+                             detailsIdealWidth});
+    }
+    tabContent_ = view;
+}
+
+void ExplorerMainWindow::showRegions()
+{
+    const AppSettings& settings = AppSettings::shared();
+    // A dual-pane tab shows an address row in each pane instead.
+    addressRow_->setVisible(!state_->currentTab().isDualPane());
+    navigationPane_->setVisible(settings.showNavigationPane());
+    detailsPane_->setVisible(settings.showDetailsPane());
+    transfersDivider_->setVisible(settings.showTransfersBar());
+    transfersBar_->setVisible(settings.showTransfersBar());
+}
+
+void ExplorerMainWindow::showAccent()
+{
+    // The system's accent leaves the window's colours as they are.
+    const std::optional<QColor> accent = AccentChoice::color(AppSettings::shared().accent());
+    QPalette palette = QApplication::palette(this);
+    if (accent) {
+        palette.setColor(QPalette::Highlight, *accent);
+        palette.setColor(QPalette::Link, *accent);
+        setPalette(palette);
+    } else {
+        setPalette(QPalette());
+    }
+    QPalette title = titleBar_->palette();
+    title.setColor(QPalette::Window,
+                   blend(palette.color(QPalette::Window),
+                         accent.value_or(palette.color(QPalette::Highlight)), titleBarTint));
+    titleBar_->setPalette(title);
 }
 
 void ExplorerMainWindow::showError()

@@ -1,17 +1,17 @@
 #include "apps/common/program.h"
 #include "brand/brand_icon.h"
+#include "explorer/explorer_app.h"
 #include "explorer/explorer_main_window.h"
-#include "explorer/fileops/archive_browser.h"
 #include "explorer/old_settings.h"
-#include "explorer/tools/snapshot_store.h"
 #include "platform/character_locale.h"
+#include "platform/instance_channel.h"
 
 #include <QApplication>
-#include <QThreadPool>
+#include <QPointer>
 
 int main(int argc, char** argv)
 {
-    Program program(argc, argv);
+    Program program(argc, argv, {.options = {}, .operands = QStringLiteral("folder or file...")});
     if (const std::optional<int> status = program.finished())
         return *status;
     QApplication application(argc, argv);
@@ -19,19 +19,42 @@ int main(int argc, char** argv)
     // after the application took the user's locale and before any worker thread starts.
     platform::useUtf8CharacterLocale();
     QApplication::setWindowIcon(BrandIcon::icon());
-    program.installPlatform();
+    platform::Platform& platform = program.installPlatform();
+    // One explorer per user: a later launch hands its folders and files to the running one
+    // (which opens them in tabs) and ends.
+    if (const std::optional<int> handedOver = program.handOver())
+        return *handedOver;
     program.installTranslator(application, QStringLiteral("explorer"));
     // Before the settings are first read.
     OldSettings::takeOver();
 
-    ExplorerMainWindow window;
-    window.show();
-    // Scheduled snapshots run while the explorer is open; the first check catches up with
-    // those that fell due while it was closed.
-    SnapshotStore::shared().startScheduler();
-    // Entries written out of archives by an earlier run are not needed any more. The pool is
-    // waited for when the application ends, before the platform goes.
-    QThreadPool::globalInstance()->start([] { ArchiveBrowser::clearCache(); });
+    ExplorerApp app;
+    // Items given to this launch wait for the first window, which opens at them.
+    if (!program.arguments().isEmpty())
+        app.openUrls(program.urls());
+    ExplorerMainWindow::openWindow();
+    app.didFinishLaunching();
+    app.listen(platform.instanceChannel());
+    QObject::connect(&platform.instanceChannel(), &platform::InstanceChannel::urlsReceived, &app,
+                     [&program](const QStringList& urls, bool) {
+                         program.announce(
+                             QStringLiteral("Explorer: %1 item(s) handed over by another launch")
+                                 .arg(urls.size()));
+                     });
     program.announce(QStringLiteral("Explorer: running"));
-    return program.exec(application);
+    const int status = program.exec(application);
+    // The windows still open go while the platform is there (each keeps its size for the next
+    // launch as it closes).
+    QList<QPointer<ExplorerMainWindow>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* explorer = qobject_cast<ExplorerMainWindow*>(window))
+            windows << explorer;
+    }
+    for (const QPointer<ExplorerMainWindow>& window : windows) {
+        if (window)
+            window->close();
+    }
+    for (const QPointer<ExplorerMainWindow>& window : windows)
+        delete window.data();
+    return status;
 }

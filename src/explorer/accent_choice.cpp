@@ -1,0 +1,50 @@
+#include "explorer/accent_choice.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+struct AccentRow {
+    const char* raw;
+    const char* label;
+    QRgb rgb; // 0 for the system's accent
+};
+
+// In the order of the cases; the standard colours of the Mac's palette.
+constexpr std::array<AccentRow, 7> accentRows = {{
+    {"system", QT_TRANSLATE_NOOP("AccentChoice", "System"), 0},
+    {"blue", QT_TRANSLATE_NOOP("AccentChoice", "Blue"), qRgb(0, 122, 255)},
+    {"purple", QT_TRANSLATE_NOOP("AccentChoice", "Purple"), qRgb(175, 82, 222)},
+    {"pink", QT_TRANSLATE_NOOP("AccentChoice", "Pink"), qRgb(255, 45, 85)},
+    {"orange", QT_TRANSLATE_NOOP("AccentChoice", "Orange"), qRgb(255, 149, 0)},
+    {"green", QT_TRANSLATE_NOOP("AccentChoice", "Green"), qRgb(40, 205, 65)},
+    {"graphite", QT_TRANSLATE_NOOP("AccentChoice", "Graphite"), qRgb(142, 142, 147)},
+}};
+
+} // namespace
+
+QString AccentChoice::rawValue(Value choice)
+{
+    return QString::fromLatin1(accentRows[choice].raw);
+}
+
+std::optional<AccentChoice::Value> AccentChoice::fromRawValue(const QString& raw)
+{
+    for (const Value choice : all) {
+        if (raw == QLatin1String(accentRows[choice].raw))
+            return choice;
+    }
+    return std::nullopt;
+}
+
+QString AccentChoice::label(Value choice)
+{
+    return QCoreApplication::translate("AccentChoice", accentRows[choice].label);
+}
+
+std::optional<QColor> AccentChoice::color(Value choice)
+{
+    if (choice == system)
+        return std::nullopt;
+    return QColor(accentRows[choice].rgb);
+}

@@ -1,0 +1,88 @@
+#include "explorer/explorer_app.h"
+
+#include "explorer/app_settings.h"
+#include "explorer/explorer_main_window.h"
+#include "explorer/external_open.h"
+#include "explorer/fileops/archive_browser.h"
+#include "explorer/tools/snapshot_store.h"
+#include "explorer/window_shortcuts.h"
+#include "platform/instance_channel.h"
+
+#include <QApplication>
+#include <QThreadPool>
+#include <QUrl>
+
+ExplorerApp::ExplorerApp(QObject* parent) : QObject(parent) {}
+
+ExplorerApp::~ExplorerApp()
+{
+    if (shortcuts_)
+        qApp->removeEventFilter(shortcuts_);
+}
+
+void ExplorerApp::didFinishLaunching()
+{
+    // Qt windows never group into tabs of their own accord, so there is no automatic tabbing to
+    // switch off.
+    applyIconAtLaunch();
+    startBackgroundWork();
+    installShortcuts();
+}
+
+void ExplorerApp::applyIconAtLaunch()
+{
+    // A generated icon is put in place again at every launch; the icon the explorer comes with
+    // needs nothing.
+    AppSettings& settings = AppSettings::shared();
+    if (settings.appIconStyle() != AppIconStyle::tavelin)
+        settings.applyIcon();
+}
+
+void ExplorerApp::startBackgroundWork()
+{
+    // Scheduled snapshots run while the explorer is open; the first check catches up with those
+    // that fell due while it was closed.
+    SnapshotStore::shared().startScheduler();
+    // Entries written out of archives by an earlier run are not needed any more. The pool is
+    // waited for when the application ends, before the platform goes.
+    QThreadPool::globalInstance()->start([] { ArchiveBrowser::clearCache(); });
+}
+
+void ExplorerApp::installShortcuts()
+{
+    if (shortcuts_)
+        return;
+    shortcuts_ = new WindowShortcuts(this);
+    qApp->installEventFilter(shortcuts_);
+}
+
+void ExplorerApp::openUrls(const QStringList& urls)
+{
+    QStringList paths;
+    for (const QString& text : urls) {
+        const QUrl url(text);
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths << url.toLocalFile();
+    }
+    ExternalOpen::open(paths);
+}
+
+void ExplorerApp::listen(platform::InstanceChannel& channel)
+{
+    connect(&channel, &platform::InstanceChannel::urlsReceived, this,
+            [this](const QStringList& urls, bool) {
+                if (urls.isEmpty())
+                    reopen();
+                else
+                    openUrls(urls);
+            });
+}
+
+void ExplorerApp::reopen()
+{
+    if (ExternalOpen::frontState()) {
+        ExternalOpen::open({});
+        return;
+    }
+    ExplorerMainWindow::openWindow();
+}

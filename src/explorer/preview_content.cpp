@@ -1,0 +1,66 @@
+#include "explorer/preview_content.h"
+
+#include "explorer/panes/icon_cache.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QStringDecoder>
+
+namespace {
+
+bool readImage(const QString& path, const QSize& bounds, QImage& image)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return false;
+    QSize size = reader.size();
+    if (size.isValid() && (size.width() > bounds.width() || size.height() > bounds.height())) {
+        // Decoded straight at the smaller size where the format allows it.
+        size.scale(bounds, Qt::KeepAspectRatio);
+        reader.setScaledSize(size.expandedTo(QSize(1, 1)));
+    }
+    image = reader.read();
+    if (image.isNull())
+        return false;
+    if (image.width() > bounds.width() || image.height() > bounds.height())
+        image = image.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return true;
+}
+
+bool isText(const QString& path)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    return type.inherits(QStringLiteral("text/plain"));
+}
+
+} // namespace
+
+PreviewContent PreviewContent::of(const QString& path, const QSize& bounds)
+{
+    PreviewContent content;
+    const QFileInfo info(path);
+    content.name = info.fileName().isEmpty() ? path : info.fileName();
+    if (info.isFile()) {
+        if (readImage(path, bounds, content.image)) {
+            content.kind = Kind::image;
+            return content;
+        }
+        if (isText(path)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray start = file.read(textLimit);
+                content.truncated = file.size() > start.size();
+                // A character cut at the end of the part read is dropped, not shown broken.
+                QStringDecoder decoder(QStringDecoder::Utf8);
+                content.text = decoder.decode(start);
+                content.kind = Kind::text;
+                return content;
+            }
+        }
+    }
+    content.icon = IconCache::icon(path);
+    return content;
+}

@@ -1,0 +1,183 @@
+#include "explorer/app_settings.h"
+#include "explorer/explorer_main_window.h"
+#include "explorer/window_fixture.h"
+#include "explorer/window_shortcuts.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+using namespace explorer_testing;
+
+namespace {
+
+class WindowShortcutsTest : public WindowTest {
+protected:
+    // A shown window at "a/inner", having come from "a".
+    std::unique_ptr<ExplorerMainWindow> openInner()
+    {
+        makeFolder("a/inner");
+        makeFile("a/note.txt");
+        auto window = std::make_unique<ExplorerMainWindow>(WindowSeed{.path = path("a")});
+        PaneState& pane = *window->state().activePane();
+        waitListed(pane);
+        waitForListing(pane, [&] { pane.navigate(path("a/inner")); });
+        window->show();
+        return window;
+    }
+    static QString shown(const ExplorerMainWindow& window)
+    {
+        return QFileInfo(window.state().activePane()->currentURL()).fileName();
+    }
+};
+
+TEST_F(WindowShortcutsTest, BackspaceGoesBackUnlessModifiedTypingOrAskedToTrash)
+{
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        bool typing;
+        DeleteKeyAction::Value action;
+        bool taken;
+    } cases[] = {
+        {"Backspace goes back", Qt::NoModifier, false, DeleteKeyAction::navigateBack, true},
+        {"a keypad Backspace too", Qt::KeypadModifier, false, DeleteKeyAction::navigateBack, true},
+        {"Shift passes", Qt::ShiftModifier, false, DeleteKeyAction::navigateBack, false},
+        {"Alt passes", Qt::AltModifier, false, DeleteKeyAction::navigateBack, false},
+        {"Ctrl passes", Qt::ControlModifier, false, DeleteKeyAction::navigateBack, false},
+        {"a text field keeps it", Qt::NoModifier, true, DeleteKeyAction::navigateBack, false},
+        {"the Trash setting passes for now", Qt::NoModifier, false, DeleteKeyAction::trash, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings::shared().setDeleteKeyBehavior(c.action);
+        const auto window = openInner();
+        auto* field = new QLineEdit(window->commandBar());
+        if (c.typing) {
+            field->show();
+            field->setFocus();
+            ASSERT_EQ(window->focusWidget(), field);
+        }
+        PaneState& pane = *window->state().activePane();
+        if (c.taken) {
+            waitForListing(pane, [&] {
+                EXPECT_TRUE(
+                    WindowShortcuts::keyPressed(window.get(), Qt::Key_Backspace, c.modifiers));
+            });
+        } else {
+            EXPECT_FALSE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Backspace, c.modifiers));
+        }
+        EXPECT_EQ(shown(*window), c.taken ? "a" : "inner");
+        settle();
+    }
+}
+
+TEST_F(WindowShortcutsTest, CtrlWClosesTheSelectedTabWhileThereAreOthers)
+{
+    const auto window = openInner();
+    WindowState& state = window->state();
+    EXPECT_FALSE(WindowShortcuts::keyPressed(window.get(), Qt::Key_W, Qt::ControlModifier));
+    EXPECT_EQ(state.tabs().size(), 1);
+    EXPECT_TRUE(window->isVisible());
+
+    state.newTab(path("a"));
+    waitListed(*state.activePane());
+    for (const Qt::KeyboardModifiers others :
+         {Qt::ControlModifier | Qt::ShiftModifier, Qt::ControlModifier | Qt::AltModifier,
+          Qt::KeyboardModifiers(Qt::NoModifier)}) {
+        EXPECT_FALSE(WindowShortcuts::keyPressed(window.get(), Qt::Key_W, others));
+        EXPECT_EQ(state.tabs().size(), 2);
+    }
+    EXPECT_TRUE(WindowShortcuts::keyPressed(window.get(), Qt::Key_W, Qt::ControlModifier));
+    EXPECT_EQ(tabFolders(state), QStringList({"inner"}));
+}
+
+TEST_F(WindowShortcutsTest, CtrlZUndoesAndRedoesOutsideTextFields)
+{
+    const auto window = openInner();
+    EXPECT_TRUE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_TRUE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Z,
+                                            Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_FALSE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Z,
+                                             Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_FALSE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Z, Qt::NoModifier));
+    auto* field = new QLineEdit(window->commandBar());
+    field->show();
+    field->setFocus();
+    EXPECT_FALSE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Z, Qt::ControlModifier));
+    settle();
+}
+
+TEST_F(WindowShortcutsTest, SpaceShowsAndClosesThePreview)
+{
+    const auto window = openInner();
+    WindowState& state = window->state();
+    PaneState& pane = *state.activePane();
+    waitForListing(pane, [&] { pane.goBack(); });
+    pane.setSelection({path("a/note.txt")});
+    EXPECT_TRUE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Space, Qt::NoModifier));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return state.previewURL().has_value(); }));
+    EXPECT_EQ(state.previewURL(), path("a/note.txt"));
+    EXPECT_TRUE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Space, Qt::NoModifier));
+    EXPECT_FALSE(state.previewURL());
+    EXPECT_FALSE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Space, Qt::ShiftModifier));
+}
+
+TEST_F(WindowShortcutsTest, TheMouseSideButtonsMoveThroughTheHistory)
+{
+    const auto window = openInner();
+    PaneState& pane = *window->state().activePane();
+    EXPECT_FALSE(WindowShortcuts::mousePressed(window.get(), Qt::MiddleButton));
+    waitForListing(
+        pane, [&] { EXPECT_TRUE(WindowShortcuts::mousePressed(window.get(), Qt::BackButton)); });
+    EXPECT_EQ(shown(*window), "a");
+    waitForListing(
+        pane, [&] { EXPECT_TRUE(WindowShortcuts::mousePressed(window.get(), Qt::ForwardButton)); });
+    EXPECT_EQ(shown(*window), "inner");
+    // Without a history to go forward in, the button is still taken.
+    EXPECT_TRUE(WindowShortcuts::mousePressed(window.get(), Qt::ForwardButton));
+    EXPECT_EQ(shown(*window), "inner");
+}
+
+TEST_F(WindowShortcutsTest, WindowsWithoutAnExplorerStateAreLeftAlone)
+{
+    QWidget settings;
+    EXPECT_FALSE(WindowShortcuts::keyPressed(&settings, Qt::Key_Backspace, Qt::NoModifier));
+    EXPECT_FALSE(WindowShortcuts::keyPressed(&settings, Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_FALSE(WindowShortcuts::mousePressed(&settings, Qt::BackButton));
+    EXPECT_FALSE(WindowShortcuts::keyPressed(nullptr, Qt::Key_Backspace, Qt::NoModifier));
+}
+
+// Installed on the application, the shortcuts see a window's events before its widgets do.
+TEST_F(WindowShortcutsTest, TheFilterTakesEventsBeforeTheWidgets)
+{
+    const auto window = openInner();
+    WindowShortcuts shortcuts;
+    qApp->installEventFilter(&shortcuts);
+    PaneState& pane = *window->state().activePane();
+    waitForListing(pane, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(window->commandBar(), &press);
+    });
+    EXPECT_EQ(shown(*window), "a");
+    waitForListing(pane, [&] {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5),
+                          Qt::ForwardButton, Qt::ForwardButton, Qt::NoModifier);
+        QApplication::sendEvent(window->commandBar(), &press);
+    });
+    EXPECT_EQ(shown(*window), "inner");
+    // Its keys are claimed ahead of the window's own shortcuts; others are left to them.
+    QKeyEvent claimed(QEvent::ShortcutOverride, Qt::Key_Backspace, Qt::NoModifier);
+    claimed.ignore();
+    QApplication::sendEvent(window->commandBar(), &claimed);
+    EXPECT_TRUE(claimed.isAccepted());
+    QKeyEvent left(QEvent::ShortcutOverride, Qt::Key_Q, Qt::ControlModifier);
+    left.ignore();
+    QApplication::sendEvent(window->commandBar(), &left);
+    EXPECT_FALSE(left.isAccepted());
+    EXPECT_EQ(shown(*window), "inner");
+    qApp->removeEventFilter(&shortcuts);
+}
+
+} // namespace
