@@ -1,4 +1,5 @@
 #include "explorer/archive_maker.h"
+#include "explorer/panes/icon_cache.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/view_fixture.h"
 #include "explorer/views/address_row.h"
@@ -51,6 +52,16 @@ TEST(TagSwatchesTest, AtMostFourDotsAndEveryNameInTheTip)
     EXPECT_EQ(TagSwatches::width(6), TagSwatches::width(4));
     EXPECT_EQ(TagSwatches::toolTip(six), "Red, Orange, Yellow, Green, Blue, Purple");
     EXPECT_EQ(TagSwatches::accessibleText({}), "Tags: ");
+}
+
+TEST(DrawnIconTest, TheDrawnIconsAreClearAroundTheirShape)
+{
+    for (bool folder : {false, true}) {
+        const QImage picture = IconCache::fallback(folder).pixmap(64, 64).toImage();
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(picture.pixel(63, 63)), 0);
+        EXPECT_GT(qAlpha(picture.pixel(32, 40)), 0);
+    }
 }
 
 TEST(IconSizeTest, TheButtonsStepWithinBounds)

@@ -182,14 +182,15 @@ void PaneView::showContent()
     if (wantsList == (list_ != nullptr) && (list_ || grid_))
         return;
     const bool hadFocus = content() && content()->hasFocus();
-    if (list_) {
-        list_->deleteLater();
-        list_ = nullptr;
+    for (QWidget* old : {static_cast<QWidget*>(list_), static_cast<QWidget*>(grid_)}) {
+        if (!old)
+            continue;
+        body_->layout()->removeWidget(old);
+        old->hide();
+        old->deleteLater();
     }
-    if (grid_) {
-        grid_->deleteLater();
-        grid_ = nullptr;
-    }
+    list_ = nullptr;
+    grid_ = nullptr;
     if (wantsList) {
         list_ = new FileListView(pane_, state_, commands_, slowClick_, body_);
         connect(list_, &FileListView::contextMenuRequested, this,

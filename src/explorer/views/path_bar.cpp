@@ -101,6 +101,7 @@ PathBar::PathBar(PaneState& pane, int height, QWidget* parent) : QWidget(parent)
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("pathField"));
     field_->setFrame(false);
+    field_->setFocusPolicy(Qt::ClickFocus);
     field_->setPlaceholderText(tr("Address"));
     field_->setStyleSheet(QStringLiteral("background: transparent;"));
     field_->installEventFilter(this);

@@ -26,6 +26,7 @@ SearchField::SearchField(PaneState& pane, int height, QWidget* parent)
     glass->setPixmap(ViewSymbols::icon(QStringLiteral("magnifyingglass"), secondary).pixmap(14, 14));
     field_ = new QLineEdit(this);
     field_->setFrame(false);
+    field_->setFocusPolicy(Qt::ClickFocus);
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     field_->setStyleSheet(QStringLiteral("background: transparent;"));
     field_->installEventFilter(this);

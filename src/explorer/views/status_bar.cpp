@@ -20,8 +20,13 @@ QString itemCount(qsizetype count)
 QFrame* statusDivider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::VLine);
-    line->setFixedHeight(12);
+    line->setFixedSize(1, 12);
+    line->setAutoFillBackground(true);
+    QPalette colors = line->palette();
+    QColor color = colors.color(QPalette::WindowText);
+    color.setAlphaF(0.2f);
+    colors.setColor(QPalette::Window, color);
+    line->setPalette(colors);
     return line;
 }
 

@@ -34,6 +34,17 @@ TabContentView::~TabContentView()
         disconnect(connection);
 }
 
+void TabContentView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The keyboard starts on the active side, not on the first field of the window.
+    if (tab_)
+        QTimer::singleShot(0, this, [this] {
+            if (tab_)
+                setFocusedSide(tab_->activeSide());
+        });
+}
+
 PaneView* TabContentView::paneView(PaneSide side) const
 {
     return side == PaneSide::left ? left_.data() : right_.data();

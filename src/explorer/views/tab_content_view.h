@@ -39,6 +39,9 @@ public:
 signals:
     void contextMenuRequested(const QStringList& urls, const QPoint& globalPosition);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
     void followActiveSide();
