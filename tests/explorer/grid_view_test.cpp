@@ -16,10 +16,7 @@ namespace {
 class GridViewTest : public ViewTest {
 protected:
     GridViewTest() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(40); }
-    ~GridViewTest() override
-    {
-        QGuiApplication::styleHints()->setMouseDoubleClickInterval(400);
-    }
+    ~GridViewTest() override { QGuiApplication::styleHints()->setMouseDoubleClickInterval(400); }
 
     // A window on a folder of `count` files "item 0"... and a grid of its pane in `mode`.
     FileGridView& openGrid(ViewMode::Value mode, int count, QSize size = {440, 500},

@@ -22,10 +22,7 @@ namespace {
 class ListViewTest : public ViewTest {
 protected:
     ListViewTest() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(40); }
-    ~ListViewTest() override
-    {
-        QGuiApplication::styleHints()->setMouseDoubleClickInterval(400);
-    }
+    ~ListViewTest() override { QGuiApplication::styleHints()->setMouseDoubleClickInterval(400); }
 
     FileListView& openList(const QString& folder, bool recorded = true)
     {
@@ -58,10 +55,11 @@ protected:
     QPoint onName(FileListView& list, const QString& name, int offset = 4) const
     {
         const QRect cell = list.visualRect(list.model()->index(row(name), 0));
-        return QPoint(cell.left() + int(FileListView::nameTextStart(
-                                        pane_->displayedItems()[row(name)], false)) +
-                          offset,
-                      cell.center().y());
+        return QPoint(
+            cell.left() +
+                int(FileListView::nameTextStart(pane_->displayedItems()[row(name)], false)) +
+                offset,
+            cell.center().y());
     }
 
     std::unique_ptr<WindowState> state_;
@@ -234,9 +232,8 @@ TEST_F(ListViewTest, RenamingInARowEditsTheNameOnDisk)
     PaneCommands::forWindow(*state_).beginRename(url("report.txt"));
     InlineRenameField* field = list.renameField();
     ASSERT_NE(field, nullptr);
-    EXPECT_TRUE(testing_support::waitUntil([&] {
-        return QApplication::focusWidget() == field && field->selectedText() == "report";
-    }));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return QApplication::focusWidget() == field && field->selectedText() == "report"; }));
     for (const QChar character : QStringLiteral("summary"))
         press(0, Qt::NoModifier, QString(character));
     EXPECT_EQ(field->text(), "summary.txt");
@@ -293,9 +290,9 @@ TEST_F(ListViewTest, AHundredThousandRowsScrollWithoutAWidgetPerRow)
         grid.viewport()->repaint();
     }
     EXPECT_EQ(grid.findChildren<QWidget*>().size(), gridWidgets);
-    EXPECT_EQ(grid.cellAt(grid.cellRect(99999).center() -
-                          QPoint(0, grid.verticalScrollBar()->value())),
-              99999);
+    EXPECT_EQ(
+        grid.cellAt(grid.cellRect(99999).center() - QPoint(0, grid.verticalScrollBar()->value())),
+        99999);
 }
 
 } // namespace

@@ -37,8 +37,8 @@ TEST(HoverButtonTest, TheFillFollowsPressHoverAndEnabled)
     const struct {
         bool pressed, hovered, enabled;
         qreal opacity;
-    } cases[] = {{true, false, true, 0.14},  {true, true, true, 0.14}, {false, true, true, 0.07},
-                 {false, true, false, 0.0},  {false, false, true, 0.0}, {true, false, false, 0.14}};
+    } cases[] = {{true, false, true, 0.14}, {true, true, true, 0.14},  {false, true, true, 0.07},
+                 {false, true, false, 0.0}, {false, false, true, 0.0}, {true, false, false, 0.14}};
     for (const auto& c : cases)
         EXPECT_EQ(HoverButton::fillOpacity(c.pressed, c.hovered, c.enabled), c.opacity);
 }
@@ -194,7 +194,8 @@ TEST_F(ChromeTest, ATypedPathOpensAFolderOrShowsAFileInItsFolder)
     auto state = openWindow("typed");
     PaneState& pane = *state->activePane();
     pane.setEditingPath(true);
-    waitForListing(pane, [&] { EXPECT_TRUE(PathBar::go(pane, "  " + path("typed/folder") + "\t")); });
+    waitForListing(pane,
+                   [&] { EXPECT_TRUE(PathBar::go(pane, "  " + path("typed/folder") + "\t")); });
     EXPECT_EQ(pane.currentURL(), path("typed/folder"));
     EXPECT_FALSE(pane.isEditingPath());
     waitForListing(pane, [&] { EXPECT_TRUE(PathBar::go(pane, path("typed/folder/file.txt"))); });
@@ -227,7 +228,8 @@ TEST_F(ChromeTest, TheSubfolderMenuListsVisibleFoldersInNaturalOrder)
                           {MadeEntry::file("inside/a.txt"), MadeEntry::file(".dot/b.txt"),
                            MadeEntry::file("top.txt")}),
               "");
-    EXPECT_EQ(SubfolderMenu::list(path("zipped/box.zip")), QStringList{path("zipped/box.zip/inside")});
+    EXPECT_EQ(SubfolderMenu::list(path("zipped/box.zip")),
+              QStringList{path("zipped/box.zip/inside")});
 
     auto state = openWindow("many");
     SubfolderMenu menu(path("many"), *state->activePane());
@@ -325,8 +327,7 @@ TEST_F(ChromeTest, DraggedItemsAreFilesAndArchiveEntriesAreWrittenOutFirst)
     std::optional<QStringList> real;
     FileItem plain;
     plain.url = path("drag/a b.txt");
-    FileDrag::prepare({plain}, *state, pane,
-                      [&](const QStringList& ready) { real = ready; });
+    FileDrag::prepare({plain}, *state, pane, [&](const QStringList& ready) { real = ready; });
     EXPECT_EQ(real, QStringList{path("drag/a b.txt")});
 }
 

@@ -52,14 +52,20 @@ TEST_F(PaneKeyboardTest, KeysCallTheWindowsCommands)
         {"return opens the selection", Qt::Key_Return, Qt::NoModifier, true, {"open a.txt,b.txt"}},
         {"ctrl-return opens", Qt::Key_Return, Qt::ControlModifier, true, {"open a.txt,b.txt"}},
         {"alt-return shows properties", Qt::Key_Return, Qt::AltModifier, true, {"properties"}},
-        {"alt-shift-return opens", Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier, true,
+        {"alt-shift-return opens",
+         Qt::Key_Return,
+         Qt::AltModifier | Qt::ShiftModifier,
+         true,
          {"open a.txt,b.txt"}},
         {"tab in one pane is not taken", Qt::Key_Tab, Qt::NoModifier, false, {}},
         {"backspace trashes when asked", Qt::Key_Backspace, Qt::NoModifier, true, {"trash"}},
         {"shift-backspace is not taken", Qt::Key_Backspace, Qt::ShiftModifier, false, {}},
         {"delete trashes", Qt::Key_Delete, Qt::NoModifier, true, {"trash"}},
         {"shift-delete asks", Qt::Key_Delete, Qt::ShiftModifier, true, {"delete"}},
-        {"ctrl-shift-delete asks", Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier, true,
+        {"ctrl-shift-delete asks",
+         Qt::Key_Delete,
+         Qt::ShiftModifier | Qt::ControlModifier,
+         true,
          {"delete"}},
         {"down is never taken", Qt::Key_Down, Qt::NoModifier, false, {}},
         {"a letter is not taken", Qt::Key_A, Qt::NoModifier, false, {}},
@@ -77,9 +83,9 @@ TEST_F(PaneKeyboardTest, AnOpenInlineRenameTakesEveryKey)
     pane_->setSelection({url("a.txt")});
     state_->setRenameInline(true);
     state_->setRenameTarget(url("a.txt"));
-    for (int pressed : {int(Qt::Key_Space), int(Qt::Key_Return), int(Qt::Key_Tab),
-                        int(Qt::Key_Backspace), int(Qt::Key_Delete), int(Qt::Key_Left),
-                        int(Qt::Key_Right)}) {
+    for (int pressed :
+         {int(Qt::Key_Space), int(Qt::Key_Return), int(Qt::Key_Tab), int(Qt::Key_Backspace),
+          int(Qt::Key_Delete), int(Qt::Key_Left), int(Qt::Key_Right)}) {
         SCOPED_TRACE(pressed);
         EXPECT_FALSE(key(pressed));
     }

@@ -45,8 +45,8 @@ void prepare(const QList<FileItem>& items, WindowState& state,
     QStringList paths;
     for (const FileItem& item : items)
         paths.append(item.url);
-    const bool virtualItems =
-        std::any_of(items.begin(), items.end(), [](const FileItem& item) { return item.isVirtual; });
+    const bool virtualItems = std::any_of(items.begin(), items.end(),
+                                          [](const FileItem& item) { return item.isVirtual; });
     if (!virtualItems) {
         ready(paths);
         return;

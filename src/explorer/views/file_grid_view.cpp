@@ -64,8 +64,8 @@ QStringList wrapped(const QString& text, const QFont& font, qreal width, int lin
             break;
         line.setLineWidth(width);
         if (result.size() == lines - 1) {
-            result.append(QFontMetricsF(font).elidedText(text.mid(consumed), Qt::ElideMiddle,
-                                                         width));
+            result.append(
+                QFontMetricsF(font).elidedText(text.mid(consumed), Qt::ElideMiddle, width));
             consumed = text.size();
             break;
         }
@@ -79,7 +79,7 @@ QStringList wrapped(const QString& text, const QFont& font, qreal width, int lin
 QString typeText(const FileItem& item)
 {
     return item.isDirectory && !item.isPackage
-               ? QCoreApplication::translate("FileGridView", "File folder")
+               ? QStringLiteral("File folder") // shown as it stands in every language
                : item.kind;
 }
 
@@ -148,8 +148,7 @@ FileGridView::FileGridView(std::shared_ptr<PaneState> pane, WindowState& state,
             QOverload<>::of(&QWidget::update));
     connect(&CutItems::shared(), &CutItems::urlsChanged, viewport(),
             QOverload<>::of(&QWidget::update));
-    connect(&ViewSettings::shared(), &ViewSettings::iconSizeChanged, this,
-            &FileGridView::relayout);
+    connect(&ViewSettings::shared(), &ViewSettings::iconSizeChanged, this, &FileGridView::relayout);
     connect(&ViewSettings::shared(), &ViewSettings::windowsFolderIconsChanged, viewport(),
             QOverload<>::of(&QWidget::update));
     connect(&state_, &WindowState::renameTargetChanged, this, &FileGridView::updateRenameField);
@@ -204,8 +203,8 @@ QRect FileGridView::cellRect(int index) const
 
 int FileGridView::cellAt(const QPoint& viewportPoint) const
 {
-    const QPoint point = viewportPoint + QPoint(horizontalScrollBar()->value(),
-                                                verticalScrollBar()->value());
+    const QPoint point =
+        viewportPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const qsizetype count = pane_->displayedItems().size();
     if (count == 0)
         return -1;
@@ -221,8 +220,8 @@ int FileGridView::cellAt(const QPoint& viewportPoint) const
     } else {
         const Layout grid = currentLayout();
         const int row = (point.y() - gridPadding) / (height + cellSpacing);
-        const int column = std::min(grid.columns - 1, (point.x() - gridPadding) /
-                                                          (int(grid.tile) + cellSpacing));
+        const int column =
+            std::min(grid.columns - 1, (point.x() - gridPadding) / (int(grid.tile) + cellSpacing));
         guess = row * grid.columns + column;
     }
     if (point.x() < gridPadding || point.y() < gridPadding || guess < 0 || guess >= count)
@@ -349,11 +348,11 @@ void FileGridView::paintCell(QPainter& painter, int index, const QRect& cell)
         if (!renaming)
             painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
         if (tags > 0)
-            TagSwatches::paint(painter,
-                               QPointF(cell.left() + 26 +
-                                           QFontMetricsF(font()).horizontalAdvance(name) + 6,
-                                       cell.center().y()),
-                               item.tags, colors.color(QPalette::Base));
+            TagSwatches::paint(
+                painter,
+                QPointF(cell.left() + 26 + QFontMetricsF(font()).horizontalAdvance(name) + 6,
+                        cell.center().y()),
+                item.tags, colors.color(QPalette::Base));
         break;
     }
     case ViewMode::tiles: {
@@ -377,9 +376,8 @@ void FileGridView::paintCell(QPainter& painter, int index, const QRect& cell)
         painter.setPen(gridSecondary(colors));
         for (const QString& text : captions) {
             y += 2;
-            painter.drawText(
-                QRectF(left, y, room, captionLine), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetricsF(caption).elidedText(text, Qt::ElideRight, room));
+            painter.drawText(QRectF(left, y, room, captionLine), Qt::AlignLeft | Qt::AlignVCenter,
+                             QFontMetricsF(caption).elidedText(text, Qt::ElideRight, room));
             y += captionLine;
         }
         break;
@@ -393,17 +391,15 @@ void FileGridView::paintCell(QPainter& painter, int index, const QRect& cell)
         const bool showSize = sizeText != QStringLiteral("–");
         const QString size = tr("Size: ") + sizeText;
         const QFontMetricsF captionMetrics(caption);
-        const qreal rightWidth =
-            std::max(captionMetrics.horizontalAdvance(modified),
-                     showSize ? captionMetrics.horizontalAdvance(size) : 0.0);
+        const qreal rightWidth = std::max(captionMetrics.horizontalAdvance(modified),
+                                          showSize ? captionMetrics.horizontalAdvance(size) : 0.0);
         const qreal room = std::max<qreal>(40, row.right() - 8 - rightWidth - 12 - left);
         const qreal tags = TagSwatches::width(item.tags.size());
         const QString name = QFontMetricsF(font()).elidedText(item.name, Qt::ElideMiddle,
                                                               room - (tags > 0 ? tags + 4 : 0));
         const qreal top = row.center().y() - (line + 3 + captionLine) / 2;
         if (!renaming)
-            painter.drawText(QRectF(left, top, room, line), Qt::AlignLeft | Qt::AlignVCenter,
-                             name);
+            painter.drawText(QRectF(left, top, room, line), Qt::AlignLeft | Qt::AlignVCenter, name);
         if (tags > 0)
             TagSwatches::paint(
                 painter,
@@ -637,13 +633,13 @@ void FileGridView::mouseDoubleClickEvent(QMouseEvent* event)
         commands_.open({pane_->displayedItems()[index].url}, pane_);
 }
 
-void FileGridView::leaveEvent(QEvent* event)
+bool FileGridView::viewportEvent(QEvent* event)
 {
-    if (hover_ != -1) {
+    if (event->type() == QEvent::Leave && hover_ != -1) {
         hover_ = -1;
         viewport()->update();
     }
-    QAbstractScrollArea::leaveEvent(event);
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void FileGridView::keyPressEvent(QKeyEvent* event)
@@ -703,8 +699,8 @@ InlineRenameField* FileGridView::renameField() const
 void FileGridView::updateRenameField()
 {
     const std::optional<QString>& target = state_.renameTarget();
-    const bool open = target && PaneCommands::isRenamingInline(state_, *target, *pane_) &&
-                      rowOf(*target) >= 0;
+    const bool open =
+        target && PaneCommands::isRenamingInline(state_, *target, *pane_) && rowOf(*target) >= 0;
     if (!open) {
         if (renameField_) {
             const bool hadFocus = renameField_->hasFocus();
@@ -739,7 +735,7 @@ void FileGridView::placeRenameField()
     const int index = rowOf(renameURL_);
     if (index < 0)
         return;
-    const QRect name = nameRect(index).translated(-horizontalScrollBar()->value(),
-                                                  -verticalScrollBar()->value());
+    const QRect name =
+        nameRect(index).translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     renameField_->setGeometry(name);
 }

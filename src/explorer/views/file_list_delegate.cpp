@@ -30,8 +30,7 @@ QColor tertiaryText(const QPalette& palette)
 
 } // namespace
 
-FileListDelegate::FileListDelegate(const PaneState& pane, const WindowState& state,
-                                   QObject* parent)
+FileListDelegate::FileListDelegate(const PaneState& pane, const WindowState& state, QObject* parent)
     : QStyledItemDelegate(parent), pane_(pane), state_(state)
 {}
 
@@ -42,8 +41,7 @@ qreal FileListDelegate::opacity(bool isCut, bool isHidden)
     return isHidden ? 0.55 : 1.0;
 }
 
-QSize FileListDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const
+QSize FileListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(FileListView::rowHeight);
@@ -78,10 +76,9 @@ void FileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setFont(font);
         painter->setPen(secondaryText(option.palette));
         const QRect box = option.rect.adjusted(6, 0, -6, 0);
-        const Qt::Alignment alignment =
-            column == FileColumn::size || column == FileColumn::duration
-                ? Qt::AlignRight | Qt::AlignVCenter
-                : Qt::AlignLeft | Qt::AlignVCenter;
+        const Qt::Alignment alignment = column == FileColumn::size || column == FileColumn::duration
+                                            ? Qt::AlignRight | Qt::AlignVCenter
+                                            : Qt::AlignLeft | Qt::AlignVCenter;
         painter->drawText(box, int(alignment),
                           QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
     }
@@ -123,8 +120,9 @@ void FileListDelegate::paintName(QPainter& painter, const QStyleOptionViewItem& 
     QString parentText;
     if (recursive)
         parentText = QFileInfo(item.url).path();
-    const qreal nameWidth = std::min(metrics.horizontalAdvance(item.name),
-                                     std::max<qreal>(0, room - (tagsWidth > 0 ? tagsWidth + 4 : 0)));
+    const qreal nameWidth =
+        std::min(metrics.horizontalAdvance(item.name),
+                 std::max<qreal>(0, room - (tagsWidth > 0 ? tagsWidth + 4 : 0)));
     painter.setFont(option.font);
     painter.setPen(option.palette.color(QPalette::Text));
     painter.drawText(QRectF(x, cell.top(), nameWidth + 1, cell.height()),

@@ -48,6 +48,7 @@ FileListView::FileListView(std::shared_ptr<PaneState> pane, WindowState& state,
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragDropMode(QAbstractItemView::DragOnly);
     setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     setIndentation(0);
     setTextElideMode(Qt::ElideMiddle);
@@ -77,9 +78,9 @@ FileListView::FileListView(std::shared_ptr<PaneState> pane, WindowState& state,
             action->setChecked(columnShown(column, *pane_));
             connect(action, &QAction::toggled, this, [column](bool shown) {
                 AppSettings::shared().setColumnVisibility(
-                    PaneItemModel::identifier(column),
-                    shown ? AppSettings::ColumnVisibility::visible
-                          : AppSettings::ColumnVisibility::hidden);
+                    PaneItemModel::identifier(column), shown
+                                                           ? AppSettings::ColumnVisibility::visible
+                                                           : AppSettings::ColumnVisibility::hidden);
             });
         }
         menu.exec(header()->mapToGlobal(at));
@@ -207,8 +208,8 @@ void FileListView::selectionFromPane()
     if (start >= 0)
         selection.select(model_->index(start, 0), model_->index(last, lastColumn));
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    if (last >= 0 && (!currentIndex().isValid() || !selected.contains(
-                                                       items.value(currentIndex().row()).url)))
+    if (last >= 0 &&
+        (!currentIndex().isValid() || !selected.contains(items.value(currentIndex().row()).url)))
         selectionModel()->setCurrentIndex(model_->index(last, 0), QItemSelectionModel::NoUpdate);
     syncing_ = false;
     viewport()->update();
@@ -234,9 +235,8 @@ void FileListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option
                            const QModelIndex& index) const
 {
     const int row = index.row();
-    const bool isSelected =
-        row < pane_->displayedItems().size() &&
-        pane_->selection().contains(pane_->displayedItems()[row].url);
+    const bool isSelected = row < pane_->displayedItems().size() &&
+                            pane_->selection().contains(pane_->displayedItems()[row].url);
     const QRectF box = QRectF(option.rect).adjusted(4, 0, -4, 0);
     ExplorerHighlight::paint(*painter, box, isSelected, row == hoverRow_, palette());
     QTreeView::drawRow(painter, option, index);
@@ -276,9 +276,9 @@ void FileListView::mousePressEvent(QMouseEvent* event)
         }
     }
     // What a name click needs is read before the click changes the selection.
-    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier |
-                                                             Qt::ControlModifier |
-                                                             Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers held =
+        event->modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool nameClick = row >= 0 && event->button() == Qt::LeftButton && held == 0 &&
                            hasFocus() && window()->isActiveWindow() &&
                            index.column() == firstVisibleColumn() &&
@@ -324,13 +324,13 @@ void FileListView::mouseMoveEvent(QMouseEvent* event)
     QTreeView::mouseMoveEvent(event);
 }
 
-void FileListView::leaveEvent(QEvent* event)
+bool FileListView::viewportEvent(QEvent* event)
 {
-    if (hoverRow_ != -1) {
+    if (event->type() == QEvent::Leave && hoverRow_ != -1) {
         hoverRow_ = -1;
         viewport()->update();
     }
-    QTreeView::leaveEvent(event);
+    return QTreeView::viewportEvent(event);
 }
 
 void FileListView::keyPressEvent(QKeyEvent* event)

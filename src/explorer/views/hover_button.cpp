@@ -50,8 +50,8 @@ void HoverButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor primary = palette().color(QPalette::WindowText);
-    const qreal opacity = fillOpacity(isDown() || (isCheckable() && isChecked()), hovered_,
-                                      isEnabled());
+    const qreal opacity =
+        fillOpacity(isDown() || (isCheckable() && isChecked()), hovered_, isEnabled());
     if (opacity > 0) {
         QColor fill = primary;
         fill.setAlphaF(float(opacity));

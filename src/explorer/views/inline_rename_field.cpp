@@ -47,11 +47,10 @@ void InlineRenameField::keyPressEvent(QKeyEvent* event)
 void InlineRenameField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    const bool isFolder = state_ && state_->renameTarget() &&
-                          QFileInfo(*state_->renameTarget()).isDir();
-    QTimer::singleShot(0, this, [this, isFolder] {
-        setSelection(0, baseNameLength(text(), isFolder));
-    });
+    const bool isFolder =
+        state_ && state_->renameTarget() && QFileInfo(*state_->renameTarget()).isDir();
+    QTimer::singleShot(0, this,
+                       [this, isFolder] { setSelection(0, baseNameLength(text(), isFolder)); });
 }
 
 void InlineRenameField::focusOutEvent(QFocusEvent* event)

@@ -87,6 +87,5 @@ PaneCommands PaneCommands::forWindow(WindowState& window)
 bool PaneCommands::isRenamingInline(const WindowState& state, const QString& url,
                                     const PaneState& pane)
 {
-    return state.renameInline() && state.renameTarget() == url &&
-           state.activePane().get() == &pane;
+    return state.renameInline() && state.renameTarget() == url && state.activePane().get() == &pane;
 }

@@ -193,12 +193,10 @@ void PaneView::showContent()
     grid_ = nullptr;
     if (wantsList) {
         list_ = new FileListView(pane_, state_, commands_, slowClick_, body_);
-        connect(list_, &FileListView::contextMenuRequested, this,
-                &PaneView::contextMenuRequested);
+        connect(list_, &FileListView::contextMenuRequested, this, &PaneView::contextMenuRequested);
     } else {
         grid_ = new FileGridView(pane_, state_, commands_, slowClick_, body_);
-        connect(grid_, &FileGridView::contextMenuRequested, this,
-                &PaneView::contextMenuRequested);
+        connect(grid_, &FileGridView::contextMenuRequested, this, &PaneView::contextMenuRequested);
     }
     body_->layout()->addWidget(content());
     content()->show();
@@ -217,9 +215,8 @@ void PaneView::updateOverlay()
     QColor tertiary = palette().color(QPalette::WindowText);
     tertiary.setAlphaF(0.45f);
     QPalette faint = overlayText_->palette();
-    faint.setColor(QPalette::WindowText, overlay_ == Overlay::error
-                                             ? palette().color(QPalette::WindowText)
-                                             : tertiary);
+    faint.setColor(QPalette::WindowText,
+                   overlay_ == Overlay::error ? palette().color(QPalette::WindowText) : tertiary);
     overlayText_->setPalette(faint);
     switch (overlay_) {
     case Overlay::none:

@@ -179,9 +179,11 @@ int PathBar::visibleCount(const QStringList& crumbs, qreal width, const QFontMet
 bool PathBar::go(PaneState& pane, const QString& text)
 {
     QString typed = text;
-    while (!typed.isEmpty() && (typed.front() == QLatin1Char(' ') || typed.front() == QLatin1Char('\t')))
+    while (!typed.isEmpty() &&
+           (typed.front() == QLatin1Char(' ') || typed.front() == QLatin1Char('\t')))
         typed.remove(0, 1);
-    while (!typed.isEmpty() && (typed.back() == QLatin1Char(' ') || typed.back() == QLatin1Char('\t')))
+    while (!typed.isEmpty() &&
+           (typed.back() == QLatin1Char(' ') || typed.back() == QLatin1Char('\t')))
         typed.chop(1);
     if (typed == QLatin1String("~"))
         typed = QDir::homePath();

@@ -23,7 +23,8 @@ SearchField::SearchField(PaneState& pane, int height, QWidget* parent)
     auto* glass = new QLabel(this);
     QColor secondary = palette().color(QPalette::WindowText);
     secondary.setAlphaF(0.6f);
-    glass->setPixmap(ViewSymbols::icon(QStringLiteral("magnifyingglass"), secondary).pixmap(14, 14));
+    glass->setPixmap(
+        ViewSymbols::icon(QStringLiteral("magnifyingglass"), secondary).pixmap(14, 14));
     field_ = new QLineEdit(this);
     field_->setFrame(false);
     field_->setFocusPolicy(Qt::ClickFocus);

@@ -8,8 +8,7 @@
 #include <QStyleHints>
 
 SlowClickRename::SlowClickRename(WindowState& state,
-                                 std::function<void(const QString&)> beginRename,
-                                 QObject* parent)
+                                 std::function<void(const QString&)> beginRename, QObject* parent)
     : QObject(parent), state_(&state), beginRename_(std::move(beginRename))
 {
     timer_.setSingleShot(true);

@@ -14,7 +14,8 @@ namespace {
 
 QString itemCount(qsizetype count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
+    return QString::number(count) +
+           (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
 }
 
 QFrame* statusDivider(QWidget* parent)

@@ -71,13 +71,12 @@ void TabContentView::rebuild()
         auto* view = new PaneView(
             pane, state_, commands_, dual, [this, other] { setFocusedSide(other); }, splitter_);
         splitter_->addWidget(view);
-        connect(view, &PaneView::contextMenuRequested, this,
-                &TabContentView::contextMenuRequested);
-        paneConnections_.append(connect(pane.get(), &PaneState::selectionChanged, this,
-                                        [this, side] {
-                                            if (tab_ && tab_->activeSide() != side)
-                                                tab_->setActiveSide(side);
-                                        }));
+        connect(view, &PaneView::contextMenuRequested, this, &TabContentView::contextMenuRequested);
+        paneConnections_.append(
+            connect(pane.get(), &PaneState::selectionChanged, this, [this, side] {
+                if (tab_ && tab_->activeSide() != side)
+                    tab_->setActiveSide(side);
+            }));
         return view;
     };
     left_ = make(tab_->left(), PaneSide::left);
