@@ -3,6 +3,7 @@
 #include "explorer/panes/pane_state.h"
 #include "explorer/view_fixture.h"
 #include "explorer/views/address_row.h"
+#include "explorer/views/explorer_highlight.h"
 #include "explorer/views/file_drag.h"
 #include "explorer/views/hover_button.h"
 #include "explorer/views/icon_size_slider.h"
@@ -41,6 +42,20 @@ TEST(HoverButtonTest, TheFillFollowsPressHoverAndEnabled)
                  {false, true, false, 0.0}, {false, false, true, 0.0}, {true, false, false, 0.14}};
     for (const auto& c : cases)
         EXPECT_EQ(HoverButton::fillOpacity(c.pressed, c.hovered, c.enabled), c.opacity);
+}
+
+TEST(ExplorerHighlightTest, LightAndDarkLooksFollowThePalette)
+{
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(240, 240, 240));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    EXPECT_EQ(ExplorerHighlight::hover(light), QColor(0xE5, 0xF3, 0xFF));
+    EXPECT_EQ(ExplorerHighlight::selected(light), QColor(0xCC, 0xE8, 0xFF));
+    EXPECT_EQ(ExplorerHighlight::border(light), QColor::fromRgbF(0.1f, 0.1f, 0.1f));
+    EXPECT_EQ(ExplorerHighlight::hover(dark), QColor::fromRgbF(1, 1, 1, 0.08f));
+    EXPECT_EQ(ExplorerHighlight::selected(dark), QColor::fromRgbF(0.27f, 0.39f, 0.52f));
+    EXPECT_EQ(ExplorerHighlight::border(dark), QColor::fromRgbF(0.85f, 0.85f, 0.85f));
 }
 
 TEST(TagSwatchesTest, AtMostFourDotsAndEveryNameInTheTip)

@@ -56,6 +56,27 @@ TEST_F(ViewPicturesTest, EveryViewModeDrawsTheFolder)
         if (!keep.isEmpty())
             picture.save(QDir(keep).filePath(ViewMode::rawValue(mode) + ".png"));
     }
+    // The Details tree with a folder open, then search results with their folders.
+    pane->setViewMode(ViewMode::list);
+    for (const FileItem& item : pane->displayedItems()) {
+        if (item.name == "Pictures")
+            pane->setExpanded(item, true);
+    }
+    EXPECT_TRUE(testing_support::waitUntil([&] { return pane->displayedItems().size() == 9; }));
+    QApplication::processEvents();
+    const QImage tree = window.grab().toImage();
+    if (!keep.isEmpty())
+        tree.save(QDir(keep).filePath("listTree.png"));
+    pane->setRecursiveSearch(true);
+    waitForListing(*pane, [&] { pane->setFilterText("beach"); });
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !pane->isSearching(); }));
+    ASSERT_EQ(pane->displayedItems().size(), 1);
+    QApplication::processEvents();
+    const QImage found = window.grab().toImage();
+    if (!keep.isEmpty())
+        found.save(QDir(keep).filePath("listSearch.png"));
+    pane->setFilterText("");
+
     // The two-pane tab with its compact address rows.
     state->currentTab().toggleDualPane();
     auto tab = std::make_unique<TabContentView>(state->currentTab(), *state);

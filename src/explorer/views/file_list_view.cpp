@@ -53,7 +53,9 @@ FileListView::FileListView(std::shared_ptr<PaneState> pane, WindowState& state,
     setIndentation(0);
     setTextElideMode(Qt::ElideMiddle);
     QPalette colors = palette();
-    colors.setBrush(QPalette::Highlight, Qt::transparent);
+    // The style blends its own selection from this colour; made the same as ours, it adds
+    // nothing (a clear one would darken).
+    colors.setColor(QPalette::Highlight, ExplorerHighlight::selected(colors));
     colors.setColor(QPalette::HighlightedText, colors.color(QPalette::Text));
     setPalette(colors);
 
