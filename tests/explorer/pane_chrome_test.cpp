@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -312,6 +313,45 @@ TEST_F(ChromeTest, ThePaneDrawsItsStateOverTheRows)
     pane.setViewMode(ViewMode::tiles);
     EXPECT_NE(view.gridView(), nullptr);
     EXPECT_EQ(view.listView(), nullptr);
+}
+
+TEST_F(ChromeTest, FilesDroppedOnAPaneOrACrumbGoIntoItsFolder)
+{
+    makeFile("from/a.txt", "a");
+    makeFile("from/b.txt", "b");
+    makeFolder("top/dest");
+    auto state = openWindow("top/dest");
+    CommandLog log;
+    auto made =
+        std::make_unique<PaneView>(state->activePane(), *state, recording(log), true, [] {});
+    PaneView& view = *made;
+    host(std::move(made), *state, {900, 400});
+    const auto drop = [](QWidget* target, const QString& file) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        EXPECT_TRUE(event.isAccepted());
+    };
+    drop(&view, path("from/a.txt"));
+    waitForTransfers();
+    EXPECT_EQ(entries("top/dest"), QStringList{"a.txt"});
+
+    QWidget* topCrumb = nullptr;
+    for (auto* crumb : view.addressRow()->findChildren<QAbstractButton*>("crumb")) {
+        if (crumb->text() == "top")
+            topCrumb = crumb;
+    }
+    ASSERT_NE(topCrumb, nullptr);
+    drop(topCrumb, path("from/b.txt"));
+    waitForTransfers();
+    EXPECT_EQ(entries("top"), (QStringList{"b.txt", "dest"}));
+    EXPECT_TRUE(entries("from").isEmpty());
 }
 
 TEST_F(ChromeTest, DraggedItemsAreFilesAndArchiveEntriesAreWrittenOutFirst)
