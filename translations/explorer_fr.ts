@@ -465,4 +465,190 @@
         <translation>Panier de fichiers</translation>
     </message>
 </context>
+<context>
+    <name>AddressRow</name>
+    <message>
+        <source>Back (Alt+Left)</source>
+        <translation>Précédent (Alt+Gauche)</translation>
+    </message>
+    <message>
+        <source>Forward (Alt+Right)</source>
+        <translation>Suivant (Alt+Droite)</translation>
+    </message>
+    <message>
+        <source>Up to parent folder (Alt+Up)</source>
+        <translation>Dossier parent (Alt+Haut)</translation>
+    </message>
+    <message>
+        <source>Refresh (F5)</source>
+        <translation>Actualiser (F5)</translation>
+    </message>
+</context>
+<context>
+    <name>FileGridView</name>
+    <message>
+        <source>Date modified: </source>
+        <translation>Date de modification : </translation>
+    </message>
+    <message>
+        <source>Size: </source>
+        <translation>Taille : </translation>
+    </message>
+</context>
+<context>
+    <name>FileListView</name>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Date de modification</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Dimensions</source>
+        <translation>Dimensions</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Durée</translation>
+    </message>
+    <message>
+        <source>Date Taken</source>
+        <translation>Date de prise de vue</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>Available on this Mac</source>
+        <translation>Disponible sur ce Mac</translation>
+    </message>
+    <message>
+        <source>Available online only</source>
+        <translation>Disponible en ligne uniquement</translation>
+    </message>
+    <message>
+        <source>Syncing</source>
+        <translation>Synchronisation</translation>
+    </message>
+    <message>
+        <source>Not synced</source>
+        <translation>Non synchronisé</translation>
+    </message>
+</context>
+<context>
+    <name>IconSizeSlider</name>
+    <message>
+        <source>Smaller icons (Ctrl+-)</source>
+        <translation>Icônes plus petites (Ctrl+-)</translation>
+    </message>
+    <message>
+        <source>Bigger icons (Ctrl++)</source>
+        <translation>Icônes plus grandes (Ctrl++)</translation>
+    </message>
+    <message>
+        <source>Icon size: %1 px</source>
+        <translation>Taille des icônes : %1 px</translation>
+    </message>
+</context>
+<context>
+    <name>PaneView</name>
+    <message>
+        <source>Access denied</source>
+        <translation>Accès refusé</translation>
+    </message>
+    <message>
+        <source>Searching…</source>
+        <translation>Recherche…</translation>
+    </message>
+    <message>
+        <source>No Results for “%1”</source>
+        <translation>Aucun résultat pour « %1 »</translation>
+    </message>
+    <message>
+        <source>Check the spelling or try a new search.</source>
+        <translation>Vérifiez l’orthographe ou lancez une nouvelle recherche.</translation>
+    </message>
+    <message>
+        <source>This folder is empty.</source>
+        <translation>Ce dossier est vide.</translation>
+    </message>
+</context>
+<context>
+    <name>PathBar</name>
+    <message>
+        <source>Click an empty area (or press Ctrl+L) to type a path</source>
+        <translation>Cliquez sur une zone vide (ou appuyez sur Ctrl+L) pour saisir un chemin</translation>
+    </message>
+    <message>
+        <source>Recents</source>
+        <translation>Récents</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+</context>
+<context>
+    <name>SearchField</name>
+    <message>
+        <source>Include subfolders (use * and ? as wildcards)</source>
+        <translation>Inclure les sous-dossiers (* et ? comme jokers)</translation>
+    </message>
+    <message>
+        <source>Search inside files too, in all subfolders</source>
+        <translation>Chercher aussi dans le contenu des fichiers, dans tous les sous-dossiers</translation>
+    </message>
+    <message>
+        <source>Search file contents</source>
+        <translation>Chercher dans le contenu des fichiers</translation>
+    </message>
+    <message>
+        <source>Search Recents</source>
+        <translation>Rechercher dans Récents</translation>
+    </message>
+    <message>
+        <source>Search names and contents</source>
+        <translation>Rechercher noms et contenus</translation>
+    </message>
+    <message>
+        <source>Search %1</source>
+        <translation>Rechercher dans %1</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBar</name>
+    <message>
+        <source>%1 free</source>
+        <translation>%1 disponibles</translation>
+    </message>
+</context>
+<context>
+    <name>SubfolderMenu</name>
+    <message>
+        <source>No subfolders</source>
+        <translation>Aucun sous-dossier</translation>
+    </message>
+</context>
+<context>
+    <name>TagSwatches</name>
+    <message>
+        <source>Tags: %1</source>
+        <translation>Tags : %1</translation>
+    </message>
+</context>
 </TS>

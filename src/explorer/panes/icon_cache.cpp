@@ -57,6 +57,16 @@ public:
         painter->restore();
     }
 
+    // A picture of its own, clear around the drawing (a plain QPixmap starts undefined).
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap picture(size);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return picture;
+    }
+
     QIconEngine* clone() const override { return new DrawnFileIconEngine(isFolder_); }
 
 private:

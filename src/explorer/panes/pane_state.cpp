@@ -567,6 +567,8 @@ void PaneState::navigate(const QString& url, bool recordHistory,
 {
     const QString target = standardized(url);
     if (target == currentURL_) {
+        if (select)
+            setPendingSelection(select);
         reload();
         return;
     }

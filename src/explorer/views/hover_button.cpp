@@ -1,0 +1,92 @@
+#include "explorer/views/hover_button.h"
+
+#include "explorer/views/view_symbols.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+HoverButton::HoverButton(const QString& symbol, qreal symbolSize, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol), symbolSize_(symbolSize)
+{
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+HoverButton::HoverButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
+{
+    setText(text);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+qreal HoverButton::fillOpacity(bool pressed, bool hovered, bool enabled)
+{
+    if (pressed)
+        return 0.14;
+    if (hovered && enabled)
+        return 0.07;
+    return 0;
+}
+
+void HoverButton::setSymbol(const QString& symbol)
+{
+    if (symbol_ == symbol)
+        return;
+    symbol_ = symbol;
+    update();
+}
+
+QSize HoverButton::sizeHint() const
+{
+    if (!symbol_.isEmpty())
+        return QSize(qRound(symbolSize_), qRound(symbolSize_));
+    const QFontMetrics metrics = fontMetrics();
+    return QSize(metrics.horizontalAdvance(text()) + 8, metrics.height() + 4);
+}
+
+void HoverButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = palette().color(QPalette::WindowText);
+    const qreal opacity =
+        fillOpacity(isDown() || (isCheckable() && isChecked()), hovered_, isEnabled());
+    if (opacity > 0) {
+        QColor fill = primary;
+        fill.setAlphaF(float(opacity));
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 5, 5);
+        painter.fillPath(shape, fill);
+    }
+    QColor label = primary;
+    if (!isEnabled()) {
+        label = palette().color(QPalette::Disabled, QPalette::WindowText);
+        label.setAlphaF(0.5f);
+    }
+    if (!symbol_.isEmpty()) {
+        const qreal side = std::min<qreal>(symbolSize_ * 0.62, std::min(width(), height()));
+        const QRectF box(QPointF(width() / 2.0 - side / 2, height() / 2.0 - side / 2),
+                         QSizeF(side, side));
+        ViewSymbols::paint(painter, box, symbol_, label);
+        return;
+    }
+    painter.setPen(label);
+    const QRect textBox = rect().adjusted(4, 2, -4, -2);
+    painter.drawText(textBox, Qt::AlignCenter,
+                     fontMetrics().elidedText(text(), Qt::ElideMiddle, textBox.width()));
+}
+
+void HoverButton::enterEvent(QEnterEvent* event)
+{
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void HoverButton::leaveEvent(QEvent* event)
+{
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}

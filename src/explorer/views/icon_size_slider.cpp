@@ -1,0 +1,56 @@
+#include "explorer/views/icon_size_slider.h"
+
+#include "explorer/views/hover_button.h"
+#include "explorer/views/view_settings.h"
+
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+
+IconSizeSlider::IconSizeSlider(QWidget* parent) : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    smaller_ = new HoverButton(QStringLiteral("photo"), 16, this);
+    smaller_->setFixedSize(16, 16);
+    smaller_->setToolTip(tr("Smaller icons (Ctrl+-)"));
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setRange(int(ViewSettings::smallestIcon), int(ViewSettings::largestIcon));
+    slider_->setFixedWidth(140);
+    bigger_ = new HoverButton(QStringLiteral("photo"), 24, this);
+    bigger_->setFixedSize(20, 20);
+    bigger_->setToolTip(tr("Bigger icons (Ctrl++)"));
+    row->addWidget(smaller_);
+    row->addWidget(slider_);
+    row->addWidget(bigger_);
+    ViewSettings& settings = ViewSettings::shared();
+    connect(smaller_, &QAbstractButton::clicked, this,
+            [] { ViewSettings::shared().setIconSize(smaller(ViewSettings::shared().iconSize())); });
+    connect(bigger_, &QAbstractButton::clicked, this,
+            [] { ViewSettings::shared().setIconSize(bigger(ViewSettings::shared().iconSize())); });
+    connect(slider_, &QSlider::valueChanged, this,
+            [](int value) { ViewSettings::shared().setIconSize(value); });
+    connect(&settings, &ViewSettings::iconSizeChanged, this, &IconSizeSlider::follow);
+    follow();
+}
+
+double IconSizeSlider::smaller(double size)
+{
+    return std::max(size - 32, ViewSettings::smallestIcon);
+}
+
+double IconSizeSlider::bigger(double size)
+{
+    return std::min(size + 32, ViewSettings::largestIcon);
+}
+
+void IconSizeSlider::follow()
+{
+    const double size = ViewSettings::shared().iconSize();
+    const QSignalBlocker blocker(slider_);
+    slider_->setValue(int(size));
+    slider_->setToolTip(tr("Icon size: %1 px").arg(int(size)));
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class PaneState;
+class QFontMetricsF;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+// Where a pane is: the folders from the top down to the one shown as clickable crumbs, each
+// followed by its subfolder menu, the leading ones folded into a "«" menu when they do not fit.
+// Files dropped on a crumb go into its folder. A click on the empty part turns the bar into a
+// field for a typed path (also when the pane asks, ⌘L); Escape or leaving the field ends it.
+class PathBar final : public QWidget {
+    Q_OBJECT
+
+public:
+    PathBar(PaneState& pane, int height, QWidget* parent = nullptr);
+
+    // The crumbs of a location: every folder from below the root down to it ("/" itself only
+    // at the root); none in Recents.
+    static QStringList crumbs(const QString& url, bool isRecents);
+    // A folder's name in the bar: "Macintosh HD" for "/", else its own name (remembered).
+    static QString displayName(const QString& url);
+    // How many trailing crumbs fit in `width` (at least one; all while unmeasured).
+    static int visibleCount(const QStringList& crumbs, qreal width, const QFontMetricsF& metrics);
+    // Goes to a typed path: a folder is shown, anything else shown selected in its folder;
+    // false (with a beep, the field left open) when nothing is there.
+    static bool go(PaneState& pane, const QString& text);
+
+    // The crumbs shown now, the folded ones, and the path field.
+    QStringList shownCrumbs() const { return shown_; }
+    QStringList foldedCrumbs() const { return folded_; }
+    QLineEdit* field() const { return field_; }
+    QToolButton* overflowButton() const { return overflow_; }
+    // The width the crumbs may take (the bar's less 64); 0 until measured.
+    qreal crumbsWidth() const { return crumbsWidth_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuild();
+    void followEditing();
+
+    QPointer<PaneState> pane_;
+    QLabel* icon_ = nullptr;
+    QWidget* crumbRow_ = nullptr;
+    QHBoxLayout* crumbLayout_ = nullptr;
+    QLabel* recents_ = nullptr;
+    QLineEdit* field_ = nullptr;
+    QToolButton* overflow_ = nullptr;
+    QStringList shown_;
+    QStringList folded_;
+    qreal crumbsWidth_ = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+class QPainter;
+class QRectF;
+
+// The small line symbols of the panes' chrome ("arrow.left", "chevron.right", "folder.fill",
+// "magnifyingglass"...), drawn with the painter so that they follow the palette and any size.
+namespace ViewSymbols {
+// Draws the symbol fitted into `rect`; false (and nothing drawn) for an unknown name.
+bool paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);
+// An icon of the symbol in `color`.
+QIcon icon(const QString& name, const QColor& color);
+} // namespace ViewSymbols
