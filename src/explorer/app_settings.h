@@ -55,6 +55,9 @@ public:
     // value is stored (the commands that change it keep it between 32 and 512).
     double iconSize() const;
     void setIconSize(double size);
+    // The range the icon size commands keep to.
+    static constexpr double smallestIconSize = 32;
+    static constexpr double largestIconSize = 512;
 
     // The folders pinned to Quick Access, as paths, in display order. Key "quickAccess"; the
     // first time it holds nothing at all it is seeded with the home folder's Desktop,

@@ -71,11 +71,12 @@ std::function<void()> WindowShortcuts::keyAction(QWidget* window, int key,
         return {};
     const QPointer<WindowState> target(state);
     const Qt::KeyboardModifiers flags = modifiers & shortcutModifiers;
-    // Backspace goes back; moving the selection to the Trash instead waits for the window's
-    // Trash command, so with that setting the key passes on for now.
-    if (key == Qt::Key_Backspace && flags == Qt::NoModifier && isFreeForKeys(window) &&
-        AppSettings::shared().deleteKeyBehavior() == DeleteKeyAction::navigateBack)
-        return [target] { target->currentTab().activePane()->goBack(); };
+    // Backspace goes back, or moves the selection to the Trash, as the settings say.
+    if (key == Qt::Key_Backspace && flags == Qt::NoModifier && isFreeForKeys(window)) {
+        if (AppSettings::shared().deleteKeyBehavior() == DeleteKeyAction::navigateBack)
+            return [target] { target->currentTab().activePane()->goBack(); };
+        return [target] { target->trashSelection(); };
+    }
     if (key == Qt::Key_Space && flags == Qt::NoModifier && isFreeForKeys(window) &&
         !qobject_cast<const QAbstractButton*>(window->focusWidget()))
         return [target] { target->quickLook(); };

@@ -1,9 +1,9 @@
+#include "explorer/app_settings.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/view_fixture.h"
 #include "explorer/views/file_grid_view.h"
 #include "explorer/views/inline_rename_field.h"
 #include "explorer/views/slow_click_rename.h"
-#include "explorer/views/view_settings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,7 +27,7 @@ protected:
         state_ = openWindow("items");
         pane_ = state_->activePane();
         pane_->setViewMode(mode);
-        ViewSettings::shared().setIconSize(72);
+        AppSettings::shared().setIconSize(72);
         slowClick_ = std::make_unique<SlowClickRename>(
             *state_, [this](const QString& url) { log_.calls.append("rename " + name(url)); });
         recorded_ = recorded;

@@ -252,9 +252,10 @@ TEST_F(ListViewTest, ARenameThatFailsLeavesTheItemAndSaysWhy)
     ASSERT_NE(list.renameField(), nullptr);
     state_->setRenameText("b.txt");
     PaneCommands::forWindow(*state_).commitRename();
+    // The rename runs off the main thread; its refusal comes back as the window's error.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return state_->errorMessage().has_value(); }));
     EXPECT_TRUE(QFile::exists(path("list/a.txt")));
     EXPECT_EQ(contents("list/b.txt"), "x");
-    EXPECT_TRUE(state_->errorMessage().has_value());
     EXPECT_FALSE(state_->renameTarget());
 }
 

@@ -14,7 +14,7 @@
 #include "explorer/views/subfolder_menu.h"
 #include "explorer/views/tab_content_view.h"
 #include "explorer/views/tag_swatches.h"
-#include "explorer/views/view_settings.h"
+#include "explorer/app_settings.h"
 #include "explorer/window/tab_state.h"
 
 #include <QApplication>

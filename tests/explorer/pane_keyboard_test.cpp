@@ -1,7 +1,7 @@
+#include "explorer/app_settings.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/view_fixture.h"
 #include "explorer/views/pane_keyboard.h"
-#include "explorer/views/view_settings.h"
 
 #include <QKeyEvent>
 
@@ -39,7 +39,7 @@ protected:
 TEST_F(PaneKeyboardTest, KeysCallTheWindowsCommands)
 {
     pane_->setSelection({url("a.txt"), url("b.txt")});
-    ViewSettings::shared().setDeleteKeyBehavior(DeleteKeyAction::trash);
+    AppSettings::shared().setDeleteKeyBehavior(DeleteKeyAction::trash);
     const struct {
         const char* name;
         int key;
@@ -101,7 +101,7 @@ TEST_F(PaneKeyboardTest, TabSwitchesPanesOfATwoPaneTab)
 
 TEST_F(PaneKeyboardTest, BackspaceAndAltArrowsMoveThroughHistory)
 {
-    ViewSettings::shared().setDeleteKeyBehavior(DeleteKeyAction::navigateBack);
+    AppSettings::shared().setDeleteKeyBehavior(DeleteKeyAction::navigateBack);
     waitForListing(*pane_, [&] { pane_->navigate(path("other")); });
     EXPECT_TRUE(key(Qt::Key_Backspace));
     EXPECT_EQ(pane_->currentURL(), path("keys"));

@@ -40,6 +40,7 @@ TEST_F(WindowShortcutsTest, BackspaceGoesBackUnlessModifiedTypingOrAskedToTrash)
         bool typing;
         DeleteKeyAction::Value action;
         bool taken;
+        bool back = taken;
     } cases[] = {
         {"Backspace goes back", Qt::NoModifier, false, DeleteKeyAction::navigateBack, true},
         {"a keypad Backspace too", Qt::KeypadModifier, false, DeleteKeyAction::navigateBack, true},
@@ -47,7 +48,8 @@ TEST_F(WindowShortcutsTest, BackspaceGoesBackUnlessModifiedTypingOrAskedToTrash)
         {"Alt passes", Qt::AltModifier, false, DeleteKeyAction::navigateBack, false},
         {"Ctrl passes", Qt::ControlModifier, false, DeleteKeyAction::navigateBack, false},
         {"a text field keeps it", Qt::NoModifier, true, DeleteKeyAction::navigateBack, false},
-        {"the Trash setting passes for now", Qt::NoModifier, false, DeleteKeyAction::trash, false},
+        {"the Trash setting trashes instead", Qt::NoModifier, false, DeleteKeyAction::trash, true,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,15 +62,16 @@ TEST_F(WindowShortcutsTest, BackspaceGoesBackUnlessModifiedTypingOrAskedToTrash)
             ASSERT_EQ(window->focusWidget(), field);
         }
         PaneState& pane = *window->state().activePane();
-        if (c.taken) {
+        if (c.taken && c.back) {
             waitForListing(pane, [&] {
                 EXPECT_TRUE(
                     WindowShortcuts::keyPressed(window.get(), Qt::Key_Backspace, c.modifiers));
             });
         } else {
-            EXPECT_FALSE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Backspace, c.modifiers));
+            EXPECT_EQ(WindowShortcuts::keyPressed(window.get(), Qt::Key_Backspace, c.modifiers),
+                      c.taken);
         }
-        EXPECT_EQ(shown(*window), c.taken ? "a" : "inner");
+        EXPECT_EQ(shown(*window), c.back ? "a" : "inner");
         settle();
     }
 }

@@ -1,5 +1,6 @@
 #include "explorer/views/file_grid_view.h"
 
+#include "explorer/app_settings.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/panes/cut_items.h"
 #include "explorer/panes/pane_state.h"
@@ -11,7 +12,6 @@
 #include "explorer/views/pane_item_model.h"
 #include "explorer/views/slow_click_rename.h"
 #include "explorer/views/tag_swatches.h"
-#include "explorer/views/view_settings.h"
 #include "explorer/window/window_state.h"
 
 #include <QApplication>
@@ -148,8 +148,8 @@ FileGridView::FileGridView(std::shared_ptr<PaneState> pane, WindowState& state,
             QOverload<>::of(&QWidget::update));
     connect(&CutItems::shared(), &CutItems::urlsChanged, viewport(),
             QOverload<>::of(&QWidget::update));
-    connect(&ViewSettings::shared(), &ViewSettings::iconSizeChanged, this, &FileGridView::relayout);
-    connect(&ViewSettings::shared(), &ViewSettings::windowsFolderIconsChanged, viewport(),
+    connect(&AppSettings::shared(), &AppSettings::iconSizeChanged, this, &FileGridView::relayout);
+    connect(&AppSettings::shared(), &AppSettings::windowsFolderIconsChanged, viewport(),
             QOverload<>::of(&QWidget::update));
     connect(&state_, &WindowState::renameTargetChanged, this, &FileGridView::updateRenameField);
     connect(&state_, &WindowState::renameInlineChanged, this, &FileGridView::updateRenameField);
@@ -161,7 +161,7 @@ FileGridView::~FileGridView() = default;
 
 FileGridView::Layout FileGridView::currentLayout() const
 {
-    return layout(pane_->viewMode(), ViewSettings::shared().iconSize(), gridWidth_);
+    return layout(pane_->viewMode(), AppSettings::shared().iconSize(), gridWidth_);
 }
 
 int FileGridView::cellHeight() const
@@ -177,7 +177,7 @@ int FileGridView::cellHeight() const
     case ViewMode::content:
         return 55;
     default:
-        return int(std::ceil(ViewSettings::shared().iconSize() + 8 + 8 + 4 + 2 * line + 4));
+        return int(std::ceil(AppSettings::shared().iconSize() + 8 + 8 + 4 + 2 * line + 4));
     }
 }
 
@@ -308,7 +308,7 @@ QRect FileGridView::nameRect(int index) const
     case ViewMode::content:
         return QRect(cell.left() + 8 + 40 + 12, cell.top() + 7, cell.width() / 2, int(line) + 4);
     default: {
-        const int iconSide = int(ViewSettings::shared().iconSize());
+        const int iconSide = int(AppSettings::shared().iconSize());
         return QRect(cell.left() + 4, cell.top() + 4 + iconSide + 8 + 4, cell.width() - 8,
                      int(line) + 4);
     }
@@ -331,7 +331,7 @@ void FileGridView::paintCell(QPainter& painter, int index, const QRect& cell)
     const qreal captionLine = QFontMetricsF(caption).lineSpacing();
     const auto icon = [&](const QRectF& box, bool thumbnail) {
         std::optional<QImage> picture;
-        if (thumbnail && ViewSettings::shared().showFolderPreviews() && item.hasVisualPreview() &&
+        if (thumbnail && AppSettings::shared().showFolderPreviews() && item.hasVisualPreview() &&
             !item.isVirtual)
             picture = thumbnails_->thumbnail(item.url, box.width(), devicePixelRatioF());
         FileIcon::paint(painter, box, item.url, isFolder, picture);
@@ -427,7 +427,7 @@ void FileGridView::paintCell(QPainter& painter, int index, const QRect& cell)
         break;
     }
     default: {
-        const qreal side = ViewSettings::shared().iconSize();
+        const qreal side = AppSettings::shared().iconSize();
         icon(QRectF(cell.center().x() - side / 2, cell.top() + 8, side, side), true);
         QFont callout = font();
         const qreal top = cell.top() + 4 + side + 8 + 4;

@@ -1,9 +1,9 @@
 #include "explorer/views/file_icon.h"
 
+#include "explorer/app_settings.h"
 #include "explorer/panes/cloud_providers.h"
 #include "explorer/panes/icon_cache.h"
 #include "explorer/panes/thumbnailer.h"
-#include "explorer/views/view_settings.h"
 #include "explorer/views/view_symbols.h"
 
 #include <QPainter>
@@ -38,7 +38,7 @@ void paint(QPainter& painter, const QRectF& rect, const QString& path, bool isFo
         logo->paint(&painter, square.toAlignedRect());
         return;
     }
-    if (isFolder && ViewSettings::shared().windowsFolderIcons()) {
+    if (isFolder && AppSettings::shared().windowsFolderIcons()) {
         const qreal margin = folderMargin(size);
         // The margin lies outside the square when there is room, else it is taken inside.
         QRectF glyph = square;

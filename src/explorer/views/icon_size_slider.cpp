@@ -1,7 +1,7 @@
 #include "explorer/views/icon_size_slider.h"
 
+#include "explorer/app_settings.h"
 #include "explorer/views/hover_button.h"
-#include "explorer/views/view_settings.h"
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -18,7 +18,7 @@ IconSizeSlider::IconSizeSlider(QWidget* parent) : QWidget(parent)
     smaller_->setFixedSize(16, 16);
     smaller_->setToolTip(tr("Smaller icons (Ctrl+-)"));
     slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setRange(int(ViewSettings::smallestIcon), int(ViewSettings::largestIcon));
+    slider_->setRange(int(AppSettings::smallestIconSize), int(AppSettings::largestIconSize));
     slider_->setFixedWidth(140);
     bigger_ = new HoverButton(QStringLiteral("photo"), 24, this);
     bigger_->setFixedSize(20, 20);
@@ -26,30 +26,30 @@ IconSizeSlider::IconSizeSlider(QWidget* parent) : QWidget(parent)
     row->addWidget(smaller_);
     row->addWidget(slider_);
     row->addWidget(bigger_);
-    ViewSettings& settings = ViewSettings::shared();
+    AppSettings& settings = AppSettings::shared();
     connect(smaller_, &QAbstractButton::clicked, this,
-            [] { ViewSettings::shared().setIconSize(smaller(ViewSettings::shared().iconSize())); });
+            [] { AppSettings::shared().setIconSize(smaller(AppSettings::shared().iconSize())); });
     connect(bigger_, &QAbstractButton::clicked, this,
-            [] { ViewSettings::shared().setIconSize(bigger(ViewSettings::shared().iconSize())); });
+            [] { AppSettings::shared().setIconSize(bigger(AppSettings::shared().iconSize())); });
     connect(slider_, &QSlider::valueChanged, this,
-            [](int value) { ViewSettings::shared().setIconSize(value); });
-    connect(&settings, &ViewSettings::iconSizeChanged, this, &IconSizeSlider::follow);
+            [](int value) { AppSettings::shared().setIconSize(value); });
+    connect(&settings, &AppSettings::iconSizeChanged, this, &IconSizeSlider::follow);
     follow();
 }
 
 double IconSizeSlider::smaller(double size)
 {
-    return std::max(size - 32, ViewSettings::smallestIcon);
+    return std::max(size - 32, AppSettings::smallestIconSize);
 }
 
 double IconSizeSlider::bigger(double size)
 {
-    return std::min(size + 32, ViewSettings::largestIcon);
+    return std::min(size + 32, AppSettings::largestIconSize);
 }
 
 void IconSizeSlider::follow()
 {
-    const double size = ViewSettings::shared().iconSize();
+    const double size = AppSettings::shared().iconSize();
     const QSignalBlocker blocker(slider_);
     slider_->setValue(int(size));
     slider_->setToolTip(tr("Icon size: %1 px").arg(int(size)));

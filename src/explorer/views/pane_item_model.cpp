@@ -5,6 +5,7 @@
 #include "explorer/views/view_symbols.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QLocale>
 
 namespace {

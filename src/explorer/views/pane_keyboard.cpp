@@ -1,7 +1,7 @@
 #include "explorer/views/pane_keyboard.h"
 
+#include "explorer/app_settings.h"
 #include "explorer/panes/pane_state.h"
-#include "explorer/views/view_settings.h"
 #include "explorer/window/window_state.h"
 
 #include <QDir>
@@ -54,7 +54,7 @@ bool PaneKeyboard::handle(const QKeyEvent& event) const
     case Qt::Key_Backspace:
         if (event.modifiers() != Qt::NoModifier)
             return false;
-        if (ViewSettings::shared().deleteKeyBehavior() == DeleteKeyAction::navigateBack)
+        if (AppSettings::shared().deleteKeyBehavior() == DeleteKeyAction::navigateBack)
             state_.activePane()->goBack();
         else
             commands_.trashSelection();
