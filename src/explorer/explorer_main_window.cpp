@@ -4,6 +4,7 @@
 #include "explorer/external_open.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/preview_window.h"
+#include "explorer/views/address_row.h"
 #include "explorer/views/tab_content_view.h"
 #include "explorer/window/window_state.h"
 
@@ -117,6 +118,9 @@ ExplorerMainWindow::ExplorerMainWindow(const std::optional<WindowSeed>& seed, QW
     connect(state_.get(), &WindowState::selectedTabIDChanged, this,
             &ExplorerMainWindow::followActivePane);
     connect(state_.get(), &WindowState::errorMessageChanged, this, &ExplorerMainWindow::showError);
+    // Properties inside an archive show in the details pane.
+    connect(state_.get(), &WindowState::showDetailsPaneRequested, this,
+            [] { AppSettings::shared().setShowDetailsPane(true); });
     connect(state_.get(), &WindowState::busyMessageChanged, this,
             [this] { busy_->setText(state_->busyMessage().value_or(QString())); });
 
@@ -164,11 +168,10 @@ void ExplorerMainWindow::buildLayout()
     titleLayout->addWidget(tabBar_, 1);
     layout->addWidget(titleBar_);
 
-    addressRow_ = new QLabel(content);
+    addressRow_ = new QWidget(content);
     addressRow_->setObjectName(QStringLiteral("addressRow"));
-    addressRow_->setTextFormat(Qt::PlainText);
-    addressRow_->setContentsMargins(10, 6, 10, 6);
-    addressRow_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* addressLayout = new QHBoxLayout(addressRow_);
+    addressLayout->setContentsMargins(6, 4, 6, 4);
     layout->addWidget(addressRow_);
     layout->addWidget(divider(content));
 
@@ -246,14 +249,25 @@ void ExplorerMainWindow::followActivePane()
     showTitle();
     showTabs();
     showTabContent();
+    showAddressRow();
     showRegions();
+}
+
+void ExplorerMainWindow::showAddressRow()
+{
+    // The row belongs to the pane it navigates: another active pane gets a row of its own.
+    PaneState* pane = state_->activePane().get();
+    if (paneAddress_ && paneAddress_->pane() == pane)
+        return;
+    delete paneAddress_;
+    paneAddress_ = new AddressRow(*pane, false, addressRow_);
+    addressRow_->layout()->addWidget(paneAddress_);
 }
 
 void ExplorerMainWindow::showTitle()
 {
     const PaneState& pane = *state_->activePane();
     setWindowTitle(pane.title());
-    addressRow_->setText(pane.isRecents() ? pane.title() : pane.currentURL());
 }
 
 void ExplorerMainWindow::showTabs()

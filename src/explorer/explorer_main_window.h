@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class AddressRow;
 class PreviewWindow;
 class QSplitter;
 class QTabBar;
@@ -78,6 +79,7 @@ private:
     void showTitle();
     void showTabs();
     void showTabContent();
+    void showAddressRow();
     void showRegions();
     void showAccent();
     void showError();
@@ -86,7 +88,8 @@ private:
     std::unique_ptr<WindowState> state_;
     QWidget* titleBar_ = nullptr;
     QTabBar* tabBar_ = nullptr;
-    QLabel* addressRow_ = nullptr;
+    QWidget* addressRow_ = nullptr;
+    AddressRow* paneAddress_ = nullptr;
     QWidget* commandBar_ = nullptr;
     QLabel* busy_ = nullptr;
     QSplitter* splitter_ = nullptr;

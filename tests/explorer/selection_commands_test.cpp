@@ -6,7 +6,6 @@
 #include "explorer/panes/cut_items.h"
 #include "explorer/panes/file_clipboard.h"
 #include "explorer/window/file_basket.h"
-#include "explorer/window/quick_access.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
 
@@ -356,13 +355,18 @@ TEST_F(SelectionCommandsTest, PinTakesTheFirstSelectedFolderElseTheCurrentOne)
         select(*state, c.selected);
         EXPECT_EQ(state->pinTarget(), c.target);
     }
+    const auto pinned = [](const QString& folder) {
+        return AppSettings::shared().quickAccess().contains(folder);
+    };
     state->togglePin();
-    EXPECT_EQ(QuickAccess::folders(), QStringList{path("Docs")});
+    EXPECT_TRUE(pinned(path("Docs")));
     select(*state, {});
     state->togglePin();
-    EXPECT_EQ(QuickAccess::folders(), paths({"Docs", ""}));
+    EXPECT_TRUE(pinned(path("Docs")));
+    EXPECT_TRUE(pinned(files()));
     state->togglePin();
-    EXPECT_EQ(QuickAccess::folders(), QStringList{path("Docs")});
+    EXPECT_TRUE(pinned(path("Docs")));
+    EXPECT_FALSE(pinned(files()));
 }
 
 TEST_F(SelectionCommandsTest, RevealAndTerminalOpenTheRightFolder)

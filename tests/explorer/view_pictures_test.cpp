@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
+
 using namespace explorer_testing;
 
 namespace {
@@ -58,10 +60,12 @@ TEST_F(ViewPicturesTest, EveryViewModeDrawsTheFolder)
     }
     // The Details tree with a folder open, then search results with their folders.
     pane->setViewMode(ViewMode::list);
-    for (const FileItem& item : pane->displayedItems()) {
-        if (item.name == "Pictures")
-            pane->setExpanded(item, true);
-    }
+    // Expanding changes the displayed list: look the folder up first.
+    const QList<FileItem> shown = pane->displayedItems();
+    const auto pictures = std::find_if(
+        shown.begin(), shown.end(), [](const FileItem& item) { return item.name == "Pictures"; });
+    ASSERT_NE(pictures, shown.end());
+    pane->setExpanded(*pictures, true);
     EXPECT_TRUE(testing_support::waitUntil([&] { return pane->displayedItems().size() == 9; }));
     QApplication::processEvents();
     const QImage tree = window.grab().toImage();

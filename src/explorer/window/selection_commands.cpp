@@ -2,6 +2,7 @@
 // Trash and permanent deletion, shortcuts, pins, revealing, the terminal and sharing; and the
 // rule that says whether each command would act.
 
+#include "explorer/app_settings.h"
 #include "explorer/fileops/archive_browser.h"
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_ops.h"
@@ -9,7 +10,6 @@
 #include "explorer/panes/file_clipboard.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/window/file_basket.h"
-#include "explorer/window/quick_access.h"
 #include "explorer/window/undo_names.h"
 #include "explorer/window/window_state.h"
 #include "platform/platform.h"
@@ -17,6 +17,7 @@
 #include "platform/workspace.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
@@ -289,11 +290,16 @@ QString WindowState::pinTarget() const
 
 void WindowState::togglePin()
 {
-    const QString target = pinTarget();
-    if (QuickAccess::contains(target))
-        QuickAccess::unpin(target);
+    const QString target = QDir::cleanPath(pinTarget());
+    AppSettings& settings = AppSettings::shared();
+    const QStringList pinned = settings.quickAccess();
+    const bool isPinned = std::any_of(pinned.begin(), pinned.end(), [&](const QString& folder) {
+        return QDir::cleanPath(folder) == target;
+    });
+    if (isPinned)
+        settings.unpin(target);
     else
-        QuickAccess::pin(target);
+        settings.pin(target);
 }
 
 void WindowState::revealInFinder(const std::optional<QStringList>& urls)
