@@ -1,0 +1,175 @@
+#pragma once
+
+// A fixture for window-layer tests on real windows: the suite's own X server and window manager,
+// the X11 window backend beside the simulated desktop's other services, a display whose visible
+// frame follows the manager's work area, and a panel that reserves a band of the screen.
+#include "platform/displays.h"
+#include "platform/linux/x11_windows.h"
+#include "platform/sim/sim_desktop.h"
+#include "support/test_support.h"
+#include "support/x11_session.h"
+#include "windows/ax.h"
+#include "windows/mover_test_support.h"
+#include "windows/x11_window_services.h"
+
+#include <QList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+#include <xcb/xcb_icccm.h>
+
+namespace x11_panel_testing {
+
+constexpr int screenWidth = 1280;
+constexpr int screenHeight = 1024;
+
+// The root window as the one screen, its visible frame the manager's work area, as the
+// program's own displays narrow theirs.
+class WorkAreaDisplays final : public platform::Displays {
+public:
+    explicit WorkAreaDisplays(std::shared_ptr<platform::X11Windows> windows)
+        : windows_(std::move(windows))
+    {}
+
+    QList<platform::Display> screens() const override
+    {
+        const QRect root(0, 0, screenWidth, screenHeight);
+        const QRect visible = windows_->workArea().value_or(root) & root;
+        platform::Display screen;
+        screen.frame = root;
+        screen.visibleFrame = QRectF(visible.x(), screenHeight - (visible.y() + visible.height()),
+                                     visible.width(), visible.height());
+        screen.number = 1;
+        return {screen};
+    }
+    std::optional<platform::Display> mainScreen() const override { return screens().first(); }
+    quint32 mainDisplayID() const override { return 1; }
+
+private:
+    std::shared_ptr<platform::X11Windows> windows_;
+};
+
+class X11PanelSession : public testing_support::X11SessionTest {
+protected:
+    enum class Edge { top, bottom };
+
+    static void SetUpTestSuite() { startSession({screenWidth, screenHeight}); }
+
+    void SetUp() override
+    {
+        X11SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        moverPrefs().setConfig(AppPrefs());
+        const QByteArray display = session().display();
+        connection_ = xcb_connect(display.constData(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(connection_));
+        ASSERT_TRUE(
+            xcb_ewmh_init_atoms_replies(&ewmh_, xcb_ewmh_init_atoms(connection_, &ewmh_), nullptr));
+        windows_ = std::make_shared<platform::X11Windows>(display);
+        ASSERT_TRUE(windows_->isAvailable());
+        desktop_ = std::make_unique<platform::SimDesktop>(folder_.path());
+        platform::Platform::Services services = x11WindowServices(*desktop_, windows_);
+        services.displays = std::make_shared<WorkAreaDisplays>(windows_);
+        platform_ = std::make_unique<platform::Platform>(std::move(services));
+        installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
+    }
+
+    void TearDown() override
+    {
+        installation_.reset();
+        platform_.reset();
+        desktop_.reset();
+        windows_.reset();
+        if (connection_) {
+            for (const xcb_window_t window : std::as_const(opened_))
+                xcb_destroy_window(connection_, window);
+            xcb_flush(connection_);
+            if (ewmh_.connection)
+                xcb_ewmh_connection_wipe(&ewmh_);
+            xcb_disconnect(connection_);
+        }
+        moverPrefs().setConfig(AppPrefs());
+    }
+
+    xcb_window_t create(QRect geometry)
+    {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const xcb_window_t window = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root,
+                          int16_t(geometry.x()), int16_t(geometry.y()), uint16_t(geometry.width()),
+                          uint16_t(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        opened_.append(window);
+        return window;
+    }
+
+    // Maps the window until `done` holds: a manager that has just started may miss the first map.
+    bool mapUntil(xcb_window_t window, const std::function<bool()>& done)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            xcb_unmap_window(connection_, window);
+            xcb_map_window(connection_, window);
+            xcb_flush(connection_);
+            if (testing_support::waitUntil(done, std::chrono::seconds(4)))
+                return true;
+        }
+        return false;
+    }
+
+    // A dock along the edge that reserves `thickness`; waits until the manager's work area leaves
+    // it out.
+    void openPanel(Edge edge, int thickness)
+    {
+        const bool top = edge == Edge::top;
+        const xcb_window_t panel =
+            create({0, top ? 0 : screenHeight - thickness, screenWidth, thickness});
+        xcb_ewmh_set_wm_window_type(&ewmh_, panel, 1, &ewmh_._NET_WM_WINDOW_TYPE_DOCK);
+        xcb_ewmh_wm_strut_partial_t strut{};
+        if (top) {
+            strut.top = uint32_t(thickness);
+            strut.top_end_x = screenWidth - 1;
+        } else {
+            strut.bottom = uint32_t(thickness);
+            strut.bottom_end_x = screenWidth - 1;
+        }
+        xcb_ewmh_set_wm_strut_partial(&ewmh_, panel, strut);
+        xcb_ewmh_set_wm_strut(&ewmh_, panel, 0, 0, top ? thickness : 0, top ? 0 : thickness);
+        const bool reserved = mapUntil(panel, [&] {
+            const QRect area = windows_->workArea().value_or(QRect());
+            return area.height() == screenHeight - thickness && area.top() == (top ? thickness : 0);
+        });
+        EXPECT_TRUE(reserved) << "the manager did not reserve the panel's band";
+    }
+
+    // A window of `title` that says process `pid` owns it, not mapped yet.
+    xcb_window_t makeWindow(const char* title, const QByteArray& wmClass, qint64 pid)
+    {
+        const xcb_window_t window = create({200, 200, 500, 400});
+        xcb_icccm_set_wm_name(connection_, window, XCB_ATOM_STRING, 8, uint32_t(qstrlen(title)),
+                              title);
+        xcb_icccm_set_wm_class(connection_, window, uint32_t(wmClass.size()), wmClass.constData());
+        xcb_ewmh_set_wm_pid(&ewmh_, window, uint32_t(pid));
+        return window;
+    }
+
+    QRectF frame(qint64 pid, xcb_window_t window)
+    {
+        return AX::frame({pid, platform::X11Windows::windowHandle(window), 0}).value_or(QRectF());
+    }
+    platform::Display screen() { return *platform_->displays().mainScreen(); }
+
+    QTemporaryDir folder_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_ewmh_connection_t ewmh_{};
+    std::shared_ptr<platform::X11Windows> windows_;
+    std::unique_ptr<platform::SimDesktop> desktop_;
+    std::unique_ptr<platform::Platform> platform_;
+    std::unique_ptr<platform::ScopedPlatform> installation_;
+    QList<xcb_window_t> opened_;
+};
+
+} // namespace x11_panel_testing
