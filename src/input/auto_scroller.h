@@ -6,12 +6,12 @@
 #include <QPointF>
 #include <QPointer>
 #include <QStringView>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <mutex>
 #include <optional>
 
-class QWidget;
 
 // Middle-button autoscroll: a press over scrollable content anchors a small badge under the
 // pointer, and 60 times a second the content scrolls towards the pointer, the faster the
