@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 HoverButton::HoverButton(const QString& symbol, qreal symbolSize, QWidget* parent)
     : QAbstractButton(parent), symbol_(symbol), symbolSize_(symbolSize)
 {
@@ -41,8 +43,11 @@ QSize HoverButton::sizeHint() const
 {
     if (!symbol_.isEmpty())
         return QSize(qRound(symbolSize_), qRound(symbolSize_));
-    const QFontMetrics metrics = fontMetrics();
-    return QSize(metrics.horizontalAdvance(text()) + 8, metrics.height() + 4);
+    // Whole pixels rounded up, and one to spare: the text is laid out at fractional widths, and
+    // a box cut to the rounded width would elide the name it was made for.
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text()))) + 9,
+                 int(std::ceil(metrics.height())) + 4);
 }
 
 void HoverButton::paintEvent(QPaintEvent*)
