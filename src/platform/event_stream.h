@@ -44,6 +44,8 @@ public:
     // Any thread. Posts one synthetic event at `location`; it reaches the front application
     // after the taps from that location on.
     virtual void post(const InputEvent& event, EventTapLocation location) = 0;
+    // Whether posted pointer events (presses, drags) reach the applications. Any thread.
+    virtual bool postsPointerEvents() const { return true; }
 };
 
 } // namespace platform

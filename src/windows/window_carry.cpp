@@ -130,7 +130,8 @@ bool WindowMover::carry(qint64 window, int desktops, std::function<void()> done)
     if (carry_ || desktops == 0 || window <= 0 || window > 0xFFFFFFFF)
         return false;
     platform::Platform* platform = platform::Platform::currentIfInstalled();
-    if (!platform)
+    // A carry is a held button: where posted presses reach nobody, it cannot start.
+    if (!platform || !platform->eventStream().postsPointerEvents())
         return false;
     const auto number = quint32(window);
     const std::optional<qint64> pid = carriedWindowOwner(number);

@@ -28,7 +28,9 @@ std::unique_ptr<WindowState> WindowTest::openWindow(const QString& relative)
 
 void WindowTest::waitListed(PaneState& pane)
 {
-    EXPECT_TRUE(testing_support::waitUntil([&] { return !pane.isLoading(); }));
+    // Generous: a folder of many thousand items lists slowly in a sanitizer build.
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return !pane.isLoading(); }, std::chrono::seconds(60)));
 }
 
 void WindowTest::waitForTransfers()

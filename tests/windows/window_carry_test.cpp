@@ -189,6 +189,10 @@ TEST_F(CarryTest, WhatCannotBeCarriedIsRefusedWithoutAnEvent)
         EXPECT_FALSE(mover_.carry(c.window, c.desktops)) << c.name;
         EXPECT_FALSE(mover_.carrying()) << c.name;
     }
+    // Where posted presses reach no application, no carry can hold a window.
+    desktop().eventStream().setPostsPointerEvents(false);
+    EXPECT_FALSE(mover_.carry(window_, 1)) << "pointer events reach nobody";
+    EXPECT_FALSE(mover_.carrying());
     advance(std::chrono::seconds(2));
     EXPECT_TRUE(events().isEmpty());
     EXPECT_EQ(windows().currentSpace(), 2);

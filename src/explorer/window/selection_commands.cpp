@@ -237,12 +237,13 @@ void WindowState::askDeletePermanently()
 
 void WindowState::deletePermanently(const URLList& request)
 {
-    if (confirmDelete_ && confirmDelete_->id == request.id)
-        setConfirmDelete(std::nullopt);
-    if (request.urls.isEmpty())
-        return;
+    // The request may be the confirmation itself, which closing it frees: read it first.
     const QStringList urls = request.urls;
     const bool fromBasket = request.fromFileBasket;
+    if (confirmDelete_ && confirmDelete_->id == request.id)
+        setConfirmDelete(std::nullopt);
+    if (urls.isEmpty())
+        return;
     const QString title = tr("Deleting %1 item(s)").arg(urls.size());
     setBusyMessage(title);
     const QUuid row = startRow(title);

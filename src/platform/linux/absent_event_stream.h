@@ -36,6 +36,8 @@ public:
             switchDesktop_(*step);
     }
 
+    bool postsPointerEvents() const override { return false; }
+
 private:
     const std::function<void(int)> switchDesktop_;
     std::mutex mutex_;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -34,6 +35,7 @@ public:
     std::unique_ptr<EventTapPort> createTap(const QString& threadName, EventMask mask,
                                             TapCallback callback) override;
     void post(const InputEvent& event, EventTapLocation location) override;
+    bool postsPointerEvents() const override { return postsPointerEvents_.load(); }
 
     // Scripting.
     // A device's event: it enters at the HID level.
@@ -46,6 +48,8 @@ public:
     // first), so a test can make a callback overrun without waiting. Called on the taps'
     // threads; set it before the events it should time.
     void setStopwatch(std::function<TimePoint()> now);
+    // Whether posted pointer events reach the applications (they do at first).
+    void setPostsPointerEvents(bool posts) { postsPointerEvents_.store(posts); }
     // The system disables every tap for the user's input, as a secure text field would.
     void disableTapsByUserInput();
     // The application in front, whose log receives events (0: none).
@@ -68,6 +72,7 @@ public:
     int timeouts() const;
 
 private:
+    std::atomic<bool> postsPointerEvents_{true};
     struct Core;
     struct Item;
     class Tap;
