@@ -423,6 +423,8 @@ TEST_F(TransfersBarTest, ARunningTransferDraws)
     ASSERT_TRUE(
         testing_support::waitUntil([&] { return entry(2).job->control().progress().bytes > 0; }));
     poll(1);
+    // The newest copy is cancelled while it waits: a summary row among the live ones.
+    entry(0).job->cancel();
     bar.show();
     QApplication::processEvents();
     const QImage picture = bar.grab().toImage();

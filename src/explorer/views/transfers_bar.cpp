@@ -413,7 +413,7 @@ TransferLine::TransferLine(const TransferEntry& entry, QWidget* parent) : QWidge
     layout->addWidget(mark_);
     title_ = new ElidedLabel(summary_);
     title_->setFont(callout(this));
-    layout->addWidget(title_, 1);
+    layout->addWidget(title_);
     time_ = plainLabel(summary_, caption(this), tertiary(this));
     layout->addWidget(time_);
     message_ = plainLabel(summary_, caption(this), secondary(this));
@@ -422,6 +422,7 @@ TransferLine::TransferLine(const TransferEntry& entry, QWidget* parent) : QWidge
     size_ = plainLabel(summary_, caption(this), tertiary(this));
     size_->setObjectName(QStringLiteral("size"));
     layout->addWidget(size_);
+    layout->addStretch(1);
     stack->addWidget(summary_);
     setEntry(entry);
 }
@@ -548,6 +549,7 @@ TransfersBar::TransfersBar(WindowState& state, QWidget* parent) : QWidget(parent
     empty_ = plainLabel(headlineSlot_, callout(this), tertiary(this));
     empty_->setText(tr("Nothing copied or moved yet"));
     slotRow->addWidget(empty_);
+    slotRow->addStretch(1);
     headRow->addWidget(headlineSlot_, 1);
     clear_ = new QPushButton(tr("Clear"), head);
     clear_->setObjectName(QStringLiteral("clearButton"));
@@ -665,7 +667,7 @@ void TransfersBar::refresh()
     const TransferEntry* head = headline(entries);
     headline_ = head ? lineFor(*head) : nullptr;
     if (headline_ && headline_->parentWidget() != headlineSlot_)
-        headlineSlot_->layout()->addWidget(headline_);
+        static_cast<QHBoxLayout*>(headlineSlot_->layout())->insertWidget(0, headline_);
     if (headline_)
         headline_->show();
     empty_->setVisible(!head);
