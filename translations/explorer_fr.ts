@@ -645,6 +645,64 @@
     </message>
 </context>
 <context>
+    <name>TransferJobLine</name>
+    <message>
+        <source>Waiting in queue</source>
+        <translation>En attente</translation>
+    </message>
+    <message>
+        <source>Calculating…</source>
+        <translation>Calcul…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Cancel transfer</source>
+        <translation>Annuler le transfert</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Resume transfer</source>
+        <translation>Reprendre le transfert</translation>
+    </message>
+    <message>
+        <source>Pause transfer</source>
+        <translation>Suspendre le transfert</translation>
+    </message>
+</context>
+<context>
+    <name>TransfersBar</name>
+    <message>
+        <source>TRANSFERS</source>
+        <translation>TRANSFERTS</translation>
+    </message>
+    <message>
+        <source>Nothing copied or moved yet</source>
+        <translation>Rien n’a encore été copié ni déplacé</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>Hide transfers</source>
+        <translation>Masquer les transferts</translation>
+    </message>
+    <message>
+        <source>Show transfers</source>
+        <translation>Afficher les transferts</translation>
+    </message>
+</context>
+<context>
     <name>TagSwatches</name>
     <message>
         <source>Tags: %1</source>

@@ -6,6 +6,7 @@
 #include "explorer/preview_window.h"
 #include "explorer/views/address_row.h"
 #include "explorer/views/tab_content_view.h"
+#include "explorer/views/transfers_bar.h"
 #include "explorer/window/window_state.h"
 
 #include <QApplication>
@@ -204,7 +205,9 @@ void ExplorerMainWindow::buildLayout()
     transfersDivider_ = divider(content);
     layout->addWidget(transfersDivider_);
     transfersBar_ = region("transfersBar", content);
-    transfersBar_->setMinimumHeight(24);
+    auto* transfersLayout = new QVBoxLayout(transfersBar_);
+    transfersLayout->setContentsMargins(0, 0, 0, 0);
+    transfersLayout->addWidget(new TransfersBar(*state_, transfersBar_));
     layout->addWidget(transfersBar_);
 
     setCentralWidget(content);

@@ -106,6 +106,44 @@ void drawSymbol(QPainter& p, const QString& name, const QColor& color)
         p.drawEllipse(QRectF(2, 2, 20, 20));
         p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(7, 12), QPointF(17, 12));
+    } else if (name == QLatin1String("chevron.down") || name == QLatin1String("chevron.up")) {
+        p.setPen(QPen(color, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (name == QLatin1String("chevron.down"))
+            p.drawPolyline(QPolygonF{{4, 8}, {12, 16}, {20, 8}});
+        else
+            p.drawPolyline(QPolygonF{{4, 16}, {12, 8}, {20, 16}});
+    } else if (name == QLatin1String("play.fill")) {
+        p.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(color);
+        p.drawPolygon(QPolygonF{{6, 3}, {20, 12}, {6, 21}});
+    } else if (name == QLatin1String("pause.fill")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(5, 3, 5, 18), 1.2, 1.2);
+        p.drawRoundedRect(QRectF(14, 3, 5, 18), 1.2, 1.2);
+    } else if (name == QLatin1String("xmark")) {
+        p.setPen(QPen(color, 2.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5, 5), QPointF(19, 19));
+        p.drawLine(QPointF(19, 5), QPointF(5, 19));
+    } else if (name == QLatin1String("checkmark.circle.fill")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QRectF(2, 2, 20, 20));
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF{{7.5, 12.5}, {10.5, 15.5}, {16.5, 8.5}});
+    } else if (name == QLatin1String("xmark.octagon.fill")) {
+        QPolygonF octagon;
+        for (int i = 0; i < 8; ++i) {
+            const double angle = (22.5 + 45 * i) * M_PI / 180;
+            octagon << QPointF(12 + 10.5 * std::cos(angle), 12 + 10.5 * std::sin(angle));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPolygon(octagon);
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
+        p.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
     }
 }
 
@@ -130,6 +168,13 @@ const QStringList& knownNames()
         QStringLiteral("cloud"),
         QStringLiteral("arrow.triangle.2.circlepath"),
         QStringLiteral("minus.circle.fill"),
+        QStringLiteral("chevron.down"),
+        QStringLiteral("chevron.up"),
+        QStringLiteral("play.fill"),
+        QStringLiteral("pause.fill"),
+        QStringLiteral("xmark"),
+        QStringLiteral("checkmark.circle.fill"),
+        QStringLiteral("xmark.octagon.fill"),
     };
     return names;
 }
