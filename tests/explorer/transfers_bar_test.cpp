@@ -5,6 +5,7 @@
 #include "explorer/views/hover_button.h"
 #include "explorer/views/transfers_bar.h"
 #include "explorer/window/window_state.h"
+#include "platform/manual_scheduler.h"
 
 #include <QApplication>
 #include <QDir>
