@@ -394,14 +394,7 @@ void FileListView::updateRenameField()
     const bool open = target && PaneCommands::isRenamingInline(state_, *target, *pane_) &&
                       model_->row(*target) >= 0;
     if (!open) {
-        if (renameField_) {
-            const bool hadFocus = renameField_->hasFocus();
-            renameField_->hide();
-            renameField_->deleteLater();
-            renameField_ = nullptr;
-            if (hadFocus)
-                setFocus(Qt::OtherFocusReason);
-        }
+        InlineRenameField::dismiss(renameField_, this);
         renameURL_.clear();
         viewport()->update();
         return;

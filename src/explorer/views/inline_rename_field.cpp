@@ -70,3 +70,15 @@ void InlineRenameField::finish(bool commit)
     else if (!commit && commands_.cancelRename)
         commands_.cancelRename();
 }
+
+void InlineRenameField::dismiss(QPointer<InlineRenameField>& field, QWidget* view)
+{
+    if (!field)
+        return;
+    const bool hadFocus = field->hasFocus();
+    field->hide();
+    field->deleteLater();
+    field = nullptr;
+    if (hadFocus)
+        view->setFocus(Qt::OtherFocusReason);
+}
