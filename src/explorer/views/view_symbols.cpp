@@ -1,5 +1,7 @@
 #include "explorer/views/view_symbols.h"
 
+#include "brand/symbols.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -125,13 +127,6 @@ void drawSymbol(QPainter& p, const QString& name, const QColor& color)
         p.setPen(QPen(color, 2.6, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(5, 5), QPointF(19, 19));
         p.drawLine(QPointF(19, 5), QPointF(5, 19));
-    } else if (name == QLatin1String("checkmark.circle.fill")) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QRectF(2, 2, 20, 20));
-        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF{{7.5, 12.5}, {10.5, 15.5}, {16.5, 8.5}});
     } else if (name == QLatin1String("xmark.octagon.fill")) {
         QPolygonF octagon;
         for (int i = 0; i < 8; ++i) {
@@ -173,7 +168,6 @@ const QStringList& knownNames()
         QStringLiteral("play.fill"),
         QStringLiteral("pause.fill"),
         QStringLiteral("xmark"),
-        QStringLiteral("checkmark.circle.fill"),
         QStringLiteral("xmark.octagon.fill"),
     };
     return names;
@@ -210,6 +204,9 @@ namespace ViewSymbols {
 
 bool paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color)
 {
+    // The program's catalogue first; the panes' own line symbols for what it lacks.
+    if (Symbols::contains(name))
+        return Symbols::paint(painter, rect, name, color);
     if (!knownNames().contains(name))
         return false;
     const qreal side = std::min(rect.width(), rect.height());

@@ -8,7 +8,8 @@ class QPainter;
 class QRectF;
 
 // The small line symbols of the panes' chrome ("arrow.left", "chevron.right", "folder.fill",
-// "magnifyingglass"...), drawn with the painter so that they follow the palette and any size.
+// "magnifyingglass"...), drawn with the painter so that they follow the palette and any size;
+// a name the program's catalogue (Symbols) holds is drawn from there.
 namespace ViewSymbols {
 // Draws the symbol fitted into `rect`; false (and nothing drawn) for an unknown name.
 bool paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);
