@@ -1,6 +1,7 @@
 #include "windows/window_layouts.h"
 
 #include "core/seam.h"
+#include "windows/layout_store.h"
 
 WindowLayouts& WindowLayouts::shared()
 {
@@ -35,4 +36,26 @@ void WindowLayouts::saveFrontApp()
 void WindowLayouts::restoreFrontApp()
 {
     seamNotAvailable("Window layouts");
+}
+
+void WindowLayouts::saveNamed(const QString&)
+{
+    seamNotAvailable("Window layouts");
+}
+
+void WindowLayouts::restoreNamed(const WindowLayout&)
+{
+    seamNotAvailable("Window layouts");
+}
+
+QList<SavedWindow> WindowLayouts::capture(const std::optional<QString>&)
+{
+    seamNotAvailable("Window layouts");
+    return {};
+}
+
+int WindowLayouts::restore(const QList<SavedWindow>&, const std::optional<QString>&, bool)
+{
+    seamNotAvailable("Window layouts");
+    return 0;
 }
