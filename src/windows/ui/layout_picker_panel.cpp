@@ -68,7 +68,6 @@ void LayoutPickerPanel::toggle()
         },
         panel_);
     view->setGeometry(QRect(QPoint(0, 0), frame.size()));
-    view->setFocus(Qt::OtherFocusReason);
     panel_->setGeometry(frame);
     if (pickerOnX11()) {
         QPainterPath shape;
@@ -78,4 +77,6 @@ void LayoutPickerPanel::toggle()
     }
     view->show();
     panel_->makeKeyAndOrderFront();
+    // The view takes Escape.
+    view->setFocus(Qt::ActiveWindowFocusReason);
 }

@@ -161,6 +161,7 @@ TEST_F(LayoutPickerPanelTest, EscapeCloseAndASecondToggleHideThePanelWhichIsKept
         [this] { picker_.toggle(); },
     };
     picker_.toggle();
+    EXPECT_EQ(picker_.panel()->focusWidget(), picker_.view());
     const QPointer<KeyablePanel> panel = picker_.panel();
     for (const auto& hide : hideBy) {
         if (!picker_.isShown())
