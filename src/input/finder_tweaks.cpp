@@ -133,8 +133,8 @@ void FinderTweaks::apply()
                 platform::Platform::current().defaults().setValue(QString::fromLatin1(appliedKey),
                                                                   wanted);
             else
-                Log::info(QStringLiteral("Finder tweaks: the file manager's settings were not "
-                                         "written; trying again at the next change"));
+                Log::info(QStringLiteral("Finder tweaks: the file manager's settings could not be "
+                                         "written; they are tried again at the next apply"));
             if (tweaks.applyAgain_) {
                 tweaks.applyAgain_ = false;
                 tweaks.apply();
