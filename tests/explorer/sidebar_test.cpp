@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
@@ -572,6 +573,12 @@ TEST_F(SidebarViewTest, ADoubleClickTogglesTheRowAwayFromTheTriangles)
     const QString qa = keyOf("qa", projects);
     const QPoint centre = view.rowRect(qa).center();
 
+    // The triangle unfolds and folds with a single click.
+    click(view.viewport(), QPoint(12, centre.y()));
+    EXPECT_TRUE(view.tree().isExpanded(qa));
+    click(view.viewport(), QPoint(12, centre.y()));
+    EXPECT_FALSE(view.tree().isExpanded(qa));
+
     doubleClick(view.viewport(), QPoint(SidebarView::doubleClickMargin - 4, centre.y()));
     QApplication::processEvents();
     EXPECT_FALSE(view.tree().isExpanded(qa));
@@ -654,6 +661,56 @@ TEST_F(SidebarViewTest, DropsReachTheTransfersAndReorderQuickAccess)
     EXPECT_EQ(AppSettings::shared().quickAccess(), order);
     waitForTransfers();
     EXPECT_EQ(entries("One"), QStringList());
+}
+
+TEST_F(SidebarViewTest, DraggingOverRowsShowsTheReorderLineAndDropsFiles)
+{
+    const QString one = makeFolder("One");
+    const QString two = makeFolder("Two");
+    makeFile("Loose/a.txt");
+    AppSettings::shared().setQuickAccess({one, two});
+    auto state = openWindow("Loose");
+    SidebarView& view = show(*state);
+    QWidget* surface = view.viewport();
+    const auto over = [&](const QString& key, QMimeData& data) {
+        const QPoint at = view.rowRect(key).center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(surface, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(surface, &move);
+        return move.isAccepted();
+    };
+    const auto dropOn = [&](const QString& key, QMimeData& data) {
+        QDropEvent drop(QPointF(view.rowRect(key).center()), Qt::CopyAction | Qt::MoveAction, &data,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &drop);
+        return drop.isAccepted();
+    };
+
+    // A Quick Access entry over another one shows the line; over itself or Recents, none.
+    QuickAccessDrag::setPin(one);
+    QMimeData entry;
+    entry.setUrls({QUrl::fromLocalFile(one)});
+    EXPECT_TRUE(over(keyOf("qa", two), entry));
+    EXPECT_EQ(view.reorderTarget(), keyOf("qa", two));
+    EXPECT_TRUE(over(keyOf("qa", one), entry));
+    EXPECT_EQ(view.reorderTarget(), std::nullopt);
+    EXPECT_FALSE(over(recentsKey(), entry));
+    EXPECT_TRUE(over(keyOf("qa", two), entry));
+    EXPECT_TRUE(dropOn(keyOf("qa", two), entry));
+    EXPECT_EQ(view.reorderTarget(), std::nullopt);
+    EXPECT_EQ(AppSettings::shared().quickAccess(), QStringList({two, one}));
+
+    // Files dropped on a row go into its folder; no line without a dragged entry.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path("Loose/a.txt"))});
+    EXPECT_TRUE(over(keyOf("mac", home()), files));
+    EXPECT_EQ(view.reorderTarget(), std::nullopt);
+    EXPECT_TRUE(dropOn(keyOf("qa", one), files));
+    waitForTransfers();
+    EXPECT_EQ(entries("One"), QStringList({"a.txt"}));
 }
 
 TEST_F(SidebarViewTest, TheDraggedEntryWithAnotherFileIsAFileDrop)
@@ -749,10 +806,11 @@ TEST_F(SidebarViewTest, EjectingMovesTheActivePaneHomeAndReportsAFailure)
               QString("Could not eject “Stick”. It might be in use by another application."));
     EXPECT_TRUE(view.lineKeys().contains(node.key()));
 
+    // The row's eject button.
     volumes().setEjectFailure(std::nullopt);
     state->setErrorMessage(std::nullopt);
-    std::unique_ptr<QMenu> again(view.contextMenu(node.key()));
-    again->findChild<QAction*>("eject")->trigger();
+    const QRect row = view.rowRect(node.key());
+    click(view.viewport(), QPoint(view.viewport()->width() - 18, row.top() + 13));
     EXPECT_EQ(state->errorMessage(), std::nullopt);
     EXPECT_FALSE(view.lineKeys().contains(node.key()));
     EXPECT_EQ(volumes().ejectRequests(), QStringList({path("Stick"), path("Stick")}));
