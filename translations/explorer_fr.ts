@@ -783,4 +783,23 @@
         <translation>Impossible d’éjecter « %1 ». Il est peut-être utilisé par une autre application.</translation>
     </message>
 </context>
+<context>
+    <name>QMenu</name>
+    <message>
+        <source>Open With</source>
+        <translation>Ouvrir avec</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>Send To</source>
+        <translation>Envoyer vers</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Colonnes</translation>
+    </message>
+</context>
 </TS>

@@ -844,9 +844,11 @@ TEST_F(SidebarViewTest, TheExplorerWindowShowsTheSidebar)
     waitListed(*window.state().activePane());
     QThreadPool::globalInstance()->waitForDone();
     QApplication::processEvents();
+    // With TAVELIN_VIEW_PICTURES naming a folder, the pictures are kept there to be looked at.
+    const QString keep = qEnvironmentVariable("TAVELIN_VIEW_PICTURES");
     const QImage picture = window.grab().toImage();
-    QDir().mkpath("/tmp/sidebar37");
-    picture.save("/tmp/sidebar37/window.png");
+    if (!keep.isEmpty())
+        picture.save(QDir(keep).filePath("sidebarWindow.png"));
     const QRect sidebar(view.mapTo(&window, QPoint(0, 0)), view.size());
     EXPECT_GT(sidebar.width(), 200);
 
@@ -857,7 +859,8 @@ TEST_F(SidebarViewTest, TheExplorerWindowShowsTheSidebar)
     waitListed(*window.state().activePane());
     QApplication::processEvents();
     const QImage chosen = window.grab().toImage();
-    chosen.save("/tmp/sidebar37/window-chosen.png");
+    if (!keep.isEmpty())
+        chosen.save(QDir(keep).filePath("sidebarChosen.png"));
     const QRect row = view.rowRect(keyOf("qa", pin)).translated(sidebar.topLeft());
     const QColor fill = chosen.pixelColor(row.left() + 12, row.center().y() + 6);
     EXPECT_EQ(fill, ExplorerHighlight::selected(view.palette()));
