@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -542,8 +543,19 @@ TEST_F(SidebarViewTest, KeysWalkUnfoldAndFoldTheTreeAfterAClickIntoTheSidebar)
     EXPECT_EQ(pane->currentURL(),
               view.tree().visibleRows(view.roots())[keys.indexOf(*view.cursorKey())].url);
 
-    // A click elsewhere in the window ends keyboard mode.
+    // A field that takes the focus without a click keeps its keys.
     QWidget* window = view.window();
+    auto* field = new QLineEdit(window);
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return field->hasFocus(); }));
+    const std::optional<QString> before = view.cursorKey();
+    press(Qt::Key_Up);
+    EXPECT_EQ(view.cursorKey(), before);
+    EXPECT_TRUE(view.isKeyboardActive());
+    view.setFocus();
+
+    // A click elsewhere in the window ends keyboard mode.
     click(window, QPoint(2, 2));
     EXPECT_FALSE(view.isKeyboardActive());
     const std::optional<QString> chosen = view.cursorKey();

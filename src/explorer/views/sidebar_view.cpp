@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/user_defaults.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -19,11 +20,14 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
 
@@ -564,6 +568,17 @@ bool SidebarView::acceptsKey(const QKeyEvent& event, Key* key) const
     }
 }
 
+namespace {
+
+bool takesTyping(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+} // namespace
+
 bool SidebarView::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -574,9 +589,11 @@ bool SidebarView::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != window())
         return QAbstractScrollArea::eventFilter(watched, event);
     if (type == QEvent::KeyPress) {
-        // Keys go to the sidebar only in keyboard mode, never past a dialog.
+        // Keys go to the sidebar only in keyboard mode, never past a dialog, and never away
+        // from a field the user types into (one that took the focus by a shortcut, say).
         Key key{};
         if (keyboardActive_ && !QApplication::activeModalWidget() &&
+            !takesTyping(QApplication::focusWidget()) &&
             acceptsKey(*static_cast<QKeyEvent*>(event), &key)) {
             handleKey(key);
             return true;
