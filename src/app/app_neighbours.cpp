@@ -5,6 +5,8 @@
 #include "core/capture_link.h"
 #include "core/log.h"
 #include "input/mouse_devices.h"
+#include "input/pointer_acceleration.h"
+#include "input/secure_input_watch.h"
 #include "windows/focus_history.h"
 
 #include <QApplication>
@@ -53,7 +55,7 @@ void AppNeighbours::captureKeyChannelServe()
 
 void AppNeighbours::secureInputWatchStart()
 {
-    notYet("SecureInputWatch");
+    SecureInputWatch::shared().start();
 }
 void AppNeighbours::mouseDevicesStart()
 {
@@ -62,8 +64,14 @@ void AppNeighbours::mouseDevicesStart()
 void AppNeighbours::keyLayoutRebuild() {}
 void AppNeighbours::observeSelectedInputSource(std::function<void()>) {}
 void AppNeighbours::finderTweaksApply() {}
-void AppNeighbours::pointerAccelerationApply() {}
-void AppNeighbours::pointerAccelerationRestore() {}
+void AppNeighbours::pointerAccelerationApply()
+{
+    PointerAccelerationController::shared().apply();
+}
+void AppNeighbours::pointerAccelerationRestore()
+{
+    PointerAccelerationController::shared().restore();
+}
 void AppNeighbours::finderRevealShow(const QString&)
 {
     notYet("FinderReveal");
