@@ -15,6 +15,7 @@ const char* const namedSymbols[] = {
     "circle.dashed",
     "keyboard",
     "keyboard.badge.eye",
+    "lock.trianglebadge.exclamationmark.fill",
     "menubar.dock.rectangle",
     "record.circle.fill",
     "rectangle.dashed.badge.record",
@@ -26,7 +27,7 @@ const char* const namedSymbols[] = {
 TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)
 {
     const QColor green(52, 199, 89);
-    QImage sheet(12 * 96, 96, QImage::Format_ARGB32_Premultiplied);
+    QImage sheet(int(std::size(namedSymbols)) * 96, 96, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     int column = 0;

@@ -22,20 +22,16 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using platform::seconds;
 using platform::TimePoint;
 namespace {
 
 using EpisodeAction = SecureInputEpisode::Action;
-
-// One login session of the console users, by the system's keys.
-QVariantMap session(QVariantMap values)
-{
-    return values;
-}
 
 TEST(SecureInputHolder, ComesFromTheSessionOnTheConsole)
 {
@@ -48,46 +44,50 @@ TEST(SecureInputHolder, ComesFromTheSessionOnTheConsole)
         QVariant users;
         std::optional<qint64> holder;
     } cases[] = {
-        {"held by a process", true, QVariantList{session({{onConsole, true}, {pid, 412}})}, 412},
-        {"secure entry off", false, QVariantList{session({{onConsole, true}, {pid, 412}})}, {}},
+        {"held by a process", true, QVariantList{QVariantMap({{onConsole, true}, {pid, 412}})},
+         412},
+        {"secure entry off", false, QVariantList{QVariantMap({{onConsole, true}, {pid, 412}})}, {}},
         {"no console users", true, QVariant(), {}},
         {"console users that are no list", true, QVariant(QStringLiteral("users")), {}},
         {"a list with something else than dictionaries",
          true,
-         QVariantList{session({{onConsole, true}, {pid, 412}}), 7},
+         QVariantList{QVariantMap({{onConsole, true}, {pid, 412}}), 7},
          {}},
-        {"no session on the console", true, QVariantList{session({{pid, 412}})}, {}},
+        {"no session on the console", true, QVariantList{QVariantMap({{pid, 412}})}, {}},
         {"an on-console flag that is no Boolean",
          true,
-         QVariantList{session({{onConsole, 1}, {pid, 412}})},
+         QVariantList{QVariantMap({{onConsole, 1}, {pid, 412}})},
          {}},
         {"the first session on the console counts", true,
-         QVariantList{session({{onConsole, false}, {pid, 7}}),
-                      session({{onConsole, true}, {pid, 412}}),
-                      session({{onConsole, true}, {pid, 9}})},
+         QVariantList{QVariantMap({{onConsole, false}, {pid, 7}}),
+                      QVariantMap({{onConsole, true}, {pid, 412}}),
+                      QVariantMap({{onConsole, true}, {pid, 9}})},
          412},
         {"the lock screen holds it",
          true,
-         QVariantList{session({{onConsole, true}, {locked, true}, {pid, 412}})},
+         QVariantList{QVariantMap({{onConsole, true}, {locked, true}, {pid, 412}})},
          {}},
         {"an unlocked screen", true,
-         QVariantList{session({{onConsole, true}, {locked, false}, {pid, 412}})}, 412},
-        {"no process id", true, QVariantList{session({{onConsole, true}})}, {}},
-        {"process id 0", true, QVariantList{session({{onConsole, true}, {pid, 0}})}, {}},
-        {"a negative process id", true, QVariantList{session({{onConsole, true}, {pid, -3}})}, {}},
+         QVariantList{QVariantMap({{onConsole, true}, {locked, false}, {pid, 412}})}, 412},
+        {"no process id", true, QVariantList{QVariantMap({{onConsole, true}})}, {}},
+        {"process id 0", true, QVariantList{QVariantMap({{onConsole, true}, {pid, 0}})}, {}},
+        {"a negative process id",
+         true,
+         QVariantList{QVariantMap({{onConsole, true}, {pid, -3}})},
+         {}},
         {"a process id that is text",
          true,
-         QVariantList{session({{onConsole, true}, {pid, QStringLiteral("412")}})},
+         QVariantList{QVariantMap({{onConsole, true}, {pid, QStringLiteral("412")}})},
          {}},
         {"beyond 32 bits",
          true,
-         QVariantList{session({{onConsole, true}, {pid, qint64(1) << 32}})},
+         QVariantList{QVariantMap({{onConsole, true}, {pid, qint64(1) << 32}})},
          {}},
         {"the largest 32-bit id", true,
-         QVariantList{session({{onConsole, true}, {pid, qint64(2147483647)}})}, 2147483647},
-        {"a whole real number", true, QVariantList{session({{onConsole, true}, {pid, 412.0}})},
+         QVariantList{QVariantMap({{onConsole, true}, {pid, qint64(2147483647)}})}, 2147483647},
+        {"a whole real number", true, QVariantList{QVariantMap({{onConsole, true}, {pid, 412.0}})},
          412},
-        {"a fraction", true, QVariantList{session({{onConsole, true}, {pid, 412.5}})}, {}},
+        {"a fraction", true, QVariantList{QVariantMap({{onConsole, true}, {pid, 412.5}})}, {}},
     };
     QTemporaryDir root;
     platform::SimDesktop desktop(root.path());
