@@ -6,6 +6,7 @@
 #include "input/secure_input_episode.h"
 #include "input/secure_input_watch.h"
 #include "platform/sim/sim_secure_input.h"
+#include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
