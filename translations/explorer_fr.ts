@@ -709,4 +709,23 @@
         <translation>Tags : %1</translation>
     </message>
 </context>
+<context>
+    <name>QMenu</name>
+    <message>
+        <source>Open With</source>
+        <translation>Ouvrir avec</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>Send To</source>
+        <translation>Envoyer vers</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Colonnes</translation>
+    </message>
+</context>
 </TS>
