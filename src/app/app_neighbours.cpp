@@ -7,6 +7,8 @@
 #include "input/finder_reveal.h"
 #include "input/finder_tweaks.h"
 #include "input/mouse_devices.h"
+#include "input/pointer_acceleration.h"
+#include "input/secure_input_watch.h"
 #include "windows/focus_history.h"
 #include "windows/layout_auto_restore.h"
 
@@ -56,7 +58,7 @@ void AppNeighbours::captureKeyChannelServe()
 
 void AppNeighbours::secureInputWatchStart()
 {
-    notYet("SecureInputWatch");
+    SecureInputWatch::shared().start();
 }
 void AppNeighbours::mouseDevicesStart()
 {
@@ -68,8 +70,14 @@ void AppNeighbours::finderTweaksApply()
 {
     FinderTweaks::shared().apply();
 }
-void AppNeighbours::pointerAccelerationApply() {}
-void AppNeighbours::pointerAccelerationRestore() {}
+void AppNeighbours::pointerAccelerationApply()
+{
+    PointerAccelerationController::shared().apply();
+}
+void AppNeighbours::pointerAccelerationRestore()
+{
+    PointerAccelerationController::shared().restore();
+}
 void AppNeighbours::finderRevealShow(const QString& path)
 {
     FinderReveal::show(path);

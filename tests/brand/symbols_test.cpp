@@ -16,6 +16,7 @@ const char* const namedSymbols[] = {
     "display",
     "keyboard",
     "keyboard.badge.eye",
+    "lock.trianglebadge.exclamationmark.fill",
     "menubar.dock.rectangle",
     "record.circle.fill",
     "rectangle.3.group",
