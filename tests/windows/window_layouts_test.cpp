@@ -162,6 +162,12 @@ struct AppsCase {
     QStringList expected;
 };
 
+// Failures name the case.
+void PrintTo(const AppsCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
 class WindowLayoutsApps : public WindowLayoutsTest, public testing::WithParamInterface<AppsCase> {};
 
 TEST_P(WindowLayoutsApps, VisitsRegularProgramsWithAnIdentifierButNeverItself)
@@ -196,6 +202,12 @@ struct WindowKindCase {
     std::function<void(SimWindow&)> tweak;
     bool restorable;
 };
+
+// Failures name the case.
+void PrintTo(const WindowKindCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
 
 class WindowLayoutsKinds : public WindowLayoutsTest,
                            public testing::WithParamInterface<WindowKindCase> {};
@@ -325,6 +337,12 @@ struct PairingCase {
     QList<SavedWindow> saved;      // frames savedFrame(0), savedFrame(1)... by position
     QList<std::optional<int>> got; // per live window: the saved frame it ends in
 };
+
+// Failures name the case.
+void PrintTo(const PairingCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
 
 class WindowLayoutsPairing : public WindowLayoutsTest,
                              public testing::WithParamInterface<PairingCase> {};
@@ -852,6 +870,12 @@ struct ReturnCase {
     QStringList keys;   // posted by the focus and the return
     QStringList swipes;
 };
+
+// Failures name the case.
+void PrintTo(const ReturnCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
 
 class WindowLayoutsReturn : public WindowLayoutsDesktops,
                             public testing::WithParamInterface<ReturnCase> {};
