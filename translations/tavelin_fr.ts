@@ -927,4 +927,31 @@
         <translation>Nouveau document texte</translation>
     </message>
 </context>
+<context>
+    <name>WindowLayouts</name>
+    <message>
+        <source>Window layout saved for “%1” (%2 windows)</source>
+        <translation>Disposition des fenêtres enregistrée pour « %1 » (%2 fenêtres)</translation>
+    </message>
+    <message>
+        <source>Windows of %1 saved</source>
+        <translation>Fenêtres de %1 enregistrées</translation>
+    </message>
+    <message>
+        <source>No saved window layout for “%1” yet</source>
+        <translation>Aucune disposition des fenêtres enregistrée pour « %1 » pour l’instant</translation>
+    </message>
+    <message>
+        <source>Window layout restored (%1 windows moved)</source>
+        <translation>Disposition des fenêtres rétablie (%1 fenêtres déplacées)</translation>
+    </message>
+    <message>
+        <source>“%1” restored (%2 windows moved)</source>
+        <translation>« %1 » rétablie (%2 fenêtres déplacées)</translation>
+    </message>
+    <message>
+        <source>No saved layouts for these screens yet</source>
+        <translation>Aucune disposition enregistrée pour ces écrans pour l’instant</translation>
+    </message>
+</context>
 </TS>

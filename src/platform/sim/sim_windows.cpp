@@ -354,6 +354,8 @@ AXValueResult SimWindows::windowAttribute(const SimWindow& window, const QString
         return window.subrole.isEmpty() ? missing() : found(window.subrole);
     if (attribute == QLatin1String("AXTitle"))
         return found(window.title);
+    if (attribute == QLatin1String("AXIdentifier"))
+        return window.identifier ? found(*window.identifier) : missing();
     if (attribute == QLatin1String("AXPosition"))
         return found(window.frame.topLeft());
     if (attribute == QLatin1String("AXSize"))

@@ -68,6 +68,8 @@ struct SimWindow {
     quint32 number = 0;
     qint64 pid = 0;
     QString title;
+    // "AXIdentifier", when the program gives one.
+    std::optional<QString> identifier;
     QRectF frame;
     QString subrole = QStringLiteral("AXStandardWindow");
     bool minimized = false;
