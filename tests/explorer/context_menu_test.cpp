@@ -470,9 +470,18 @@ TEST_F(ContextMenuTest, PictureOfTheItemMenu)
     const QImage picture = menu.grab().toImage();
     menu.close();
     EXPECT_GT(picture.height(), 400);
+    // The background's View submenu, with its symbols and check marks.
+    QMenu& background = menuOn(*state, {});
+    QMenu* view = entry(background, "View")->menu();
+    view->popup(QPoint(10, 10));
+    QApplication::processEvents();
+    const QImage viewPicture = view->grab().toImage();
+    view->close();
+    EXPECT_GT(viewPicture.height(), 250);
     const QString keep = qEnvironmentVariable("TAVELIN_VIEW_PICTURES");
     if (!keep.isEmpty()) {
         EXPECT_TRUE(picture.save(QDir(keep).filePath("itemContextMenu.png")));
+        EXPECT_TRUE(viewPicture.save(QDir(keep).filePath("viewMenu.png")));
     }
 }
 

@@ -31,7 +31,7 @@ namespace {
 // What an entry does, with the window and the menu's pane (both still there).
 using Command = std::function<void(WindowState&, const std::shared_ptr<PaneState>&)>;
 
-bool isPlainFolder(const FileItem& item)
+bool isFolderRow(const FileItem& item)
 {
     return item.isDirectory && !item.isPackage;
 }
@@ -41,7 +41,7 @@ bool isArchiveFile(const FileItem& item)
     return !item.isDirectory && ArchiveBrowser::isArchiveName(item.name.toLower());
 }
 
-bool isPinned(const QString& folder)
+bool isInQuickAccess(const QString& folder)
 {
     const QString clean = QDir::cleanPath(folder);
     const QStringList pinned = AppSettings::shared().quickAccess();
@@ -142,8 +142,8 @@ void FileContextMenu::addItemEntries(QMenu* menu) const
     const std::optional<FileItem> single =
         targets.size() == 1 ? std::optional(targets.first()) : std::nullopt;
     const bool inArchive = pane_->isInArchive();
-    const bool singleFolder = single && isPlainFolder(*single);
-    const bool singleFile = single && !isPlainFolder(*single);
+    const bool singleFolder = single && isFolderRow(*single);
+    const bool singleFile = single && !isFolderRow(*single);
     TabState& tab = state_.currentTab();
     const std::shared_ptr<PaneState> other = tab.otherPane();
     const EntryMaker entries(state_, pane_, urls_);
@@ -161,11 +161,11 @@ void FileContextMenu::addItemEntries(QMenu* menu) const
            single && pane_->isRecursiveResult());
     if (singleFile && !single->isVirtual)
         menu->addMenu(OpenWithMenu::make(single->url, menu));
-    if (std::any_of(targets.begin(), targets.end(), isPlainFolder)) {
+    if (std::any_of(targets.begin(), targets.end(), isFolderRow)) {
         entries.add(menu, tr("Open in New Tab"), "plus.square.on.square", false,
                     [targets](WindowState& state, const std::shared_ptr<PaneState>&) {
                         for (const FileItem& item : targets) {
-                            if (isPlainFolder(item))
+                            if (isFolderRow(item))
                                 state.newTab(item.url);
                         }
                     });
@@ -199,8 +199,8 @@ void FileContextMenu::addItemEntries(QMenu* menu) const
     menu->addSeparator();
 
     if (singleFolder && !single->isVirtual) {
-        const QString label =
-            isPinned(single->url) ? tr("Unpin from Quick Access") : tr("Pin to Quick Access");
+        const QString label = isInQuickAccess(single->url) ? tr("Unpin from Quick Access")
+                                                           : tr("Pin to Quick Access");
         entries.add(
             menu, label, "pin", true,
             [](WindowState& state, const std::shared_ptr<PaneState>&) { state.togglePin(); });
@@ -384,7 +384,7 @@ void FileContextMenu::addBackgroundEntries(QMenu* menu) const
                 [folder](WindowState&, const std::shared_ptr<PaneState>&) {
                     platform::Platform::current().workspace().openFile(folder);
                 });
-    const bool pinned = isPinned(folder);
+    const bool pinned = isInQuickAccess(folder);
     entries.add(menu, pinned ? tr("Unpin from Quick Access") : tr("Pin to Quick Access"), nullptr,
                 false, [folder, pinned](WindowState&, const std::shared_ptr<PaneState>&) {
                     if (pinned)
