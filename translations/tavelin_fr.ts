@@ -860,4 +860,30 @@
         <translation>Dispositions des fenêtres</translation>
     </message>
 </context>
+<context>
+    <name>LayoutPickerView</name>
+    <message>
+        <source>Window layouts</source>
+        <translation>Dispositions des fenêtres</translation>
+    </message>
+    <message>
+        <source>No saved layouts for these screens yet.</source>
+        <translation>Aucune disposition enregistrée pour ces écrans pour l’instant.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>These screens (%1)</source>
+        <translation>Ces écrans (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>FinderTweaks</name>
+    <message>
+        <source>New Text Document</source>
+        <translation>Nouveau document texte</translation>
+    </message>
+</context>
 </TS>

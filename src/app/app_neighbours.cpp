@@ -4,8 +4,11 @@
 #include "core/capture_key_channel.h"
 #include "core/capture_link.h"
 #include "core/log.h"
+#include "input/finder_reveal.h"
+#include "input/finder_tweaks.h"
 #include "input/mouse_devices.h"
 #include "windows/focus_history.h"
+#include "windows/layout_auto_restore.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -61,12 +64,15 @@ void AppNeighbours::mouseDevicesStart()
 }
 void AppNeighbours::keyLayoutRebuild() {}
 void AppNeighbours::observeSelectedInputSource(std::function<void()>) {}
-void AppNeighbours::finderTweaksApply() {}
+void AppNeighbours::finderTweaksApply()
+{
+    FinderTweaks::shared().apply();
+}
 void AppNeighbours::pointerAccelerationApply() {}
 void AppNeighbours::pointerAccelerationRestore() {}
-void AppNeighbours::finderRevealShow(const QString&)
+void AppNeighbours::finderRevealShow(const QString& path)
 {
-    notYet("FinderReveal");
+    FinderReveal::show(path);
 }
 
 void AppNeighbours::focusHistoryStart()
@@ -75,7 +81,7 @@ void AppNeighbours::focusHistoryStart()
 }
 void AppNeighbours::layoutAutoRestoreStart()
 {
-    notYet("LayoutAutoRestore");
+    LayoutAutoRestore::shared().start();
 }
 
 void AppNeighbours::appIndexRebuild()

@@ -5,6 +5,7 @@
 #include "explorer/panes/pane_state.h"
 #include "explorer/preview_window.h"
 #include "explorer/views/address_row.h"
+#include "explorer/views/sidebar_view.h"
 #include "explorer/views/tab_content_view.h"
 #include "explorer/views/transfers_bar.h"
 #include "explorer/window/window_state.h"
@@ -193,8 +194,12 @@ void ExplorerMainWindow::buildLayout()
     navigationPane_ = region("navigationPane", splitter_);
     navigationPane_->setMinimumWidth(navigationMinimumWidth);
     navigationPane_->setMaximumWidth(navigationMaximumWidth);
-    navigationPane_->setBackgroundRole(QPalette::AlternateBase);
+    navigationPane_->setBackgroundRole(QPalette::Base);
     navigationPane_->setAutoFillBackground(true);
+    auto* navigationLayout = new QVBoxLayout(navigationPane_);
+    navigationLayout->setContentsMargins(0, 0, 0, 0);
+    sidebar_ = new SidebarView(*state_, nullptr, navigationPane_);
+    navigationLayout->addWidget(sidebar_);
     detailsPane_ = region("detailsPane", splitter_);
     detailsPane_->setMinimumWidth(detailsMinimumWidth);
     detailsPane_->setMaximumWidth(detailsMaximumWidth);

@@ -15,6 +15,7 @@ class AddressRow;
 class PreviewWindow;
 class QSplitter;
 class QTabBar;
+class SidebarView;
 class TabContentView;
 class WindowState;
 
@@ -62,6 +63,7 @@ public:
     QWidget* commandBar() const { return commandBar_; }
     QSplitter* split() const { return splitter_; }
     QWidget* navigationPane() const { return navigationPane_; }
+    SidebarView* sidebar() const { return sidebar_; }
     TabContentView* tabContent() const { return tabContent_; }
     QWidget* detailsPane() const { return detailsPane_; }
     QWidget* transfersBar() const { return transfersBar_; }
@@ -94,6 +96,7 @@ private:
     QLabel* busy_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QFrame* navigationPane_ = nullptr;
+    SidebarView* sidebar_ = nullptr;
     TabContentView* tabContent_ = nullptr;
     QFrame* detailsPane_ = nullptr;
     QFrame* transfersDivider_ = nullptr;
