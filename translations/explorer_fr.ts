@@ -334,6 +334,302 @@
     </message>
 </context>
 <context>
+    <name>OpenWithMenu</name>
+    <message>
+        <source>Open With</source>
+        <translation>Ouvrir avec</translation>
+    </message>
+</context>
+<context>
+    <name>TagsMenu</name>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+</context>
+<context>
+    <name>SendToMenu</name>
+    <message>
+        <source>Send To</source>
+        <translation>Envoyer vers</translation>
+    </message>
+    <message>
+        <source>Desktop</source>
+        <translation>Bureau</translation>
+    </message>
+    <message>
+        <source>Documents</source>
+        <translation>Documents</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Téléchargements</translation>
+    </message>
+    <message>
+        <source>Mail</source>
+        <translation>Mail</translation>
+    </message>
+    <message>
+        <source>Messages</source>
+        <translation>Messages</translation>
+    </message>
+</context>
+<context>
+    <name>NewMenuItems</name>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>%1 (.%2)</source>
+        <translation>%1 (.%2)</translation>
+    </message>
+    <message>
+        <source>Other…</source>
+        <translation>Autre…</translation>
+    </message>
+</context>
+<context>
+    <name>SortMenuItems</name>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Date de modification</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Ascending</source>
+        <translation>Croissant</translation>
+    </message>
+    <message>
+        <source>Descending</source>
+        <translation>Décroissant</translation>
+    </message>
+    <message>
+        <source>Folders First</source>
+        <translation>Dossiers en premier</translation>
+    </message>
+</context>
+<context>
+    <name>ViewMenuItems</name>
+    <message>
+        <source>Navigation pane</source>
+        <translation>Volet de navigation</translation>
+    </message>
+    <message>
+        <source>Details pane</source>
+        <translation>Volet des détails</translation>
+    </message>
+    <message>
+        <source>Dual pane</source>
+        <translation>Double volet</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Hidden items</source>
+        <translation>Éléments masqués</translation>
+    </message>
+    <message>
+        <source>Thumbnails (pictures, videos, PDFs)</source>
+        <translation>Miniatures (images, vidéos, PDF)</translation>
+    </message>
+    <message>
+        <source>Folder sizes in Details</source>
+        <translation>Taille des dossiers dans Détails</translation>
+    </message>
+    <message>
+        <source>Windows-style yellow folders</source>
+        <translation>Dossiers jaunes façon Windows</translation>
+    </message>
+</context>
+<context>
+    <name>ColumnsMenu</name>
+    <message>
+        <source>Columns</source>
+        <translation>Colonnes</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Date de modification</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Dimensions</source>
+        <translation>Dimensions</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Durée</translation>
+    </message>
+    <message>
+        <source>Date Taken</source>
+        <translation>Date de prise de vue</translation>
+    </message>
+</context>
+<context>
+    <name>FileContextMenu</name>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Open Enclosing Folder</source>
+        <translation>Ouvrir le dossier parent</translation>
+    </message>
+    <message>
+        <source>Open in New Tab</source>
+        <translation>Ouvrir dans un nouvel onglet</translation>
+    </message>
+    <message>
+        <source>Quick Look</source>
+        <translation>Coup d’œil</translation>
+    </message>
+    <message>
+        <source>Add to File Basket</source>
+        <translation>Ajouter au panier de fichiers</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nouveau</translation>
+    </message>
+    <message>
+        <source>Compare Both Panes</source>
+        <translation>Comparer les deux volets</translation>
+    </message>
+    <message>
+        <source>Unpin from Quick Access</source>
+        <translation>Retirer de l’accès rapide</translation>
+    </message>
+    <message>
+        <source>Pin to Quick Access</source>
+        <translation>Épingler à l’accès rapide</translation>
+    </message>
+    <message>
+        <source>Extract to “%1”</source>
+        <translation>Extraire dans « %1 »</translation>
+    </message>
+    <message>
+        <source>Extract Here</source>
+        <translation>Extraire ici</translation>
+    </message>
+    <message>
+        <source>Open in Terminal</source>
+        <translation>Ouvrir dans le Terminal</translation>
+    </message>
+    <message>
+        <source>Copy to Other Pane</source>
+        <translation>Copier dans l’autre volet</translation>
+    </message>
+    <message>
+        <source>Move to Other Pane</source>
+        <translation>Déplacer dans l’autre volet</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Batch Rename…</source>
+        <translation>Renommer par lot…</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Delete Permanently…</source>
+        <translation>Supprimer définitivement…</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Dupliquer</translation>
+    </message>
+    <message>
+        <source>Create Shortcut</source>
+        <translation>Créer un raccourci</translation>
+    </message>
+    <message>
+        <source>Copy as Path</source>
+        <translation>Copier en tant que chemin</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Afficher dans le Finder</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Propriétés</translation>
+    </message>
+    <message>
+        <source>Get Checksum…</source>
+        <translation>Calculer la somme de contrôle…</translation>
+    </message>
+    <message>
+        <source>Compress</source>
+        <translation>Compresser</translation>
+    </message>
+    <message>
+        <source>ZIP File (works everywhere)</source>
+        <translation>Fichier ZIP (lisible partout)</translation>
+    </message>
+    <message>
+        <source>7z File (smaller)</source>
+        <translation>Fichier 7z (plus petit)</translation>
+    </message>
+    <message>
+        <source>TAR.GZ File</source>
+        <translation>Fichier TAR.GZ</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Présentation</translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <translation>Trier par</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>Copy Path</source>
+        <translation>Copier le chemin</translation>
+    </message>
+</context>
+<context>
     <name>Volume</name>
     <message>
         <source>%1 free of %2</source>
@@ -781,25 +1077,6 @@
     <message>
         <source>Could not eject “%1”. It might be in use by another application.</source>
         <translation>Impossible d’éjecter « %1 ». Il est peut-être utilisé par une autre application.</translation>
-    </message>
-</context>
-<context>
-    <name>QMenu</name>
-    <message>
-        <source>Open With</source>
-        <translation>Ouvrir avec</translation>
-    </message>
-    <message>
-        <source>Tags</source>
-        <translation>Tags</translation>
-    </message>
-    <message>
-        <source>Send To</source>
-        <translation>Envoyer vers</translation>
-    </message>
-    <message>
-        <source>Columns</source>
-        <translation>Colonnes</translation>
     </message>
 </context>
 </TS>

@@ -26,6 +26,16 @@ bool Workspace::openApplication(const QString&, const QStringList&)
     return false;
 }
 
+QList<ApplicationChoice> Workspace::applicationsToOpen(const QString&) const
+{
+    return {};
+}
+
+bool Workspace::openFileWith(const QString&, const QString&)
+{
+    return false;
+}
+
 QImage Workspace::applicationIcon(qint64) const
 {
     return {};

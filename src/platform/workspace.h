@@ -3,6 +3,7 @@
 #include "platform/application_policy.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -10,8 +11,6 @@
 #include <QUrl>
 
 #include <optional>
-
-class QImage;
 
 namespace platform {
 
@@ -35,6 +34,16 @@ struct OpenConfiguration {
     bool operator==(const OpenConfiguration&) const = default;
 };
 
+// An application that can open a file, as the desktop lists it.
+struct ApplicationChoice {
+    // The desktop's name for the application; what `openFileWith` takes.
+    QString identifier;
+    // Its name in the user's language.
+    QString name;
+    // Its icon; null when it has none.
+    QImage icon;
+};
+
 // Opening things the way the desktop does, and the list of running programs.
 class Workspace : public QObject {
     Q_OBJECT
@@ -49,6 +58,12 @@ public:
     virtual bool openUrl(const QUrl& url, const OpenConfiguration& configuration) = 0;
     // Opens a file or folder with its default program.
     virtual bool openFile(const QString& path) = 0;
+    // The applications that can open the file, the user's default one first, then the others in
+    // the desktop's order; none where the desktop lists none.
+    virtual QList<ApplicationChoice> applicationsToOpen(const QString& path) const;
+    // Opens the file with one of the applications `applicationsToOpen` gives for it (by its
+    // identifier). False, and nothing started, for any other identifier or a missing file.
+    virtual bool openFileWith(const QString& path, const QString& applicationIdentifier);
     // Opens the desktop's terminal in a folder. False when there is none, or the folder is not
     // there.
     virtual bool openTerminal(const QString& folder) = 0;

@@ -1,6 +1,7 @@
 #include "explorer/views/tab_content_view.h"
 
 #include "explorer/panes/pane_state.h"
+#include "explorer/views/file_context_menu.h"
 #include "explorer/views/pane_view.h"
 #include "explorer/window/tab_state.h"
 #include "explorer/window/window_state.h"
@@ -72,6 +73,12 @@ void TabContentView::rebuild()
             pane, state_, commands_, dual, [this, other] { setFocusedSide(other); }, splitter_);
         splitter_->addWidget(view);
         connect(view, &PaneView::contextMenuRequested, this, &TabContentView::contextMenuRequested);
+        connect(view, &PaneView::contextMenuRequested, this,
+                [this, weak = std::weak_ptr<PaneState>(pane)](const QStringList& urls,
+                                                              const QPoint& at) {
+                    if (const std::shared_ptr<PaneState> shown = weak.lock())
+                        FileContextMenu::popup(urls, shown, state_, at, this);
+                });
         paneConnections_.append(
             connect(pane.get(), &PaneState::selectionChanged, this, [this, side] {
                 if (tab_ && tab_->activeSide() != side)

@@ -18,7 +18,8 @@ class WindowState;
 // The body of one window tab: its pane, or its two panes side by side in a splitter. The side
 // that has the keyboard focus becomes the tab's active side, a selection in a pane makes that
 // pane active, and the focus follows the active side when it changes elsewhere. The window
-// shows the full address row of a single-pane tab above this view. Main thread only.
+// shows the full address row of a single-pane tab above this view. A pane's request for a
+// context menu opens its `FileContextMenu`. Main thread only.
 class TabContentView final : public QWidget {
     Q_OBJECT
 

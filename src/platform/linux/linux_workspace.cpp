@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,6 +113,44 @@ bool LinuxWorkspace::openFile(const QString& path)
     if (!QFileInfo::exists(path))
         return false;
     return startDetached(xdgOpen, {QFileInfo(path).absoluteFilePath()});
+}
+
+QList<ApplicationChoice> LinuxWorkspace::applicationsToOpen(const QString& path) const
+{
+    QList<ApplicationChoice> choices;
+    if (!QFileInfo::exists(path))
+        return choices;
+    const bool canDraw = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    for (const DesktopApplications::Entry& entry : applications_.applicationsForFile(path)) {
+        ApplicationChoice choice{entry.id, entry.name, {}};
+        if (canDraw && !entry.icon.isEmpty()) {
+            const QIcon icon =
+                QDir::isAbsolutePath(entry.icon) ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon);
+            choice.icon = icon.pixmap(32).toImage();
+        }
+        choices << choice;
+    }
+    return choices;
+}
+
+bool LinuxWorkspace::openFileWith(const QString& path, const QString& applicationIdentifier)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    // Only an entry the desktop lists for this file is started.
+    const QList<DesktopApplications::Entry> entries = applications_.applicationsForFile(file);
+    const auto chosen = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
+        return entry.id == applicationIdentifier;
+    });
+    if (chosen == entries.end())
+        return false;
+    const std::optional<QStringList> command = DesktopApplications::commandLine(*chosen, file);
+    if (!command)
+        return false;
+    const QString folder =
+        QFileInfo(chosen->workingFolder).isDir() ? chosen->workingFolder : QString();
+    return startDetached(command->first(), command->mid(1), folder);
 }
 
 bool LinuxWorkspace::openTerminal(const QString& folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/linux/desktop_applications.h"
 #include "platform/workspace.h"
 
 #include <QHash>
@@ -26,6 +27,16 @@ public:
     // front); a launch whose program already runs hands both to the running one and ends.
     bool openUrl(const QUrl& url, const OpenConfiguration& configuration) override;
     bool openFile(const QString& path) override;
+    // The desktop's applications for the file's type (`DesktopApplications`), with their icons
+    // from the icon theme (none without a graphical application).
+    QList<ApplicationChoice> applicationsToOpen(const QString& path) const override;
+    // Starts the entry's command with the file, without a shell.
+    bool openFileWith(const QString& path, const QString& applicationIdentifier) override;
+    // Where the desktop entries and their lists are read (the environment's folders at first).
+    void setApplicationFolders(DesktopApplications::Folders folders)
+    {
+        applications_ = DesktopApplications(std::move(folders));
+    }
     // The terminal Debian's alternatives name (x-terminal-emulator), started in the folder.
     bool openTerminal(const QString& folder) override;
     bool launchApplication(const QString& bundleIdentifier,
@@ -56,6 +67,7 @@ private:
     QString programFolder_;
     std::shared_ptr<X11Windows> windows_;
     QHash<qint64, RunningApplication> withWindows_;
+    DesktopApplications applications_{DesktopApplications::environmentFolders()};
 };
 
 } // namespace platform

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace platform {
 
 bool SimWorkspace::openUrl(const QUrl& url, const OpenConfiguration& configuration)
@@ -24,6 +26,23 @@ bool SimWorkspace::openUrl(const QUrl& url, const OpenConfiguration& configurati
 bool SimWorkspace::openFile(const QString& path)
 {
     openedFiles_.append(path);
+    return launchesSucceed_;
+}
+
+QList<ApplicationChoice> SimWorkspace::applicationsToOpen(const QString& path) const
+{
+    return applications_.value(path);
+}
+
+bool SimWorkspace::openFileWith(const QString& path, const QString& applicationIdentifier)
+{
+    const QList<ApplicationChoice> choices = applications_.value(path);
+    const bool known = std::any_of(choices.begin(), choices.end(), [&](const ApplicationChoice& c) {
+        return c.identifier == applicationIdentifier;
+    });
+    if (!known)
+        return false;
+    filesOpenedWith_.append({path, applicationIdentifier});
     return launchesSucceed_;
 }
 

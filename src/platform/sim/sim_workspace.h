@@ -2,6 +2,8 @@
 
 #include "platform/workspace.h"
 
+#include <QHash>
+
 namespace platform {
 
 class SimWindows;
@@ -16,6 +18,10 @@ public:
 
     bool openUrl(const QUrl& url, const OpenConfiguration& configuration) override;
     bool openFile(const QString& path) override;
+    // The applications scripted for that file (`setApplicationsToOpen`), else none.
+    QList<ApplicationChoice> applicationsToOpen(const QString& path) const override;
+    // Records the opening when the application is one of the file's.
+    bool openFileWith(const QString& path, const QString& applicationIdentifier) override;
     bool openTerminal(const QString& folder) override;
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
@@ -47,6 +53,11 @@ public:
     void addRunning(const RunningApplication& application);
     void removeRunning(qint64 processId);
     void setLaunchesSucceed(bool succeed) { launchesSucceed_ = succeed; }
+    // The applications that open a file, in order, by its path.
+    void setApplicationsToOpen(const QString& path, QList<ApplicationChoice> applications)
+    {
+        applications_.insert(path, std::move(applications));
+    }
     // The applications installed by path: Mission Control and Launchpad at first, as on the
     // system the desktop plays.
     void setInstalledApplications(QStringList paths) { installed_ = std::move(paths); }
@@ -56,6 +67,12 @@ public:
     // The configuration of each opened URL, in the same order.
     const QList<OpenConfiguration>& openConfigurations() const { return openConfigurations_; }
     const QStringList& openedFiles() const { return openedFiles_; }
+    struct FileOpening {
+        QString path;
+        QString applicationIdentifier;
+        bool operator==(const FileOpening&) const = default;
+    };
+    const QList<FileOpening>& filesOpenedWith() const { return filesOpenedWith_; }
     const QStringList& terminalFolders() const { return terminalFolders_; }
     struct Launch {
         QString bundleIdentifier;
@@ -76,6 +93,8 @@ private:
     QList<OpenConfiguration> openConfigurations_;
     QStringList openedFiles_;
     QStringList terminalFolders_;
+    QHash<QString, QList<ApplicationChoice>> applications_;
+    QList<FileOpening> filesOpenedWith_;
     QList<Launch> launches_;
     QList<qint64> terminations_;
     QList<ApplicationOpen> openedApplications_;

@@ -1,0 +1,437 @@
+#include "platform/linux/desktop_applications.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+const QString desktopTerminal = QStringLiteral("/usr/bin/x-terminal-emulator");
+
+// The groups of one key file: group name -> key -> raw value.
+using KeyFile = QHash<QString, QHash<QString, QString>>;
+
+KeyFile readKeyFile(const QString& path)
+{
+    KeyFile groups;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return groups;
+    QString group;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            group = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0 || group.isEmpty())
+            continue;
+        const QString key = line.left(equals).trimmed();
+        // The first value of a key counts.
+        if (!groups[group].contains(key))
+            groups[group].insert(key, line.mid(equals + 1).trimmed());
+    }
+    return groups;
+}
+
+// A value of type string: \s, \n, \t, \r and \\ stand for their characters.
+QString unescaped(const QString& raw)
+{
+    QString value;
+    value.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (c != QLatin1Char('\\') || i + 1 == raw.size()) {
+            value += c;
+            continue;
+        }
+        const QChar next = raw[++i];
+        if (next == QLatin1Char('s'))
+            value += QLatin1Char(' ');
+        else if (next == QLatin1Char('n'))
+            value += QLatin1Char('\n');
+        else if (next == QLatin1Char('t'))
+            value += QLatin1Char('\t');
+        else if (next == QLatin1Char('r'))
+            value += QLatin1Char('\r');
+        else if (next == QLatin1Char('\\'))
+            value += QLatin1Char('\\');
+        else
+            value += QLatin1Char('\\') + next;
+    }
+    return value;
+}
+
+// A list value: items ended by ";" ("\;" is a semicolon inside an item).
+QStringList listValue(const QString& raw)
+{
+    QStringList items;
+    QString item;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] == QLatin1Char('\\') && i + 1 < raw.size() && raw[i + 1] == QLatin1Char(';')) {
+            item += QLatin1Char(';');
+            ++i;
+        } else if (raw[i] == QLatin1Char(';')) {
+            items << unescaped(item).trimmed();
+            item.clear();
+        } else {
+            item += raw[i];
+        }
+    }
+    items << unescaped(item).trimmed();
+    items.removeAll(QString());
+    return items;
+}
+
+// A localized key's value for the user's language: Key[ll_CC], Key[ll], then Key.
+QString localized(const QHash<QString, QString>& group, const QString& key)
+{
+    const QString locale = QLocale().name(); // "fr_FR"
+    const QString language = locale.section(QLatin1Char('_'), 0, 0);
+    for (const QString& suffix : {locale, language}) {
+        const auto found = group.find(key + QLatin1Char('[') + suffix + QLatin1Char(']'));
+        if (found != group.end())
+            return unescaped(*found);
+    }
+    return unescaped(group.value(key));
+}
+
+bool isTrue(const QString& raw)
+{
+    return raw == QLatin1String("true");
+}
+
+// A MIME type as the database names it (aliases resolved).
+QString canonicalType(const QString& name)
+{
+    static const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForName(name);
+    return type.isValid() ? type.name() : name;
+}
+
+QString findProgram(const QString& program)
+{
+    if (program.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(program))
+        return QFileInfo(program).isExecutable() && QFileInfo(program).isFile() ? program
+                                                                                : QString();
+    if (program.contains(QLatin1Char('/')))
+        return {};
+    return QStandardPaths::findExecutable(program);
+}
+
+QStringList splitEnvironmentList(const QString& value, const QStringList& fallback)
+{
+    QStringList folders;
+    for (const QString& folder : value.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            folders << QDir::cleanPath(folder);
+    }
+    return folders.isEmpty() ? fallback : folders;
+}
+
+} // namespace
+
+DesktopApplications::DesktopApplications(Folders folders) : folders_(std::move(folders)) {}
+
+DesktopApplications::Folders DesktopApplications::environmentFolders()
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString home = QDir::homePath();
+    const auto base = [&](const char* variable, const QString& fallback) {
+        const QString value = environment.value(QString::fromLatin1(variable));
+        return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : fallback;
+    };
+    Folders folders;
+    folders.config << base("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
+    folders.config << splitEnvironmentList(environment.value(QStringLiteral("XDG_CONFIG_DIRS")),
+                                           {QStringLiteral("/etc/xdg")});
+    folders.data << base("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
+    folders.data << splitEnvironmentList(
+        environment.value(QStringLiteral("XDG_DATA_DIRS")),
+        {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    for (const QString& desktop : environment.value(QStringLiteral("XDG_CURRENT_DESKTOP"))
+                                      .split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        folders.desktops << desktop.toLower();
+    return folders;
+}
+
+QHash<QString, QString> DesktopApplications::entryFiles() const
+{
+    // A folder of greater importance hides the same id further down.
+    QHash<QString, QString> files;
+    for (const QString& data : folders_.data) {
+        const QString root = data + QStringLiteral("/applications");
+        QDirIterator it(root, {QStringLiteral("*.desktop")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QString id = QDir(root).relativeFilePath(file);
+            id.replace(QLatin1Char('/'), QLatin1Char('-'));
+            if (!files.contains(id))
+                files.insert(id, file);
+        }
+    }
+    return files;
+}
+
+std::optional<DesktopApplications::Entry> DesktopApplications::read(const QString& id,
+                                                                    const QString& file) const
+{
+    const KeyFile groups = readKeyFile(file);
+    const auto found = groups.find(QStringLiteral("Desktop Entry"));
+    if (found == groups.end())
+        return std::nullopt;
+    const QHash<QString, QString>& group = *found;
+    if (group.value(QStringLiteral("Type")) != QLatin1String("Application") ||
+        isTrue(group.value(QStringLiteral("Hidden"))))
+        return std::nullopt;
+    Entry entry;
+    entry.id = id;
+    entry.file = file;
+    entry.name = localized(group, QStringLiteral("Name"));
+    entry.icon = localized(group, QStringLiteral("Icon"));
+    entry.exec = unescaped(group.value(QStringLiteral("Exec")));
+    entry.tryExec = unescaped(group.value(QStringLiteral("TryExec")));
+    entry.workingFolder = unescaped(group.value(QStringLiteral("Path")));
+    entry.terminal = isTrue(group.value(QStringLiteral("Terminal")));
+    entry.noDisplay = isTrue(group.value(QStringLiteral("NoDisplay")));
+    for (const QString& type : listValue(group.value(QStringLiteral("MimeType"))))
+        entry.mimeTypes << canonicalType(type);
+    if (entry.name.isEmpty() || entry.exec.isEmpty())
+        return std::nullopt;
+    if (!entry.tryExec.isEmpty() && findProgram(entry.tryExec).isEmpty())
+        return std::nullopt;
+    const std::optional<QStringList> arguments = splitExec(entry.exec);
+    if (!arguments || arguments->isEmpty() || findProgram(arguments->first()).isEmpty())
+        return std::nullopt;
+    return entry;
+}
+
+std::optional<DesktopApplications::Entry> DesktopApplications::entry(const QString& id) const
+{
+    const QHash<QString, QString> files = entryFiles();
+    const auto found = files.find(id);
+    return found == files.end() ? std::nullopt : read(id, *found);
+}
+
+QStringList DesktopApplications::listFiles() const
+{
+    QStringList lists;
+    const auto add = [&](const QString& folder) {
+        for (const QString& desktop : folders_.desktops)
+            lists << folder + QLatin1Char('/') + desktop + QStringLiteral("-mimeapps.list");
+        lists << folder + QStringLiteral("/mimeapps.list");
+    };
+    for (const QString& config : folders_.config)
+        add(config);
+    for (const QString& data : folders_.data)
+        add(data + QStringLiteral("/applications"));
+    return lists;
+}
+
+QList<DesktopApplications::Entry>
+DesktopApplications::applicationsFor(const QString& mimeType) const
+{
+    static const QMimeDatabase database;
+    const QHash<QString, QString> files = entryFiles();
+    QHash<QString, std::optional<Entry>> readEntries;
+    const auto entryOf = [&](const QString& id) -> std::optional<Entry> {
+        auto found = readEntries.find(id);
+        if (found == readEntries.end()) {
+            const auto file = files.find(id);
+            found = readEntries.insert(id, file == files.end() ? std::nullopt : read(id, *file));
+        }
+        return *found;
+    };
+    QList<KeyFile> lists;
+    for (const QString& list : listFiles()) {
+        if (QFileInfo::exists(list))
+            lists << readKeyFile(list);
+    }
+    // The entries that name a type, in a stable order.
+    QStringList ids = files.keys();
+    ids.sort();
+
+    QList<Entry> result;
+    QSet<QString> taken;
+    const auto take = [&](const QString& id, bool evenHidden) {
+        const std::optional<Entry> entry = entryOf(id);
+        if (!entry || taken.contains(id) || (entry->noDisplay && !evenHidden))
+            return false;
+        taken.insert(id);
+        result << *entry;
+        return true;
+    };
+
+    QStringList types{canonicalType(mimeType)};
+    const QMimeType type = database.mimeTypeForName(types.first());
+    if (type.isValid()) {
+        for (const QString& ancestor : type.allAncestors()) {
+            if (ancestor != QLatin1String("application/octet-stream"))
+                types << ancestor;
+        }
+    }
+    for (const QString& name : types) {
+        // The default: the first installed one the most important list names.
+        for (const KeyFile& list : lists) {
+            bool found = false;
+            for (const QString& id :
+                 listValue(list.value(QStringLiteral("Default Applications")).value(name))) {
+                if (entryOf(id)) {
+                    take(id, true);
+                    found = true;
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
+        // Associations added by a list hold unless a more important list removed them.
+        QSet<QString> removed;
+        for (const KeyFile& list : lists) {
+            for (const QString& id :
+                 listValue(list.value(QStringLiteral("Added Associations")).value(name))) {
+                if (!removed.contains(id))
+                    take(id, true);
+            }
+            for (const QString& id :
+                 listValue(list.value(QStringLiteral("Removed Associations")).value(name)))
+                removed.insert(id);
+        }
+        for (const QString& id : ids) {
+            if (removed.contains(id) || taken.contains(id))
+                continue;
+            const std::optional<Entry> entry = entryOf(id);
+            if (entry && entry->mimeTypes.contains(name))
+                take(id, false);
+        }
+    }
+    return result;
+}
+
+QList<DesktopApplications::Entry>
+DesktopApplications::applicationsForFile(const QString& path) const
+{
+    static const QMimeDatabase database;
+    return applicationsFor(database.mimeTypeForFile(path).name());
+}
+
+std::optional<QStringList> DesktopApplications::splitExec(const QString& exec)
+{
+    QStringList arguments;
+    QString argument;
+    bool inArgument = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else if (c == QLatin1Char('\\')) {
+                if (i + 1 == exec.size())
+                    return std::nullopt;
+                argument += exec[++i];
+            } else {
+                argument += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+            inArgument = true;
+        } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+            if (inArgument)
+                arguments << argument;
+            argument.clear();
+            inArgument = false;
+        } else {
+            argument += c;
+            inArgument = true;
+        }
+    }
+    if (quoted)
+        return std::nullopt;
+    if (inArgument)
+        arguments << argument;
+    return arguments;
+}
+
+std::optional<QStringList> DesktopApplications::commandLine(const Entry& entry, const QString& file)
+{
+    const std::optional<QStringList> split = splitExec(entry.exec);
+    if (!split || split->isEmpty() || !QDir::isAbsolutePath(file))
+        return std::nullopt;
+    const QString url = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+    QStringList command;
+    bool fileGiven = false;
+    for (const QString& argument : *split) {
+        // A file code on its own is one argument, whatever the path holds.
+        if (argument == QLatin1String("%f") || argument == QLatin1String("%F")) {
+            command << file;
+            fileGiven = true;
+            continue;
+        }
+        if (argument == QLatin1String("%u") || argument == QLatin1String("%U")) {
+            command << url;
+            fileGiven = true;
+            continue;
+        }
+        if (argument == QLatin1String("%i")) {
+            if (!entry.icon.isEmpty())
+                command << QStringLiteral("--icon") << entry.icon;
+            continue;
+        }
+        QString expanded;
+        for (qsizetype i = 0; i < argument.size(); ++i) {
+            if (argument[i] != QLatin1Char('%') || i + 1 == argument.size()) {
+                expanded += argument[i];
+                continue;
+            }
+            const QChar code = argument[++i];
+            if (code == QLatin1Char('%')) {
+                expanded += QLatin1Char('%');
+            } else if (code == QLatin1Char('c')) {
+                expanded += entry.name;
+            } else if (code == QLatin1Char('k')) {
+                expanded += entry.file;
+            } else if (code == QLatin1Char('f')) {
+                expanded += file;
+                fileGiven = true;
+            } else if (code == QLatin1Char('u')) {
+                expanded += url;
+                fileGiven = true;
+            }
+            // Lists inside a longer argument, the deprecated codes and unknown ones give
+            // nothing.
+        }
+        // A code that gave nothing leaves no empty argument behind.
+        if (expanded.isEmpty() && argument.size() == 2 && argument[0] == QLatin1Char('%'))
+            continue;
+        command << expanded;
+    }
+    if (!fileGiven)
+        command << file;
+    const QString program = findProgram(command.first());
+    if (program.isEmpty())
+        return std::nullopt;
+    command.first() = program;
+    if (entry.terminal)
+        command = QStringList{desktopTerminal, QStringLiteral("-e")} + command;
+    return command;
+}
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace platform {
+
+// The applications the desktop has installed (its desktop entries) and which of them open which
+// types of file (the entries' own types and the users' and the system's mimeapps.list), as the
+// freedesktop conventions lay them out. Read afresh on every question; reads files only, and
+// runs nothing. Any thread.
+class DesktopApplications final {
+public:
+    // Where the desktop keeps its files, most important first.
+    struct Folders {
+        QStringList config;   // $XDG_CONFIG_HOME, then $XDG_CONFIG_DIRS
+        QStringList data;     // $XDG_DATA_HOME, then $XDG_DATA_DIRS
+        QStringList desktops; // $XDG_CURRENT_DESKTOP, in lower case
+    };
+
+    // One application entry.
+    struct Entry {
+        QString id;   // "org.example.Viewer.desktop", subfolders joined by "-"
+        QString file; // where it was read
+        QString name; // in the user's language where the entry has it
+        QString icon; // a theme icon name or an absolute path
+        QString exec;
+        QString tryExec;
+        QString workingFolder;
+        bool terminal = false;
+        bool noDisplay = false;
+        QStringList mimeTypes;
+    };
+
+    explicit DesktopApplications(Folders folders);
+    // The folders the environment names, with the conventions' defaults.
+    static Folders environmentFolders();
+
+    // The entry of that id, when it is installed, is an application, is not hidden and can run
+    // here (its TryExec program is there, its Exec names one).
+    std::optional<Entry> entry(const QString& id) const;
+    // The applications for a file of that MIME type: the default one first, then those the
+    // lists add, then those whose entries name the type, then the same for the types it
+    // derives from (plain data aside); removed associations left out, each application once.
+    // Entries hidden from menus only come as a default or an added association.
+    QList<Entry> applicationsFor(const QString& mimeType) const;
+    // The same for a file, by the type its name and contents give.
+    QList<Entry> applicationsForFile(const QString& path) const;
+
+    // The values of an Exec key split into its arguments as the conventions quote them; none
+    // when the quoting is broken.
+    static std::optional<QStringList> splitExec(const QString& exec);
+    // The program and arguments that open `file` (an absolute path) with the entry: its field
+    // codes filled in, each file code giving exactly one argument (the path, or for URL codes
+    // its file URL), never read by a shell; the path appended when the entry has no file code.
+    // The program is found on PATH when not given absolutely; a terminal entry runs in the
+    // desktop's terminal. None when the command cannot be made.
+    static std::optional<QStringList> commandLine(const Entry& entry, const QString& file);
+
+private:
+    QHash<QString, QString> entryFiles() const;
+    std::optional<Entry> read(const QString& id, const QString& file) const;
+    QStringList listFiles() const;
+
+    Folders folders_;
+};
+
+} // namespace platform

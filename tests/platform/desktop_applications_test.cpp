@@ -1,0 +1,200 @@
+#include "platform/linux/desktop_applications.h"
+#include "platform/linux/linux_workspace.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::DesktopApplications;
+
+// A desktop of its own: XDG config and data folders (a user's and a system's) in a temporary
+// folder, with applications whose programs are scripts there.
+class DesktopApplicationsTest : public ::testing::Test {
+protected:
+    DesktopApplicationsTest()
+    {
+        for (const char* folder :
+             {"config", "etc", "data/applications", "usr/applications/kde", "bin"})
+            QDir().mkpath(root(folder));
+        // A program that writes its arguments, one a line, to a file beside it.
+        program_ =
+            writeFile("bin/record",
+                      "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out\"\n");
+        QFile::setPermissions(program_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner);
+    }
+
+    QString root(const QString& relative = QString()) const
+    {
+        return relative.isEmpty() ? dir_.path() : dir_.path() + QLatin1Char('/') + relative;
+    }
+    QString writeFile(const QString& relative, const QByteArray& contents)
+    {
+        QFile file(root(relative));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << relative.toStdString();
+        file.write(contents);
+        return file.fileName();
+    }
+    // An application entry in the system's (or, with `user`, the user's) applications.
+    void application(const QString& id, const QByteArray& name, const QByteArray& types,
+                     const QByteArray& extra = {}, bool user = false)
+    {
+        QString relative = id;
+        relative.replace(QLatin1String("kde-"), QLatin1String("kde/"));
+        writeFile((user ? "data/applications/" : "usr/applications/") + relative,
+                  "[Desktop Entry]\nType=Application\nName=" + name +
+                      "\nExec=" + program_.toUtf8() + " %f\nMimeType=" + types + "\n" + extra);
+    }
+    DesktopApplications::Folders folders() const
+    {
+        return {{root("config"), root("etc")}, {root("data"), root("usr")}, {"test"}};
+    }
+    QStringList ids(const QString& type) const
+    {
+        QStringList found;
+        for (const auto& entry : DesktopApplications(folders()).applicationsFor(type))
+            found << entry.id;
+        return found;
+    }
+
+    QTemporaryDir dir_;
+    QString program_;
+};
+
+TEST_F(DesktopApplicationsTest, DefaultFirstThenAddedThenDeclaredThenParentTypes)
+{
+    application("viewer.desktop", "Viewer", "text/markdown;");
+    application("editor.desktop", "Editor", "text/plain;text/markdown;");
+    application("kde-writer.desktop", "Writer", "text/markdown");
+    application("hidden.desktop", "Hidden", "text/markdown;", "Hidden=true\n");
+    application("quiet.desktop", "Quiet", "text/markdown;", "NoDisplay=true\n");
+    application("missing.desktop", "Missing", "text/markdown;", "TryExec=/nonexistent/tool\n");
+    application("plain.desktop", "Plain", "text/plain;");
+    application("removed.desktop", "Removed", "text/markdown;");
+    application("alias.desktop", "Alias", "text/x-markdown;");
+    // The user's own copy of an entry replaces the system's.
+    application("viewer.desktop", "My Viewer", "text/markdown;", {}, true);
+    writeFile("config/mimeapps.list", "[Default Applications]\n"
+                                      "text/markdown=gone.desktop;kde-writer.desktop;\n"
+                                      "[Added Associations]\n"
+                                      "text/markdown=quiet.desktop;\n"
+                                      "[Removed Associations]\n"
+                                      "text/markdown=removed.desktop;\n");
+    // A desktop's own list comes before the general one of the same folder.
+    writeFile("etc/test-mimeapps.list", "[Added Associations]\n"
+                                        "text/markdown=removed.desktop;\n");
+
+    EXPECT_EQ(ids("text/markdown"),
+              (QStringList{"kde-writer.desktop", "quiet.desktop", "alias.desktop", "editor.desktop",
+                           "viewer.desktop", "plain.desktop"}));
+    const auto entries = DesktopApplications(folders()).applicationsFor("text/markdown");
+    EXPECT_EQ(entries.last().name, "Plain");
+    EXPECT_EQ(entries.at(4).name, "My Viewer");
+    // Aliases of the type name find the same applications.
+    EXPECT_EQ(ids("text/x-markdown"), ids("text/markdown"));
+    EXPECT_EQ(ids("image/png"), QStringList{});
+}
+
+TEST_F(DesktopApplicationsTest, NamesInTheUsersLanguage)
+{
+    application("viewer.desktop", "Viewer", "text/plain;", "Name[fr]=Visionneuse\n");
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const auto entry = DesktopApplications(folders()).entry("viewer.desktop");
+    QLocale::setDefault(before);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, "Visionneuse");
+    EXPECT_FALSE(DesktopApplications(folders()).entry("nothing.desktop"));
+}
+
+TEST(DesktopApplications, ExecLinesSplitAsQuoted)
+{
+    const struct {
+        const char* exec;
+        std::optional<QStringList> arguments;
+    } cases[] = {
+        {"viewer %f", QStringList{"viewer", "%f"}},
+        {"  viewer   --new  %U ", QStringList{"viewer", "--new", "%U"}},
+        {R"("/opt/My App/run" "a \"b\" \$c \\d \`e" %u)",
+         QStringList{"/opt/My App/run", R"(a "b" $c \d `e)", "%u"}},
+        {R"(viewer "unclosed)", std::nullopt},
+        {"", QStringList{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exec);
+        EXPECT_EQ(DesktopApplications::splitExec(c.exec), c.arguments);
+    }
+}
+
+TEST(DesktopApplications, CommandLinesGiveTheFileAsOneArgument)
+{
+    const QString sh = QStandardPaths::findExecutable("sh");
+    ASSERT_FALSE(sh.isEmpty());
+    const QString file = "/tmp/a b;$(touch x)'\".txt";
+    const QString url = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+    DesktopApplications::Entry entry;
+    entry.name = "Viewer";
+    entry.icon = "viewer-icon";
+    entry.file = "/usr/share/applications/viewer.desktop";
+    const struct {
+        const char* exec;
+        bool terminal;
+        std::optional<QStringList> command;
+    } cases[] = {
+        {"sh %f", false, QStringList{sh, file}},
+        {"sh %F --x", false, QStringList{sh, file, "--x"}},
+        {"sh %U", false, QStringList{sh, url}},
+        {"sh --open=%f", false, QStringList{sh, "--open=" + file}},
+        {"sh %i %c %k 100%%", false,
+         QStringList{sh, "--icon", "viewer-icon", "Viewer", entry.file, "100%", file}},
+        {"sh --old %d %m", false, QStringList{sh, "--old", file}},
+        {"sh", true, QStringList{"/usr/bin/x-terminal-emulator", "-e", sh, file}},
+        {"no-such-program-anywhere %f", false, std::nullopt},
+        {"relative/sh %f", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exec);
+        entry.exec = c.exec;
+        entry.terminal = c.terminal;
+        EXPECT_EQ(DesktopApplications::commandLine(entry, file), c.command);
+    }
+    entry.exec = "sh %f";
+    EXPECT_FALSE(DesktopApplications::commandLine(entry, "relative.txt"));
+}
+
+TEST_F(DesktopApplicationsTest, TheWorkspaceStartsOnlyAnApplicationOfTheFile)
+{
+    application("recorder.desktop", "Recorder", "text/plain;");
+    application("images.desktop", "Images", "image/png;");
+    const QString file = writeFile("notes $(x); 'q'.txt", "text");
+    QTemporaryDir programs;
+    platform::LinuxWorkspace workspace(programs.path());
+    workspace.setApplicationFolders(folders());
+    const QList<platform::ApplicationChoice> choices = workspace.applicationsToOpen(file);
+    ASSERT_EQ(choices.size(), 1);
+    EXPECT_EQ(choices.first().identifier, "recorder.desktop");
+    EXPECT_EQ(choices.first().name, "Recorder");
+    EXPECT_FALSE(workspace.openFileWith(file, "images.desktop"));
+    EXPECT_FALSE(workspace.openFileWith(file, "nothing.desktop"));
+    EXPECT_FALSE(workspace.openFileWith(root("missing.txt"), "recorder.desktop"));
+    EXPECT_FALSE(QFileInfo::exists(program_ + ".out"));
+
+    ASSERT_TRUE(workspace.openFileWith(file, "recorder.desktop"));
+    const QString written = program_ + ".out";
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return QFileInfo(written).size() == qint64(file.toUtf8().size() + 1); }));
+    QFile out(written);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(out.readAll()), file + "\n");
+}
+
+} // namespace
