@@ -1,4 +1,5 @@
 #include "explorer/command_fixture.h"
+#include "explorer/explorer_main_window.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/sheets/disk_usage_view.h"
 #include "explorer/sheets/hash_check_view.h"
@@ -151,6 +152,24 @@ TEST_F(WindowSheetsTest, AFieldClearedOrReplacedByTheStateClosesItsSheet)
     state->setProperties(std::nullopt);
     EXPECT_EQ(sheets.properties(), nullptr);
     EXPECT_TRUE(testing_support::waitUntil([&] { return second.isNull(); }));
+}
+
+TEST_F(WindowSheetsTest, TheMainWindowPresentsItsStatesRequests)
+{
+    makeFile("a.txt", "abc");
+    auto window = std::make_unique<ExplorerMainWindow>(WindowSeed{.path = files()});
+    waitListed(*window->state().activePane());
+    auto* sheets = window->findChild<WindowSheets*>();
+    ASSERT_NE(sheets, nullptr);
+    window->state().setErrorMessage(QStringLiteral("It broke."));
+    ASSERT_NE(sheets->errorAlert(), nullptr);
+    EXPECT_EQ(sheets->errorAlert()->parentWidget(), window.get());
+    sheets->errorAlert()->reject();
+    EXPECT_FALSE(window->state().errorMessage());
+    window->state().startChecksum(path("a.txt"));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return sheets->checksum() != nullptr; }));
+    window.reset(); // the window takes its sheets along
+    settle();
 }
 
 TEST_F(WindowSheetsTest, TheErrorAlertShowsTheMessageAndOkClearsIt)
