@@ -5,6 +5,7 @@
 #include "explorer/sheets/hash_check_view.h"
 #include "explorer/sheets/properties_view.h"
 #include "explorer/tools/disk_usage_model.h"
+#include "explorer/window/file_basket.h"
 #include "explorer/window/window_state.h"
 
 #include <QDialogButtonBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,6 +93,20 @@ QString WindowSheets::deleteTitle(const URLList& request)
     if (request.urls.size() == 1)
         return tr("Permanently delete “%1”?").arg(QFileInfo(request.urls.first()).fileName());
     return tr("Permanently delete %1 items?").arg(request.urls.size());
+}
+
+void WindowSheets::finishBatchRename(const URLList& request, const QStringList& renamed)
+{
+    // Read before the request goes: it may be the state's own.
+    const QStringList old = request.urls;
+    const bool fromBasket = request.fromFileBasket;
+    state_.setBatchRename(std::nullopt);
+    if (fromBasket && !renamed.isEmpty())
+        FileBasket::shared().replace(old, renamed);
+    const std::shared_ptr<PaneState> pane = state_.activePane();
+    pane->reload();
+    if (!renamed.isEmpty())
+        pane->setSelection(QSet<QString>(renamed.begin(), renamed.end()));
 }
 
 HashCheckView* WindowSheets::checksum() const

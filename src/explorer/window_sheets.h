@@ -34,6 +34,11 @@ public:
     // "Permanently delete 3 items?".
     static QString deleteTitle(const URLList& request);
 
+    // The end of a batch rename of `request` (the batch rename sheet's callback): closes it,
+    // lets the basket follow items that came from it, lists the active pane again and selects
+    // the items under their new names. `renamed` is empty when the rename was cancelled.
+    void finishBatchRename(const URLList& request, const QStringList& renamed);
+
     // What shows now, for tests; none while nothing does.
     HashCheckView* checksum() const;
     PropertiesView* properties() const;

@@ -7,6 +7,7 @@
 #include "explorer/sheets/properties_view.h"
 #include "explorer/tools/disk_usage_model.h"
 #include "explorer/views/hover_button.h"
+#include "explorer/window/file_basket.h"
 #include "explorer/window_sheets.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
@@ -268,6 +269,44 @@ TEST_F(WindowSheetsTest, TheNewFilePromptCreatesTheTypedName)
     EXPECT_FALSE(state->isNamingNewFile());
     EXPECT_TRUE(testing_support::waitUntil([&] { return entries() == QStringList{"notes.yaml"}; }));
     waitIdle(*state);
+}
+
+TEST_F(WindowSheetsTest, AFinishedBatchRenameUpdatesTheBasketAndSelectsTheItems)
+{
+    makeFile("a.txt");
+    makeFile("b.txt");
+    makeFile("c.txt");
+    auto state = openWindow();
+    WindowSheets& sheets = present(*state);
+    FileBasket::shared().add(paths({"a.txt", "b.txt", "c.txt"}));
+    select(*state, {"c.txt"});
+
+    // Cancelled: the sheet closes and nothing else changes.
+    URLList request;
+    request.urls = paths({"a.txt", "b.txt"});
+    request.fromFileBasket = true;
+    state->setBatchRename(request);
+    sheets.finishBatchRename(*state->batchRename(), {});
+    EXPECT_FALSE(state->batchRename());
+    EXPECT_EQ(FileBasket::shared().items(), paths({"a.txt", "b.txt", "c.txt"}));
+    EXPECT_TRUE(waitSelected(*state, {"c.txt"}));
+
+    // Done: the basket follows the new names, and the pane selects them.
+    QFile::rename(path("a.txt"), path("x1.txt"));
+    QFile::rename(path("b.txt"), path("x2.txt"));
+    state->setBatchRename(request);
+    sheets.finishBatchRename(*state->batchRename(), paths({"x1.txt", "x2.txt"}));
+    EXPECT_FALSE(state->batchRename());
+    EXPECT_EQ(FileBasket::shared().items(), paths({"c.txt", "x1.txt", "x2.txt"}));
+    EXPECT_TRUE(waitSelected(*state, {"x1.txt", "x2.txt"}));
+
+    // A list that did not come from the basket leaves it alone.
+    URLList other;
+    other.urls = paths({"c.txt"});
+    QFile::rename(path("c.txt"), path("y.txt"));
+    sheets.finishBatchRename(other, paths({"y.txt"}));
+    EXPECT_EQ(FileBasket::shared().items(), paths({"c.txt", "x1.txt", "x2.txt"}));
+    EXPECT_TRUE(waitSelected(*state, {"y.txt"}));
 }
 
 // --- The checksum sheet ---
