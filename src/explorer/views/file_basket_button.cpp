@@ -54,6 +54,7 @@ void FileBasketButton::setOpen(bool open)
         return;
     if (!open) {
         popover_->close();
+        update();
         return;
     }
     popover_ = new FileBasketPopover(

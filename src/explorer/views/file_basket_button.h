@@ -26,7 +26,7 @@ public:
     // at the tray's top trailing corner.
     QRectF badgeRect(const QString& text) const;
 
-    bool isOpen() const { return popover_ != nullptr; }
+    bool isOpen() const { return popover_ && popover_->isVisible(); }
     void setOpen(bool open);
     FileBasketPopover* popover() const { return popover_; }
     // Whether a drag with files hovers over the button.
