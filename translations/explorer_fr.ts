@@ -63,13 +63,6 @@
     </message>
 </context>
 <context>
-    <name>ExplorerMainWindow</name>
-    <message>
-        <source>Tavelin Explorer</source>
-        <translation>Tavelin Explorer</translation>
-    </message>
-</context>
-<context>
     <name>FileOps</name>
     <message>
         <source>Could not read the archive.</source>
@@ -1077,6 +1070,291 @@
     <message>
         <source>Could not eject “%1”. It might be in use by another application.</source>
         <translation>Impossible d’éjecter « %1 ». Il est peut-être utilisé par une autre application.</translation>
+    </message>
+</context>
+<context>
+    <name>DiskUsageView</name>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Show in Tavelin Explorer</source>
+        <translation>Afficher dans Tavelin Explorer</translation>
+    </message>
+    <message>
+        <source>Disk Usage</source>
+        <translation>Utilisation du disque</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Calculating…</source>
+        <translation>Calcul…</translation>
+    </message>
+    <message>
+        <source>This folder is empty.</source>
+        <translation>Ce dossier est vide.</translation>
+    </message>
+    <message>
+        <source>Double-click a folder, or click ›, to see what is inside.</source>
+        <translation>Double-cliquez sur un dossier, ou cliquez sur ›, pour voir son contenu.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+</context>
+<context>
+    <name>FileBasketButton</name>
+    <message>
+        <source>File Basket: drop files here to collect them</source>
+        <translation>Panier de fichiers : déposez des fichiers ici pour les rassembler</translation>
+    </message>
+    <message>
+        <source>File Basket</source>
+        <translation>Panier de fichiers</translation>
+    </message>
+</context>
+<context>
+    <name>FileBasketPopover</name>
+    <message>
+        <source>Remove from File Basket</source>
+        <translation>Retirer du panier de fichiers</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>File Basket</source>
+        <translation>Panier de fichiers</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Vider</translation>
+    </message>
+    <message>
+        <source>File Basket is empty</source>
+        <translation>Le panier de fichiers est vide</translation>
+    </message>
+    <message>
+        <source>Drag files here, or right-click files and choose “Add to File Basket”.</source>
+        <translation>Faites glisser des fichiers ici, ou faites un clic droit sur des fichiers et choisissez « Ajouter au panier de fichiers ».</translation>
+    </message>
+    <message>
+        <source>Move Here</source>
+        <translation>Déplacer ici</translation>
+    </message>
+    <message>
+        <source>Copy Here</source>
+        <translation>Copier ici</translation>
+    </message>
+    <message>
+        <source>Batch Rename…</source>
+        <translation>Renommer par lot…</translation>
+    </message>
+    <message>
+        <source>ZIP</source>
+        <translation>ZIP</translation>
+    </message>
+    <message>
+        <source>%1 item%2</source>
+        <translation>%1 élément%2</translation>
+    </message>
+    <message>
+        <source>Target: %1</source>
+        <translation>Destination : %1</translation>
+    </message>
+</context>
+<context>
+    <name>HashCheckView</name>
+    <message>
+        <source>Compare file fingerprints</source>
+        <translation>Comparer les empreintes de fichiers</translation>
+    </message>
+    <message>
+        <source>Algorithm</source>
+        <translation>Algorithme</translation>
+    </message>
+    <message>
+        <source>Calculating…</source>
+        <translation>Calcul…</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Expected checksum (paste to compare)</source>
+        <translation>Somme de contrôle attendue (collez-la pour comparer)</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Identical files: the fingerprints match</source>
+        <translation>Fichiers identiques : les empreintes correspondent</translation>
+    </message>
+    <message>
+        <source>Different files: the fingerprints don&apos;t match</source>
+        <translation>Fichiers différents : les empreintes ne correspondent pas</translation>
+    </message>
+</context>
+<context>
+    <name>ItemFlags</name>
+    <message>
+        <source>Names that begin with a dot are always hidden.</source>
+        <translation>Les noms qui commencent par un point sont toujours masqués.</translation>
+    </message>
+</context>
+<context>
+    <name>PropertiesView</name>
+    <message>
+        <source>Calculating…</source>
+        <translation>Calcul…</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Propriétés</translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes)</source>
+        <translation>%1 (%2 octets)</translation>
+    </message>
+    <message>
+        <source>%1 file%2, %3 folder%4</source>
+        <translation>%1 fichier%2, %3 dossier%4</translation>
+    </message>
+    <message>
+        <source>File folder</source>
+        <translation>Dossier de fichiers</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>%1 items</source>
+        <translation>%1 éléments</translation>
+    </message>
+    <message>
+        <source>Copy path</source>
+        <translation>Copier le chemin</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Emplacement</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Size on disk</source>
+        <translation>Taille sur le disque</translation>
+    </message>
+    <message>
+        <source>Contains</source>
+        <translation>Contenu</translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation>Créé</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Modifié</translation>
+    </message>
+    <message>
+        <source>Accessed</source>
+        <translation>Dernier accès</translation>
+    </message>
+    <message>
+        <source>Opens with</source>
+        <translation>S’ouvre avec</translation>
+    </message>
+    <message>
+        <source>No app</source>
+        <translation>Aucune app</translation>
+    </message>
+    <message>
+        <source>Attributes</source>
+        <translation>Attributs</translation>
+    </message>
+    <message>
+        <source>Read-only (locked)</source>
+        <translation>Lecture seule (verrouillé)</translation>
+    </message>
+    <message>
+        <source>Hidden</source>
+        <translation>Masqué</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Could not change “%1”: %2</source>
+        <translation>Impossible de modifier « %1 » : %2</translation>
+    </message>
+</context>
+<context>
+    <name>WindowSheets</name>
+    <message>
+        <source>Permanently delete “%1”?</source>
+        <translation>Supprimer définitivement « %1 » ?</translation>
+    </message>
+    <message>
+        <source>Permanently delete %1 items?</source>
+        <translation>Supprimer définitivement %1 éléments ?</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>New File</source>
+        <translation>Nouveau fichier</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nom du fichier</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Créer</translation>
+    </message>
+    <message>
+        <source>Type a name with its extension, for example notes.yaml or index.css.</source>
+        <translation>Tapez un nom avec son extension, par exemple notes.yaml ou index.css.</translation>
+    </message>
+    <message>
+        <source>This can&apos;t be undone: the items will not go to the Trash.</source>
+        <translation>Cette action est irréversible : les éléments n’iront pas à la Corbeille.</translation>
+    </message>
+    <message>
+        <source>Delete Permanently</source>
+        <translation>Supprimer définitivement</translation>
+    </message>
+    <message>
+        <source>Something went wrong</source>
+        <translation>Une erreur s’est produite</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 </TS>

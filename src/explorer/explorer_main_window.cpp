@@ -9,6 +9,7 @@
 #include "explorer/views/tab_content_view.h"
 #include "explorer/views/transfers_bar.h"
 #include "explorer/window/window_state.h"
+#include "explorer/window_sheets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,7 +18,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -92,6 +92,8 @@ ExplorerMainWindow::ExplorerMainWindow(const std::optional<WindowSeed>& seed, QW
     resize(AppSettings::shared().windowSize().value_or(defaultSize));
     buildLayout();
     preview_ = new PreviewWindow(*state_, this);
+    // The sheets and alerts the state asks for, the error alert among them.
+    new WindowSheets(*state_, this);
 
     state_->setWindow(this);
 
@@ -119,7 +121,6 @@ ExplorerMainWindow::ExplorerMainWindow(const std::optional<WindowSeed>& seed, QW
     connect(state_.get(), &WindowState::tabsChanged, this, &ExplorerMainWindow::followActivePane);
     connect(state_.get(), &WindowState::selectedTabIDChanged, this,
             &ExplorerMainWindow::followActivePane);
-    connect(state_.get(), &WindowState::errorMessageChanged, this, &ExplorerMainWindow::showError);
     // Properties inside an archive show in the details pane.
     connect(state_.get(), &WindowState::showDetailsPaneRequested, this,
             [] { AppSettings::shared().setShowDetailsPane(true); });
@@ -346,16 +347,4 @@ void ExplorerMainWindow::showAccent()
                    blend(palette.color(QPalette::Window),
                          accent.value_or(palette.color(QPalette::Highlight)), titleBarTint));
     titleBar_->setPalette(title);
-}
-
-void ExplorerMainWindow::showError()
-{
-    const std::optional<QString>& message = state_->errorMessage();
-    if (!message)
-        return;
-    auto* alert = new QMessageBox(QMessageBox::Warning, tr("Tavelin Explorer"), *message,
-                                  QMessageBox::Ok, this);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    connect(alert, &QMessageBox::finished, this, [this] { state_->setErrorMessage(std::nullopt); });
-    alert->open();
 }

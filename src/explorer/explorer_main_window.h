@@ -24,8 +24,8 @@ class WindowState;
 // row of a single-pane tab, the command bar, the navigation pane, the selected tab's content
 // and the details pane side by side, and the transfers bar; the side panes and the transfers
 // bar follow the settings. The window is titled after the active pane, takes the accent
-// colour, reports the state's errors and busy text, shows its preview, and lists its panes
-// again when the settings that shape the listings change.
+// colour, presents the state's sheets and alerts, shows its busy text, shows its preview, and lists
+// its panes again when the settings that shape the listings change.
 class ExplorerMainWindow final : public QMainWindow {
     Q_OBJECT
 
@@ -84,7 +84,6 @@ private:
     void showAddressRow();
     void showRegions();
     void showAccent();
-    void showError();
 
     const std::optional<WindowSeed> seed_;
     std::unique_ptr<WindowState> state_;

@@ -25,6 +25,9 @@ bool setFileTags(const QString& path, const QStringList& tags);
 // The names the desktop hides in `folder` besides those that begin with a dot; empty when
 // there is no such list.
 QSet<QString> hiddenNames(const QString& folder);
+// Adds `name` to that list of `folder`, or takes it out (the list goes when it is left empty).
+// Returns 0, or the system's error number, and then the list is as it was.
+int setHiddenName(const QString& folder, const QString& name, bool hidden);
 
 } // namespace platform
 

@@ -12,8 +12,10 @@ const char* const namedSymbols[] = {
     "accessibility",
     "checkmark.circle.fill",
     "checkmark.seal.fill",
+    "chevron.left",
     "circle.dashed",
     "display",
+    "doc.on.doc",
     "keyboard",
     "keyboard.badge.eye",
     "lock.trianglebadge.exclamationmark.fill",
@@ -24,6 +26,7 @@ const char* const namedSymbols[] = {
     "rectangle.on.rectangle",
     "rectangle.split.2x1",
     "scissors",
+    "tray.and.arrow.down",
 };
 
 TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)

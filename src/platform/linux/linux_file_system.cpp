@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
 
 #include <QFile>
+#include <QSaveFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -109,6 +111,38 @@ QSet<QString> hiddenNames(const QString& folder)
             names.insert(name);
     }
     return names;
+}
+
+int setHiddenName(const QString& folder, const QString& name, bool hidden)
+{
+    const QString path = folder + QLatin1String("/.hidden");
+    QStringList names;
+    QFile list(path);
+    if (list.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : list.readAll().split('\n')) {
+            const QString entry = QString::fromUtf8(line.endsWith('\r') ? line.chopped(1) : line);
+            if (!entry.isEmpty())
+                names.append(entry);
+        }
+        list.close();
+    } else if (list.exists()) {
+        return EACCES;
+    }
+    if (names.contains(name) == hidden)
+        return 0;
+    if (hidden)
+        names.append(name);
+    else
+        names.removeAll(name);
+    if (names.isEmpty())
+        return ::unlink(QFile::encodeName(path).constData()) == 0 ? 0 : errno;
+    // Written beside the list and renamed over it, so a failure leaves the old list whole.
+    errno = 0;
+    QSaveFile saved(path);
+    if (!saved.open(QIODevice::WriteOnly))
+        return errno != 0 ? errno : EACCES;
+    saved.write((names.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return saved.commit() ? 0 : (errno != 0 ? errno : EIO);
 }
 
 bool isPseudoFileSystem(int folder)

@@ -1,0 +1,219 @@
+#include "explorer/sheets/sheet_parts.h"
+
+#include "explorer/views/file_icon.h"
+#include "explorer/views/view_symbols.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace SheetParts {
+
+QColor toneColor(const QPalette& palette, Tone tone)
+{
+    QColor color = palette.color(QPalette::WindowText);
+    if (tone == Tone::secondary)
+        color.setAlphaF(0.6f);
+    else if (tone == Tone::tertiary)
+        color.setAlphaF(0.35f);
+    return color;
+}
+
+void style(QWidget* widget, Tone tone, Font font)
+{
+    if (tone != Tone::primary) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::WindowText, toneColor(palette, tone));
+        palette.setColor(QPalette::Text, toneColor(palette, tone));
+        widget->setPalette(palette);
+    }
+    QFont shape = widget->font();
+    const qreal base = shape.pointSizeF() > 0 ? shape.pointSizeF() : 10;
+    switch (font) {
+    case Font::body:
+        break;
+    case Font::headline:
+        shape.setBold(true);
+        break;
+    case Font::callout:
+        shape.setPointSizeF(base * 0.92);
+        break;
+    case Font::caption:
+        shape.setPointSizeF(base * 0.84);
+        break;
+    }
+    widget->setFont(shape);
+}
+
+QLabel* label(const QString& text, QWidget* parent, Tone tone, Font font)
+{
+    auto* made = new QLabel(text, parent);
+    made->setTextFormat(Qt::PlainText);
+    style(made, tone, font);
+    return made;
+}
+
+QColor failureColor()
+{
+    return QColor(0xd7, 0x2c, 0x24);
+}
+
+QColor successColor()
+{
+    return QColor(0x2a, 0x9d, 0x3f);
+}
+
+} // namespace SheetParts
+
+ElidedText::ElidedText(const QString& text, Qt::TextElideMode mode, QWidget* parent)
+    : QWidget(parent), text_(text), mode_(mode)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ElidedText::setText(const QString& text)
+{
+    if (text_ == text)
+        return;
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+QString ElidedText::shownText() const
+{
+    return fontMetrics().elidedText(text_, mode_, width());
+}
+
+QSize ElidedText::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(text_) + 2, fontMetrics().height()};
+}
+
+QSize ElidedText::minimumSizeHint() const
+{
+    return {24, fontMetrics().height()};
+}
+
+void ElidedText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+}
+
+WrappedText::WrappedText(const QString& text, int width, int maximumLines, QWidget* parent)
+    : QPlainTextEdit(parent), maximumLines_(maximumLines)
+{
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWordWrapMode(QTextOption::WrapAnywhere);
+    document()->setDocumentMargin(0);
+    viewport()->setAutoFillBackground(false);
+    setFixedWidth(width);
+    setText(text);
+}
+
+void WrappedText::setText(const QString& text)
+{
+    if (toPlainText() != text)
+        setPlainText(text);
+    fit();
+}
+
+int WrappedText::lineCount() const
+{
+    QTextLayout layout(toPlainText(), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(option);
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width());
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(lines, 1);
+}
+
+void WrappedText::fit()
+{
+    const int lines = std::min(lineCount(), maximumLines_);
+    setFixedHeight(fontMetrics().lineSpacing() * lines + 2);
+}
+
+FileIconView::FileIconView(const QString& path, bool isFolder, int size, QWidget* parent)
+    : QWidget(parent), path_(path), isFolder_(isFolder)
+{
+    setFixedSize(size, size);
+}
+
+void FileIconView::setItem(const QString& path, bool isFolder)
+{
+    path_ = path;
+    isFolder_ = isFolder;
+    update();
+}
+
+void FileIconView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    FileIcon::paint(painter, QRectF(rect()), path_, isFolder_);
+}
+
+SymbolView::SymbolView(const QString& symbol, const QColor& color, int size, QWidget* parent)
+    : QWidget(parent), symbol_(symbol), color_(color)
+{
+    setFixedSize(size, size);
+}
+
+void SymbolView::setSymbol(const QString& symbol, const QColor& color)
+{
+    symbol_ = symbol;
+    color_ = color;
+    update();
+}
+
+void SymbolView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ViewSymbols::paint(painter, QRectF(rect()), symbol_, color_);
+}
+
+BusyMark::BusyMark(int size, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("busy"));
+    setFixedSize(size, size);
+    timer_.setInterval(80);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        angle_ = (angle_ + 30) % 360;
+        update();
+    });
+}
+
+void BusyMark::showEvent(QShowEvent*)
+{
+    timer_.start();
+}
+
+void BusyMark::hideEvent(QHideEvent*)
+{
+    timer_.stop();
+}
+
+void BusyMark::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor color = palette().color(QPalette::WindowText);
+    color.setAlphaF(0.6f);
+    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), -angle_ * 16, 270 * 16);
+}

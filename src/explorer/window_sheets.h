@@ -1,0 +1,82 @@
+#pragma once
+
+#include "explorer/window/url_list.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class DiskUsageView;
+class HashCheckView;
+class PropertiesView;
+class QLineEdit;
+class QMessageBox;
+class WindowState;
+
+// Presents what a window's state asks for, each while its field is set: the checksum,
+// properties and disk usage sheets, the rename and new-file prompts, the confirmation of a
+// permanent delete, and the one error alert. Ending a presentation by any means (a button,
+// Escape, closing it) clears its field; a field cleared or replaced by the state closes what
+// shows it without writing to it again. Each presentation is modal to the window alone.
+// The batch rename, snapshot and folder compare requests have no sheet yet and stay as they
+// are. Main thread only.
+class WindowSheets final : public QObject {
+    Q_OBJECT
+
+public:
+    WindowSheets(WindowState& state, QWidget* window);
+    ~WindowSheets() override;
+
+    // The confirmation's title: "Permanently delete “Report.pdf”?" for one item, else
+    // "Permanently delete 3 items?".
+    static QString deleteTitle(const URLList& request);
+
+    // The end of a batch rename of `request` (the batch rename sheet's callback): closes it,
+    // lets the basket follow items that came from it, lists the active pane again and selects
+    // the items under their new names. `renamed` is empty when the rename was cancelled.
+    void finishBatchRename(const URLList& request, const QStringList& renamed);
+
+    // What shows now, for tests; none while nothing does.
+    HashCheckView* checksum() const;
+    PropertiesView* properties() const;
+    DiskUsageView* diskUsage() const;
+    QDialog* renameAlert() const;
+    QDialog* newFileAlert() const;
+    QMessageBox* deleteConfirmation() const;
+    QMessageBox* errorAlert() const;
+
+private:
+    // One presentation: the dialog up, and the request it shows.
+    struct Shown {
+        QPointer<QDialog> dialog;
+        QString key;
+    };
+
+    // Shows `dialog` for the request `key` in `slot`, replacing what showed there; when it
+    // ends, `clear` empties the field unless the field moved on meanwhile.
+    void present(Shown& slot, const QString& key, QDialog* dialog, std::function<void()> clear);
+    // Closes what shows in `slot` without touching its field.
+    static void dismiss(Shown& slot);
+
+    void showChecksum();
+    void showProperties();
+    void showDiskUsage();
+    void showRename();
+    void showNewFile();
+    void showDeleteConfirmation();
+    void showError();
+    void showInPane(const QString& url);
+
+    WindowState& state_;
+    QPointer<QWidget> window_;
+    Shown checksum_;
+    Shown properties_;
+    Shown diskUsage_;
+    Shown rename_;
+    Shown newFile_;
+    Shown confirmDelete_;
+    Shown error_;
+};
