@@ -5,6 +5,7 @@
 #include "platform/linux/x11_key_table.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -169,8 +170,13 @@ public:
           xiOpcode_(xiOpcode), mask_(mask), callback_(std::move(callback))
     {
         wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_)); screens.rem > 0;
+             xcb_screen_next(&screens)) {
+            if (screens.data->root == root_)
+                screenSize_ = QSize(screens.data->width_in_pixels, screens.data->height_in_pixels);
+        }
         findLockMasks();
-        findXTestDevices();
+        readDevices();
         readPointerAndModifiers();
         selectRawEvents();
     }
@@ -307,8 +313,8 @@ private:
         }
     }
 
-    // The devices XTest's posted events come from.
-    void findXTestDevices()
+    // The devices: which ones XTest's posted events come from, and their pointer axes.
+    void readDevices()
     {
         ReplyPtr<xcb_input_xi_query_device_reply_t> reply(xcb_input_xi_query_device_reply(
             connection_, xcb_input_xi_query_device(connection_, XCB_INPUT_DEVICE_ALL), nullptr));
@@ -320,7 +326,98 @@ private:
                                   xcb_input_xi_device_info_name_length(it.data));
             if (name.contains("XTEST"))
                 xtestDevices_.insert(it.data->deviceid);
+            Axes axes;
+            for (auto classes = xcb_input_xi_device_info_classes_iterator(it.data); classes.rem > 0;
+                 xcb_input_device_class_next(&classes)) {
+                if (classes.data->type != XCB_INPUT_DEVICE_CLASS_TYPE_VALUATOR)
+                    continue;
+                const auto* valuator =
+                    reinterpret_cast<const xcb_input_valuator_class_t*>(classes.data);
+                if (valuator->number > 1)
+                    continue;
+                Axis& axis = axes.axis[valuator->number];
+                axis.known = true;
+                axis.absolute = valuator->mode == XCB_INPUT_VALUATOR_MODE_ABSOLUTE;
+                axis.min = fixed(valuator->min);
+                axis.max = fixed(valuator->max);
+            }
+            axes_[it.data->deviceid] = axes;
         }
+    }
+
+    static double fixed(xcb_input_fp3232_t value)
+    {
+        return double(value.integral) + double(value.frac) / 4294967296.0;
+    }
+
+    // Where the pointer is now, asked of the server (a round trip).
+    void askPointer()
+    {
+        ReplyPtr<xcb_query_pointer_reply_t> reply(
+            xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
+        if (reply)
+            pointer_ = QPointF(reply->root_x, reply->root_y);
+        movesSinceAsked_ = 0;
+    }
+
+    // Follows the pointer by the moved axes of a raw motion (as the server moved it, after
+    // acceleration): a round trip per move would cost more than the rest of the tap. The
+    // server is asked again every few moves of a relative device and for a device not met
+    // before, so that a warp or a barrier is not followed for long (the answer may already
+    // count a move still on its way: off by that move until the next ask).
+    //
+    // XTest's moves are taken as absolute ones in root-window pixels, as XTest clients
+    // (this stream's posting included) nearly always send them; a relative one is put right at
+    // the next ask.
+    void follow(const xcb_ge_generic_event_t* generic, bool fromXTest)
+    {
+        const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(generic);
+        auto found = axes_.find(raw->sourceid);
+        if (found == axes_.end()) {
+            // A device plugged in since: its axes are read once.
+            readDevices();
+            found = axes_.try_emplace(raw->sourceid).first;
+            askPointer();
+            return;
+        }
+        if (!fromXTest && ++movesSinceAsked_ >= movesBetweenAsks) {
+            askPointer();
+            return;
+        }
+        const Axes& axes = found->second;
+        const std::uint32_t* mask = xcb_input_raw_button_press_valuator_mask(raw);
+        const xcb_input_fp3232_t* values = xcb_input_raw_button_press_axisvalues(raw);
+        const int words = raw->valuators_len;
+        double moved[2] = {0, 0};
+        bool present[2] = {false, false};
+        int index = 0;
+        for (int bit = 0; bit < words * 32 && bit < 2; ++bit) {
+            if ((mask[bit / 32] & (1u << (bit % 32))) == 0)
+                continue;
+            moved[bit] = fixed(values[index++]);
+            present[bit] = true;
+        }
+        double position[2] = {pointer_.x(), pointer_.y()};
+        const double extent[2] = {double(screenSize_.width() - 1),
+                                  double(screenSize_.height() - 1)};
+        for (int i = 0; i < 2; ++i) {
+            const Axis& axis = axes.axis[i];
+            if (!present[i])
+                continue;
+            if (fromXTest) {
+                position[i] = moved[i];
+            } else if (!axis.known) {
+                askPointer();
+                return;
+            } else if (axis.absolute) {
+                const double span = axis.max - axis.min;
+                position[i] = span > 0 ? (moved[i] - axis.min) / span * extent[i] : moved[i];
+            } else {
+                position[i] += moved[i];
+            }
+            position[i] = std::clamp(std::trunc(position[i]), 0.0, extent[i]);
+        }
+        pointer_ = QPointF(position[0], position[1]);
     }
 
     void readPointerAndModifiers()
@@ -476,7 +573,7 @@ private:
             button(raw->detail, generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS, fromXTest);
             break;
         case XCB_INPUT_RAW_MOTION:
-            motion(fromXTest);
+            motion(generic, fromXTest);
             break;
         default:
             break;
@@ -610,16 +707,12 @@ private:
         deliver(event);
     }
 
-    void motion(bool fromXTest)
+    void motion(const xcb_ge_generic_event_t* generic, bool fromXTest)
     {
         const std::int64_t marker = own(XCB_INPUT_RAW_MOTION, 0, fromXTest);
-        ReplyPtr<xcb_query_pointer_reply_t> reply(
-            xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
-        if (!reply)
-            return;
-        const QPointF at(reply->root_x, reply->root_y);
-        const QPointF delta = at - pointer_;
-        pointer_ = at;
+        const QPointF from = pointer_;
+        follow(generic, fromXTest);
+        const QPointF delta = pointer_ - from;
         InputEventType type = InputEventType::mouseMoved;
         int number = 0;
         if (buttonsDown_.test(std::size_t(mouse_button::left))) {
@@ -705,6 +798,20 @@ private:
     std::thread thread_;
     std::uint16_t numLockMask_ = XCB_MOD_MASK_2;
     std::set<std::uint16_t> xtestDevices_;
+    // The x and y axes of each device, by its id.
+    struct Axis {
+        bool known = false;
+        bool absolute = false;
+        double min = 0;
+        double max = 0;
+    };
+    struct Axes {
+        std::array<Axis, 2> axis;
+    };
+    std::map<std::uint16_t, Axes> axes_;
+    QSize screenSize_;
+    static constexpr int movesBetweenAsks = 32;
+    int movesSinceAsked_ = 0;
 
     std::mutex expectedMutex_;
     std::deque<Expected> expected_;
