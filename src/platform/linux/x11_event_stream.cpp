@@ -192,6 +192,9 @@ public:
     {
         {
             std::lock_guard lock(core_->mutex);
+            // The keyboard goes with the tap that held it.
+            if (!core_->taps.empty() && core_->taps.front() == this)
+                core_->keyboardHeld = false;
             std::erase(core_->taps, this);
         }
         stopping_.store(true);
@@ -252,6 +255,8 @@ public:
         wake();
     }
 
+    bool holdsKeyboard() const { return keyboardHeld_.load(); }
+
     // Grabs or lets go of the whole keyboard. False when the grab failed.
     bool holdKeyboard(bool held)
     {
@@ -264,8 +269,9 @@ public:
                                         nullptr));
             done = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
         } else {
-            xcb_ungrab_keyboard(grabber_, XCB_CURRENT_TIME);
-            xcb_flush(grabber_);
+            // Waited for: the keyboard is the programs' again when this returns.
+            std::free(xcb_request_check(grabber_,
+                                        xcb_ungrab_keyboard_checked(grabber_, XCB_CURRENT_TIME)));
         }
         keyboardHeld_.store(held && done);
         wake();
@@ -953,6 +959,7 @@ void X11EventStream::holdKeyboard(bool held)
     std::lock_guard lock(core_->mutex);
     if (core_->taps.empty() || core_->keyboardHeld == held)
         return;
+    // One try per opening: a failed grab is not retried until the switcher closes.
     core_->keyboardHeld = held;
     if (!core_->taps.front()->holdKeyboard(held))
         qWarning("Input: the keyboard could not be taken for the switcher");
@@ -961,7 +968,7 @@ void X11EventStream::holdKeyboard(bool held)
 bool X11EventStream::holdsKeyboard() const
 {
     std::lock_guard lock(core_->mutex);
-    return core_->keyboardHeld;
+    return core_->keyboardHeld && !core_->taps.empty() && core_->taps.front()->holdsKeyboard();
 }
 
 void X11EventStream::setCallbackLimit(Duration limit)
