@@ -9,12 +9,15 @@
 #include "input/main_thread_channel.h"
 #include "platform/input_event.h"
 #include "platform/key_codes.h"
+#include "platform/linux/x11_event_stream.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_event_stream.h"
 #include "platform/sim/sim_windows.h"
 #include "platform/test_run.h"
 #include "settings/app_prefs.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
+#include "support/x11_session.h"
 
 #include <QTemporaryDir>
 
@@ -24,7 +27,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <new>
+#include <thread>
 #include <vector>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace {
 
@@ -591,5 +597,128 @@ void BM_PipelineScrollNotches(benchmark::State& state)
     pipeline(state, scrollNotches(), std::nullopt);
 }
 BENCHMARK(BM_PipelineScrollNotches);
+
+} // namespace
+
+namespace {
+
+// The pointer moved at 1 kHz for 5 s through a real tap: on an X server of its own (Xvfb and
+// openbox, driven through XTest) and on the simulated desktop, each tap running the shell's
+// handler. `x11_ratio` is the X11 tap thread's processor time over the simulated one's: what the
+// backend adds (reading the raw events, asking where the pointer is) beside the handling
+// itself and the simulated stream's hand-offs.
+class MotionRun {
+public:
+    // Taps `stream` with the shell's handler and counts the tap thread's processor time from
+    // its first event to its last.
+    MotionRun(platform::EventStream& stream, EventTap& handler)
+        : port_(stream.createTap(QStringLiteral("bench tap"), EventTap::eventMask(),
+                                 [this, &handler](InputEventType type, InputEvent& event) {
+                                     const std::int64_t now = threadNanoseconds();
+                                     if (seen_.load() == 0)
+                                         first_ = now;
+                                     InputEvent* answer = handler.handle(type, event);
+                                     last_ = threadNanoseconds();
+                                     seen_.fetch_add(1);
+                                     return answer;
+                                 }))
+    {}
+    bool tapped() const { return port_ != nullptr; }
+    // Waits (bounded) until `count` events came through.
+    bool waitFor(int count) const
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (seen_.load() < count && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return seen_.load() >= count;
+    }
+    int seen() const { return seen_.load(); }
+    // Processor time per event after the first.
+    double nanosecondsPerEvent() const
+    {
+        return seen_.load() > 1 ? double(last_ - first_) / double(seen_.load() - 1) : 0;
+    }
+    void stop() { port_.reset(); }
+
+private:
+    std::atomic<int> seen_{0};
+    std::int64_t first_ = 0;
+    std::int64_t last_ = 0;
+    std::unique_ptr<platform::EventTapPort> port_;
+};
+
+// Calls `move(i)` for i from 0 at 1 kHz for `count` events.
+template <class Move> void atOneKilohertz(int count, Move move)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(i));
+        move(i);
+    }
+}
+
+void BM_X11TapMoves1kHz(benchmark::State& state)
+{
+    constexpr int count = 5000;
+    testing_support::X11Session session;
+    session.start();
+    if (!session.skipReason().empty() || !session.error().empty()) {
+        state.SkipWithError(
+            ("no X server here: " + session.skipReason() + session.error()).c_str());
+        return;
+    }
+    PipelineDesktop& desktop = pipelineDesktop();
+    const platform::ScopedPlatform installed(*desktop.platform);
+    const BenchFrontApp front(0, QStringLiteral("com.apple.TextEdit"));
+    const Stream moves = moves1kHz();
+    int xcbScreen = 0;
+    xcb_connection_t* driver = xcb_connect(session.display().constData(), &xcbScreen);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(driver)).data->root;
+
+    double x11 = 0;
+    double simulated = 0;
+    for (auto _ : state) {
+        {
+            platform::X11EventStream stream(session.display());
+            EventTap handler;
+            MotionRun run(stream, handler);
+            if (!stream.isAvailable() || !run.tapped()) {
+                state.SkipWithError("no XInput 2.2 or XTest on the X server");
+                break;
+            }
+            atOneKilohertz(count, [&](int i) {
+                const QPointF at = moves.events[std::size_t(i) % moves.events.size()].location();
+                // Every other move lands beside the last, so each one is a move.
+                xcb_test_fake_input(driver, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+                                    std::int16_t(at.x() + i % 2), std::int16_t(at.y()), XCB_NONE);
+                xcb_flush(driver);
+            });
+            if (!run.waitFor(count))
+                state.SkipWithError("the X11 tap missed moves");
+            x11 = run.nanosecondsPerEvent();
+            run.stop();
+        }
+        {
+            platform::SimEventStream& stream = desktop.desktop.eventStream();
+            EventTap handler;
+            MotionRun run(stream, handler);
+            atOneKilohertz(count, [&](int i) {
+                stream.inject(moves.events[std::size_t(i) % moves.events.size()]);
+            });
+            if (!run.waitFor(count))
+                state.SkipWithError("the simulated tap missed moves");
+            stream.waitUntilDelivered();
+            simulated = run.nanosecondsPerEvent();
+            run.stop();
+            stream.clearDeliveries();
+        }
+    }
+    xcb_disconnect(driver);
+    MainThreadChannel::shared().drain();
+    state.counters["x11_ns"] = x11;
+    state.counters["simulated_ns"] = simulated;
+    state.counters["x11_ratio"] = x11 / std::max(simulated, 1.0);
+}
+BENCHMARK(BM_X11TapMoves1kHz)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -13,7 +13,8 @@ TAVELIN_PACKAGES=(
   libarchive-dev libssl-dev libplist-dev zip unzip libarchive-tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-daemon desktop-file-utils
-  libxcb1-dev libxcb-composite0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xkb-dev openbox xterm
+  libxcb1-dev libxcb-composite0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xkb-dev
+  libxcb-xinput-dev libxcb-xtest0-dev openbox xterm
 )
 
 tavelin_missing_packages() {

@@ -376,6 +376,11 @@ void AppController::installAltTab()
         .active = []() -> AtomicFlag& { return EventTap::shared().altTabActive; },
         .searching = []() -> AtomicFlag& { return EventTap::shared().altTabSearching; },
     });
+    // A switcher closed by the mouse gives the keyboard back at once.
+    QObject::connect(&altTab, &AltTabController::panelShownChanged, &altTab, [](bool shown) {
+        if (!shown)
+            EventTap::shared().followSwitcher();
+    });
     altTabPanel_ = std::make_unique<AltTabWindow>();
     altTab.setPanel(altTabPanel_.get());
     altTabHost_ = &altTab;

@@ -9,6 +9,7 @@
 #include "input/smooth_scroller.h"
 #include "input/wheel_zoom.h"
 #include "platform/platform.h"
+#include "settings/prefs_store.h"
 
 using platform::EventField;
 using platform::InputEvent;
@@ -62,7 +63,30 @@ void EventTap::start()
     // next start or the recovery after wake enables it.
     live_.store(port.get());
     tap_ = std::move(port);
+    stream_.store(&platform::Platform::current().eventStream());
+    claimChords();
+    settingsWatch_ = QObject::connect(&PrefsStore::shared(), &PrefsStore::configChanged,
+                                      &PrefsStore::shared(), [this] { claimChords(); });
     Log::info(QStringLiteral("Event tap started"));
+}
+
+void EventTap::claimChords()
+{
+    if (platform::EventStream* stream = stream_.load())
+        stream->setClaimedChords(claimedChords(*PrefsStore::shared().snapshot()));
+}
+
+void EventTap::followSwitcher()
+{
+    platform::EventStream* stream = stream_.load();
+    if (!stream)
+        return;
+    std::lock_guard lock(keyboardHoldLock_);
+    const bool open = altTabActive.value();
+    if (open == keyboardHeld_)
+        return;
+    keyboardHeld_ = open;
+    stream->holdKeyboard(open);
 }
 
 void EventTap::stop()
@@ -70,6 +94,14 @@ void EventTap::stop()
     if (!tap_)
         return;
     live_.store(nullptr);
+    QObject::disconnect(settingsWatch_);
+    if (platform::EventStream* stream = stream_.exchange(nullptr)) {
+        // The keyboard and the chords go back to the programs.
+        std::lock_guard lock(keyboardHoldLock_);
+        if (std::exchange(keyboardHeld_, false))
+            stream->holdKeyboard(false);
+        stream->setClaimedChords({});
+    }
     std::unique_ptr<platform::EventTapPort> port = std::move(tap_);
     port->setEnabled(false);
     // Waits for a callback in progress; the tap's thread has ended after it.
@@ -102,6 +134,19 @@ void EventTap::post(int keyCode, int mods, quint64 extraFlags, TapLocation tap)
 }
 
 InputEvent* EventTap::handle(Type type, InputEvent& event)
+{
+    InputEvent* answer = classify(type, event);
+    if (type == Type::keyDown || type == Type::keyUp || type == Type::flagsChanged) {
+        followSwitcher();
+        // What the key asked of the switcher runs on the main thread: look again after it
+        // (a switcher with nothing to show closes there).
+        if (altTabActive.value())
+            main([] { EventTap::shared().followSwitcher(); });
+    }
+    return answer;
+}
+
+InputEvent* EventTap::classify(Type type, InputEvent& event)
 {
     if (type == Type::tapDisabledByTimeout || type == Type::tapDisabledByUserInput) {
         if (platform::EventTapPort* port = live_.load())

@@ -9,6 +9,7 @@
 #include "settings/hot_key.h"
 #include "settings/mods.h"
 
+#include <QMetaObject>
 #include <QPointF>
 #include <QtGlobal>
 
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -137,6 +139,18 @@ public:
     // Tap thread: classifies one event and returns the event to deliver (`event`, perhaps
     // rewritten in place) or nullptr to drop it.
     platform::InputEvent* handle(platform::InputEventType type, platform::InputEvent& event);
+
+    // The key chords the tap answers under `cfg`: the shortcut table (the recorder's live
+    // shortcuts included), the taskbar's Win+digits, the switcher's starts, Alt+F4 and the task
+    // manager keys. Told to the event stream at start and at every change of the settings,
+    // for a system where the tap sees only the chords it claims first (X11). Any thread.
+    static std::vector<platform::KeyChord> claimedChords(const AppPrefs& cfg);
+    // Main thread: claims claimedChords of the current settings.
+    void claimChords();
+    // Any thread: the whole keyboard is the tap's while the switcher is open (altTabActive),
+    // so that its keys reach no program. The tap calls it at each key; the main thread when
+    // the switcher closes without one.
+    void followSwitcher();
     // Tap thread (or any): runs `work` on the main thread, after what was handed over before.
     static void main(std::function<void()> work);
 
@@ -184,6 +198,7 @@ protected:
     virtual void askPointerAid(PointerAid aid);
 
 private:
+    platform::InputEvent* classify(platform::InputEventType type, platform::InputEvent& event);
     platform::InputEvent* dispatch(platform::InputEventType type, platform::InputEvent& event);
     void noteActivity(platform::InputEventType type);
 
@@ -212,6 +227,11 @@ private:
     // The tap as the tap thread sees it: set before the tap can call back, cleared before the
     // tap is removed (whose removal waits for a callback in progress).
     std::atomic<platform::EventTapPort*> live_{nullptr};
+    // The stream the tap was made from, while it exists, and whether the keyboard is held.
+    std::atomic<platform::EventStream*> stream_{nullptr};
+    std::mutex keyboardHoldLock_;
+    bool keyboardHeld_ = false;
+    QMetaObject::Connection settingsWatch_;
 
     std::optional<Action> lookUpHotKey(int code, Mods mods, const AppPrefs& cfg,
                                        const std::shared_ptr<const AppPrefs>* snapshot, bool fnHeld,

@@ -236,3 +236,42 @@ std::optional<Action> EventTap::lookUpHotKey(int code, Mods mods, const AppPrefs
         return std::nullopt;
     return table->find(code, mods);
 }
+
+std::vector<platform::KeyChord> EventTap::claimedChords(const AppPrefs& cfg)
+{
+    std::vector<platform::KeyChord> chords;
+    const auto claim = [&](int code, Mods mods) {
+        if (code >= 0)
+            chords.push_back({code, modifierFlags(mods)});
+    };
+    // The recorder's shortcuts while it records are claimed all along: they are few, and a
+    // recording must not wait for the grabs.
+    for (const bool recordingLive : {false, true}) {
+        for (const Shortcut& shortcut : shortcutTable(cfg, recordingLive))
+            claim(shortcut.first.currentKeyCode(), shortcut.first.modifiers);
+    }
+    if (taskbarNumbersOn(cfg)) {
+        for (const int digit : digitKeys) {
+            claim(digit, Mods::win);
+            claim(digit, Mods{Mods::win, Mods::shift});
+        }
+    }
+    if (cfg.altTab.enabled) {
+        claim(key::tab, Mods::alt);
+        claim(key::tab, Mods{Mods::alt, Mods::shift});
+        if (cfg.altTab.takesOverCmdTab) {
+            claim(key::tab, Mods::win);
+            claim(key::tab, Mods{Mods::win, Mods::shift});
+        }
+    }
+    if (cfg.keyboard.functionKeys)
+        claim(key::f4, Mods::alt);
+    if (cfg.keyboard.ctrlAltDelOpensTaskManager) {
+        claim(key::escape, Mods{Mods::ctrl, Mods::shift});
+        claim(key::deleteKey, Mods{Mods::ctrl, Mods::alt});
+        claim(key::forwardDelete, Mods{Mods::ctrl, Mods::alt});
+    }
+    std::sort(chords.begin(), chords.end());
+    chords.erase(std::unique(chords.begin(), chords.end()), chords.end());
+    return chords;
+}

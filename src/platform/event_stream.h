@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +16,13 @@ namespace platform {
 // as a device's own event would) or in the user's session (after the devices' taps). The
 // annotated session level is after the session taps.
 enum class EventTapLocation : std::uint8_t { hid, session, annotatedSession };
+
+// A key pressed with exactly these modifiers (event_flags: shift, control, alternate, command).
+struct KeyChord {
+    int keyCode = 0;
+    std::uint64_t modifiers = 0;
+    friend auto operator<=>(const KeyChord&, const KeyChord&) = default;
+};
 
 // The session's stream of keyboard and pointer events: taps that see, rewrite or drop events
 // before the applications get them, and synthetic events posted into it.
@@ -46,6 +54,17 @@ public:
     virtual void post(const InputEvent& event, EventTapLocation location) = 0;
     // Whether posted pointer events (presses, drags) reach the applications. Any thread.
     virtual bool postsPointerEvents() const { return true; }
+
+    // Where a tap only sees the events other programs get unless it takes them first (X11):
+    // the chords the program answers, taken from the other programs so that the taps can drop
+    // them; those the taps let pass reach the focused window as before. Main thread; replaces
+    // the earlier set. Elsewhere every event passes the taps first and this does nothing.
+    virtual void setClaimedChords(const std::vector<KeyChord>& chords) { (void)chords; }
+    // The claimed chords another program holds, which the taps therefore never see. Any thread.
+    virtual std::vector<KeyChord> unavailableChords() const { return {}; }
+    // Takes every key for the taps while `held` (a switcher open), and gives them back. Any
+    // thread. Nothing where the taps see every key anyway.
+    virtual void holdKeyboard(bool held) { (void)held; }
 };
 
 } // namespace platform

@@ -24,6 +24,7 @@
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/routing_command_runner.h"
 #include "platform/linux/syslog_system_log.h"
+#include "platform/linux/x11_event_stream.h"
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/linux/xdg_autostart_login_items.h"
@@ -66,6 +67,22 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
 
     auto commands = std::make_shared<RoutingCommandRunner>();
 
+    // The keyboard and the mouse through XInput 2 and XTest where an X11 display has them;
+    // elsewhere no taps, and of the posted events only the desktop switches, which the window
+    // manager carries out.
+    auto switchDesktop = [weak = std::weak_ptr<X11Windows>(windows)](int step) {
+        if (const std::shared_ptr<X11Windows> shown = weak.lock())
+            shown->stepDesktop(step);
+    };
+    std::shared_ptr<EventStream> eventStream;
+    if (windows->isAvailable()) {
+        auto x11Stream = std::make_shared<X11EventStream>(QByteArray(), switchDesktop);
+        if (x11Stream->isAvailable())
+            eventStream = std::move(x11Stream);
+    }
+    if (!eventStream)
+        eventStream = std::make_shared<AbsentEventStream>(switchDesktop);
+
     Platform::Services services{
         .bundle = bundle,
         .defaults = defaults,
@@ -89,13 +106,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             bundle.name(), bundle.executablePath()),
         .powerEvents = std::make_shared<LogindPowerEvents>(QDBusConnection::systemBus()),
         .systemInfo = std::make_shared<LinuxSystemInfo>(),
-        // Until the input backend: no taps, no pointer, and of the posted events only the
-        // desktop switches, which the window manager carries out.
-        .eventStream = std::make_shared<AbsentEventStream>(
-            [weak = std::weak_ptr<X11Windows>(windows)](int step) {
-                if (const std::shared_ptr<X11Windows> shown = weak.lock())
-                    shown->stepDesktop(step);
-            }),
+        .eventStream = eventStream,
         .pointer = std::make_shared<AbsentPointer>(),
         .trash = std::make_shared<FreedesktopTrash>(folders->path(Folder::trash)),
         .folderEvents = std::make_shared<InotifyFolderEvents>(),

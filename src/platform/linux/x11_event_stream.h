@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/event_stream.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// The session's events on an X11 display, through XCB. Each tap has a connection and a thread
+// of its own, so it never waits on the main thread's connection: it hears every key, button,
+// wheel and pointer move of the session as XInput 2 raw events (X key codes through the fixed
+// table of x11_key_table.h, modifier flags kept from the modifier keys, locations in root-window
+// pixels with the origin at the top left), whoever has the keyboard.
+//
+// X11 gives a client no way to hold back another client's events: a tap sees them, and what it
+// answers does not change them. Only the claimed chords (setClaimedChords) are the taps' to keep:
+// they are grabbed on the root window with every combination of Caps Lock and Num Lock; a grabbed
+// press the taps drop goes nowhere, one they let pass is replayed to the focused window. A chord
+// another client holds cannot be grabbed: it is logged once and listed by unavailableChords.
+// holdKeyboard grabs the whole keyboard (the switcher open). The X server ends every grab with
+// the connection that made it, so a program that dies leaves none behind.
+//
+// Posting goes through XTest. A posted event carrying a source user-data value (field 42) is
+// expected back: when it returns to the taps from the XTest device, it gets that value again.
+// A callback that runs longer than the limit gets its tap disabled and hears of it at once
+// (tapDisabledByTimeout), as on the Mac, and may enable it again.
+class X11EventStream final : public EventStream {
+public:
+    // The display named (empty: $DISPLAY). `switchDesktop` carries out the desktop switches
+    // posted as the Mac's system would (Control+arrow at the HID level); it gets -1 or 1, on
+    // the posting thread.
+    explicit X11EventStream(const QByteArray& display = {},
+                            std::function<void(int)> switchDesktop = {});
+    ~X11EventStream() override;
+
+    // Whether the display is there with XInput 2.2 and XTest.
+    bool isAvailable() const;
+
+    std::unique_ptr<EventTapPort> createTap(const QString& threadName, EventMask mask,
+                                            TapCallback callback) override;
+    void post(const InputEvent& event, EventTapLocation location) override;
+    bool postsPointerEvents() const override { return isAvailable(); }
+    void setClaimedChords(const std::vector<KeyChord>& chords) override;
+    std::vector<KeyChord> unavailableChords() const override;
+    void holdKeyboard(bool held) override;
+
+    // How long a callback may run before its tap is disabled (1 s at first).
+    void setCallbackLimit(Duration limit);
+    // Whether the whole keyboard is grabbed now (holdKeyboard took it).
+    bool holdsKeyboard() const;
+
+    struct Core;
+    class Tap;
+
+private:
+    std::shared_ptr<Core> core_;
+};
+
+} // namespace platform

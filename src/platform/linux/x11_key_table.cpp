@@ -1,0 +1,260 @@
+#include "platform/linux/x11_key_table.h"
+
+#include "platform/input_event.h"
+#include "platform/key_codes.h"
+
+#include <array>
+#include <utility>
+
+namespace platform::x11_key_table {
+
+namespace {
+
+namespace key = key_code;
+
+// X key code, Mac key code. Where two X keys give one Mac code, the first is the one posted.
+constexpr std::pair<std::uint8_t, int> keyTable[] = {
+    {9, key::escape},
+    {10, key::digit1},
+    {11, key::digit2},
+    {12, key::digit3},
+    {13, key::digit4},
+    {14, key::digit5},
+    {15, key::digit6},
+    {16, key::digit7},
+    {17, key::digit8},
+    {18, key::digit9},
+    {19, key::digit0},
+    {20, key::minus},
+    {21, key::equal},
+    {22, key::deleteKey},
+    {23, key::tab},
+    {24, key::q},
+    {25, key::w},
+    {26, key::e},
+    {27, key::r},
+    {28, key::t},
+    {29, key::y},
+    {30, key::u},
+    {31, key::i},
+    {32, key::o},
+    {33, key::p},
+    {34, key::leftBracket},
+    {35, key::rightBracket},
+    {36, key::returnKey},
+    {37, key::control},
+    {38, key::a},
+    {39, key::s},
+    {40, key::d},
+    {41, key::f},
+    {42, key::g},
+    {43, key::h},
+    {44, key::j},
+    {45, key::k},
+    {46, key::l},
+    {47, key::semicolon},
+    {48, key::quote},
+    {49, key::grave},
+    {50, key::shift},
+    {51, key::backslash},
+    {52, key::z},
+    {53, key::x},
+    {54, key::c},
+    {55, key::v},
+    {56, key::b},
+    {57, key::n},
+    {58, key::m},
+    {59, key::comma},
+    {60, key::period},
+    {61, key::slash},
+    {62, key::rightShift},
+    {63, key::keypadMultiply},
+    {64, key::option},
+    {65, key::space},
+    {66, key::capsLock},
+    {67, key::f1},
+    {68, key::f2},
+    {69, key::f3},
+    {70, key::f4},
+    {71, key::f5},
+    {72, key::f6},
+    {73, key::f7},
+    {74, key::f8},
+    {75, key::f9},
+    {76, key::f10},
+    {77, key::keypadClear}, // Num Lock
+    {78, key::f14},         // Scroll Lock
+    {79, key::keypad7},
+    {80, key::keypad8},
+    {81, key::keypad9},
+    {82, key::keypadMinus},
+    {83, key::keypad4},
+    {84, key::keypad5},
+    {85, key::keypad6},
+    {86, key::keypadPlus},
+    {87, key::keypad1},
+    {88, key::keypad2},
+    {89, key::keypad3},
+    {90, key::keypad0},
+    {91, key::keypadDecimal},
+    {94, key::isoSection}, // the key beside the left Shift on ISO keyboards
+    {95, key::f11},
+    {96, key::f12},
+    {104, key::keypadEnter},
+    {105, key::rightControl},
+    {106, key::keypadDivide},
+    {107, key::f13}, // Print Screen
+    {108, key::rightOption},
+    {110, key::home},
+    {111, key::upArrow},
+    {112, key::pageUp},
+    {113, key::leftArrow},
+    {114, key::rightArrow},
+    {115, key::end},
+    {116, key::downArrow},
+    {117, key::pageDown},
+    {118, key::help}, // Insert
+    {119, key::forwardDelete},
+    {121, key::mute},
+    {122, key::volumeDown},
+    {123, key::volumeUp},
+    {125, key::keypadEquals},
+    {127, key::f15}, // Pause
+    {133, key::command},
+    {134, key::rightCommand},
+    {191, key::f13},
+    {192, key::f14},
+    {193, key::f15},
+    {194, key::f16},
+    {195, key::f17},
+    {196, key::f18},
+    {197, key::f19},
+    {198, key::f20},
+};
+
+constexpr int macCodeCount = 128;
+
+struct Tables {
+    std::array<int, 256> toMac{};
+    std::array<int, macCodeCount> toX{};
+};
+
+constexpr Tables makeTables()
+{
+    Tables tables;
+    tables.toMac.fill(-1);
+    tables.toX.fill(-1);
+    for (const auto& [x, mac] : keyTable) {
+        tables.toMac[x] = mac;
+        if (tables.toX[std::size_t(mac)] < 0)
+            tables.toX[std::size_t(mac)] = x;
+    }
+    return tables;
+}
+
+constexpr Tables tables = makeTables();
+
+} // namespace
+
+std::optional<int> macKeyCode(std::uint32_t xKeyCode)
+{
+    if (xKeyCode >= tables.toMac.size() || tables.toMac[xKeyCode] < 0)
+        return std::nullopt;
+    return tables.toMac[xKeyCode];
+}
+
+std::optional<std::uint8_t> xKeyCode(int macKeyCode)
+{
+    if (macKeyCode < 0 || macKeyCode >= macCodeCount || tables.toX[std::size_t(macKeyCode)] < 0)
+        return std::nullopt;
+    return std::uint8_t(tables.toX[std::size_t(macKeyCode)]);
+}
+
+std::uint64_t keyFlags(int macKeyCode)
+{
+    namespace flag = event_flags;
+    switch (macKeyCode) {
+    case key::leftArrow:
+    case key::rightArrow:
+    case key::upArrow:
+    case key::downArrow:
+        return flag::numericPad | flag::secondaryFn;
+    case key::home:
+    case key::end:
+    case key::pageUp:
+    case key::pageDown:
+    case key::forwardDelete:
+    case key::help:
+    case key::f1:
+    case key::f2:
+    case key::f3:
+    case key::f4:
+    case key::f5:
+    case key::f6:
+    case key::f7:
+    case key::f8:
+    case key::f9:
+    case key::f10:
+    case key::f11:
+    case key::f12:
+    case key::f13:
+    case key::f14:
+    case key::f15:
+    case key::f16:
+    case key::f17:
+    case key::f18:
+    case key::f19:
+    case key::f20:
+        return flag::secondaryFn;
+    case key::keypad0:
+    case key::keypad1:
+    case key::keypad2:
+    case key::keypad3:
+    case key::keypad4:
+    case key::keypad5:
+    case key::keypad6:
+    case key::keypad7:
+    case key::keypad8:
+    case key::keypad9:
+    case key::keypadDecimal:
+    case key::keypadMultiply:
+    case key::keypadPlus:
+    case key::keypadMinus:
+    case key::keypadDivide:
+    case key::keypadEnter:
+    case key::keypadEquals:
+    case key::keypadClear:
+        return flag::numericPad;
+    default:
+        return 0;
+    }
+}
+
+std::optional<ModifierKey> modifierKey(int macKeyCode)
+{
+    namespace flag = event_flags;
+    switch (macKeyCode) {
+    case key::shift:
+        return ModifierKey{flag::shift, flag::deviceLeftShift};
+    case key::rightShift:
+        return ModifierKey{flag::shift, flag::deviceRightShift};
+    case key::control:
+        return ModifierKey{flag::control, flag::deviceLeftControl};
+    case key::rightControl:
+        return ModifierKey{flag::control, flag::deviceRightControl};
+    case key::option:
+        return ModifierKey{flag::alternate, flag::deviceLeftAlternate};
+    case key::rightOption:
+        return ModifierKey{flag::alternate, flag::deviceRightAlternate};
+    case key::command:
+        return ModifierKey{flag::command, flag::deviceLeftCommand};
+    case key::rightCommand:
+        return ModifierKey{flag::command, flag::deviceRightCommand};
+    case key::capsLock:
+        return ModifierKey{flag::alphaShift, 0};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace platform::x11_key_table

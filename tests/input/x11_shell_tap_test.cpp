@@ -1,0 +1,300 @@
+// The shell's event tap on the X11 stream, against an X server (Xvfb) and window manager
+// (openbox) of the test's own, with the keys typed through XTest as a person would type them:
+// which chords it takes, what it makes of them, and the keyboard held while the switcher is
+// open. The rest of the desktop is the simulated one; what the actions do there is tested
+// elsewhere.
+#include "core/action_sink.h"
+#include "input/event_tap.h"
+#include "platform/key_codes.h"
+#include "platform/linux/x11_event_stream.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_desktop.h"
+#include "settings/app_prefs.h"
+#include "settings/prefs_store.h"
+#include "support/test_support.h"
+#include "support/x11_session.h"
+
+#include <QRect>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <mutex>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+using platform::KeyChord;
+namespace key = platform::key_code;
+namespace flag = platform::event_flags;
+
+namespace {
+
+constexpr std::uint8_t superKeyX = 133;
+constexpr std::uint8_t tabKeyX = 23;
+constexpr std::uint8_t leftKeyX = 113;
+constexpr std::uint8_t f4KeyX = 70;
+
+// Notes the actions the tap hands to the main thread.
+class RecordedActions final : public ActionSink {
+public:
+    RecordedActions() { install(this); }
+    ~RecordedActions() override { install(nullptr); }
+    QStringList names()
+    {
+        std::lock_guard lock(mutex_);
+        return names_;
+    }
+
+protected:
+    void carryOut(const Action& action) override
+    {
+        std::lock_guard lock(mutex_);
+        names_ << QString::fromLatin1(actionName(action.kind()));
+    }
+
+private:
+    std::mutex mutex_;
+    QStringList names_;
+};
+
+class X11ShellTapTest : public testing_support::X11SessionTest {
+protected:
+    void SetUp() override
+    {
+        X11SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        int screenNumber = 0;
+        connection_ = xcb_connect(session().display().constData(), &screenNumber);
+        ASSERT_FALSE(xcb_connection_has_error(connection_));
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        stream_ = std::make_shared<platform::X11EventStream>(session().display());
+        ASSERT_TRUE(stream_->isAvailable());
+        desktop_ = std::make_unique<platform::SimDesktop>(folder_.path());
+        platform::Platform::Services services = desktop_->services(platform::Bundle::main());
+        services.eventStream = stream_;
+        platform_ = std::make_unique<platform::Platform>(std::move(services));
+        installed_ = std::make_unique<platform::ScopedPlatform>(*platform_);
+        tap_ = std::make_unique<EventTap>();
+        tap_->start();
+        ASSERT_TRUE(tap_->isInstalled());
+    }
+
+    void TearDown() override
+    {
+        if (tap_)
+            tap_->stop();
+        tap_.reset();
+        installed_.reset();
+        platform_.reset();
+        desktop_.reset();
+        stream_.reset();
+        if (connection_) {
+            if (window_)
+                xcb_destroy_window(connection_, window_);
+            xcb_flush(connection_);
+            xcb_disconnect(connection_);
+        }
+    }
+
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        return testing_support::waitUntil(condition, std::chrono::seconds(10));
+    }
+
+    void fake(std::uint8_t type, std::uint8_t detail)
+    {
+        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, screen_->root, 0, 0,
+                            XCB_NONE);
+        xcb_flush(connection_);
+    }
+    void press(std::uint8_t k) { fake(XCB_KEY_PRESS, k); }
+    void release(std::uint8_t k) { fake(XCB_KEY_RELEASE, k); }
+
+    // A focused window of the test's own that hears its key presses.
+    void openFocusedWindow()
+    {
+        window_ = xcb_generate_id(connection_);
+        const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen_->root, 100, 100, 400,
+                          300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
+                          XCB_CW_EVENT_MASK, &events);
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            xcb_unmap_window(connection_, window_);
+            xcb_map_window(connection_, window_);
+            xcb_flush(connection_);
+            shown = testing_support::waitUntil(
+                [&] {
+                    auto* reply = xcb_get_window_attributes_reply(
+                        connection_, xcb_get_window_attributes(connection_, window_), nullptr);
+                    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+                    std::free(reply);
+                    return viewable;
+                },
+                std::chrono::seconds(4));
+        }
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(waitFor([&] {
+            xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
+            auto* reply =
+                xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+            const bool has = reply && reply->focus == window_;
+            std::free(reply);
+            return has;
+        }));
+    }
+    bool windowGot(std::uint8_t k)
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7F) == XCB_KEY_PRESS)
+                windowKeys_.push_back(reinterpret_cast<xcb_key_press_event_t*>(event)->detail);
+            std::free(event);
+        }
+        return std::find(windowKeys_.begin(), windowKeys_.end(), k) != windowKeys_.end();
+    }
+
+    bool canGrabKeyboard()
+    {
+        auto* reply = xcb_grab_keyboard_reply(
+            connection_,
+            xcb_grab_keyboard(connection_, 0, screen_->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                              XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (grabbed) {
+            xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+            xcb_flush(connection_);
+        }
+        return grabbed;
+    }
+    bool canGrabKey(std::uint8_t k, std::uint16_t modifiers)
+    {
+        xcb_generic_error_t* error = xcb_request_check(
+            connection_, xcb_grab_key_checked(connection_, 1, screen_->root, modifiers, k,
+                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        if (!error) {
+            xcb_ungrab_key(connection_, k, screen_->root, modifiers);
+            xcb_flush(connection_);
+        }
+        return error == nullptr;
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    xcb_window_t window_ = 0;
+    std::vector<std::uint8_t> windowKeys_;
+    QTemporaryDir folder_;
+    std::shared_ptr<platform::X11EventStream> stream_;
+    std::unique_ptr<platform::SimDesktop> desktop_;
+    std::unique_ptr<platform::Platform> platform_;
+    std::unique_ptr<platform::ScopedPlatform> installed_;
+    std::unique_ptr<EventTap> tap_;
+    RecordedActions actions_;
+};
+
+TEST_F(X11ShellTapTest, WinLeftIsTakenForSnappingAndOtherKeysReachTheWindow)
+{
+    openFocusedWindow();
+    EXPECT_FALSE(canGrabKey(leftKeyX, XCB_MOD_MASK_4));
+    press(superKeyX);
+    press(leftKeyX);
+    release(leftKeyX);
+    release(superKeyX);
+    // A plain Left after it reaches the window: the Win+Left before it did not.
+    press(leftKeyX);
+    release(leftKeyX);
+    ASSERT_TRUE(waitFor([&] { return windowGot(leftKeyX); }));
+    ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("snapLeft")); }));
+    EXPECT_EQ(std::count(windowKeys_.begin(), windowKeys_.end(), leftKeyX), 1);
+}
+
+TEST_F(X11ShellTapTest, ChordsAnotherProgramHoldsAreReportedAndTheOthersWork)
+{
+    openFocusedWindow();
+    EXPECT_TRUE(stream_->unavailableChords().empty());
+    // Another program takes Alt+F4 while the shell is not running.
+    tap_->stop();
+    ASSERT_TRUE(canGrabKey(leftKeyX, XCB_MOD_MASK_4));
+    ASSERT_FALSE(xcb_request_check(
+        connection_, xcb_grab_key_checked(connection_, 1, screen_->root, XCB_MOD_MASK_1, f4KeyX,
+                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    tap_->start();
+    EXPECT_EQ(stream_->unavailableChords(), (std::vector<KeyChord>{{key::f4, flag::alternate}}));
+    // The others are the shell's.
+    EXPECT_FALSE(canGrabKey(tabKeyX, XCB_MOD_MASK_4));
+    press(superKeyX);
+    press(leftKeyX);
+    release(leftKeyX);
+    release(superKeyX);
+    ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("snapLeft")); }));
+    EXPECT_FALSE(windowGot(leftKeyX));
+    xcb_ungrab_key(connection_, f4KeyX, screen_->root, XCB_MOD_MASK_1);
+    xcb_flush(connection_);
+}
+
+TEST_F(X11ShellTapTest, TheSwitcherHoldsTheKeyboardUntilItsModifierIsLetGo)
+{
+    openFocusedWindow();
+    press(superKeyX);
+    press(tabKeyX);
+    release(tabKeyX);
+    ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("altTabStart")); }));
+    EXPECT_TRUE(waitFor([&] { return stream_->holdsKeyboard(); }));
+    EXPECT_FALSE(canGrabKeyboard());
+    press(tabKeyX);
+    release(tabKeyX);
+    ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("altTabNext")); }));
+    release(superKeyX);
+    ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("altTabCommit")); }));
+    EXPECT_TRUE(waitFor([&] { return !stream_->holdsKeyboard(); }));
+    EXPECT_TRUE(canGrabKeyboard());
+    EXPECT_FALSE(windowGot(tabKeyX));
+    // Quick tap: start and commit with nothing in between.
+    press(superKeyX);
+    press(tabKeyX);
+    release(tabKeyX);
+    release(superKeyX);
+    ASSERT_TRUE(waitFor([&] {
+        return actions_.names().count(QStringLiteral("altTabCommit")) == 2 &&
+               !stream_->holdsKeyboard();
+    }));
+    EXPECT_EQ(actions_.names().count(QStringLiteral("altTabStart")), 2);
+}
+
+TEST_F(X11ShellTapTest, AClosedSwitcherGivesTheKeyboardBackWhenTheMainThreadClosesIt)
+{
+    press(superKeyX);
+    press(tabKeyX);
+    release(tabKeyX);
+    ASSERT_TRUE(waitFor([&] { return stream_->holdsKeyboard(); }));
+    // The switcher found nothing to show, or was clicked away: it clears the flag itself.
+    tap_->altTabActive.setValue(false);
+    tap_->followSwitcher();
+    EXPECT_FALSE(stream_->holdsKeyboard());
+    release(superKeyX);
+    // Stopping while it is open lets go too.
+    press(superKeyX);
+    press(tabKeyX);
+    release(tabKeyX);
+    ASSERT_TRUE(waitFor([&] { return stream_->holdsKeyboard(); }));
+    release(superKeyX);
+    tap_->stop();
+    EXPECT_FALSE(stream_->holdsKeyboard());
+    EXPECT_TRUE(canGrabKeyboard());
+}
+
+} // namespace
+
+TEST_F(X11ShellTapTest, TheClaimsFollowTheSettings)
+{
+    EXPECT_FALSE(canGrabKey(tabKeyX, XCB_MOD_MASK_1));
+    EXPECT_FALSE(canGrabKey(tabKeyX, XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT));
+    PrefsStore::shared().update([](AppPrefs& cfg) { cfg.altTab.enabled = false; });
+    EXPECT_TRUE(canGrabKey(tabKeyX, XCB_MOD_MASK_1));
+    EXPECT_TRUE(canGrabKey(tabKeyX, XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT));
+    EXPECT_FALSE(canGrabKey(leftKeyX, XCB_MOD_MASK_4));
+    PrefsStore::shared().update([](AppPrefs& cfg) { cfg.altTab.enabled = true; });
+    EXPECT_FALSE(canGrabKey(tabKeyX, XCB_MOD_MASK_1));
+}
