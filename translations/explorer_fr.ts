@@ -897,4 +897,97 @@
         <translation>Tags : %1</translation>
     </message>
 </context>
+<context>
+    <name>SidebarView</name>
+    <message>
+        <source>Recents</source>
+        <translation>Récents</translation>
+    </message>
+    <message>
+        <source>Quick Access</source>
+        <translation>Accès rapide</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Cloud</translation>
+    </message>
+    <message>
+        <source>This Mac</source>
+        <translation>Ce Mac</translation>
+    </message>
+    <message>
+        <source>iCloud Drive</source>
+        <translation>iCloud Drive</translation>
+    </message>
+    <message>
+        <source>Pinned to Quick Access</source>
+        <translation>Épinglé dans Accès rapide</translation>
+    </message>
+    <message>
+        <source>Eject</source>
+        <translation>Éjecter</translation>
+    </message>
+</context>
+<context>
+    <name>FolderTreeNode</name>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Open in New Tab</source>
+        <translation>Ouvrir dans un nouvel onglet</translation>
+    </message>
+    <message>
+        <source>Unpin from Quick Access</source>
+        <translation>Détacher d’Accès rapide</translation>
+    </message>
+    <message>
+        <source>Pin to Quick Access</source>
+        <translation>Épingler dans Accès rapide</translation>
+    </message>
+    <message>
+        <source>Copy as Path</source>
+        <translation>Copier le chemin</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Afficher dans le Finder</translation>
+    </message>
+    <message>
+        <source>Open in Terminal</source>
+        <translation>Ouvrir dans le Terminal</translation>
+    </message>
+    <message>
+        <source>Disk Usage…</source>
+        <translation>Utilisation du disque…</translation>
+    </message>
+    <message>
+        <source>Eject</source>
+        <translation>Éjecter</translation>
+    </message>
+    <message>
+        <source>Could not eject “%1”. It might be in use by another application.</source>
+        <translation>Impossible d’éjecter « %1 ». Il est peut-être utilisé par une autre application.</translation>
+    </message>
+</context>
+<context>
+    <name>QMenu</name>
+    <message>
+        <source>Open With</source>
+        <translation>Ouvrir avec</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>Send To</source>
+        <translation>Envoyer vers</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Colonnes</translation>
+    </message>
+</context>
 </TS>

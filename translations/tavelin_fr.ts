@@ -814,6 +814,47 @@
     </message>
 </context>
 <context>
+    <name>SecureInputAlert</name>
+    <message>
+        <source>%1 is blocking your keyboard</source>
+        <translation>%1 bloque votre clavier</translation>
+    </message>
+    <message>
+        <source>%1 kept the keyboard in secure mode, the protection macOS turns on while you type a password, and didn't turn it off. Until that mode ends, no app sees your keys: Tavelin's shortcuts (Ctrl+C, Ctrl+V, Alt+Tab…) are paused. Restarting %1 fixes it.</source>
+        <translation>%1 a laissé le clavier en mode sécurisé, la protection que macOS active pendant la saisie d’un mot de passe, sans le désactiver. Tant que ce mode dure, aucune app ne voit vos touches : les raccourcis de Tavelin (Ctrl+C, Ctrl+V, Alt+Tab…) sont en pause. Redémarrer %1 règle le problème.</translation>
+    </message>
+    <message>
+        <source>macOS kept the keyboard in secure mode after a password. Until that mode ends, no app sees your keys: Tavelin's shortcuts (Ctrl+C, Ctrl+V, Alt+Tab…) are paused. Lock your Mac (⌃⌘Q), then unlock it: that fixes it.</source>
+        <translation>macOS a laissé le clavier en mode sécurisé après un mot de passe. Tant que ce mode dure, aucune app ne voit vos touches : les raccourcis de Tavelin (Ctrl+C, Ctrl+V, Alt+Tab…) sont en pause. Verrouillez votre Mac (⌃⌘Q), puis déverrouillez-le : cela règle le problème.</translation>
+    </message>
+    <message>
+        <source>Restart %1</source>
+        <translation>Redémarrer %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SecureInputAlertView</name>
+    <message>
+        <source>Later</source>
+        <translation>Plus tard</translation>
+    </message>
+</context>
+<context>
+    <name>SecureInputWatch</name>
+    <message>
+        <source>Your keyboard is free again: Tavelin's shortcuts work.</source>
+        <translation>Votre clavier est de nouveau libre : les raccourcis de Tavelin fonctionnent.</translation>
+    </message>
+    <message>
+        <source>An app</source>
+        <translation>Une app</translation>
+    </message>
+</context>
+<context>
     <name>WindowCard</name>
     <message>
         <source>Other desktop</source>
@@ -858,6 +899,32 @@
     <message>
         <source>Window layouts</source>
         <translation>Dispositions des fenêtres</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutPickerView</name>
+    <message>
+        <source>Window layouts</source>
+        <translation>Dispositions des fenêtres</translation>
+    </message>
+    <message>
+        <source>No saved layouts for these screens yet.</source>
+        <translation>Aucune disposition enregistrée pour ces écrans pour l’instant.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>These screens (%1)</source>
+        <translation>Ces écrans (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>FinderTweaks</name>
+    <message>
+        <source>New Text Document</source>
+        <translation>Nouveau document texte</translation>
     </message>
 </context>
 </TS>

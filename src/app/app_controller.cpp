@@ -28,8 +28,10 @@
 #include "windows/alt_tab_controller.h"
 #include "windows/ax.h"
 #include "windows/desktop_swipe.h"
+#include "windows/layout_picker.h"
 #include "windows/snap_panels.h"
 #include "windows/ui/alt_tab_window.h"
+#include "windows/ui/layout_picker_panel.h"
 #include "windows/ui/snap_panel_windows.h"
 #include "windows/window_events.h"
 
@@ -115,6 +117,8 @@ AppController::~AppController()
         altTabHost_->setPanel(nullptr);
     if (snapPanels_ && &SnapPanels::shared() == snapPanels_.get())
         SnapPanels::install(nullptr);
+    if (layoutPicker_ && &LayoutPicker::shared() == layoutPicker_.get())
+        LayoutPicker::install(nullptr);
 }
 
 AppController& AppController::shared()
@@ -154,6 +158,7 @@ void AppController::launch()
     FrontApp::shared().start();
     installAltTab();
     installSnapPanels();
+    installLayoutPicker();
     KeyLayout::followInputSource();
     neighbours_.appIndexRebuild();
     neighbours_.clipboardControllerStart();
@@ -388,6 +393,12 @@ void AppController::installSnapPanels()
 {
     snapPanels_ = std::make_unique<SnapPanelWindows>();
     SnapPanels::install(snapPanels_.get());
+}
+
+void AppController::installLayoutPicker()
+{
+    layoutPicker_ = std::make_unique<LayoutPickerPanel>();
+    LayoutPicker::install(layoutPicker_.get());
 }
 
 void AppController::startEventTapIfTrusted()

@@ -16,6 +16,7 @@
 class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
+class LayoutPicker;
 class MenuBuilder;
 class PrefsStore;
 class QMenu;
@@ -103,6 +104,7 @@ private:
     void startEventTapIfTrusted();
     void installAltTab();
     void installSnapPanels();
+    void installLayoutPicker();
     void queueOnMain(std::function<void()> work);
 
     Context context_;
@@ -120,4 +122,6 @@ private:
     QPointer<AltTabController> altTabHost_;
     // The snapping features' panels, installed for the window layer.
     std::unique_ptr<SnapPanels> snapPanels_;
+    // The program's one layout picker, installed for the actions and the URL routes.
+    std::unique_ptr<LayoutPicker> layoutPicker_;
 };

@@ -4,8 +4,13 @@
 #include "core/capture_key_channel.h"
 #include "core/capture_link.h"
 #include "core/log.h"
+#include "input/finder_reveal.h"
+#include "input/finder_tweaks.h"
 #include "input/mouse_devices.h"
+#include "input/pointer_acceleration.h"
+#include "input/secure_input_watch.h"
 #include "windows/focus_history.h"
+#include "windows/layout_auto_restore.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -53,7 +58,7 @@ void AppNeighbours::captureKeyChannelServe()
 
 void AppNeighbours::secureInputWatchStart()
 {
-    notYet("SecureInputWatch");
+    SecureInputWatch::shared().start();
 }
 void AppNeighbours::mouseDevicesStart()
 {
@@ -61,12 +66,21 @@ void AppNeighbours::mouseDevicesStart()
 }
 void AppNeighbours::keyLayoutRebuild() {}
 void AppNeighbours::observeSelectedInputSource(std::function<void()>) {}
-void AppNeighbours::finderTweaksApply() {}
-void AppNeighbours::pointerAccelerationApply() {}
-void AppNeighbours::pointerAccelerationRestore() {}
-void AppNeighbours::finderRevealShow(const QString&)
+void AppNeighbours::finderTweaksApply()
 {
-    notYet("FinderReveal");
+    FinderTweaks::shared().apply();
+}
+void AppNeighbours::pointerAccelerationApply()
+{
+    PointerAccelerationController::shared().apply();
+}
+void AppNeighbours::pointerAccelerationRestore()
+{
+    PointerAccelerationController::shared().restore();
+}
+void AppNeighbours::finderRevealShow(const QString& path)
+{
+    FinderReveal::show(path);
 }
 
 void AppNeighbours::focusHistoryStart()
@@ -75,7 +89,7 @@ void AppNeighbours::focusHistoryStart()
 }
 void AppNeighbours::layoutAutoRestoreStart()
 {
-    notYet("LayoutAutoRestore");
+    LayoutAutoRestore::shared().start();
 }
 
 void AppNeighbours::appIndexRebuild()

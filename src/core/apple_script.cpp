@@ -15,11 +15,17 @@ const QString runner = QStringLiteral("/usr/bin/osascript");
 
 std::optional<QString> run(const QString& source, platform::Duration timeout)
 {
+    return run(source, QStringList(), timeout);
+}
+
+std::optional<QString> run(const QString& source, const QStringList& arguments,
+                           platform::Duration timeout)
+{
     using Status = platform::CommandResult::Status;
     if (Shell::isMainThread())
         Log::error(QStringLiteral("Shell: %1 runs on the main thread").arg(runner));
     const platform::CommandResult result = platform::Platform::current().commands().run(
-        runner, {QStringLiteral("-e"), source}, true, timeout);
+        runner, QStringList{QStringLiteral("-e"), source} + arguments, true, timeout);
     switch (result.status) {
     case Status::failedToStart:
         Log::error(QStringLiteral("AppleScript: the script runner could not be started"));
@@ -53,8 +59,14 @@ std::optional<QString> run(const QString& source, platform::Duration timeout)
 void runAsync(const QString& source, QObject* context,
               std::function<void(const std::optional<QString>&)> done)
 {
-    Shell::inBackground(context, [source, done = std::move(done)] {
-        const std::optional<QString> result = run(source);
+    runAsync(source, QStringList(), context, std::move(done));
+}
+
+void runAsync(const QString& source, const QStringList& arguments, QObject* context,
+              std::function<void(const std::optional<QString>&)> done)
+{
+    Shell::inBackground(context, [source, arguments, done = std::move(done)] {
+        const std::optional<QString> result = run(source, arguments);
         return std::function<void()>([done, result] { done(result); });
     });
 }

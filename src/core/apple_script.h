@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -18,7 +19,13 @@ namespace AppleScript {
 
 std::optional<QString> run(const QString& source,
                            platform::Duration timeout = std::chrono::seconds(30));
+// The same with `arguments` handed to the script's run handler (`on run argv`) as they are:
+// values that come from outside never become part of the script's text.
+std::optional<QString> run(const QString& source, const QStringList& arguments,
+                           platform::Duration timeout = std::chrono::seconds(30));
 void runAsync(const QString& source, QObject* context,
+              std::function<void(const std::optional<QString>&)> done);
+void runAsync(const QString& source, const QStringList& arguments, QObject* context,
               std::function<void(const std::optional<QString>&)> done);
 
 } // namespace AppleScript

@@ -7,6 +7,7 @@
 #include "explorer/views/address_row.h"
 #include "explorer/views/command_bar.h"
 #include "explorer/views/details_pane.h"
+#include "explorer/views/sidebar_view.h"
 #include "explorer/views/tab_content_view.h"
 #include "explorer/views/title_tab_strip.h"
 #include "explorer/views/transfers_bar.h"
@@ -159,8 +160,12 @@ void ExplorerMainWindow::buildLayout()
     navigationPane_ = region("navigationPane", splitter_);
     navigationPane_->setMinimumWidth(navigationMinimumWidth);
     navigationPane_->setMaximumWidth(navigationMaximumWidth);
-    navigationPane_->setBackgroundRole(QPalette::AlternateBase);
+    navigationPane_->setBackgroundRole(QPalette::Base);
     navigationPane_->setAutoFillBackground(true);
+    auto* navigationLayout = new QVBoxLayout(navigationPane_);
+    navigationLayout->setContentsMargins(0, 0, 0, 0);
+    sidebar_ = new SidebarView(*state_, nullptr, navigationPane_);
+    navigationLayout->addWidget(sidebar_);
     detailsPane_ = new DetailsPane(splitter_);
     detailsPane_->setObjectName(QStringLiteral("detailsPane"));
     detailsPane_->setMinimumWidth(detailsMinimumWidth);

@@ -16,6 +16,7 @@
 class AddressRow;
 class PreviewWindow;
 class QSplitter;
+class SidebarView;
 class TabContentView;
 class WindowState;
 
@@ -63,6 +64,7 @@ public:
     CommandBar* commandBar() const { return commandBar_; }
     QSplitter* split() const { return splitter_; }
     QWidget* navigationPane() const { return navigationPane_; }
+    SidebarView* sidebar() const { return sidebar_; }
     TabContentView* tabContent() const { return tabContent_; }
     DetailsPane* detailsPane() const { return detailsPane_; }
     QWidget* transfersBar() const { return transfersBar_; }
@@ -93,6 +95,7 @@ private:
     CommandBar* commandBar_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QFrame* navigationPane_ = nullptr;
+    SidebarView* sidebar_ = nullptr;
     TabContentView* tabContent_ = nullptr;
     DetailsPane* detailsPane_ = nullptr;
     QFrame* transfersDivider_ = nullptr;

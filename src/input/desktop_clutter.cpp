@@ -1,6 +1,11 @@
 #include "input/desktop_clutter.h"
 
 #include "core/seam.h"
+#include "core/shell.h"
+#include "platform/platform.h"
+#include "platform/user_defaults.h"
+
+#include <QVariant>
 
 DesktopClutter& DesktopClutter::shared()
 {
@@ -14,10 +19,27 @@ void DesktopClutter::install(DesktopClutter* instance)
 
 bool DesktopClutter::hidden()
 {
-    return false;
+    const std::optional<QVariantMap> finder =
+        platform::Platform::current().defaults().persistentDomain(
+            QStringLiteral("com.apple.finder"));
+    if (!finder)
+        return false;
+    const QVariant drawn = finder->value(QStringLiteral("CreateDesktop"));
+    if (drawn.typeId() != QMetaType::Bool)
+        return false;
+    return !drawn.toBool();
 }
 
-void DesktopClutter::setHidden(bool)
+void DesktopClutter::setHidden(bool hide)
 {
-    seamNotAvailable("Desktop icons");
+    if (hidden() == hide)
+        return;
+    const QString drawn = hide ? QStringLiteral("false") : QStringLiteral("true");
+    Shell::inBackground(nullptr, [drawn] {
+        Shell::run(QStringLiteral("/usr/bin/defaults"),
+                   {QStringLiteral("write"), QStringLiteral("com.apple.finder"),
+                    QStringLiteral("CreateDesktop"), QStringLiteral("-bool"), drawn});
+        Shell::run(QStringLiteral("/usr/bin/killall"), {QStringLiteral("Finder")});
+        return std::function<void()>();
+    });
 }

@@ -2,19 +2,23 @@
 
 #include <QtGlobal>
 
-// Hides the desktop icons. Until the feature exists, the stand-in's commands log "Desktop icons:
-// not available yet" and its answers are false. Main thread only.
+// Whether the file manager draws icons on the desktop, read from its preference "CreateDesktop"
+// and switched through the "defaults" tool and a restart of the file manager. Main thread only;
+// the tools run on the shell's queue.
 class DesktopClutter {
 public:
     DesktopClutter() = default;
     virtual ~DesktopClutter() = default;
     Q_DISABLE_COPY_MOVE(DesktopClutter)
 
-    // The installed instance, else the stand-in.
+    // The installed instance, else the program's own.
     static DesktopClutter& shared();
-    // Installs `instance` (nullptr: the stand-in again); the caller keeps it.
+    // Installs `instance` (nullptr: the program's own again); the caller keeps it.
     static void install(DesktopClutter* instance);
 
+    // True when the file manager's "CreateDesktop" is false; false when it is true, missing or
+    // not a Boolean.
     virtual bool hidden();
+    // Hides or shows the desktop icons; nothing when they already are as asked.
     virtual void setHidden(bool hidden);
 };

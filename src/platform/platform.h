@@ -29,6 +29,7 @@ class PowerEvents;
 class InstanceChannel;
 class Scheduler;
 class ScreenCapture;
+class SecureInput;
 class SystemInfo;
 class SystemLog;
 class Trash;
@@ -73,6 +74,7 @@ public:
         std::shared_ptr<OutputVolume> outputVolume;
         std::shared_ptr<ScreenCapture> screenCapture;
         std::shared_ptr<HidDevices> hidDevices;
+        std::shared_ptr<SecureInput> secureInput;
     };
 
     explicit Platform(Services services);
@@ -121,6 +123,7 @@ public:
     OutputVolume& outputVolume() const { return *services_.outputVolume; }
     ScreenCapture& screenCapture() const { return *services_.screenCapture; }
     HidDevices& hidDevices() const { return *services_.hidDevices; }
+    SecureInput& secureInput() const { return *services_.secureInput; }
     const Clock& clock() const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/application_policy.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -21,6 +22,9 @@ struct RunningApplication {
     QString executablePath;
     // An ordinary program with windows, an accessory, or one that runs in the background.
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    // When the process started; none when the system does not tell. With the process id and
+    // the identifier, it tells one run of a program from a later process that got the same id.
+    std::optional<QDateTime> launchDate = std::nullopt;
     bool operator==(const RunningApplication&) const = default;
 };
 

@@ -13,6 +13,8 @@
 #include "recording_neighbours.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
+#include "windows/layout_picker.h"
+#include "windows/ui/layout_picker_panel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,6 +119,16 @@ TEST_F(AppControllerTest, ShellStartsInOrder)
     fake_.calls.clear();
     fake_.inputSourceChanged();
     EXPECT_EQ(fake_.calls, QStringList{"KeyLayout.rebuild"});
+}
+
+TEST_F(AppControllerTest, TheShellInstallsTheOneLayoutPickerForItsRun)
+{
+    setConfig(/*onboardingDone=*/true);
+    make(AppRole::shell).launch();
+    // The dispatcher and the URL routes reach the panel through the seam.
+    EXPECT_NE(dynamic_cast<LayoutPickerPanel*>(&LayoutPicker::shared()), nullptr);
+    controller_.reset();
+    EXPECT_EQ(dynamic_cast<LayoutPickerPanel*>(&LayoutPicker::shared()), nullptr);
 }
 
 TEST_F(AppControllerTest, ShellWithoutOnboardingShowsOnboardingOnly)

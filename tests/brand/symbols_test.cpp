@@ -13,10 +13,13 @@ const char* const namedSymbols[] = {
     "checkmark.circle.fill",
     "checkmark.seal.fill",
     "circle.dashed",
+    "display",
     "keyboard",
     "keyboard.badge.eye",
+    "lock.trianglebadge.exclamationmark.fill",
     "menubar.dock.rectangle",
     "record.circle.fill",
+    "rectangle.3.group",
     "rectangle.dashed.badge.record",
     "rectangle.on.rectangle",
     "rectangle.split.2x1",
@@ -26,7 +29,7 @@ const char* const namedSymbols[] = {
 TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)
 {
     const QColor green(52, 199, 89);
-    QImage sheet(12 * 96, 96, QImage::Format_ARGB32_Premultiplied);
+    QImage sheet(int(std::size(namedSymbols)) * 96, 96, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     int column = 0;

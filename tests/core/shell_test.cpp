@@ -184,6 +184,26 @@ TEST_F(ShellTest, AppleScriptRunsTheScriptRunnerWithTheSourceAsOneArgument)
     EXPECT_EQ(*asyncResult, QStringLiteral("async"));
 }
 
+TEST_F(ShellTest, AppleScriptArgumentsFollowTheSourceAndNeverBecomePartOfIt)
+{
+    const QString osascript = QStringLiteral("/usr/bin/osascript");
+    const QString source = QStringLiteral("on run argv\nreturn item 1 of argv\nend run");
+    // A value that would end a quoted text in the script, were it pasted into it.
+    const QStringList arguments = {QStringLiteral("/tmp/a\" & (do shell script \"x\") & \""),
+                                   QStringLiteral("two")};
+    tools().scriptResult(osascript, 0, "done\n");
+    EXPECT_EQ(offMainThread([&] { return AppleScript::run(source, arguments); }),
+              QStringLiteral("done"));
+    std::optional<std::optional<QString>> asyncResult;
+    AppleScript::runAsync(source, arguments, nullptr,
+                          [&](const std::optional<QString>& r) { asyncResult = r; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return asyncResult.has_value(); }));
+    EXPECT_EQ(*asyncResult, QStringLiteral("done"));
+    ASSERT_EQ(tools().calls().size(), 2);
+    for (const auto& call : tools().calls())
+        EXPECT_EQ(call.arguments, QStringList({QStringLiteral("-e"), source}) + arguments);
+}
+
 // The machine's own tools, through the runner the real platform uses.
 class RealToolsTest : public ::testing::Test {
 protected:

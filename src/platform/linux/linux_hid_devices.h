@@ -15,7 +15,9 @@ namespace platform {
 // says; a node this user may not read is simply not watched (no input is then reported).
 // Properties: "Product" (the name), "VendorID" and "ProductID", "Transport" ("USB",
 // "Bluetooth", "I2C", "SPI"... by the bus) and "Built-In" (true for the buses inside the
-// machine: the PS/2 controller, I2C, SPI and the host bus).
+// machine: the PS/2 controller, I2C, SPI and the host bus). There is no event system whose
+// services carry a device's acceleration and resolution: services() gives nothing, so no
+// pointer setting is ever read or set here.
 class LinuxHidDevices final : public HidDevices {
 public:
     explicit LinuxHidDevices(QString sysRoot = QStringLiteral("/sys"),

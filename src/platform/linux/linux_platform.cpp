@@ -3,6 +3,7 @@
 #include "platform/keyboard_tables.h"
 #include "platform/linux/absent_event_stream.h"
 #include "platform/linux/absent_pointer.h"
+#include "platform/linux/absent_secure_input.h"
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/freedesktop_trash.h"
 #include "platform/linux/inotify_folder_events.h"
@@ -114,6 +115,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
                               ? X11ScreenCapture::KeepApart::atStart
                               : X11ScreenCapture::KeepApart::atFirstCapture),
         .hidDevices = std::make_shared<LinuxHidDevices>(),
+        // No secure keyboard entry here.
+        .secureInput = std::make_shared<AbsentSecureInput>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -23,6 +23,7 @@
 #include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_screen_capture.h"
+#include "platform/sim/sim_secure_input.h"
 #include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_trash.h"
@@ -161,7 +162,8 @@ SimDesktop::SimDesktop(QString root, Time time)
       extractionWrites_(std::make_shared<SimExtractionWrites>()),
       pasteboard_(std::make_shared<SimPasteboard>()),
       outputVolume_(std::make_shared<SimOutputVolume>()),
-      hidDevices_(std::make_shared<SimHidDevices>())
+      hidDevices_(std::make_shared<SimHidDevices>()),
+      secureInput_(std::make_shared<SimSecureInput>())
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -245,6 +247,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .outputVolume = outputVolume_,
         .screenCapture = screenCapture_,
         .hidDevices = hidDevices_,
+        .secureInput = secureInput_,
     };
 }
 

@@ -27,6 +27,7 @@ class SimLoginItems;
 class SimOutputVolume;
 class SimPrivacy;
 class SimScreenCapture;
+class SimSecureInput;
 class SimPeerIdentity;
 class SimPointer;
 class SimPowerEvents;
@@ -106,6 +107,8 @@ public:
     SimScreenCapture& screenCapture() const { return *screenCapture_; }
     // Pointing devices as tests connect them; none at first.
     SimHidDevices& hidDevices() const { return *hidDevices_; }
+    // Secure keyboard entry off at first.
+    SimSecureInput& secureInput() const { return *secureInput_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -140,6 +143,7 @@ private:
     std::shared_ptr<SimOutputVolume> outputVolume_;
     std::shared_ptr<SimScreenCapture> screenCapture_;
     std::shared_ptr<SimHidDevices> hidDevices_;
+    std::shared_ptr<SimSecureInput> secureInput_;
 };
 
 } // namespace platform

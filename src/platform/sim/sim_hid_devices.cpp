@@ -1,5 +1,8 @@
 #include "platform/sim/sim_hid_devices.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 namespace platform {
@@ -11,6 +14,16 @@ struct SimHidDevices::Core {
     int opened = 0;
     bool readable = true;
     bool available = true;
+    QHash<quint64, QList<HidUsage>> extraUsages;
+    QSet<quint64> withoutRegistryId;
+    QList<PropertyWrite> writes;
+
+    HidDevice* find(quint64 handle)
+    {
+        const auto found = std::find_if(devices.begin(), devices.end(),
+                                        [&](const HidDevice& d) { return d.handle == handle; });
+        return found == devices.end() ? nullptr : &*found;
+    }
 };
 
 class SimHidDevices::Watch final : public HidManager {
@@ -102,6 +115,61 @@ void SimHidDevices::tell(const HidDevice& device, Handler handler)
         if (core_->watches.contains(watch) && watch->matches(device) && watch->handlers().*handler)
             (watch->handlers().*handler)(device);
     }
+}
+
+std::optional<QList<HidService>> SimHidDevices::services() const
+{
+    if (!core_->available)
+        return std::nullopt;
+    QList<HidService> services;
+    for (const HidDevice& device : core_->devices) {
+        HidService service;
+        if (!core_->withoutRegistryId.contains(device.handle))
+            service.registryId = device.handle;
+        service.properties = device.properties;
+        if (const std::optional<HidUsage> usage = HidDevices::usageOf(device))
+            service.usages.append(*usage);
+        service.usages.append(core_->extraUsages.value(device.handle));
+        services.append(std::move(service));
+    }
+    return services;
+}
+
+bool SimHidDevices::setServiceProperty(quint64 registryId, const QString& key,
+                                       const QVariant& value)
+{
+    HidDevice* device = core_->find(registryId);
+    if (!core_->available || !device || core_->withoutRegistryId.contains(registryId))
+        return false;
+    device->properties.insert(key, value);
+    core_->writes.append({registryId, key, value});
+    return true;
+}
+
+void SimHidDevices::addUsage(quint64 handle, HidUsage usage)
+{
+    core_->extraUsages[handle].append(usage);
+}
+
+void SimHidDevices::hideRegistryId(quint64 handle)
+{
+    core_->withoutRegistryId.insert(handle);
+}
+
+QVariantMap SimHidDevices::properties(quint64 handle) const
+{
+    const HidDevice* device = core_->find(handle);
+    return device ? device->properties : QVariantMap();
+}
+
+const QList<SimHidDevices::PropertyWrite>& SimHidDevices::propertyWrites() const
+{
+    return core_->writes;
+}
+
+void SimHidDevices::clearPropertyWrites()
+{
+    core_->writes.clear();
 }
 
 void SimHidDevices::setDeviceSetReadable(bool readable)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/secure_input.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace platform {
+
+// The simulated desktop's secure keyboard entry, as tests set it: off, and no console users, at
+// first.
+class SimSecureInput final : public SecureInput {
+public:
+    bool enabled() const override { return enabled_; }
+    QVariant consoleUsers() const override { return consoleUsers_; }
+
+    // Scripting.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setConsoleUsers(QVariant users) { consoleUsers_ = std::move(users); }
+    // Secure entry on, held by `processId` in the one session on the console (its screen
+    // locked or not).
+    void hold(qint64 processId, bool screenLocked = false)
+    {
+        enabled_ = true;
+        consoleUsers_ = QVariantList{QVariantMap{
+            {QStringLiteral("kCGSSessionOnConsoleKey"), true},
+            {QStringLiteral("CGSSessionScreenIsLocked"), screenLocked},
+            {QStringLiteral("kCGSSessionSecureInputPID"), processId},
+        }};
+    }
+    // Secure entry off; the console session stays, holding no process.
+    void release()
+    {
+        enabled_ = false;
+        consoleUsers_ = QVariantList{QVariantMap{
+            {QStringLiteral("kCGSSessionOnConsoleKey"), true},
+        }};
+    }
+
+private:
+    bool enabled_ = false;
+    QVariant consoleUsers_;
+};
+
+} // namespace platform
