@@ -192,9 +192,14 @@ void ArchiveItemPreview::paintEvent(QPaintEvent*)
     const QRectF box((width() - detailsIconSize) / 2.0, (height() - detailsIconSize) / 2.0,
                      detailsIconSize, detailsIconSize);
     FileIcon::paint(painter, box, item_.url, false);
-    // The spinner sits under the icon's bottom edge.
-    spinner_->move(int(box.center().x()) - spinner_->width() / 2,
-                   int(box.bottom()) + 24 - spinner_->height());
+}
+
+void ArchiveItemPreview::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Under the icon's bottom edge.
+    const int iconBottom = (height() + detailsIconSize) / 2;
+    spinner_->move(width() / 2 - spinner_->width() / 2, iconBottom + 24 - spinner_->height());
 }
 
 DetailsPane::DetailsPane(QWidget* parent) : QWidget(parent)

@@ -85,7 +85,9 @@ TabChip::TabChip(std::shared_ptr<TabState> tab, WindowState& state, QWidget* par
     connect(tab_.get(), &TabState::activeSideChanged, this, &TabChip::followActivePane);
     connect(tab_.get(), &TabState::isDualPaneChanged, this, &TabChip::followActivePane);
     connect(tab_.get(), &TabState::rightChanged, this, &TabChip::followActivePane);
+    // The selected tab is also the first one when no tab has the selected id.
     connect(&state_, &WindowState::selectedTabIDChanged, this, &TabChip::refresh);
+    connect(&state_, &WindowState::tabsChanged, this, &TabChip::refresh);
     followActivePane();
 }
 
