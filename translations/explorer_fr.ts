@@ -52,6 +52,194 @@
     </message>
 </context>
 <context>
+    <name>CommandBar</name>
+    <message>
+        <source>New</source>
+        <translation>Nouveau</translation>
+    </message>
+    <message>
+        <source>Cut (Ctrl+X)</source>
+        <translation>Couper (Ctrl+X)</translation>
+    </message>
+    <message>
+        <source>Copy (Ctrl+C)</source>
+        <translation>Copier (Ctrl+C)</translation>
+    </message>
+    <message>
+        <source>Paste (Ctrl+V)</source>
+        <translation>Coller (Ctrl+V)</translation>
+    </message>
+    <message>
+        <source>Rename (F2)</source>
+        <translation>Renommer (F2)</translation>
+    </message>
+    <message>
+        <source>Delete (Del)</source>
+        <translation>Supprimer (Suppr)</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Trier</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Affichage</translation>
+    </message>
+    <message>
+        <source>Refresh (F5)</source>
+        <translation>Actualiser (F5)</translation>
+    </message>
+    <message>
+        <source>Folder Sync (Ctrl+Alt+S)</source>
+        <translation>Synchroniser des dossiers (Ctrl+Alt+S)</translation>
+    </message>
+    <message>
+        <source>Folder Snapshots</source>
+        <translation>Instantanés de dossiers</translation>
+    </message>
+    <message>
+        <source>Disk Usage (Ctrl+Alt+U)</source>
+        <translation>Utilisation du disque (Ctrl+Alt+U)</translation>
+    </message>
+    <message>
+        <source>Compare Folders</source>
+        <translation>Comparer des dossiers</translation>
+    </message>
+    <message>
+        <source>See more</source>
+        <translation>Plus d’options</translation>
+    </message>
+    <message>
+        <source>Transfers bar</source>
+        <translation>Barre des transferts</translation>
+    </message>
+    <message>
+        <source>Navigation pane</source>
+        <translation>Volet de navigation</translation>
+    </message>
+    <message>
+        <source>Dual pane (Ctrl+Alt+D)</source>
+        <translation>Double volet (Ctrl+Alt+D)</translation>
+    </message>
+    <message>
+        <source>Details pane (Ctrl+Alt+P)</source>
+        <translation>Volet des détails (Ctrl+Alt+P)</translation>
+    </message>
+    <message>
+        <source>Extract</source>
+        <translation>Extraire</translation>
+    </message>
+    <message>
+        <source>Extract all</source>
+        <translation>Tout extraire</translation>
+    </message>
+    <message>
+        <source>Extract the selected items next to the archive</source>
+        <translation>Extraire les éléments sélectionnés à côté de l’archive</translation>
+    </message>
+    <message>
+        <source>Extract everything next to the archive</source>
+        <translation>Tout extraire à côté de l’archive</translation>
+    </message>
+    <message>
+        <source>Extract the selected archive here</source>
+        <translation>Extraire ici l’archive sélectionnée</translation>
+    </message>
+    <message>
+        <source>Compress to ZIP File</source>
+        <translation>Compresser en fichier ZIP</translation>
+    </message>
+    <message>
+        <source>Extract Here</source>
+        <translation>Extraire ici</translation>
+    </message>
+    <message>
+        <source>Batch Rename…</source>
+        <translation>Renommer par lot…</translation>
+    </message>
+    <message>
+        <source>Check File Fingerprints…</source>
+        <translation>Vérifier les empreintes des fichiers…</translation>
+    </message>
+    <message>
+        <source>Create Shortcut</source>
+        <translation>Créer un raccourci</translation>
+    </message>
+    <message>
+        <source>Copy as Path</source>
+        <translation>Copier le chemin</translation>
+    </message>
+    <message>
+        <source>Open in Terminal</source>
+        <translation>Ouvrir dans le Terminal</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Afficher dans le Finder</translation>
+    </message>
+    <message>
+        <source>Unpin from Quick Access</source>
+        <translation>Retirer de l’accès rapide</translation>
+    </message>
+    <message>
+        <source>Pin to Quick Access</source>
+        <translation>Épingler dans l’accès rapide</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Select None</source>
+        <translation>Ne rien sélectionner</translation>
+    </message>
+    <message>
+        <source>Invert Selection</source>
+        <translation>Inverser la sélection</translation>
+    </message>
+</context>
+<context>
+    <name>DetailsPane</name>
+    <message>
+        <source>Select a file to preview it.</source>
+        <translation>Sélectionnez un fichier pour le prévisualiser.</translation>
+    </message>
+    <message>
+        <source>%1 items selected</source>
+        <translation>%1 éléments sélectionnés</translation>
+    </message>
+</context>
+<context>
+    <name>TabChip</name>
+    <message>
+        <source>Close tab (Ctrl+W)</source>
+        <translation>Fermer l’onglet (Ctrl+W)</translation>
+    </message>
+    <message>
+        <source>New Tab</source>
+        <translation>Nouvel onglet</translation>
+    </message>
+    <message>
+        <source>Duplicate Tab</source>
+        <translation>Dupliquer l’onglet</translation>
+    </message>
+    <message>
+        <source>Close Tab</source>
+        <translation>Fermer l’onglet</translation>
+    </message>
+    <message>
+        <source>Close Other Tabs</source>
+        <translation>Fermer les autres onglets</translation>
+    </message>
+</context>
+<context>
+    <name>TitleTabStrip</name>
+    <message>
+        <source>New tab (Ctrl+T)</source>
+        <translation>Nouvel onglet (Ctrl+T)</translation>
+    </message>
+</context>
+<context>
     <name>DeleteKeyAction</name>
     <message>
         <source>Move to Trash</source>

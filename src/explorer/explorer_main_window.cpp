@@ -5,8 +5,11 @@
 #include "explorer/panes/pane_state.h"
 #include "explorer/preview_window.h"
 #include "explorer/views/address_row.h"
+#include "explorer/views/command_bar.h"
+#include "explorer/views/details_pane.h"
 #include "explorer/views/sidebar_view.h"
 #include "explorer/views/tab_content_view.h"
+#include "explorer/views/title_tab_strip.h"
 #include "explorer/views/transfers_bar.h"
 #include "explorer/window/window_state.h"
 #include "explorer/window_sheets.h"
@@ -18,8 +21,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSplitter>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,35 +100,12 @@ ExplorerMainWindow::ExplorerMainWindow(const std::optional<WindowSeed>& seed, QW
 
     state_->setWindow(this);
 
-    connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
-        if (!showingTabs_ && index >= 0 && index < state_->tabs().size())
-            state_->setSelectedTabID(state_->tabs()[index]->id());
-    });
-    connect(tabBar_, &QTabBar::tabCloseRequested, this, [this](int index) {
-        if (index >= 0 && index < state_->tabs().size())
-            state_->closeTab(state_->tabs()[index]->id());
-    });
-    connect(tabBar_, &QTabBar::tabMoved, this, [this](int from, int to) {
-        if (showingTabs_)
-            return;
-        const auto& tabs = state_->tabs();
-        if (from < 0 || from >= tabs.size() || to < 0 || to >= tabs.size())
-            return;
-        // The bar moved the tab already; the state follows it.
-        const QUuid moved = tabs[from]->id();
-        if (to > from)
-            state_->moveTab(moved, to + 1 < tabs.size() ? tabs[to + 1]->id() : QUuid());
-        else
-            state_->moveTab(moved, tabs[to]->id());
-    });
     connect(state_.get(), &WindowState::tabsChanged, this, &ExplorerMainWindow::followActivePane);
     connect(state_.get(), &WindowState::selectedTabIDChanged, this,
             &ExplorerMainWindow::followActivePane);
     // Properties inside an archive show in the details pane.
     connect(state_.get(), &WindowState::showDetailsPaneRequested, this,
             [] { AppSettings::shared().setShowDetailsPane(true); });
-    connect(state_.get(), &WindowState::busyMessageChanged, this,
-            [this] { busy_->setText(state_->busyMessage().value_or(QString())); });
 
     // The settings that shape every listing and every window.
     AppSettings& settings = AppSettings::shared();
@@ -162,13 +142,9 @@ void ExplorerMainWindow::buildLayout()
     titleBar_->setObjectName(QStringLiteral("titleBar"));
     titleBar_->setAutoFillBackground(true);
     auto* titleLayout = new QHBoxLayout(titleBar_);
-    titleLayout->setContentsMargins(6, 4, 6, 0);
-    tabBar_ = new QTabBar(titleBar_);
-    tabBar_->setTabsClosable(true);
-    tabBar_->setMovable(true);
-    tabBar_->setDocumentMode(true);
-    tabBar_->setExpanding(false);
-    titleLayout->addWidget(tabBar_, 1);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    tabStrip_ = new TitleTabStrip(*state_, titleBar_);
+    titleLayout->addWidget(tabStrip_, 1);
     layout->addWidget(titleBar_);
 
     addressRow_ = new QWidget(content);
@@ -178,15 +154,7 @@ void ExplorerMainWindow::buildLayout()
     layout->addWidget(addressRow_);
     layout->addWidget(divider(content));
 
-    commandBar_ = region("commandBar", content);
-    commandBar_->setMinimumHeight(32);
-    auto* commandLayout = new QHBoxLayout(commandBar_);
-    commandLayout->setContentsMargins(10, 4, 10, 4);
-    busy_ = new QLabel(commandBar_);
-    busy_->setObjectName(QStringLiteral("busy"));
-    busy_->setTextFormat(Qt::PlainText);
-    commandLayout->addStretch(1);
-    commandLayout->addWidget(busy_);
+    commandBar_ = new CommandBar(*state_, AppSettings::shared(), content);
     layout->addWidget(commandBar_);
     layout->addWidget(divider(content));
 
@@ -201,7 +169,8 @@ void ExplorerMainWindow::buildLayout()
     navigationLayout->setContentsMargins(0, 0, 0, 0);
     sidebar_ = new SidebarView(*state_, nullptr, navigationPane_);
     navigationLayout->addWidget(sidebar_);
-    detailsPane_ = region("detailsPane", splitter_);
+    detailsPane_ = new DetailsPane(splitter_);
+    detailsPane_->setObjectName(QStringLiteral("detailsPane"));
     detailsPane_->setMinimumWidth(detailsMinimumWidth);
     detailsPane_->setMaximumWidth(detailsMaximumWidth);
     splitter_->addWidget(navigationPane_);
@@ -253,11 +222,10 @@ void ExplorerMainWindow::followActivePane()
         connect(&tab, &TabState::activeSideChanged, this, &ExplorerMainWindow::followActivePane),
         connect(&tab, &TabState::isDualPaneChanged, this, &ExplorerMainWindow::followActivePane),
         connect(pane, &PaneState::currentURLChanged, this, &ExplorerMainWindow::showTitle),
-        connect(pane, &PaneState::currentURLChanged, this, &ExplorerMainWindow::showTabs),
     };
     showTitle();
-    showTabs();
     showTabContent();
+    detailsPane_->setPane(state_->activePane());
     showAddressRow();
     showRegions();
 }
@@ -277,24 +245,6 @@ void ExplorerMainWindow::showTitle()
 {
     const PaneState& pane = *state_->activePane();
     setWindowTitle(pane.title());
-}
-
-void ExplorerMainWindow::showTabs()
-{
-    // The bar announces its own changes; those made here are not the user's.
-    showingTabs_ = true;
-    const auto& tabs = state_->tabs();
-    while (tabBar_->count() > tabs.size())
-        tabBar_->removeTab(tabBar_->count() - 1);
-    while (tabBar_->count() < tabs.size())
-        tabBar_->addTab(QString());
-    for (qsizetype i = 0; i < tabs.size(); ++i)
-        tabBar_->setTabText(int(i), tabs[i]->activePane()->title());
-    for (qsizetype i = 0; i < tabs.size(); ++i) {
-        if (tabs[i].get() == &state_->currentTab())
-            tabBar_->setCurrentIndex(int(i));
-    }
-    showingTabs_ = false;
 }
 
 void ExplorerMainWindow::showTabContent()

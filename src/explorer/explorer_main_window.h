@@ -1,9 +1,11 @@
 #pragma once
 
+#include "explorer/views/command_bar.h"
+#include "explorer/views/details_pane.h"
+#include "explorer/views/title_tab_strip.h"
 #include "explorer/window/window_seed.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QList>
 #include <QMainWindow>
 #include <QMetaObject>
@@ -14,7 +16,6 @@
 class AddressRow;
 class PreviewWindow;
 class QSplitter;
-class QTabBar;
 class SidebarView;
 class TabContentView;
 class WindowState;
@@ -58,14 +59,14 @@ public:
     const std::optional<WindowSeed>& seed() const { return seed_; }
 
     // The regions, for the views that fill them.
-    QTabBar* tabStrip() const { return tabBar_; }
+    TitleTabStrip* tabStrip() const { return tabStrip_; }
     QWidget* addressRow() const { return addressRow_; }
-    QWidget* commandBar() const { return commandBar_; }
+    CommandBar* commandBar() const { return commandBar_; }
     QSplitter* split() const { return splitter_; }
     QWidget* navigationPane() const { return navigationPane_; }
     SidebarView* sidebar() const { return sidebar_; }
     TabContentView* tabContent() const { return tabContent_; }
-    QWidget* detailsPane() const { return detailsPane_; }
+    DetailsPane* detailsPane() const { return detailsPane_; }
     QWidget* transfersBar() const { return transfersBar_; }
     PreviewWindow* preview() const { return preview_; }
 
@@ -79,7 +80,6 @@ private:
     // Follows the current tab's active pane from now on.
     void followActivePane();
     void showTitle();
-    void showTabs();
     void showTabContent();
     void showAddressRow();
     void showRegions();
@@ -88,19 +88,17 @@ private:
     const std::optional<WindowSeed> seed_;
     std::unique_ptr<WindowState> state_;
     QWidget* titleBar_ = nullptr;
-    QTabBar* tabBar_ = nullptr;
+    TitleTabStrip* tabStrip_ = nullptr;
     QWidget* addressRow_ = nullptr;
     AddressRow* paneAddress_ = nullptr;
-    QWidget* commandBar_ = nullptr;
-    QLabel* busy_ = nullptr;
+    CommandBar* commandBar_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QFrame* navigationPane_ = nullptr;
     SidebarView* sidebar_ = nullptr;
     TabContentView* tabContent_ = nullptr;
-    QFrame* detailsPane_ = nullptr;
+    DetailsPane* detailsPane_ = nullptr;
     QFrame* transfersDivider_ = nullptr;
     QFrame* transfersBar_ = nullptr;
     PreviewWindow* preview_ = nullptr;
     QList<QMetaObject::Connection> paneConnections_;
-    bool showingTabs_ = false;
 };

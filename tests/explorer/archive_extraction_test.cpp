@@ -292,6 +292,17 @@ TEST_F(ArchiveExtractionTest, MaterializeExtractsFilesOnceAndFoldersEveryTime)
     ArchiveBrowser::clearCache();
 }
 
+// An entry the archive does not hold (it changed since it was listed) gives no file to open.
+TEST_F(ArchiveExtractionTest, MaterializeFailsForAnEntryTheArchiveLacks)
+{
+    const QString file = archive("n.zip", MadeFormat::zip, {MadeEntry::file("f.txt", "file")});
+    const auto result = ArchiveBrowser::materialize({file + "/f.txt", file + "/gone.txt"});
+    ASSERT_FALSE(result.ok());
+    EXPECT_FALSE(result.error().message.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(ArchiveBrowser::extractionFolder(file) + "/gone.txt"));
+    ArchiveBrowser::clearCache();
+}
+
 TEST_F(ArchiveExtractionTest, ExtractPlacesItemsOrWrapsThem)
 {
     const QList<MadeEntry> three = {MadeEntry::file("a.txt", "a"), MadeEntry::file("b/c.txt"),

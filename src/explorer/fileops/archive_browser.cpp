@@ -280,8 +280,14 @@ FileResult<QStringList> materialize(const QStringList& urls, std::stop_token sto
             if (!extracted)
                 return extracted.error();
         }
-        for (const QString& inner : wanted)
-            files.append(inner.isEmpty() ? destination : FileNames::child(destination, inner));
+        for (const QString& inner : wanted) {
+            const QString file =
+                inner.isEmpty() ? destination : FileNames::child(destination, inner);
+            // An entry the archive no longer holds gives nothing to hand on.
+            if (!FileTree::exists(file))
+                return FileOpError::system(ENOENT);
+            files.append(file);
+        }
     }
     return files;
 }

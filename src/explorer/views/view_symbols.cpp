@@ -1,6 +1,7 @@
 #include "explorer/views/view_symbols.h"
 
 #include "brand/symbols.h"
+#include "explorer/views/chrome_symbols.h"
 
 #include <QIconEngine>
 #include <QPainter>
@@ -207,6 +208,8 @@ bool paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
     // The program's catalogue first; the panes' own line symbols for what it lacks.
     if (Symbols::contains(name))
         return Symbols::paint(painter, rect, name, color);
+    if (ChromeSymbols::paint(painter, rect, name, color))
+        return true;
     if (!knownNames().contains(name))
         return false;
     const qreal side = std::min(rect.width(), rect.height());
