@@ -3,6 +3,7 @@
 #include "explorer/command_fixture.h"
 #include "explorer/panes/file_clipboard.h"
 #include "explorer/views/command_bar.h"
+#include "explorer/views/view_menu_items.h"
 #include "explorer/window/tab_state.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_pasteboard.h"
@@ -402,7 +403,7 @@ TEST_F(CommandBarTest, TheViewSymbolNamesThePanesLayout)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
         pane.setViewMode(c.mode);
-        EXPECT_EQ(CommandBar::viewSymbol(pane, c.iconSize), c.symbol);
+        EXPECT_EQ(ViewMenuItems::symbol(pane, c.iconSize), c.symbol);
     }
     settle();
 }

@@ -77,25 +77,6 @@ private:
 };
 
 // The mode's own symbol, for icon sizes no layout names.
-QString modeSymbol(ViewMode::Value mode)
-{
-    switch (mode) {
-    case ViewMode::icons:
-        return QStringLiteral("square.grid.2x2");
-    case ViewMode::smallIcons:
-        return QStringLiteral("square.grid.3x3");
-    case ViewMode::flowList:
-        return QStringLiteral("list.dash");
-    case ViewMode::list:
-        return QStringLiteral("list.bullet");
-    case ViewMode::tiles:
-        return QStringLiteral("rectangle.grid.2x2");
-    case ViewMode::content:
-        return QStringLiteral("list.bullet.below.rectangle");
-    }
-    return QStringLiteral("list.bullet");
-}
-
 } // namespace
 
 CommandBar::Situation CommandBar::Situation::of(const PaneState& pane)
@@ -111,15 +92,6 @@ CommandBar::Situation CommandBar::Situation::of(const PaneState& pane)
         }
     }
     return situation;
-}
-
-QString CommandBar::viewSymbol(const PaneState& pane, double iconSize)
-{
-    for (const ViewChoice& choice : ViewChoice::all()) {
-        if (choice.mode == pane.viewMode() && (!choice.iconSize || *choice.iconSize == iconSize))
-            return QLatin1String(choice.symbol);
-    }
-    return modeSymbol(pane.viewMode());
 }
 
 CommandBar::CommandBar(WindowState& state, AppSettings& settings, QWidget* parent)
@@ -392,7 +364,7 @@ void CommandBar::refresh()
     }
 
     control(Control::view)
-        ->setIcon(ViewSymbols::icon(viewSymbol(active, settings_.iconSize()),
+        ->setIcon(ViewSymbols::icon(ViewMenuItems::symbol(active, settings_.iconSize()),
                                     palette().color(QPalette::WindowText)));
 
     const std::optional<QString>& busy = state_.busyMessage();

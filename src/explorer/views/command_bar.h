@@ -63,10 +63,6 @@ public:
         static Situation of(const PaneState& pane);
     };
 
-    // The symbol of the pane's layout: the first View menu layout of its mode whose icon size,
-    // if any, is `iconSize`; else the mode's own symbol.
-    static QString viewSymbol(const PaneState& pane, double iconSize);
-
     CommandBar(WindowState& state, AppSettings& settings, QWidget* parent = nullptr);
     ~CommandBar() override;
 

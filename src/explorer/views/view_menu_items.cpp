@@ -45,19 +45,28 @@ void ViewMenuItems::apply(int index, WindowState& state)
 
 bool ViewMenuItems::isShown(int index, const PaneState& pane)
 {
+    return isShown(index, pane, AppSettings::shared().iconSize());
+}
+
+bool ViewMenuItems::isShown(int index, const PaneState& pane, double iconSize)
+{
     const auto& layouts = ViewChoice::all();
     if (index < 0 || index >= int(layouts.size()))
         return false;
     const ViewChoice& layout = layouts[size_t(index)];
-    return pane.viewMode() == layout.mode &&
-           (!layout.iconSize || AppSettings::shared().iconSize() == *layout.iconSize);
+    return pane.viewMode() == layout.mode && (!layout.iconSize || iconSize == *layout.iconSize);
 }
 
 QString ViewMenuItems::symbol(const PaneState& pane)
 {
+    return symbol(pane, AppSettings::shared().iconSize());
+}
+
+QString ViewMenuItems::symbol(const PaneState& pane, double iconSize)
+{
     const auto& layouts = ViewChoice::all();
     for (int index = 0; index < int(layouts.size()); ++index) {
-        if (isShown(index, pane))
+        if (isShown(index, pane, iconSize))
             return QString::fromLatin1(layouts[size_t(index)].symbol);
     }
     switch (pane.viewMode()) {

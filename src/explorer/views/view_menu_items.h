@@ -26,10 +26,13 @@ public:
     // checked, the "Columns" submenu after "Details"), the navigation pane, details pane and
     // dual pane switches, and the "Show" submenu.
     static void addTo(QMenu* menu, WindowState& state);
-    // Whether layout `index` is the one `pane` shows (mode, and icon size where it has one).
+    // Whether layout `index` is the one `pane` shows (mode, and icon size where it has one: the
+    // shared setting's, or `iconSize`).
     static bool isShown(int index, const PaneState& pane);
+    static bool isShown(int index, const PaneState& pane, double iconSize);
     // The symbol of the layout `pane` shows; by mode alone when no layout has its icon size.
     static QString symbol(const PaneState& pane);
+    static QString symbol(const PaneState& pane, double iconSize);
 };
 
 // "Columns": shows or hides the optional columns of the Details table.
