@@ -2,10 +2,11 @@
 
 #include "explorer/fileops/byte_count.h"
 #include "explorer/fileops/file_ops.h"
-#include "explorer/sheets/default_application.h"
 #include "explorer/sheets/item_flags.h"
 #include "explorer/sheets/sheet_parts.h"
 #include "explorer/views/view_symbols.h"
+#include "platform/platform.h"
+#include "platform/workspace.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -263,10 +264,14 @@ void PropertiesView::build()
         auto* valueRow = new QHBoxLayout(value);
         valueRow->setContentsMargins(0, 0, 0, 0);
         valueRow->setSpacing(6);
-        if (const std::optional<DefaultApplication> application =
-                DefaultApplication::of(urls_.first())) {
+        const QList<platform::ApplicationChoice> applications =
+            platform::Platform::current().workspace().applicationsToOpen(urls_.first());
+        if (!applications.isEmpty()) {
+            const platform::ApplicationChoice* application = &applications.first();
             auto* icon = new QLabel(value);
-            icon->setPixmap(application->icon.pixmap(16, 16));
+            if (!application->icon.isNull())
+                icon->setPixmap(QPixmap::fromImage(application->icon.scaled(
+                    16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
             icon->setFixedSize(16, 16);
             valueRow->addWidget(icon);
             auto* name = new QLabel(application->name, value);
