@@ -95,6 +95,8 @@ MultiRenameView::MultiRenameView(QStringList urls, Done onDone, QWidget* parent)
     digits_->setValue(initial.digits);
     connect(digits_, &QSpinBox::valueChanged, this, &MultiRenameView::refresh);
     counter->addWidget(digits_);
+    counter->addSpacing(8);
+    counter->addWidget(new QLabel(tr("Separator"), counterRow_));
     separator_ = addField(tr("Separator"), "separator", counterRow_);
     separator_->setText(initial.separator);
     separator_->setFixedWidth(90);
