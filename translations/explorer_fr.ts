@@ -1397,6 +1397,65 @@
     </message>
 </context>
 <context>
+    <name>MultiRenameView</name>
+    <message>
+        <source>New base name</source>
+        <translation>Nouveau nom de base</translation>
+    </message>
+    <message>
+        <source>(keep current name)</source>
+        <translation>(garder le nom actuel)</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Replace with</source>
+        <translation>Remplacer par</translation>
+    </message>
+    <message>
+        <source>Prefix</source>
+        <translation>Préfixe</translation>
+    </message>
+    <message>
+        <source>Suffix</source>
+        <translation>Suffixe</translation>
+    </message>
+    <message>
+        <source>Add a counter</source>
+        <translation>Ajouter un compteur</translation>
+    </message>
+    <message>
+        <source>Start: </source>
+        <translation>Début : </translation>
+    </message>
+    <message>
+        <source>Digits: </source>
+        <translation>Chiffres : </translation>
+    </message>
+    <message>
+        <source>Separator</source>
+        <translation>Séparateur</translation>
+    </message>
+    <message>
+        <source>Keep extension</source>
+        <translation>Garder l’extension</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+</context>
+<context>
     <name>ItemFlags</name>
     <message>
         <source>Names that begin with a dot are always hidden.</source>

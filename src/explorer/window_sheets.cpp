@@ -3,6 +3,7 @@
 #include "explorer/panes/pane_state.h"
 #include "explorer/sheets/disk_usage_view.h"
 #include "explorer/sheets/hash_check_view.h"
+#include "explorer/sheets/multi_rename_view.h"
 #include "explorer/sheets/properties_view.h"
 #include "explorer/tools/disk_usage_model.h"
 #include "explorer/window/file_basket.h"
@@ -63,6 +64,7 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
     connect(&state_, &WindowState::checksumURLChanged, this, &WindowSheets::showChecksum);
     connect(&state_, &WindowState::propertiesChanged, this, &WindowSheets::showProperties);
     connect(&state_, &WindowState::diskUsageChanged, this, &WindowSheets::showDiskUsage);
+    connect(&state_, &WindowState::batchRenameChanged, this, &WindowSheets::showBatchRename);
     connect(&state_, &WindowState::renameTargetChanged, this, &WindowSheets::showRename);
     connect(&state_, &WindowState::renameInlineChanged, this, &WindowSheets::showRename);
     connect(&state_, &WindowState::isNamingNewFileChanged, this, &WindowSheets::showNewFile);
@@ -73,6 +75,7 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
     showChecksum();
     showProperties();
     showDiskUsage();
+    showBatchRename();
     showRename();
     showNewFile();
     showDeleteConfirmation();
@@ -81,8 +84,8 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
 
 WindowSheets::~WindowSheets()
 {
-    for (Shown* slot :
-         {&checksum_, &properties_, &diskUsage_, &rename_, &newFile_, &confirmDelete_, &error_}) {
+    for (Shown* slot : {&checksum_, &properties_, &diskUsage_, &batchRename_, &rename_, &newFile_,
+                        &confirmDelete_, &error_}) {
         if (slot->dialog)
             slot->dialog->disconnect(this);
     }
@@ -122,6 +125,11 @@ PropertiesView* WindowSheets::properties() const
 DiskUsageView* WindowSheets::diskUsage() const
 {
     return qobject_cast<DiskUsageView*>(diskUsage_.dialog.data());
+}
+
+MultiRenameView* WindowSheets::batchRename() const
+{
+    return qobject_cast<MultiRenameView*>(batchRename_.dialog.data());
 }
 
 QDialog* WindowSheets::renameAlert() const
@@ -210,6 +218,32 @@ void WindowSheets::showDiskUsage()
     auto* view = new DiskUsageView(
         new DiskUsageModel(seed->url), [this](const QString& url) { showInPane(url); }, window_);
     present(diskUsage_, key, view, [this] { state_.setDiskUsage(std::nullopt); });
+}
+
+void WindowSheets::showBatchRename()
+{
+    const std::optional<URLList>& request = state_.batchRename();
+    if (!request || request->urls.isEmpty()) {
+        dismiss(batchRename_);
+        return;
+    }
+    const QString key = request->id.toString();
+    if (batchRename_.dialog && batchRename_.key == key)
+        return;
+    const URLList shown = *request;
+    // Only the request still standing is ended: a sheet closed because the state moved on has
+    // nothing more to say.
+    auto* view = new MultiRenameView(
+        shown.urls,
+        [this, shown](const QStringList& renamed) {
+            if (state_.batchRename() && state_.batchRename()->id == shown.id)
+                finishBatchRename(shown, renamed);
+        },
+        window_);
+    present(batchRename_, key, view, [this, shown] {
+        if (state_.batchRename() && state_.batchRename()->id == shown.id)
+            finishBatchRename(shown, {});
+    });
 }
 
 void WindowSheets::showInPane(const QString& url)

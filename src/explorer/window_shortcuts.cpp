@@ -16,6 +16,8 @@
 #include <QTextEdit>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 constexpr Qt::KeyboardModifiers shortcutModifiers =
@@ -36,13 +38,25 @@ bool isTextInput(const QWidget* widget)
     return false;
 }
 
+// A dialog is open over `window`: one of its own sheets, or one that holds the whole
+// application. A sheet of another window leaves this one free.
+bool hasSheet(const QWidget* window)
+{
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [window](const QWidget* other) {
+        if (other == window || !other->isVisible() || !other->isModal())
+            return false;
+        if (other->windowModality() == Qt::ApplicationModal)
+            return true;
+        const QWidget* parent = other->parentWidget();
+        return parent && parent->window() == window;
+    });
+}
+
 // No dialog is open over the window and no text is being typed in it.
 bool isFreeForKeys(const QWidget* window)
 {
-    if (QApplication::activeModalWidget())
-        return false;
-    const QWidget* focus = window->focusWidget();
-    return !isTextInput(focus);
+    return !hasSheet(window) && !isTextInput(window->focusWidget());
 }
 
 // The widget window a platform window shows.

@@ -10,8 +10,9 @@ class QWidget;
 // handling: Backspace goes back (or moves the selection to the Trash, as the settings say),
 // Ctrl+Z and Ctrl+Shift+Z undo and redo file actions, Ctrl+W closes the selected tab while
 // there are others, Space shows or closes the preview, and the mouse's back and forward
-// buttons move the pane through its history. Keys are left to text fields and to windows with
-// a dialog open; windows without an explorer state (the settings) are never acted on.
+// buttons move the pane through its history. Keys are left to text fields and to a window while
+// a dialog of its own (or one holding the whole application) is open; windows without an
+// explorer state (the settings) are never acted on.
 // Installed once on the application; main thread only.
 class WindowShortcuts final : public QObject {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "explorer/window_shortcuts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -109,6 +110,40 @@ TEST_F(WindowShortcutsTest, CtrlZUndoesAndRedoesOutsideTextFields)
     field->show();
     field->setFocus();
     EXPECT_FALSE(WindowShortcuts::keyPressed(window.get(), Qt::Key_Z, Qt::ControlModifier));
+    settle();
+}
+
+// A sheet keeps Backspace and Ctrl+Z from its own window only; Ctrl+W is not held back.
+TEST_F(WindowShortcutsTest, ASheetHoldsBackTheKeysOfItsOwnWindowOnly)
+{
+    const auto covered = openInner();
+    const auto other = openInner();
+    auto* sheet = new QDialog(covered.get());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->show();
+    EXPECT_FALSE(WindowShortcuts::keyPressed(covered.get(), Qt::Key_Backspace, Qt::NoModifier));
+    EXPECT_FALSE(WindowShortcuts::keyPressed(covered.get(), Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_EQ(shown(*covered), "inner");
+    PaneState& pane = *other->state().activePane();
+    waitForListing(pane, [&] {
+        EXPECT_TRUE(WindowShortcuts::keyPressed(other.get(), Qt::Key_Backspace, Qt::NoModifier));
+    });
+    EXPECT_EQ(shown(*other), "a");
+    EXPECT_TRUE(WindowShortcuts::keyPressed(other.get(), Qt::Key_Z, Qt::ControlModifier));
+
+    covered->state().newTab(path("a"));
+    waitListed(*covered->state().activePane());
+    EXPECT_TRUE(WindowShortcuts::keyPressed(covered.get(), Qt::Key_W, Qt::ControlModifier));
+    EXPECT_EQ(covered->state().tabs().size(), 1);
+
+    // The sheet closed, its window is free again.
+    sheet->close();
+    PaneState& freed = *covered->state().activePane();
+    waitForListing(freed, [&] {
+        EXPECT_TRUE(WindowShortcuts::keyPressed(covered.get(), Qt::Key_Backspace, Qt::NoModifier));
+    });
+    EXPECT_EQ(shown(*covered), "a");
     settle();
 }
 
