@@ -4,7 +4,9 @@
 #include "explorer/sheets/disk_usage_view.h"
 #include "explorer/sheets/hash_check_view.h"
 #include "explorer/sheets/properties_view.h"
+#include "explorer/sheets/snapshot_view.h"
 #include "explorer/tools/disk_usage_model.h"
+#include "explorer/tools/snapshot_store.h"
 #include "explorer/window/file_basket.h"
 #include "explorer/window/window_state.h"
 
@@ -63,6 +65,7 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
     connect(&state_, &WindowState::checksumURLChanged, this, &WindowSheets::showChecksum);
     connect(&state_, &WindowState::propertiesChanged, this, &WindowSheets::showProperties);
     connect(&state_, &WindowState::diskUsageChanged, this, &WindowSheets::showDiskUsage);
+    connect(&state_, &WindowState::showSnapshotsChanged, this, &WindowSheets::showSnapshots);
     connect(&state_, &WindowState::renameTargetChanged, this, &WindowSheets::showRename);
     connect(&state_, &WindowState::renameInlineChanged, this, &WindowSheets::showRename);
     connect(&state_, &WindowState::isNamingNewFileChanged, this, &WindowSheets::showNewFile);
@@ -73,6 +76,7 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
     showChecksum();
     showProperties();
     showDiskUsage();
+    showSnapshots();
     showRename();
     showNewFile();
     showDeleteConfirmation();
@@ -81,8 +85,8 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
 
 WindowSheets::~WindowSheets()
 {
-    for (Shown* slot :
-         {&checksum_, &properties_, &diskUsage_, &rename_, &newFile_, &confirmDelete_, &error_}) {
+    for (Shown* slot : {&checksum_, &properties_, &diskUsage_, &snapshots_, &rename_, &newFile_,
+                        &confirmDelete_, &error_}) {
         if (slot->dialog)
             slot->dialog->disconnect(this);
     }
@@ -122,6 +126,11 @@ PropertiesView* WindowSheets::properties() const
 DiskUsageView* WindowSheets::diskUsage() const
 {
     return qobject_cast<DiskUsageView*>(diskUsage_.dialog.data());
+}
+
+SnapshotView* WindowSheets::snapshots() const
+{
+    return qobject_cast<SnapshotView*>(snapshots_.dialog.data());
 }
 
 QDialog* WindowSheets::renameAlert() const
@@ -210,6 +219,22 @@ void WindowSheets::showDiskUsage()
     auto* view = new DiskUsageView(
         new DiskUsageModel(seed->url), [this](const QString& url) { showInPane(url); }, window_);
     present(diskUsage_, key, view, [this] { state_.setDiskUsage(std::nullopt); });
+}
+
+void WindowSheets::showSnapshots()
+{
+    if (!state_.showSnapshots()) {
+        dismiss(snapshots_);
+        return;
+    }
+    if (snapshots_.dialog)
+        return;
+    SnapshotStore& store = snapshotStore_ ? *snapshotStore_ : SnapshotStore::shared();
+    // A folder is shown in a new tab after the selected one.
+    auto* view = new SnapshotView(
+        store, state_.activePane()->currentURL(),
+        [this](const QString& url) { state_.newTab(url); }, window_);
+    present(snapshots_, QString(), view, [this] { state_.setShowSnapshots(false); });
 }
 
 void WindowSheets::showInPane(const QString& url)

@@ -14,15 +14,17 @@ class HashCheckView;
 class PropertiesView;
 class QLineEdit;
 class QMessageBox;
+class SnapshotStore;
+class SnapshotView;
 class WindowState;
 
 // Presents what a window's state asks for, each while its field is set: the checksum,
-// properties and disk usage sheets, the rename and new-file prompts, the confirmation of a
-// permanent delete, and the one error alert. Ending a presentation by any means (a button,
+// properties, disk usage and snapshots sheets, the rename and new-file prompts, the confirmation of
+// a permanent delete, and the one error alert. Ending a presentation by any means (a button,
 // Escape, closing it) clears its field; a field cleared or replaced by the state closes what
 // shows it without writing to it again. Each presentation is modal to the window alone.
-// The batch rename, snapshot and folder compare requests have no sheet yet and stay as they
-// are. Main thread only.
+// The batch rename and folder compare requests have no sheet yet and stay as they are. Main
+// thread only.
 class WindowSheets final : public QObject {
     Q_OBJECT
 
@@ -43,10 +45,15 @@ public:
     HashCheckView* checksum() const;
     PropertiesView* properties() const;
     DiskUsageView* diskUsage() const;
+    SnapshotView* snapshots() const;
     QDialog* renameAlert() const;
     QDialog* newFileAlert() const;
     QMessageBox* deleteConfirmation() const;
     QMessageBox* errorAlert() const;
+
+    // The store of snapshot rules the snapshots sheet works on: the program's one unless a test
+    // gives its own (which must outlive the sheets).
+    void setSnapshotStore(SnapshotStore& store) { snapshotStore_ = &store; }
 
 private:
     // One presentation: the dialog up, and the request it shows.
@@ -64,6 +71,7 @@ private:
     void showChecksum();
     void showProperties();
     void showDiskUsage();
+    void showSnapshots();
     void showRename();
     void showNewFile();
     void showDeleteConfirmation();
@@ -75,6 +83,8 @@ private:
     Shown checksum_;
     Shown properties_;
     Shown diskUsage_;
+    Shown snapshots_;
+    SnapshotStore* snapshotStore_ = nullptr;
     Shown rename_;
     Shown newFile_;
     Shown confirmDelete_;
