@@ -228,6 +228,7 @@ SnapshotRuleRow::SnapshotRuleRow(SnapshotStore& store, std::function<void(const 
     folders_->setObjectName(QStringLiteral("folders"));
     folders_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     SheetParts::style(folders_, SheetParts::Tone::secondary, SheetParts::Font::caption);
+    folders_->setFixedHeight(folders_->fontMetrics().height() + 2); // room for an underscore
     lines->addWidget(folders_);
     auto* info = new QHBoxLayout;
     info->setSpacing(10);
@@ -275,7 +276,7 @@ SnapshotRuleRow::SnapshotRuleRow(SnapshotStore& store, std::function<void(const 
     run_->setAutoDefault(false);
     connect(run_, &QPushButton::clicked, this, [this] { store_.run(config_.id); });
     row->addWidget(run_, 0, Qt::AlignTop);
-    more_ = new HoverButton(QStringLiteral("ellipsis.circle"), 16, this);
+    more_ = new HoverButton(QStringLiteral("ellipsis.circle"), 18, this);
     more_->setObjectName(QStringLiteral("more"));
     more_->setFixedSize(24, 24);
     more_->setToolTip(SnapshotView::tr("More"));

@@ -140,7 +140,7 @@ const QHash<QString, Drawing>& drawings()
          [](QPainter& p, const QColor& color) {
              p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
              for (const qreal x : {7.0, 12.0, 17.0})
-                 dot(p, color, x, 12, 1.7);
+                 dot(p, color, x, 12, 1.6);
          }},
         {QStringLiteral("sidebar.left"), [](QPainter& p, const QColor&) { sidebar(p, true); }},
         {QStringLiteral("sidebar.right"), [](QPainter& p, const QColor&) { sidebar(p, false); }},
