@@ -1604,4 +1604,135 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>SnapshotView</name>
+    <message>
+        <source>Pick a folder</source>
+        <translation>Choisir un dossier</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Choisir…</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Fréquence</translation>
+    </message>
+    <message>
+        <source>Backing up…</source>
+        <translation>Sauvegarde…</translation>
+    </message>
+    <message>
+        <source>Snapshot Now</source>
+        <translation>Instantané maintenant</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>Plus</translation>
+    </message>
+    <message>
+        <source>Show Snapshots</source>
+        <translation>Afficher les instantanés</translation>
+    </message>
+    <message>
+        <source>Open Latest Snapshot</source>
+        <translation>Ouvrir le dernier instantané</translation>
+    </message>
+    <message>
+        <source>Delete Rule</source>
+        <translation>Supprimer la règle</translation>
+    </message>
+    <message>
+        <source>Folder Snapshots</source>
+        <translation>Instantanés de dossiers</translation>
+    </message>
+    <message>
+        <source>Each snapshot is an independent copy of the folder, saved with the date in its name. Scheduled snapshots run while Tavelin Explorer is open; missed ones are caught up at launch.</source>
+        <translation>Chaque instantané est une copie indépendante du dossier, enregistrée avec la date dans son nom. Les instantanés programmés s’exécutent tant que Tavelin Explorer est ouvert ; ceux qui ont été manqués sont rattrapés au lancement.</translation>
+    </message>
+    <message>
+        <source>New snapshot rule</source>
+        <translation>Nouvelle règle d’instantané</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>Pick the folder to back up</source>
+        <translation>Choisissez le dossier à sauvegarder</translation>
+    </message>
+    <message>
+        <source>Save to</source>
+        <translation>Enregistrer dans</translation>
+    </message>
+    <message>
+        <source>Pick where backups are stored</source>
+        <translation>Choisissez où stocker les sauvegardes</translation>
+    </message>
+    <message>
+        <source>Add Rule</source>
+        <translation>Ajouter la règle</translation>
+    </message>
+    <message>
+        <source>Add &amp; Snapshot Now</source>
+        <translation>Ajouter et prendre un instantané</translation>
+    </message>
+    <message>
+        <source>Rules</source>
+        <translation>Règles</translation>
+    </message>
+    <message>
+        <source>No snapshot rules yet.</source>
+        <translation>Aucune règle d’instantané pour l’instant.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Manual only</source>
+        <translation>Manuellement uniquement</translation>
+    </message>
+    <message>
+        <source>Every hour</source>
+        <translation>Toutes les heures</translation>
+    </message>
+    <message>
+        <source>Every day</source>
+        <translation>Tous les jours</translation>
+    </message>
+    <message>
+        <source>Every week</source>
+        <translation>Toutes les semaines</translation>
+    </message>
+    <message>
+        <source>Keep all snapshots</source>
+        <translation>Garder tous les instantanés</translation>
+    </message>
+    <message>
+        <source>Keep last %1</source>
+        <translation>Garder les %1 derniers</translation>
+    </message>
+    <message>
+        <source>Never run</source>
+        <translation>Jamais exécutée</translation>
+    </message>
+    <message>
+        <source>Last: %1</source>
+        <translation>Dernière : %1</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 à %2</translation>
+    </message>
+    <message>
+        <source>1 snapshot</source>
+        <translation>1 instantané</translation>
+    </message>
+    <message>
+        <source>%1 snapshots</source>
+        <translation>%1 instantanés</translation>
+    </message>
+</context>
 </TS>

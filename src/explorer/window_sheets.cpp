@@ -5,7 +5,9 @@
 #include "explorer/sheets/hash_check_view.h"
 #include "explorer/sheets/multi_rename_view.h"
 #include "explorer/sheets/properties_view.h"
+#include "explorer/sheets/snapshot_view.h"
 #include "explorer/tools/disk_usage_model.h"
+#include "explorer/tools/snapshot_store.h"
 #include "explorer/window/file_basket.h"
 #include "explorer/window/window_state.h"
 
@@ -65,6 +67,7 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
     connect(&state_, &WindowState::propertiesChanged, this, &WindowSheets::showProperties);
     connect(&state_, &WindowState::diskUsageChanged, this, &WindowSheets::showDiskUsage);
     connect(&state_, &WindowState::batchRenameChanged, this, &WindowSheets::showBatchRename);
+    connect(&state_, &WindowState::showSnapshotsChanged, this, &WindowSheets::showSnapshots);
     connect(&state_, &WindowState::renameTargetChanged, this, &WindowSheets::showRename);
     connect(&state_, &WindowState::renameInlineChanged, this, &WindowSheets::showRename);
     connect(&state_, &WindowState::isNamingNewFileChanged, this, &WindowSheets::showNewFile);
@@ -76,6 +79,7 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
     showProperties();
     showDiskUsage();
     showBatchRename();
+    showSnapshots();
     showRename();
     showNewFile();
     showDeleteConfirmation();
@@ -84,8 +88,8 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
 
 WindowSheets::~WindowSheets()
 {
-    for (Shown* slot : {&checksum_, &properties_, &diskUsage_, &batchRename_, &rename_, &newFile_,
-                        &confirmDelete_, &error_}) {
+    for (Shown* slot : {&checksum_, &properties_, &diskUsage_, &batchRename_, &snapshots_, &rename_,
+                        &newFile_, &confirmDelete_, &error_}) {
         if (slot->dialog)
             slot->dialog->disconnect(this);
     }
@@ -130,6 +134,11 @@ DiskUsageView* WindowSheets::diskUsage() const
 MultiRenameView* WindowSheets::batchRename() const
 {
     return qobject_cast<MultiRenameView*>(batchRename_.dialog.data());
+}
+
+SnapshotView* WindowSheets::snapshots() const
+{
+    return qobject_cast<SnapshotView*>(snapshots_.dialog.data());
 }
 
 QDialog* WindowSheets::renameAlert() const
@@ -244,6 +253,22 @@ void WindowSheets::showBatchRename()
         if (state_.batchRename() && state_.batchRename()->id == shown.id)
             finishBatchRename(shown, {});
     });
+}
+
+void WindowSheets::showSnapshots()
+{
+    if (!state_.showSnapshots()) {
+        dismiss(snapshots_);
+        return;
+    }
+    if (snapshots_.dialog)
+        return;
+    SnapshotStore& store = snapshotStore_ ? *snapshotStore_ : SnapshotStore::shared();
+    // A folder is shown in a new tab after the selected one.
+    auto* view = new SnapshotView(
+        store, state_.activePane()->currentURL(),
+        [this](const QString& url) { state_.newTab(url); }, window_);
+    present(snapshots_, QString(), view, [this] { state_.setShowSnapshots(false); });
 }
 
 void WindowSheets::showInPane(const QString& url)

@@ -15,15 +15,16 @@ class MultiRenameView;
 class PropertiesView;
 class QLineEdit;
 class QMessageBox;
+class SnapshotStore;
+class SnapshotView;
 class WindowState;
 
 // Presents what a window's state asks for, each while its field is set: the checksum,
-// properties, disk usage and batch rename sheets, the rename and new-file prompts, the confirmation
-// of a permanent delete, and the one error alert. Ending a presentation by any means (a button,
-// Escape, closing it) clears its field; a field cleared or replaced by the state closes what
-// shows it without writing to it again. Each presentation is modal to the window alone.
-// The snapshot and folder compare requests have no sheet yet and stay as they are. Main thread
-// only.
+// properties, disk usage, batch rename and snapshots sheets, the rename and new-file prompts, the
+// confirmation of a permanent delete, and the one error alert. Ending a presentation by any means
+// (a button, Escape, closing it) clears its field; a field cleared or replaced by the state closes
+// what shows it without writing to it again. Each presentation is modal to the window alone.
+// The folder compare request has no sheet yet and stays as it is. Main thread only.
 class WindowSheets final : public QObject {
     Q_OBJECT
 
@@ -45,10 +46,15 @@ public:
     PropertiesView* properties() const;
     DiskUsageView* diskUsage() const;
     MultiRenameView* batchRename() const;
+    SnapshotView* snapshots() const;
     QDialog* renameAlert() const;
     QDialog* newFileAlert() const;
     QMessageBox* deleteConfirmation() const;
     QMessageBox* errorAlert() const;
+
+    // The store of snapshot rules the snapshots sheet works on: the program's one unless a test
+    // gives its own (which must outlive the sheets).
+    void setSnapshotStore(SnapshotStore& store) { snapshotStore_ = &store; }
 
 private:
     // One presentation: the dialog up, and the request it shows.
@@ -67,6 +73,7 @@ private:
     void showProperties();
     void showDiskUsage();
     void showBatchRename();
+    void showSnapshots();
     void showRename();
     void showNewFile();
     void showDeleteConfirmation();
@@ -79,6 +86,8 @@ private:
     Shown properties_;
     Shown diskUsage_;
     Shown batchRename_;
+    Shown snapshots_;
+    SnapshotStore* snapshotStore_ = nullptr;
     Shown rename_;
     Shown newFile_;
     Shown confirmDelete_;

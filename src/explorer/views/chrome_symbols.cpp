@@ -107,6 +107,15 @@ const QHash<QString, Drawing>& chromeDrawings()
              p.drawPolyline(QPolygonF{{8, 7}, {9.5, 4}, {14.5, 4}, {16, 7}});
              p.drawEllipse(QRectF(8.5, 9.5, 7, 7));
          }},
+        {QStringLiteral("camera.fill"),
+         [](QPainter& p, const QColor& color) {
+             QPainterPath body;
+             body.addRoundedRect(QRectF(2.5, 7, 19, 13), 2, 2);
+             body.addPolygon(QPolygonF{{8, 7.5}, {9.5, 4}, {14.5, 4}, {16, 7.5}});
+             body.addEllipse(QRectF(8.5, 9.5, 7, 7));
+             body.setFillRule(Qt::OddEvenFill);
+             p.fillPath(body, color);
+         }},
         {QStringLiteral("chart.bar.xaxis"),
          [](QPainter& p, const QColor&) {
              line(p, 3, 21, 21, 21);
@@ -126,6 +135,12 @@ const QHash<QString, Drawing>& chromeDrawings()
          [](QPainter& p, const QColor& color) {
              for (const qreal x : {5.0, 12.0, 19.0})
                  dot(p, color, x, 12, 1.9);
+         }},
+        {QStringLiteral("ellipsis.circle"),
+         [](QPainter& p, const QColor& color) {
+             p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
+             for (const qreal x : {7.0, 12.0, 17.0})
+                 dot(p, color, x, 12, 1.6);
          }},
         {QStringLiteral("sidebar.left"), [](QPainter& p, const QColor&) { sidebar(p, true); }},
         {QStringLiteral("sidebar.right"), [](QPainter& p, const QColor&) { sidebar(p, false); }},
