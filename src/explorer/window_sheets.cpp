@@ -2,9 +2,11 @@
 
 #include "explorer/panes/pane_state.h"
 #include "explorer/sheets/disk_usage_view.h"
+#include "explorer/sheets/folder_mirror_view.h"
 #include "explorer/sheets/hash_check_view.h"
 #include "explorer/sheets/properties_view.h"
 #include "explorer/tools/disk_usage_model.h"
+#include "explorer/tools/folder_sync_model.h"
 #include "explorer/window/file_basket.h"
 #include "explorer/window/window_state.h"
 
@@ -63,6 +65,7 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
     connect(&state_, &WindowState::checksumURLChanged, this, &WindowSheets::showChecksum);
     connect(&state_, &WindowState::propertiesChanged, this, &WindowSheets::showProperties);
     connect(&state_, &WindowState::diskUsageChanged, this, &WindowSheets::showDiskUsage);
+    connect(&state_, &WindowState::folderSyncChanged, this, &WindowSheets::showFolderSync);
     connect(&state_, &WindowState::renameTargetChanged, this, &WindowSheets::showRename);
     connect(&state_, &WindowState::renameInlineChanged, this, &WindowSheets::showRename);
     connect(&state_, &WindowState::isNamingNewFileChanged, this, &WindowSheets::showNewFile);
@@ -73,6 +76,7 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
     showChecksum();
     showProperties();
     showDiskUsage();
+    showFolderSync();
     showRename();
     showNewFile();
     showDeleteConfirmation();
@@ -81,8 +85,8 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
 
 WindowSheets::~WindowSheets()
 {
-    for (Shown* slot :
-         {&checksum_, &properties_, &diskUsage_, &rename_, &newFile_, &confirmDelete_, &error_}) {
+    for (Shown* slot : {&checksum_, &properties_, &diskUsage_, &folderSync_, &rename_, &newFile_,
+                        &confirmDelete_, &error_}) {
         if (slot->dialog)
             slot->dialog->disconnect(this);
     }
@@ -210,6 +214,33 @@ void WindowSheets::showDiskUsage()
     auto* view = new DiskUsageView(
         new DiskUsageModel(seed->url), [this](const QString& url) { showInPane(url); }, window_);
     present(diskUsage_, key, view, [this] { state_.setDiskUsage(std::nullopt); });
+}
+
+FolderMirrorView* WindowSheets::folderSync() const
+{
+    return qobject_cast<FolderMirrorView*>(folderSync_.dialog.data());
+}
+
+void WindowSheets::showFolderSync()
+{
+    const std::optional<FolderSyncSeed>& seed = state_.folderSync();
+    const QString key = seed ? seed->id.toString() : QString();
+    if (seed && folderSync_.dialog && folderSync_.key == key)
+        return;
+    // The window refuses to close while its work runs; a request that goes or changes closes
+    // it all the same (a scan stops; a sync under way runs to its end).
+    if (FolderMirrorView* shown = folderSync()) {
+        folderSync_ = {};
+        shown->done(QDialog::Rejected);
+        state_.reloadAll();
+    }
+    if (!seed)
+        return;
+    auto* view = new FolderMirrorView(new FolderSyncModel(*seed), window_);
+    present(folderSync_, key, view, [this] {
+        state_.setFolderSync(std::nullopt);
+        state_.reloadAll();
+    });
 }
 
 void WindowSheets::showInPane(const QString& url)

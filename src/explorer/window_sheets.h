@@ -10,6 +10,7 @@
 #include <functional>
 
 class DiskUsageView;
+class FolderMirrorView;
 class HashCheckView;
 class PropertiesView;
 class QLineEdit;
@@ -17,12 +18,12 @@ class QMessageBox;
 class WindowState;
 
 // Presents what a window's state asks for, each while its field is set: the checksum,
-// properties and disk usage sheets, the rename and new-file prompts, the confirmation of a
-// permanent delete, and the one error alert. Ending a presentation by any means (a button,
-// Escape, closing it) clears its field; a field cleared or replaced by the state closes what
-// shows it without writing to it again. Each presentation is modal to the window alone.
-// The batch rename, snapshot and folder compare requests have no sheet yet and stay as they
-// are. Main thread only.
+// properties and disk usage sheets, the compare and sync window, the rename and new-file prompts,
+// the confirmation of a permanent delete, and the one error alert. Ending a presentation by any
+// means (a button, Escape, closing it) clears its field; a field cleared or replaced by the state
+// closes what shows it without writing to it again. Each presentation is modal to the window alone.
+// The batch rename and snapshot requests have no sheet yet and stay as they are. Main thread
+// only.
 class WindowSheets final : public QObject {
     Q_OBJECT
 
@@ -43,6 +44,7 @@ public:
     HashCheckView* checksum() const;
     PropertiesView* properties() const;
     DiskUsageView* diskUsage() const;
+    FolderMirrorView* folderSync() const;
     QDialog* renameAlert() const;
     QDialog* newFileAlert() const;
     QMessageBox* deleteConfirmation() const;
@@ -64,6 +66,7 @@ private:
     void showChecksum();
     void showProperties();
     void showDiskUsage();
+    void showFolderSync();
     void showRename();
     void showNewFile();
     void showDeleteConfirmation();
@@ -75,6 +78,7 @@ private:
     Shown checksum_;
     Shown properties_;
     Shown diskUsage_;
+    Shown folderSync_;
     Shown rename_;
     Shown newFile_;
     Shown confirmDelete_;
