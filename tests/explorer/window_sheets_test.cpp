@@ -7,6 +7,7 @@
 #include "explorer/sheets/item_flags.h"
 #include "explorer/sheets/properties_view.h"
 #include "explorer/tools/disk_usage_model.h"
+#include "explorer/tools/folder_sync_model.h"
 #include "explorer/views/hover_button.h"
 #include "explorer/window/file_basket.h"
 #include "explorer/window_sheets.h"
