@@ -1735,4 +1735,253 @@
         <translation>%1 instantanés</translation>
     </message>
 </context>
+<context>
+    <name>ActionLabel</name>
+    <message>
+        <source>Trash (left)</source>
+        <translation>Corbeille (gauche)</translation>
+    </message>
+    <message>
+        <source>Trash (right)</source>
+        <translation>Corbeille (droite)</translation>
+    </message>
+    <message>
+        <source>Replace on right</source>
+        <translation>Remplacer à droite</translation>
+    </message>
+    <message>
+        <source>Replace on left</source>
+        <translation>Remplacer à gauche</translation>
+    </message>
+    <message>
+        <source>Copy to right</source>
+        <translation>Copier à droite</translation>
+    </message>
+    <message>
+        <source>Copy to left</source>
+        <translation>Copier à gauche</translation>
+    </message>
+</context>
+<context>
+    <name>SyncPreviewView</name>
+    <message>
+        <source>Sync Preview</source>
+        <translation>Aperçu de la synchronisation</translation>
+    </message>
+    <message>
+        <source>Left: </source>
+        <translation>Gauche : </translation>
+    </message>
+    <message>
+        <source>Right: </source>
+        <translation>Droite : </translation>
+    </message>
+    <message>
+        <source>Only rows shown by the filters are synced. Replaced or removed files go to the Trash, nothing is deleted permanently.</source>
+        <translation>Seules les lignes affichées par les filtres sont synchronisées. Les fichiers remplacés ou supprimés vont à la Corbeille, rien n’est supprimé définitivement.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Appliquer</translation>
+    </message>
+    <message>
+        <source>%1 copy</source>
+        <translation>%1 copie</translation>
+    </message>
+    <message>
+        <source>%1 copies</source>
+        <translation>%1 copies</translation>
+    </message>
+    <message>
+        <source>%1 to Trash</source>
+        <translation>%1 à la Corbeille</translation>
+    </message>
+</context>
+<context>
+    <name>FolderMirrorView</name>
+    <message>
+        <source>No folder</source>
+        <translation>Aucun dossier</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Choisir…</translation>
+    </message>
+    <message>
+        <source>Choose</source>
+        <translation>Choisir</translation>
+    </message>
+    <message>
+        <source>%1 folder</source>
+        <translation>Dossier %1</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Gauche</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Droite</translation>
+    </message>
+    <message>
+        <source>Swap left and right</source>
+        <translation>Échanger gauche et droite</translation>
+    </message>
+    <message>
+        <source>Compare contents (SHA-256, slower)</source>
+        <translation>Comparer le contenu (SHA-256, plus lent)</translation>
+    </message>
+    <message>
+        <source>Include hidden files</source>
+        <translation>Inclure les fichiers masqués</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>Comparer</translation>
+    </message>
+    <message>
+        <source>Sync mode</source>
+        <translation>Mode de synchronisation</translation>
+    </message>
+    <message>
+        <source>Filter by name</source>
+        <translation>Filtrer par nom</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Sync These Folders…</source>
+        <translation>Synchroniser ces dossiers…</translation>
+    </message>
+    <message>
+        <source>Identical</source>
+        <translation>Identiques</translation>
+    </message>
+    <message>
+        <source>Only on left</source>
+        <translation>Seulement à gauche</translation>
+    </message>
+    <message>
+        <source>Only on right</source>
+        <translation>Seulement à droite</translation>
+    </message>
+    <message>
+        <source>Newer on left</source>
+        <translation>Plus récent à gauche</translation>
+    </message>
+    <message>
+        <source>Newer on right</source>
+        <translation>Plus récent à droite</translation>
+    </message>
+    <message>
+        <source>Conflicts</source>
+        <translation>Conflits</translation>
+    </message>
+    <message>
+        <source>Mirror left → right</source>
+        <translation>Miroir gauche → droite</translation>
+    </message>
+    <message>
+        <source>Mirror right → left</source>
+        <translation>Miroir droite → gauche</translation>
+    </message>
+    <message>
+        <source>Two-way</source>
+        <translation>Bidirectionnel</translation>
+    </message>
+    <message>
+        <source>Right becomes identical to left. Extra items on the right go to the Trash.</source>
+        <translation>La droite devient identique à la gauche. Les éléments en trop à droite vont à la Corbeille.</translation>
+    </message>
+    <message>
+        <source>Left becomes identical to right. Extra items on the left go to the Trash.</source>
+        <translation>La gauche devient identique à la droite. Les éléments en trop à gauche vont à la Corbeille.</translation>
+    </message>
+    <message>
+        <source>Each side gets what it is missing; the newer file wins. Conflicts need a manual choice.</source>
+        <translation>Chaque côté reçoit ce qui lui manque ; le fichier le plus récent l’emporte. Les conflits demandent un choix manuel.</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Ignorer</translation>
+    </message>
+    <message>
+        <source>Keep left</source>
+        <translation>Garder la gauche</translation>
+    </message>
+    <message>
+        <source>Keep right</source>
+        <translation>Garder la droite</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>absent</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>Compare Folders</source>
+        <translation>Comparer des dossiers</translation>
+    </message>
+    <message>
+        <source>Folder Sync</source>
+        <translation>Synchronisation de dossiers</translation>
+    </message>
+    <message>
+        <source>Scanning… %1 items</source>
+        <translation>Analyse… %1 éléments</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Chemin</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Planned action</source>
+        <translation>Action prévue</translation>
+    </message>
+    <message>
+        <source>Nothing to copy: both folders already match</source>
+        <translation>Rien à copier : les deux dossiers sont déjà identiques</translation>
+    </message>
+    <message>
+        <source>Nothing here matches your search</source>
+        <translation>Rien ne correspond à votre recherche</translation>
+    </message>
+    <message>
+        <source>Pick a folder on each side, then click Compare</source>
+        <translation>Choisissez un dossier de chaque côté, puis cliquez sur Comparer</translation>
+    </message>
+    <message>
+        <source>Syncing… %1/%2</source>
+        <translation>Synchronisation… %1/%2</translation>
+    </message>
+    <message>
+        <source>%1 unreadable folder(s) skipped</source>
+        <translation>%1 dossier(s) illisible(s) ignoré(s)</translation>
+    </message>
+    <message>
+        <source>Sync (%1)…</source>
+        <translation>Synchroniser (%1)…</translation>
+    </message>
+</context>
 </TS>

@@ -2,11 +2,13 @@
 
 #include "explorer/panes/pane_state.h"
 #include "explorer/sheets/disk_usage_view.h"
+#include "explorer/sheets/folder_mirror_view.h"
 #include "explorer/sheets/hash_check_view.h"
 #include "explorer/sheets/multi_rename_view.h"
 #include "explorer/sheets/properties_view.h"
 #include "explorer/sheets/snapshot_view.h"
 #include "explorer/tools/disk_usage_model.h"
+#include "explorer/tools/folder_sync_model.h"
 #include "explorer/tools/snapshot_store.h"
 #include "explorer/window/file_basket.h"
 #include "explorer/window/window_state.h"
@@ -68,6 +70,7 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
     connect(&state_, &WindowState::diskUsageChanged, this, &WindowSheets::showDiskUsage);
     connect(&state_, &WindowState::batchRenameChanged, this, &WindowSheets::showBatchRename);
     connect(&state_, &WindowState::showSnapshotsChanged, this, &WindowSheets::showSnapshots);
+    connect(&state_, &WindowState::folderSyncChanged, this, &WindowSheets::showFolderSync);
     connect(&state_, &WindowState::renameTargetChanged, this, &WindowSheets::showRename);
     connect(&state_, &WindowState::renameInlineChanged, this, &WindowSheets::showRename);
     connect(&state_, &WindowState::isNamingNewFileChanged, this, &WindowSheets::showNewFile);
@@ -80,6 +83,7 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
     showDiskUsage();
     showBatchRename();
     showSnapshots();
+    showFolderSync();
     showRename();
     showNewFile();
     showDeleteConfirmation();
@@ -88,8 +92,8 @@ WindowSheets::WindowSheets(WindowState& state, QWidget* window)
 
 WindowSheets::~WindowSheets()
 {
-    for (Shown* slot : {&checksum_, &properties_, &diskUsage_, &batchRename_, &snapshots_, &rename_,
-                        &newFile_, &confirmDelete_, &error_}) {
+    for (Shown* slot : {&checksum_, &properties_, &diskUsage_, &batchRename_, &snapshots_,
+                        &folderSync_, &rename_, &newFile_, &confirmDelete_, &error_}) {
         if (slot->dialog)
             slot->dialog->disconnect(this);
     }
@@ -269,6 +273,33 @@ void WindowSheets::showSnapshots()
         store, state_.activePane()->currentURL(),
         [this](const QString& url) { state_.newTab(url); }, window_);
     present(snapshots_, QString(), view, [this] { state_.setShowSnapshots(false); });
+}
+
+FolderMirrorView* WindowSheets::folderSync() const
+{
+    return qobject_cast<FolderMirrorView*>(folderSync_.dialog.data());
+}
+
+void WindowSheets::showFolderSync()
+{
+    const std::optional<FolderSyncSeed>& seed = state_.folderSync();
+    const QString key = seed ? seed->id.toString() : QString();
+    if (seed && folderSync_.dialog && folderSync_.key == key)
+        return;
+    // The window refuses to close while its work runs; a request that goes or changes closes
+    // it all the same (a scan stops; a sync under way runs to its end).
+    if (FolderMirrorView* shown = folderSync()) {
+        folderSync_ = {};
+        shown->done(QDialog::Rejected);
+        state_.reloadAll();
+    }
+    if (!seed)
+        return;
+    auto* view = new FolderMirrorView(new FolderSyncModel(*seed), window_);
+    present(folderSync_, key, view, [this] {
+        state_.setFolderSync(std::nullopt);
+        state_.reloadAll();
+    });
 }
 
 void WindowSheets::showInPane(const QString& url)

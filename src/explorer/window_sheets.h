@@ -10,6 +10,7 @@
 #include <functional>
 
 class DiskUsageView;
+class FolderMirrorView;
 class HashCheckView;
 class MultiRenameView;
 class PropertiesView;
@@ -20,11 +21,11 @@ class SnapshotView;
 class WindowState;
 
 // Presents what a window's state asks for, each while its field is set: the checksum,
-// properties, disk usage, batch rename and snapshots sheets, the rename and new-file prompts, the
-// confirmation of a permanent delete, and the one error alert. Ending a presentation by any means
-// (a button, Escape, closing it) clears its field; a field cleared or replaced by the state closes
-// what shows it without writing to it again. Each presentation is modal to the window alone.
-// The folder compare request has no sheet yet and stays as it is. Main thread only.
+// properties, disk usage, batch rename and snapshots sheets, the compare and sync window, the
+// rename and new-file prompts, the confirmation of a permanent delete, and the one error alert.
+// Ending a presentation by any means (a button, Escape, closing it) clears its field; a field
+// cleared or replaced by the state closes what shows it without writing to it again. Each
+// presentation is modal to the window alone. Main thread only.
 class WindowSheets final : public QObject {
     Q_OBJECT
 
@@ -47,6 +48,7 @@ public:
     DiskUsageView* diskUsage() const;
     MultiRenameView* batchRename() const;
     SnapshotView* snapshots() const;
+    FolderMirrorView* folderSync() const;
     QDialog* renameAlert() const;
     QDialog* newFileAlert() const;
     QMessageBox* deleteConfirmation() const;
@@ -74,6 +76,7 @@ private:
     void showDiskUsage();
     void showBatchRename();
     void showSnapshots();
+    void showFolderSync();
     void showRename();
     void showNewFile();
     void showDeleteConfirmation();
@@ -88,6 +91,7 @@ private:
     Shown batchRename_;
     Shown snapshots_;
     SnapshotStore* snapshotStore_ = nullptr;
+    Shown folderSync_;
     Shown rename_;
     Shown newFile_;
     Shown confirmDelete_;

@@ -2,10 +2,12 @@
 #include "explorer/explorer_main_window.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/sheets/disk_usage_view.h"
+#include "explorer/sheets/folder_mirror_view.h"
 #include "explorer/sheets/hash_check_view.h"
 #include "explorer/sheets/item_flags.h"
 #include "explorer/sheets/properties_view.h"
 #include "explorer/tools/disk_usage_model.h"
+#include "explorer/tools/folder_sync_model.h"
 #include "explorer/views/hover_button.h"
 #include "explorer/window/file_basket.h"
 #include "explorer/window_sheets.h"
@@ -97,6 +99,9 @@ TEST_F(WindowSheetsTest, EachSheetShowsWhileItsFieldIsSetAndClearsItWhenItEnds)
         {"disk usage", [&] { state->showDiskUsage(path("f")); },
          [&] { return static_cast<QDialog*>(sheets.diskUsage()); },
          [&] { return state->diskUsage().has_value(); }},
+        {"folder sync", [&] { state->startFolderSync(true); },
+         [&] { return static_cast<QDialog*>(sheets.folderSync()); },
+         [&] { return state->folderSync().has_value(); }},
         {"rename",
          [&] {
              state->setRenameInline(false);
@@ -152,6 +157,33 @@ TEST_F(WindowSheetsTest, AFieldClearedOrReplacedByTheStateClosesItsSheet)
     EXPECT_TRUE(testing_support::waitUntil([&] { return first.isNull(); }));
     state->setProperties(std::nullopt);
     EXPECT_EQ(sheets.properties(), nullptr);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return second.isNull(); }));
+}
+
+TEST_F(WindowSheetsTest, EachFolderSyncRequestOpensAFreshCompareWindow)
+{
+    makeFile("a.txt");
+    auto state = openWindow();
+    WindowSheets& sheets = present(*state);
+    state->startFolderSync(false);
+    QPointer<FolderMirrorView> first = sheets.folderSync();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->model().left(), files());
+    EXPECT_FALSE(first->model().right());
+    EXPECT_FALSE(first->model().compareOnly());
+    EXPECT_EQ(first->placeholder(), "Pick a folder on each side, then click Compare");
+
+    state->startFolderSync(true);
+    QPointer<FolderMirrorView> second = sheets.folderSync();
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.data(), second.data());
+    EXPECT_TRUE(second->model().compareOnly());
+    EXPECT_TRUE(state->folderSync().has_value());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return first.isNull(); }));
+    keep(second, "compare-window-single-pane");
+
+    state->setFolderSync(std::nullopt);
+    EXPECT_EQ(sheets.folderSync(), nullptr);
     EXPECT_TRUE(testing_support::waitUntil([&] { return second.isNull(); }));
 }
 
