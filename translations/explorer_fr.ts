@@ -1984,4 +1984,271 @@
         <translation>Synchroniser (%1)…</translation>
     </message>
 </context>
+<context>
+    <name>AppCommands</name>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Édition</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Présentation</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>Aller</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Outils</translation>
+    </message>
+    <message>
+        <source>New Window</source>
+        <translation>Nouvelle fenêtre</translation>
+    </message>
+    <message>
+        <source>New Tab</source>
+        <translation>Nouvel onglet</translation>
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation>Nouveau dossier</translation>
+    </message>
+    <message>
+        <source>New Text Document</source>
+        <translation>Nouveau document texte</translation>
+    </message>
+    <message>
+        <source>Open  (Enter)</source>
+        <translation>Ouvrir  (Entrée)</translation>
+    </message>
+    <message>
+        <source>Quick Look  (Space)</source>
+        <translation>Coup d’œil  (Espace)</translation>
+    </message>
+    <message>
+        <source>Properties  (Alt+Enter)</source>
+        <translation>Propriétés  (Alt+Entrée)</translation>
+    </message>
+    <message>
+        <source>Close Tab  (Ctrl+W)</source>
+        <translation>Fermer l’onglet  (Ctrl+W)</translation>
+    </message>
+    <message>
+        <source>Close Window</source>
+        <translation>Fermer la fenêtre</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Annuler %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Rétablir %1</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Select None</source>
+        <translation>Ne rien sélectionner</translation>
+    </message>
+    <message>
+        <source>Invert Selection</source>
+        <translation>Inverser la sélection</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Dupliquer</translation>
+    </message>
+    <message>
+        <source>Delete  (Del)</source>
+        <translation>Supprimer  (Suppr)</translation>
+    </message>
+    <message>
+        <source>Delete Permanently…  (Shift+Del)</source>
+        <translation>Supprimer définitivement…  (Maj+Suppr)</translation>
+    </message>
+    <message>
+        <source>Copy as Path</source>
+        <translation>Copier le chemin</translation>
+    </message>
+    <message>
+        <source>Copy to Other Pane</source>
+        <translation>Copier vers l’autre volet</translation>
+    </message>
+    <message>
+        <source>Move to Other Pane</source>
+        <translation>Déplacer vers l’autre volet</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Détails</translation>
+    </message>
+    <message>
+        <source>Icons</source>
+        <translation>Icônes</translation>
+    </message>
+    <message>
+        <source>Bigger Icons</source>
+        <translation>Icônes plus grandes</translation>
+    </message>
+    <message>
+        <source>Smaller Icons</source>
+        <translation>Icônes plus petites</translation>
+    </message>
+    <message>
+        <source>Show Hidden Items</source>
+        <translation>Afficher les éléments masqués</translation>
+    </message>
+    <message>
+        <source>Hide Hidden Items</source>
+        <translation>Masquer les éléments masqués</translation>
+    </message>
+    <message>
+        <source>Navigation Pane</source>
+        <translation>Volet de navigation</translation>
+    </message>
+    <message>
+        <source>Details Pane</source>
+        <translation>Volet des détails</translation>
+    </message>
+    <message>
+        <source>Dual Pane</source>
+        <translation>Double volet</translation>
+    </message>
+    <message>
+        <source>Other Pane (Tab)</source>
+        <translation>Autre volet (Tab)</translation>
+    </message>
+    <message>
+        <source>Next Tab</source>
+        <translation>Onglet suivant</translation>
+    </message>
+    <message>
+        <source>Previous Tab</source>
+        <translation>Onglet précédent</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Search  (F3)</source>
+        <translation>Rechercher  (F3)</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>Back  (Backspace or Alt+Left)</source>
+        <translation>Précédent  (Retour arrière ou Alt+Gauche)</translation>
+    </message>
+    <message>
+        <source>Forward  (Alt+Right)</source>
+        <translation>Suivant  (Alt+Droite)</translation>
+    </message>
+    <message>
+        <source>Up  (Alt+Up)</source>
+        <translation>Dossier parent  (Alt+Haut)</translation>
+    </message>
+    <message>
+        <source>Recents</source>
+        <translation>Récents</translation>
+    </message>
+    <message>
+        <source>Applications</source>
+        <translation>Applications</translation>
+    </message>
+    <message>
+        <source>Address Bar</source>
+        <translation>Barre d’adresse</translation>
+    </message>
+    <message>
+        <source>Go to Folder…</source>
+        <translation>Aller au dossier…</translation>
+    </message>
+    <message>
+        <source>Compare Folders…</source>
+        <translation>Comparer des dossiers…</translation>
+    </message>
+    <message>
+        <source>Folder Sync…</source>
+        <translation>Synchroniser des dossiers…</translation>
+    </message>
+    <message>
+        <source>Folder Snapshots…</source>
+        <translation>Instantanés de dossiers…</translation>
+    </message>
+    <message>
+        <source>Disk Usage…</source>
+        <translation>Utilisation du disque…</translation>
+    </message>
+    <message>
+        <source>Add to File Basket</source>
+        <translation>Ajouter au panier de fichiers</translation>
+    </message>
+    <message>
+        <source>Batch Rename…</source>
+        <translation>Renommer par lot…</translation>
+    </message>
+    <message>
+        <source>Check File Fingerprints…</source>
+        <translation>Vérifier les empreintes des fichiers…</translation>
+    </message>
+    <message>
+        <source>Compress to ZIP File</source>
+        <translation>Compresser en fichier ZIP</translation>
+    </message>
+    <message>
+        <source>Extract Here</source>
+        <translation>Extraire ici</translation>
+    </message>
+    <message>
+        <source>Create Shortcut</source>
+        <translation>Créer un raccourci</translation>
+    </message>
+    <message>
+        <source>Pin or unpin in Quick Access</source>
+        <translation>Épingler ou détacher dans l’Accès rapide</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Afficher dans le Finder</translation>
+    </message>
+    <message>
+        <source>Open in Terminal</source>
+        <translation>Ouvrir dans le Terminal</translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,6 @@
 #include "explorer/explorer_main_window.h"
 
+#include "explorer/app_commands.h"
 #include "explorer/app_settings.h"
 #include "explorer/external_open.h"
 #include "explorer/panes/pane_state.h"
@@ -97,6 +98,7 @@ ExplorerMainWindow::ExplorerMainWindow(const std::optional<WindowSeed>& seed, QW
     preview_ = new PreviewWindow(*state_, this);
     // The sheets and alerts the state asks for, the error alert among them.
     new WindowSheets(*state_, this);
+    AppCommands::install(*this);
 
     state_->setWindow(this);
 
