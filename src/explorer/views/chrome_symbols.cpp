@@ -47,7 +47,7 @@ void sidebar(QPainter& p, bool left)
         line(p, from, y, to, y);
 }
 
-const QHash<QString, Drawing>& drawings()
+const QHash<QString, Drawing>& chromeDrawings()
 {
     static const QHash<QString, Drawing> all = {
         {QStringLiteral("plus"),
@@ -190,13 +190,13 @@ namespace ChromeSymbols {
 
 bool contains(const QString& name)
 {
-    return drawings().contains(name);
+    return chromeDrawings().contains(name);
 }
 
 bool paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color)
 {
-    const auto found = drawings().constFind(name);
-    if (found == drawings().constEnd())
+    const auto found = chromeDrawings().constFind(name);
+    if (found == chromeDrawings().constEnd())
         return false;
     const qreal side = std::min(rect.width(), rect.height());
     painter.save();

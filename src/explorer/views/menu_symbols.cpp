@@ -68,7 +68,7 @@ void arrowHead(QPainter& p, QPointF tip, QPointF wingA, QPointF wingB)
     p.drawPolyline(QPolygonF{wingA, tip, wingB});
 }
 
-const QHash<QString, Drawing>& drawings()
+const QHash<QString, Drawing>& menuDrawings()
 {
     static const QHash<QString, Drawing> table = {
         {QStringLiteral("arrow.up.left.and.arrow.down.right"),
@@ -448,7 +448,7 @@ namespace MenuSymbols {
 
 bool isKnown(const QString& name)
 {
-    return drawings().contains(name) || viewSymbolsDraw(name);
+    return menuDrawings().contains(name) || viewSymbolsDraw(name);
 }
 
 QIcon icon(const QString& name)
@@ -458,8 +458,8 @@ QIcon icon(const QString& name)
 
 bool paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color)
 {
-    const auto found = drawings().constFind(name);
-    if (found == drawings().constEnd())
+    const auto found = menuDrawings().constFind(name);
+    if (found == menuDrawings().constEnd())
         return false;
     const qreal side = std::min(rect.width(), rect.height());
     painter.save();

@@ -41,7 +41,7 @@ QPainterPath driveShape()
 // marks cut out.
 using Drawing = std::function<void(QPainter&, const QColor&)>;
 
-const QHash<QString, Drawing>& drawings()
+const QHash<QString, Drawing>& sidebarDrawings()
 {
     static const QHash<QString, Drawing> all{
         {QStringLiteral("house.fill"),
@@ -263,8 +263,8 @@ void paint(QPainter& painter, const QRectF& rect, const QString& url,
 
 bool paintSymbol(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color)
 {
-    const auto found = drawings().constFind(name);
-    if (found == drawings().cend())
+    const auto found = sidebarDrawings().constFind(name);
+    if (found == sidebarDrawings().cend())
         return ViewSymbols::paint(painter, rect, name, color);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
