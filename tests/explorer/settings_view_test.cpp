@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QSlider>
@@ -260,6 +261,15 @@ TEST_F(SettingsViewTest, TheShortcutsReferenceListsTheKeys)
     ASSERT_TRUE(list);
     ASSERT_EQ(list->topLevelItemCount(), 30);
     EXPECT_EQ(list->columnWidth(0), 190);
+    // Every keys text shows whole in its column, a long one on a line per alternative.
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = list->topLevelItem(row);
+        const QFontMetrics metrics(item->font(0));
+        for (const QString& line : item->text(0).split('\n'))
+            EXPECT_LT(metrics.horizontalAdvance(line), 190) << line.toStdString();
+        EXPECT_EQ(item->text(0).split('\n').join("  "), shortcuts[std::size_t(row)].first);
+        EXPECT_EQ(item->text(1), shortcuts[std::size_t(row)].second);
+    }
     settings.setDeleteKeyBehavior(DeleteKeyAction::trash);
     EXPECT_EQ(list->topLevelItem(5)->text(0), "Backspace");
     EXPECT_EQ(ShortcutsReference::shortcuts()[5].second, "Back to the previous folder");

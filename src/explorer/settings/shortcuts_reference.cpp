@@ -1,6 +1,7 @@
 #include "explorer/settings/shortcuts_reference.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -19,12 +20,14 @@ ShortcutsReference::ShortcutsReference(QWidget* parent) : QWidget(parent)
     list_->header()->setSectionResizeMode(0, QHeaderView::Fixed);
     list_->header()->setStretchLastSection(true);
     list_->setColumnWidth(0, 190);
-    // A keys text wider than its column breaks between its alternatives.
-    list_->setWordWrap(true);
-    list_->setTextElideMode(Qt::ElideNone);
     const QFont monospaced = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // A keys text wider than its column puts its alternatives on lines of their own.
+    const QFontMetrics metrics(monospaced);
     for (const auto& [keysText, description] : shortcuts()) {
-        auto* row = new QTreeWidgetItem(list_, {keysText, description});
+        QString shown = keysText;
+        if (metrics.horizontalAdvance(keysText) > 190 - 12)
+            shown.replace(QStringLiteral("  "), QStringLiteral("\n"));
+        auto* row = new QTreeWidgetItem(list_, {shown, description});
         row->setFont(0, monospaced);
         row->setTextAlignment(0, Qt::AlignLeading | Qt::AlignVCenter);
     }
