@@ -52,6 +52,115 @@
     </message>
 </context>
 <context>
+    <name>SettingsView</name>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Apparence</translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>Raccourcis clavier</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSettings</name>
+    <message>
+        <source>Start where I left off</source>
+        <translation>Reprendre là où je m’étais arrêté</translation>
+    </message>
+    <message>
+        <source>Show hidden files and folders</source>
+        <translation>Afficher les fichiers et dossiers cachés</translation>
+    </message>
+    <message>
+        <source>Folders first</source>
+        <translation>Dossiers en premier</translation>
+    </message>
+    <message>
+        <source>Calculate folder sizes</source>
+        <translation>Calculer la taille des dossiers</translation>
+    </message>
+    <message>
+        <source>Shows the total size of each folder in the Details view, computed in the background.</source>
+        <translation>Affiche la taille totale de chaque dossier dans la vue Détails, calculée en arrière-plan.</translation>
+    </message>
+    <message>
+        <source>Open ZIP, 7z and RAR files like folders</source>
+        <translation>Ouvrir les fichiers ZIP, 7z et RAR comme des dossiers</translation>
+    </message>
+    <message>
+        <source>Double-click shows what is inside without extracting it, like Windows. Off: double-click extracts it, like the Finder.</source>
+        <translation>Un double-clic montre le contenu sans l’extraire, comme sous Windows. Désactivé : un double-clic l’extrait, comme le Finder.</translation>
+    </message>
+    <message>
+        <source>Backspace key (⌫)</source>
+        <translation>Touche Retour arrière (⌫)</translation>
+    </message>
+    <message>
+        <source>Forward delete (fn ⌫) always moves to the Trash, ⇧ fn ⌫ deletes permanently.</source>
+        <translation>La suppression avant (fn ⌫) place toujours dans la Corbeille, ⇧ fn ⌫ supprime définitivement.</translation>
+    </message>
+</context>
+<context>
+    <name>AppearanceSettings</name>
+    <message>
+        <source>Accent colour</source>
+        <translation>Couleur d’accentuation</translation>
+    </message>
+    <message>
+        <source>Windows-style yellow folder icons</source>
+        <translation>Icônes de dossier jaunes façon Windows</translation>
+    </message>
+    <message>
+        <source>App icon</source>
+        <translation>Icône de l’app</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Second colour</source>
+        <translation>Seconde couleur</translation>
+    </message>
+    <message>
+        <source>The background of Tavelin Explorer&apos;s icon in the taskbar, the Dock and the Finder. Windows yellow, like folders on a Windows PC.</source>
+        <translation>Le fond de l’icône de Tavelin Explorer dans la barre des tâches, le Dock et le Finder. Jaune Windows, comme les dossiers sur un PC Windows.</translation>
+    </message>
+    <message>
+        <source>Default view</source>
+        <translation>Présentation par défaut</translation>
+    </message>
+    <message>
+        <source>Views are saved per folder.</source>
+        <translation>Les présentations sont enregistrées par dossier.</translation>
+    </message>
+    <message>
+        <source>Icon size: %1 px</source>
+        <translation>Taille des icônes : %1 px</translation>
+    </message>
+    <message>
+        <source>Thumbnails for images, videos and PDFs (icon view)</source>
+        <translation>Vignettes des images, vidéos et PDF (vue Icônes)</translation>
+    </message>
+    <message>
+        <source>Navigation pane</source>
+        <translation>Volet de navigation</translation>
+    </message>
+    <message>
+        <source>Details pane</source>
+        <translation>Volet des détails</translation>
+    </message>
+</context>
+<context>
     <name>CommandBar</name>
     <message>
         <source>New</source>
