@@ -540,6 +540,10 @@
 <context>
     <name>SettingsView</name>
     <message>
+        <source>%1: not available (another program uses this shortcut)</source>
+        <translation>%1 : indisponible (un autre programme utilise ce raccourci)</translation>
+    </message>
+    <message>
         <source>Home</source>
         <translation>Accueil</translation>
     </message>

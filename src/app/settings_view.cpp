@@ -2,6 +2,7 @@
 
 #include "app/diagnostic_report_button.h"
 #include "app/settings_navigator.h"
+#include "input/event_tap.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -40,6 +41,14 @@ QString SettingsView::title(int paneIndex)
     return {};
 }
 
+QStringList SettingsView::unavailableLines()
+{
+    QStringList lines;
+    for (const HotKey& shortcut : EventTap::unavailableShortcuts())
+        lines << tr("%1: not available (another program uses this shortcut)").arg(shortcut.label());
+    return lines;
+}
+
 SettingsView::SettingsView(SettingsNavigator& navigator, QWidget* parent)
     : QWidget(parent), navigator_(navigator), list_(new QListWidget(this)),
       heading_(new QLabel(this))
@@ -54,9 +63,13 @@ SettingsView::SettingsView(SettingsNavigator& navigator, QWidget* parent)
     heading_->setFont(headingFont);
 
     report_ = new DiagnosticReportButton(this);
+    unavailable_ = new QLabel(this);
+    unavailable_->setObjectName(QStringLiteral("unavailableShortcuts"));
+    unavailable_->setWordWrap(true);
     auto* page = new QVBoxLayout;
     page->addWidget(heading_);
     page->addWidget(report_, 0, Qt::AlignLeft);
+    page->addWidget(unavailable_);
     page->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(list_);
@@ -77,4 +90,10 @@ void SettingsView::showSection()
         list_->setCurrentRow(row);
     heading_->setText(title(row));
     report_->setVisible(navigator_.section() == SettingsPane::home);
+    // Read again each time: the grabs follow the settings.
+    const bool listsShortcuts = navigator_.section() == SettingsPane::keyboard ||
+                                navigator_.section() == SettingsPane::winKeys;
+    const QStringList lines = listsShortcuts ? unavailableLines() : QStringList();
+    unavailable_->setText(lines.join(QLatin1Char('\n')));
+    unavailable_->setVisible(!lines.isEmpty());
 }

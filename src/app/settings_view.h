@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QListWidget;
@@ -8,7 +9,8 @@ class QLabel;
 class SettingsNavigator;
 
 // The shell's settings window content: the list of pages beside the page the navigator
-// shows. The pages themselves are still empty, but for the home page's diagnostic report.
+// shows. The pages themselves are still empty, but for the home page's diagnostic report and,
+// on the keyboard pages, the shortcuts another program holds (not available here).
 class SettingsView final : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +18,8 @@ public:
 
     // The title of a page as the list shows it.
     static QString title(int paneIndex);
+    // One line per shortcut the shell could not take, on the pages that list shortcuts.
+    static QStringList unavailableLines();
 
 private:
     void showSection();
@@ -24,4 +28,5 @@ private:
     QListWidget* list_ = nullptr;
     QLabel* heading_ = nullptr;
     DiagnosticReportButton* report_ = nullptr;
+    QLabel* unavailable_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "settings/hot_key.h"
 #include "settings/mods.h"
 
+#include <QList>
 #include <QMetaObject>
 #include <QPointF>
 #include <QtGlobal>
@@ -147,6 +148,9 @@ public:
     static std::vector<platform::KeyChord> claimedChords(const AppPrefs& cfg);
     // Main thread: claims claimedChords of the current settings.
     void claimChords();
+    // The claimed chords the event stream could not take (another program holds them), as
+    // shortcuts, in the stream's order: what the settings show as not available.
+    static QList<HotKey> unavailableShortcuts();
     // Any thread: the whole keyboard is the tap's while the switcher is open (altTabActive),
     // so that its keys reach no program. The tap calls it at each key; the main thread when
     // the switcher closes without one.

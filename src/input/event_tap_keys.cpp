@@ -9,6 +9,7 @@
 #include "input/pointer_aids.h"
 #include "platform/input_event.h"
 #include "platform/key_codes.h"
+#include "platform/platform.h"
 #include "settings/app_prefs.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
@@ -419,4 +420,13 @@ void EventTap::timeModifierTaps(const InputEvent& event, Mods mods, const AppPre
             }
         }
     }
+}
+
+QList<HotKey> EventTap::unavailableShortcuts()
+{
+    QList<HotKey> shortcuts;
+    for (const platform::KeyChord& chord :
+         platform::Platform::current().eventStream().unavailableChords())
+        shortcuts.append(HotKey{chord.keyCode, modsOfFlags(chord.modifiers), std::nullopt});
+    return shortcuts;
 }

@@ -466,9 +466,18 @@ private:
     // Handles what waits on the raw events' connection.
     void drainRawEvents()
     {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        drain(connection_, [this](auto* event) { handle(event); });
+    }
+
+    // Reads the socket once, then what that read queued: a second read would most often find
+    // nothing (a system call per event at 1 kHz moves); what comes later wakes the poll.
+    template <class Handle> static void drain(xcb_connection_t* connection, Handle&& handle)
+    {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection);
+        while (event) {
             handle(event);
             std::free(event);
+            event = xcb_poll_for_queued_event(connection);
         }
     }
 
@@ -476,11 +485,17 @@ private:
     {
         const int fd = xcb_get_file_descriptor(connection_);
         const int grabFd = xcb_get_file_descriptor(grabber_);
+        bool grabberReadable = true;
         while (!stopping_.load()) {
             drainRawEvents();
-            while (xcb_generic_event_t* event = xcb_poll_for_event(grabber_)) {
-                grabbed(event);
-                std::free(event);
+            // The grabs' socket is read only when it has something (rare: grabbed presses).
+            if (grabberReadable) {
+                drain(grabber_, [this](auto* event) { grabbed(event); });
+            } else {
+                while (xcb_generic_event_t* event = xcb_poll_for_queued_event(grabber_)) {
+                    grabbed(event);
+                    std::free(event);
+                }
             }
             settleOverdue();
             if (stopping_.load())
@@ -497,8 +512,11 @@ private:
             xcb_flush(grabber_);
             pollfd fds[3] = {{fd, POLLIN, 0}, {grabFd, POLLIN, 0}, {wake_, POLLIN, 0}};
             // A grabbed press whose raw event is late is looked at again soon.
-            if (poll(fds, 3, waiting_.empty() ? -1 : 20) < 0)
+            if (poll(fds, 3, waiting_.empty() ? -1 : 20) < 0) {
+                grabberReadable = true;
                 continue;
+            }
+            grabberReadable = fds[1].revents != 0; // its end or an error too
             if (fds[2].revents & POLLIN) {
                 std::uint64_t count = 0;
                 [[maybe_unused]] const ssize_t got = read(wake_, &count, sizeof count);
@@ -551,6 +569,9 @@ private:
     // A grabbed press whose raw event never came goes on to the focused window.
     void settleOverdue()
     {
+        // Nothing waits most of the time: no clock read then (one per event at 1 kHz moves).
+        if (waiting_.empty())
+            return;
         const SteadyClock::time_point now = SteadyClock::now();
         while (!waiting_.empty() && now - waiting_.front().since > std::chrono::milliseconds(200)) {
             allow(false, waiting_.front().time);
@@ -755,8 +776,10 @@ private:
     {
         if (!fromXTest)
             return 0;
-        const SteadyClock::time_point now = SteadyClock::now();
         std::lock_guard lock(expectedMutex_);
+        if (expected_.empty())
+            return 0;
+        const SteadyClock::time_point now = SteadyClock::now();
         while (!expected_.empty() && now - expected_.front().at > expectationLifetime)
             expected_.pop_front();
         for (auto it = expected_.begin(); it != expected_.end(); ++it) {
@@ -772,12 +795,12 @@ private:
     // Runs the callback; null when it dropped the event.
     InputEvent* deliver(InputEvent& event)
     {
-        const auto stamp = SteadyClock::now().time_since_epoch();
-        event.setTimestamp(
-            std::uint64_t(std::max<std::int64_t>(std::chrono::nanoseconds(stamp).count(), 1)));
+        // The time stamp is also the callback's start.
+        const SteadyClock::time_point start = SteadyClock::now();
+        event.setTimestamp(std::uint64_t(
+            std::max<std::int64_t>(std::chrono::nanoseconds(start.time_since_epoch()).count(), 1)));
         if (!enabled_.load() || (mask_ & eventMaskBit(event.type())) == 0)
             return &event;
-        const SteadyClock::time_point start = SteadyClock::now();
         InputEvent* answer = callback_(event.type(), event);
         const auto took = std::chrono::nanoseconds(SteadyClock::now() - start).count();
         if (took > core_->limitNanoseconds.load()) {

@@ -1,0 +1,249 @@
+// The shell's keys moving and focusing real windows: keys typed through XTest as a person would
+// type them, taken by the shell's event tap on the X11 stream, carried out by the shell's action
+// dispatcher, and done by the window mover and the switcher on the X11 window backend, against
+// an X server (Xvfb) and a window manager (openbox) of the test's own.
+#include "app/actions.h"
+#include "core/action_sink.h"
+#include "core/app_role.h"
+#include "input/event_tap.h"
+#include "platform/linux/x11_event_stream.h"
+#include "platform/manual_scheduler.h"
+#include "windows/alt_tab_controller.h"
+#include "windows/focus_history.h"
+#include "windows/window_mover.h"
+#include "windows/x11_panel_session.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <xcb/xtest.h>
+
+using platform::X11Windows;
+using namespace x11_panel_testing;
+
+namespace {
+
+constexpr int panelHeight = 30;
+const QString terminalProgram = QStringLiteral("/usr/bin/xterm");
+
+// X key codes of the keys the tests type (evdev).
+constexpr std::uint8_t superKeyX = 133;
+constexpr std::uint8_t altKeyX = 64;
+constexpr std::uint8_t tabKeyX = 23;
+constexpr std::uint8_t leftKeyX = 113;
+
+// The shell's dispatcher, as the application installs it.
+class ShellDispatcher final : public ActionSink {
+public:
+    ShellDispatcher() { install(this); }
+    ~ShellDispatcher() override { install(nullptr); }
+
+protected:
+    void carryOut(const Action& action) override { Actions::perform(action, AppRole::shell); }
+};
+
+class X11ShellKeysTest : public X11PanelSession {
+protected:
+    void SetUp() override
+    {
+        X11PanelSession::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The same desktop with the X11 event stream in it.
+        installation_.reset();
+        platform_.reset();
+        stream_ = std::make_shared<platform::X11EventStream>(session().display());
+        ASSERT_TRUE(stream_->isAvailable());
+        platform::Platform::Services services = x11WindowServices(*desktop_, windows_);
+        services.displays = std::make_shared<WorkAreaDisplays>(windows_);
+        services.eventStream = stream_;
+        platform_ = std::make_unique<platform::Platform>(std::move(services));
+        installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
+        FocusHistory::shared().clear();
+
+        tap_ = std::make_unique<EventTap>();
+        EventTap::install(tap_.get());
+        AltTabController::shared().bindTapFlags({
+            .active = []() -> AtomicFlag& { return EventTap::shared().altTabActive; },
+            .searching = []() -> AtomicFlag& { return EventTap::shared().altTabSearching; },
+        });
+        tap_->start();
+        ASSERT_TRUE(tap_->isInstalled());
+    }
+
+    void TearDown() override
+    {
+        if (tap_)
+            tap_->stop();
+        AltTabController::shared().bindTapFlags({});
+        EventTap::install(nullptr);
+        tap_.reset();
+        for (QProcess* terminal : std::as_const(terminals_)) {
+            terminal->kill();
+            terminal->waitForFinished(5000);
+        }
+        qDeleteAll(terminals_);
+        terminals_.clear();
+        // The manager lets the windows go before the next test opens its own.
+        if (windows_) {
+            testing_support::waitUntil(
+                [&] {
+                    QList<qint64> pids = windows_->pids();
+                    pids.removeAll(QCoreApplication::applicationPid());
+                    return pids.isEmpty();
+                },
+                std::chrono::seconds(5));
+        }
+        FocusHistory::shared().clear();
+        X11PanelSession::TearDown();
+        stream_.reset();
+    }
+
+    void fake(std::uint8_t type, std::uint8_t detail)
+    {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, screen->root, 0, 0,
+                            XCB_NONE);
+        xcb_flush(connection_);
+    }
+    void press(std::uint8_t k) { fake(XCB_KEY_PRESS, k); }
+    void release(std::uint8_t k) { fake(XCB_KEY_RELEASE, k); }
+    void tap(std::uint8_t modifier, std::uint8_t k)
+    {
+        press(modifier);
+        press(k);
+        release(k);
+        release(modifier);
+    }
+
+    // A plain window of this process, mapped, managed and focused.
+    xcb_window_t openOwnWindow()
+    {
+        const char wmClass[] = "snapped\0Snapped\0";
+        const xcb_window_t window = makeWindow("Snapped", QByteArray(wmClass, sizeof wmClass - 1),
+                                               QCoreApplication::applicationPid());
+        const bool focused = mapUntil(window, [&] {
+            const auto front = AX::focusedWindow(QCoreApplication::applicationPid());
+            return front && front->handle == X11Windows::windowHandle(window) &&
+                   windows_->activePid() == QCoreApplication::applicationPid();
+        });
+        EXPECT_TRUE(focused) << "the window was not managed and focused";
+        // The manager sets its decorations' extents as it takes the window.
+        EXPECT_TRUE(testing_support::waitUntil([&] { return ownFrame(window).height() > 400; },
+                                               std::chrono::seconds(10)));
+        return window;
+    }
+    QRectF ownFrame(xcb_window_t window)
+    {
+        return frame(QCoreApplication::applicationPid(), window);
+    }
+
+    // A terminal of its own process, titled, managed and in front; its process id.
+    qint64 openTerminal(const QString& title, QPoint at)
+    {
+        auto* terminal = new QProcess;
+        terminals_.append(terminal);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(session().display()));
+        terminal->setProcessEnvironment(environment);
+        terminal->start(terminalProgram,
+                        {QStringLiteral("-T"), title, QStringLiteral("-geometry"),
+                         QStringLiteral("50x15+%1+%2").arg(at.x()).arg(at.y()),
+                         QStringLiteral("-e"), QStringLiteral("sleep"), QStringLiteral("600")});
+        EXPECT_TRUE(terminal->waitForStarted(5000));
+        const qint64 pid = terminal->processId();
+        const bool managed = testing_support::waitUntil(
+            [&] {
+                return !AX::attr<QList<AX::AXElement>>(AX::application(pid),
+                                                       QStringLiteral("AXWindows"))
+                            .value_or(QList<AX::AXElement>())
+                            .isEmpty();
+            },
+            std::chrono::seconds(10));
+        EXPECT_TRUE(managed) << "the terminal " << title.toStdString() << " was not managed";
+        // The manager does not always give a new window the focus: ask for it.
+        EXPECT_TRUE(inFront(pid) || (windows_->activate(pid) && inFront(pid)))
+            << "the terminal " << title.toStdString() << " did not come to the front";
+        return pid;
+    }
+    // Waits until the program's window has the focus.
+    bool inFront(qint64 pid)
+    {
+        return testing_support::waitUntil([&] { return windows_->activePid() == pid; },
+                                          std::chrono::seconds(10));
+    }
+    // Waits until the switcher has closed and the tap holds the keyboard no more.
+    bool switcherClosed()
+    {
+        return testing_support::waitUntil(
+            [&] { return !tap_->altTabActive.value() && !stream_->holdsKeyboard(); },
+            std::chrono::seconds(10));
+    }
+
+    std::shared_ptr<platform::X11EventStream> stream_;
+    std::unique_ptr<EventTap> tap_;
+    ShellDispatcher dispatcher_;
+    QList<QProcess*> terminals_;
+};
+
+TEST_F(X11ShellKeysTest, WinLeftSnapsTheFocusedWindowToTheLeftHalf)
+{
+    X11PanelSession::openPanel(Edge::top, panelHeight);
+    const xcb_window_t window = openOwnWindow();
+    const QRectF usable = WindowMover::usableFrame(screen());
+    ASSERT_NE(ownFrame(window),
+              QRectF(usable.x(), usable.y(), usable.width() / 2, usable.height()));
+
+    tap(superKeyX, leftKeyX);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            return ownFrame(window) ==
+                   QRectF(usable.x(), usable.y(), usable.width() / 2, usable.height());
+        },
+        std::chrono::seconds(10)))
+        << testing::PrintToString(ownFrame(window)) << " in " << testing::PrintToString(usable);
+    EXPECT_EQ(ownFrame(window), QRectF(0, 30, 640, 946));
+}
+
+// Alt+Tab, the shell's on this server (nothing is reported unavailable); where the window
+// manager keeps it, Win+Tab opens the switcher the same way.
+TEST_F(X11ShellKeysTest, AltTabTabAndReleaseFocusesTheSecondWindowBackAndAQuickTapGoesBack)
+{
+    if (!QFileInfo(terminalProgram).isExecutable())
+        GTEST_SKIP() << "no xterm to open windows with";
+    const qint64 one = openTerminal(QStringLiteral("Term one"), {40, 40});
+    const qint64 two = openTerminal(QStringLiteral("Term two"), {400, 40});
+    const qint64 three = openTerminal(QStringLiteral("Term three"), {40, 400});
+    ASSERT_TRUE(inFront(three));
+    ASSERT_TRUE(stream_->unavailableChords().empty());
+
+    // Held: the switcher preselects "Term two", Tab moves on to "Term one".
+    press(altKeyX);
+    press(tabKeyX);
+    release(tabKeyX);
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        return AltTabController::shared().items().size() == 3 &&
+               AltTabController::shared().selected() == 1;
+    }));
+    EXPECT_EQ(AltTabController::shared().items().at(1).pid, two);
+    press(tabKeyX);
+    release(tabKeyX);
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return AltTabController::shared().selected() == 2; }));
+    release(altKeyX);
+    EXPECT_TRUE(switcherClosed());
+    EXPECT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
+
+    // A quick tap goes back to the window in front before.
+    tap(altKeyX, tabKeyX);
+    EXPECT_TRUE(switcherClosed());
+    EXPECT_TRUE(inFront(three)) << windows_->activePid().value_or(0);
+    // Past the double tap's time: the next quick tap goes back again.
+    desktop_->manualScheduler().advance(std::chrono::seconds(1));
+    tap(altKeyX, tabKeyX);
+    EXPECT_TRUE(switcherClosed());
+    EXPECT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
+}
+
+} // namespace
