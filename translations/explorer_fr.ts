@@ -2096,6 +2096,10 @@
 <context>
     <name>AppCommands</name>
     <message>
+        <source>Settings…</source>
+        <translation>Réglages…</translation>
+    </message>
+    <message>
         <source>File</source>
         <translation>Fichier</translation>
     </message>

@@ -5,9 +5,11 @@
 #include "explorer/fileops/file_ops.h"
 #include "explorer/fileops/file_undo.h"
 #include "explorer/panes/pane_state.h"
+#include "explorer/settings/settings_view.h"
 #include "explorer/views/view_menu_items.h"
 #include "explorer/window/tab_state.h"
 #include "explorer/window/window_state.h"
+#include "explorer/window_shortcuts.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -43,15 +45,6 @@ bool isTextObject(QWidget* widget)
     widget = widget && widget->isVisible() ? textPart(widget) : nullptr;
     return qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
            qobject_cast<QPlainTextEdit*>(widget);
-}
-
-// A dialog shown modal to the window, over it.
-bool hasSheet(const QWidget* window)
-{
-    const QList<QWidget*> children = window->findChildren<QWidget*>();
-    return std::any_of(children.begin(), children.end(), [](const QWidget* child) {
-        return child->isWindow() && child->isVisible() && child->windowModality() != Qt::NonModal;
-    });
 }
 
 const char* slotName(AppCommands::TextAction action)
@@ -173,7 +166,7 @@ bool AppCommands::forwardToText(TextAction action) const
         sendTextAction(key->focusWidget(), action);
         return true;
     }
-    if (!key || QApplication::activeModalWidget() || hasSheet(key)) {
+    if (!key || QApplication::activeModalWidget() || WindowShortcuts::hasSheet(key)) {
         sendTextAction(QApplication::focusWidget(), action);
         return true;
     }
@@ -230,6 +223,9 @@ void AppCommands::buildFile()
         [](WindowState& state) { state.quickLook(); });
     add(file_, tr("Properties  (Alt+Enter)"), QKeySequence(Qt::CTRL | Qt::Key_I),
         [](WindowState& state) { state.showProperties(); });
+    file_->addSeparator();
+    addAlways(file_, tr("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
+              [] { SettingsView::showShared(); });
     file_->addSeparator();
     // Ctrl+W closes the tab while there are others (the window's own shortcuts take it then),
     // else the window.

@@ -38,25 +38,10 @@ bool isTextInput(const QWidget* widget)
     return false;
 }
 
-// A dialog is open over `window`: one of its own sheets, or one that holds the whole
-// application. A sheet of another window leaves this one free.
-bool hasSheet(const QWidget* window)
-{
-    const QList<QWidget*> windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.cbegin(), windows.cend(), [window](const QWidget* other) {
-        if (other == window || !other->isVisible() || !other->isModal())
-            return false;
-        if (other->windowModality() == Qt::ApplicationModal)
-            return true;
-        const QWidget* parent = other->parentWidget();
-        return parent && parent->window() == window;
-    });
-}
-
 // No dialog is open over the window and no text is being typed in it.
 bool isFreeForKeys(const QWidget* window)
 {
-    return !hasSheet(window) && !isTextInput(window->focusWidget());
+    return !WindowShortcuts::hasSheet(window) && !isTextInput(window->focusWidget());
 }
 
 // The widget window a platform window shows.
@@ -74,6 +59,19 @@ QWidget* widgetOf(QObject* object)
 }
 
 } // namespace
+
+bool WindowShortcuts::hasSheet(const QWidget* window)
+{
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [window](const QWidget* other) {
+        if (other == window || !other->isVisible() || !other->isModal())
+            return false;
+        if (other->windowModality() == Qt::ApplicationModal)
+            return true;
+        const QWidget* parent = other->parentWidget();
+        return parent && parent->window() == window;
+    });
+}
 
 WindowShortcuts::WindowShortcuts(QObject* parent) : QObject(parent) {}
 

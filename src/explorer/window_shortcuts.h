@@ -21,6 +21,9 @@ public:
     explicit WindowShortcuts(QObject* parent = nullptr);
 
     // What a key press in `window` does; none when it is not one of these shortcuts there.
+    // A dialog is open over `window`: one of its own sheets, or one that holds the whole
+    // application. A sheet of another window leaves this one free.
+    static bool hasSheet(const QWidget* window);
     static std::function<void()> keyAction(QWidget* window, int key,
                                            Qt::KeyboardModifiers modifiers);
     // Handles a key press in `window`; true when it was taken (and the event must go no

@@ -88,6 +88,7 @@ TEST_F(AppCommandsTest, EveryItemHasItsKeyAndNoneIsDisabledOrChecked)
         {"File/Open  (Enter)", "Ctrl+Down"},
         {"File/Quick Look  (Space)", "Ctrl+Y"},
         {"File/Properties  (Alt+Enter)", "Ctrl+I"},
+        {"File/Settings…", "Ctrl+,"},
         {"File/Close Tab  (Ctrl+W)", ""},
         {"File/Close Window", "Ctrl+W"},
         {"Edit/Undo", "Ctrl+Z"},
