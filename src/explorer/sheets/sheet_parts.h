@@ -1,5 +1,7 @@
 #pragma once
 
+#include "explorer/views/elided_text.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -27,27 +29,6 @@ QColor failureColor();
 QColor successColor();
 
 } // namespace SheetParts
-
-// One line of text, shortened where asked when its room is narrower than the text.
-class ElidedText final : public QWidget {
-    Q_OBJECT
-
-public:
-    ElidedText(const QString& text, Qt::TextElideMode mode, QWidget* parent = nullptr);
-    void setText(const QString& text);
-    const QString& text() const { return text_; }
-    // What is drawn in the current width.
-    QString shownText() const;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString text_;
-    Qt::TextElideMode mode_;
-};
 
 // Selectable text that breaks anywhere (paths and digests have few spaces), `width` points
 // wide and as high as its lines, at most `maximumLines`.

@@ -3,6 +3,8 @@
 #include "explorer/app_settings.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/fileops/transfer_job.h"
+#include "explorer/views/elided_text.h"
+#include "explorer/views/elided_text.h"
 #include "explorer/views/hover_button.h"
 #include "explorer/views/view_symbols.h"
 #include "explorer/window/window_state.h"
@@ -23,41 +25,6 @@
 #include <cmath>
 
 namespace transfers_bar_detail {
-
-// A title on one line, shortened in the middle when its room is narrower than the text.
-class ElidedLabel final : public QWidget {
-public:
-    explicit ElidedLabel(QWidget* parent) : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-    void setText(const QString& text)
-    {
-        if (text_ == text)
-            return;
-        text_ = text;
-        updateGeometry();
-        update();
-    }
-    const QString& text() const { return text_; }
-    QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(text_) + 2, fontMetrics().height()};
-    }
-    QSize minimumSizeHint() const override { return {24, fontMetrics().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text_, Qt::ElideMiddle, width()));
-    }
-
-private:
-    QString text_;
-};
 
 // A small turning arc: work under way whose end is not known.
 class MiniSpinner final : public QWidget {
@@ -128,9 +95,20 @@ private:
 
 } // namespace transfers_bar_detail
 
-using transfers_bar_detail::ElidedLabel;
 using transfers_bar_detail::MiniSpinner;
 using transfers_bar_detail::StatusMark;
+
+namespace {
+
+// A job's title: shortened in its middle, no wider than its text.
+ElidedText* elidedTitle(QWidget* parent)
+{
+    auto* title = new ElidedText(QString(), Qt::ElideMiddle, parent);
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return title;
+}
+
+} // namespace
 
 namespace {
 
@@ -240,7 +218,7 @@ TransferJobLine::TransferJobLine(std::shared_ptr<TransferJob> job, QWidget* pare
     setObjectName(QStringLiteral("transferJobLine"));
     QHBoxLayout* layout = row(this, 8);
 
-    title_ = new ElidedLabel(this);
+    title_ = elidedTitle(this);
     title_->setFont(callout(this));
     title_->setFixedWidth(280);
     title_->setText(job_->title());
@@ -411,7 +389,7 @@ TransferLine::TransferLine(const TransferEntry& entry, QWidget* parent) : QWidge
     QHBoxLayout* layout = row(summary_, 6);
     mark_ = new StatusMark(summary_);
     layout->addWidget(mark_);
-    title_ = new ElidedLabel(summary_);
+    title_ = elidedTitle(summary_);
     title_->setFont(callout(this));
     layout->addWidget(title_);
     time_ = plainLabel(summary_, caption(this), tertiary(this));

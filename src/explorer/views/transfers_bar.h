@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class ElidedText;
 class HoverButton;
 class QFrame;
 class QLabel;
@@ -24,7 +25,6 @@ class TransferJob;
 class WindowState;
 
 namespace transfers_bar_detail {
-class ElidedLabel;
 class StatusMark;
 } // namespace transfers_bar_detail
 
@@ -60,7 +60,7 @@ private:
     void refresh();
 
     std::shared_ptr<TransferJob> job_;
-    transfers_bar_detail::ElidedLabel* title_ = nullptr;
+    ElidedText* title_ = nullptr;
     QWidget* queued_ = nullptr;
     QWidget* scanning_ = nullptr;
     QWidget* running_ = nullptr;
@@ -107,7 +107,7 @@ private:
     TransferJobLine* jobLine_ = nullptr;
     QWidget* summary_ = nullptr;
     transfers_bar_detail::StatusMark* mark_ = nullptr;
-    transfers_bar_detail::ElidedLabel* title_ = nullptr;
+    ElidedText* title_ = nullptr;
     QLabel* time_ = nullptr;
     QLabel* message_ = nullptr;
     QLabel* size_ = nullptr;
