@@ -15,6 +15,22 @@ namespace {
 
 class FileBasketTest : public CommandTest {
 protected:
+    // The basket's work folders go to a temporary folder of this test's own, so that tests
+    // running beside it cannot leave theirs in the count.
+    FileBasketTest()
+        : hadTemp_(qEnvironmentVariableIsSet("TMPDIR")), previousTemp_(qgetenv("TMPDIR"))
+    {
+        QDir().mkpath(path("temp"));
+        qputenv("TMPDIR", QFile::encodeName(path("temp")));
+    }
+    ~FileBasketTest() override
+    {
+        if (hadTemp_)
+            qputenv("TMPDIR", previousTemp_);
+        else
+            qunsetenv("TMPDIR");
+    }
+
     static QVariant stored()
     {
         return platform::Platform::current().defaults().value(QStringLiteral("fileBasket"));
@@ -30,6 +46,10 @@ protected:
     {
         return QDir(QDir::tempPath()).entryList({"Quennel-FileBasket-*"}, QDir::AllEntries);
     }
+
+private:
+    const bool hadTemp_;
+    const QByteArray previousTemp_;
 };
 
 TEST_F(FileBasketTest, EntriesAreCleanUniqueAndStoredInOrder)
