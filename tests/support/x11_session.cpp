@@ -4,8 +4,11 @@
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <xcb/xcb.h>
 
@@ -91,9 +94,25 @@ bool X11Session::startManager(const QString& openbox)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
     manager_->setProcessEnvironment(environment);
+    // The manager's own key bindings (Alt+Tab among them) are left out, so that the shell's
+    // grabs never race the manager's for the same chords.
+    QStringList arguments{QStringLiteral("--sm-disable")};
+    QFile systemConfig(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+    managerConfig_ = std::make_unique<QTemporaryDir>();
+    if (managerConfig_->isValid() && systemConfig.open(QIODevice::ReadOnly)) {
+        QString config = QString::fromUtf8(systemConfig.readAll());
+        config.replace(QRegularExpression(QStringLiteral("<keyboard>.*</keyboard>"),
+                                          QRegularExpression::DotMatchesEverythingOption),
+                       QStringLiteral("<keyboard></keyboard>"));
+        QFile file(managerConfig_->filePath(QStringLiteral("rc.xml")));
+        if (file.open(QIODevice::WriteOnly) && file.write(config.toUtf8()) > 0) {
+            file.close();
+            arguments << QStringLiteral("--config-file") << file.fileName();
+        }
+    }
     // Under load the manager is sometimes turned away at once: it may try again.
     for (int start = 0; start < 5; ++start) {
-        manager_->start(openbox, {QStringLiteral("--sm-disable")});
+        manager_->start(openbox, arguments);
         const bool managed = waitUntil(
             [&] {
                 return platform::X11Windows(display_).isAvailable() ||

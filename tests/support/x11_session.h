@@ -10,6 +10,7 @@
 #include <string>
 
 class QProcess;
+class QTemporaryDir;
 
 namespace testing_support {
 
@@ -42,6 +43,8 @@ private:
 
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> manager_;
+    // The manager's settings: the system's, without its key bindings.
+    std::unique_ptr<QTemporaryDir> managerConfig_;
     std::string skipReason_;
     std::string error_;
     QByteArray display_;
