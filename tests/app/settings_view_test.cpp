@@ -1,5 +1,6 @@
 #include "app/settings_navigator.h"
 #include "app/settings_view.h"
+#include "platform/event_stream.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
