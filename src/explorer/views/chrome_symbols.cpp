@@ -1,5 +1,7 @@
 #include "explorer/views/chrome_symbols.h"
 
+#include "explorer/views/view_symbols.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -213,15 +215,11 @@ bool paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
     const auto found = chromeDrawings().constFind(name);
     if (found == chromeDrawings().constEnd())
         return false;
-    const qreal side = std::min(rect.width(), rect.height());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
-    painter.scale(side / 24, side / 24);
-    painter.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    (*found)(painter, color);
-    painter.restore();
+    ViewSymbols::paintOnGrid(painter, rect, [&] {
+        painter.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        (*found)(painter, color);
+    });
     return true;
 }
 

@@ -461,15 +461,11 @@ bool paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
     const auto found = menuDrawings().constFind(name);
     if (found == menuDrawings().constEnd())
         return false;
-    const qreal side = std::min(rect.width(), rect.height());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
-    painter.scale(side / 24, side / 24);
-    painter.setPen(QPen(color, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    (*found)(painter, color);
-    painter.restore();
+    ViewSymbols::paintOnGrid(painter, rect, [&] {
+        painter.setPen(QPen(color, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        (*found)(painter, color);
+    });
     return true;
 }
 

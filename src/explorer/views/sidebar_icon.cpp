@@ -266,14 +266,7 @@ bool paintSymbol(QPainter& painter, const QRectF& rect, const QString& name, con
     const auto found = sidebarDrawings().constFind(name);
     if (found == sidebarDrawings().cend())
         return ViewSymbols::paint(painter, rect, name, color);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(rect.topLeft());
-    const qreal side = std::min(rect.width(), rect.height());
-    painter.translate((rect.width() - side) / 2, (rect.height() - side) / 2);
-    painter.scale(side / 24, side / 24);
-    (*found)(painter, color);
-    painter.restore();
+    ViewSymbols::paintOnGrid(painter, rect, [&] { (*found)(painter, color); });
     return true;
 }
 

@@ -212,14 +212,19 @@ bool paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
         return true;
     if (!knownNames().contains(name))
         return false;
+    paintOnGrid(painter, rect, [&] { drawSymbol(painter, name, color); });
+    return true;
+}
+
+void paintOnGrid(QPainter& painter, const QRectF& rect, const std::function<void()>& draw)
+{
     const qreal side = std::min(rect.width(), rect.height());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
     painter.scale(side / 24, side / 24);
-    drawSymbol(painter, name, color);
+    draw();
     painter.restore();
-    return true;
 }
 
 QIcon icon(const QString& name, const QColor& color)

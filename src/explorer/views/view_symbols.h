@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class QRectF;
 
@@ -13,6 +15,9 @@ class QRectF;
 namespace ViewSymbols {
 // Draws the symbol fitted into `rect`; false (and nothing drawn) for an unknown name.
 bool paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);
+// Runs `draw` with the painter antialiased and scaled so that a 24-point grid fills the square
+// centred in `rect`; the painter's state is restored afterwards.
+void paintOnGrid(QPainter& painter, const QRectF& rect, const std::function<void()>& draw);
 // An icon of the symbol in `color`.
 QIcon icon(const QString& name, const QColor& color);
 } // namespace ViewSymbols
