@@ -100,10 +100,8 @@ void closeFrontWindow()
     if (!pid)
         return;
     const std::optional<qint64> window = AXElements::shared().focusedWindow(*pid);
-    if (!window)
-        return;
-    if (const std::optional<qint64> button = AXElements::shared().closeButton(*window))
-        AXElements::shared().press(*button);
+    if (window)
+        AXElements::shared().closeWindow(*pid, *window);
 }
 
 void pressHistoryItem(bool forward)
@@ -201,7 +199,7 @@ void runLocally(const Action& action, AppRole::Value role)
     case Action::openSettings:
         return ControllerCommands::shared().showSettings(std::nullopt);
     case Action::missionControl:
-        return openApplicationAt(QStringLiteral("/System/Applications/Mission Control.app"));
+        return openApplicationAt(QString::fromLatin1(EventTap::missionControlApp));
     case Action::emojiPicker:
         return SystemUI::shared().orderFrontCharacterPalette();
     case Action::launcherToggle:
@@ -240,8 +238,7 @@ void runLocally(const Action& action, AppRole::Value role)
             RecordingFlow::shared().perform(action);
         return;
     case Action::activityMonitor:
-        return openApplicationAt(
-            QStringLiteral("/System/Applications/Utilities/Activity Monitor.app"));
+        return openApplicationAt(QString::fromLatin1(EventTap::taskManagerApp));
     case Action::closeWindow:
         return closeFrontWindow();
     case Action::finderBack:

@@ -83,7 +83,7 @@ std::vector<Row> sharedRows()
         {Action::screenshotScrolling, one("ScreenshotController.start(scrolling)")},
         {Action::closeWindow,
          {"FrontApp.workspaceFrontmostPid()", "AXElements.focusedWindow(43)",
-          "AXElements.closeButton(7)", "AXElements.press(9)"}},
+          "AXElements.closeWindow(43, 7)"}},
         {Action::finderBack, {"FrontApp.pid()", "AXElements.pressHistoryItem(42, false)"}},
         {Action::finderForward, {"FrontApp.pid()", "AXElements.pressHistoryItem(42, true)"}},
         {Action::finderNewTextFile, one("FinderTweaks.newTextFile()")},
@@ -106,7 +106,7 @@ TEST_F(ActionsTest, EveryActionReachesItsOneNeighbourInBothRoles)
     fakes().frontApp.pidAnswer = 42;
     fakes().frontApp.workspaceFrontmostPidAnswer = 43;
     fakes().aXElements.focusedWindowAnswer = 7;
-    fakes().aXElements.closeButtonAnswer = 9;
+    fakes().aXElements.closeWindowAnswer = true;
     fakes().windowMover.carryAnswer = true;
     for (const AppRole::Value role : {AppRole::shell, AppRole::capture}) {
         for (const Row& row : sharedRows()) {
@@ -185,7 +185,7 @@ TEST_F(ActionsTest, CloseWindowStopsQuietlyAtEachMissingStep)
     Actions::perform(Action::closeWindow, AppRole::shell);
     fakes().aXElements.focusedWindowAnswer = 7;
     Actions::perform(Action::closeWindow, AppRole::shell);
-    EXPECT_FALSE(calls_.join(u' ').contains(QStringLiteral("press")));
+    EXPECT_EQ(calls_.join(u' ').count(QStringLiteral("closeWindow")), 1);
     EXPECT_FALSE(calls_.join(u' ').contains(QStringLiteral("beep")));
 }
 

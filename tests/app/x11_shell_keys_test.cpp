@@ -6,6 +6,7 @@
 #include "core/action_sink.h"
 #include "core/app_role.h"
 #include "input/event_tap.h"
+#include "platform/key_codes.h"
 #include "platform/linux/x11_event_stream.h"
 #include "platform/manual_scheduler.h"
 #include "windows/alt_tab_controller.h"
@@ -16,6 +17,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <algorithm>
+#include <vector>
 
 #include <xcb/xtest.h>
 
@@ -32,15 +36,21 @@ constexpr std::uint8_t superKeyX = 133;
 constexpr std::uint8_t altKeyX = 64;
 constexpr std::uint8_t tabKeyX = 23;
 constexpr std::uint8_t leftKeyX = 113;
+constexpr std::uint8_t f4KeyX = 70;
 
-// The shell's dispatcher, as the application installs it.
+// The shell's dispatcher, as the application installs it; it notes each action it carries out.
 class ShellDispatcher final : public ActionSink {
 public:
     ShellDispatcher() { install(this); }
     ~ShellDispatcher() override { install(nullptr); }
+    QList<Action::Kind> performed;
 
 protected:
-    void carryOut(const Action& action) override { Actions::perform(action, AppRole::shell); }
+    void carryOut(const Action& action) override
+    {
+        performed.append(action.kind());
+        Actions::perform(action, AppRole::shell);
+    }
 };
 
 class X11ShellKeysTest : public X11PanelSession {
@@ -244,6 +254,71 @@ TEST_F(X11ShellKeysTest, AltTabTabAndReleaseFocusesTheSecondWindowBackAndAQuickT
     tap(altKeyX, tabKeyX);
     EXPECT_TRUE(switcherClosed());
     EXPECT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
+}
+
+TEST_F(X11ShellKeysTest, AltF4ClosesTheFocusedWindowOfAnotherProgram)
+{
+    if (!QFileInfo(terminalProgram).isExecutable())
+        GTEST_SKIP() << "no xterm to open windows with";
+    const qint64 one = openTerminal(QStringLiteral("Term one"), {40, 40});
+    const qint64 two = openTerminal(QStringLiteral("Term two"), {400, 40});
+    ASSERT_TRUE(inFront(two));
+    ASSERT_TRUE(stream_->unavailableChords().empty());
+
+    tap(altKeyX, f4KeyX);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !windows_->pids().contains(two); }))
+        << "the window in front was not closed";
+    EXPECT_TRUE(windows_->pids().contains(one));
+    EXPECT_EQ(dispatcher_.performed, QList<Action::Kind>{Action::closeWindow});
+}
+
+// The window manager's own key bindings, as it runs by default: the chords it holds are its
+// own, and the shell acts on none of them.
+class X11ShellKeysBesideManagerBindingsTest : public X11ShellKeysTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSession({screenWidth, screenHeight}, {},
+                     testing_support::X11Session::ManagerKeys::system);
+    }
+};
+
+TEST_F(X11ShellKeysBesideManagerBindingsTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
+{
+    if (!QFileInfo(terminalProgram).isExecutable())
+        GTEST_SKIP() << "no xterm to open windows with";
+    const qint64 one = openTerminal(QStringLiteral("Term one"), {40, 40});
+    const qint64 two = openTerminal(QStringLiteral("Term two"), {400, 40});
+    ASSERT_TRUE(inFront(two));
+    const std::vector<platform::KeyChord> unavailable = stream_->unavailableChords();
+    namespace flag = platform::event_flags;
+    for (const platform::KeyChord chord : {
+             platform::KeyChord{platform::key_code::tab, flag::alternate},
+             platform::KeyChord{platform::key_code::tab, flag::alternate | flag::shift},
+             platform::KeyChord{platform::key_code::f4, flag::alternate},
+         }) {
+        EXPECT_NE(std::find(unavailable.begin(), unavailable.end(), chord), unavailable.end())
+            << "key " << chord.keyCode << " with 0x" << std::hex << chord.modifiers;
+    }
+
+    // Alt+Tab is the manager's switch alone: no second switcher.
+    tap(altKeyX, tabKeyX);
+    EXPECT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
+    // Alt+F4 is the manager's close alone.
+    tap(altKeyX, f4KeyX);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !windows_->pids().contains(one); }))
+        << "the manager did not close the window";
+    EXPECT_TRUE(windows_->pids().contains(two));
+    // A chord the shell holds still acts, after the keys before it.
+    X11PanelSession::openPanel(Edge::top, panelHeight);
+    const xcb_window_t window = openOwnWindow();
+    tap(superKeyX, leftKeyX);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return dispatcher_.performed.contains(Action::snapLeft); }));
+    EXPECT_EQ(dispatcher_.performed, QList<Action::Kind>{Action::snapLeft});
+    EXPECT_FALSE(tap_->altTabActive.value());
+    EXPECT_TRUE(AltTabController::shared().items().isEmpty());
+    (void)window;
 }
 
 } // namespace

@@ -21,7 +21,7 @@ X11Session::~X11Session()
     stop();
 }
 
-void X11Session::start(QSize screen, const QStringList& serverOptions)
+void X11Session::start(QSize screen, const QStringList& serverOptions, ManagerKeys managerKeys)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
@@ -40,7 +40,7 @@ void X11Session::start(QSize screen, const QStringList& serverOptions)
         error_.clear();
         if (!startServer(xvfb, screen, serverOptions))
             continue;
-        if (startManager(openbox))
+        if (startManager(openbox, managerKeys))
             return;
     }
 }
@@ -88,18 +88,21 @@ bool X11Session::startServer(const QString& xvfb, QSize screen, const QStringLis
     return true;
 }
 
-bool X11Session::startManager(const QString& openbox)
+bool X11Session::startManager(const QString& openbox, ManagerKeys managerKeys)
 {
     manager_ = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
     manager_->setProcessEnvironment(environment);
-    // The manager's own key bindings (Alt+Tab among them) are left out, so that the shell's
-    // grabs never race the manager's for the same chords.
+    // The manager's own key bindings (Alt+Tab among them) are left out unless asked for, so
+    // that the shell's grabs never race the manager's for the same chords.
     QStringList arguments{QStringLiteral("--sm-disable")};
     QFile systemConfig(QStringLiteral("/etc/xdg/openbox/rc.xml"));
     managerConfig_ = std::make_unique<QTemporaryDir>();
-    if (managerConfig_->isValid() && systemConfig.open(QIODevice::ReadOnly)) {
+    if (managerKeys == ManagerKeys::system) {
+        if (systemConfig.exists())
+            arguments << QStringLiteral("--config-file") << systemConfig.fileName();
+    } else if (managerConfig_->isValid() && systemConfig.open(QIODevice::ReadOnly)) {
         QString config = QString::fromUtf8(systemConfig.readAll());
         config.replace(QRegularExpression(QStringLiteral("<keyboard>.*</keyboard>"),
                                           QRegularExpression::DotMatchesEverythingOption),
@@ -153,10 +156,11 @@ std::unique_ptr<X11Session>& X11SessionTest::running()
     return session;
 }
 
-void X11SessionTest::startSession(QSize screen, const QStringList& serverOptions)
+void X11SessionTest::startSession(QSize screen, const QStringList& serverOptions,
+                                  X11Session::ManagerKeys managerKeys)
 {
     running() = std::make_unique<X11Session>();
-    running()->start(screen, serverOptions);
+    running()->start(screen, serverOptions, managerKeys);
 }
 
 void X11SessionTest::TearDownTestSuite()

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,10 @@ namespace testing_support {
 // run against. Both end when it ends.
 class X11Session final {
 public:
+    // Whether the manager runs without its key bindings (so that no grab of the tests races
+    // it) or with those of the system's configuration (Alt+Tab, Alt+F4... its own).
+    enum class ManagerKeys : std::uint8_t { none, system };
+
     X11Session();
     ~X11Session();
     Q_DISABLE_COPY_MOVE(X11Session)
@@ -26,7 +31,8 @@ public:
     // Starts the server with one screen of that size (and the server's own options given, such
     // as "-extension" and a name to leave one out), then the manager; a loaded machine gets a
     // second try.
-    void start(QSize screen = {1280, 1024}, const QStringList& serverOptions = {});
+    void start(QSize screen = {1280, 1024}, const QStringList& serverOptions = {},
+               ManagerKeys managerKeys = ManagerKeys::none);
     void stop();
 
     // Why the tests cannot run here (no Xvfb, or it did not start): they skip.
@@ -39,11 +45,11 @@ public:
 
 private:
     bool startServer(const QString& xvfb, QSize screen, const QStringList& serverOptions);
-    bool startManager(const QString& openbox);
+    bool startManager(const QString& openbox, ManagerKeys managerKeys);
 
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> manager_;
-    // The manager's settings: the system's, without its key bindings.
+    // The manager's settings: the system's, without its key bindings unless asked.
     std::unique_ptr<QTemporaryDir> managerConfig_;
     std::string skipReason_;
     std::string error_;
@@ -58,7 +64,8 @@ class X11SessionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { startSession(); }
     static void TearDownTestSuite();
-    static void startSession(QSize screen = {1280, 1024}, const QStringList& serverOptions = {});
+    static void startSession(QSize screen = {1280, 1024}, const QStringList& serverOptions = {},
+                             X11Session::ManagerKeys managerKeys = X11Session::ManagerKeys::none);
     static X11Session& session();
 
     // Skips where no server can start here and fails where the manager did not take it. A
