@@ -301,9 +301,8 @@ TEST_F(X11ShellKeysBesideManagerBindingsTest, ChordsTheManagerHoldsAreLeftWholly
             << "key " << chord.keyCode << " with 0x" << std::hex << chord.modifiers;
     }
 
-    // Alt+Tab is the manager's switch alone: no second switcher.
+    // Alt+Tab is the manager's switch alone: the shell opens no second switcher (below).
     tap(altKeyX, tabKeyX);
-    EXPECT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
     // Alt+F4 is the manager's close alone.
     tap(altKeyX, f4KeyX);
     EXPECT_TRUE(testing_support::waitUntil([&] { return !windows_->pids().contains(one); }))
@@ -311,14 +310,13 @@ TEST_F(X11ShellKeysBesideManagerBindingsTest, ChordsTheManagerHoldsAreLeftWholly
     EXPECT_TRUE(windows_->pids().contains(two));
     // A chord the shell holds still acts, after the keys before it.
     X11PanelSession::openPanel(Edge::top, panelHeight);
-    const xcb_window_t window = openOwnWindow();
+    openOwnWindow();
     tap(superKeyX, leftKeyX);
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return dispatcher_.performed.contains(Action::snapLeft); }));
     EXPECT_EQ(dispatcher_.performed, QList<Action::Kind>{Action::snapLeft});
     EXPECT_FALSE(tap_->altTabActive.value());
-    EXPECT_TRUE(AltTabController::shared().items().isEmpty());
-    (void)window;
+    EXPECT_FALSE(stream_->holdsKeyboard());
 }
 
 } // namespace

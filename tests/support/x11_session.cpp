@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace testing_support {
@@ -122,7 +123,8 @@ bool X11Session::startManager(const QString& openbox, ManagerKeys managerKeys)
                        manager_->state() == QProcess::NotRunning;
             },
             std::chrono::seconds(30));
-        if (managed && manager_->state() != QProcess::NotRunning)
+        if (managed && manager_->state() != QProcess::NotRunning &&
+            (managerKeys == ManagerKeys::none || managerHoldsItsKeys()))
             return true;
         if (manager_->state() != QProcess::NotRunning)
             break;
@@ -134,6 +136,29 @@ bool X11Session::startManager(const QString& openbox, ManagerKeys managerKeys)
              ": " + manager_->readAllStandardError().toStdString() +
              manager_->readAllStandardOutput().toStdString();
     return false;
+}
+
+bool X11Session::managerHoldsItsKeys() const
+{
+    // The manager takes its key bindings a moment after the display: Alt+Tab (X key 23 with
+    // Mod1) is its own once another client can no longer grab it.
+    return waitUntil(
+        [&] {
+            xcb_connection_t* probe = xcb_connect(display_.constData(), nullptr);
+            if (xcb_connection_has_error(probe)) {
+                xcb_disconnect(probe);
+                return false;
+            }
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(probe)).data->root;
+            xcb_generic_error_t* error = xcb_request_check(
+                probe, xcb_grab_key_checked(probe, 1, root, XCB_MOD_MASK_1, 23,
+                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            const bool held = error != nullptr;
+            std::free(error);
+            xcb_disconnect(probe);
+            return held;
+        },
+        std::chrono::seconds(30));
 }
 
 void X11Session::stop()

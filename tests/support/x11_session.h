@@ -46,6 +46,8 @@ public:
 private:
     bool startServer(const QString& xvfb, QSize screen, const QStringList& serverOptions);
     bool startManager(const QString& openbox, ManagerKeys managerKeys);
+    // Waits until the manager holds its key bindings; false when it never did.
+    bool managerHoldsItsKeys() const;
 
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> manager_;
