@@ -46,8 +46,8 @@ constexpr qint64 dockLayer = 20;
 constexpr qint64 statusLayer = 25;
 
 // Remote tokens: the process id at 0, the magic number at 8, the element identifier at 12.
-constexpr int remoteTokenSize = 20;
-constexpr quint32 remoteTokenMagic = 0x636F636F;
+constexpr int x11RemoteTokenSize = 20;
+constexpr quint32 x11RemoteTokenMagic = 0x636F636F;
 
 } // namespace
 
@@ -116,6 +116,8 @@ public:
         ~Pump() { impl.pumpSoon(); }
     };
     std::atomic<bool> pumpPending_{false};
+    // Grows each time the client list or a client changes.
+    std::atomic<quint64> listGeneration_{0};
     void watch(xcb_window_t window);
 
     xcb_connection_t* connection_ = nullptr;
@@ -248,21 +250,35 @@ public:
 
     std::optional<AXElement> createWithRemoteToken(const QByteArray& token) override
     {
-        const Pump pump{impl_};
-        if (!impl_.available() || token.size() != remoteTokenSize ||
-            qFromLittleEndian<quint32>(token.constData() + 8) != remoteTokenMagic)
+        if (!impl_.available() || token.size() != x11RemoteTokenSize ||
+            qFromLittleEndian<quint32>(token.constData() + 8) != x11RemoteTokenMagic)
             return std::nullopt;
         const qint64 pid = qFromLittleEndian<qint32>(token.constData());
         const quint64 identifier = qFromLittleEndian<quint64>(token.constData() + 12);
-        QList<xcb_window_t> windows = impl_.windowsOf(pid);
-        if (identifier >= quint64(windows.size()))
+        // A search tries identifiers by the thousand: the program's windows are read once for
+        // as long as the client list has not changed.
+        const quint64 generation = impl_.listGeneration_.load();
+        std::lock_guard guard(mutex_);
+        if (!cached_ || cached_->pid != pid || cached_->generation != generation) {
+            const Pump pump{impl_};
+            QList<xcb_window_t> windows = impl_.windowsOf(pid);
+            std::sort(windows.begin(), windows.end());
+            cached_ = Cached{pid, generation, std::move(windows)};
+        }
+        if (identifier >= quint64(cached_->windows.size()))
             return std::nullopt;
-        std::sort(windows.begin(), windows.end());
-        return AXElement{pid, windowHandle(windows[qsizetype(identifier)]), 0};
+        return AXElement{pid, windowHandle(cached_->windows[qsizetype(identifier)]), 0};
     }
 
 private:
+    struct Cached {
+        qint64 pid = 0;
+        quint64 generation = 0;
+        QList<xcb_window_t> windows; // by id
+    };
     Impl& impl_;
+    std::mutex mutex_;
+    std::optional<Cached> cached_;
 };
 
 X11Windows::Impl::Impl(const QByteArray& display)
@@ -792,6 +808,7 @@ void X11Windows::Impl::readEvents()
     }
     if (!listChanged)
         return;
+    ++listGeneration_;
     // New and gone clients.
     const QList<xcb_window_t> now = stacking();
     QList<xcb_window_t> gone;
