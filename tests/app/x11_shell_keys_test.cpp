@@ -80,6 +80,10 @@ protected:
         });
         tap_->start();
         ASSERT_TRUE(tap_->isInstalled());
+        // The owner the snapped window claims (the shell never moves its own windows): a process
+        // that waits until the test ends it.
+        owner_.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        ASSERT_TRUE(owner_.waitForStarted());
     }
 
     void TearDown() override
@@ -101,6 +105,7 @@ protected:
                 [&] {
                     QList<qint64> pids = windows_->pids();
                     pids.removeAll(QCoreApplication::applicationPid());
+                    pids.removeAll(owner_.processId());
                     return pids.isEmpty();
                 },
                 std::chrono::seconds(5));
@@ -108,6 +113,10 @@ protected:
         FocusHistory::shared().clear();
         X11PanelSession::TearDown();
         stream_.reset();
+        if (owner_.state() != QProcess::NotRunning) {
+            owner_.kill();
+            owner_.waitForFinished();
+        }
     }
 
     void fake(std::uint8_t type, std::uint8_t detail)
@@ -127,27 +136,25 @@ protected:
         release(modifier);
     }
 
-    // A plain window of this process, mapped, managed and focused.
-    xcb_window_t openOwnWindow()
+    // A plain window of the owner, mapped, managed and focused.
+    xcb_window_t openSnappedWindow()
     {
+        const qint64 pid = owner_.processId();
         const char wmClass[] = "snapped\0Snapped\0";
-        const xcb_window_t window = makeWindow("Snapped", QByteArray(wmClass, sizeof wmClass - 1),
-                                               QCoreApplication::applicationPid());
+        const xcb_window_t window =
+            makeWindow("Snapped", QByteArray(wmClass, sizeof wmClass - 1), pid);
         const bool focused = mapUntil(window, [&] {
-            const auto front = AX::focusedWindow(QCoreApplication::applicationPid());
+            const auto front = AX::focusedWindow(pid);
             return front && front->handle == X11Windows::windowHandle(window) &&
-                   windows_->activePid() == QCoreApplication::applicationPid();
+                   windows_->activePid() == pid;
         });
         EXPECT_TRUE(focused) << "the window was not managed and focused";
         // The manager sets its decorations' extents as it takes the window.
-        EXPECT_TRUE(testing_support::waitUntil([&] { return ownFrame(window).height() > 400; },
+        EXPECT_TRUE(testing_support::waitUntil([&] { return snappedFrame(window).height() > 400; },
                                                std::chrono::seconds(10)));
         return window;
     }
-    QRectF ownFrame(xcb_window_t window)
-    {
-        return frame(QCoreApplication::applicationPid(), window);
-    }
+    QRectF snappedFrame(xcb_window_t window) { return frame(owner_.processId(), window); }
 
     // A terminal of its own process, titled, managed and in front; its process id.
     qint64 openTerminal(const QString& title, QPoint at)
@@ -195,25 +202,26 @@ protected:
     std::unique_ptr<EventTap> tap_;
     ShellDispatcher dispatcher_;
     QList<QProcess*> terminals_;
+    QProcess owner_;
 };
 
 TEST_F(X11ShellKeysTest, WinLeftSnapsTheFocusedWindowToTheLeftHalf)
 {
     X11PanelSession::openPanel(Edge::top, panelHeight);
-    const xcb_window_t window = openOwnWindow();
+    const xcb_window_t window = openSnappedWindow();
     const QRectF usable = WindowMover::usableFrame(screen());
-    ASSERT_NE(ownFrame(window),
+    ASSERT_NE(snappedFrame(window),
               QRectF(usable.x(), usable.y(), usable.width() / 2, usable.height()));
 
     tap(superKeyX, leftKeyX);
     EXPECT_TRUE(testing_support::waitUntil(
         [&] {
-            return ownFrame(window) ==
+            return snappedFrame(window) ==
                    QRectF(usable.x(), usable.y(), usable.width() / 2, usable.height());
         },
         std::chrono::seconds(10)))
-        << testing::PrintToString(ownFrame(window)) << " in " << testing::PrintToString(usable);
-    EXPECT_EQ(ownFrame(window), QRectF(0, 30, 640, 946));
+        << testing::PrintToString(snappedFrame(window)) << " in " << testing::PrintToString(usable);
+    EXPECT_EQ(snappedFrame(window), QRectF(0, 30, 640, 994));
 }
 
 // Alt+Tab, the shell's on this server (nothing is reported unavailable); where the window

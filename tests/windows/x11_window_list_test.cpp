@@ -206,7 +206,7 @@ TEST_F(X11WindowListTest, TheFocusHistoryFollowsActivationsAndOrdersTheList)
         << testing::PrintToString(last_);
 }
 
-TEST_F(X11WindowListTest, AWindowOnAnotherDesktopIsListedOnce)
+TEST_F(X11WindowListTest, AWindowOnAnotherDesktopIsListedOnceAsThatDesktops)
 {
     openTerminal(QStringLiteral("Term one"), {40, 40});
     const quint32 away = openTerminal(QStringLiteral("Term away"), {400, 40});
@@ -233,6 +233,14 @@ TEST_F(X11WindowListTest, AWindowOnAnotherDesktopIsListedOnce)
                             [&](const WindowItem& item) { return item.windowID == away; }),
               1)
         << testing::PrintToString(listedTitles(items));
+    // As a window of that other desktop, which the current desktop's list leaves out.
+    for (const WindowItem& item : items) {
+        EXPECT_EQ(item.isOtherSpace, item.windowID == away) << item.title.toStdString();
+    }
+    const QList<WindowItem> here = WindowList::snapshot(false, false, std::nullopt, false, false);
+    EXPECT_TRUE(std::none_of(here.begin(), here.end(),
+                             [&](const WindowItem& item) { return item.windowID == away; }))
+        << testing::PrintToString(listedTitles(here));
 }
 
 } // namespace

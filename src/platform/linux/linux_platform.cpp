@@ -59,7 +59,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
                                                         standardDomain, defaultsEnvironment);
 
     auto windows = std::make_shared<X11Windows>();
-    auto displays = std::make_shared<QtDisplays>([windows] { return windows->workArea(); });
+    auto displays = std::make_shared<QtDisplays>(
+        [windows](const QRect& screen) { return windows->workArea(screen); });
     windows->setWorkAreaHandler([weak = std::weak_ptr<QtDisplays>(displays)] {
         if (const std::shared_ptr<QtDisplays> shown = weak.lock())
             shown->workAreaChanged();
@@ -93,7 +94,11 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .systemLog = systemLog,
         .commands = commands,
         .scheduler = std::make_shared<QtScheduler>(),
-        .applicationPolicy = std::make_shared<QtApplicationPolicy>(),
+        .applicationPolicy = std::make_shared<QtApplicationPolicy>(
+            [weak = std::weak_ptr<X11Windows>(windows)](quint32 window) {
+                if (const std::shared_ptr<X11Windows> shown = weak.lock())
+                    shown->keepOutOfWindowLists(window);
+            }),
         .privacy = std::make_shared<LinuxPrivacy>(
             defaults, LinuxPrivacy::Environment::current(windows->isAvailable())),
         .keyboardLayouts = std::make_shared<XkbKeyboardLayouts>(

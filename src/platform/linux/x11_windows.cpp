@@ -9,6 +9,9 @@
 #include <QSocketNotifier>
 #include <QtDebug>
 
+#include <QtEndian>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -34,6 +37,18 @@ struct Extents {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 
+// The window-list layers of the system's window levels that X11 windows take.
+constexpr qint64 desktopLayer = -2147483623;
+constexpr qint64 backstopLayer = -20;
+constexpr qint64 floatingLayer = 3;
+constexpr qint64 modalPanelLayer = 8;
+constexpr qint64 dockLayer = 20;
+constexpr qint64 statusLayer = 25;
+
+// Remote tokens: the process id at 0, the magic number at 8, the element identifier at 12.
+constexpr int x11RemoteTokenSize = 20;
+constexpr quint32 x11RemoteTokenMagic = 0x636F636F;
+
 } // namespace
 
 class X11Windows::Impl {
@@ -58,6 +73,9 @@ public:
         return statesOf(window).contains(state);
     }
     QString subroleOf(xcb_window_t window) const;
+    // The window-list layer: from the window's type, else its "above" or "below" state.
+    qint64 layerOf(xcb_window_t window) const;
+    QList<xcb_atom_t> typesOf(xcb_window_t window) const;
     std::optional<quint32> desktopOf(xcb_window_t window) const;
     quint32 currentDesktop() const;
     quint32 desktopCount() const;
@@ -69,6 +87,10 @@ public:
         return !desktop || *desktop == sticky || *desktop == currentDesktop();
     }
     QList<xcb_window_t> windowsOf(qint64 pid) const; // front to back
+    // The strut bands of the current desktop's clients, in root-window pixels, with the edge
+    // each runs along.
+    enum class Edge { left, right, top, bottom };
+    QList<std::pair<Edge, QRect>> reservedBands() const;
 
     // Driving.
     void activateWindow(xcb_window_t window);
@@ -94,6 +116,8 @@ public:
         ~Pump() { impl.pumpSoon(); }
     };
     std::atomic<bool> pumpPending_{false};
+    // Grows each time the client list or a client changes.
+    std::atomic<quint64> listGeneration_{0};
     void watch(xcb_window_t window);
 
     xcb_connection_t* connection_ = nullptr;
@@ -104,6 +128,8 @@ public:
     xcb_atom_t wmChangeState_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<Server> server_;
+    class Tokens;
+    std::unique_ptr<Tokens> tokens_;
 
     mutable std::mutex mutex_; // guards what follows
     QList<QPointer<AXNotificationObserver>> observers_;
@@ -145,7 +171,7 @@ public:
                 {QStringLiteral("kCGWindowNumber"), qint64(window)},
                 {QStringLiteral("kCGWindowOwnerName"), impl_.classOf(window)},
                 {QStringLiteral("kCGWindowName"), impl_.titleOf(window)},
-                {QStringLiteral("kCGWindowLayer"), qint64(0)},
+                {QStringLiteral("kCGWindowLayer"), impl_.layerOf(window)},
                 {QStringLiteral("kCGWindowAlpha"), 1.0},
                 {QStringLiteral("kCGWindowIsOnscreen"), shown},
                 {QStringLiteral("kCGWindowBounds"), boundsDictionary(*frame)},
@@ -216,7 +242,47 @@ private:
     Impl& impl_;
 };
 
-X11Windows::Impl::Impl(const QByteArray& display) : server_(std::make_unique<Server>(*this))
+// Another desktop's windows are not in their program's "AXWindows": a token names one by its
+// place among the program's windows of every desktop, in the order of their ids.
+class X11Windows::Impl::Tokens final : public Accessibility::RemoteTokens {
+public:
+    explicit Tokens(Impl& impl) : impl_(impl) {}
+
+    std::optional<AXElement> createWithRemoteToken(const QByteArray& token) override
+    {
+        if (!impl_.available() || token.size() != x11RemoteTokenSize ||
+            qFromLittleEndian<quint32>(token.constData() + 8) != x11RemoteTokenMagic)
+            return std::nullopt;
+        const qint64 pid = qFromLittleEndian<qint32>(token.constData());
+        const quint64 identifier = qFromLittleEndian<quint64>(token.constData() + 12);
+        // A search tries identifiers by the thousand: the program's windows are read once for
+        // as long as the client list has not changed.
+        const quint64 generation = impl_.listGeneration_.load();
+        std::lock_guard guard(mutex_);
+        if (!cached_ || cached_->pid != pid || cached_->generation != generation) {
+            const Pump pump{impl_};
+            QList<xcb_window_t> windows = impl_.windowsOf(pid);
+            std::sort(windows.begin(), windows.end());
+            cached_ = Cached{pid, generation, std::move(windows)};
+        }
+        if (identifier >= quint64(cached_->windows.size()))
+            return std::nullopt;
+        return AXElement{pid, windowHandle(cached_->windows[qsizetype(identifier)]), 0};
+    }
+
+private:
+    struct Cached {
+        qint64 pid = 0;
+        quint64 generation = 0;
+        QList<xcb_window_t> windows; // by id
+    };
+    Impl& impl_;
+    std::mutex mutex_;
+    std::optional<Cached> cached_;
+};
+
+X11Windows::Impl::Impl(const QByteArray& display)
+    : server_(std::make_unique<Server>(*this)), tokens_(std::make_unique<Tokens>(*this))
 {
     const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display;
     if (name.isEmpty()) {
@@ -432,6 +498,46 @@ QString X11Windows::Impl::subroleOf(xcb_window_t window) const
     return QStringLiteral("AXUnknown");
 }
 
+QList<xcb_atom_t> X11Windows::Impl::typesOf(xcb_window_t window) const
+{
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    xcb_ewmh_get_atoms_reply_t reply;
+    QList<xcb_atom_t> types;
+    if (xcb_ewmh_get_wm_window_type_reply(ewmh, xcb_ewmh_get_wm_window_type(ewmh, window), &reply,
+                                          nullptr)) {
+        for (uint32_t i = 0; i < reply.atoms_len; ++i)
+            types.append(reply.atoms[i]);
+        xcb_ewmh_get_atoms_reply_wipe(&reply);
+    }
+    return types;
+}
+
+qint64 X11Windows::Impl::layerOf(xcb_window_t window) const
+{
+    // The first type this backend knows decides, as the manager's does.
+    for (const xcb_atom_t type : typesOf(window)) {
+        if (type == ewmh_._NET_WM_WINDOW_TYPE_DESKTOP)
+            return desktopLayer;
+        if (type == ewmh_._NET_WM_WINDOW_TYPE_DOCK)
+            return dockLayer;
+        if (type == ewmh_._NET_WM_WINDOW_TYPE_NOTIFICATION)
+            return statusLayer;
+        if (type == ewmh_._NET_WM_WINDOW_TYPE_NORMAL || type == ewmh_._NET_WM_WINDOW_TYPE_DIALOG ||
+            type == ewmh_._NET_WM_WINDOW_TYPE_UTILITY ||
+            type == ewmh_._NET_WM_WINDOW_TYPE_TOOLBAR || type == ewmh_._NET_WM_WINDOW_TYPE_MENU ||
+            type == ewmh_._NET_WM_WINDOW_TYPE_SPLASH)
+            break;
+    }
+    const QList<xcb_atom_t> states = statesOf(window);
+    if (states.contains(ewmh_._NET_WM_STATE_ABOVE))
+        return floatingLayer;
+    if (states.contains(ewmh_._NET_WM_STATE_BELOW))
+        return backstopLayer;
+    if (states.contains(ewmh_._NET_WM_STATE_MODAL))
+        return modalPanelLayer;
+    return 0;
+}
+
 std::optional<quint32> X11Windows::Impl::desktopOf(xcb_window_t window) const
 {
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
@@ -484,6 +590,52 @@ QList<xcb_window_t> X11Windows::Impl::windowsOf(qint64 pid) const
     return windows;
 }
 
+QList<std::pair<X11Windows::Impl::Edge, QRect>> X11Windows::Impl::reservedBands() const
+{
+    const xcb_screen_t* screen = ewmh_.screens[screen_];
+    const int width = screen->width_in_pixels;
+    const int height = screen->height_in_pixels;
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    QList<std::pair<Edge, QRect>> bands;
+    for (const xcb_window_t window : stacking()) {
+        if (!onCurrentDesktop(window))
+            continue;
+        xcb_ewmh_wm_strut_partial_t strut{};
+        if (!xcb_ewmh_get_wm_strut_partial_reply(
+                ewmh, xcb_ewmh_get_wm_strut_partial(ewmh, window), &strut, nullptr)) {
+            // The older hint: each band along its whole edge.
+            xcb_ewmh_get_extents_reply_t plain;
+            if (!xcb_ewmh_get_wm_strut_reply(ewmh, xcb_ewmh_get_wm_strut(ewmh, window), &plain,
+                                             nullptr))
+                continue;
+            strut.left = plain.left;
+            strut.right = plain.right;
+            strut.top = plain.top;
+            strut.bottom = plain.bottom;
+            strut.left_end_y = strut.right_end_y = uint32_t(height - 1);
+            strut.top_end_x = strut.bottom_end_x = uint32_t(width - 1);
+        }
+        // Each band from the root window's edge, over its stretch of that edge (ends included).
+        const auto add = [&](Edge edge, QRect band) {
+            if (band.isValid())
+                bands.append({edge, band});
+        };
+        if (strut.left > 0)
+            add(Edge::left, QRect(QPoint(0, int(strut.left_start_y)),
+                                  QPoint(int(strut.left) - 1, int(strut.left_end_y))));
+        if (strut.right > 0)
+            add(Edge::right, QRect(QPoint(width - int(strut.right), int(strut.right_start_y)),
+                                   QPoint(width - 1, int(strut.right_end_y))));
+        if (strut.top > 0)
+            add(Edge::top, QRect(QPoint(int(strut.top_start_x), 0),
+                                 QPoint(int(strut.top_end_x), int(strut.top) - 1)));
+        if (strut.bottom > 0)
+            add(Edge::bottom, QRect(QPoint(int(strut.bottom_start_x), height - int(strut.bottom)),
+                                    QPoint(int(strut.bottom_end_x), height - 1)));
+    }
+    return bands;
+}
+
 void X11Windows::Impl::activateWindow(xcb_window_t window)
 {
     xcb_ewmh_request_change_active_window(
@@ -501,15 +653,14 @@ void X11Windows::Impl::raiseWindow(xcb_window_t window)
 
 void X11Windows::Impl::moveFrame(xcb_window_t window, QPointF topLeft)
 {
-    // With static gravity the position is the client's own: the frame's corner plus the
-    // decorations.
-    const Extents extents = extentsOf(window);
+    // With north-west gravity the position is the frame's outer corner, decorations and
+    // borders included, whatever the client's own border was (static gravity would count
+    // that border again under some managers).
     const auto flags = xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_X |
                                                               XCB_EWMH_MOVERESIZE_WINDOW_Y);
-    xcb_ewmh_request_moveresize_window(&ewmh_, screen_, window, XCB_GRAVITY_STATIC,
-                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags,
-                                       uint32_t(qRound(topLeft.x()) + extents.left),
-                                       uint32_t(qRound(topLeft.y()) + extents.top), 0, 0);
+    xcb_ewmh_request_moveresize_window(
+        &ewmh_, screen_, window, XCB_GRAVITY_NORTH_WEST, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags,
+        uint32_t(qRound(topLeft.x())), uint32_t(qRound(topLeft.y())), 0, 0);
     flush();
 }
 
@@ -546,9 +697,10 @@ void X11Windows::Impl::resizeFrame(xcb_window_t window, QSizeF size)
     }
     width = std::max(width, 1);
     height = std::max(height, 1);
+    // The frame's top-left corner stays where it is.
     const auto flags = xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_WIDTH |
                                                               XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT);
-    xcb_ewmh_request_moveresize_window(&ewmh_, screen_, window, XCB_GRAVITY_STATIC,
+    xcb_ewmh_request_moveresize_window(&ewmh_, screen_, window, XCB_GRAVITY_NORTH_WEST,
                                        XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags, 0, 0,
                                        uint32_t(width), uint32_t(height));
     flush();
@@ -620,6 +772,9 @@ void X11Windows::Impl::readEvents()
                     workAreaChanged = true;
                 continue;
             }
+            if (property->atom == ewmh_._NET_WM_STRUT_PARTIAL ||
+                property->atom == ewmh_._NET_WM_STRUT)
+                workAreaChanged = true;
             const std::optional<qint64> pid = pidOf(property->window);
             if (!pid)
                 continue;
@@ -653,6 +808,7 @@ void X11Windows::Impl::readEvents()
     }
     if (!listChanged)
         return;
+    ++listGeneration_;
     // New and gone clients.
     const QList<xcb_window_t> now = stacking();
     QList<xcb_window_t> gone;
@@ -802,9 +958,12 @@ AXValueResult X11Windows::copyAttributeValue(const AXElement& element, const QSt
         if (attribute == QLatin1String("AXTitle"))
             return found(x.classOf(windows.first()));
         if (attribute == QLatin1String("AXWindows")) {
+            // As on the Mac, the current desktop's: the others' come through remote tokens.
             QList<AXElement> list;
-            for (const xcb_window_t window : windows)
-                list.append({element.pid, windowHandle(window), 0});
+            for (const xcb_window_t window : windows) {
+                if (x.onCurrentDesktop(window))
+                    list.append({element.pid, windowHandle(window), 0});
+            }
             return found(QVariant::fromValue(list));
         }
         if (attribute == QLatin1String("AXFocusedWindow") ||
@@ -975,6 +1134,11 @@ std::unique_ptr<AXObserver> X11Windows::createObserver(qint64 pid)
     return observer;
 }
 
+Accessibility::RemoteTokens* X11Windows::remoteTokens()
+{
+    return impl_->available() ? impl_->tokens_.get() : nullptr;
+}
+
 std::optional<qint64> X11Windows::activePid() const
 {
     const Impl::Pump pump{*impl_};
@@ -1118,6 +1282,66 @@ std::optional<QRect> X11Windows::workArea() const
     }
     xcb_ewmh_get_workarea_reply_wipe(&reply);
     return area;
+}
+
+std::optional<QRect> X11Windows::workArea(const QRect& monitor) const
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available() || !monitor.isValid())
+        return std::nullopt;
+    QRect area = monitor;
+    // A band that reaches into the monitor keeps its side up to the band's inner edge.
+    for (const auto& [edge, band] : impl_->reservedBands()) {
+        const QRect inside = band & monitor;
+        if (inside.isEmpty())
+            continue;
+        switch (edge) {
+        case Impl::Edge::left:
+            area.setLeft(std::max(area.left(), inside.right() + 1));
+            break;
+        case Impl::Edge::right:
+            area.setRight(std::min(area.right(), inside.left() - 1));
+            break;
+        case Impl::Edge::top:
+            area.setTop(std::max(area.top(), inside.bottom() + 1));
+            break;
+        case Impl::Edge::bottom:
+            area.setBottom(std::min(area.bottom(), inside.top() - 1));
+            break;
+        }
+    }
+    // A manager's own bands (not its clients') show only in its work area, which describes
+    // the whole screen: it holds for the only monitor.
+    const xcb_screen_t* screen = impl_->ewmh_.screens[impl_->screen_];
+    if (monitor == QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels)) {
+        if (const std::optional<QRect> whole = workArea(); whole && whole->intersects(area))
+            area &= *whole;
+    }
+    return area.isValid() ? std::optional<QRect>(area) : std::nullopt;
+}
+
+void X11Windows::keepOutOfWindowLists(quint32 window)
+{
+    const Impl::Pump pump{*impl_};
+    Impl& x = *impl_;
+    if (!x.available() || window == 0)
+        return;
+    const xcb_atom_t skip[] = {x.ewmh_._NET_WM_STATE_SKIP_TASKBAR, x.ewmh_._NET_WM_STATE_SKIP_PAGER};
+    // Before the window is mapped, the manager reads its state property; the toolkit adds its own
+    // states to what it finds there. The change is made before the toolkit maps it.
+    QList<xcb_atom_t> states = x.statesOf(window);
+    for (const xcb_atom_t state : skip) {
+        if (!states.contains(state))
+            states.append(state);
+    }
+    const xcb_void_cookie_t cookie = xcb_change_property_checked(
+        x.connection_, XCB_PROP_MODE_REPLACE, window, x.ewmh_._NET_WM_STATE, XCB_ATOM_ATOM, 32,
+        uint32_t(states.size()), states.constData());
+    std::free(xcb_request_check(x.connection_, cookie));
+    // A mapped window's state is the manager's: it is asked.
+    xcb_ewmh_request_change_wm_state(&x.ewmh_, x.screen_, window, XCB_EWMH_WM_STATE_ADD, skip[0],
+                                     skip[1], XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    x.flush();
 }
 
 void X11Windows::setWorkAreaHandler(std::function<void()> handler)
