@@ -68,13 +68,14 @@ QUuid WindowState::startRow(const QString& title)
     return id;
 }
 
-void WindowState::endRow(const QUuid& id, const std::optional<FileOpError>& error)
+void WindowState::endRow(const QUuid& id, const std::optional<FileOpError>& error,
+                         const QString& notice)
 {
     if (error) {
         setErrorMessage(error->localizedDescription());
         setTransferStatus(id, TransferEntry::Status::failedWith(error->localizedDescription()));
     } else {
-        setTransferStatus(id, {TransferEntry::Status::done, {}});
+        setTransferStatus(id, {TransferEntry::Status::done, notice});
     }
     setBusyMessage(std::nullopt);
 }

@@ -306,7 +306,9 @@ private:
         });
     }
     QUuid startRow(const QString& title);
-    void endRow(const QUuid& id, const std::optional<FileOpError>& error);
+    // Ends a row: failed with `error`, or done, with `notice` to read when there is one.
+    void endRow(const QUuid& id, const std::optional<FileOpError>& error,
+                const QString& notice = {});
     // Selects `url` in `pane` once its next listing has it.
     static void selectWhenListed(PaneState& pane, const QString& url);
     void slowClickElapsed(const QString& url);
