@@ -4,6 +4,9 @@
 #include "explorer/explorer_main_window.h"
 #include "explorer/external_open.h"
 #include "explorer/fileops/archive_browser.h"
+#include "explorer/fileops/copy_leftovers.h"
+#include "explorer/fileops/file_undo.h"
+#include "explorer/fileops/transfer_queue.h"
 #include "explorer/tools/snapshot_store.h"
 #include "explorer/window_shortcuts.h"
 #include "platform/instance_channel.h"
@@ -11,6 +14,18 @@
 #include <QApplication>
 #include <QThreadPool>
 #include <QUrl>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool>& leftoverRemovalStopped()
+{
+    static std::atomic<bool> stopped{false};
+    return stopped;
+}
+
+} // namespace
 
 ExplorerApp::ExplorerApp(QObject* parent) : QObject(parent) {}
 
@@ -46,6 +61,22 @@ void ExplorerApp::startBackgroundWork()
     // Entries written out of archives by an earlier run are not needed any more. The pool is
     // waited for when the application ends, before the platform goes.
     QThreadPool::globalInstance()->start([] { ArchiveBrowser::clearCache(); });
+    // Nor are copies an earlier run left unfinished; the removal stops when the explorer quits
+    // (the rest waits for the next start).
+    leftoverRemovalStopped().store(false);
+    QThreadPool::globalInstance()->start([] {
+        CopyLeftovers::removeLeftovers([] { return leftoverRemovalStopped().load(); });
+    });
+}
+
+void ExplorerApp::finishWork(std::chrono::milliseconds transferBound)
+{
+    leftoverRemovalStopped().store(true);
+    TransferQueue& transfers = TransferQueue::shared();
+    if (transfers.running())
+        AppSettings::shared().setShowTransfersBar(true);
+    transfers.shutDown(transferBound);
+    FileUndo::shared().waitForWork();
 }
 
 void ExplorerApp::installShortcuts()

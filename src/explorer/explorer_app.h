@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <chrono>
+
 class WindowShortcuts;
 
 namespace platform {
@@ -23,8 +25,16 @@ public:
     void didFinishLaunching();
     // The app icon is put in place when it is not the one the explorer comes with.
     static void applyIconAtLaunch();
-    // The snapshot checks start, and the archive cache is cleared in the background.
+    // The snapshot checks start, and the archive cache is cleared and what copies cut short
+    // left under their hidden names (see CopyLeftovers) is removed, in the background.
     static void startBackgroundWork();
+    // What runs on other threads and reaches the platform ends, before the windows and the
+    // platform go: the transfers (a running one is cancelled and takes back its part for at
+    // most `transferBound`, the windows up and showing their transfers bar; see
+    // TransferQueue::shutDown), the undo history's file work, and the removal of leftovers.
+    static void finishWork(std::chrono::milliseconds transferBound = quitBound);
+    // How long the explorer, quitting, lets a cancelled copy take back its part.
+    static constexpr std::chrono::milliseconds quitBound{8000};
     // The windows' key and mouse shortcuts, installed once on the application.
     void installShortcuts();
     // URLs to open from outside: the local files and folders among them, in order, each in a

@@ -43,6 +43,9 @@ int main(int argc, char** argv)
                      });
     program.announce(QStringLiteral("Explorer: running"));
     const int status = program.exec(application);
+    // Transfers end while the windows still show them, and nothing runs on another thread
+    // when the platform goes.
+    ExplorerApp::finishWork();
     // The windows still open go while the platform is there (each keeps its size for the next
     // launch as it closes).
     QList<QPointer<ExplorerMainWindow>> windows;

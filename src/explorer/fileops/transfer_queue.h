@@ -8,12 +8,16 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <chrono>
 #include <memory>
 
 // The explorer's one queue of copies and moves, shared by all its windows: one job at a
 // time, first come first served. A job is scanned for its total, refused when the
 // destination's volume has less space, then copied on a background thread while the main
 // thread polls its progress every 0.3 seconds. Main thread only.
+//
+// The explorer shuts the queue down before it quits (shutDown): no job runs after that, and
+// the copying thread is done with the platform before the platform goes.
 class TransferQueue final : public QObject {
     Q_OBJECT
 
@@ -24,8 +28,17 @@ public:
     // Cancels what is still queued or running and waits for the copying thread.
     ~TransferQueue() override;
 
-    // Adds the job at the end and starts it when nothing runs.
+    // Adds the job at the end and starts it when nothing runs; once the queue is shut down,
+    // the job ends at once, cancelled.
     void enqueue(std::shared_ptr<TransferJob> job);
+
+    // Ends every job: the waiting ones at once, the running one cancelled, taking back what it
+    // made while the event loop turns (the windows keep showing it) for at most `bound`. A job
+    // still taking back its part then is abandoned: what it has not taken back yet stays under
+    // its hidden name, for the next start to remove. Returns once the copying thread is done;
+    // whether every job ended within the bound. Jobs queued later end at once, cancelled.
+    bool shutDown(std::chrono::milliseconds bound);
+    bool isShutDown() const { return shutDown_; }
 
     const QList<std::shared_ptr<TransferJob>>& waiting() const { return waiting_; }
     const std::shared_ptr<TransferJob>& running() const { return running_; }
@@ -43,6 +56,7 @@ private:
     QList<std::shared_ptr<TransferJob>> waiting_;
     std::shared_ptr<TransferJob> running_;
     platform::TimerId poller_ = platform::TimerId::none;
+    bool shutDown_ = false;
     // The scan and the copy, one after the other.
     QThreadPool pool_;
 };
