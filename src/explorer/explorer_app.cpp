@@ -12,7 +12,9 @@
 #include "platform/instance_channel.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -69,14 +71,42 @@ void ExplorerApp::startBackgroundWork()
     });
 }
 
-void ExplorerApp::finishWork(std::chrono::milliseconds transferBound)
+void ExplorerApp::finishWorkBeforeQuitting()
+{
+    if (quitting_ != Quitting::free)
+        return;
+    quitting_ = Quitting::held;
+    qApp->installEventFilter(this);
+}
+
+bool ExplorerApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != qApp || event->type() != QEvent::Quit || quitting_ == Quitting::free)
+        return false;
+    if (quitting_ == Quitting::finishing) {
+        TransferQueue::shared().hurryShutDown();
+        return true;
+    }
+    quitting_ = Quitting::finishing;
+    // Out of the quit's own handling, so that the event loop turns while the work ends.
+    QTimer::singleShot(0, this, [this] {
+        finishWork();
+        quitting_ = Quitting::free;
+        QCoreApplication::quit();
+    });
+    return true;
+}
+
+bool ExplorerApp::finishWork(std::chrono::milliseconds transferBound)
 {
     leftoverRemovalStopped().store(true);
     TransferQueue& transfers = TransferQueue::shared();
-    if (transfers.running())
+    if (transfers.running() && !transfers.isShutDown())
         AppSettings::shared().setShowTransfersBar(true);
-    transfers.shutDown(transferBound);
+    if (transfers.shutDown(transferBound) == TransferQueue::Ending::stillRunning)
+        return false;
     FileUndo::shared().waitForWork();
+    return true;
 }
 
 void ExplorerApp::installShortcuts()

@@ -534,7 +534,7 @@ TEST_F(TransferTest, ShutDownEndsEveryJobAndLetsTheRunningOneTakeBackItsPart)
     gate.release();
     ASSERT_TRUE(testing_support::waitUntil([&] { return running->control().isWaiting(); }));
 
-    EXPECT_TRUE(queue().shutDown(std::chrono::minutes(1)));
+    EXPECT_EQ(queue().shutDown(std::chrono::minutes(1)), TransferQueue::Ending::ended);
     EXPECT_EQ(running->phase(), TransferJob::Phase::cancelled);
     EXPECT_EQ(waiting->phase(), TransferJob::Phase::cancelled);
     EXPECT_EQ(queue().running(), nullptr);
@@ -571,7 +571,8 @@ TEST_F(TransferTest, AtTheShutDownsBoundTheCopyIsLeftHiddenForTheNextStart)
     control = job->sharedControl();
     ASSERT_TRUE(testing_support::waitUntil([&] { return held.load(); }));
 
-    EXPECT_FALSE(queue().shutDown(std::chrono::milliseconds(0)));
+    EXPECT_EQ(queue().shutDown(std::chrono::milliseconds(0), std::chrono::minutes(1)),
+              TransferQueue::Ending::abandoned);
     EXPECT_TRUE(control->isAbandoned());
     // Only a hidden copy is left, noted for a later start.
     const QStringList hidden = hiddenIn(path("dest"));
@@ -584,6 +585,36 @@ TEST_F(TransferTest, AtTheShutDownsBoundTheCopyIsLeftHiddenForTheNextStart)
     EXPECT_TRUE(entries("dest").isEmpty());
     EXPECT_TRUE(CopyLeftovers::noted().isEmpty());
     EXPECT_EQ(entries("Album"), (QStringList{"1.jpg", "2.jpg"}));
+}
+
+TEST_F(TransferTest, AShutDownSaysSoWhenTheCopyingThreadDoesNotComeBack)
+{
+    makeFile("a.bin", bytes(64 * 1024));
+    makeFolder("dest");
+    fileCopy().setBlockSize(4096);
+    // Held in a block as by a disk that takes its time, whatever the queue asks.
+    std::atomic<bool> held{false};
+    std::atomic<bool> disk{false};
+    fileCopy().setBlockHook([&](qint64) {
+        if (held.exchange(true))
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!disk.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    });
+    const auto job = start({path("a.bin")}, path("dest"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return held.load(); }));
+
+    EXPECT_EQ(queue().shutDown(std::chrono::milliseconds(0), std::chrono::milliseconds(0)),
+              TransferQueue::Ending::stillRunning);
+    EXPECT_TRUE(job->control().isAbandoned());
+    // Asked again once the disk answered: the thread is back, the copy left for the next start.
+    disk = true;
+    EXPECT_EQ(queue().shutDown(std::chrono::milliseconds(0), std::chrono::minutes(1)),
+              TransferQueue::Ending::abandoned);
+    EXPECT_EQ(CopyLeftovers::noted(), hiddenIn(path("dest")));
+    EXPECT_EQ(entries("dest").size(), 1);
+    fileCopy().reset();
 }
 
 } // namespace

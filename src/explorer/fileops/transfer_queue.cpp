@@ -65,35 +65,44 @@ void TransferQueue::enqueue(std::shared_ptr<TransferJob> job)
     startNext();
 }
 
-bool TransferQueue::shutDown(std::chrono::milliseconds bound)
+TransferQueue::Ending TransferQueue::shutDown(std::chrono::milliseconds bound,
+                                              std::chrono::milliseconds grace)
 {
-    shutDown_ = true;
-    for (const auto& job : QList(waiting_))
-        job->cancel();
-    if (running_)
-        running_->control().cancel();
-    if (running_) {
-        QEventLoop loop;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(this, &TransferQueue::changed, &loop, [this, &loop] {
-            if (!running_)
-                loop.quit();
-        });
-        deadline.start(bound);
-        // A quit asked for meanwhile (a second signal) ends the wait too.
-        loop.exec();
+    if (!shutDown_) {
+        shutDown_ = true;
+        for (const auto& job : QList(waiting_))
+            job->cancel();
+        if (running_) {
+            running_->control().cancel();
+            QEventLoop loop;
+            QTimer deadline;
+            deadline.setSingleShot(true);
+            connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+            connect(this, &TransferQueue::changed, &loop, [this, &loop] {
+                if (!running_)
+                    loop.quit();
+            });
+            deadline.start(bound);
+            shutDownWait_ = &loop;
+            loop.exec();
+            shutDownWait_ = nullptr;
+        }
+        if (running_)
+            running_->control().abandon();
     }
-    const bool ended = !running_;
-    if (running_)
-        running_->control().abandon();
-    pool_.waitForDone();
+    if (!pool_.waitForDone(int(grace.count())))
+        return Ending::stillRunning;
     if (poller_ != platform::TimerId::none) {
         platform::Platform::current().scheduler().cancel(poller_);
         poller_ = platform::TimerId::none;
     }
-    return ended;
+    return running_ ? Ending::abandoned : Ending::ended;
+}
+
+void TransferQueue::hurryShutDown()
+{
+    if (shutDownWait_)
+        shutDownWait_->quit();
 }
 
 void TransferQueue::startNext()

@@ -18,6 +18,8 @@
 //
 // The explorer shuts the queue down before it quits (shutDown): no job runs after that, and
 // the copying thread is done with the platform before the platform goes.
+class QEventLoop;
+
 class TransferQueue final : public QObject {
     Q_OBJECT
 
@@ -32,13 +34,22 @@ public:
     // the job ends at once, cancelled.
     void enqueue(std::shared_ptr<TransferJob> job);
 
+    enum class Ending {
+        ended,        // every job ended within the bound
+        abandoned,    // the running copy left the rest of its item for the next start
+        stillRunning, // and its thread is still held (in the kernel) after the grace
+    };
     // Ends every job: the waiting ones at once, the running one cancelled, taking back what it
     // made while the event loop turns (the windows keep showing it) for at most `bound`. A job
     // still taking back its part then is abandoned: what it has not taken back yet stays under
-    // its hidden name, for the next start to remove. Returns once the copying thread is done;
-    // whether every job ended within the bound. Jobs queued later end at once, cancelled.
-    bool shutDown(std::chrono::milliseconds bound);
+    // its hidden name, for the next start to remove, and its thread is waited for, at most
+    // `grace` more. Jobs queued later end at once, cancelled. Called again, it only waits for
+    // the thread again.
+    Ending shutDown(std::chrono::milliseconds bound,
+                    std::chrono::milliseconds grace = std::chrono::seconds(2));
     bool isShutDown() const { return shutDown_; }
+    // Ends the wait of a shutDown under way at once (the user insists on quitting).
+    void hurryShutDown();
 
     const QList<std::shared_ptr<TransferJob>>& waiting() const { return waiting_; }
     const std::shared_ptr<TransferJob>& running() const { return running_; }
@@ -57,6 +68,7 @@ private:
     std::shared_ptr<TransferJob> running_;
     platform::TimerId poller_ = platform::TimerId::none;
     bool shutDown_ = false;
+    QEventLoop* shutDownWait_ = nullptr;
     // The scan and the copy, one after the other.
     QThreadPool pool_;
 };
