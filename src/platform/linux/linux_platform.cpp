@@ -5,6 +5,7 @@
 #include "platform/linux/absent_pointer.h"
 #include "platform/linux/absent_secure_input.h"
 #include "platform/linux/dbus_distributed_notifications.h"
+#include "platform/linux/dbus_screen_lock.h"
 #include "platform/linux/freedesktop_trash.h"
 #include "platform/linux/inotify_folder_events.h"
 #include "platform/linux/linux_extraction_writes.h"
@@ -80,6 +81,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         if (x11Stream->isAvailable())
             eventStream = std::move(x11Stream);
     }
+    const bool inputHeard = eventStream != nullptr;
     if (!eventStream)
         eventStream = std::make_shared<AbsentEventStream>(switchDesktop);
 
@@ -95,7 +97,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .scheduler = std::make_shared<QtScheduler>(),
         .applicationPolicy = std::make_shared<QtApplicationPolicy>(),
         .privacy = std::make_shared<LinuxPrivacy>(
-            defaults, LinuxPrivacy::Environment::current(windows->isAvailable())),
+            defaults, LinuxPrivacy::Environment::current(windows->isAvailable(), inputHeard)),
         .keyboardLayouts = std::make_shared<XkbKeyboardLayouts>(
             QByteArray(), keyboard_tables::forLocale(QLocale::system().name())),
         .peerIdentity = std::make_shared<LinuxPeerIdentity>(),
@@ -128,6 +130,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .hidDevices = std::make_shared<LinuxHidDevices>(),
         // No secure keyboard entry here.
         .secureInput = std::make_shared<AbsentSecureInput>(),
+        .screenLock = std::make_shared<DBusScreenLock>(QDBusConnection::systemBus(), bus,
+                                                       DBusScreenLock::Session::current()),
     };
     return std::make_unique<Platform>(std::move(services));
 }
