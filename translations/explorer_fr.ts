@@ -580,8 +580,8 @@
         <translation>Récents</translation>
     </message>
     <message>
-        <source>Macintosh HD</source>
-        <translation>Macintosh HD</translation>
+        <source>Computer</source>
+        <translation>Ordinateur</translation>
     </message>
     <message>
         <source>macOS hasn't given this app access to this folder.</source>
