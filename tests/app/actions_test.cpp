@@ -5,6 +5,7 @@
 #include "platform/keyboard_tables.h"
 #include "platform/sim/sim_command_runner.h"
 #include "platform/sim/sim_screen_lock.h"
+#include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
 #include "settings/key_layout.h"

@@ -46,10 +46,11 @@ TEST_F(LinuxPrivacyTest, InputMonitoringFollowsWhatTheEventStreamHears)
         auto subject = privacy();
         EXPECT_EQ(subject.isGranted(PrivacyAccess::inputMonitoring), c.heard);
         const QString help = subject.grantingHelp(PrivacyAccess::inputMonitoring);
-        if (*c.help == 0)
+        if (*c.help == 0) {
             EXPECT_TRUE(help.isEmpty()) << help.toStdString();
-        else
+        } else {
             EXPECT_TRUE(help.contains(QLatin1String(c.help))) << help.toStdString();
+        }
         EXPECT_FALSE(help.contains(QStringLiteral("group"))) << "no group makes the keys heard";
         subject.request(PrivacyAccess::inputMonitoring);
         EXPECT_EQ(subject.isGranted(PrivacyAccess::inputMonitoring), c.heard);

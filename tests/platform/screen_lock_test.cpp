@@ -154,8 +154,9 @@ TEST_F(DBusScreenLockTest, TheScreenSaverLocksElseLogindElseTheReasonIsGiven)
         EXPECT_EQ(locker.lock(&reason), c.locked) << reason.toStdString();
         EXPECT_EQ(lockers_.calls().mid(before), c.calls);
         EXPECT_EQ(reason.isEmpty(), c.locked) << reason.toStdString();
-        if (!c.failing.isEmpty() && !c.locked)
+        if (!c.failing.isEmpty() && !c.locked) {
             EXPECT_TRUE(reason.contains(c.failing + " refused")) << reason.toStdString();
+        }
     }
 }
 
