@@ -1314,6 +1314,10 @@
         <translation>Ce Mac</translation>
     </message>
     <message>
+        <source>This Computer</source>
+        <translation>Cet ordinateur</translation>
+    </message>
+    <message>
         <source>iCloud Drive</source>
         <translation>iCloud Drive</translation>
     </message>
