@@ -644,8 +644,8 @@
         <translation>Récents</translation>
     </message>
     <message>
-        <source>Macintosh HD</source>
-        <translation>Macintosh HD</translation>
+        <source>Computer</source>
+        <translation>Ordinateur</translation>
     </message>
     <message>
         <source>macOS hasn't given this app access to this folder.</source>
@@ -1376,6 +1376,10 @@
     <message>
         <source>This Mac</source>
         <translation>Ce Mac</translation>
+    </message>
+    <message>
+        <source>This Computer</source>
+        <translation>Cet ordinateur</translation>
     </message>
     <message>
         <source>iCloud Drive</source>

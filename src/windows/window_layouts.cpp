@@ -64,8 +64,11 @@ void WindowLayouts::saveAll()
     QList<SavedWindow> windows = capture(std::nullopt);
     const qsizetype count = windows.size();
     store.setMain(newLayout(profile.name, profile.id, std::move(windows)), profile.id);
+    // One window in words of its own; the others in the language's plural forms.
     CaptureToast::shared().show(
-        tr("Window layout saved for “%1” (%2 windows)").arg(profile.name).arg(count));
+        (count == 1 ? tr("Window layout saved for “%1” (1 window)")
+                    : tr("Window layout saved for “%1” (%n windows)", nullptr, int(count)))
+            .arg(profile.name));
 }
 
 void WindowLayouts::saveFrontApp()
@@ -108,13 +111,17 @@ void WindowLayouts::restoreAll(bool quiet)
         return;
     }
     const int moved = restore(profile.main->windows, std::nullopt, movesToSavedDesktops());
-    CaptureToast::shared().show(tr("Window layout restored (%1 windows moved)").arg(moved));
+    CaptureToast::shared().show(moved == 1
+                                    ? tr("Window layout restored (1 window moved)")
+                                    : tr("Window layout restored (%n windows moved)", nullptr, moved));
 }
 
 void WindowLayouts::restoreNamed(const WindowLayout& layout)
 {
     const int moved = restore(layout.windows, std::nullopt, movesToSavedDesktops());
-    CaptureToast::shared().show(tr("“%1” restored (%2 windows moved)").arg(layout.name).arg(moved));
+    CaptureToast::shared().show((moved == 1 ? tr("“%1” restored (1 window moved)")
+                                            : tr("“%1” restored (%n windows moved)", nullptr, moved))
+                                    .arg(layout.name));
 }
 
 void WindowLayouts::restoreFrontApp()

@@ -2,7 +2,9 @@
 #include "explorer/ordinary_user.h"
 #include "explorer/pane_fixture.h"
 #include "explorer/panes/pane_state.h"
+#include "explorer/views/path_bar.h"
 #include "platform/sim/sim_folder_events.h"
+#include "platform/sim/sim_volumes.h"
 
 #include <QFile>
 
@@ -256,6 +258,35 @@ TEST_F(PaneTest, UpWalksOutOfAnArchive)
     EXPECT_FALSE(pane->isInArchive());
     EXPECT_EQ(pane->selection(), QSet<QString>({archive}));
     EXPECT_EQ(AppSettings::shared().lastFolder(), path(""));
+}
+
+// "/" is titled by the volume mounted there, by its label; a root without one, or none
+// listed, is the computer.
+TEST_F(PaneTest, TheRootIsTitledByItsVolumesNameElseComputer)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> label;
+        bool listed;
+        QString title;
+    };
+    const Case cases[] = {
+        {"labelled", QStringLiteral("Data"), true, QStringLiteral("Data")},
+        {"empty label", QString(), true, QStringLiteral("Computer")},
+        {"no label", std::nullopt, true, QStringLiteral("Computer")},
+        {"not listed", QStringLiteral("Data"), false, QStringLiteral("Computer")},
+    };
+    const auto root = std::make_unique<PaneState>("/");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop().volumes().unmount("/");
+        platform::MountedVolume facts;
+        facts.mountPoint = "/";
+        facts.name = c.label;
+        desktop().volumes().mount(facts, "root", !c.listed);
+        EXPECT_EQ(root->title(), c.title);
+        EXPECT_EQ(PathBar::displayName("/"), c.title);
+    }
 }
 
 TEST_F(PaneTest, NothingToGoToDoesNothing)

@@ -8,6 +8,7 @@
 #include "explorer/panes/recent_files.h"
 #include "platform/debouncer.h"
 #include "platform/platform.h"
+#include "platform/volumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,8 +143,19 @@ QString PaneState::title() const
     if (isRecents())
         return tr("Recents");
     if (currentURL_ == QLatin1String("/"))
-        return tr("Macintosh HD");
+        return rootTitle();
     return currentURL_.mid(currentURL_.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString PaneState::rootTitle()
+{
+    const QList<platform::MountedVolume> volumes =
+        platform::Platform::current().volumes().mountedVolumes();
+    for (const platform::MountedVolume& volume : volumes) {
+        if (volume.mountPoint == QLatin1String("/") && volume.name && !volume.name->isEmpty())
+            return *volume.name;
+    }
+    return tr("Computer");
 }
 
 // Selection -------------------------------------------------------------------------------

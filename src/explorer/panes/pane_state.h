@@ -59,8 +59,10 @@ public:
     bool isInArchive() const { return archiveLocation_.has_value(); }
     bool isRecents() const { return currentURL_ == recentsURL(); }
     bool canGoUp() const;
-    // "Recents", "Macintosh HD" for "/", else the folder's name.
+    // "Recents", rootTitle() for "/", else the folder's name.
     QString title() const;
+    // The name of the volume mounted at "/" (its label), else "Computer".
+    static QString rootTitle();
 
     const QList<FileItem>& displayedItems() const { return displayedItems_; }
     const QList<FileItem>& allItems() const { return allItems_; }

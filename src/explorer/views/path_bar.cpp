@@ -149,7 +149,7 @@ QStringList PathBar::crumbs(const QString& url, bool isRecents)
 QString PathBar::displayName(const QString& url)
 {
     if (url == QLatin1String("/"))
-        return QStringLiteral("Macintosh HD");
+        return PaneState::rootTitle();
     QHash<QString, QString>& names = nameCache();
     if (auto found = names.constFind(url); found != names.cend())
         return *found;

@@ -24,7 +24,8 @@ public:
     // The crumbs of a location: every folder from below the root down to it ("/" itself only
     // at the root); none in Recents.
     static QStringList crumbs(const QString& url, bool isRecents);
-    // A folder's name in the bar: "Macintosh HD" for "/", else its own name (remembered).
+    // A folder's name in the bar: the root volume's name for "/" (PaneState::rootTitle), else
+    // its own name (remembered).
     static QString displayName(const QString& url);
     // How many trailing crumbs fit in `width` (at least one; all while unmeasured).
     static int visibleCount(const QStringList& crumbs, qreal width, const QFontMetricsF& metrics);

@@ -5,6 +5,7 @@
 #include "platform/linux/absent_pointer.h"
 #include "platform/linux/absent_secure_input.h"
 #include "platform/linux/dbus_distributed_notifications.h"
+#include "platform/linux/dbus_screen_lock.h"
 #include "platform/linux/freedesktop_trash.h"
 #include "platform/linux/inotify_folder_events.h"
 #include "platform/linux/linux_extraction_writes.h"
@@ -81,6 +82,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         if (x11Stream->isAvailable())
             eventStream = std::move(x11Stream);
     }
+    const bool inputHeard = eventStream != nullptr;
     if (!eventStream)
         eventStream = std::make_shared<AbsentEventStream>(switchDesktop);
 
@@ -100,7 +102,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
                     shown->keepOutOfWindowLists(window);
             }),
         .privacy = std::make_shared<LinuxPrivacy>(
-            defaults, LinuxPrivacy::Environment::current(windows->isAvailable())),
+            defaults, LinuxPrivacy::Environment::current(windows->isAvailable(), inputHeard)),
         .keyboardLayouts = std::make_shared<XkbKeyboardLayouts>(
             QByteArray(), keyboard_tables::forLocale(QLocale::system().name())),
         .peerIdentity = std::make_shared<LinuxPeerIdentity>(),
@@ -133,6 +135,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .hidDevices = std::make_shared<LinuxHidDevices>(),
         // No secure keyboard entry here.
         .secureInput = std::make_shared<AbsentSecureInput>(),
+        .screenLock = std::make_shared<DBusScreenLock>(QDBusConnection::systemBus(), bus,
+                                                       DBusScreenLock::Session::current()),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -46,10 +46,10 @@ constexpr double multiClickSlop = 4;
 constexpr std::uint64_t modifierFlags =
     flag::shift | flag::control | flag::alternate | flag::command;
 
-struct Reply {
+struct ReplyFree {
     void operator()(void* reply) const { std::free(reply); }
 };
-template <typename T> using ReplyPtr = std::unique_ptr<T, Reply>;
+template <typename T> using ReplyPtr = std::unique_ptr<T, ReplyFree>;
 
 xcb_window_t rootOf(xcb_connection_t* connection, int screenNumber)
 {
@@ -106,18 +106,20 @@ std::uint16_t xModifiers(std::uint64_t flags)
     return mask;
 }
 
+// A chord as the keys are printed on a PC keyboard: "Ctrl+Alt+Shift+Win+L" (Command is the Win
+// key here).
 QByteArray describe(const KeyChord& chord)
 {
     QByteArray text;
     if (chord.modifiers & flag::control)
-        text += "Control+";
+        text += "Ctrl+";
     if (chord.modifiers & flag::alternate)
-        text += "Option+";
+        text += "Alt+";
     if (chord.modifiers & flag::shift)
         text += "Shift+";
     if (chord.modifiers & flag::command)
-        text += "Command+";
-    return text + "key " + QByteArray::number(chord.keyCode);
+        text += "Win+";
+    return text + x11_key_table::keyName(chord.keyCode);
 }
 
 } // namespace
