@@ -64,11 +64,11 @@ void WindowState::extract()
             paths.append(QString());
         performAsync(title,
                      FileOps::extract(location.archive, paths, location.inner, destination, wrap),
-                     [this, pane, destination](const QStringList& placed) {
+                     [this, pane](const QStringList& placed) {
                          recordExtraction(placed);
                          reloadAll();
                          if (placed.size() == 1)
-                             pane->navigate(destination, true, placed.first());
+                             pane->showItem(placed.first());
                      });
         return;
     }
@@ -81,7 +81,6 @@ void WindowState::extract()
     if (archives.isEmpty())
         return;
     const QString title = tr("Extracting %1 archive(s)").arg(archives.size());
-    setBusyMessage(title);
     const QUuid row = startRow(title);
     // One archive after another, each its own undo step; the first failure ends the run and
     // keeps what came before.
