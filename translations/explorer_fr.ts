@@ -283,8 +283,8 @@
         <translation>Ouvrir dans le Terminal</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Afficher dans le Finder</translation>
+        <source>Show in File Manager</source>
+        <translation>Afficher dans le gestionnaire de fichiers</translation>
     </message>
     <message>
         <source>Unpin from Quick Access</source>
@@ -648,8 +648,8 @@
         <translation>Ordinateur</translation>
     </message>
     <message>
-        <source>macOS hasn't given this app access to this folder.</source>
-        <translation>macOS n’a pas donné à cette app l’accès à ce dossier.</translation>
+        <source>This folder&apos;s permissions don&apos;t let you open it.</source>
+        <translation>Les autorisations de ce dossier ne vous permettent pas de l’ouvrir.</translation>
     </message>
 </context>
 <context>
@@ -939,8 +939,8 @@
         <translation>Copier en tant que chemin</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Afficher dans le Finder</translation>
+        <source>Show in File Manager</source>
+        <translation>Afficher dans le gestionnaire de fichiers</translation>
     </message>
     <message>
         <source>Properties</source>
@@ -1417,8 +1417,8 @@
         <translation>Copier le chemin</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Afficher dans le Finder</translation>
+        <source>Show in File Manager</source>
+        <translation>Afficher dans le gestionnaire de fichiers</translation>
     </message>
     <message>
         <source>Open in Terminal</source>
@@ -2157,6 +2157,14 @@
         <translation>%1 dossier(s) illisible(s) ignoré(s)</translation>
     </message>
     <message>
+        <source>Unreadable</source>
+        <translation>Illisible</translation>
+    </message>
+    <message>
+        <source>Unreadable: left alone</source>
+        <translation>Illisible : laissé tel quel</translation>
+    </message>
+    <message>
         <source>Sync (%1)…</source>
         <translation>Synchroniser (%1)…</translation>
     </message>
@@ -2424,8 +2432,8 @@
         <translation>Épingler ou détacher dans l’Accès rapide</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Afficher dans le Finder</translation>
+        <source>Show in File Manager</source>
+        <translation>Afficher dans le gestionnaire de fichiers</translation>
     </message>
     <message>
         <source>Open in Terminal</source>

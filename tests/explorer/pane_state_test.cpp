@@ -173,7 +173,7 @@ TEST_F(PaneTest, ARefusedFolderShowsTheAccessMessageAndNoRows)
     ASSERT_EQ(::chmod(QFile::encodeName(path("Locked")).constData(), 0), 0);
 
     const auto locked = openPane("Locked");
-    EXPECT_EQ(locked->errorMessage(), "macOS hasn't given this app access to this folder.");
+    EXPECT_EQ(locked->errorMessage(), "This folder's permissions don't let you open it.");
     EXPECT_TRUE(locked->displayedItems().isEmpty());
     EXPECT_FALSE(locked->isLoading());
 
@@ -183,7 +183,7 @@ TEST_F(PaneTest, ARefusedFolderShowsTheAccessMessageAndNoRows)
     waitForListing(*pane, [&] { pane->navigate(path("Locked")); });
     EXPECT_TRUE(pane->displayedItems().isEmpty());
     EXPECT_TRUE(pane->allItems().isEmpty());
-    EXPECT_EQ(pane->errorMessage(), "macOS hasn't given this app access to this folder.");
+    EXPECT_EQ(pane->errorMessage(), "This folder's permissions don't let you open it.");
     waitForListing(*pane, [&] { pane->goBack(); });
     EXPECT_EQ(names(*pane), QStringList({"seen.txt"}));
     EXPECT_FALSE(pane->errorMessage());
@@ -194,7 +194,7 @@ TEST_F(PaneTest, AVanishedFolderShowsTheSystemsSentence)
     const auto pane = openPane();
     waitForListing(*pane, [&] { pane->navigate(path("nowhere")); });
     ASSERT_TRUE(pane->errorMessage());
-    EXPECT_NE(*pane->errorMessage(), "macOS hasn't given this app access to this folder.");
+    EXPECT_NE(*pane->errorMessage(), "This folder's permissions don't let you open it.");
     EXPECT_FALSE(pane->errorMessage()->isEmpty());
 }
 
@@ -226,13 +226,28 @@ TEST_F(PaneTest, HistoryBackForwardAndUp)
     EXPECT_EQ(pane->currentURL(), path(""));
     EXPECT_EQ(pane->selection(), QSet<QString>({path("B")}));
 
-    // The location shown already is only listed again.
+    // The location shown already is only listed again: no history, and neither the selection
+    // (A is listed, and would be selected) nor the filter changes.
     const QStringList back = pane->backStack();
-    pane->setFilterText("B");
     waitForListing(*pane, [&] { pane->navigate(path("") + "/./", true, path("A")); });
+    EXPECT_EQ(names(*pane), QStringList({"A", "B"}));
+    EXPECT_EQ(pane->backStack(), back);
+    EXPECT_EQ(pane->selection(), QSet<QString>({path("B")}));
+    pane->setFilterText("B");
+    waitForListing(*pane, [&] { pane->navigate(path(""), true); });
     EXPECT_EQ(pane->backStack(), back);
     EXPECT_EQ(pane->filterText(), "B");
-    EXPECT_EQ(pane->selection(), QSet<QString>({path("B")}));
+    pane->setFilterText(QString());
+
+    // Showing an item there selects it, still without history; elsewhere it moves.
+    waitForListing(*pane, [&] { pane->showItem(path("A")); });
+    EXPECT_EQ(pane->backStack(), back);
+    EXPECT_EQ(pane->selection(), QSet<QString>({path("A")}));
+    makeFile("B/note.txt");
+    waitForListing(*pane, [&] { pane->showItem(path("B/note.txt")); });
+    EXPECT_EQ(pane->currentURL(), path("B"));
+    EXPECT_EQ(pane->backStack(), back + QStringList{path("")});
+    EXPECT_EQ(pane->selection(), QSet<QString>({path("B/note.txt")}));
 }
 
 TEST_F(PaneTest, UpWalksOutOfAnArchive)

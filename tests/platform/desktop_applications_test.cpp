@@ -4,13 +4,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -114,6 +118,87 @@ TEST_F(DesktopApplicationsTest, NamesInTheUsersLanguage)
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->name, "Visionneuse");
     EXPECT_FALSE(DesktopApplications(folders()).entry("nothing.desktop"));
+}
+
+// The desktop's files are read once while nothing changes; an entry added, moved or removed
+// and a list written are seen at the next question.
+TEST_F(DesktopApplicationsTest, ReadsOnceUntilAnApplicationsFolderOrAListChanges)
+{
+    // Every folder and file of the desktop modified at one moment long past, another each time.
+    qint64 moment = 1'000'000'000;
+    const auto age = [&] {
+        ++moment;
+        const struct timespec times[2] = {{moment, 0}, {moment, 0}};
+        QStringList paths{root()};
+        QDirIterator it(root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString& path : paths)
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    application("viewer.desktop", "Viewer", "text/plain;");
+    age();
+    DesktopApplications desktop(folders());
+    const auto found = [&] {
+        QStringList ids;
+        for (const auto& entry : desktop.applicationsFor("text/plain"))
+            ids << entry.id;
+        return ids;
+    };
+    EXPECT_EQ(found(), QStringList{"viewer.desktop"});
+    EXPECT_EQ(found(), QStringList{"viewer.desktop"});
+    EXPECT_TRUE(desktop.entry("viewer.desktop"));
+    EXPECT_EQ(desktop.readings(), 1U);
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QStringList ids;
+    } changes[] = {
+        {"an entry added",
+         [&] { application("editor.desktop", "Editor", "text/plain;"); },
+         {"editor.desktop", "viewer.desktop"}},
+        {"an entry in a subfolder",
+         [&] { application("kde-notes.desktop", "Notes", "text/plain;"); },
+         {"editor.desktop", "kde-notes.desktop", "viewer.desktop"}},
+        {"an entry removed",
+         [&] { ASSERT_TRUE(QFile::remove(root("usr/applications/editor.desktop"))); },
+         {"kde-notes.desktop", "viewer.desktop"}},
+        {"a user's list names a default",
+         [&] {
+             writeFile("config/mimeapps.list",
+                       "[Default Applications]\ntext/plain=viewer.desktop\n");
+         },
+         {"viewer.desktop", "kde-notes.desktop"}},
+        {"the list written again",
+         [&] {
+             writeFile("config/mimeapps.list",
+                       "[Default Applications]\ntext/plain=kde-notes.desktop\n");
+         },
+         {"kde-notes.desktop", "viewer.desktop"}},
+        {"an entry moved in from elsewhere",
+         [&] {
+             writeFile("spare.desktop", "[Desktop Entry]\nType=Application\nName=Spare\nExec=" +
+                                            program_.toUtf8() + " %f\nMimeType=text/plain;\n");
+             ASSERT_TRUE(
+                 QFile::rename(root("spare.desktop"), root("data/applications/spare.desktop")));
+         },
+         {"kde-notes.desktop", "spare.desktop", "viewer.desktop"}},
+    };
+    quint64 readings = desktop.readings();
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        // Just changed, a reading is used but not kept: the same tick may bring another change.
+        EXPECT_EQ(found(), c.ids);
+        EXPECT_EQ(desktop.readings(), readings + 1);
+        age();
+        EXPECT_EQ(found(), c.ids);
+        EXPECT_EQ(found(), c.ids);
+        EXPECT_EQ(desktop.readings(), readings + 2);
+        readings = desktop.readings();
+    }
 }
 
 TEST(DesktopApplications, ExecLinesSplitAsQuoted)

@@ -579,8 +579,7 @@ void PaneState::navigate(const QString& url, bool recordHistory,
 {
     const QString target = standardized(url);
     if (target == currentURL_) {
-        if (select)
-            setPendingSelection(select);
+        // Going where the pane is changes nothing (not the selection); it lists again.
         reload();
         return;
     }
@@ -612,6 +611,18 @@ void PaneState::navigate(const QString& url, bool recordHistory,
     if (!isRecents() && !isInArchive())
         AppSettings::shared().setLastFolder(currentURL_);
     startMonitoring();
+    reload();
+}
+
+void PaneState::showItem(const QString& url)
+{
+    const QString item = standardized(url);
+    const QString folder = parentOf(item);
+    if (folder != currentURL_) {
+        navigate(folder, true, item);
+        return;
+    }
+    setPendingSelection(item);
     reload();
 }
 
@@ -796,7 +807,7 @@ FileResult<QList<FileItem>> PaneState::contents(const QString& url, bool showHid
 QString PaneState::listingMessage(const FileOpError& error)
 {
     if (error.code == EACCES || error.code == EPERM)
-        return tr("macOS hasn't given this app access to this folder.");
+        return tr("This folder's permissions don't let you open it.");
     return error.localizedDescription();
 }
 

@@ -120,9 +120,12 @@ public:
     const QHash<QString, CloudStatus>& syncStatuses() const { return syncStatuses_; }
 
     // Moves to a location; `select` is selected once the location is listed. The location
-    // shown already is only listed again.
+    // shown already is only listed again: nothing else changes, `select` included.
     void navigate(const QString& url, bool recordHistory = true,
                   const std::optional<QString>& select = std::nullopt);
+    // Shows the item at `url` selected once listed: a move to its folder (recorded in the
+    // history), or when that folder is shown already, its listing again.
+    void showItem(const QString& url);
     void goBack();
     void goForward();
     void goUp();

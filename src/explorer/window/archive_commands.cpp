@@ -62,11 +62,10 @@ void WindowState::extract()
         const bool wrap = paths.isEmpty() && location.inner.isEmpty();
         if (paths.isEmpty())
             paths.append(QString());
-        setBusyMessage(title);
         const QUuid row = startRow(title);
         // The row tells what the extraction left out, if anything.
         whenDone(FileOps::extract(location.archive, paths, location.inner, destination, wrap),
-                 [this, pane, destination, row](const FileResult<ExtractedItems>& extracted) {
+                 [this, pane, row](const FileResult<ExtractedItems>& extracted) {
                      if (!extracted) {
                          endRow(row, extracted.error());
                          return;
@@ -75,7 +74,7 @@ void WindowState::extract()
                      recordExtraction(placed);
                      reloadAll();
                      if (placed.size() == 1)
-                         pane->navigate(destination, true, placed.first());
+                         pane->showItem(placed.first());
                      endRow(row, std::nullopt, extracted.value().notice);
                  });
         return;
@@ -89,7 +88,6 @@ void WindowState::extract()
     if (archives.isEmpty())
         return;
     const QString title = tr("Extracting %1 archive(s)").arg(archives.size());
-    setBusyMessage(title);
     const QUuid row = startRow(title);
     // One archive after another, each its own undo step; the first failure ends the run and
     // keeps what came before.

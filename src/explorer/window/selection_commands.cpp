@@ -65,7 +65,7 @@ QUuid WindowState::startRow(const QString& title)
     entry.date = QDateTime::currentDateTime();
     const QUuid id = entry.id;
     insertTransfer(std::move(entry));
-    return id;
+    return startBusy(title, id);
 }
 
 void WindowState::endRow(const QUuid& id, const std::optional<FileOpError>& error,
@@ -77,7 +77,7 @@ void WindowState::endRow(const QUuid& id, const std::optional<FileOpError>& erro
     } else {
         setTransferStatus(id, {TransferEntry::Status::done, notice});
     }
-    setBusyMessage(std::nullopt);
+    endBusy(id);
 }
 
 void WindowState::selectWhenListed(PaneState& pane, const QString& url)
@@ -246,7 +246,6 @@ void WindowState::deletePermanently(const URLList& request)
     if (urls.isEmpty())
         return;
     const QString title = tr("Deleting %1 item(s)").arg(urls.size());
-    setBusyMessage(title);
     const QUuid row = startRow(title);
     whenDone(QtConcurrent::run([urls] { return FileOps::deletePermanently(urls); }),
              [this, row, fromBasket](const FileResult<void>& result) {

@@ -12,6 +12,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <mutex>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace platform {
 
@@ -147,7 +150,91 @@ QStringList splitEnvironmentList(const QString& value, const QStringList& fallba
 
 } // namespace
 
-DesktopApplications::DesktopApplications(Folders folders) : folders_(std::move(folders)) {}
+// One reading of what the desktop has installed.
+struct DesktopApplications::Installed {
+    QByteArray stamp;
+    QHash<QString, std::optional<Entry>> entries; // every entry file by id; none when unusable
+    QStringList ids;                              // the ids, sorted
+    QList<KeyFile> lists;                         // the lists that exist, most important first
+};
+
+struct DesktopApplications::Memory {
+    std::mutex mutex;
+    std::shared_ptr<const Installed> installed;
+    quint64 readings = 0;
+};
+
+DesktopApplications::DesktopApplications(Folders folders)
+    : folders_(std::move(folders)), memory_(std::make_unique<Memory>())
+{}
+
+DesktopApplications::~DesktopApplications() = default;
+DesktopApplications::DesktopApplications(DesktopApplications&&) noexcept = default;
+DesktopApplications& DesktopApplications::operator=(DesktopApplications&&) noexcept = default;
+
+quint64 DesktopApplications::readings() const
+{
+    const std::lock_guard lock(memory_->mutex);
+    return memory_->readings;
+}
+
+QByteArray DesktopApplications::stamp(bool* recent) const
+{
+    // Times within this much of now may yet change without changing (a file system's tick).
+    constexpr qint64 settled = 2'000'000'000;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 nowNs = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    *recent = false;
+    QByteArray stamp;
+    const auto add = [&](const QString& path) {
+        stamp += QFile::encodeName(path);
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+            stamp += "\n-\n";
+            return;
+        }
+        const qint64 modified = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+        if (nowNs - modified < settled)
+            *recent = true;
+        stamp += '\n' + QByteArray::number(modified) + '\n' +
+                 QByteArray::number(qint64(info.st_size)) + '\n';
+    };
+    for (const QString& data : folders_.data) {
+        const QString root = data + QStringLiteral("/applications");
+        add(root);
+        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            add(it.next());
+    }
+    for (const QString& list : listFiles())
+        add(list);
+    return stamp;
+}
+
+std::shared_ptr<const DesktopApplications::Installed> DesktopApplications::installed() const
+{
+    bool recent = false;
+    const QByteArray now = stamp(&recent);
+    const std::lock_guard lock(memory_->mutex);
+    if (memory_->installed && memory_->installed->stamp == now)
+        return memory_->installed;
+    auto reading = std::make_shared<Installed>();
+    reading->stamp = now;
+    const QHash<QString, QString> files = entryFiles();
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
+        reading->entries.insert(file.key(), read(file.key(), file.value()));
+    reading->ids = files.keys();
+    reading->ids.sort();
+    for (const QString& list : listFiles()) {
+        if (QFileInfo::exists(list))
+            reading->lists << readKeyFile(list);
+    }
+    ++memory_->readings;
+    // A reading that may have missed a change is used once and not kept.
+    memory_->installed = recent ? nullptr : reading;
+    return reading;
+}
 
 DesktopApplications::Folders DesktopApplications::environmentFolders()
 {
@@ -225,9 +312,8 @@ std::optional<DesktopApplications::Entry> DesktopApplications::read(const QStrin
 
 std::optional<DesktopApplications::Entry> DesktopApplications::entry(const QString& id) const
 {
-    const QHash<QString, QString> files = entryFiles();
-    const auto found = files.find(id);
-    return found == files.end() ? std::nullopt : read(id, *found);
+    const std::shared_ptr<const Installed> desktop = installed();
+    return desktop->entries.value(id);
 }
 
 QStringList DesktopApplications::listFiles() const
@@ -249,24 +335,13 @@ QList<DesktopApplications::Entry>
 DesktopApplications::applicationsFor(const QString& mimeType) const
 {
     static const QMimeDatabase database;
-    const QHash<QString, QString> files = entryFiles();
-    QHash<QString, std::optional<Entry>> readEntries;
-    const auto entryOf = [&](const QString& id) -> std::optional<Entry> {
-        auto found = readEntries.find(id);
-        if (found == readEntries.end()) {
-            const auto file = files.find(id);
-            found = readEntries.insert(id, file == files.end() ? std::nullopt : read(id, *file));
-        }
-        return *found;
+    const std::shared_ptr<const Installed> desktop = installed();
+    const auto entryOf = [&desktop](const QString& id) -> std::optional<Entry> {
+        return desktop->entries.value(id);
     };
-    QList<KeyFile> lists;
-    for (const QString& list : listFiles()) {
-        if (QFileInfo::exists(list))
-            lists << readKeyFile(list);
-    }
+    const QList<KeyFile>& lists = desktop->lists;
     // The entries that name a type, in a stable order.
-    QStringList ids = files.keys();
-    ids.sort();
+    const QStringList& ids = desktop->ids;
 
     QList<Entry> result;
     QSet<QString> taken;

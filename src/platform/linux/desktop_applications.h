@@ -4,14 +4,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace platform {
 
 // The applications the desktop has installed (its desktop entries) and which of them open which
 // types of file (the entries' own types and the users' and the system's mimeapps.list), as the
-// freedesktop conventions lay them out. Read afresh on every question; reads files only, and
-// runs nothing. Any thread.
+// freedesktop conventions lay them out. The files are read once and kept while the applications
+// folders (and their subfolders) and the lists are unchanged: a question first compares their
+// modification times and sizes with those of the last reading (entries are added, removed and
+// replaced in their folders), and a reading that saw one of them modified in the last 2 s is
+// not kept (a second change within the same tick of the clock would not show).
+// Reads files only, and runs nothing. Any thread.
 class DesktopApplications final {
 public:
     // Where the desktop keeps its files, most important first.
@@ -36,6 +41,9 @@ public:
     };
 
     explicit DesktopApplications(Folders folders);
+    ~DesktopApplications();
+    DesktopApplications(DesktopApplications&&) noexcept;
+    DesktopApplications& operator=(DesktopApplications&&) noexcept;
     // The folders the environment names, with the conventions' defaults.
     static Folders environmentFolders();
 
@@ -60,12 +68,23 @@ public:
     // desktop's terminal. None when the command cannot be made.
     static std::optional<QStringList> commandLine(const Entry& entry, const QString& file);
 
+    // How many times the desktop's files were read so far.
+    quint64 readings() const;
+
 private:
+    struct Installed;
+    struct Memory;
+
     QHash<QString, QString> entryFiles() const;
     std::optional<Entry> read(const QString& id, const QString& file) const;
     QStringList listFiles() const;
+    // The times of the applications folders and the lists, and whether one of them is recent.
+    QByteArray stamp(bool* recent) const;
+    // What the desktop has installed: kept, or read again when it changed.
+    std::shared_ptr<const Installed> installed() const;
 
     Folders folders_;
+    std::unique_ptr<Memory> memory_;
 };
 
 } // namespace platform
