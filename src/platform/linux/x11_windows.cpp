@@ -9,8 +9,10 @@
 #include <QSocketNotifier>
 #include <QtDebug>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <utility>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
@@ -50,6 +52,8 @@ public:
     std::optional<qint64> pidOf(xcb_window_t window) const;
     QString titleOf(xcb_window_t window) const;
     QString classOf(xcb_window_t window) const;
+    // The WM_CLASS instance and class names.
+    std::pair<QString, QString> classesOf(xcb_window_t window) const;
     std::optional<QRectF> frameOf(xcb_window_t window) const;
     Extents extentsOf(xcb_window_t window) const;
     QList<xcb_atom_t> statesOf(xcb_window_t window) const;
@@ -69,6 +73,20 @@ public:
         return !desktop || *desktop == sticky || *desktop == currentDesktop();
     }
     QList<xcb_window_t> windowsOf(qint64 pid) const; // front to back
+
+    // What the window server's list tells of a window, read for many windows at once: every
+    // request goes out before the first reply is awaited, so a list costs a few round trips
+    // to the server instead of eight per window.
+    struct Listing {
+        xcb_window_t window = 0;
+        std::optional<qint64> pid;
+        QString className;
+        QString title;
+        std::optional<QRectF> frame;
+        bool hidden = false;
+        std::optional<quint32> desktop;
+    };
+    QList<Listing> listings(const QList<xcb_window_t>& windows) const;
 
     // Driving.
     void activateWindow(xcb_window_t window);
@@ -95,6 +113,12 @@ public:
     };
     std::atomic<bool> pumpPending_{false};
     void watch(xcb_window_t window);
+    // What the server sent since the last look: events read from the socket wherever they
+    // are, kept here for the main thread. Anything at all makes the cached client list and
+    // what it holds read again.
+    void takeEvents();
+    // Forgets a window's cached program (gone, or its _NET_WM_PID changed).
+    void forget(xcb_window_t window);
 
     xcb_connection_t* connection_ = nullptr;
     xcb_ewmh_connection_t ewmh_{};
@@ -104,6 +128,14 @@ public:
     xcb_atom_t wmChangeState_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<Server> server_;
+
+    // Reading the same things again and again is what makes lists slow: the client list is
+    // kept until the server sends anything, and each client's program until it goes or its
+    // _NET_WM_PID changes.
+    mutable std::mutex cacheMutex_; // guards what follows
+    mutable std::optional<QList<xcb_window_t>> clients_;
+    mutable QHash<xcb_window_t, qint64> pids_;
+    mutable QList<xcb_generic_event_t*> taken_;
 
     mutable std::mutex mutex_; // guards what follows
     QList<QPointer<AXNotificationObserver>> observers_;
@@ -131,27 +163,27 @@ public:
         QList<QVariantMap> list;
         if (!impl_.available())
             return list;
-        const QList<xcb_window_t> order = impl_.stacking();
-        for (auto it = order.crbegin(); it != order.crend(); ++it) {
-            const xcb_window_t window = *it;
-            const bool shown = !impl_.hasState(window, impl_.ewmh_._NET_WM_STATE_HIDDEN) &&
-                               impl_.onCurrentDesktop(window);
+        QList<xcb_window_t> order = impl_.stacking();
+        std::reverse(order.begin(), order.end());
+        const quint32 current = impl_.currentDesktop();
+        for (const Impl::Listing& listing : impl_.listings(order)) {
+            const bool shown = !listing.hidden && (!listing.desktop || *listing.desktop == sticky ||
+                                                   *listing.desktop == current);
             if (onScreenOnly && !shown)
                 continue;
-            const std::optional<QRectF> frame = impl_.frameOf(window);
-            if (!frame)
+            if (!listing.frame)
                 continue;
             QVariantMap entry{
-                {QStringLiteral("kCGWindowNumber"), qint64(window)},
-                {QStringLiteral("kCGWindowOwnerName"), impl_.classOf(window)},
-                {QStringLiteral("kCGWindowName"), impl_.titleOf(window)},
+                {QStringLiteral("kCGWindowNumber"), qint64(listing.window)},
+                {QStringLiteral("kCGWindowOwnerName"), listing.className},
+                {QStringLiteral("kCGWindowName"), listing.title},
                 {QStringLiteral("kCGWindowLayer"), qint64(0)},
                 {QStringLiteral("kCGWindowAlpha"), 1.0},
                 {QStringLiteral("kCGWindowIsOnscreen"), shown},
-                {QStringLiteral("kCGWindowBounds"), boundsDictionary(*frame)},
+                {QStringLiteral("kCGWindowBounds"), boundsDictionary(*listing.frame)},
             };
-            if (const std::optional<qint64> pid = impl_.pidOf(window))
-                entry.insert(QStringLiteral("kCGWindowOwnerPID"), *pid);
+            if (listing.pid)
+                entry.insert(QStringLiteral("kCGWindowOwnerPID"), *listing.pid);
             list.append(entry);
         }
         return list;
@@ -293,6 +325,8 @@ X11Windows::Impl::Impl(const QByteArray& display) : server_(std::make_unique<Ser
 X11Windows::Impl::~Impl()
 {
     notifier_.reset();
+    for (xcb_generic_event_t* event : std::as_const(taken_))
+        std::free(event);
     if (ewmh_.connection)
         xcb_ewmh_connection_wipe(&ewmh_);
     if (connection_)
@@ -305,11 +339,39 @@ void X11Windows::Impl::watch(xcb_window_t window)
     xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
 }
 
+void X11Windows::Impl::takeEvents()
+{
+    bool any = false;
+    {
+        std::lock_guard guard(cacheMutex_);
+        while (auto* event = xcb_poll_for_event(connection_)) {
+            taken_.append(event);
+            any = true;
+        }
+        if (any)
+            clients_.reset();
+    }
+    if (any)
+        pumpSoon();
+}
+
+void X11Windows::Impl::forget(xcb_window_t window)
+{
+    std::lock_guard guard(cacheMutex_);
+    pids_.remove(window);
+}
+
 QList<xcb_window_t> X11Windows::Impl::stacking() const
 {
     QList<xcb_window_t> list;
     if (!ewmhReady_)
         return list;
+    const_cast<Impl*>(this)->takeEvents();
+    {
+        std::lock_guard guard(cacheMutex_);
+        if (clients_)
+            return *clients_;
+    }
     xcb_ewmh_get_windows_reply_t reply;
     if (xcb_ewmh_get_client_list_stacking_reply(
             const_cast<xcb_ewmh_connection_t*>(&ewmh_),
@@ -318,18 +380,122 @@ QList<xcb_window_t> X11Windows::Impl::stacking() const
         for (uint32_t i = 0; i < reply.windows_len; ++i)
             list.append(reply.windows[i]);
         xcb_ewmh_get_windows_reply_wipe(&reply);
+    } else {
+        return list; // not kept: asked again next time
     }
+    // Kept only when nothing came from the server while it was read.
+    const_cast<Impl*>(this)->takeEvents();
+    std::lock_guard guard(cacheMutex_);
+    if (taken_.isEmpty())
+        clients_ = list;
     return list;
+}
+
+QList<X11Windows::Impl::Listing>
+X11Windows::Impl::listings(const QList<xcb_window_t>& windows) const
+{
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    struct Cookies {
+        xcb_get_property_cookie_t pid, className, title, oldTitle, state, desktop, extents;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t place;
+        bool pidKnown = false;
+    };
+    QList<Listing> listed(windows.size());
+    QList<Cookies> cookies(windows.size());
+    {
+        std::lock_guard guard(cacheMutex_);
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            listed[i].window = windows[i];
+            const auto known = pids_.constFind(windows[i]);
+            if (known != pids_.cend()) {
+                listed[i].pid = *known;
+                cookies[i].pidKnown = true;
+            }
+        }
+    }
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const xcb_window_t window = windows[i];
+        Cookies& c = cookies[i];
+        if (!c.pidKnown)
+            c.pid = xcb_ewmh_get_wm_pid(ewmh, window);
+        c.className = xcb_icccm_get_wm_class(connection_, window);
+        c.title = xcb_ewmh_get_wm_name(ewmh, window);
+        c.oldTitle = xcb_icccm_get_wm_name(connection_, window);
+        c.state = xcb_ewmh_get_wm_state(ewmh, window);
+        c.desktop = xcb_ewmh_get_wm_desktop(ewmh, window);
+        c.extents = xcb_ewmh_get_frame_extents(ewmh, window);
+        c.geometry = xcb_get_geometry(connection_, window);
+        c.place = xcb_translate_coordinates(connection_, window, root_, 0, 0);
+    }
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        Listing& listing = listed[i];
+        Cookies& c = cookies[i];
+        if (!c.pidKnown) {
+            uint32_t pid = 0;
+            if (xcb_ewmh_get_wm_pid_reply(ewmh, c.pid, &pid, nullptr) && pid != 0)
+                listing.pid = qint64(pid);
+        }
+        xcb_icccm_get_wm_class_reply_t classes;
+        if (xcb_icccm_get_wm_class_reply(connection_, c.className, &classes, nullptr)) {
+            listing.className = QString::fromLocal8Bit(classes.class_name);
+            xcb_icccm_get_wm_class_reply_wipe(&classes);
+        }
+        xcb_ewmh_get_utf8_strings_reply_t name;
+        xcb_icccm_get_text_property_reply_t text;
+        if (xcb_ewmh_get_wm_name_reply(ewmh, c.title, &name, nullptr)) {
+            listing.title = QString::fromUtf8(name.strings, int(name.strings_len));
+            xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+            xcb_discard_reply(connection_, c.oldTitle.sequence);
+        } else if (xcb_icccm_get_wm_name_reply(connection_, c.oldTitle, &text, nullptr)) {
+            listing.title = QString::fromLocal8Bit(text.name, int(text.name_len));
+            xcb_icccm_get_text_property_reply_wipe(&text);
+        }
+        xcb_ewmh_get_atoms_reply_t states;
+        if (xcb_ewmh_get_wm_state_reply(ewmh, c.state, &states, nullptr)) {
+            for (uint32_t s = 0; s < states.atoms_len; ++s)
+                listing.hidden = listing.hidden || states.atoms[s] == ewmh_._NET_WM_STATE_HIDDEN;
+            xcb_ewmh_get_atoms_reply_wipe(&states);
+        }
+        uint32_t desktop = 0;
+        if (xcb_ewmh_get_wm_desktop_reply(ewmh, c.desktop, &desktop, nullptr))
+            listing.desktop = desktop;
+        xcb_ewmh_get_extents_reply_t extents{};
+        const bool hasExtents =
+            xcb_ewmh_get_frame_extents_reply(ewmh, c.extents, &extents, nullptr);
+        auto geometry = Reply::own(xcb_get_geometry_reply(connection_, c.geometry, nullptr));
+        auto place = Reply::own(xcb_translate_coordinates_reply(connection_, c.place, nullptr));
+        if (geometry && place) {
+            const Extents e = hasExtents ? Extents{int(extents.left), int(extents.right),
+                                                   int(extents.top), int(extents.bottom)}
+                                         : Extents{};
+            listing.frame =
+                QRectF(place->dst_x - e.left, place->dst_y - e.top,
+                       geometry->width + e.left + e.right, geometry->height + e.top + e.bottom);
+        }
+    }
+    return listed;
 }
 
 std::optional<qint64> X11Windows::Impl::pidOf(xcb_window_t window) const
 {
+    if (window == 0)
+        return std::nullopt;
+    {
+        std::lock_guard guard(cacheMutex_);
+        const auto known = pids_.constFind(window);
+        if (known != pids_.cend())
+            return *known;
+    }
     uint32_t pid = 0;
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
-    if (window == 0 ||
-        !xcb_ewmh_get_wm_pid_reply(ewmh, xcb_ewmh_get_wm_pid(ewmh, window), &pid, nullptr) ||
+    if (!xcb_ewmh_get_wm_pid_reply(ewmh, xcb_ewmh_get_wm_pid(ewmh, window), &pid, nullptr) ||
         pid == 0)
         return std::nullopt;
+    // Only a client's is kept: it is forgotten when the client goes.
+    std::lock_guard guard(cacheMutex_);
+    if (clients_ && clients_->contains(window))
+        pids_.insert(window, qint64(pid));
     return qint64(pid);
 }
 
@@ -354,13 +520,19 @@ QString X11Windows::Impl::titleOf(xcb_window_t window) const
 
 QString X11Windows::Impl::classOf(xcb_window_t window) const
 {
+    return classesOf(window).second;
+}
+
+std::pair<QString, QString> X11Windows::Impl::classesOf(xcb_window_t window) const
+{
     xcb_icccm_get_wm_class_reply_t reply;
     if (!xcb_icccm_get_wm_class_reply(connection_, xcb_icccm_get_wm_class(connection_, window),
                                       &reply, nullptr))
         return {};
-    const QString name = QString::fromLocal8Bit(reply.class_name);
+    std::pair<QString, QString> names{QString::fromLocal8Bit(reply.instance_name),
+                                      QString::fromLocal8Bit(reply.class_name)};
     xcb_icccm_get_wm_class_reply_wipe(&reply);
-    return name;
+    return names;
 }
 
 Extents X11Windows::Impl::extentsOf(xcb_window_t window) const
@@ -407,20 +579,23 @@ QString X11Windows::Impl::subroleOf(xcb_window_t window) const
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
     xcb_ewmh_get_atoms_reply_t reply;
     QList<xcb_atom_t> types;
-    if (xcb_ewmh_get_wm_window_type_reply(ewmh, xcb_ewmh_get_wm_window_type(ewmh, window), &reply,
-                                          nullptr)) {
+    // Both asked at once: one wait for the two.
+    const xcb_get_property_cookie_t typeCookie = xcb_ewmh_get_wm_window_type(ewmh, window);
+    const xcb_get_property_cookie_t ownerCookie =
+        xcb_icccm_get_wm_transient_for(connection_, window);
+    if (xcb_ewmh_get_wm_window_type_reply(ewmh, typeCookie, &reply, nullptr)) {
         for (uint32_t i = 0; i < reply.atoms_len; ++i)
             types.append(reply.atoms[i]);
         xcb_ewmh_get_atoms_reply_wipe(&reply);
     }
     if (types.isEmpty()) {
         xcb_window_t owner = 0;
-        const bool transient = xcb_icccm_get_wm_transient_for_reply(
-                                   connection_, xcb_icccm_get_wm_transient_for(connection_, window),
-                                   &owner, nullptr) &&
-                               owner != 0;
+        const bool transient =
+            xcb_icccm_get_wm_transient_for_reply(connection_, ownerCookie, &owner, nullptr) &&
+            owner != 0;
         return transient ? QStringLiteral("AXDialog") : QStringLiteral("AXStandardWindow");
     }
+    xcb_discard_reply(connection_, ownerCookie.sequence);
     const xcb_atom_t type = types.first();
     if (type == ewmh_._NET_WM_WINDOW_TYPE_NORMAL)
         return QStringLiteral("AXStandardWindow");
@@ -608,7 +783,16 @@ void X11Windows::Impl::readEvents()
     bool listChanged = false;
     bool workAreaChanged = false;
     QList<std::tuple<qint64, quint64, QString>> notes;
-    while (auto* raw = xcb_poll_for_event(connection_)) {
+    QList<xcb_generic_event_t*> events;
+    {
+        std::lock_guard guard(cacheMutex_);
+        while (auto* raw = xcb_poll_for_event(connection_))
+            taken_.append(raw);
+        events = std::exchange(taken_, {});
+        if (!events.isEmpty())
+            clients_.reset();
+    }
+    for (xcb_generic_event_t* raw : std::as_const(events)) {
         auto event = Reply::own(raw);
         const uint8_t type = event->response_type & 0x7F;
         if (type == XCB_PROPERTY_NOTIFY) {
@@ -620,6 +804,8 @@ void X11Windows::Impl::readEvents()
                     workAreaChanged = true;
                 continue;
             }
+            if (property->atom == ewmh_._NET_WM_PID)
+                forget(property->window);
             const std::optional<qint64> pid = pidOf(property->window);
             if (!pid)
                 continue;
@@ -671,6 +857,7 @@ void X11Windows::Impl::readEvents()
             if (!now.contains(window)) {
                 gone.append(window);
                 windowPids_.remove(window);
+                forget(window);
             }
         }
         known_ = now;
@@ -992,6 +1179,18 @@ std::optional<QString> X11Windows::applicationClass(qint64 pid) const
     if (windows.isEmpty())
         return std::nullopt;
     return impl_->classOf(windows.first());
+}
+
+std::optional<X11Windows::WindowClass> X11Windows::windowClass(qint64 pid) const
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return std::nullopt;
+    const QList<xcb_window_t> windows = impl_->windowsOf(pid);
+    if (windows.isEmpty())
+        return std::nullopt;
+    const auto [instance, className] = impl_->classesOf(windows.first());
+    return WindowClass{instance, className};
 }
 
 bool X11Windows::stepDesktop(int step)
