@@ -388,6 +388,9 @@ QList<xcb_window_t> X11Windows::Impl::stacking() const
     std::lock_guard guard(cacheMutex_);
     if (taken_.isEmpty())
         clients_ = list;
+    // A window that is no longer a client forgets its program (its number may come again).
+    for (auto known = pids_.begin(); known != pids_.end();)
+        known = list.contains(known.key()) ? std::next(known) : pids_.erase(known);
     return list;
 }
 
