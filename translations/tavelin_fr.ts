@@ -999,6 +999,10 @@
         <translation>Fenêtres de %1 enregistrées</translation>
     </message>
     <message>
+        <source>No windows to save</source>
+        <translation>Aucune fenêtre à enregistrer</translation>
+    </message>
+    <message>
         <source>No saved window layout for “%1” yet</source>
         <translation>Aucune disposition des fenêtres enregistrée pour « %1 » pour l’instant</translation>
     </message>

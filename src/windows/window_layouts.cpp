@@ -63,6 +63,11 @@ void WindowLayouts::saveAll()
     const LayoutProfile profile = store.currentProfile();
     QList<SavedWindow> windows = capture(std::nullopt);
     const qsizetype count = windows.size();
+    // Nothing to keep: the layout saved before, if any, stays.
+    if (count == 0) {
+        CaptureToast::shared().show(tr("No windows to save"));
+        return;
+    }
     store.setMain(newLayout(profile.name, profile.id, std::move(windows)), profile.id);
     // One window in words of its own; the others in the language's plural forms.
     CaptureToast::shared().show(
@@ -77,11 +82,16 @@ void WindowLayouts::saveFrontApp()
     if (!front)
         return;
     const QString app = *front->bundleIdentifier;
+    QList<SavedWindow> windows = capture(app);
+    if (windows.isEmpty()) {
+        CaptureToast::shared().show(tr("No windows to save"));
+        return;
+    }
     LayoutStore& store = LayoutStore::shared();
     const LayoutProfile profile = store.currentProfile();
     WindowLayout layout = profile.main.value_or(newLayout(profile.name, profile.id, {}));
     layout.windows.removeIf([&](const SavedWindow& window) { return window.bundleID == app; });
-    layout.windows.append(capture(app));
+    layout.windows.append(std::move(windows));
     layout.date = layoutsNow();
     store.setMain(layout, profile.id);
     const QString name = front->name.isEmpty() ? app : front->name;
@@ -90,10 +100,15 @@ void WindowLayouts::saveFrontApp()
 
 void WindowLayouts::saveNamed(const QString& name)
 {
+    QList<SavedWindow> windows = capture(std::nullopt);
+    if (windows.isEmpty()) {
+        CaptureToast::shared().show(tr("No windows to save"));
+        return;
+    }
     const ScreenSetup setup = ScreenSetup::current();
     LayoutStore& store = LayoutStore::shared();
     QList<WindowLayout> layouts = store.layouts();
-    layouts.prepend(newLayout(name, setup.id, capture(std::nullopt)));
+    layouts.prepend(newLayout(name, setup.id, std::move(windows)));
     store.setLayouts(std::move(layouts));
 }
 

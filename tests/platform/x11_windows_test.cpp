@@ -233,6 +233,43 @@ TEST_F(X11WindowsTest, ListsWindowsFrontToBackWithTheirOwnersAndDecoratedFrames)
     EXPECT_EQ(read<QString>(first, "AXSubrole"), QStringLiteral("AXStandardWindow"));
 }
 
+// What is kept of the windows follows them: a window that changes hands is listed under its new
+// program (and in its windows), and a new window shows in the lists, its class with it.
+TEST_F(X11WindowsTest, WhatIsKeptOfTheWindowsFollowsTheirChanges)
+{
+    const qint64 own = QCoreApplication::applicationPid();
+    const xcb_window_t window = open("Handed over", {300, 200});
+    const auto ownerOf = [&](xcb_window_t of) {
+        for (const QVariantMap& entry : windows_->windowServer().copyWindowInfo(false)) {
+            if (entry.value(QStringLiteral("kCGWindowNumber")).toLongLong() == qint64(of))
+                return entry.value(QStringLiteral("kCGWindowOwnerPID")).toLongLong();
+        }
+        return qint64(0);
+    };
+    const auto windowsOf = [&](qint64 pid) {
+        const auto all = windows_->copyAttributeValue(
+            platform::Accessibility::createApplication(pid), QStringLiteral("AXWindows"));
+        return all.ok() ? all.value.value<QList<AXElement>>().size() : qsizetype(0);
+    };
+    ASSERT_TRUE(waitFor([&] { return ownerOf(window) == own; }));
+    EXPECT_TRUE(windows_->pids().contains(own));
+
+    const qint64 other = own + 100000;
+    xcb_ewmh_set_wm_pid(&ewmh_, window, uint32_t(other));
+    xcb_flush(connection_);
+    EXPECT_TRUE(waitFor([&] { return ownerOf(window) == other; }));
+    EXPECT_TRUE(waitFor([&] { return windowsOf(other) == 1 && windowsOf(own) == 0; }));
+    EXPECT_TRUE(windows_->pids().contains(other));
+
+    const xcb_window_t second = open("Second", {200, 100});
+    EXPECT_TRUE(waitFor([&] { return windowsOf(own) == 1; }));
+    const std::optional<X11Windows::WindowClass> classes = windows_->windowClass(own);
+    ASSERT_TRUE(classes);
+    EXPECT_EQ(classes->instance, "testwin");
+    EXPECT_EQ(classes->className, "TestWindows");
+    EXPECT_EQ(ownerOf(second), own);
+}
+
 TEST_F(X11WindowsTest, MovesAndResizesTheDecoratedFrame)
 {
     const xcb_window_t window = open("Moved", {300, 200});

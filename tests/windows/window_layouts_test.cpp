@@ -21,7 +21,9 @@
 #include <QDir>
 #include <QTranslator>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 using platform::SimWindow;
@@ -624,6 +626,37 @@ TEST_F(WindowLayoutsTest, RestoreFrontAppMovesOnlyTheFrontProgramQuietly)
     EXPECT_EQ(frameOf(news), savedFrame(2));
     EXPECT_EQ(frameOf(notes), liveStart);
     EXPECT_FALSE(toast());
+}
+
+// A save that finds no window says so and keeps what was saved: the whole layout, the front
+// program's part of it (its only window is minimised) and a named layout alike.
+TEST_F(WindowLayoutsTest, SavingNoWindowSaysSoAndKeepsWhatWasSaved)
+{
+    const quint32 notes = open(editorPid, QStringLiteral("notes"), savedFrame(1));
+    layouts_.saveAll();
+    layouts_.saveNamed(QStringLiteral("Writing"));
+    const WindowLayout savedMain = *store_.profiles().constFirst().main;
+    windows().changeWindow(notes, [](SimWindow& w) { w.minimized = true; });
+    windows().bringToFront(notes);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> saves{
+        {"all", [&] { layouts_.saveAll(); }},
+        {"front program", [&] { layouts_.saveFrontApp(); }},
+        {"named", [&] { layouts_.saveNamed(QStringLiteral("Reading")); }},
+    };
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
+        CaptureToast::shared().clearLastMessage();
+        save();
+        EXPECT_EQ(toast(), QStringLiteral("No windows to save"));
+        const std::optional<WindowLayout> main = store_.profiles().constFirst().main;
+        ASSERT_TRUE(main);
+        EXPECT_EQ(main->date, savedMain.date);
+        ASSERT_EQ(main->windows.size(), 1);
+        EXPECT_EQ(main->windows.constFirst().title, QStringLiteral("notes"));
+        ASSERT_EQ(store_.layouts().size(), 1);
+        EXPECT_EQ(store_.layouts().constFirst().name, QStringLiteral("Writing"));
+    }
 }
 
 // --- Named layouts and the cycle --------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/linux/desktop_applications.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -296,6 +297,7 @@ std::optional<DesktopApplications::Entry> DesktopApplications::read(const QStrin
     entry.exec = unescaped(group.value(QStringLiteral("Exec")));
     entry.tryExec = unescaped(group.value(QStringLiteral("TryExec")));
     entry.workingFolder = unescaped(group.value(QStringLiteral("Path")));
+    entry.startupWMClass = unescaped(group.value(QStringLiteral("StartupWMClass")));
     entry.terminal = isTrue(group.value(QStringLiteral("Terminal")));
     entry.noDisplay = isTrue(group.value(QStringLiteral("NoDisplay")));
     for (const QString& type : listValue(group.value(QStringLiteral("MimeType"))))
@@ -314,6 +316,97 @@ std::optional<DesktopApplications::Entry> DesktopApplications::entry(const QStri
 {
     const std::shared_ptr<const Installed> desktop = installed();
     return desktop->entries.value(id);
+}
+
+QList<DesktopApplications::Entry> DesktopApplications::applications() const
+{
+    const QHash<QString, QString> files = entryFiles();
+    QStringList ids = files.keys();
+    ids.sort();
+    QList<Entry> entries;
+    for (const QString& id : std::as_const(ids)) {
+        if (std::optional<Entry> entry = read(id, files.value(id)))
+            entries << std::move(*entry);
+    }
+    return entries;
+}
+
+QList<qint64> DesktopApplications::stamp() const
+{
+    QList<qint64> stamp;
+    for (const QString& data : folders_.data) {
+        const QString root = data + QStringLiteral("/applications");
+        const QFileInfo info(root);
+        stamp << (info.isDir() ? info.lastModified().toMSecsSinceEpoch() : -1);
+        if (!info.isDir())
+            continue;
+        // Entries kept in subfolders.
+        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            stamp << it.fileInfo().lastModified().toMSecsSinceEpoch();
+        }
+    }
+    return stamp;
+}
+
+QString DesktopApplications::identifier(const Entry& entry)
+{
+    QString id = entry.id;
+    if (id.endsWith(QLatin1String(".desktop")))
+        id.chop(8);
+    return id;
+}
+
+std::optional<DesktopApplications::Entry>
+DesktopApplications::entryForProgram(const QList<Entry>& entries, const Program& program)
+{
+    // Shown entries first, then by id.
+    QList<const Entry*> order;
+    for (const Entry& entry : entries)
+        order << &entry;
+    std::stable_sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) {
+        if (a->noDisplay != b->noDisplay)
+            return !a->noDisplay;
+        return a->id < b->id;
+    });
+    const auto first = [&](const auto& matches) -> std::optional<Entry> {
+        for (const Entry* entry : std::as_const(order)) {
+            if (matches(*entry))
+                return *entry;
+        }
+        return std::nullopt;
+    };
+    const auto execProgram = [](const Entry& entry) {
+        const std::optional<QStringList> arguments = splitExec(entry.exec);
+        return arguments && !arguments->isEmpty() ? arguments->first() : QString();
+    };
+    const auto named = [&](const QString& name, Qt::CaseSensitivity sensitivity) {
+        return !name.isEmpty() && (program.className.compare(name, sensitivity) == 0 ||
+                                   program.instance.compare(name, sensitivity) == 0);
+    };
+    if (!program.className.isEmpty() || !program.instance.isEmpty()) {
+        for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            if (auto found = first(
+                    [&](const Entry& entry) { return named(entry.startupWMClass, sensitivity); }))
+                return found;
+        }
+        if (auto found = first([&](const Entry& entry) {
+                return named(identifier(entry), Qt::CaseInsensitive) ||
+                       named(QFileInfo(execProgram(entry)).fileName(), Qt::CaseInsensitive);
+            }))
+            return found;
+    }
+    if (program.executable.isEmpty())
+        return std::nullopt;
+    const QString executable = QFileInfo(program.executable).canonicalFilePath();
+    return first([&](const Entry& entry) {
+        const QString found = findProgram(execProgram(entry));
+        if (found.isEmpty())
+            return false;
+        const QString canonical = QFileInfo(found).canonicalFilePath();
+        return found == program.executable || (!canonical.isEmpty() && canonical == executable);
+    });
 }
 
 QStringList DesktopApplications::listFiles() const

@@ -35,6 +35,7 @@ public:
         QString exec;
         QString tryExec;
         QString workingFolder;
+        QString startupWMClass; // the class its windows carry, when the entry says
         bool terminal = false;
         bool noDisplay = false;
         QStringList mimeTypes;
@@ -57,6 +58,28 @@ public:
     QList<Entry> applicationsFor(const QString& mimeType) const;
     // The same for a file, by the type its name and contents give.
     QList<Entry> applicationsForFile(const QString& path) const;
+
+    // Every application entry that can run here, by id; those hidden from menus included.
+    QList<Entry> applications() const;
+    // A stamp of the folders the entries are read from: it changes when an entry folder is
+    // made, removed, or has an entry added, removed or replaced in it.
+    QList<qint64> stamp() const;
+
+    // What is known of a running program with windows: its windows' class (the WM_CLASS
+    // instance and class names) and its executable (absolute, links resolved).
+    struct Program {
+        QString instance;
+        QString className;
+        QString executable;
+    };
+    // The entry a program comes from, among `entries`: the one whose StartupWMClass is the
+    // windows' class (or instance), else the one whose id or Exec program is named like the
+    // class or instance (letter case aside), else the one whose Exec program is the
+    // executable. Entries shown in menus go before hidden ones, then by id.
+    static std::optional<Entry> entryForProgram(const QList<Entry>& entries,
+                                                const Program& program);
+    // The identifier a program gets from its entry: the entry's id without ".desktop".
+    static QString identifier(const Entry& entry);
 
     // The values of an Exec key split into its arguments as the conventions quote them; none
     // when the quoting is broken.

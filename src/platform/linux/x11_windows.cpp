@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <utility>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
@@ -65,6 +66,8 @@ public:
     std::optional<qint64> pidOf(xcb_window_t window) const;
     QString titleOf(xcb_window_t window) const;
     QString classOf(xcb_window_t window) const;
+    // The WM_CLASS instance and class names.
+    std::pair<QString, QString> classesOf(xcb_window_t window) const;
     std::optional<QRectF> frameOf(xcb_window_t window) const;
     Extents extentsOf(xcb_window_t window) const;
     QList<xcb_atom_t> statesOf(xcb_window_t window) const;
@@ -74,7 +77,8 @@ public:
     }
     QString subroleOf(xcb_window_t window) const;
     // The window-list layer: from the window's type, else its "above" or "below" state.
-    qint64 layerOf(xcb_window_t window) const;
+    // The layer of a window of these types and states.
+    qint64 layerFrom(const QList<xcb_atom_t>& types, const QList<xcb_atom_t>& states) const;
     QList<xcb_atom_t> typesOf(xcb_window_t window) const;
     std::optional<quint32> desktopOf(xcb_window_t window) const;
     quint32 currentDesktop() const;
@@ -91,6 +95,21 @@ public:
     // each runs along.
     enum class Edge { left, right, top, bottom };
     QList<std::pair<Edge, QRect>> reservedBands() const;
+
+    // What the window server's list tells of a window, read for many windows at once: every
+    // request goes out before the first reply is awaited, so a list costs a few round trips
+    // to the server instead of eight per window.
+    struct Listing {
+        xcb_window_t window = 0;
+        std::optional<qint64> pid;
+        QString className;
+        QString title;
+        std::optional<QRectF> frame;
+        bool hidden = false;
+        std::optional<quint32> desktop;
+        qint64 layer = 0;
+    };
+    QList<Listing> listings(const QList<xcb_window_t>& windows) const;
 
     // Driving.
     void activateWindow(xcb_window_t window);
@@ -119,6 +138,12 @@ public:
     // Grows each time the client list or a client changes.
     std::atomic<quint64> listGeneration_{0};
     void watch(xcb_window_t window);
+    // What the server sent since the last look: events read from the socket wherever they
+    // are, kept here for the main thread. Anything at all makes the cached client list and
+    // what it holds read again.
+    void takeEvents();
+    // Forgets a window's cached program (gone, or its _NET_WM_PID changed).
+    void forget(xcb_window_t window);
 
     xcb_connection_t* connection_ = nullptr;
     xcb_ewmh_connection_t ewmh_{};
@@ -130,6 +155,14 @@ public:
     std::unique_ptr<Server> server_;
     class Tokens;
     std::unique_ptr<Tokens> tokens_;
+
+    // Reading the same things again and again is what makes lists slow: the client list is
+    // kept until the server sends anything, and each client's program until it goes or its
+    // _NET_WM_PID changes.
+    mutable std::mutex cacheMutex_; // guards what follows
+    mutable std::optional<QList<xcb_window_t>> clients_;
+    mutable QHash<xcb_window_t, qint64> pids_;
+    mutable QList<xcb_generic_event_t*> taken_;
 
     mutable std::mutex mutex_; // guards what follows
     QList<QPointer<AXNotificationObserver>> observers_;
@@ -157,27 +190,27 @@ public:
         QList<QVariantMap> list;
         if (!impl_.available())
             return list;
-        const QList<xcb_window_t> order = impl_.stacking();
-        for (auto it = order.crbegin(); it != order.crend(); ++it) {
-            const xcb_window_t window = *it;
-            const bool shown = !impl_.hasState(window, impl_.ewmh_._NET_WM_STATE_HIDDEN) &&
-                               impl_.onCurrentDesktop(window);
+        QList<xcb_window_t> order = impl_.stacking();
+        std::reverse(order.begin(), order.end());
+        const quint32 current = impl_.currentDesktop();
+        for (const Impl::Listing& listing : impl_.listings(order)) {
+            const bool shown = !listing.hidden && (!listing.desktop || *listing.desktop == sticky ||
+                                                   *listing.desktop == current);
             if (onScreenOnly && !shown)
                 continue;
-            const std::optional<QRectF> frame = impl_.frameOf(window);
-            if (!frame)
+            if (!listing.frame)
                 continue;
             QVariantMap entry{
-                {QStringLiteral("kCGWindowNumber"), qint64(window)},
-                {QStringLiteral("kCGWindowOwnerName"), impl_.classOf(window)},
-                {QStringLiteral("kCGWindowName"), impl_.titleOf(window)},
-                {QStringLiteral("kCGWindowLayer"), impl_.layerOf(window)},
+                {QStringLiteral("kCGWindowNumber"), qint64(listing.window)},
+                {QStringLiteral("kCGWindowOwnerName"), listing.className},
+                {QStringLiteral("kCGWindowName"), listing.title},
+                {QStringLiteral("kCGWindowLayer"), listing.layer},
                 {QStringLiteral("kCGWindowAlpha"), 1.0},
                 {QStringLiteral("kCGWindowIsOnscreen"), shown},
-                {QStringLiteral("kCGWindowBounds"), boundsDictionary(*frame)},
+                {QStringLiteral("kCGWindowBounds"), boundsDictionary(*listing.frame)},
             };
-            if (const std::optional<qint64> pid = impl_.pidOf(window))
-                entry.insert(QStringLiteral("kCGWindowOwnerPID"), *pid);
+            if (listing.pid)
+                entry.insert(QStringLiteral("kCGWindowOwnerPID"), *listing.pid);
             list.append(entry);
         }
         return list;
@@ -359,6 +392,8 @@ X11Windows::Impl::Impl(const QByteArray& display)
 X11Windows::Impl::~Impl()
 {
     notifier_.reset();
+    for (xcb_generic_event_t* event : std::as_const(taken_))
+        std::free(event);
     if (ewmh_.connection)
         xcb_ewmh_connection_wipe(&ewmh_);
     if (connection_)
@@ -371,11 +406,39 @@ void X11Windows::Impl::watch(xcb_window_t window)
     xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
 }
 
+void X11Windows::Impl::takeEvents()
+{
+    bool any = false;
+    {
+        std::lock_guard guard(cacheMutex_);
+        while (auto* event = xcb_poll_for_event(connection_)) {
+            taken_.append(event);
+            any = true;
+        }
+        if (any)
+            clients_.reset();
+    }
+    if (any)
+        pumpSoon();
+}
+
+void X11Windows::Impl::forget(xcb_window_t window)
+{
+    std::lock_guard guard(cacheMutex_);
+    pids_.remove(window);
+}
+
 QList<xcb_window_t> X11Windows::Impl::stacking() const
 {
     QList<xcb_window_t> list;
     if (!ewmhReady_)
         return list;
+    const_cast<Impl*>(this)->takeEvents();
+    {
+        std::lock_guard guard(cacheMutex_);
+        if (clients_)
+            return *clients_;
+    }
     xcb_ewmh_get_windows_reply_t reply;
     if (xcb_ewmh_get_client_list_stacking_reply(
             const_cast<xcb_ewmh_connection_t*>(&ewmh_),
@@ -384,18 +447,135 @@ QList<xcb_window_t> X11Windows::Impl::stacking() const
         for (uint32_t i = 0; i < reply.windows_len; ++i)
             list.append(reply.windows[i]);
         xcb_ewmh_get_windows_reply_wipe(&reply);
+    } else {
+        return list; // not kept: asked again next time
     }
+    // Kept only when nothing came from the server while it was read.
+    const_cast<Impl*>(this)->takeEvents();
+    std::lock_guard guard(cacheMutex_);
+    if (taken_.isEmpty())
+        clients_ = list;
+    // A window that is no longer a client forgets its program (its number may come again).
+    for (auto known = pids_.begin(); known != pids_.end();)
+        known = list.contains(known.key()) ? std::next(known) : pids_.erase(known);
     return list;
+}
+
+QList<X11Windows::Impl::Listing>
+X11Windows::Impl::listings(const QList<xcb_window_t>& windows) const
+{
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    struct Cookies {
+        xcb_get_property_cookie_t pid, className, title, oldTitle, state, type, desktop, extents;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t place;
+        bool pidKnown = false;
+    };
+    QList<Listing> listed(windows.size());
+    QList<Cookies> cookies(windows.size());
+    {
+        std::lock_guard guard(cacheMutex_);
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            listed[i].window = windows[i];
+            const auto known = pids_.constFind(windows[i]);
+            if (known != pids_.cend()) {
+                listed[i].pid = *known;
+                cookies[i].pidKnown = true;
+            }
+        }
+    }
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const xcb_window_t window = windows[i];
+        Cookies& c = cookies[i];
+        if (!c.pidKnown)
+            c.pid = xcb_ewmh_get_wm_pid(ewmh, window);
+        c.className = xcb_icccm_get_wm_class(connection_, window);
+        c.title = xcb_ewmh_get_wm_name(ewmh, window);
+        c.oldTitle = xcb_icccm_get_wm_name(connection_, window);
+        c.state = xcb_ewmh_get_wm_state(ewmh, window);
+        c.type = xcb_ewmh_get_wm_window_type(ewmh, window);
+        c.desktop = xcb_ewmh_get_wm_desktop(ewmh, window);
+        c.extents = xcb_ewmh_get_frame_extents(ewmh, window);
+        c.geometry = xcb_get_geometry(connection_, window);
+        c.place = xcb_translate_coordinates(connection_, window, root_, 0, 0);
+    }
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        Listing& listing = listed[i];
+        Cookies& c = cookies[i];
+        if (!c.pidKnown) {
+            uint32_t pid = 0;
+            if (xcb_ewmh_get_wm_pid_reply(ewmh, c.pid, &pid, nullptr) && pid != 0)
+                listing.pid = qint64(pid);
+        }
+        xcb_icccm_get_wm_class_reply_t classes;
+        if (xcb_icccm_get_wm_class_reply(connection_, c.className, &classes, nullptr)) {
+            listing.className = QString::fromLocal8Bit(classes.class_name);
+            xcb_icccm_get_wm_class_reply_wipe(&classes);
+        }
+        xcb_ewmh_get_utf8_strings_reply_t name;
+        xcb_icccm_get_text_property_reply_t text;
+        if (xcb_ewmh_get_wm_name_reply(ewmh, c.title, &name, nullptr)) {
+            listing.title = QString::fromUtf8(name.strings, int(name.strings_len));
+            xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+            xcb_discard_reply(connection_, c.oldTitle.sequence);
+        } else if (xcb_icccm_get_wm_name_reply(connection_, c.oldTitle, &text, nullptr)) {
+            listing.title = QString::fromLocal8Bit(text.name, int(text.name_len));
+            xcb_icccm_get_text_property_reply_wipe(&text);
+        }
+        QList<xcb_atom_t> states;
+        QList<xcb_atom_t> types;
+        xcb_ewmh_get_atoms_reply_t atoms;
+        if (xcb_ewmh_get_wm_state_reply(ewmh, c.state, &atoms, nullptr)) {
+            for (uint32_t s = 0; s < atoms.atoms_len; ++s)
+                states.append(atoms.atoms[s]);
+            xcb_ewmh_get_atoms_reply_wipe(&atoms);
+        }
+        if (xcb_ewmh_get_wm_window_type_reply(ewmh, c.type, &atoms, nullptr)) {
+            for (uint32_t t = 0; t < atoms.atoms_len; ++t)
+                types.append(atoms.atoms[t]);
+            xcb_ewmh_get_atoms_reply_wipe(&atoms);
+        }
+        listing.hidden = states.contains(ewmh_._NET_WM_STATE_HIDDEN);
+        listing.layer = layerFrom(types, states);
+        uint32_t desktop = 0;
+        if (xcb_ewmh_get_wm_desktop_reply(ewmh, c.desktop, &desktop, nullptr))
+            listing.desktop = desktop;
+        xcb_ewmh_get_extents_reply_t extents{};
+        const bool hasExtents =
+            xcb_ewmh_get_frame_extents_reply(ewmh, c.extents, &extents, nullptr);
+        auto geometry = Reply::own(xcb_get_geometry_reply(connection_, c.geometry, nullptr));
+        auto place = Reply::own(xcb_translate_coordinates_reply(connection_, c.place, nullptr));
+        if (geometry && place) {
+            const Extents e = hasExtents ? Extents{int(extents.left), int(extents.right),
+                                                   int(extents.top), int(extents.bottom)}
+                                         : Extents{};
+            listing.frame =
+                QRectF(place->dst_x - e.left, place->dst_y - e.top,
+                       geometry->width + e.left + e.right, geometry->height + e.top + e.bottom);
+        }
+    }
+    return listed;
 }
 
 std::optional<qint64> X11Windows::Impl::pidOf(xcb_window_t window) const
 {
+    if (window == 0)
+        return std::nullopt;
+    {
+        std::lock_guard guard(cacheMutex_);
+        const auto known = pids_.constFind(window);
+        if (known != pids_.cend())
+            return *known;
+    }
     uint32_t pid = 0;
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
-    if (window == 0 ||
-        !xcb_ewmh_get_wm_pid_reply(ewmh, xcb_ewmh_get_wm_pid(ewmh, window), &pid, nullptr) ||
+    if (!xcb_ewmh_get_wm_pid_reply(ewmh, xcb_ewmh_get_wm_pid(ewmh, window), &pid, nullptr) ||
         pid == 0)
         return std::nullopt;
+    // Only a client's is kept: it is forgotten when the client goes.
+    std::lock_guard guard(cacheMutex_);
+    if (clients_ && clients_->contains(window))
+        pids_.insert(window, qint64(pid));
     return qint64(pid);
 }
 
@@ -420,13 +600,19 @@ QString X11Windows::Impl::titleOf(xcb_window_t window) const
 
 QString X11Windows::Impl::classOf(xcb_window_t window) const
 {
+    return classesOf(window).second;
+}
+
+std::pair<QString, QString> X11Windows::Impl::classesOf(xcb_window_t window) const
+{
     xcb_icccm_get_wm_class_reply_t reply;
     if (!xcb_icccm_get_wm_class_reply(connection_, xcb_icccm_get_wm_class(connection_, window),
                                       &reply, nullptr))
         return {};
-    const QString name = QString::fromLocal8Bit(reply.class_name);
+    std::pair<QString, QString> names{QString::fromLocal8Bit(reply.instance_name),
+                                      QString::fromLocal8Bit(reply.class_name)};
     xcb_icccm_get_wm_class_reply_wipe(&reply);
-    return name;
+    return names;
 }
 
 Extents X11Windows::Impl::extentsOf(xcb_window_t window) const
@@ -473,20 +659,23 @@ QString X11Windows::Impl::subroleOf(xcb_window_t window) const
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
     xcb_ewmh_get_atoms_reply_t reply;
     QList<xcb_atom_t> types;
-    if (xcb_ewmh_get_wm_window_type_reply(ewmh, xcb_ewmh_get_wm_window_type(ewmh, window), &reply,
-                                          nullptr)) {
+    // Both asked at once: one wait for the two.
+    const xcb_get_property_cookie_t typeCookie = xcb_ewmh_get_wm_window_type(ewmh, window);
+    const xcb_get_property_cookie_t ownerCookie =
+        xcb_icccm_get_wm_transient_for(connection_, window);
+    if (xcb_ewmh_get_wm_window_type_reply(ewmh, typeCookie, &reply, nullptr)) {
         for (uint32_t i = 0; i < reply.atoms_len; ++i)
             types.append(reply.atoms[i]);
         xcb_ewmh_get_atoms_reply_wipe(&reply);
     }
     if (types.isEmpty()) {
         xcb_window_t owner = 0;
-        const bool transient = xcb_icccm_get_wm_transient_for_reply(
-                                   connection_, xcb_icccm_get_wm_transient_for(connection_, window),
-                                   &owner, nullptr) &&
-                               owner != 0;
+        const bool transient =
+            xcb_icccm_get_wm_transient_for_reply(connection_, ownerCookie, &owner, nullptr) &&
+            owner != 0;
         return transient ? QStringLiteral("AXDialog") : QStringLiteral("AXStandardWindow");
     }
+    xcb_discard_reply(connection_, ownerCookie.sequence);
     const xcb_atom_t type = types.first();
     if (type == ewmh_._NET_WM_WINDOW_TYPE_NORMAL)
         return QStringLiteral("AXStandardWindow");
@@ -512,10 +701,11 @@ QList<xcb_atom_t> X11Windows::Impl::typesOf(xcb_window_t window) const
     return types;
 }
 
-qint64 X11Windows::Impl::layerOf(xcb_window_t window) const
+qint64 X11Windows::Impl::layerFrom(const QList<xcb_atom_t>& types,
+                                   const QList<xcb_atom_t>& states) const
 {
     // The first type this backend knows decides, as the manager's does.
-    for (const xcb_atom_t type : typesOf(window)) {
+    for (const xcb_atom_t type : types) {
         if (type == ewmh_._NET_WM_WINDOW_TYPE_DESKTOP)
             return desktopLayer;
         if (type == ewmh_._NET_WM_WINDOW_TYPE_DOCK)
@@ -528,7 +718,6 @@ qint64 X11Windows::Impl::layerOf(xcb_window_t window) const
             type == ewmh_._NET_WM_WINDOW_TYPE_SPLASH)
             break;
     }
-    const QList<xcb_atom_t> states = statesOf(window);
     if (states.contains(ewmh_._NET_WM_STATE_ABOVE))
         return floatingLayer;
     if (states.contains(ewmh_._NET_WM_STATE_BELOW))
@@ -760,7 +949,16 @@ void X11Windows::Impl::readEvents()
     bool listChanged = false;
     bool workAreaChanged = false;
     QList<std::tuple<qint64, quint64, QString>> notes;
-    while (auto* raw = xcb_poll_for_event(connection_)) {
+    QList<xcb_generic_event_t*> events;
+    {
+        std::lock_guard guard(cacheMutex_);
+        while (auto* raw = xcb_poll_for_event(connection_))
+            taken_.append(raw);
+        events = std::exchange(taken_, {});
+        if (!events.isEmpty())
+            clients_.reset();
+    }
+    for (xcb_generic_event_t* raw : std::as_const(events)) {
         auto event = Reply::own(raw);
         const uint8_t type = event->response_type & 0x7F;
         if (type == XCB_PROPERTY_NOTIFY) {
@@ -775,6 +973,8 @@ void X11Windows::Impl::readEvents()
             if (property->atom == ewmh_._NET_WM_STRUT_PARTIAL ||
                 property->atom == ewmh_._NET_WM_STRUT)
                 workAreaChanged = true;
+            if (property->atom == ewmh_._NET_WM_PID)
+                forget(property->window);
             const std::optional<qint64> pid = pidOf(property->window);
             if (!pid)
                 continue;
@@ -827,6 +1027,7 @@ void X11Windows::Impl::readEvents()
             if (!now.contains(window)) {
                 gone.append(window);
                 windowPids_.remove(window);
+                forget(window);
             }
         }
         known_ = now;
@@ -1156,6 +1357,18 @@ std::optional<QString> X11Windows::applicationClass(qint64 pid) const
     if (windows.isEmpty())
         return std::nullopt;
     return impl_->classOf(windows.first());
+}
+
+std::optional<X11Windows::WindowClass> X11Windows::windowClass(qint64 pid) const
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return std::nullopt;
+    const QList<xcb_window_t> windows = impl_->windowsOf(pid);
+    if (windows.isEmpty())
+        return std::nullopt;
+    const auto [instance, className] = impl_->classesOf(windows.first());
+    return WindowClass{instance, className};
 }
 
 bool X11Windows::stepDesktop(int step)

@@ -57,6 +57,12 @@ public:
     std::optional<qint64> activePid() const;
     // The program's identifier (the class of its windows) and name, from its first window.
     std::optional<QString> applicationClass(qint64 pid) const;
+    // The WM_CLASS of the program's first window: its instance and class names.
+    struct WindowClass {
+        QString instance;
+        QString className;
+    };
+    std::optional<WindowClass> windowClass(qint64 pid) const;
     bool activate(qint64 pid);
     bool setHidden(qint64 pid, bool hidden);
     bool isHidden(qint64 pid) const;
