@@ -318,7 +318,7 @@ TEST_F(X11ShellKeysBesideManagerBindingsTest, ChordsTheManagerHoldsAreLeftWholly
     EXPECT_TRUE(windows_->pids().contains(two));
     // A chord the shell holds still acts, after the keys before it.
     X11PanelSession::openPanel(Edge::top, panelHeight);
-    openOwnWindow();
+    openSnappedWindow();
     tap(superKeyX, leftKeyX);
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return dispatcher_.performed.contains(Action::snapLeft); }));
