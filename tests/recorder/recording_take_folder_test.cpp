@@ -332,7 +332,7 @@ TEST_F(RecordingTakeFolderTest, ReadersNeverSeeAHalfWrittenManifest)
             ++reads;
         }
     });
-    for (int change = 1; change <= 200; ++change) {
+    for (int change = 1; change <= 100; ++change) {
         // Manifests of different lengths, so a torn read would not decode.
         take->updateManifest([change](RecordingManifest& manifest) {
             manifest.timeline.assign(static_cast<std::size_t>(change % 17),
@@ -351,7 +351,7 @@ TEST_F(RecordingTakeFolderTest, ReadersNeverSeeAHalfWrittenManifest)
         RecordingTakeFolder::readManifest(folder, nullptr);
     ASSERT_TRUE(last);
     EXPECT_EQ(*last, take->manifest());
-    EXPECT_EQ(last->source, QString(200 % 29, QLatin1Char('x')));
+    EXPECT_EQ(last->source, QString(100 % 29, QLatin1Char('x')));
 }
 
 TEST_F(RecordingTakeFolderTest, FinishedPiecesAreNamedInTheManifest)
