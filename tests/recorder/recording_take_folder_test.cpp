@@ -135,6 +135,7 @@ TEST(RecordingManifestTest, DecodingIsStrict)
         {"format MP4", with("format", "MP4"), "\"format\" has the unknown value"},
         {"version 1.5", with("version", 1.5), "\"version\" is not an integer"},
         {"created as text", with("created", "today"), "\"created\" is not a number"},
+        {"created past every date", with("created", 1e300), "\"created\" is not a date"},
         {"source as a list", with("source", QJsonArray()), "\"source\" is not a text"},
         {"timeline as a list", with("timeline", QJsonArray()), "\"timeline\" is not an object"},
         {"timeline without parts", with("timeline", QJsonObject()), "\"parts\" is missing"},
