@@ -1,11 +1,14 @@
 // The shell's keys moving and focusing real windows: keys typed through XTest as a person would
 // type them, taken by the shell's event tap on the X11 stream, carried out by the shell's action
 // dispatcher, and done by the window mover and the switcher on the X11 window backend, against
-// an X server (Xvfb) and a window manager (openbox) of the test's own.
+// an X server (Xvfb) and a window manager of the test's own. Where the manager binds a chord
+// itself, the user gets the manager's behaviour, the shell says the chord is not available and
+// does nothing more with it.
 #include "app/actions.h"
 #include "core/action_sink.h"
 #include "core/app_role.h"
 #include "input/event_tap.h"
+#include "platform/key_codes.h"
 #include "platform/linux/x11_event_stream.h"
 #include "platform/manual_scheduler.h"
 #include "windows/alt_tab_controller.h"
@@ -16,6 +19,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <algorithm>
+#include <mutex>
 
 #include <xcb/xtest.h>
 
@@ -30,17 +36,44 @@ const QString terminalProgram = QStringLiteral("/usr/bin/xterm");
 // X key codes of the keys the tests type (evdev).
 constexpr std::uint8_t superKeyX = 133;
 constexpr std::uint8_t altKeyX = 64;
+constexpr std::uint8_t controlKeyX = 37;
+constexpr std::uint8_t shiftKeyX = 50;
+constexpr std::uint8_t escapeKeyX = 9;
 constexpr std::uint8_t tabKeyX = 23;
 constexpr std::uint8_t leftKeyX = 113;
+constexpr std::uint8_t f4KeyX = 70;
 
-// The shell's dispatcher, as the application installs it.
+namespace key = platform::key_code;
+namespace flag = platform::event_flags;
+constexpr platform::KeyChord winLeftChord{key::leftArrow, flag::command};
+constexpr platform::KeyChord altTabChord{key::tab, flag::alternate};
+constexpr platform::KeyChord winTabChord{key::tab, flag::command};
+constexpr platform::KeyChord altF4Chord{key::f4, flag::alternate};
+
+// The shell's dispatcher, as the application installs it, noting what it carried out.
 class ShellDispatcher final : public ActionSink {
 public:
     ShellDispatcher() { install(this); }
     ~ShellDispatcher() override { install(nullptr); }
+    bool carriedOut(const char* name)
+    {
+        std::lock_guard lock(mutex_);
+        return names_.contains(QLatin1String(name));
+    }
 
 protected:
-    void carryOut(const Action& action) override { Actions::perform(action, AppRole::shell); }
+    void carryOut(const Action& action) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            names_ << QString::fromLatin1(actionName(action.kind()));
+        }
+        Actions::perform(action, AppRole::shell);
+    }
+
+private:
+    std::mutex mutex_;
+    QStringList names_;
 };
 
 class X11ShellKeysTest : public X11PanelSession {
@@ -93,7 +126,7 @@ protected:
                     pids.removeAll(QCoreApplication::applicationPid());
                     return pids.isEmpty();
                 },
-                std::chrono::seconds(5));
+                testing_support::managerBound);
         }
         FocusHistory::shared().clear();
         X11PanelSession::TearDown();
@@ -116,6 +149,33 @@ protected:
         release(k);
         release(modifier);
     }
+    // Ctrl+Shift+Esc, the shell's everywhere, carried out after the keys typed before it: once
+    // it is, whatever the shell made of those has been done.
+    bool shellCaughtUp()
+    {
+        press(controlKeyX);
+        press(shiftKeyX);
+        press(escapeKeyX);
+        release(escapeKeyX);
+        release(shiftKeyX);
+        release(controlKeyX);
+        return testing_support::waitUntil([&] { return dispatcher_.carriedOut("activityMonitor"); },
+                                          testing_support::managerBound);
+    }
+    bool reportedUnavailable(platform::KeyChord chord) const
+    {
+        const std::vector<platform::KeyChord> unavailable = stream_->unavailableChords();
+        return std::find(unavailable.begin(), unavailable.end(), chord) != unavailable.end();
+    }
+    // The desktop the manager shows the window on.
+    std::optional<std::uint32_t> desktopOf(xcb_window_t window)
+    {
+        std::uint32_t desktop = 0;
+        if (!xcb_ewmh_get_wm_desktop_reply(&ewmh_, xcb_ewmh_get_wm_desktop(&ewmh_, window),
+                                           &desktop, nullptr))
+            return std::nullopt;
+        return desktop;
+    }
 
     // A plain window of this process, mapped, managed and focused.
     xcb_window_t openOwnWindow()
@@ -130,8 +190,9 @@ protected:
         });
         EXPECT_TRUE(focused) << "the window was not managed and focused";
         // The manager sets its decorations' extents as it takes the window.
+        EXPECT_TRUE(testing_support::waitUntilManaged(connection_, window));
         EXPECT_TRUE(testing_support::waitUntil([&] { return ownFrame(window).height() > 400; },
-                                               std::chrono::seconds(10)));
+                                               testing_support::managerBound));
         return window;
     }
     QRectF ownFrame(xcb_window_t window)
@@ -160,7 +221,7 @@ protected:
                             .value_or(QList<AX::AXElement>())
                             .isEmpty();
             },
-            std::chrono::seconds(10));
+            testing_support::managerBound);
         EXPECT_TRUE(managed) << "the terminal " << title.toStdString() << " was not managed";
         // The manager does not always give a new window the focus: ask for it.
         EXPECT_TRUE(inFront(pid) || (windows_->activate(pid) && inFront(pid)))
@@ -171,14 +232,14 @@ protected:
     bool inFront(qint64 pid)
     {
         return testing_support::waitUntil([&] { return windows_->activePid() == pid; },
-                                          std::chrono::seconds(10));
+                                          testing_support::managerBound);
     }
     // Waits until the switcher has closed and the tap holds the keyboard no more.
     bool switcherClosed()
     {
         return testing_support::waitUntil(
             [&] { return !tap_->altTabActive.value() && !stream_->holdsKeyboard(); },
-            std::chrono::seconds(10));
+            testing_support::managerBound);
     }
 
     std::shared_ptr<platform::X11EventStream> stream_;
@@ -192,22 +253,57 @@ TEST_F(X11ShellKeysTest, WinLeftSnapsTheFocusedWindowToTheLeftHalf)
     X11PanelSession::openPanel(Edge::top, panelHeight);
     const xcb_window_t window = openOwnWindow();
     const QRectF usable = WindowMover::usableFrame(screen());
-    ASSERT_NE(ownFrame(window),
-              QRectF(usable.x(), usable.y(), usable.width() / 2, usable.height()));
+    const QRectF half(usable.x(), usable.y(), usable.width() / 2, usable.height());
+    const QRectF before = ownFrame(window);
+    ASSERT_NE(before, half);
 
     tap(superKeyX, leftKeyX);
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] {
-            return ownFrame(window) ==
-                   QRectF(usable.x(), usable.y(), usable.width() / 2, usable.height());
-        },
-        std::chrono::seconds(10)))
+    if (session().managerHolds(winLeftChord)) {
+        // The manager's: it sends the window to the desktop before (fluxbox), and the shell
+        // neither snaps it nor claims the chord.
+        EXPECT_TRUE(testing_support::waitUntil([&] { return desktopOf(window).value_or(0) != 0; },
+                                               testing_support::managerBound))
+            << "the manager did not act on Win+Left";
+        EXPECT_TRUE(reportedUnavailable(winLeftChord));
+        ASSERT_TRUE(shellCaughtUp());
+        EXPECT_FALSE(dispatcher_.carriedOut("snapLeft"))
+            << session().manager().key << " holds Win+Left, yet the shell acted on it too";
+        EXPECT_EQ(ownFrame(window), before);
+        return;
+    }
+    EXPECT_TRUE(testing_support::waitUntil([&] { return ownFrame(window) == half; },
+                                           testing_support::managerBound))
         << testing::PrintToString(ownFrame(window)) << " in " << testing::PrintToString(usable);
-    EXPECT_EQ(ownFrame(window), QRectF(0, 30, 640, 946));
+    // Below the panel and above the shell's taskbar (or the manager's own bar, if taller),
+    // exactly, whatever the manager's decorations.
+    const QRect area = managerArea();
+    EXPECT_EQ(usable, QRectF(area.x(), panelHeight, area.width(),
+                             std::min(area.bottom() + 1, screenHeight - 48) - panelHeight));
+    EXPECT_EQ(desktopOf(window), 0u);
 }
 
-// Alt+Tab, the shell's on this server (nothing is reported unavailable); where the window
-// manager keeps it, Win+Tab opens the switcher the same way.
+// Alt+F4 closes the window in front, once: the shell's, or the manager's where it binds it.
+TEST_F(X11ShellKeysTest, AltF4ClosesTheFocusedWindowOnly)
+{
+    if (!QFileInfo(terminalProgram).isExecutable())
+        GTEST_SKIP() << "no xterm to open windows with";
+    const qint64 one = openTerminal(QStringLiteral("Term one"), {40, 40});
+    const qint64 two = openTerminal(QStringLiteral("Term two"), {400, 40});
+    ASSERT_TRUE(inFront(two));
+    const bool managers = session().managerHolds(altF4Chord);
+    EXPECT_EQ(reportedUnavailable(altF4Chord), managers);
+
+    tap(altKeyX, f4KeyX);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !windows_->pids().contains(two); },
+                                           testing_support::managerBound))
+        << "Term two is still open after Alt+F4";
+    ASSERT_TRUE(shellCaughtUp());
+    EXPECT_EQ(dispatcher_.carriedOut("closeWindow"), !managers);
+    EXPECT_TRUE(windows_->pids().contains(one)) << "Term one was closed too";
+}
+
+// Alt+Tab: the shell's switcher; where the manager keeps Alt+Tab, the manager's own switching,
+// and Win+Tab opens the shell's switcher the same way.
 TEST_F(X11ShellKeysTest, AltTabTabAndReleaseFocusesTheSecondWindowBackAndAQuickTapGoesBack)
 {
     if (!QFileInfo(terminalProgram).isExecutable())
@@ -216,32 +312,53 @@ TEST_F(X11ShellKeysTest, AltTabTabAndReleaseFocusesTheSecondWindowBackAndAQuickT
     const qint64 two = openTerminal(QStringLiteral("Term two"), {400, 40});
     const qint64 three = openTerminal(QStringLiteral("Term three"), {40, 400});
     ASSERT_TRUE(inFront(three));
-    ASSERT_TRUE(stream_->unavailableChords().empty());
+
+    std::uint8_t modifier = altKeyX;
+    if (session().managerHolds(altTabChord)) {
+        EXPECT_TRUE(reportedUnavailable(altTabChord));
+        // The manager's switching brings the window used before to the front, and the shell's
+        // switcher stays closed.
+        tap(altKeyX, tabKeyX);
+        EXPECT_TRUE(inFront(two)) << windows_->activePid().value_or(0);
+        ASSERT_TRUE(shellCaughtUp());
+        EXPECT_FALSE(dispatcher_.carriedOut("altTabStart"))
+            << session().manager().key << " holds Alt+Tab, yet the shell's switcher opened";
+        EXPECT_TRUE(AltTabController::shared().items().isEmpty());
+        if (session().managerHolds(winTabChord))
+            return;
+        modifier = superKeyX;
+        // Back to the order the rest expects.
+        ASSERT_TRUE(windows_->activate(three) && inFront(three));
+    }
+    ASSERT_FALSE(reportedUnavailable({key::tab, modifier == altKeyX ? flag::alternate
+                                                                     : flag::command}));
 
     // Held: the switcher preselects "Term two", Tab moves on to "Term one".
-    press(altKeyX);
+    press(modifier);
     press(tabKeyX);
     release(tabKeyX);
-    ASSERT_TRUE(testing_support::waitUntil([&] {
-        return AltTabController::shared().items().size() == 3 &&
-               AltTabController::shared().selected() == 1;
-    }));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            return AltTabController::shared().items().size() == 3 &&
+                   AltTabController::shared().selected() == 1;
+        },
+        testing_support::managerBound));
     EXPECT_EQ(AltTabController::shared().items().at(1).pid, two);
     press(tabKeyX);
     release(tabKeyX);
-    ASSERT_TRUE(
-        testing_support::waitUntil([&] { return AltTabController::shared().selected() == 2; }));
-    release(altKeyX);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return AltTabController::shared().selected() == 2; }, testing_support::managerBound));
+    release(modifier);
     EXPECT_TRUE(switcherClosed());
     EXPECT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
 
     // A quick tap goes back to the window in front before.
-    tap(altKeyX, tabKeyX);
+    tap(modifier, tabKeyX);
     EXPECT_TRUE(switcherClosed());
     EXPECT_TRUE(inFront(three)) << windows_->activePid().value_or(0);
     // Past the double tap's time: the next quick tap goes back again.
     desktop_->manualScheduler().advance(std::chrono::seconds(1));
-    tap(altKeyX, tabKeyX);
+    tap(modifier, tabKeyX);
     EXPECT_TRUE(switcherClosed());
     EXPECT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
 }

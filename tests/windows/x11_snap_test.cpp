@@ -1,6 +1,6 @@
 // Keyboard snapping of a real window: the window mover on the X11 backend, against an X server
-// (Xvfb) and a window manager (openbox) of the test's own, with a panel that reserves a band at
-// the top of the screen.
+// (Xvfb) and a window manager of the test's own, with a panel that reserves a band at the top of
+// the screen.
 #include "platform/linux/linux_workspace.h"
 #include "windows/window_mover.h"
 #include "windows/x11_panel_session.h"
@@ -32,8 +32,9 @@ protected:
         });
         EXPECT_TRUE(focused) << "the window was not managed and focused";
         // The manager sets its decorations' extents as it takes the window.
+        EXPECT_TRUE(testing_support::waitUntilManaged(connection_, window));
         EXPECT_TRUE(testing_support::waitUntil([&] { return frame(window).height() > 400; },
-                                               std::chrono::seconds(10)));
+                                               testing_support::managerBound));
         return window;
     }
 
@@ -46,16 +47,19 @@ protected:
     {
         return testing_support::waitUntil(
             [&] { return WindowMover::currentRegion(frame(window), screen()) == zone; },
-            std::chrono::seconds(10));
+            testing_support::managerBound);
     }
 };
 
 TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
 {
     openPanel();
-    // Below the panel, above the taskbar's 48 points at the bottom.
-    EXPECT_EQ(WindowMover::usableFrame(screen()),
-              QRectF(0, panelHeight, screenWidth, screenHeight - panelHeight - 48));
+    // Below the panel, above the taskbar's 48 points at the bottom (or the manager's own bar,
+    // where it is taller).
+    const QRect area = managerArea();
+    const int bottom = std::min(area.bottom() + 1, screenHeight - 48);
+    const QRectF usable(area.x(), panelHeight, area.width(), bottom - panelHeight);
+    EXPECT_EQ(WindowMover::usableFrame(screen()), usable);
 
     const xcb_window_t window = openWindow();
     const QRectF before = frame(window);
@@ -64,7 +68,8 @@ TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
 
     mover.snapFocused(Action::snapLeft);
     ASSERT_TRUE(landsIn(window, LayoutZone::leftHalf)) << testing::PrintToString(frame(window));
-    EXPECT_EQ(frame(window), QRectF(0, 30, 640, 946));
+    // Exactly, whatever the manager's decorations.
+    EXPECT_EQ(frame(window), QRectF(usable.x(), usable.y(), usable.width() / 2, usable.height()));
     mover.snapFocused(Action::snapUp);
     EXPECT_TRUE(landsIn(window, LayoutZone::topLeft)) << testing::PrintToString(frame(window));
     mover.snapFocused(Action::snapRight);
@@ -73,10 +78,11 @@ TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
     EXPECT_TRUE(landsIn(window, LayoutZone::centerThird)) << testing::PrintToString(frame(window));
     mover.toggleHalf(LayoutZone::maximize);
     EXPECT_TRUE(landsIn(window, LayoutZone::maximize)) << testing::PrintToString(frame(window));
-    EXPECT_EQ(frame(window), QRectF(0, 30, 1280, 946));
+    EXPECT_EQ(frame(window), usable);
     // Back to where the manager first put it.
     mover.toggleHalf(LayoutZone::maximize);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return frame(window) == before; }))
+    EXPECT_TRUE(testing_support::waitUntil([&] { return frame(window) == before; },
+                                           testing_support::managerBound))
         << testing::PrintToString(frame(window)) << " instead of "
         << testing::PrintToString(before);
 }

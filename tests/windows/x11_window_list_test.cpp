@@ -1,5 +1,5 @@
 // The window list and the focus history against real programs (xterm) on an X server (Xvfb)
-// and a window manager (openbox) of the test's own.
+// and a window manager of the test's own.
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/manual_scheduler.h"
@@ -61,7 +61,7 @@ protected:
         // The manager lets the windows go before the next test opens its own.
         if (windows_)
             testing_support::waitUntil([&] { return openedPids().isEmpty(); },
-                                       std::chrono::seconds(5));
+                                       testing_support::managerBound);
         FocusHistory::shared().clear();
         installation_.reset();
         platform_.reset();
@@ -102,12 +102,12 @@ protected:
                 number = windows.isEmpty() ? std::nullopt : AX::windowNumber(windows.first());
                 return number.has_value();
             },
-            std::chrono::seconds(10));
+            testing_support::managerBound);
         EXPECT_TRUE(managed) << "the terminal " << title.toStdString() << " was not managed";
         // The manager does not always give a new window the focus: ask for it.
         const bool front = testing_support::waitUntil(
             [&] { return windows_->activePid() == pid || (windows_->activate(pid) && false); },
-            std::chrono::seconds(10));
+            testing_support::managerBound);
         EXPECT_TRUE(front) << "the terminal " << title.toStdString()
                            << " did not come to the front";
         return number.value_or(0);
@@ -124,7 +124,7 @@ protected:
                                                           std::nullopt, false, byRecentUse));
                 return last_ == titles;
             },
-            std::chrono::seconds(10));
+            testing_support::managerBound);
     }
 
     QTemporaryDir folder_;
@@ -196,7 +196,7 @@ TEST_F(X11WindowListTest, TheFocusHistoryFollowsActivationsAndOrdersTheList)
     EXPECT_TRUE(testing_support::waitUntil([&] {
         desktop_->manualScheduler().advance(FocusHistory::settleDelay);
         return local.order() == QList<quint32>{one, three};
-    })) << testing::PrintToString(local.order());
+    }, testing_support::managerBound)) << testing::PrintToString(local.order());
 
     // The switcher's order: the history first, then front to back.
     history.use(two);
@@ -223,7 +223,7 @@ TEST_F(X11WindowListTest, AWindowOnAnotherDesktopIsListedOnce)
         return std::none_of(onScreen.begin(), onScreen.end(), [&](const QVariantMap& entry) {
             return entry.value(QStringLiteral("kCGWindowNumber")).toLongLong() == away;
         });
-    });
+    }, testing_support::managerBound);
     xcb_ewmh_connection_wipe(&ewmh);
     xcb_disconnect(connection);
     ASSERT_TRUE(moved) << "the manager did not move the window to its second desktop";
