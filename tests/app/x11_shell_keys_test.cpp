@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <mutex>
-
 #include <xcb/xtest.h>
 
 using platform::X11Windows;
@@ -330,8 +329,8 @@ TEST_F(X11ShellKeysTest, AltTabTabAndReleaseFocusesTheSecondWindowBackAndAQuickT
         // Back to the order the rest expects.
         ASSERT_TRUE(windows_->activate(three) && inFront(three));
     }
-    ASSERT_FALSE(reportedUnavailable({key::tab, modifier == altKeyX ? flag::alternate
-                                                                     : flag::command}));
+    ASSERT_FALSE(
+        reportedUnavailable({key::tab, modifier == altKeyX ? flag::alternate : flag::command}));
 
     // Held: the switcher preselects "Term two", Tab moves on to "Term one".
     press(modifier);

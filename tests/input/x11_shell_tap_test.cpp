@@ -19,8 +19,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <xcb/xcb_ewmh.h>
 
 namespace testing_support {
 
@@ -138,12 +136,10 @@ const ManagerTraits managers[] = {
       {key::f4, win | ctrl}}},
 };
 
-template <typename Reply>
-struct FreeReply {
+template <typename Reply> struct FreeReply {
     void operator()(Reply* reply) const { std::free(reply); }
 };
-template <typename Reply>
-using ReplyPointer = std::unique_ptr<Reply, FreeReply<Reply>>;
+template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, FreeReply<Reply>>;
 
 xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
 {
@@ -157,19 +153,20 @@ std::optional<std::vector<std::uint32_t>> cardinals(xcb_connection_t* connection
                                                     xcb_window_t window, xcb_atom_t property)
 {
     const ReplyPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 4096), nullptr));
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 4096),
+        nullptr));
     if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 32)
         return std::nullopt;
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    return std::vector<std::uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    return std::vector<std::uint32_t>(values,
+                                      values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
 QString textProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
 {
     const ReplyPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 256), nullptr));
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 256),
+        nullptr));
     if (!reply || reply->format != 8)
         return {};
     return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
@@ -199,11 +196,19 @@ std::optional<xcb_window_t> supportingCheck(xcb_connection_t* connection)
 std::string describeChords(const std::vector<platform::KeyChord>& chords)
 {
     static const std::pair<int, const char*> names[] = {
-        {key::tab, "Tab"},           {key::f4, "F4"},       {key::leftArrow, "Left"},
-        {key::rightArrow, "Right"},  {key::upArrow, "Up"},  {key::downArrow, "Down"},
-        {key::escape, "Esc"},        {key::deleteKey, "Backspace"},
-        {key::forwardDelete, "Delete"}, {key::f13, "Print"}, {key::d, "D"},
-        {key::e, "E"},               {key::space, "Space"},
+        {key::tab, "Tab"},
+        {key::f4, "F4"},
+        {key::leftArrow, "Left"},
+        {key::rightArrow, "Right"},
+        {key::upArrow, "Up"},
+        {key::downArrow, "Down"},
+        {key::escape, "Esc"},
+        {key::deleteKey, "Backspace"},
+        {key::forwardDelete, "Delete"},
+        {key::f13, "Print"},
+        {key::d, "D"},
+        {key::e, "E"},
+        {key::space, "Space"},
     };
     std::string text;
     for (const KeyChord& chord : chords) {
@@ -214,8 +219,9 @@ std::string describeChords(const std::vector<platform::KeyChord>& chords)
             if (chord.modifiers & bit)
                 text += name;
         }
-        const auto* named = std::find_if(std::begin(names), std::end(names),
-                                         [&](const auto& entry) { return entry.first == chord.keyCode; });
+        const auto* named =
+            std::find_if(std::begin(names), std::end(names),
+                         [&](const auto& entry) { return entry.first == chord.keyCode; });
         text += named != std::end(names) ? std::string(named->second)
                                          : "key " + std::to_string(chord.keyCode);
     }
@@ -280,8 +286,8 @@ void X11Session::start(QSize screen, const QStringList& serverOptions)
         return;
     }
     if (program.isEmpty()) {
-        error_ = std::string(manager().program) +
-                 " is not installed (scripts/lib/setup.sh installs it)";
+        error_ =
+            std::string(manager().program) + " is not installed (scripts/lib/setup.sh installs it)";
         return;
     }
     // A loaded machine may be slow to bring both up: a second try before giving up.
@@ -360,8 +366,7 @@ bool X11Session::managerReady(xcb_connection_t* connection)
     if (!check)
         return false;
     managerName_ = textProperty(connection, *check, atomNamed(connection, "_NET_WM_NAME"));
-    if (!managerName_.startsWith(QString::fromLatin1(manager().announcedName),
-                                 Qt::CaseInsensitive))
+    if (!managerName_.startsWith(QString::fromLatin1(manager().announcedName), Qt::CaseInsensitive))
         return false;
     return cardinals(connection, rootOf(connection), atomNamed(connection, "_NET_WORKAREA"))
         .has_value();
@@ -404,8 +409,7 @@ bool X11Session::startManager(const QString& program)
         managerProcess_->start(program, arguments);
         const bool announced = waitUntil(
             [&] {
-                return managerReady(connection) ||
-                       managerProcess_->state() == QProcess::NotRunning;
+                return managerReady(connection) || managerProcess_->state() == QProcess::NotRunning;
             },
             managerBound);
         if (announced && managerProcess_->state() != QProcess::NotRunning) {
@@ -415,8 +419,8 @@ bool X11Session::startManager(const QString& program)
             ready = true;
             const xcb_window_t probe = xcb_generate_id(connection);
             xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, rootOf(connection), 0, 0,
-                              100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                              XCB_COPY_FROM_PARENT, 0, nullptr);
+                              100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0,
+                              nullptr);
             QDeadlineTimer deadline(managerBound);
             bool taken = false;
             while (!taken && !deadline.hasExpired()) {
@@ -435,11 +439,13 @@ bool X11Session::startManager(const QString& program)
             xcb_destroy_window(connection, probe);
             xcb_flush(connection);
             const xcb_atom_t clientList = atomNamed(connection, "_NET_CLIENT_LIST");
-            waitUntil([&] {
-                const auto clients = cardinals(connection, rootOf(connection), clientList);
-                return !clients ||
-                       std::find(clients->begin(), clients->end(), probe) == clients->end();
-            }, managerBound);
+            waitUntil(
+                [&] {
+                    const auto clients = cardinals(connection, rootOf(connection), clientList);
+                    return !clients ||
+                           std::find(clients->begin(), clients->end(), probe) == clients->end();
+                },
+                managerBound);
             break;
         }
         if (managerProcess_->state() != QProcess::NotRunning)
@@ -449,13 +455,12 @@ bool X11Session::startManager(const QString& program)
     if (ready)
         return true;
     if (error_.empty()) {
-        error_ = std::string(manager().key) + " did not take the display " +
-                 display_.toStdString() +
-                 (managerProcess_->state() == QProcess::NotRunning
-                      ? " (it ended with status " + std::to_string(managerProcess_->exitCode()) +
-                            ")"
-                      : " in " + std::to_string(managerBound.count()) + " s (announced as \"" +
-                            managerName_.toStdString() + "\")");
+        error_ =
+            std::string(manager().key) + " did not take the display " + display_.toStdString() +
+            (managerProcess_->state() == QProcess::NotRunning
+                 ? " (it ended with status " + std::to_string(managerProcess_->exitCode()) + ")"
+                 : " in " + std::to_string(managerBound.count()) + " s (announced as \"" +
+                       managerName_.toStdString() + "\")");
     }
     error_ += ": " + managerProcess_->readAllStandardError().toStdString() +
               managerProcess_->readAllStandardOutput().toStdString();

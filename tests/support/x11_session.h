@@ -7,14 +7,12 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
 #include <xcb/xcb.h>
 
 class QProcess;

@@ -87,8 +87,9 @@ TEST_F(X11DragSnapTest, ADragToTheLeftEdgeLandsTheWindowInTheHalfAboveThePanel)
     // The user drags: the manager moves the window with the pointer.
     const QPointF moved(grab.x() - 150, grab.y() + 40);
     AX::setFrame(element, before.translated(moved - grab));
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return frame(window).topLeft() != before.topLeft(); }, testing_support::managerBound));
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return frame(window).topLeft() != before.topLeft(); },
+                                   testing_support::managerBound));
     snapper.mouseDragged(moved);
     ASSERT_TRUE(snapper.moving());
     const QPointF edge(2, 500);

@@ -193,10 +193,13 @@ TEST_F(X11WindowListTest, TheFocusHistoryFollowsActivationsAndOrdersTheList)
     EXPECT_EQ(local.order(), QList<quint32>{three});
 
     ASSERT_TRUE(platform_->workspace().activate(pidOf(0)));
-    EXPECT_TRUE(testing_support::waitUntil([&] {
-        desktop_->manualScheduler().advance(FocusHistory::settleDelay);
-        return local.order() == QList<quint32>{one, three};
-    }, testing_support::managerBound)) << testing::PrintToString(local.order());
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            desktop_->manualScheduler().advance(FocusHistory::settleDelay);
+            return local.order() == QList<quint32>{one, three};
+        },
+        testing_support::managerBound))
+        << testing::PrintToString(local.order());
 
     // The switcher's order: the history first, then front to back.
     history.use(two);
@@ -218,12 +221,14 @@ TEST_F(X11WindowListTest, AWindowOnAnotherDesktopIsListedOnce)
         xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr));
     xcb_ewmh_request_change_wm_desktop(&ewmh, 0, away, 1, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
     xcb_flush(connection);
-    const bool moved = testing_support::waitUntil([&] {
-        const QList<QVariantMap> onScreen = platform_->windowServer().copyWindowInfo(true);
-        return std::none_of(onScreen.begin(), onScreen.end(), [&](const QVariantMap& entry) {
-            return entry.value(QStringLiteral("kCGWindowNumber")).toLongLong() == away;
-        });
-    }, testing_support::managerBound);
+    const bool moved = testing_support::waitUntil(
+        [&] {
+            const QList<QVariantMap> onScreen = platform_->windowServer().copyWindowInfo(true);
+            return std::none_of(onScreen.begin(), onScreen.end(), [&](const QVariantMap& entry) {
+                return entry.value(QStringLiteral("kCGWindowNumber")).toLongLong() == away;
+            });
+        },
+        testing_support::managerBound);
     xcb_ewmh_connection_wipe(&ewmh);
     xcb_disconnect(connection);
     ASSERT_TRUE(moved) << "the manager did not move the window to its second desktop";
