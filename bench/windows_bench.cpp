@@ -1,6 +1,8 @@
 // Costs of a window-list snapshot, which the switcher takes on the main thread as it opens:
 // 20 programs with 5 windows each on the simulated desktop, and 30 real terminals on an X server
-// (Xvfb) with a window manager (openbox) of the benchmark's own.
+// (Xvfb) with a window manager (openbox) of the benchmark's own. The real one is also measured
+// against a plain XCB read of what the snapshot shows of each window (counter "snapshot_vs_xcb":
+// the snapshot's time over the read's; goal: at most 3).
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/sim/sim_desktop.h"
@@ -10,13 +12,17 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -173,6 +179,7 @@ public:
 
     // Why it cannot run here, or nothing.
     const char* problem() const { return problem_; }
+    const QByteArray& display() const { return display_; }
 
 private:
     static void stop(QProcess& process)
@@ -198,6 +205,72 @@ private:
     std::unique_ptr<platform::ScopedPlatform> installation_;
 };
 
+// What a plain XCB client reads to list the windows as the snapshot shows them, one request and
+// its reply after the other: the manager's client list, then each client's program, class,
+// title, type, state, desktop and frame.
+class PlainRead {
+public:
+    explicit PlainRead(const QByteArray& display)
+    {
+        connection_ = xcb_connect(display.constData(), nullptr);
+        if (xcb_connection_has_error(connection_))
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        for (const char* name :
+             {"_NET_CLIENT_LIST_STACKING", "_NET_WM_PID", "_NET_WM_NAME", "_NET_WM_WINDOW_TYPE",
+              "_NET_WM_STATE", "_NET_WM_DESKTOP", "_NET_FRAME_EXTENTS"}) {
+            auto* reply = xcb_intern_atom_reply(
+                connection_, xcb_intern_atom(connection_, 1, uint16_t(std::strlen(name)), name),
+                nullptr);
+            atoms_.append(reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE));
+            std::free(reply);
+        }
+    }
+    ~PlainRead() { xcb_disconnect(connection_); }
+    PlainRead(const PlainRead&) = delete;
+    PlainRead& operator=(const PlainRead&) = delete;
+
+    // How many bytes of properties were read (so that nothing is left out).
+    qsizetype read()
+    {
+        qsizetype bytes = 0;
+        const QByteArray list = property(root_, atoms_[0], XCB_ATOM_WINDOW);
+        const auto* windows = reinterpret_cast<const xcb_window_t*>(list.constData());
+        for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
+            const xcb_window_t window = windows[i];
+            bytes += property(window, atoms_[1], XCB_ATOM_CARDINAL).size();
+            bytes += property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).size();
+            bytes += property(window, atoms_[2], XCB_GET_PROPERTY_TYPE_ANY).size();
+            bytes += property(window, atoms_[3], XCB_ATOM_ATOM).size();
+            bytes += property(window, atoms_[4], XCB_ATOM_ATOM).size();
+            bytes += property(window, atoms_[5], XCB_ATOM_CARDINAL).size();
+            bytes += property(window, atoms_[6], XCB_ATOM_CARDINAL).size();
+            auto* geometry =
+                xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+            bytes += geometry ? qsizetype(sizeof *geometry) : qsizetype(0);
+            std::free(geometry);
+        }
+        return bytes;
+    }
+
+private:
+    QByteArray property(xcb_window_t window, xcb_atom_t atom, xcb_atom_t type)
+    {
+        auto* reply = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, atom, type, 0, 1024), nullptr);
+        QByteArray value;
+        if (reply)
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+        std::free(reply);
+        return value;
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+    QList<xcb_atom_t> atoms_;
+};
+
 void BM_SnapshotX11(benchmark::State& state)
 {
     const RealDesktop desktop;
@@ -205,13 +278,26 @@ void BM_SnapshotX11(benchmark::State& state)
         state.SkipWithError(desktop.problem());
         return;
     }
+    PlainRead plain(desktop.display());
     qsizetype listed = 0;
+    // Taken in turns, so that both meet the same load of the machine.
+    qint64 snapshotTime = 0;
+    qint64 plainTime = 0;
+    QElapsedTimer timer;
     for (auto _ : state) {
+        timer.start();
         const QList<WindowItem> items = WindowList::snapshot(true, true, std::nullopt, false, true);
+        snapshotTime += timer.nsecsElapsed();
         listed = items.size();
         benchmark::DoNotOptimize(items.constData());
+        state.PauseTiming();
+        timer.start();
+        benchmark::DoNotOptimize(plain.read());
+        plainTime += timer.nsecsElapsed();
+        state.ResumeTiming();
     }
     state.counters["windows"] = double(listed);
+    state.counters["snapshot_vs_xcb"] = plainTime > 0 ? double(snapshotTime) / plainTime : 0.0;
     if (listed < realTerminals)
         state.SkipWithError("fewer windows listed than terminals opened");
 }

@@ -283,8 +283,8 @@
         <translation>Ouvrir dans le Terminal</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Afficher dans le Finder</translation>
+        <source>Show in File Manager</source>
+        <translation>Afficher dans le gestionnaire de fichiers</translation>
     </message>
     <message>
         <source>Unpin from Quick Access</source>
@@ -437,6 +437,70 @@
         <source>“%1” changed while it was being read.</source>
         <translation>« %1 » a changé pendant sa lecture.</translation>
     </message>
+    <message>
+        <source>“%1” could not be read. It is damaged: reading it never comes to an end.</source>
+        <translation>« %1 » n’a pas pu être lu. Il est endommagé : sa lecture ne s’achève jamais.</translation>
+    </message>
+    <message>
+        <source>It is damaged, or made in a way this explorer does not read.</source>
+        <translation>Il est endommagé, ou fait d’une manière que cet explorateur ne lit pas.</translation>
+    </message>
+    <message>
+        <source>Its data is damaged.</source>
+        <translation>Ses données sont endommagées.</translation>
+    </message>
+    <message>
+        <source>“%1” in “%2” could not be read. %3</source>
+        <translation>« %1 » dans « %2 » n’a pas pu être lu. %3</translation>
+    </message>
+    <message>
+        <source>“%1” could not be read. It holds more than %2 entries, more than this explorer opens.</source>
+        <translation>« %1 » n’a pas pu être lu. Il contient plus de %2 éléments, plus que cet explorateur n’en ouvre.</translation>
+    </message>
+    <message>
+        <source>“%1” could not be read. Its entries claim more than %2, more than any disk holds.</source>
+        <translation>« %1 » n’a pas pu être lu. Ses éléments annoncent plus de %2, plus qu’aucun disque ne peut contenir.</translation>
+    </message>
+    <message>
+        <source>“%1” could not be read. Its entries&apos; names take more than %2, more than this explorer keeps.</source>
+        <translation>« %1 » n’a pas pu être lu. Les noms de ses éléments occupent plus de %2, plus que cet explorateur n’en garde.</translation>
+    </message>
+    <message>
+        <source>“%1” could not be extracted. %2</source>
+        <translation>« %1 » n’a pas pu être extrait. %2</translation>
+    </message>
+    <message>
+        <source>1 item was not extracted because it would have been written outside the folder.</source>
+        <translation>1 élément n’a pas été extrait, car il aurait été écrit en dehors du dossier.</translation>
+    </message>
+    <message>
+        <source>%1 items were not extracted because they would have been written outside the folder.</source>
+        <translation>%1 éléments n’ont pas été extraits, car ils auraient été écrits en dehors du dossier.</translation>
+    </message>
+    <message>
+        <source>%1 was not extracted because its link leads to no file of the archive.</source>
+        <translation>%1 n’a pas été extrait, car son lien ne mène à aucun fichier de l’archive.</translation>
+    </message>
+    <message>
+        <source>%1 items were not extracted because their links lead to no file of the archive: %2.</source>
+        <translation>%1 éléments n’ont pas été extraits, car leurs liens ne mènent à aucun fichier de l’archive : %2.</translation>
+    </message>
+    <message>
+        <source>Two different entries of the archive read %1; only the last one was extracted.</source>
+        <translation>Deux éléments différents de l’archive se lisent %1 ; seul le dernier a été extrait.</translation>
+    </message>
+    <message>
+        <source>“%1” could not be extracted: the file it is linked to, “%2”, is missing from “%3”.</source>
+        <translation>« %1 » n’a pas pu être extrait : le fichier auquel il est lié, « %2 », manque dans « %3 ».</translation>
+    </message>
+    <message>
+        <source>“%1” in “%2” is damaged: it holds more data than its size says (%3 bytes).</source>
+        <translation>« %1 » dans « %2 » est endommagé : il contient plus de données que sa taille ne l’indique (%3 octets).</translation>
+    </message>
+    <message>
+        <source>“%1” in “%2” is incomplete: the archive gives %3 of its %4 bytes.</source>
+        <translation>« %1 » dans « %2 » est incomplet : l’archive n’en donne que %3 octets sur %4.</translation>
+    </message>
 </context>
 <context>
     <name>SnapshotStore</name>
@@ -580,12 +644,12 @@
         <translation>Récents</translation>
     </message>
     <message>
-        <source>Macintosh HD</source>
-        <translation>Macintosh HD</translation>
+        <source>Computer</source>
+        <translation>Ordinateur</translation>
     </message>
     <message>
-        <source>macOS hasn't given this app access to this folder.</source>
-        <translation>macOS n’a pas donné à cette app l’accès à ce dossier.</translation>
+        <source>This folder&apos;s permissions don&apos;t let you open it.</source>
+        <translation>Les autorisations de ce dossier ne vous permettent pas de l’ouvrir.</translation>
     </message>
 </context>
 <context>
@@ -875,8 +939,8 @@
         <translation>Copier en tant que chemin</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Afficher dans le Finder</translation>
+        <source>Show in File Manager</source>
+        <translation>Afficher dans le gestionnaire de fichiers</translation>
     </message>
     <message>
         <source>Properties</source>
@@ -1314,6 +1378,10 @@
         <translation>Ce Mac</translation>
     </message>
     <message>
+        <source>This Computer</source>
+        <translation>Cet ordinateur</translation>
+    </message>
+    <message>
         <source>iCloud Drive</source>
         <translation>iCloud Drive</translation>
     </message>
@@ -1349,8 +1417,8 @@
         <translation>Copier le chemin</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Afficher dans le Finder</translation>
+        <source>Show in File Manager</source>
+        <translation>Afficher dans le gestionnaire de fichiers</translation>
     </message>
     <message>
         <source>Open in Terminal</source>
@@ -2089,6 +2157,14 @@
         <translation>%1 dossier(s) illisible(s) ignoré(s)</translation>
     </message>
     <message>
+        <source>Unreadable</source>
+        <translation>Illisible</translation>
+    </message>
+    <message>
+        <source>Unreadable: left alone</source>
+        <translation>Illisible : laissé tel quel</translation>
+    </message>
+    <message>
         <source>Sync (%1)…</source>
         <translation>Synchroniser (%1)…</translation>
     </message>
@@ -2356,8 +2432,8 @@
         <translation>Épingler ou détacher dans l’Accès rapide</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
-        <translation>Afficher dans le Finder</translation>
+        <source>Show in File Manager</source>
+        <translation>Afficher dans le gestionnaire de fichiers</translation>
     </message>
     <message>
         <source>Open in Terminal</source>

@@ -292,6 +292,10 @@
         <translation>Vos habitudes de Windows sur votre Mac.</translation>
     </message>
     <message>
+        <source>Your Windows habits on your computer.</source>
+        <translation>Vos habitudes de Windows sur votre ordinateur.</translation>
+    </message>
+    <message>
         <source>A taskbar and a Start menu</source>
         <translation>Une barre des tâches et un menu Démarrer</translation>
     </message>
@@ -320,8 +324,16 @@
         <translation>Comme le Mac</translation>
     </message>
     <message>
+        <source>The system&apos;s language</source>
+        <translation>La langue du système</translation>
+    </message>
+    <message>
         <source>Lets Tavelin move, snap and minimize windows, show the taskbar, and turn Windows shortcuts into Mac ones.</source>
         <translation>Permet à Tavelin de déplacer, aimanter et réduire les fenêtres, d’afficher la barre des tâches et de changer les raccourcis de Windows en raccourcis du Mac.</translation>
+    </message>
+    <message>
+        <source>Lets Tavelin move, snap and minimize windows, and show the taskbar.</source>
+        <translation>Permet à Tavelin de déplacer, aimanter et réduire les fenêtres, et d’afficher la barre des tâches.</translation>
     </message>
     <message>
         <source>Lets Tavelin notice the keys and scroll wheel you use, so Ctrl+C, Alt+Tab and the Windows key work like on a PC.</source>
@@ -366,6 +378,10 @@
     <message>
         <source>Nothing leaves your Mac: Tavelin goes online only to check for updates.</source>
         <translation>Rien ne quitte votre Mac : Tavelin ne se connecte à Internet que pour rechercher des mises à jour.</translation>
+    </message>
+    <message>
+        <source>Nothing leaves your computer: Tavelin goes online only to check for updates.</source>
+        <translation>Rien ne quitte votre ordinateur : Tavelin ne se connecte à Internet que pour rechercher des mises à jour.</translation>
     </message>
     <message>
         <source>You&apos;re all set</source>
@@ -415,6 +431,14 @@
         <translation>Tavelin désactivé : macOS standard</translation>
     </message>
     <message>
+        <source>Tavelin off</source>
+        <translation>Tavelin désactivé</translation>
+    </message>
+    <message>
+        <source>Tavelin off: standard %1</source>
+        <translation>Tavelin désactivé : %1 standard</translation>
+    </message>
+    <message>
         <source>Tavelin couldn't read its settings file</source>
         <translation>Tavelin n’a pas pu lire son fichier de réglages</translation>
     </message>
@@ -443,8 +467,19 @@
         <translation>Afficher dans le Finder</translation>
     </message>
     <message>
+        <source>Show in Folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
         <source>Tavelin Capture Settings</source>
         <translation>Réglages de Tavelin Capture</translation>
+    </message>
+</context>
+<context>
+    <name>Actions</name>
+    <message>
+        <source>The screen could not be locked. %1</source>
+        <translation>L’écran n’a pas pu être verrouillé. %1</translation>
     </message>
 </context>
 <context>
@@ -590,6 +625,10 @@
     <message>
         <source>Finder</source>
         <translation>Finder</translation>
+    </message>
+    <message>
+        <source>File Manager</source>
+        <translation>Gestionnaire de fichiers</translation>
     </message>
     <message>
         <source>About</source>
@@ -791,8 +830,12 @@
         <translation>Tavelin ne commande les fenêtres des autres programmes et ne tape pour vous qu’une fois que vous l’avez autorisé.</translation>
     </message>
     <message>
-        <source>Tavelin reads the keyboard and mouse in /dev/input: add your user to the “input” group, then log out and back in.</source>
-        <translation>Tavelin lit le clavier et la souris dans /dev/input : ajoutez votre utilisateur au groupe « input », puis fermez la session et rouvrez-la.</translation>
+        <source>Tavelin hears the keyboard and mouse through the X server&apos;s XInput 2.2 and XTest extensions, which this display does not offer.</source>
+        <translation>Tavelin entend le clavier et la souris au moyen des extensions XInput 2.2 et XTest du serveur X, que cet écran n’offre pas.</translation>
+    </message>
+    <message>
+        <source>Tavelin hears the keyboard and mouse only in an X11 session.</source>
+        <translation>Tavelin n’entend le clavier et la souris que dans une session X11.</translation>
     </message>
     <message>
         <source>Tavelin can capture the screen only in a graphical session.</source>
@@ -801,6 +844,13 @@
     <message>
         <source>Tavelin captures the screen only once you allow it.</source>
         <translation>Tavelin ne capture l’écran qu’une fois que vous l’avez autorisé.</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenLock</name>
+    <message>
+        <source>Neither the desktop&apos;s screen saver nor the login manager could lock the session (%1; %2).</source>
+        <translation>Ni l’économiseur d’écran du bureau ni le gestionnaire de connexion n’ont pu verrouiller la session (%1 ; %2).</translation>
     </message>
 </context>
 <context>
@@ -934,24 +984,49 @@
 <context>
     <name>WindowLayouts</name>
     <message>
-        <source>Window layout saved for “%1” (%2 windows)</source>
-        <translation>Disposition des fenêtres enregistrée pour « %1 » (%2 fenêtres)</translation>
+        <source>Window layout saved for “%1” (1 window)</source>
+        <translation>Disposition des fenêtres enregistrée pour « %1 » (1 fenêtre)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Window layout saved for “%1” (%n windows)</source>
+        <translation>
+            <numerusform>Disposition des fenêtres enregistrée pour « %1 » (%n fenêtre)</numerusform>
+            <numerusform>Disposition des fenêtres enregistrée pour « %1 » (%n fenêtres)</numerusform>
+        </translation>
     </message>
     <message>
         <source>Windows of %1 saved</source>
         <translation>Fenêtres de %1 enregistrées</translation>
     </message>
     <message>
+        <source>No windows to save</source>
+        <translation>Aucune fenêtre à enregistrer</translation>
+    </message>
+    <message>
         <source>No saved window layout for “%1” yet</source>
         <translation>Aucune disposition des fenêtres enregistrée pour « %1 » pour l’instant</translation>
     </message>
     <message>
-        <source>Window layout restored (%1 windows moved)</source>
-        <translation>Disposition des fenêtres rétablie (%1 fenêtres déplacées)</translation>
+        <source>Window layout restored (1 window moved)</source>
+        <translation>Disposition des fenêtres rétablie (1 fenêtre déplacée)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Window layout restored (%n windows moved)</source>
+        <translation>
+            <numerusform>Disposition des fenêtres rétablie (%n fenêtre déplacée)</numerusform>
+            <numerusform>Disposition des fenêtres rétablie (%n fenêtres déplacées)</numerusform>
+        </translation>
     </message>
     <message>
-        <source>“%1” restored (%2 windows moved)</source>
-        <translation>« %1 » rétablie (%2 fenêtres déplacées)</translation>
+        <source>“%1” restored (1 window moved)</source>
+        <translation>« %1 » rétablie (1 fenêtre déplacée)</translation>
+    </message>
+    <message numerus="yes">
+        <source>“%1” restored (%n windows moved)</source>
+        <translation>
+            <numerusform>« %1 » rétablie (%n fenêtre déplacée)</numerusform>
+            <numerusform>« %1 » rétablie (%n fenêtres déplacées)</numerusform>
+        </translation>
     </message>
     <message>
         <source>No saved layouts for these screens yet</source>

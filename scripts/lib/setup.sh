@@ -15,6 +15,7 @@ TAVELIN_PACKAGES=(
   xvfb xauth dbus dbus-daemon desktop-file-utils
   libxcb1-dev libxcb-composite0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xkb-dev
   libxcb-xinput-dev libxcb-xtest0-dev openbox icewm fluxbox xterm
+  rsync openssl
 )
 
 tavelin_missing_packages() {

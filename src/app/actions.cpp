@@ -11,6 +11,7 @@
 #include "app/taskbar_model.h"
 #include "core/apple_script.h"
 #include "core/capture_link.h"
+#include "core/capture_toast.h"
 #include "core/instant_desktop.h"
 #include "core/log.h"
 #include "input/desktop_clutter.h"
@@ -19,6 +20,8 @@
 #include "input/front_app.h"
 #include "platform/bundle.h"
 #include "platform/platform.h"
+#include "platform/screen_lock.h"
+#include "platform/suite.h"
 #include "platform/workspace.h"
 #include "settings/key_layout.h"
 #include "settings/mods.h"
@@ -30,6 +33,7 @@
 #include "windows/window_layouts.h"
 #include "windows/window_mover.h"
 
+#include <QCoreApplication>
 #include <QTextBoundaryFinder>
 #include <QUrl>
 
@@ -44,6 +48,7 @@ constexpr int qKeyCodeFallback = 12;
 constexpr quint64 arrowKeyFlags = 0x800000 | 0x200000;
 
 const QString finderIdentifier = QStringLiteral("com.apple.finder");
+const QString finderApplication = QStringLiteral("/System/Library/CoreServices/Finder.app");
 
 void pressMenuKey(const QString& text)
 {
@@ -90,8 +95,20 @@ void carryWindowToDesktop(int desktops)
 
 void lockScreen()
 {
-    const int qKey = KeyLayout::code(QStringLiteral("q"), qKeyCodeFallback);
-    EventTap::shared().post(qKey, Mods{Mods::win, Mods::ctrl}.rawValue(), 0, TapLocation::session);
+    platform::ScreenLock* locker = platform::Platform::current().screenLock();
+    if (!locker) {
+        // The system's own lock chord, Control+Command+Q.
+        const int qKey = KeyLayout::code(QStringLiteral("q"), qKeyCodeFallback);
+        EventTap::shared().post(qKey, Mods{Mods::win, Mods::ctrl}.rawValue(), 0,
+                                TapLocation::session);
+        return;
+    }
+    QString reason;
+    if (locker->lock(&reason))
+        return;
+    Log::error(QStringLiteral("Lock: the session could not be locked: ") + reason);
+    CaptureToast::shared().show(
+        QCoreApplication::translate("Actions", "The screen could not be locked. %1").arg(reason));
 }
 
 void closeFrontWindow()
@@ -100,10 +117,8 @@ void closeFrontWindow()
     if (!pid)
         return;
     const std::optional<qint64> window = AXElements::shared().focusedWindow(*pid);
-    if (!window)
-        return;
-    if (const std::optional<qint64> button = AXElements::shared().closeButton(*window))
-        AXElements::shared().press(*button);
+    if (window)
+        AXElements::shared().closeWindow(*pid, *window);
 }
 
 void pressHistoryItem(bool forward)
@@ -201,7 +216,7 @@ void runLocally(const Action& action, AppRole::Value role)
     case Action::openSettings:
         return ControllerCommands::shared().showSettings(std::nullopt);
     case Action::missionControl:
-        return openApplicationAt(QStringLiteral("/System/Applications/Mission Control.app"));
+        return openApplicationAt(QString::fromLatin1(EventTap::missionControlApp));
     case Action::emojiPicker:
         return SystemUI::shared().orderFrontCharacterPalette();
     case Action::launcherToggle:
@@ -240,8 +255,7 @@ void runLocally(const Action& action, AppRole::Value role)
             RecordingFlow::shared().perform(action);
         return;
     case Action::activityMonitor:
-        return openApplicationAt(
-            QStringLiteral("/System/Applications/Utilities/Activity Monitor.app"));
+        return openApplicationAt(QString::fromLatin1(EventTap::taskManagerApp));
     case Action::closeWindow:
         return closeFrontWindow();
     case Action::finderBack:
@@ -292,18 +306,24 @@ void perform(const Action& action, AppRole::Value role)
 void openExplorer()
 {
     const QString chosen = PrefsStore::shared().config().finder.explorerApp;
+    platform::Workspace& workspace = platform::Platform::current().workspace();
     // Only the suite's own programs can be found by identifier here.
     const bool found =
         chosen != finderIdentifier && !platform::Bundle::programNameForIdentifier(chosen).isEmpty();
-    if (!found) {
-        // Off the main thread: the script runner may take its time.
-        AppleScript::runAsync(
-            QStringLiteral("tell application \"Finder\" to make new Finder window to home\n"
-                           "tell application \"Finder\" to activate"),
-            nullptr, [](const std::optional<QString>&) {});
+    if (found) {
+        workspace.launchApplication(chosen);
         return;
     }
-    platform::Platform::current().workspace().launchApplication(chosen);
+    // Where the system has no file manager of its own, the suite's explorer stands in for it.
+    if (!workspace.hasApplication(finderApplication)) {
+        workspace.launchApplication(platform::Suite::explorerIdentifier());
+        return;
+    }
+    // Off the main thread: the script runner may take its time.
+    AppleScript::runAsync(
+        QStringLiteral("tell application \"Finder\" to make new Finder window to home\n"
+                       "tell application \"Finder\" to activate"),
+        nullptr, [](const std::optional<QString>&) {});
 }
 
 QString menuKeyFor(const QString& text)

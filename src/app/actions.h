@@ -14,7 +14,8 @@ void perform(const Action& action);
 void perform(const Action& action, AppRole::Value role);
 
 // Opens the file manager chosen in the settings; the system's own one through its script when
-// that is the choice or the chosen program cannot be found.
+// that is the choice or the chosen program cannot be found, or the suite's explorer where the
+// system has no file manager of its own.
 void openExplorer();
 
 // The key that a menu-key press looks for: the first character of the text, folded without

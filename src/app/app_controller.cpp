@@ -17,12 +17,14 @@
 #include "core/capture_toast.h"
 #include "core/instant_desktop.h"
 #include "core/log.h"
+#include "core/system_words.h"
 #include "input/event_tap.h"
 #include "input/front_app.h"
 #include "platform/accessibility.h"
 #include "platform/platform.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
+#include "platform/system_info.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
 #include "windows/alt_tab_controller.h"
@@ -257,8 +259,20 @@ void AppController::setWindowsMode(bool on, bool toast)
     PrefsStore& store = store_ ? *store_ : context_.store();
     store.update([on](AppPrefs& config) { config.pcMode = on; });
     runApplyList();
-    if (toast)
-        CaptureToast::shared().show(on ? tr("Tavelin on") : tr("Tavelin off: standard macOS"));
+    if (!toast)
+        return;
+    if (on) {
+        CaptureToast::shared().show(tr("Tavelin on"));
+        return;
+    }
+    if (SystemWords::onMac()) {
+        CaptureToast::shared().show(tr("Tavelin off: standard macOS"));
+        return;
+    }
+    // The system by its own name, where it tells it.
+    const QString system = platform::Platform::current().systemInfo().systemName();
+    CaptureToast::shared().show(system.isEmpty() ? tr("Tavelin off")
+                                                 : tr("Tavelin off: standard %1").arg(system));
 }
 
 void AppController::runApplyList()
@@ -317,7 +331,8 @@ AppNeighbours::Alert AppController::brokenSettingsAlert(const std::optional<QStr
                      "“%1”, so nothing is lost.")
                       .arg(name);
     }
-    alert.buttons = {tr("OK"), tr("Show in Finder")};
+    alert.buttons = {tr("OK"),
+                     SystemWords::onMac() ? tr("Show in Finder") : tr("Show in Folder")};
     return alert;
 }
 

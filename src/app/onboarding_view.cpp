@@ -7,6 +7,7 @@
 #include "brand/tavelin_colors.h"
 #include "brand/tavelin_primary_button_style.h"
 #include "core/access_watcher.h"
+#include "core/system_words.h"
 #include "settings/prefs_store.h"
 
 #include <QApplication>
@@ -227,6 +228,8 @@ QString OnboardingView::explanation(Permission::Value permission)
 {
     switch (permission) {
     case Permission::accessibility:
+        if (!SystemWords::onMac())
+            return tr("Lets Tavelin move, snap and minimize windows, and show the taskbar.");
         return tr("Lets Tavelin move, snap and minimize windows, show the taskbar, and turn "
                   "Windows shortcuts into Mac ones.");
     case Permission::inputMonitoring:
@@ -321,7 +324,10 @@ QWidget* OnboardingView::welcome()
         text(page, tr("Welcome to Tavelin"), TextStyle::largeTitle, {}, QFont::DemiBold), 0,
         Qt::AlignHCenter);
     column->addWidget(
-        text(page, tr("Your Windows habits on your Mac."), TextStyle::title3, secondary(palette())),
+        text(page,
+             SystemWords::onMac() ? tr("Your Windows habits on your Mac.")
+                                  : tr("Your Windows habits on your computer."),
+             TextStyle::title3, secondary(palette())),
         0, Qt::AlignHCenter);
 
     auto* features = new QVBoxLayout;
@@ -357,7 +363,7 @@ QWidget* OnboardingView::welcome()
     for (const AppLanguage::Value language : AppLanguage::allCases()) {
         QString name = QStringLiteral("English");
         if (language == AppLanguage::automatic)
-            name = tr("Same as the Mac");
+            name = SystemWords::onMac() ? tr("Same as the Mac") : tr("The system's language");
         else if (language == AppLanguage::french)
             name = QStringLiteral("Français");
         languages->addItem(name, int(language));
@@ -447,8 +453,11 @@ QWidget* OnboardingView::permissionPage(Permission::Value permission)
         }
     }
     column->addWidget(centredText(page,
-                                  tr("Nothing leaves your Mac: Tavelin goes online only to check "
-                                     "for updates."),
+                                  SystemWords::onMac()
+                                      ? tr("Nothing leaves your Mac: Tavelin goes online only to "
+                                           "check for updates.")
+                                      : tr("Nothing leaves your computer: Tavelin goes online only "
+                                           "to check for updates."),
                                   TextStyle::caption, secondary(palette())));
     column->addStretch(1);
     return page;

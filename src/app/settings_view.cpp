@@ -2,6 +2,7 @@
 
 #include "app/diagnostic_report_button.h"
 #include "app/settings_navigator.h"
+#include "core/system_words.h"
 #include "input/event_tap.h"
 
 #include <QBoxLayout>
@@ -34,7 +35,7 @@ QString SettingsView::title(int paneIndex)
     case SettingsPane::pointer:
         return tr("Mouse");
     case SettingsPane::finder:
-        return tr("Finder");
+        return SystemWords::onMac() ? tr("Finder") : tr("File Manager");
     case SettingsPane::about:
         return tr("About");
     }

@@ -1,18 +1,15 @@
 #include "core/wake_pipe.h"
 
-#include <fcntl.h>
+#include "platform/file_system.h"
+
 #include <initializer_list>
 #include <unistd.h>
 
 WakePipe::WakePipe()
 {
     int ends[2];
-    if (::pipe(ends) != 0)
+    if (platform::makePipe(ends) != 0)
         return;
-    for (int end : ends) {
-        ::fcntl(end, F_SETFD, FD_CLOEXEC);
-        ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
-    }
     read_ = ends[0];
     write_ = ends[1];
 }

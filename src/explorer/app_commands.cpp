@@ -10,6 +10,7 @@
 #include "explorer/window/tab_state.h"
 #include "explorer/window/window_state.h"
 #include "explorer/window_shortcuts.h"
+#include "platform/platform.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -360,12 +361,12 @@ void AppCommands::renewColumns()
     columns_ = fresh;
 }
 
-QAction* AppCommands::addHomeFolder(const QString& title, const QString& name,
+QAction* AppCommands::addUserFolder(const QString& title, std::optional<platform::Folder> folder,
                                     const QKeySequence& key)
 {
-    return add(go_, title, key, [name](WindowState& state) {
-        const QString home = QDir::homePath();
-        state.activePane()->navigate(name.isEmpty() ? home : QDir(home).filePath(name));
+    return add(go_, title, key, [folder](WindowState& state) {
+        state.activePane()->navigate(folder ? platform::Platform::current().folders().path(*folder)
+                                            : QDir::homePath());
     });
 }
 
@@ -381,13 +382,13 @@ void AppCommands::buildGo()
     add(go_, tr("Recents"), QKeySequence(),
         [](WindowState& state) { state.activePane()->navigate(PaneState::recentsURL()); });
     // The folders' names are shown as they are.
-    addHomeFolder(QStringLiteral("Home"), QString(),
+    addUserFolder(QStringLiteral("Home"), std::nullopt,
                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
-    addHomeFolder(QStringLiteral("Desktop"), QStringLiteral("Desktop"),
+    addUserFolder(QStringLiteral("Desktop"), platform::Folder::desktop,
                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
-    addHomeFolder(QStringLiteral("Documents"), QStringLiteral("Documents"),
+    addUserFolder(QStringLiteral("Documents"), platform::Folder::documents,
                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    addHomeFolder(QStringLiteral("Downloads"), QStringLiteral("Downloads"),
+    addUserFolder(QStringLiteral("Downloads"), platform::Folder::downloads,
                   QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L));
     add(go_, tr("Applications"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
         [](WindowState& state) { state.activePane()->navigate(QStringLiteral("/Applications")); });
@@ -423,7 +424,7 @@ void AppCommands::buildTools()
     tools_->addSeparator();
     add(tools_, tr("Pin or unpin in Quick Access"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
         [](WindowState& state) { state.togglePin(); });
-    add(tools_, tr("Show in Finder"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R),
+    add(tools_, tr("Show in File Manager"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R),
         [](WindowState& state) { state.revealInFinder(); });
     add(tools_, tr("Open in Terminal"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T),
         [](WindowState& state) { state.openInTerminal(); });

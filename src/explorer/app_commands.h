@@ -1,6 +1,7 @@
 #pragma once
 
 #include "explorer/window/window_seed.h"
+#include "platform/folders.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class ExplorerMainWindow;
 class QAction;
@@ -85,8 +87,10 @@ private:
     // An item that hands `action` to a text object first.
     QAction* addText(QMenu* menu, const QString& title, const QKeySequence& key, TextAction action,
                      std::function<void(WindowState&)> run);
-    // An item that shows a folder of the home folder ("" for the home folder itself).
-    QAction* addHomeFolder(const QString& title, const QString& name, const QKeySequence& key);
+    // An item that shows one of the user's folders as the platform names it, read when the
+    // item runs; none for the home folder itself.
+    QAction* addUserFolder(const QString& title, std::optional<platform::Folder> folder,
+                           const QKeySequence& key);
 
     Target target_;
     OpenWindow openWindow_;

@@ -4,13 +4,30 @@
 #include "explorer/explorer_main_window.h"
 #include "explorer/external_open.h"
 #include "explorer/fileops/archive_browser.h"
+#include "explorer/fileops/copy_leftovers.h"
+#include "explorer/fileops/file_undo.h"
+#include "explorer/fileops/transfer_queue.h"
 #include "explorer/tools/snapshot_store.h"
 #include "explorer/window_shortcuts.h"
 #include "platform/instance_channel.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool>& leftoverRemovalStopped()
+{
+    static std::atomic<bool> stopped{false};
+    return stopped;
+}
+
+} // namespace
 
 ExplorerApp::ExplorerApp(QObject* parent) : QObject(parent) {}
 
@@ -46,6 +63,50 @@ void ExplorerApp::startBackgroundWork()
     // Entries written out of archives by an earlier run are not needed any more. The pool is
     // waited for when the application ends, before the platform goes.
     QThreadPool::globalInstance()->start([] { ArchiveBrowser::clearCache(); });
+    // Nor are copies an earlier run left unfinished; the removal stops when the explorer quits
+    // (the rest waits for the next start).
+    leftoverRemovalStopped().store(false);
+    QThreadPool::globalInstance()->start([] {
+        CopyLeftovers::removeLeftovers([] { return leftoverRemovalStopped().load(); });
+    });
+}
+
+void ExplorerApp::finishWorkBeforeQuitting()
+{
+    if (quitting_ != Quitting::free)
+        return;
+    quitting_ = Quitting::held;
+    qApp->installEventFilter(this);
+}
+
+bool ExplorerApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != qApp || event->type() != QEvent::Quit || quitting_ == Quitting::free)
+        return false;
+    if (quitting_ == Quitting::finishing) {
+        TransferQueue::shared().hurryShutDown();
+        return true;
+    }
+    quitting_ = Quitting::finishing;
+    // Out of the quit's own handling, so that the event loop turns while the work ends.
+    QTimer::singleShot(0, this, [this] {
+        finishWork();
+        quitting_ = Quitting::free;
+        QCoreApplication::quit();
+    });
+    return true;
+}
+
+bool ExplorerApp::finishWork(std::chrono::milliseconds transferBound)
+{
+    leftoverRemovalStopped().store(true);
+    TransferQueue& transfers = TransferQueue::shared();
+    if (transfers.running() && !transfers.isShutDown())
+        AppSettings::shared().setShowTransfersBar(true);
+    if (transfers.shutDown(transferBound) == TransferQueue::Ending::stillRunning)
+        return false;
+    FileUndo::shared().waitForWork();
+    return true;
 }
 
 void ExplorerApp::installShortcuts()

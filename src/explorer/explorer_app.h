@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <chrono>
+
 class WindowShortcuts;
 
 namespace platform {
@@ -23,8 +25,22 @@ public:
     void didFinishLaunching();
     // The app icon is put in place when it is not the one the explorer comes with.
     static void applyIconAtLaunch();
-    // The snapshot checks start, and the archive cache is cleared in the background.
+    // The snapshot checks start, and the archive cache is cleared and what copies cut short
+    // left under their hidden names (see CopyLeftovers) is removed, in the background.
     static void startBackgroundWork();
+    // What runs on other threads and reaches the platform ends, before the windows and the
+    // platform go: the transfers (a running one is cancelled and takes back its part for at
+    // most `transferBound`, the windows up and showing their transfers bar; see
+    // TransferQueue::shutDown), the undo history's file work, and the removal of leftovers.
+    // False when a copying thread is still held in the kernel (a disk that takes its time):
+    // the process must then end without taking the platform down under it.
+    static bool finishWork(std::chrono::milliseconds transferBound = quitBound);
+    // How long the explorer, quitting, lets a cancelled copy take back its part.
+    static constexpr std::chrono::milliseconds quitBound{8000};
+    // From now on the application's quit (a signal, the Quit command, the last window closed)
+    // first runs finishWork, while the windows are still there: Qt closes every window as it
+    // quits. Asked to quit again meanwhile, the wait for the transfers ends at once.
+    void finishWorkBeforeQuitting();
     // The windows' key and mouse shortcuts, installed once on the application.
     void installShortcuts();
     // URLs to open from outside: the local files and folders among them, in order, each in a
@@ -40,6 +56,12 @@ public:
 
     const WindowShortcuts* shortcuts() const { return shortcuts_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    enum class Quitting { held, finishing, free };
+
     WindowShortcuts* shortcuts_ = nullptr;
+    Quitting quitting_ = Quitting::free;
 };

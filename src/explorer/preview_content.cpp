@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QStringDecoder>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -40,6 +43,23 @@ bool isText(const QString& path)
 
 PreviewContent PreviewContent::of(const QString& path, const QSize& bounds)
 {
+    PreviewContent content = read(path, bounds);
+    if (content.kind == Kind::other)
+        content.icon = IconCache::icon(path);
+    return content;
+}
+
+PreviewContent PreviewContent::placeholder(const QString& path)
+{
+    PreviewContent content;
+    const QFileInfo info(path);
+    content.name = info.fileName().isEmpty() ? path : info.fileName();
+    content.icon = IconCache::icon(path);
+    return content;
+}
+
+PreviewContent PreviewContent::read(const QString& path, const QSize& bounds)
+{
     PreviewContent content;
     const QFileInfo info(path);
     content.name = info.fileName().isEmpty() ? path : info.fileName();
@@ -61,6 +81,32 @@ PreviewContent PreviewContent::of(const QString& path, const QSize& bounds)
             }
         }
     }
-    content.icon = IconCache::icon(path);
     return content;
+}
+
+void PreviewReader::read(const QString& path, const QSize& bounds, Done done)
+{
+    const quint64 generation = ++generation_;
+    reading_ = true;
+    auto* watcher = new QFutureWatcher<PreviewContent>(this);
+    connect(watcher, &QFutureWatcher<PreviewContent>::finished, this,
+            [this, watcher, generation, path, done = std::move(done)] {
+                watcher->deleteLater();
+                if (generation != generation_)
+                    return;
+                reading_ = false;
+                PreviewContent content = watcher->result();
+                if (content.kind == PreviewContent::Kind::other)
+                    content.icon = IconCache::icon(path);
+                done(content);
+            });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [path, bounds] {
+        return PreviewContent::read(path, bounds);
+    }));
+}
+
+void PreviewReader::cancel()
+{
+    ++generation_;
+    reading_ = false;
 }

@@ -16,7 +16,7 @@ constexpr int previewIconSize = 128;
 } // namespace
 
 PreviewWindow::PreviewWindow(WindowState& state, QWidget* parent)
-    : QWidget(parent, Qt::Tool), state_(state)
+    : QWidget(parent, Qt::Tool), state_(state), reader_(new PreviewReader(this))
 {
     setObjectName(QStringLiteral("preview"));
     resize(defaultSize);
@@ -45,11 +45,30 @@ void PreviewWindow::follow()
 {
     const std::optional<QString>& url = state_.previewURL();
     if (!url) {
+        reader_->cancel();
         content_ = {};
         hide();
         return;
     }
-    content_ = PreviewContent::of(*url, pages_->size().expandedTo(defaultSize));
+    // The icon and name at once; the picture or text once read.
+    content_ = PreviewContent::placeholder(*url);
+    showContent();
+    reader_->read(*url, pages_->size().expandedTo(defaultSize),
+                  [this](const PreviewContent& content) {
+                      content_ = content;
+                      showContent();
+                  });
+    if (!isVisible()) {
+        // Over the middle of its window, as long as that is on screen.
+        if (const QWidget* owner = parentWidget(); owner && owner->isVisible())
+            move(owner->frameGeometry().center() - rect().center());
+        show();
+        raise();
+    }
+}
+
+void PreviewWindow::showContent()
+{
     setWindowTitle(content_.name);
     name_->setText(content_.name);
     switch (content_.kind) {
@@ -66,13 +85,6 @@ void PreviewWindow::follow()
         icon_->setPixmap(content_.icon.pixmap(previewIconSize, previewIconSize));
         pages_->setCurrentWidget(icon_);
         break;
-    }
-    if (!isVisible()) {
-        // Over the middle of its window, as long as that is on screen.
-        if (const QWidget* owner = parentWidget(); owner && owner->isVisible())
-            move(owner->frameGeometry().center() - rect().center());
-        show();
-        raise();
     }
 }
 

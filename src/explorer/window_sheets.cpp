@@ -308,7 +308,7 @@ void WindowSheets::showInPane(const QString& url)
     if (QFileInfo(url).isDir())
         pane.navigate(url, true);
     else
-        pane.navigate(QFileInfo(url).path(), true, url);
+        pane.showItem(url);
 }
 
 void WindowSheets::showRename()

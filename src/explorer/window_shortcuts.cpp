@@ -89,6 +89,19 @@ std::function<void()> WindowShortcuts::keyAction(QWidget* window, int key,
             return [target] { target->currentTab().activePane()->goBack(); };
         return [target] { target->trashSelection(); };
     }
+    // Back, forward and up, wherever the focus is in the window (the sidebar, a button...).
+    if (flags == Qt::AltModifier && isFreeForKeys(window)) {
+        switch (key) {
+        case Qt::Key_Left:
+            return [target] { target->currentTab().activePane()->goBack(); };
+        case Qt::Key_Right:
+            return [target] { target->currentTab().activePane()->goForward(); };
+        case Qt::Key_Up:
+            return [target] { target->currentTab().activePane()->goUp(); };
+        default:
+            break;
+        }
+    }
     if (key == Qt::Key_Space && flags == Qt::NoModifier && isFreeForKeys(window) &&
         !qobject_cast<const QAbstractButton*>(window->focusWidget()))
         return [target] { target->quickLook(); };

@@ -8,6 +8,7 @@ class QWidget;
 
 // The keyboard and mouse shortcuts of every explorer window, ahead of the window's own
 // handling: Backspace goes back (or moves the selection to the Trash, as the settings say),
+// Alt+Left, Alt+Right and Alt+Up go back, forward and up wherever the focus is in the window,
 // Ctrl+Z and Ctrl+Shift+Z undo and redo file actions, Ctrl+W closes the selected tab while
 // there are others, Space shows or closes the preview, and the mouse's back and forward
 // buttons move the pane through its history. Keys are left to text fields and to a window while

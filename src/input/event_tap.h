@@ -141,10 +141,19 @@ public:
     // rewritten in place) or nullptr to drop it.
     platform::InputEvent* handle(platform::InputEventType type, platform::InputEvent& event);
 
-    // The key chords the tap answers under `cfg`: the shortcut table (the recorder's live
-    // shortcuts included), the taskbar's Win+digits, the switcher's starts, Alt+F4 and the task
-    // manager keys. Told to the event stream at start and at every change of the settings,
-    // for a system where the tap sees only the chords it claims first (X11). Any thread.
+    // The system applications the task manager keys and Mission Control's keys open.
+    static constexpr const char* taskManagerApp =
+        "/System/Applications/Utilities/Activity Monitor.app";
+    static constexpr const char* missionControlApp = "/System/Applications/Mission Control.app";
+    // Whether the installed platform's workspace has that system application (yes without a
+    // platform). Any thread.
+    static bool hasSystemApp(const char* path);
+    // The key chords the tap answers under `cfg`: the master switch, the shortcut table (the
+    // recorder's live shortcuts included), the taskbar's Win+digits, the switcher's starts,
+    // Alt+F4 and the task manager keys; the keys that open a system application are claimed
+    // only where the system has it, so that elsewhere they stay the programs'. Told to the
+    // event stream at start and at every change of the settings, for a system where the tap
+    // sees only the chords it claims first (X11). Any thread.
     static std::vector<platform::KeyChord> claimedChords(const AppPrefs& cfg);
     // Main thread: claims claimedChords of the current settings.
     void claimChords();
@@ -209,6 +218,9 @@ private:
     // A key-down taken over: its key-up is swallowed too, and the action runs on the main
     // thread unless the press repeats.
     platform::InputEvent* consume(int code, const Action& action, bool repeat);
+    // Whether the stream keeps a press of `code` with `mods` from the programs when the tap
+    // drops it (EventStream::holdsChord); true while the tap has no stream.
+    bool holdsChord(int code, Mods mods) const;
     // The keys of the open switcher; nothing when the switcher closed and the key goes on.
     std::optional<platform::InputEvent*> switcherKey(int code, Mods mods, bool repeat);
     platform::InputEvent* searchKey(int code, Mods mods, bool repeat);

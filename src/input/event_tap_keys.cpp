@@ -177,9 +177,15 @@ InputEvent* EventTap::keyDown(InputEvent& event)
         askPointerAid(PointerAid::hide);
     }
 
+    // A chord the tap answers is acted on only when the stream keeps it from the programs: one
+    // another program holds goes to that program alone.
+    const auto takeChord = [&](const Action& action) {
+        return holdsChord(code, mods) ? consume(code, action, repeat) : &event;
+    };
+
     const HotKey& master = cfg.keyboard.masterToggleKey;
     if (mods == master.modifiers && code == master.currentKeyCode())
-        return consume(code, Action::toggleWindowsMode, repeat);
+        return takeChord(Action::toggleWindowsMode);
 
     if (!cfg.pcMode)
         return &event;
@@ -226,7 +232,7 @@ InputEvent* EventTap::keyDown(InputEvent& event)
         const bool optionForm = mods.contains(Mods::alt) && !mods.contains(Mods::win);
         const bool commandForm =
             mods.contains(Mods::win) && !mods.contains(Mods::alt) && cfg.altTab.takesOverCmdTab;
-        if (optionForm || commandForm) {
+        if ((optionForm || commandForm) && holdsChord(code, mods)) {
             altTabUsesCommand_ = commandForm;
             altTabActive.setValue(true);
             const bool apps = optionForm && (flags & flag::deviceLeftAlternate) &&
@@ -243,16 +249,16 @@ InputEvent* EventTap::keyDown(InputEvent& event)
     if (const std::optional<Action> action =
             cachedHotKeyAction(code, mods, snapshot, (flags & flag::secondaryFn) != 0,
                                RecordingHotKeys::live().value()))
-        return consume(code, *action, repeat);
+        return takeChord(*action);
 
     if (cfg.keyboard.functionKeys && mods == Mods::alt && (code == key::f4 || code == key::f18))
-        return consume(code, Action::closeWindow, repeat);
+        return takeChord(Action::closeWindow);
 
     if (cfg.keyboard.ctrlAltDelOpensTaskManager &&
         ((mods == Mods{Mods::ctrl, Mods::shift} && code == key::escape) ||
          (mods == Mods{Mods::ctrl, Mods::alt} &&
           (code == key::deleteKey || code == key::forwardDelete))))
-        return consume(code, Action::activityMonitor, repeat);
+        return takeChord(Action::activityMonitor);
 
     const FinderResult remapped = remapKey(code, mods, cfg);
     if (const Action* action = std::get_if<Action>(&remapped))
@@ -266,6 +272,12 @@ InputEvent* EventTap::keyDown(InputEvent& event)
     if (remembered(code))
         remappedDown_[std::size_t(code)] = {true, sent.code, sentFlags};
     return &event;
+}
+
+bool EventTap::holdsChord(int code, Mods mods) const
+{
+    const platform::EventStream* stream = stream_.load();
+    return !stream || stream->holdsChord({code, modifierFlags(mods)});
 }
 
 std::optional<InputEvent*> EventTap::switcherKey(int code, Mods mods, bool repeat)

@@ -186,16 +186,21 @@ InputEvent* EventTap::scrollWheel(InputEvent& event)
         return &event;
     }
 
-    const QString front = FrontApp::shared().bundleID();
+    // The program in front is asked only when a setting depends on it: a notch asks nothing
+    // more of the desktop than the settings and the system's switch.
+    const Mods mods = wheelModsOf(event.flags());
+    const bool controlZooms = mods == Mods::ctrl && cfg.mouse.controlWheelZooms;
+    const QString front = !wheel.appRules.isEmpty() || controlZooms
+                              ? FrontApp::shared().bundleID()
+                              : QString();
     double speedFactor = 1;
-    if (const AppMouseRule* rule = wheel.ruleFor(front)) {
+    if (const AppMouseRule* rule = wheel.appRules.isEmpty() ? nullptr : wheel.ruleFor(front)) {
         if (rule->leaveAlone)
             return &event;
         speedFactor = rule->scrollSpeed;
     }
 
     // The action of the one modifier held, if any.
-    const Mods mods = wheelModsOf(event.flags());
     std::optional<WheelModifierAction> action;
     if (mods == Mods::shift)
         action = wheel.modifiers.shift;
@@ -203,8 +208,7 @@ InputEvent* EventTap::scrollWheel(InputEvent& event)
         action = wheel.modifiers.command;
     else if (mods == Mods::alt)
         action = wheel.modifiers.option;
-    else if (mods == Mods::ctrl && cfg.mouse.controlWheelZooms &&
-             !cfg.keyboard.nativeCtrlApps.contains(front))
+    else if (controlZooms && !cfg.keyboard.nativeCtrlApps.contains(front))
         action = wheel.modifiers.control;
 
     bool swapped = false;

@@ -4,6 +4,8 @@
 #include "core/capture_link.h"
 #include "input/event_tap.h"
 #include "platform/key_codes.h"
+#include "platform/platform.h"
+#include "platform/workspace.h"
 #include "settings/app_prefs.h"
 #include "settings/key_layout.h"
 
@@ -237,6 +239,12 @@ std::optional<Action> EventTap::lookUpHotKey(int code, Mods mods, const AppPrefs
     return table->find(code, mods);
 }
 
+bool EventTap::hasSystemApp(const char* path)
+{
+    const platform::Platform* platform = platform::Platform::currentIfInstalled();
+    return !platform || platform->workspace().hasApplication(QString::fromLatin1(path));
+}
+
 std::vector<platform::KeyChord> EventTap::claimedChords(const AppPrefs& cfg)
 {
     std::vector<platform::KeyChord> chords;
@@ -244,11 +252,18 @@ std::vector<platform::KeyChord> EventTap::claimedChords(const AppPrefs& cfg)
         if (code >= 0)
             chords.push_back({code, modifierFlags(mods)});
     };
+    // A chord whose action opens a system application this system lacks is left to the
+    // programs.
+    const bool missionControl = hasSystemApp(missionControlApp);
+    const HotKey& master = cfg.keyboard.masterToggleKey;
+    claim(master.currentKeyCode(), master.modifiers);
     // The recorder's shortcuts while it records are claimed all along: they are few, and a
     // recording must not wait for the grabs.
     for (const bool recordingLive : {false, true}) {
-        for (const Shortcut& shortcut : shortcutTable(cfg, recordingLive))
-            claim(shortcut.first.currentKeyCode(), shortcut.first.modifiers);
+        for (const Shortcut& shortcut : shortcutTable(cfg, recordingLive)) {
+            if (shortcut.second.kind() != Action::missionControl || missionControl)
+                claim(shortcut.first.currentKeyCode(), shortcut.first.modifiers);
+        }
     }
     if (taskbarNumbersOn(cfg)) {
         for (const int digit : digitKeys) {
@@ -266,7 +281,7 @@ std::vector<platform::KeyChord> EventTap::claimedChords(const AppPrefs& cfg)
     }
     if (cfg.keyboard.functionKeys)
         claim(key::f4, Mods::alt);
-    if (cfg.keyboard.ctrlAltDelOpensTaskManager) {
+    if (cfg.keyboard.ctrlAltDelOpensTaskManager && hasSystemApp(taskManagerApp)) {
         claim(key::escape, Mods{Mods::ctrl, Mods::shift});
         claim(key::deleteKey, Mods{Mods::ctrl, Mods::alt});
         claim(key::forwardDelete, Mods{Mods::ctrl, Mods::alt});

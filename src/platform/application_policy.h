@@ -1,5 +1,7 @@
 #pragma once
 
+class QWindow;
+
 namespace platform {
 
 // How a running program presents itself to the desktop: an ordinary application, an
@@ -17,6 +19,11 @@ public:
     // Main thread only, after the application object exists.
     virtual void setActivationPolicy(ActivationPolicy policy) = 0;
     virtual ActivationPolicy activationPolicy() const = 0;
+    // Keeps one of the program's own panels (a switcher, a picker, suggestions: no document
+    // window) out of the desktop's task lists and pagers. Main thread, before the panel first
+    // shows. Optional: nothing where the desktop lists no such windows (the Mac's panels never
+    // are).
+    virtual void keepOutOfWindowLists(QWindow& panel) { static_cast<void>(panel); }
 
 protected:
     // What a Qt desktop can follow of the policy: an accessory keeps running when its last

@@ -36,6 +36,10 @@ public:
     virtual std::optional<Display> mainScreen() const = 0;
     // The main display's identifier.
     virtual quint32 mainDisplayID() const = 0;
+    // Whether every panel, the suite's own taskbar included, reserves its band with the desktop,
+    // so that the visible frames already leave it out. On the Mac they leave out only the menu
+    // bar and the Dock: the window layer keeps the taskbar's band itself.
+    virtual bool visibleFramesHoldPanels() const { return false; }
 
 signals:
     // Screens came, went, moved or changed size.

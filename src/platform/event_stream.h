@@ -54,14 +54,28 @@ public:
     virtual void post(const InputEvent& event, EventTapLocation location) = 0;
     // Whether posted pointer events (presses, drags) reach the applications. Any thread.
     virtual bool postsPointerEvents() const { return true; }
+    // Whether the system itself answers shortcuts of the Command key (the Mac's Command+Space,
+    // Command+H...) that a program should leave to it. Where nothing does, those keys are free
+    // for the program's own Win shortcuts. Any thread.
+    virtual bool systemHasCommandShortcuts() const { return true; }
 
     // Where a tap only sees the events other programs get unless it takes them first (X11):
     // the chords the program answers, taken from the other programs so that the taps can drop
     // them; those the taps let pass reach the focused window as before. Main thread; replaces
     // the earlier set. Elsewhere every event passes the taps first and this does nothing.
     virtual void setClaimedChords(const std::vector<KeyChord>& chords) { (void)chords; }
-    // The claimed chords another program holds, which the taps therefore never see. Any thread.
+    // The claimed chords another program holds, which the taps therefore cannot keep. Any
+    // thread.
     virtual std::vector<KeyChord> unavailableChords() const { return {}; }
+    // Whether a tap that drops a press of `chord` keeps it from the programs: everywhere the
+    // taps see events first; where chords are claimed, only one the stream took (or any while
+    // it holds the keyboard). A press a tap cannot keep goes to the program in front anyway, so
+    // the tap must not act on it as well. Any thread.
+    virtual bool holdsChord(const KeyChord& chord) const
+    {
+        (void)chord;
+        return true;
+    }
     // Takes every key for the taps while `held` (a switcher open), and gives them back. Any
     // thread. Nothing where the taps see every key anyway.
     virtual void holdKeyboard(bool held) { (void)held; }

@@ -115,12 +115,32 @@ int ExtractionWrites::createFile(int folder, const QByteArray& name, int* file)
     return *file >= 0 ? 0 : errno;
 }
 
+int ExtractionWrites::seek(int file, qint64 offset)
+{
+    if (offset < 0)
+        return EINVAL;
+    return ::lseek(file, off_t(offset), SEEK_SET) >= 0 ? 0 : errno;
+}
+
+int ExtractionWrites::resize(int file, qint64 size)
+{
+    if (size < 0)
+        return EINVAL;
+    return ::ftruncate(file, off_t(size)) == 0 ? 0 : errno;
+}
+
 int ExtractionWrites::finish(int file, unsigned permissions, qint64 modified)
 {
-    if (::fchmod(file, mode_t(permissions & 0777)) != 0)
+    if (::fchmod(file, mode_t(permissions & 0777 & ~creationMask())) != 0)
         return errno;
     const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(modified), 0}};
     return ::futimens(file, times) == 0 ? 0 : errno;
+}
+
+int ExtractionWrites::finishFolder(int folder, unsigned permissions)
+{
+    const mode_t mode = mode_t((permissions & 0777 & ~creationMask()) | 0700);
+    return ::fchmod(folder, mode) == 0 ? 0 : errno;
 }
 
 int ExtractionWrites::replace(int folder, const QByteArray& from, const QByteArray& to)

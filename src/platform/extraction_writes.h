@@ -31,11 +31,21 @@ public:
     // Creates the new file `name` (one component) in the open `folder`, for writing, private
     // to the user until `finish`. EEXIST when anything has the name, a dangling link too.
     int createFile(int folder, const QByteArray& name, int* file);
-    // Writes all `size` bytes at the end of the open file.
+    // Writes all `size` bytes at the open file's position (its end unless `seek` moved it).
     virtual int write(int file, const char* data, qint64 size) = 0;
-    // Gives the written file its permissions (only the bits of 0777 are kept) and its
-    // modification time (seconds since 1970).
+    // Moves the open file's position to `offset` from its start; bytes passed over that were
+    // never written read as zeros.
+    int seek(int file, qint64 offset);
+    // Makes the open file `size` bytes long (zeros at its end when it grows).
+    int resize(int file, qint64 size);
+    // Gives the written file its permissions (only the bits of 0777 are kept, less the user's
+    // file creation mask) and its modification time (seconds since 1970).
     int finish(int file, unsigned permissions, qint64 modified);
+    // Gives the open folder its permissions (the bits of 0777 less the user's file creation
+    // mask); its owner always keeps the right to read, write and enter it.
+    int finishFolder(int folder, unsigned permissions);
+    // The user's file creation mask (the bits of 0777 that new items never get), read once.
+    virtual unsigned creationMask() = 0;
     // Puts the file `from` of the open `folder` in the place of `to` in the same folder, in one
     // step: a file or a link at `to` is replaced, a folder stays and fails the call.
     int replace(int folder, const QByteArray& from, const QByteArray& to);

@@ -11,6 +11,11 @@ namespace platform {
 // system's error number, and then nothing changed.
 int renameNoReplace(const QString& from, const QString& to);
 
+// A pipe whose two ends never block and are closed on exec from the start, so that no command
+// another thread starts meanwhile inherits them (`pipe2` on Linux). Returns 0 with the read end
+// in ends[0] and the write end in ends[1], or the system's error number.
+int makePipe(int ends[2]);
+
 // The name a second, third... item of the name `name` gets beside it: "Report 2.pdf",
 // "Photos 3". The last extension stays at the end, except for folders and names that begin
 // with their only dot.

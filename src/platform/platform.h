@@ -29,6 +29,7 @@ class PowerEvents;
 class InstanceChannel;
 class Scheduler;
 class ScreenCapture;
+class ScreenLock;
 class SecureInput;
 class SystemInfo;
 class SystemLog;
@@ -75,6 +76,8 @@ public:
         std::shared_ptr<ScreenCapture> screenCapture;
         std::shared_ptr<HidDevices> hidDevices;
         std::shared_ptr<SecureInput> secureInput;
+        // Optional: none where the system locks on its own key chord.
+        std::shared_ptr<ScreenLock> screenLock = nullptr;
     };
 
     explicit Platform(Services services);
@@ -124,6 +127,8 @@ public:
     ScreenCapture& screenCapture() const { return *services_.screenCapture; }
     HidDevices& hidDevices() const { return *services_.hidDevices; }
     SecureInput& secureInput() const { return *services_.secureInput; }
+    // The system's locker; null where the system locks on its own key chord.
+    ScreenLock* screenLock() const { return services_.screenLock.get(); }
     const Clock& clock() const;
 
 private:

@@ -25,6 +25,9 @@ public:
     virtual QString systemVersion() const = 0;
     // What the system calls a machine of its kind ("Mac"; "Machine" where it has no such word).
     virtual QString machineKind() const = 0;
+    // Whether this is the Mac, so that texts may name its own things (the Mac, macOS, the
+    // Finder, System Settings); elsewhere they say what this system has instead.
+    virtual bool isMac() const { return false; }
     // The machine's model ("MacBookPro18,3"...); none when the machine does not tell.
     virtual std::optional<QString> model() const = 0;
     // Who made the processor, and its kind ("Apple Silicon", "AMD (x86_64)"...); empty when

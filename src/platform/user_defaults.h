@@ -48,8 +48,9 @@ public:
     static bool isValidDomainName(const QString& name);
 
 protected:
-    // Removes one key of a domain; true when it is not stored (any more). Backends that keep
-    // values `persistentDomain` does not show remove those too.
+    // Removes one key of a domain; true when it is not stored (any more), false when that
+    // cannot be made sure of (the domain cannot be written). Backends that keep values
+    // `persistentDomain` does not show remove those too.
     virtual bool removeKey(const QString& key, const QString& domain);
 
 private:

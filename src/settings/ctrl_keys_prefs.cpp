@@ -1,5 +1,7 @@
 #include "settings/ctrl_keys_prefs.h"
 
+#include "platform/event_stream.h"
+#include "platform/platform.h"
 #include "settings/chord.h"
 #include "settings/json_coding.h"
 
@@ -47,6 +49,12 @@ QStringList CtrlKeysPrefs::defaultNativeCtrlApps()
         QStringLiteral("dev.warp.Warp-Stable"),
         QStringLiteral("org.virtualbox.app.VirtualBox"),
     };
+}
+
+bool CtrlKeysPrefs::defaultLeaveCommandShortcutsAlone()
+{
+    const platform::Platform* platform = platform::Platform::currentIfInstalled();
+    return !platform || platform->eventStream().systemHasCommandShortcuts();
 }
 
 TAVELIN_FIELD_CODING(CtrlKeysPrefs, ctrlKeysPrefsFields)

@@ -34,10 +34,15 @@ struct CtrlKeysPrefs {
     bool ctrlAltDelOpensTaskManager = true;
     HotKey masterToggleKey =
         HotKey::lettered(QStringLiteral("w"), 13, {Mods::ctrl, Mods::alt, Mods::win});
-    bool leaveCommandShortcutsAlone = true;
+    // Win shortcuts the system answers itself stay its own: on by default where it has such
+    // shortcuts (defaultLeaveCommandShortcutsAlone).
+    bool leaveCommandShortcutsAlone = defaultLeaveCommandShortcutsAlone();
 
     static QMap<QString, bool> defaultCtrlCombos();
     static QStringList defaultNativeCtrlApps();
+    // Whether the installed platform's system answers Command shortcuts of its own
+    // (EventStream::systemHasCommandShortcuts); the Mac's answer, yes, when none is installed.
+    static bool defaultLeaveCommandShortcutsAlone();
 };
 
 TAVELIN_DECLARE_CODING(CtrlKeysPrefs);

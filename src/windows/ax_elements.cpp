@@ -1,7 +1,11 @@
 #include "windows/ax_elements.h"
 
 #include "core/seam.h"
+#include "platform/accessibility.h"
+#include "platform/platform.h"
 #include "windows/ax.h"
+
+#include <limits>
 
 AXElements& AXElements::shared()
 {
@@ -22,10 +26,17 @@ std::optional<qint64> AXElements::focusedWindow(qint64 pid)
     return number ? std::optional<qint64>(*number) : std::nullopt;
 }
 
-std::optional<qint64> AXElements::closeButton(qint64)
+bool AXElements::closeWindow(qint64 pid, qint64 window)
 {
-    seamNotAvailable("Accessibility");
-    return std::nullopt;
+    if (window <= 0 || window > qint64(std::numeric_limits<quint32>::max()))
+        return false;
+    const std::optional<AX::AXElement> element = AX::windowOnAnySpace(pid, quint32(window));
+    if (!element)
+        return false;
+    const std::optional<AX::AXElement> button =
+        AX::attr<AX::AXElement>(*element, QStringLiteral("AXCloseButton"));
+    return button && platform::Platform::current().accessibility().performAction(
+                         *button, QStringLiteral("AXPress")) == platform::AXError::success;
 }
 
 void AXElements::press(qint64)

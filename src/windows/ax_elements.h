@@ -5,9 +5,9 @@
 #include <optional>
 
 // Accessibility elements of other programs' windows, as the actions reach them: a focused window
-// by its window number, and the history items of the menus, through AX. Close buttons and
-// presses by reference are not there yet: they log "Accessibility: not available yet" and
-// answer with nothing. Tests install a fake. Main thread only.
+// by its window number, closing a window through its close button, and the history items of the
+// menus, through AX. Presses of elements by reference are not there yet: they log
+// "Accessibility: not available yet". Tests install a fake. Main thread only.
 class AXElements {
 public:
     AXElements() = default;
@@ -21,7 +21,9 @@ public:
 
     // The window number of the program's focused window.
     virtual std::optional<qint64> focusedWindow(qint64 pid);
-    virtual std::optional<qint64> closeButton(qint64 window);
+    // Presses the close button of the program's window with that number, as a click would.
+    // False when there is no such window or button, or the press failed.
+    virtual bool closeWindow(qint64 pid, qint64 window);
     virtual void press(qint64 element);
     virtual void pressHistoryItem(qint64 pid, bool forward);
 };

@@ -61,8 +61,16 @@ void GreenButtonLayouts::pointerMoved(QPointF point)
     if (lastMove_ && now - *lastMove_ <= platform::seconds(moveInterval))
         return;
     lastMove_ = now;
+    // The move is tracked on the main thread under the platform it came from: one taken down
+    // (or replaced) meanwhile leaves nothing to read, and the move is dropped.
+    const platform::Platform* from = platform::Platform::currentIfInstalled();
     QMetaObject::invokeMethod(
-        context_.get(), [this, point] { track(point); }, Qt::QueuedConnection);
+        context_.get(),
+        [this, point, from] {
+            if (platform::Platform::currentIfInstalled() == from)
+                track(point);
+        },
+        Qt::QueuedConnection);
 }
 
 void GreenButtonLayouts::track(QPointF point)
@@ -77,13 +85,14 @@ void GreenButtonLayouts::track(QPointF point)
             platform::Platform::current().windowServer().copyWindowInfo(true);
         // The queue ends before the context goes (see the destructor).
         QObject* context = context_.get();
-        probe_->async([this, context, point, windows = std::move(windows)] {
+        const platform::Platform* from = &platform::Platform::current();
+        probe_->async([this, context, point, from, windows = std::move(windows)] {
             std::optional<Target> found = button(point, windows);
             QMetaObject::invokeMethod(
                 context,
-                [this, found] {
+                [this, found, from] {
                     probing_ = false;
-                    if (found && !target_)
+                    if (found && !target_ && platform::Platform::currentIfInstalled() == from)
                         hover(*found);
                 },
                 Qt::QueuedConnection);

@@ -98,8 +98,7 @@ void SnapLayouts::toggle()
         dismiss();
         return;
     }
-    const std::optional<platform::RunningApplication> front =
-        platform::Platform::current().workspace().frontmostApplication();
+    const std::optional<platform::RunningApplication> front = WindowMover::targetApp();
     if (!front)
         return;
     const std::optional<platform::AXElement> window = AX::focusedWindow(front->processId);

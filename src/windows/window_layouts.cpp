@@ -63,9 +63,17 @@ void WindowLayouts::saveAll()
     const LayoutProfile profile = store.currentProfile();
     QList<SavedWindow> windows = capture(std::nullopt);
     const qsizetype count = windows.size();
+    // Nothing to keep: the layout saved before, if any, stays.
+    if (count == 0) {
+        CaptureToast::shared().show(tr("No windows to save"));
+        return;
+    }
     store.setMain(newLayout(profile.name, profile.id, std::move(windows)), profile.id);
+    // One window in words of its own; the others in the language's plural forms.
     CaptureToast::shared().show(
-        tr("Window layout saved for “%1” (%2 windows)").arg(profile.name).arg(count));
+        (count == 1 ? tr("Window layout saved for “%1” (1 window)")
+                    : tr("Window layout saved for “%1” (%n windows)", nullptr, int(count)))
+            .arg(profile.name));
 }
 
 void WindowLayouts::saveFrontApp()
@@ -74,11 +82,16 @@ void WindowLayouts::saveFrontApp()
     if (!front)
         return;
     const QString app = *front->bundleIdentifier;
+    QList<SavedWindow> windows = capture(app);
+    if (windows.isEmpty()) {
+        CaptureToast::shared().show(tr("No windows to save"));
+        return;
+    }
     LayoutStore& store = LayoutStore::shared();
     const LayoutProfile profile = store.currentProfile();
     WindowLayout layout = profile.main.value_or(newLayout(profile.name, profile.id, {}));
     layout.windows.removeIf([&](const SavedWindow& window) { return window.bundleID == app; });
-    layout.windows.append(capture(app));
+    layout.windows.append(std::move(windows));
     layout.date = layoutsNow();
     store.setMain(layout, profile.id);
     const QString name = front->name.isEmpty() ? app : front->name;
@@ -87,10 +100,15 @@ void WindowLayouts::saveFrontApp()
 
 void WindowLayouts::saveNamed(const QString& name)
 {
+    QList<SavedWindow> windows = capture(std::nullopt);
+    if (windows.isEmpty()) {
+        CaptureToast::shared().show(tr("No windows to save"));
+        return;
+    }
     const ScreenSetup setup = ScreenSetup::current();
     LayoutStore& store = LayoutStore::shared();
     QList<WindowLayout> layouts = store.layouts();
-    layouts.prepend(newLayout(name, setup.id, capture(std::nullopt)));
+    layouts.prepend(newLayout(name, setup.id, std::move(windows)));
     store.setLayouts(std::move(layouts));
 }
 
@@ -108,13 +126,17 @@ void WindowLayouts::restoreAll(bool quiet)
         return;
     }
     const int moved = restore(profile.main->windows, std::nullopt, movesToSavedDesktops());
-    CaptureToast::shared().show(tr("Window layout restored (%1 windows moved)").arg(moved));
+    CaptureToast::shared().show(moved == 1
+                                    ? tr("Window layout restored (1 window moved)")
+                                    : tr("Window layout restored (%n windows moved)", nullptr, moved));
 }
 
 void WindowLayouts::restoreNamed(const WindowLayout& layout)
 {
     const int moved = restore(layout.windows, std::nullopt, movesToSavedDesktops());
-    CaptureToast::shared().show(tr("“%1” restored (%2 windows moved)").arg(layout.name).arg(moved));
+    CaptureToast::shared().show((moved == 1 ? tr("“%1” restored (1 window moved)")
+                                            : tr("“%1” restored (%n windows moved)", nullptr, moved))
+                                    .arg(layout.name));
 }
 
 void WindowLayouts::restoreFrontApp()

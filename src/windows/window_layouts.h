@@ -39,7 +39,7 @@ public:
     static void install(WindowLayouts* instance);
 
     // Replaces the current screen set-up's main layout with every window of every eligible
-    // program; toast.
+    // program; toast. Without any window, says so and keeps what was saved.
     virtual void saveAll();
     // Restores the current set-up's main layout for every eligible program; toast unless quiet
     // (a quiet restore never moves windows between desktops).
@@ -47,10 +47,12 @@ public:
     // Restores the next named layout saved on the current set-up, newest first, wrapping.
     virtual void cycle();
     // Replaces the front program's windows inside the current set-up's main layout; toast.
+    // Without any window, says so and keeps what was saved.
     virtual void saveFrontApp();
     // Restores the front program's windows from the main layout; no toast.
     virtual void restoreFrontApp();
-    // Adds a named layout of every window at the front of the store's named layouts.
+    // Adds a named layout of every window at the front of the store's named layouts; without
+    // any window, says so and adds none.
     virtual void saveNamed(const QString& name);
     // Restores `layout` for every program, with its toast.
     virtual void restoreNamed(const WindowLayout& layout);

@@ -13,6 +13,7 @@
 #include "windows/coords.h"
 #include "windows/fill_suggest.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <algorithm>
@@ -153,9 +154,13 @@ void WindowMover::install(WindowMover* instance)
 
 QRectF WindowMover::usableFrame(const platform::Display& screen)
 {
-    const BarPrefs& bar = PrefsStore::shared().config().taskbar;
     QRectF visible = screen.visibleFrame;
-    const QList<platform::Display> screens = platform::Platform::current().displays().screens();
+    const platform::Displays& displays = platform::Platform::current().displays();
+    // There the taskbar, like every panel, reserves its band with the desktop.
+    if (displays.visibleFramesHoldPanels())
+        return Coords::toAX(visible);
+    const BarPrefs& bar = PrefsStore::shared().config().taskbar;
+    const QList<platform::Display> screens = displays.screens();
     const bool withMenuBar = !screens.isEmpty() && sameScreen(screens.first(), screen);
     if (bar.enabled && !bar.autoHide && (bar.allDisplays || withMenuBar)) {
         const double thickness = std::max(bar.height, bar.iconSize + 20) + (bar.floating ? 10 : 0);
@@ -223,11 +228,18 @@ std::optional<LayoutZone> WindowMover::quarterMove(LayoutZone from, QChar letter
     return std::nullopt;
 }
 
+std::optional<platform::RunningApplication> WindowMover::targetApp()
+{
+    std::optional<platform::RunningApplication> front =
+        platform::Platform::current().workspace().frontmostApplication();
+    if (front && front->processId == QCoreApplication::applicationPid())
+        front = appInFront();
+    return front;
+}
+
 std::optional<WindowMover::Focused> WindowMover::focused()
 {
-    platform::Platform& platform = platform::Platform::current();
-    const std::optional<platform::RunningApplication> front =
-        platform.workspace().frontmostApplication();
+    const std::optional<platform::RunningApplication> front = targetApp();
     if (!front)
         return std::nullopt;
     const std::optional<platform::AXElement> window = AX::focusedWindow(front->processId);
@@ -482,8 +494,7 @@ void WindowMover::restoreFocused()
 
 void WindowMover::toggleNativeTile(LayoutZone zone)
 {
-    const std::optional<platform::RunningApplication> front =
-        platform::Platform::current().workspace().frontmostApplication();
+    const std::optional<platform::RunningApplication> front = targetApp();
     const std::optional<platform::AXElement> window =
         front ? AX::focusedWindow(front->processId) : std::nullopt;
     const std::optional<quint32> number = nativeTiledNumber(window);
@@ -514,8 +525,7 @@ void WindowMover::toggleNativeTile(LayoutZone zone)
 
 void WindowMover::restoreNativeTile()
 {
-    const std::optional<platform::RunningApplication> front =
-        platform::Platform::current().workspace().frontmostApplication();
+    const std::optional<platform::RunningApplication> front = targetApp();
     const std::optional<platform::AXElement> window =
         front ? AX::focusedWindow(front->processId) : std::nullopt;
     std::optional<QRectF> before;

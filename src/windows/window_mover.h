@@ -102,6 +102,10 @@ public:
     // The regular program that owns the front-most ordinary window on screen, this program's
     // own excluded.
     static std::optional<platform::RunningApplication> appInFront();
+    // The program whose focused window the window commands act on: the one in front, or, while
+    // this program is (one of its panels has the keyboard), the one of appInFront. This
+    // program's own windows are never their targets.
+    static std::optional<platform::RunningApplication> targetApp();
     // Whether toggleShowDesktop has cleared the screen and not yet brought it back.
     bool desktopShown() const
     {

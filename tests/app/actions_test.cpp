@@ -1,8 +1,11 @@
 #include "app/actions.h"
 #include "core/capture_link.h"
+#include "core/capture_toast.h"
 #include "platform/fixed_keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
 #include "platform/sim/sim_command_runner.h"
+#include "platform/sim/sim_screen_lock.h"
+#include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
 #include "settings/key_layout.h"
@@ -83,7 +86,7 @@ std::vector<Row> sharedRows()
         {Action::screenshotScrolling, one("ScreenshotController.start(scrolling)")},
         {Action::closeWindow,
          {"FrontApp.workspaceFrontmostPid()", "AXElements.focusedWindow(43)",
-          "AXElements.closeButton(7)", "AXElements.press(9)"}},
+          "AXElements.closeWindow(43, 7)"}},
         {Action::finderBack, {"FrontApp.pid()", "AXElements.pressHistoryItem(42, false)"}},
         {Action::finderForward, {"FrontApp.pid()", "AXElements.pressHistoryItem(42, true)"}},
         {Action::finderNewTextFile, one("FinderTweaks.newTextFile()")},
@@ -106,7 +109,7 @@ TEST_F(ActionsTest, EveryActionReachesItsOneNeighbourInBothRoles)
     fakes().frontApp.pidAnswer = 42;
     fakes().frontApp.workspaceFrontmostPidAnswer = 43;
     fakes().aXElements.focusedWindowAnswer = 7;
-    fakes().aXElements.closeButtonAnswer = 9;
+    fakes().aXElements.closeWindowAnswer = true;
     fakes().windowMover.carryAnswer = true;
     for (const AppRole::Value role : {AppRole::shell, AppRole::capture}) {
         for (const Row& row : sharedRows()) {
@@ -185,7 +188,7 @@ TEST_F(ActionsTest, CloseWindowStopsQuietlyAtEachMissingStep)
     Actions::perform(Action::closeWindow, AppRole::shell);
     fakes().aXElements.focusedWindowAnswer = 7;
     Actions::perform(Action::closeWindow, AppRole::shell);
-    EXPECT_FALSE(calls_.join(u' ').contains(QStringLiteral("press")));
+    EXPECT_EQ(calls_.join(u' ').count(QStringLiteral("closeWindow")), 1);
     EXPECT_FALSE(calls_.join(u' ').contains(QStringLiteral("beep")));
 }
 
@@ -227,6 +230,33 @@ TEST_F(ActionsTest, LockScreenPressesTheKeyThatTypesQ)
     desktop().keyboardLayouts().setCurrentLayout(
         QString::fromLatin1(platform::keyboard_tables::usAnsi));
     KeyLayout::rebuild();
+}
+
+// Where the system has a locker, Win+L asks it instead of posting the lock chord; when it
+// cannot lock, the user is told why and the log keeps it.
+TEST_F(ActionsTest, LockAsksTheSystemsLockerAndSaysWhyItCouldNot)
+{
+    auto locker = std::make_shared<platform::SimScreenLock>();
+    platform::Platform::Services services = desktop().services(platform::Platform::current().bundle());
+    services.screenLock = locker;
+    platform::Platform withLocker(std::move(services));
+    platform::ScopedPlatform installed(withLocker);
+    CaptureToast::shared().clearLastMessage();
+
+    Actions::perform(Action::lockScreen, AppRole::shell);
+    EXPECT_EQ(locker->locks(), 1);
+    EXPECT_TRUE(calls_.isEmpty()) << "no chord is posted";
+    EXPECT_FALSE(CaptureToast::shared().lastMessage().has_value());
+
+    locker->setFailure(QStringLiteral("no locker answered"));
+    Actions::perform(Action::lockScreen, AppRole::shell);
+    EXPECT_EQ(locker->locks(), 1);
+    EXPECT_TRUE(calls_.isEmpty());
+    ASSERT_TRUE(CaptureToast::shared().lastMessage().has_value());
+    EXPECT_TRUE(CaptureToast::shared().lastMessage()->contains(QStringLiteral("no locker answered")));
+    const QStringList errors = desktop().systemLog().errors();
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.last().contains(QStringLiteral("no locker answered")));
 }
 
 TEST_F(ActionsTest, MenuKeyPressMatchesTheFoldedCapitalOrBeeps)
@@ -304,6 +334,33 @@ TEST_F(ActionsTest, ApplicationsAndTheExplorerOpenThroughTheWorkspaceOrTheFinder
     ASSERT_EQ(workspace().launches().size(), 1);
     EXPECT_EQ(scripts().size(), 2);
     EXPECT_TRUE(calls_.isEmpty());
+}
+
+// Where the system has no file manager of its own, Win+E opens the suite's explorer for the
+// default choice and for a program that cannot be found; a chosen suite program still opens.
+TEST_F(ActionsTest, WithoutTheSystemsFileManagerTheExplorerOpensInItsPlace)
+{
+    workspace().setInstalledApplications({});
+    const QString explorer = platform::Suite::explorerIdentifier();
+    const struct {
+        QString chosen;
+        QString launched;
+    } cases[] = {
+        {QStringLiteral("com.apple.finder"), explorer},
+        {QStringLiteral("org.example.Files"), explorer},
+        {platform::Suite::captureIdentifier(), platform::Suite::captureIdentifier()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        sharedPrefs().update([&](AppPrefs& prefs) { prefs.finder.explorerApp = c.chosen; });
+        const qsizetype before = workspace().launches().size();
+        Actions::perform(Action::openExplorer, AppRole::shell);
+        ASSERT_EQ(workspace().launches().size(), before + 1);
+        EXPECT_EQ(workspace().launches().last().bundleIdentifier, c.launched);
+        EXPECT_TRUE(workspace().launches().last().arguments.isEmpty());
+    }
+    for (const auto& call : desktop().commands().calls())
+        EXPECT_NE(call.path, QStringLiteral("/usr/bin/osascript")) << "no script runs";
 }
 
 TEST(ActionTest, EqualityComparesTheKindAndTheCarriedValue)

@@ -8,6 +8,7 @@
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_privacy.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_windows.h"
 #include "recording_neighbours.h"
@@ -191,6 +192,34 @@ TEST_F(AppControllerTest, MasterSwitchAppliesAtOnceAndOnceMore)
     controller.setWindowsMode(true, /*toast=*/false);
     EXPECT_EQ(controller.statusItem()->icon(), StatusItem::Icon::glyphOn);
     EXPECT_EQ(CaptureToast::shared().lastMessage(), "Tavelin off: standard macOS");
+}
+
+// Turned off, the shell leaves the system as it is, named as it names itself: macOS on the
+// Mac, the system's own name elsewhere, no name where it tells none. The broken settings'
+// file is shown in the Finder only on the Mac.
+TEST_F(AppControllerTest, TheSystemsOwnThingsAreNamedAsTheSystemNamesThem)
+{
+    struct Case {
+        bool mac;
+        QString systemName, offNotice, reveal;
+    };
+    const Case cases[] = {
+        {true, "macOS", "Tavelin off: standard macOS", "Show in Finder"},
+        {false, "Debian GNU/Linux", "Tavelin off: standard Debian GNU/Linux", "Show in Folder"},
+        {false, "", "Tavelin off", "Show in Folder"},
+    };
+    setConfig(true);
+    AppController& controller = make(AppRole::shell);
+    controller.launch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.systemName.toStdString());
+        desktop().systemInfo().setMac(c.mac);
+        desktop().systemInfo().setSystemName(c.systemName);
+        controller.setWindowsMode(false, /*toast=*/true);
+        EXPECT_EQ(CaptureToast::shared().lastMessage(), c.offNotice);
+        EXPECT_EQ(AppController::brokenSettingsAlert(std::nullopt, false).buttons,
+                  (QStringList{"OK", c.reveal}));
+    }
 }
 
 TEST_F(AppControllerTest, WakeRecoversOnceForEachNotice)

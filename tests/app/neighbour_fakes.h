@@ -439,11 +439,11 @@ public:
         calls_ << QStringLiteral("AXElements.focusedWindow(") + describe(pid) + QStringLiteral(")");
         return focusedWindowAnswer;
     }
-    std::optional<qint64> closeButton(qint64 window) override
+    bool closeWindow(qint64 pid, qint64 window) override
     {
-        calls_ << QStringLiteral("AXElements.closeButton(") + describe(window) +
-                      QStringLiteral(")");
-        return closeButtonAnswer;
+        calls_ << QStringLiteral("AXElements.closeWindow(") + describe(pid) + QStringLiteral(", ") +
+                      describe(window) + QStringLiteral(")");
+        return closeWindowAnswer;
     }
     void press(qint64 element) override
     {
@@ -455,7 +455,7 @@ public:
                       QStringLiteral(", ") + describe(forward) + QStringLiteral(")");
     }
     std::optional<qint64> focusedWindowAnswer = std::nullopt;
-    std::optional<qint64> closeButtonAnswer = std::nullopt;
+    bool closeWindowAnswer = false;
 
 private:
     QStringList& calls_;

@@ -6,6 +6,7 @@
 #include "core/app_language.h"
 #include "platform/sim/sim_login_items.h"
 #include "platform/sim/sim_privacy.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/suite.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
@@ -495,6 +496,37 @@ TEST_F(OnboardingTest, LanguagePickerAsksTheRestartQuestion)
     later->click();
     EXPECT_FALSE(view.state().askRestart());
     EXPECT_EQ(AppLanguage::current(), AppLanguage::french);
+}
+
+// The Mac's own things are named only on the Mac; elsewhere the pages say what this system
+// has.
+TEST_F(OnboardingTest, PagesNameTheMacOnlyOnTheMac)
+{
+    struct Case {
+        bool mac;
+        QString tagline, language, internet, accessibility;
+    };
+    const Case cases[] = {
+        {true, "Your Windows habits on your Mac.", "Same as the Mac",
+         "Nothing leaves your Mac: Tavelin goes online only to check for updates.",
+         "Lets Tavelin move, snap and minimize windows, show the taskbar, and turn Windows "
+         "shortcuts into Mac ones."},
+        {false, "Your Windows habits on your computer.", "The system's language",
+         "Nothing leaves your computer: Tavelin goes online only to check for updates.",
+         "Lets Tavelin move, snap and minimize windows, and show the taskbar."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mac);
+        desktop().systemInfo().setMac(c.mac);
+        OnboardingView view(store_, *watcher_, [] {});
+        EXPECT_TRUE(hasText(view, c.tagline));
+        auto* picker = view.findChild<QComboBox*>(QStringLiteral("language"));
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->itemText(0), c.language);
+        view.state().move(+1); // accessibility
+        EXPECT_TRUE(hasText(view, c.internet));
+        EXPECT_TRUE(hasText(view, c.accessibility));
+    }
 }
 
 TEST_F(OnboardingTest, ControllerKeepsAClosedWindowAndFinishesOnce)

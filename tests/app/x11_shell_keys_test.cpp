@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
+
 #include <xcb/xtest.h>
 
 using platform::X11Windows;
@@ -49,15 +51,20 @@ constexpr platform::KeyChord altTabChord{key::tab, flag::alternate};
 constexpr platform::KeyChord winTabChord{key::tab, flag::command};
 constexpr platform::KeyChord altF4Chord{key::f4, flag::alternate};
 
-// The shell's dispatcher, as the application installs it, noting what it carried out.
+// The shell's dispatcher, as the application installs it; it notes each action it carries out.
 class ShellDispatcher final : public ActionSink {
 public:
     ShellDispatcher() { install(this); }
     ~ShellDispatcher() override { install(nullptr); }
-    bool carriedOut(const char* name)
+    bool carriedOut(Action::Kind kind)
     {
         std::lock_guard lock(mutex_);
-        return names_.contains(QLatin1String(name));
+        return performed_.contains(kind);
+    }
+    QList<Action::Kind> performed()
+    {
+        std::lock_guard lock(mutex_);
+        return performed_;
     }
 
 protected:
@@ -65,14 +72,14 @@ protected:
     {
         {
             std::lock_guard lock(mutex_);
-            names_ << QString::fromLatin1(actionName(action.kind()));
+            performed_.append(action.kind());
         }
         Actions::perform(action, AppRole::shell);
     }
 
 private:
     std::mutex mutex_;
-    QStringList names_;
+    QList<Action::Kind> performed_;
 };
 
 class X11ShellKeysTest : public X11PanelSession {
@@ -102,6 +109,10 @@ protected:
         });
         tap_->start();
         ASSERT_TRUE(tap_->isInstalled());
+        // The owner the snapped window claims (the shell never moves its own windows): a process
+        // that waits until the test ends it.
+        owner_.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        ASSERT_TRUE(owner_.waitForStarted());
     }
 
     void TearDown() override
@@ -123,6 +134,7 @@ protected:
                 [&] {
                     QList<qint64> pids = windows_->pids();
                     pids.removeAll(QCoreApplication::applicationPid());
+                    pids.removeAll(owner_.processId());
                     return pids.isEmpty();
                 },
                 testing_support::managerBound);
@@ -130,6 +142,10 @@ protected:
         FocusHistory::shared().clear();
         X11PanelSession::TearDown();
         stream_.reset();
+        if (owner_.state() != QProcess::NotRunning) {
+            owner_.kill();
+            owner_.waitForFinished();
+        }
     }
 
     void fake(std::uint8_t type, std::uint8_t detail)
@@ -158,7 +174,7 @@ protected:
         release(escapeKeyX);
         release(shiftKeyX);
         release(controlKeyX);
-        return testing_support::waitUntil([&] { return dispatcher_.carriedOut("activityMonitor"); },
+        return testing_support::waitUntil([&] { return dispatcher_.carriedOut(Action::activityMonitor); },
                                           testing_support::managerBound);
     }
     bool reportedUnavailable(platform::KeyChord chord) const
@@ -176,28 +192,26 @@ protected:
         return desktop;
     }
 
-    // A plain window of this process, mapped, managed and focused.
-    xcb_window_t openOwnWindow()
+    // A plain window of the owner, mapped, managed and focused.
+    xcb_window_t openSnappedWindow()
     {
+        const qint64 pid = owner_.processId();
         const char wmClass[] = "snapped\0Snapped\0";
-        const xcb_window_t window = makeWindow("Snapped", QByteArray(wmClass, sizeof wmClass - 1),
-                                               QCoreApplication::applicationPid());
+        const xcb_window_t window =
+            makeWindow("Snapped", QByteArray(wmClass, sizeof wmClass - 1), pid);
         const bool focused = mapUntil(window, [&] {
-            const auto front = AX::focusedWindow(QCoreApplication::applicationPid());
+            const auto front = AX::focusedWindow(pid);
             return front && front->handle == X11Windows::windowHandle(window) &&
-                   windows_->activePid() == QCoreApplication::applicationPid();
+                   windows_->activePid() == pid;
         });
         EXPECT_TRUE(focused) << "the window was not managed and focused";
         // The manager sets its decorations' extents as it takes the window.
         EXPECT_TRUE(testing_support::waitUntilManaged(connection_, window));
-        EXPECT_TRUE(testing_support::waitUntil([&] { return ownFrame(window).height() > 400; },
+        EXPECT_TRUE(testing_support::waitUntil([&] { return snappedFrame(window).height() > 400; },
                                                testing_support::managerBound));
         return window;
     }
-    QRectF ownFrame(xcb_window_t window)
-    {
-        return frame(QCoreApplication::applicationPid(), window);
-    }
+    QRectF snappedFrame(xcb_window_t window) { return frame(owner_.processId(), window); }
 
     // A terminal of its own process, titled, managed and in front; its process id.
     qint64 openTerminal(const QString& title, QPoint at)
@@ -245,15 +259,16 @@ protected:
     std::unique_ptr<EventTap> tap_;
     ShellDispatcher dispatcher_;
     QList<QProcess*> terminals_;
+    QProcess owner_;
 };
 
 TEST_F(X11ShellKeysTest, WinLeftSnapsTheFocusedWindowToTheLeftHalf)
 {
     X11PanelSession::openPanel(Edge::top, panelHeight);
-    const xcb_window_t window = openOwnWindow();
+    const xcb_window_t window = openSnappedWindow();
     const QRectF usable = WindowMover::usableFrame(screen());
     const QRectF half(usable.x(), usable.y(), usable.width() / 2, usable.height());
-    const QRectF before = ownFrame(window);
+    const QRectF before = snappedFrame(window);
     ASSERT_NE(before, half);
 
     tap(superKeyX, leftKeyX);
@@ -265,14 +280,14 @@ TEST_F(X11ShellKeysTest, WinLeftSnapsTheFocusedWindowToTheLeftHalf)
             << "the manager did not act on Win+Left";
         EXPECT_TRUE(reportedUnavailable(winLeftChord));
         ASSERT_TRUE(shellCaughtUp());
-        EXPECT_FALSE(dispatcher_.carriedOut("snapLeft"))
+        EXPECT_FALSE(dispatcher_.carriedOut(Action::snapLeft))
             << session().manager().key << " holds Win+Left, yet the shell acted on it too";
-        EXPECT_EQ(ownFrame(window), before);
+        EXPECT_EQ(snappedFrame(window), before);
         return;
     }
-    EXPECT_TRUE(testing_support::waitUntil([&] { return ownFrame(window) == half; },
+    EXPECT_TRUE(testing_support::waitUntil([&] { return snappedFrame(window) == half; },
                                            testing_support::managerBound))
-        << testing::PrintToString(ownFrame(window)) << " in " << testing::PrintToString(usable);
+        << testing::PrintToString(snappedFrame(window)) << " in " << testing::PrintToString(usable);
     // Below the panel and above the shell's taskbar (or the manager's own bar, if taller),
     // exactly, whatever the manager's decorations.
     const QRect area = managerArea();
@@ -281,8 +296,9 @@ TEST_F(X11ShellKeysTest, WinLeftSnapsTheFocusedWindowToTheLeftHalf)
     EXPECT_EQ(desktopOf(window), 0u);
 }
 
-// Alt+F4 closes the window in front, once: the shell's, or the manager's where it binds it.
-TEST_F(X11ShellKeysTest, AltF4ClosesTheFocusedWindowOnly)
+// Alt+F4 closes the window in front (another program's), once: the shell's close, or the
+// manager's alone where it binds the chord.
+TEST_F(X11ShellKeysTest, AltF4ClosesTheFocusedWindowOfAnotherProgramOnly)
 {
     if (!QFileInfo(terminalProgram).isExecutable())
         GTEST_SKIP() << "no xterm to open windows with";
@@ -291,13 +307,19 @@ TEST_F(X11ShellKeysTest, AltF4ClosesTheFocusedWindowOnly)
     ASSERT_TRUE(inFront(two));
     const bool managers = session().managerHolds(altF4Chord);
     EXPECT_EQ(reportedUnavailable(altF4Chord), managers);
+    if (session().manager().heldChords.empty()) {
+        EXPECT_TRUE(stream_->unavailableChords().empty());
+    }
 
     tap(altKeyX, f4KeyX);
     EXPECT_TRUE(testing_support::waitUntil([&] { return !windows_->pids().contains(two); },
                                            testing_support::managerBound))
         << "Term two is still open after Alt+F4";
     ASSERT_TRUE(shellCaughtUp());
-    EXPECT_EQ(dispatcher_.carriedOut("closeWindow"), !managers);
+    const QList<Action::Kind> expected =
+        managers ? QList<Action::Kind>{Action::activityMonitor}
+                 : QList<Action::Kind>{Action::closeWindow, Action::activityMonitor};
+    EXPECT_EQ(dispatcher_.performed(), expected);
     EXPECT_TRUE(windows_->pids().contains(one)) << "Term one was closed too";
 }
 
@@ -320,7 +342,7 @@ TEST_F(X11ShellKeysTest, AltTabTabAndReleaseFocusesTheSecondWindowBackAndAQuickT
         tap(altKeyX, tabKeyX);
         EXPECT_TRUE(inFront(two)) << windows_->activePid().value_or(0);
         ASSERT_TRUE(shellCaughtUp());
-        EXPECT_FALSE(dispatcher_.carriedOut("altTabStart"))
+        EXPECT_FALSE(dispatcher_.carriedOut(Action::altTabStart))
             << session().manager().key << " holds Alt+Tab, yet the shell's switcher opened";
         EXPECT_TRUE(AltTabController::shared().items().isEmpty());
         if (session().managerHolds(winTabChord))
@@ -360,6 +382,45 @@ TEST_F(X11ShellKeysTest, AltTabTabAndReleaseFocusesTheSecondWindowBackAndAQuickT
     tap(modifier, tabKeyX);
     EXPECT_TRUE(switcherClosed());
     EXPECT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
+}
+
+// Under a manager with its default key bindings, every chord it holds is its own: reported not
+// available, and the shell acts on none of them (no second switcher, no second close), while the
+// chords the shell holds still act.
+TEST_F(X11ShellKeysTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
+{
+    if (session().manager().heldChords.empty())
+        GTEST_SKIP() << session().manager().key << " holds none of the shell's chords";
+    if (!QFileInfo(terminalProgram).isExecutable())
+        GTEST_SKIP() << "no xterm to open windows with";
+    const qint64 one = openTerminal(QStringLiteral("Term one"), {40, 40});
+    const qint64 two = openTerminal(QStringLiteral("Term two"), {400, 40});
+    ASSERT_TRUE(inFront(two));
+    for (const platform::KeyChord chord : session().manager().heldChords) {
+        EXPECT_TRUE(reportedUnavailable(chord))
+            << testing_support::describeChords({chord}) << " under " << session().manager().key;
+    }
+
+    qint64 front = two;
+    if (session().managerHolds(altTabChord)) {
+        // The manager's switch alone.
+        tap(altKeyX, tabKeyX);
+        ASSERT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
+        front = one;
+    }
+    if (session().managerHolds(altF4Chord)) {
+        // The manager's close alone.
+        tap(altKeyX, f4KeyX);
+        EXPECT_TRUE(testing_support::waitUntil([&] { return !windows_->pids().contains(front); },
+                                               testing_support::managerBound))
+            << "the manager did not close the window";
+        EXPECT_TRUE(windows_->pids().contains(front == one ? two : one));
+    }
+    // A chord the shell holds still acts, after the keys before it, and it is all the shell did.
+    ASSERT_TRUE(shellCaughtUp());
+    EXPECT_EQ(dispatcher_.performed(), QList<Action::Kind>{Action::activityMonitor});
+    EXPECT_FALSE(tap_->altTabActive.value());
+    EXPECT_FALSE(stream_->holdsKeyboard());
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include "explorer/fileops/file_undo.h"
 #include "explorer/menu_fixture.h"
 #include "explorer/panes/file_clipboard.h"
+#include "explorer/views/pane_view.h"
+#include "explorer/views/tab_content_view.h"
 #include "explorer/window/file_basket.h"
 #include "explorer/window/tab_state.h"
 #include "explorer/window_shortcuts.h"
+#include "platform/folders.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
 
@@ -148,7 +151,7 @@ TEST_F(AppCommandsTest, EveryItemHasItsKeyAndNoneIsDisabledOrChecked)
         {"Tools/Extract Here", ""},
         {"Tools/Create Shortcut", ""},
         {"Tools/Pin or unpin in Quick Access", "Ctrl+Shift+P"},
-        {"Tools/Show in Finder", "Ctrl+Alt+R"},
+        {"Tools/Show in File Manager", "Ctrl+Alt+R"},
         {"Tools/Open in Terminal", "Ctrl+Alt+T"},
     };
     QMap<QString, QString> actual = keys(*window->menuBar());
@@ -318,14 +321,17 @@ TEST_F(AppCommandsTest, NavigationItemsMoveTheActivePane)
     EXPECT_EQ(pane.currentURL(), files());
 
     const QString home = QDir::homePath();
+    const platform::Folders& userFolders = platform::Platform::current().folders();
+    ASSERT_NE(userFolders.path(platform::Folder::desktop), QDir(home).filePath("Desktop"));
     const struct {
         const char* item;
         QString folder;
     } cases[] = {
         {"Go/Home", QDir::cleanPath(home)},
-        {"Go/Desktop", QDir(home).filePath("Desktop")},
-        {"Go/Documents", QDir(home).filePath("Documents")},
-        {"Go/Downloads", QDir(home).filePath("Downloads")},
+        // The user's folders where the platform says (the desktop's user folders here).
+        {"Go/Desktop", userFolders.path(platform::Folder::desktop)},
+        {"Go/Documents", userFolders.path(platform::Folder::documents)},
+        {"Go/Downloads", userFolders.path(platform::Folder::downloads)},
         {"Go/Applications", "/Applications"},
         {"Go/Recents", PaneState::recentsURL()},
     };
@@ -341,6 +347,44 @@ TEST_F(AppCommandsTest, NavigationItemsMoveTheActivePane)
     EXPECT_TRUE(pane.isEditingPath());
     run(*window, "Go/Address Bar");
     EXPECT_TRUE(pane.isEditingPath());
+}
+
+// In a two-pane tab the window's own address row is hidden; the address bar opens in the
+// active pane's row, holds the keyboard and takes that pane where the typed path says.
+TEST_F(AppCommandsTest, TheAddressBarOfATwoPaneTabTypesIntoTheActivePane)
+{
+    const auto window = openSample();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    WindowState& state = window->state();
+    TabState& tab = state.currentTab();
+    tab.toggleDualPane();
+    waitListed(*tab.right());
+    for (const PaneSide side : {PaneSide::left, PaneSide::right, PaneSide::left}) {
+        SCOPED_TRACE(side == PaneSide::left ? "left" : "right");
+        tab.setActiveSide(side);
+        settle();
+        PaneState& pane = *state.activePane();
+        PaneState& other = *tab.otherPane();
+        ASSERT_EQ(pane.currentURL(), files());
+        run(*window, "Go/Address Bar");
+        settle();
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_TRUE(window->tabContent()->paneView(side)->isAncestorOf(field));
+        EXPECT_TRUE(pane.isEditingPath());
+        EXPECT_FALSE(other.isEditingPath());
+        waitForListing(pane, [&] {
+            QTest::keyClicks(field, path("Docs"));
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        EXPECT_EQ(pane.currentURL(), path("Docs"));
+        EXPECT_EQ(other.currentURL(), files());
+        EXPECT_FALSE(pane.isEditingPath());
+        waitForListing(pane, [&] { pane.goBack(); });
+    }
 }
 
 TEST_F(AppCommandsTest, ViewItemsChangeTheLayoutAndTheWindow)

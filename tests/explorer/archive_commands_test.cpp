@@ -144,6 +144,40 @@ TEST_F(ArchiveCommandsTest, EntriesOfTheArchiveShownGoBesideIt)
     EXPECT_EQ(contents("d.txt"), "D");
 }
 
+// What was left out for safety is said in the done row, for both ways of extracting.
+TEST_F(ArchiveCommandsTest, TheRowOfAnExtractionSaysWhatWasLeftOut)
+{
+    ASSERT_EQ(makeArchive(path("evil.tar.gz"), MadeFormat::tarGz,
+                          {MadeEntry::file("../../escape.txt"), MadeEntry::file("/etc/x"),
+                           MadeEntry::symlink("up", ".."), MadeEntry::file("ok.txt", "ok")}),
+              "");
+    const QString notice =
+        "2 items were not extracted because they would have been written outside the folder.";
+    const auto state = openWindow();
+    select(*state, {"evil.tar.gz"});
+    state->extract();
+    waitIdle(*state);
+    EXPECT_FALSE(state->errorMessage());
+    EXPECT_EQ(state->transfers().first().status,
+              (TransferEntry::Status{TransferEntry::Status::done, notice}));
+    EXPECT_EQ(contents("evil/ok.txt"), "ok");
+
+    PaneState& pane = *state->activePane();
+    waitForListing(pane, [&] { pane.navigate(path("evil.tar.gz")); });
+    state->extract();
+    waitIdle(*state);
+    EXPECT_EQ(state->transfers().first().status,
+              (TransferEntry::Status{TransferEntry::Status::done, notice}));
+
+    // Nothing left out: nothing to say.
+    waitForListing(pane, [&] { pane.navigate(path("evil.tar.gz")); });
+    select(*state, {"ok.txt"});
+    state->extract();
+    waitIdle(*state);
+    EXPECT_EQ(state->transfers().first().status,
+              (TransferEntry::Status{TransferEntry::Status::done, {}}));
+}
+
 TEST_F(ArchiveCommandsTest, CompressingInsideAnArchiveIsRefused)
 {
     ASSERT_EQ(makeArchive(path("box.zip"), MadeFormat::zip, {MadeEntry::file("a.txt")}), "");

@@ -1,7 +1,10 @@
 #include "explorer/archive_maker.h"
 #include "explorer/explorer_fixture.h"
 #include "explorer/fileops/archive_browser.h"
+#include "explorer/fileops/archive_index.h"
 #include "explorer/fileops/file_ops.h"
+#include "platform/extraction_writes.h"
+#include "platform/platform.h"
 #include "platform/sim/sim_extraction_writes.h"
 #include "platform/sim/sim_volumes.h"
 
@@ -10,9 +13,14 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <QUuid>
+
 #include <cerrno>
+#include <fcntl.h>
+#include <functional>
 #include <stop_token>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace explorer_testing {
 namespace {
@@ -36,6 +44,40 @@ unsigned modeOf(const QString& path)
     return unsigned(info.st_mode) & 07777u;
 }
 
+// The contents of the file at the path `raw` (bytes, as the system takes them); none when it
+// cannot be read.
+std::optional<QByteArray> rawContents(const QByteArray& raw)
+{
+    const int fd = ::open(raw.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray data;
+    char chunk[65536];
+    for (ssize_t count; (count = ::read(fd, chunk, sizeof chunk)) > 0;)
+        data.append(chunk, qsizetype(count));
+    ::close(fd);
+    return data;
+}
+
+unsigned rawMode(const QByteArray& raw)
+{
+    struct stat info {};
+    ::lstat(raw.constData(), &info);
+    return unsigned(info.st_mode) & 07777u;
+}
+
+// Damages the header of the tar entry `name`: its checksum no longer adds up.
+void spoilTarHeader(QByteArray& bytes, const QByteArray& name)
+{
+    for (qsizetype at = 0; at + 512 <= bytes.size(); at += 512) {
+        if (bytes.mid(at, name.size() + 1) == name + '\0') {
+            bytes.replace(at + 148, 7, "1234567");
+            return;
+        }
+    }
+    ADD_FAILURE() << "no header for " << name.constData();
+}
+
 class ArchiveExtractionTest : public ExplorerTest {
 protected:
     explicit ArchiveExtractionTest(Backends backends = Backends::machine) : ExplorerTest(backends)
@@ -50,7 +92,7 @@ protected:
         return file;
     }
 
-    FileResult<QStringList> extract(const QString& file, const QStringList& paths,
+    FileResult<ExtractedItems> extract(const QString& file, const QStringList& paths,
                                     const QString& base = {}, std::stop_token stop = {})
     {
         return ArchiveBrowser::extract(paths, file, base, path("out"), std::move(stop));
@@ -111,7 +153,7 @@ TEST_F(ArchiveExtractionTest, EverythingStaysInsideTheDestination)
         if (format == MadeFormat::tarGz) {
             EXPECT_EQ(contents("out/hard.txt"), "hello");
         }
-        EXPECT_EQ(result.value().size(), expected.filter(QRegularExpression("^[^/]*$")).size());
+        EXPECT_EQ(result.value().items.size(), expected.filter(QRegularExpression("^[^/]*$")).size());
         QDir(path("out")).removeRecursively();
     }
 }
@@ -138,9 +180,11 @@ TEST_F(ArchiveExtractionTest, PermissionsKeepAtMostTheirOrdinaryBits)
                 {MadeEntry::file("setuid", "x", 04777), MadeEntry::file("private", "x", 0600),
                  MadeEntry::file("plain", "x", 0644)});
     ASSERT_TRUE(extract(file, {QString()}).ok());
-    EXPECT_EQ(modeOf(path("out/setuid")), 0777u);
-    EXPECT_EQ(modeOf(path("out/private")), 0600u);
-    EXPECT_EQ(modeOf(path("out/plain")), 0644u);
+    // Less the user's file creation mask, as any program that makes files gives them.
+    const unsigned mask = platform::Platform::current().extractionWrites().creationMask();
+    EXPECT_EQ(modeOf(path("out/setuid")), 0777u & ~mask);
+    EXPECT_EQ(modeOf(path("out/private")), 0600u & ~mask);
+    EXPECT_EQ(modeOf(path("out/plain")), 0644u & ~mask);
 }
 
 TEST_F(ArchiveExtractionTest, SelectedEntriesBelowABase)
@@ -152,7 +196,7 @@ TEST_F(ArchiveExtractionTest, SelectedEntriesBelowABase)
 
     const auto one = extract(file, {"docs/sub"}, "docs");
     ASSERT_TRUE(one.ok());
-    EXPECT_EQ(one.value(), QStringList{path("out/sub")});
+    EXPECT_EQ(one.value().items, QStringList{path("out/sub")});
     EXPECT_EQ(treeOf(path("out")), (QStringList{"sub", "sub/b.txt"}));
 
     QDir(path("out")).removeRecursively();
@@ -187,9 +231,14 @@ TEST_F(ArchiveExtractionTest, ProtectedEntriesLeaveNoPartialFile)
     EXPECT_FALSE(QFile::exists(path("out/open.txt")));
 }
 
+// The sentence names the entry whose data is cut off, and the archive.
 TEST_F(ArchiveExtractionTest, TruncatedArchivesFailWithTheArchiveError)
 {
-    for (const MadeFormat format : {MadeFormat::zip, MadeFormat::tarGz}) {
+    const struct {
+        MadeFormat format;
+        const char* entry;
+    } cases[] = {{MadeFormat::zip, "b.bin"}, {MadeFormat::tarGz, "a.bin"}};
+    for (const auto& [format, entry] : cases) {
         SCOPED_TRACE(extensionOf(format).toStdString());
         QByteArray noise(400000, Qt::Uninitialized);
         for (qsizetype i = 0; i < noise.size(); ++i)
@@ -202,7 +251,8 @@ TEST_F(ArchiveExtractionTest, TruncatedArchivesFailWithTheArchiveError)
 
         const auto result = extract(file, {QString()});
         ASSERT_FALSE(result.ok());
-        EXPECT_TRUE(result.error().message.startsWith("“" + name + "” could not be read. "))
+        EXPECT_TRUE(result.error().message.startsWith(QStringLiteral("“%1” in “%2” could not be read. ")
+                                                          .arg(QString::fromUtf8(entry), name)))
             << result.error().message.toStdString();
         EXPECT_TRUE(treeOf(path("out")).filter("quennel").isEmpty());
         QDir(path("out")).removeRecursively();
@@ -300,6 +350,16 @@ TEST_F(ArchiveExtractionTest, MaterializeFailsForAnEntryTheArchiveLacks)
     ASSERT_FALSE(result.ok());
     EXPECT_FALSE(result.error().message.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(ArchiveBrowser::extractionFolder(file) + "/gone.txt"));
+
+    // A file in the cache that the archive does not hold is never handed on.
+    const QString folder = ArchiveBrowser::extractionFolder(file);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile stray(folder + "/stray.txt");
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    const auto strayed = ArchiveBrowser::materialize({file + "/stray.txt"});
+    ASSERT_FALSE(strayed.ok());
+    EXPECT_EQ(strayed.error().message, "“stray.txt” was not found in this archive.");
     ArchiveBrowser::clearCache();
 }
 
@@ -313,23 +373,260 @@ TEST_F(ArchiveExtractionTest, ExtractPlacesItemsOrWrapsThem)
 
     const auto wrapped = FileOps::extract(photos, {QString()}, {}, path("out"), true).result();
     ASSERT_TRUE(wrapped.ok()) << wrapped.error().message.toStdString();
-    EXPECT_EQ(wrapped.value(), QStringList{path("out/Photos 2")});
+    EXPECT_EQ(wrapped.value().items, QStringList{path("out/Photos 2")});
     EXPECT_EQ(entries("out/Photos 2"), (QStringList{"a.txt", "b", "d.txt"}));
 
     const auto placed = FileOps::extract(photos, {QString()}, {}, path("out"), false).result();
     ASSERT_TRUE(placed.ok());
-    EXPECT_EQ(placed.value(), (QStringList{path("out/a 2.txt"), path("out/b"), path("out/d.txt")}));
+    EXPECT_EQ(placed.value().items, (QStringList{path("out/a 2.txt"), path("out/b"), path("out/d.txt")}));
     EXPECT_EQ(contents("out/a.txt"), "taken");
 
     const QString single =
         archive("photos.tar.gz", MadeFormat::tarGz, {MadeEntry::file("only/one.txt")});
     const auto one = FileOps::extract(single, {QString()}, {}, path("out"), true).result();
     ASSERT_TRUE(one.ok());
-    EXPECT_EQ(one.value(), QStringList{path("out/only")});
+    EXPECT_EQ(one.value().items, QStringList{path("out/only")});
 
     const QString secret = archive("s.zip", MadeFormat::zip, {MadeEntry::file("x")}, "pass");
     EXPECT_FALSE(FileOps::extract(secret, {QString()}, {}, path("out"), true).result().ok());
     EXPECT_TRUE(entries("out").filter(".quennel-extract-").isEmpty()) << "staging removed";
+}
+
+
+// Archives that real tools make and damaged ones: each is listed and extracted as it should be,
+// or fails with a sentence that names what failed.
+TEST_F(SimulatedExtractionTest, ArchivesOfEveryShapeComeOutAsTheirHeadersSay)
+{
+    QByteArray sparseTail(4096, 'a');
+    sparseTail += QByteArray(1000000, '\0');
+    QByteArray sparseMiddle(512, '\0');
+    sparseMiddle += QByteArray(255, 'b');
+    sparseMiddle += QByteArray(512, '\0');
+    QByteArray noise(100000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919) % 251);
+    // Two KOI8-R names of four letters: as UTF-8 both are four bytes that read as nothing.
+    const QByteArray test = "\xF4\xC5\xD3\xD4.txt";
+    const QByteArray home = "\xE4\xCF\xCD\xC1.txt";
+
+    const struct Case {
+        const char* archive;
+        MadeFormat format;
+        QList<MadeEntry> entries;
+        std::function<void(QByteArray&)> damage;
+        QStringList listed; // the names at the root, as shown
+        QList<std::pair<QByteArray, QByteArray>> files; // path in the destination, contents
+        QList<std::pair<QByteArray, unsigned>> modes;
+        const char* notice;
+        const char* failure; // the failure's beginning; none when it succeeds
+    } cases[] = {
+        {"sparse.tar",
+         MadeFormat::tar,
+         {{"tail.bin", MadeEntry::Type::file, sparseTail, {}, 0644, 1700000000, {{0, 4096}}},
+          {"middle.bin", MadeEntry::Type::file, sparseMiddle, {}, 0644, 1700000000, {{512, 255}}}},
+         {},
+         {"tail.bin", "middle.bin"},
+         {{"tail.bin", sparseTail}, {"middle.bin", sparseMiddle}},
+         {},
+         "",
+         nullptr},
+        {"retry.tar",
+         MadeFormat::tar,
+         {MadeEntry::file("a.txt", "A"), MadeEntry::file("b.txt", "BBBB"),
+          MadeEntry::file("c.txt", "C")},
+         [](QByteArray& bytes) { spoilTarHeader(bytes, "b.txt"); },
+         {"a.txt", "c.txt"},
+         {{"a.txt", "A"}, {"c.txt", "C"}},
+         {},
+         "",
+         nullptr},
+        {"koi8.tar",
+         MadeFormat::ustar,
+         {MadeEntry::file(test, "one"), MadeEntry::file(home, "two"),
+          MadeEntry::file("plain\\x41.txt", "three")},
+         {},
+         {"\\xF4\\xC5\\xD3\\xD4.txt", "\\xE4\\xCF\\xCD\\xC1.txt", "plain\\x5Cx41.txt"},
+         {{test, "one"}, {home, "two"}, {"plain\\x41.txt", "three"}},
+         {},
+         "",
+         nullptr},
+        {"loop.tar",
+         MadeFormat::tar,
+         {MadeEntry::file("data.txt", "hello"), MadeEntry::hardlink("a.txt", "b.txt"),
+          MadeEntry::hardlink("b.txt", "a.txt"), MadeEntry::hardlink("c.txt", "data.txt")},
+         {},
+         {"data.txt", "c.txt"},
+         {{"data.txt", "hello"}, {"c.txt", "hello"}},
+         {},
+         "2 items were not extracted because their links lead to no file of the archive: "
+         "“a.txt”, “b.txt”.",
+         nullptr},
+        {"modes.tar",
+         MadeFormat::tar,
+         {MadeEntry::file("open.txt", "o", 0666), MadeEntry::file("tool", "t", 0777),
+          MadeEntry::folder("private", 0700), MadeEntry::file("private/p.txt", "p", 0600),
+          MadeEntry::folder("group", 0750), MadeEntry::folder("shut", 0500),
+          MadeEntry::file("shut/s.txt", "s")},
+         {},
+         {"open.txt", "tool", "private", "group", "shut"},
+         {{"open.txt", "o"}, {"private/p.txt", "p"}, {"shut/s.txt", "s"}},
+         {{"open.txt", 0644},
+          {"tool", 0755},
+          {"private", 0700},
+          {"private/p.txt", 0600},
+          {"group", 0750},
+          {"shut", 0700}},
+         "",
+         nullptr},
+        {"outside.tar",
+         MadeFormat::tar,
+         {MadeEntry::file("../../escape.txt"), MadeEntry::file("a/../../x.txt"),
+          MadeEntry::file("/abs.txt", "abs"), MadeEntry::symlink("up", ".."),
+          MadeEntry::symlink("in", "abs.txt"), MadeEntry::file("ok.txt", "ok")},
+         {},
+         {"abs.txt", "ok.txt"},
+         {{"abs.txt", "abs"}, {"ok.txt", "ok"}},
+         {},
+         "3 items were not extracted because they would have been written outside the folder.",
+         nullptr},
+        {"short.tar",
+         MadeFormat::tar,
+         {MadeEntry::file("big.bin", noise), MadeEntry::file("after.txt")},
+         [](QByteArray& bytes) { bytes.truncate(50000); },
+         {},
+         {},
+         {},
+         "",
+         "“big.bin” in “short.tar” could not be read. "},
+    };
+    desktop().extractionWrites().setCreationMask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const QString file = archive(c.archive, c.format, c.entries);
+        if (c.damage) {
+            QFile edited(file);
+            ASSERT_TRUE(edited.open(QIODevice::ReadWrite));
+            QByteArray bytes = edited.readAll();
+            c.damage(bytes);
+            ASSERT_TRUE(edited.resize(0));
+            ASSERT_TRUE(edited.seek(0));
+            edited.write(bytes);
+        }
+        if (!c.failure) {
+            const auto listed = ArchiveBrowser::items({file, QString()}, true);
+            ASSERT_TRUE(listed.ok()) << listed.error().message.toStdString();
+            QStringList names;
+            for (const FileItem& item : listed.value())
+                names.append(item.name);
+            EXPECT_EQ(names, c.listed);
+        }
+
+        const auto result = extract(file, {QString()});
+        if (c.failure) {
+            ASSERT_FALSE(result.ok());
+            EXPECT_TRUE(result.error().message.startsWith(QString::fromUtf8(c.failure)))
+                << result.error().message.toStdString();
+        } else {
+            ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+            EXPECT_EQ(result.value().notice, QString::fromUtf8(c.notice));
+        }
+        const QByteArray out = QFile::encodeName(path("out")) + '/';
+        for (const auto& [name, data] : c.files) {
+            SCOPED_TRACE(name.toStdString());
+            const std::optional<QByteArray> written = rawContents(out + name);
+            ASSERT_TRUE(written.has_value());
+            EXPECT_EQ(written->size(), data.size());
+            EXPECT_TRUE(*written == data);
+        }
+        for (const auto& [name, mode] : c.modes)
+            EXPECT_EQ(rawMode(out + name), mode) << name.toStdString();
+        EXPECT_TRUE(treeOf(path("out")).filter("quennel").isEmpty());
+        makeRemovable(path("out"));
+        QDir(path("out")).removeRecursively();
+    }
+}
+
+// An entry without a date takes the time it comes out, never 1970.
+TEST_F(ArchiveExtractionTest, AnEntryWithoutADateTakesTheTimeOfExtraction)
+{
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    MadeEntry undated = MadeEntry::file("undated.txt", "u");
+    undated.modified = -1;
+    const QString file = archive("undated.7z", MadeFormat::sevenZip, {undated});
+    ASSERT_TRUE(extract(file, {QString()}).ok());
+    EXPECT_GE(QFileInfo(path("out/undated.txt")).lastModified().toSecsSinceEpoch(), before);
+}
+
+TEST_F(ArchiveExtractionTest, HeaderPassesStopOnTheirLimitsAndWhenCancelled)
+{
+    QList<MadeEntry> many;
+    for (int i = 0; i < 6; ++i)
+        many.append(MadeEntry::file("f" + QByteArray::number(i), QByteArray(1000, 'f')));
+    const QString file = archive("many.tar.gz", MadeFormat::tarGz, many);
+    const struct {
+        ArchiveLimits limits;
+        const char* message;
+    } cases[] = {
+        {{5, qint64(1) << 50, qint64(1) << 20},
+         "“many.tar.gz” could not be read. It holds more than 5 entries, more than this "
+         "explorer opens."},
+        {{100, 5000, qint64(1) << 20},
+         "“many.tar.gz” could not be read. Its entries claim more than 5 KB, more than any "
+         "disk holds."},
+        {{100, qint64(1) << 50, 20},
+         "“many.tar.gz” could not be read. Its entries' names take more than 20 bytes, more "
+         "than this explorer keeps."},
+    };
+    for (const auto& c : cases) {
+        const auto read = ArchiveIndex::read(file, {}, c.limits);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().message, QString::fromUtf8(c.message));
+    }
+    EXPECT_TRUE(ArchiveIndex::read(file).ok());
+
+    std::stop_source stop;
+    stop.request_stop();
+    const auto cancelled = ArchiveIndex::read(file, stop.get_token());
+    ASSERT_FALSE(cancelled.ok());
+    EXPECT_EQ(cancelled.error().message, "Cancelled.");
+}
+
+// What an extraction left behind when the program ended during it goes the next time the same
+// folder is extracted to; nothing else of that folder does.
+TEST_F(ArchiveExtractionTest, StagingLeftByAnEndedExtractionIsRemovedNextTime)
+{
+    const QString file = archive("s.zip", MadeFormat::zip, {MadeEntry::file("a.txt", "a")});
+    const QString left =
+        ".quennel-extract-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    makeFile("out/" + left + "/half.txt", "half");
+    makeFile("out/.quennel-extract-mine/keep.txt");
+    makeFile("out/" + left.toLower() + "/keep.txt");
+    makeFolder("elsewhere");
+    makeLink("out/.quennel-extract-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+             path("elsewhere"));
+
+    const auto result = FileOps::extract(file, {QString()}, {}, path("out"), true).result();
+    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out/" + left)));
+    EXPECT_TRUE(QFileInfo::exists(path("out/.quennel-extract-mine/keep.txt")));
+    EXPECT_TRUE(QFileInfo::exists(path("out/" + left.toLower() + "/keep.txt")));
+    EXPECT_EQ(entries("out").filter(QRegularExpression("^\\.quennel-extract-[0-9A-F-]{36}$")).size(),
+              1)
+        << "the link is not a staging folder and stays";
+    EXPECT_TRUE(QFileInfo::exists(path("out/a.txt")));
+}
+
+// A name that is not text comes out under its own bytes, kept in a folder named after the
+// archive since it cannot be moved out by name.
+TEST_F(ArchiveExtractionTest, ANameThatIsNotTextKeepsItsBytes)
+{
+    const QString file =
+        archive("koi8.tar", MadeFormat::ustar, {MadeEntry::file("\xF4\xC5\xD3\xD4.txt", "one")});
+    const auto result = FileOps::extract(file, {QString()}, {}, path("out"), false).result();
+    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+    EXPECT_EQ(result.value().items, QStringList{path("out/koi8")});
+    EXPECT_EQ(rawContents(QFile::encodeName(path("out/koi8")) + "/\xF4\xC5\xD3\xD4.txt"),
+              QByteArray("one"));
 }
 
 } // namespace

@@ -28,6 +28,9 @@ QString extensionOf(MadeFormat format)
         return QStringLiteral("7z");
     case MadeFormat::tarGz:
         return QStringLiteral("tar.gz");
+    case MadeFormat::tar:
+    case MadeFormat::ustar:
+        return QStringLiteral("tar");
     }
     return {};
 }
@@ -58,6 +61,12 @@ QString makeArchive(const QString& path, MadeFormat format, const QList<MadeEntr
         if (result == ARCHIVE_OK)
             result = ::archive_write_add_filter_gzip(writer.get());
         break;
+    case MadeFormat::tar:
+        result = ::archive_write_set_format_pax_restricted(writer.get());
+        break;
+    case MadeFormat::ustar:
+        result = ::archive_write_set_format_ustar(writer.get());
+        break;
     }
     if (result != ARCHIVE_OK ||
         ::archive_write_open_filename(writer.get(), QFile::encodeName(path).constData()) !=
@@ -68,7 +77,10 @@ QString makeArchive(const QString& path, MadeFormat format, const QList<MadeEntr
         std::unique_ptr<struct archive_entry, MakerFree> entry(::archive_entry_new());
         ::archive_entry_copy_pathname(entry.get(), made.path.constData());
         ::archive_entry_set_perm(entry.get(), made.permissions);
-        ::archive_entry_set_mtime(entry.get(), time_t(made.modified), 0);
+        if (made.modified >= 0)
+            ::archive_entry_set_mtime(entry.get(), time_t(made.modified), 0);
+        for (const auto& [offset, length] : made.sparse)
+            ::archive_entry_sparse_add_entry(entry.get(), offset, length);
         switch (made.type) {
         case MadeEntry::Type::file:
             ::archive_entry_set_filetype(entry.get(), AE_IFREG);

@@ -72,7 +72,7 @@ protected:
 // Which controls act, per selection and place, and what the Extract button says.
 TEST_F(CommandBarTest, ControlsFollowTheSelectionAndThePlace)
 {
-    const QStringList always = {"Copy as Path",        "Open in Terminal", "Show in Finder",
+    const QStringList always = {"Copy as Path",        "Open in Terminal", "Show in File Manager",
                                 "Pin to Quick Access", "Select All",       "Select None",
                                 "Invert Selection"};
     const QStringList withSelection = {"Compress to ZIP File", "Batch Rename…",
@@ -336,7 +336,7 @@ TEST_F(CommandBarTest, TheMoreMenuRunsItsEntries)
     select(*state, {});
     run("Open in Terminal");
     EXPECT_EQ(sim.workspace().terminalFolders(), QStringList{files()});
-    run("Show in Finder");
+    run("Show in File Manager");
     EXPECT_EQ(sim.workspace().openedFiles(), QStringList{files()});
 
     // The Pin entry names what it would do with the folder shown.

@@ -34,7 +34,7 @@ const QStringList backgroundMenu = {"View >",
                                     "New >",
                                     "—",
                                     "Open in Terminal",
-                                    "Show in Finder",
+                                    "Show in File Manager",
                                     "Pin to Quick Access",
                                     "Copy Path",
                                     "—",
@@ -88,7 +88,7 @@ protected:
 TEST_F(ContextMenuTest, ItemMenuEntriesFollowTheTargets)
 {
     const auto state = openSample();
-    const QStringList tail = {"—", "Copy as Path", "Show in Finder", "—", "Properties"};
+    const QStringList tail = {"—", "Copy as Path", "Show in File Manager", "—", "Properties"};
     const struct {
         const char* name;
         QStringList targets;
@@ -263,7 +263,7 @@ TEST_F(ContextMenuTest, InsideAnArchiveWritingEntriesAreOff)
                                     "!Create Shortcut",
                                     "—",
                                     "Copy as Path",
-                                    "Show in Finder",
+                                    "Show in File Manager",
                                     "—",
                                     "Properties",
                                     "Get Checksum…"}));
@@ -286,7 +286,7 @@ TEST_F(ContextMenuTest, BackgroundMenuEntriesAndTheirCommands)
     EXPECT_EQ(describe(menu), backgroundMenu);
     // Nothing in it changes the selection.
     choose(menu, "Open in Terminal");
-    choose(menu, "Show in Finder");
+    choose(menu, "Show in File Manager");
     choose(menu, "Copy Path");
     choose(menu, "Properties");
     EXPECT_EQ(workspace().terminalFolders(), QStringList{files()});

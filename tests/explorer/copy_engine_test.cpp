@@ -1,12 +1,17 @@
 #include "explorer/explorer_fixture.h"
 #include "explorer/fileops/copy_engine.h"
+#include "explorer/fileops/copy_leftovers.h"
+#include "explorer/fileops/file_names.h"
+#include "explorer/fileops/file_tree.h"
 #include "explorer/fileops/transfer_control.h"
 #include "explorer/ordinary_user.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -163,7 +168,151 @@ TEST_F(CopyEngineTest, AFolderReachedAgainInsideItsSourceIsNotCopiedIntoItself)
     EXPECT_TRUE(entries("Photos/Inbox").isEmpty());
 }
 
+// What an earlier run left: `relative` made under a hidden name and noted, as a copy the
+// explorer never finished leaves it.
+class CopyLeftoversTest : public CopyEngineTest {
+protected:
+    QString leaveCopy(const QString& folder)
+    {
+        const QString hidden = CopyLeftovers::hiddenPathIn(path(folder));
+        EXPECT_EQ(CopyLeftovers::note(hidden), 0);
+        CopyLeftovers::leave(hidden);
+        return hidden;
+    }
+};
+
+TEST_F(CopyLeftoversTest, OnlyNotedItemsUnderTheHiddenNamesAreRemoved)
+{
+    struct Case {
+        const char* what;
+        std::function<QString()> make; // gives the path noted
+        bool removed;
+        bool staysNoted;
+    };
+    makeFile("elsewhere/keep.txt", "keep");
+    const Case cases[] = {
+        {"half-made folder with read-only folders inside",
+         [&] {
+             const QString hidden = leaveCopy("a");
+             makeFile(QFileInfo(hidden).fileName().prepend("a/") + "/ro/x.txt", "x");
+             makeFile(QFileInfo(hidden).fileName().prepend("a/") + "/y.txt", "y");
+             ::chmod(QFile::encodeName(hidden + "/ro").constData(), 0555);
+             ::chmod(QFile::encodeName(hidden).constData(), 0500);
+             return hidden;
+         },
+         true, false},
+        {"half-made file",
+         [&] {
+             const QString hidden = leaveCopy("b");
+             makeFile(QFileInfo(hidden).fileName().prepend("b/"), "partial");
+             return hidden;
+         },
+         true, false},
+        {"link under a hidden name: the link goes, not what it points to",
+         [&] {
+             makeFolder("c");
+             const QString hidden = leaveCopy("c");
+             makeLink(QFileInfo(hidden).fileName().prepend("c/"), path("elsewhere"));
+             return hidden;
+         },
+         true, false},
+        {"noted, but not one of the hidden names",
+         [&] {
+             makeFile("d/Photos/p.jpg", "p");
+             CopyLeftovers::note(path("d/Photos"));
+             CopyLeftovers::leave(path("d/Photos"));
+             return path("d/Photos");
+         },
+         false, false},
+        {"nothing there any more",
+         [&] {
+             makeFolder("e");
+             return leaveCopy("e");
+         },
+         false, false},
+        {"on a volume not mounted now",
+         [&] { return leaveCopy("f/gone"); }, false, true},
+        {"a copy under way in this run",
+         [&] {
+             const QString hidden = CopyLeftovers::hiddenPathIn(path("g"));
+             CopyLeftovers::note(hidden);
+             makeFile(QFileInfo(hidden).fileName().prepend("g/"), "copying");
+             return hidden;
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString noted = c.make();
+        const bool there = FileTree::exists(noted);
+        ASSERT_TRUE(CopyLeftovers::noted().contains(noted));
+
+        EXPECT_EQ(CopyLeftovers::removeLeftovers(), c.removed ? 1 : 0);
+        EXPECT_EQ(FileTree::exists(noted), there && !c.removed);
+        EXPECT_EQ(CopyLeftovers::noted().contains(noted), c.staysNoted);
+        EXPECT_EQ(contents("elsewhere/keep.txt"), "keep");
+        CopyLeftovers::forget(noted);
+    }
+    // Not a hidden name of the engine's: a prefix alone, or a name that only looks like one.
+    for (const QString& name : {QString(".quennel-copy-"), QString(".quennel-copy-x"),
+                                CopyLeftovers::prefix() + "12345678-1234-1234-1234-1234567890ab/x",
+                                QString("Photos")})
+        EXPECT_FALSE(CopyLeftovers::isHiddenName(name)) << name.toStdString();
+    EXPECT_TRUE(CopyLeftovers::isHiddenName(FileNames::nameOf(CopyLeftovers::hiddenPathIn("/t"))));
+}
+
+TEST_F(CopyLeftoversTest, RemovalStopsWhenAskedAndGoesOnAtTheNextStart)
+{
+    QStringList left;
+    for (const char* folder : {"one", "two"}) {
+        left.append(leaveCopy(folder));
+        makeFile(QStringLiteral("%1/%2/a/b.txt").arg(folder, FileNames::nameOf(left.last())));
+    }
+    int asked = 0;
+    // Stopped inside the first leftover: part of it stays, and both stay noted.
+    EXPECT_EQ(CopyLeftovers::removeLeftovers([&] { return ++asked > 2; }), 0);
+    EXPECT_TRUE(FileTree::exists(left[0]));
+    EXPECT_TRUE(FileTree::exists(left[1]));
+    EXPECT_EQ(CopyLeftovers::noted(), left);
+
+    EXPECT_EQ(CopyLeftovers::removeLeftovers(), 2);
+    EXPECT_TRUE(entries("one").isEmpty());
+    EXPECT_TRUE(entries("two").isEmpty());
+    EXPECT_TRUE(CopyLeftovers::noted().isEmpty());
+}
+
+TEST_F(CopyLeftoversTest, TheJournalKeepsTheNewestPaths)
+{
+    QStringList all;
+    for (int i = 0; i < CopyLeftovers::journalLimit + 3; ++i)
+        all.append(leaveCopy(QStringLiteral("line\nbreak %1").arg(i)));
+    EXPECT_EQ(CopyLeftovers::noted(), all.mid(3));
+    for (const QString& each : all)
+        CopyLeftovers::forget(each);
+    EXPECT_TRUE(CopyLeftovers::noted().isEmpty());
+    EXPECT_FALSE(QFile::exists(CopyLeftovers::journalPath()));
+}
+
 class CopyEnginePermissionTest : public CopyEngineTest {};
+
+TEST_F(CopyEnginePermissionTest, LeftoversWithFoldersTheUserCannotWriteAreRemoved)
+{
+    TAVELIN_RUN_AS_ORDINARY_USER();
+
+    const QString hidden = CopyLeftovers::hiddenPathIn(makeFolder("dest"));
+    CopyLeftovers::note(hidden);
+    CopyLeftovers::leave(hidden);
+    const QString name = FileNames::nameOf(hidden);
+    makeFile("dest/" + name + "/ro/inside.txt", "i");
+    makeFile("dest/" + name + "/closed/inside.txt", "c");
+    ::chmod(QFile::encodeName(hidden + "/ro").constData(), 0555);
+    ::chmod(QFile::encodeName(hidden + "/closed").constData(), 0);
+    ::chmod(QFile::encodeName(hidden).constData(), 0555);
+
+    EXPECT_EQ(CopyLeftovers::removeLeftovers(), 1);
+    EXPECT_TRUE(entries("dest").isEmpty());
+    EXPECT_TRUE(CopyLeftovers::noted().isEmpty());
+}
 
 TEST_F(CopyEnginePermissionTest, AnUnreadableItemFailsTheCopyAndOnlyOurPartIsRemoved)
 {

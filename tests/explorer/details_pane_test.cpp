@@ -97,6 +97,10 @@ TEST_F(DetailsPaneTest, OneItemShowsItsPreviewAndProperties)
     EXPECT_EQ(pane.shows(), DetailsPane::Shows::item);
     EXPECT_EQ(pane.preview(), DetailsPane::Preview::file);
     ASSERT_NE(pane.filePreview(), nullptr);
+    // The file is read in the background: its icon first, then its text.
+    EXPECT_TRUE(pane.filePreview()->isReading());
+    EXPECT_EQ(pane.filePreview()->content().kind, PreviewContent::Kind::other);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !pane.filePreview()->isReading(); }));
     EXPECT_EQ(pane.filePreview()->content().kind, PreviewContent::Kind::text);
     EXPECT_EQ(pane.headline(), "a.txt");
     const QList<DetailsRow> rows = pane.rows();
@@ -210,6 +214,7 @@ TEST_F(DetailsPaneTest, ArchiveEntriesArePreviewedFromTheirCopy)
     EXPECT_TRUE(testing_support::waitUntil([&] { return !preview->isExtracting(); }));
     ASSERT_TRUE(preview->extracted().has_value());
     ASSERT_NE(preview->preview(), nullptr);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !preview->preview()->isReading(); }));
     EXPECT_EQ(preview->preview()->content().text, "inside");
     EXPECT_FALSE(labels(pane.rows()).contains("Date created"));
     EXPECT_FALSE(labels(pane.rows()).contains("Date accessed"));
@@ -224,6 +229,8 @@ TEST_F(DetailsPaneTest, ArchiveEntriesArePreviewedFromTheirCopy)
     QThreadPool::globalInstance()->waitForDone();
     QApplication::processEvents();
     ASSERT_NE(pane.archivePreview()->preview(), nullptr);
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return !pane.archivePreview()->preview()->isReading(); }));
     EXPECT_EQ(pane.archivePreview()->preview()->content().text, "other");
 }
 

@@ -181,7 +181,7 @@ TEST_F(FileBasketTest, ZipHoldsEveryItemInOneFolderAndLeavesNoWorkFolder)
         FileOps::extract(path("dest/File Basket.zip"), {QString()}, QString(), path("out"), false)
             .result();
     ASSERT_TRUE(placed) << placed.error().message.toStdString();
-    EXPECT_EQ(placed.value(), paths({"out/File Basket"}));
+    EXPECT_EQ(placed.value().items, paths({"out/File Basket"}));
     EXPECT_EQ(contents("out/File Basket/a.txt"), "A1");
     EXPECT_EQ(contents("out/File Basket/a 2.txt"), "A2");
     EXPECT_EQ(contents("out/File Basket/tree/deep/d.txt"), "D");

@@ -127,6 +127,9 @@ TEST_F(FileUndoTest, RefusalsNameTheItemAndTouchNothing)
         makeFile("new.txt", "mine");
         makeFile("keep.txt", "keep");
         history().record("Rename", c.record());
+        // The history notes the items on a thread of its own as it records; what changes
+        // after that is seen.
+        history().waitForWork();
         c.meanwhile();
         const QStringList before = entries();
 

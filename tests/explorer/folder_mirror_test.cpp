@@ -334,6 +334,25 @@ TEST_F(FolderMirrorTest, AChosenFolderThatCannotBeListedLeavesEverythingAlone)
     EXPECT_TRUE(FolderMirror::liesWithin("a.txt", scan.unreadablePaths));
 }
 
+// A folder on one side only is not entered, but a sync would copy or trash it whole.
+TEST_F(FolderMirrorTest, AFolderOnOneSideThatCannotBeListedIsUnreadable)
+{
+    TAVELIN_RUN_AS_ORDINARY_USER();
+
+    makeFile("L/LeftLocked/a.txt");
+    makeFile("L/Open/b.txt");
+    makeFile("R/RightLocked/c.txt");
+    for (const char* locked : {"L/LeftLocked", "R/RightLocked"})
+        ASSERT_EQ(::chmod(QFile::encodeName(path(locked)).constData(), 0), 0);
+    const FolderMirror::Scan scan = scanFolders();
+    for (const char* locked : {"L/LeftLocked", "R/RightLocked"})
+        ::chmod(QFile::encodeName(path(locked)).constData(), 0700);
+    EXPECT_EQ(scan.errors, (QStringList{path("L/LeftLocked"), path("R/RightLocked")}));
+    EXPECT_EQ(scan.unreadablePaths, (QStringList{"LeftLocked", "RightLocked"}));
+    EXPECT_EQ(rowsOf(scan),
+              (QStringList{"LeftLocked onlyLeft", "Open onlyLeft", "RightLocked onlyRight"}));
+}
+
 // --- Steps ---
 
 TEST(FolderMirrorSteps, EachModeGivesItsStepForEachStatus)

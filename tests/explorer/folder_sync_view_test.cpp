@@ -1,4 +1,5 @@
 #include "explorer/mirror_fixture.h"
+#include "explorer/ordinary_user.h"
 #include "explorer/sheets/folder_mirror_view.h"
 #include "explorer/sheets/sheet_parts.h"
 #include "explorer/sheets/sync_preview_view.h"
@@ -12,12 +13,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -189,7 +194,7 @@ TEST_F(FolderSyncViewTest, TheSyncWindowPlansEachRowAndThePreviewAppliesThePlan)
     ASSERT_TRUE(testing_support::waitUntil([&] {
         return view.model().report().has_value() && view.model().phase() == Phase::idle();
     }));
-    EXPECT_TRUE(view.findChild<QLabel*>("report")->isVisible());
+    EXPECT_TRUE(view.findChild<QPlainTextEdit*>("report")->isVisible());
     keep(&view, "sync-window-after");
 
     // The right folder is now like the left one; what it lost went to the Trash.
@@ -201,6 +206,69 @@ TEST_F(FolderSyncViewTest, TheSyncWindowPlansEachRowAndThePreviewAppliesThePlan)
     EXPECT_EQ(view.placeholder(), "Nothing to copy: both folders already match");
     EXPECT_EQ(button("sync")->text(), "Sync (0)…");
     EXPECT_FALSE(button("sync")->isEnabled());
+}
+
+// What the comparison could not read, on either side, shows as unreadable and is left alone:
+// the rows, the button's count and the sync agree, and every line of the report can be read.
+TEST_F(FolderSyncViewTest, UnreadablePlacesOnEitherSideShowAsSuchAndAreLeftAlone)
+{
+    TAVELIN_RUN_AS_ORDINARY_USER();
+
+    const QString rightLocked = "Right locked " + QString("x").repeated(150);
+    makeFile("L/Private/a.txt");
+    makeFile("R/Private/a.txt");
+    makeFile("R/" + rightLocked + "/b.txt");
+    makeFile("L/ok.txt");
+    const QStringList locked{path("L/Private"), path("R/" + rightLocked)};
+    for (const QString& folder : locked)
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+
+    FolderMirrorView& view = open(false);
+    EXPECT_EQ(column(FolderMirrorView::pathColumn),
+              (QStringList{"ok.txt", "Private/a.txt", rightLocked}));
+    EXPECT_EQ(column(FolderMirrorView::statusColumn).mid(1),
+              (QStringList{"Unreadable", "Unreadable"}));
+    EXPECT_EQ(column(FolderMirrorView::leftColumn).value(1), "Unreadable");
+    EXPECT_EQ(column(FolderMirrorView::leftColumn).value(2), "missing");
+    EXPECT_NE(column(FolderMirrorView::rightColumn).value(1), "Unreadable");
+    EXPECT_EQ(column(FolderMirrorView::rightColumn).value(2), "Unreadable");
+    EXPECT_EQ(column(FolderMirrorView::actionColumn),
+              (QStringList{"Copy to right", "Unreadable: left alone", "Unreadable: left alone"}));
+    EXPECT_EQ(button("sync")->text(), "Sync (1)…");
+    view.model().setCompareOnly(true);
+    EXPECT_EQ(column(FolderMirrorView::actionColumn).mid(1),
+              (QStringList{"Unreadable", "Unreadable"}));
+    view.model().setCompareOnly(false);
+
+    view.showPreview();
+    ASSERT_NE(view.previewSheet(), nullptr);
+    view.previewSheet()->findChild<QPushButton*>("apply")->click();
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        return view.model().report().has_value() && view.model().phase() == Phase::idle();
+    }));
+    for (const QString& folder : locked)
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_EQ(view.model().report(),
+              "Sync complete: 1 action.\n2 unreadable place(s) left as they were:\n" +
+                  locked.join('\n'));
+    EXPECT_EQ(entries("R"), (QStringList{"Private", rightLocked, "ok.txt"}));
+    EXPECT_EQ(trashed(), QStringList());
+
+    // The long line wraps within the report instead of running out of it.
+    auto* report = view.findChild<QPlainTextEdit*>("report");
+    ASSERT_NE(report, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_EQ(report->toPlainText(), *view.model().report());
+    int longest = 0;
+    for (QTextBlock block = report->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        ASSERT_NE(layout, nullptr);
+        longest = std::max(longest, layout->lineCount());
+        for (int line = 0; line < layout->lineCount(); ++line)
+            EXPECT_LE(layout->lineAt(line).naturalTextWidth(), report->viewport()->width());
+    }
+    EXPECT_GT(longest, 1);
 }
 
 TEST_F(FolderSyncViewTest, CancellingThePreviewChangesNothing)

@@ -2,7 +2,9 @@
 #include "explorer/ordinary_user.h"
 #include "explorer/pane_fixture.h"
 #include "explorer/panes/pane_state.h"
+#include "explorer/views/path_bar.h"
 #include "platform/sim/sim_folder_events.h"
+#include "platform/sim/sim_volumes.h"
 
 #include <QFile>
 
@@ -171,7 +173,7 @@ TEST_F(PaneTest, ARefusedFolderShowsTheAccessMessageAndNoRows)
     ASSERT_EQ(::chmod(QFile::encodeName(path("Locked")).constData(), 0), 0);
 
     const auto locked = openPane("Locked");
-    EXPECT_EQ(locked->errorMessage(), "macOS hasn't given this app access to this folder.");
+    EXPECT_EQ(locked->errorMessage(), "This folder's permissions don't let you open it.");
     EXPECT_TRUE(locked->displayedItems().isEmpty());
     EXPECT_FALSE(locked->isLoading());
 
@@ -181,7 +183,7 @@ TEST_F(PaneTest, ARefusedFolderShowsTheAccessMessageAndNoRows)
     waitForListing(*pane, [&] { pane->navigate(path("Locked")); });
     EXPECT_TRUE(pane->displayedItems().isEmpty());
     EXPECT_TRUE(pane->allItems().isEmpty());
-    EXPECT_EQ(pane->errorMessage(), "macOS hasn't given this app access to this folder.");
+    EXPECT_EQ(pane->errorMessage(), "This folder's permissions don't let you open it.");
     waitForListing(*pane, [&] { pane->goBack(); });
     EXPECT_EQ(names(*pane), QStringList({"seen.txt"}));
     EXPECT_FALSE(pane->errorMessage());
@@ -192,7 +194,7 @@ TEST_F(PaneTest, AVanishedFolderShowsTheSystemsSentence)
     const auto pane = openPane();
     waitForListing(*pane, [&] { pane->navigate(path("nowhere")); });
     ASSERT_TRUE(pane->errorMessage());
-    EXPECT_NE(*pane->errorMessage(), "macOS hasn't given this app access to this folder.");
+    EXPECT_NE(*pane->errorMessage(), "This folder's permissions don't let you open it.");
     EXPECT_FALSE(pane->errorMessage()->isEmpty());
 }
 
@@ -224,13 +226,28 @@ TEST_F(PaneTest, HistoryBackForwardAndUp)
     EXPECT_EQ(pane->currentURL(), path(""));
     EXPECT_EQ(pane->selection(), QSet<QString>({path("B")}));
 
-    // The location shown already is only listed again.
+    // The location shown already is only listed again: no history, and neither the selection
+    // (A is listed, and would be selected) nor the filter changes.
     const QStringList back = pane->backStack();
-    pane->setFilterText("B");
     waitForListing(*pane, [&] { pane->navigate(path("") + "/./", true, path("A")); });
+    EXPECT_EQ(names(*pane), QStringList({"A", "B"}));
+    EXPECT_EQ(pane->backStack(), back);
+    EXPECT_EQ(pane->selection(), QSet<QString>({path("B")}));
+    pane->setFilterText("B");
+    waitForListing(*pane, [&] { pane->navigate(path(""), true); });
     EXPECT_EQ(pane->backStack(), back);
     EXPECT_EQ(pane->filterText(), "B");
-    EXPECT_EQ(pane->selection(), QSet<QString>({path("B")}));
+    pane->setFilterText(QString());
+
+    // Showing an item there selects it, still without history; elsewhere it moves.
+    waitForListing(*pane, [&] { pane->showItem(path("A")); });
+    EXPECT_EQ(pane->backStack(), back);
+    EXPECT_EQ(pane->selection(), QSet<QString>({path("A")}));
+    makeFile("B/note.txt");
+    waitForListing(*pane, [&] { pane->showItem(path("B/note.txt")); });
+    EXPECT_EQ(pane->currentURL(), path("B"));
+    EXPECT_EQ(pane->backStack(), back + QStringList{path("")});
+    EXPECT_EQ(pane->selection(), QSet<QString>({path("B/note.txt")}));
 }
 
 TEST_F(PaneTest, UpWalksOutOfAnArchive)
@@ -256,6 +273,35 @@ TEST_F(PaneTest, UpWalksOutOfAnArchive)
     EXPECT_FALSE(pane->isInArchive());
     EXPECT_EQ(pane->selection(), QSet<QString>({archive}));
     EXPECT_EQ(AppSettings::shared().lastFolder(), path(""));
+}
+
+// "/" is titled by the volume mounted there, by its label; a root without one, or none
+// listed, is the computer.
+TEST_F(PaneTest, TheRootIsTitledByItsVolumesNameElseComputer)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> label;
+        bool listed;
+        QString title;
+    };
+    const Case cases[] = {
+        {"labelled", QStringLiteral("Data"), true, QStringLiteral("Data")},
+        {"empty label", QString(), true, QStringLiteral("Computer")},
+        {"no label", std::nullopt, true, QStringLiteral("Computer")},
+        {"not listed", QStringLiteral("Data"), false, QStringLiteral("Computer")},
+    };
+    const auto root = std::make_unique<PaneState>("/");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop().volumes().unmount("/");
+        platform::MountedVolume facts;
+        facts.mountPoint = "/";
+        facts.name = c.label;
+        desktop().volumes().mount(facts, "root", !c.listed);
+        EXPECT_EQ(root->title(), c.title);
+        EXPECT_EQ(PathBar::displayName("/"), c.title);
+    }
 }
 
 TEST_F(PaneTest, NothingToGoToDoesNothing)

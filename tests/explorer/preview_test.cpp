@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QThreadPool>
 
 using namespace explorer_testing;
 
@@ -87,6 +88,7 @@ TEST_F(PreviewTest, ThePreviewWindowFollowsTheStatesItem)
 
     state.setPreviewURL(path("b.txt"));
     EXPECT_TRUE(preview.isVisible());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !preview.isReading(); }));
     EXPECT_EQ(preview.content().text, "B");
     // Nothing selected: the whole folder, staying at its ends.
     const struct {
@@ -112,6 +114,53 @@ TEST_F(PreviewTest, ThePreviewWindowFollowsTheStatesItem)
     EXPECT_TRUE(preview.isVisible());
     preview.close();
     EXPECT_FALSE(state.previewURL());
+}
+
+// A picture is read away from the main thread: the window shows the item's icon and name at
+// once and fills in when the picture is ready; a request replaced meanwhile never shows.
+TEST_F(PreviewTest, PicturesFillInWhenReadAndOnlyTheNewestShows)
+{
+    makePicture("big.png", QSize(2400, 1600));
+    makeFile("b.txt", "B");
+    ExplorerMainWindow window(WindowSeed{.path = files()});
+    WindowState& state = window.state();
+    waitListed(*state.activePane());
+    PreviewWindow& preview = *window.preview();
+
+    state.setPreviewURL(path("big.png"));
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_TRUE(preview.isReading());
+    EXPECT_EQ(preview.content().kind, PreviewContent::Kind::other);
+    EXPECT_EQ(preview.content().name, "big.png");
+    EXPECT_FALSE(preview.content().icon.isNull());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !preview.isReading(); }));
+    EXPECT_EQ(preview.content().kind, PreviewContent::Kind::image);
+    EXPECT_EQ(preview.content().name, "big.png");
+
+    const struct {
+        const char* name;
+        QStringList shown; // one after another, without waiting
+        PreviewContent::Kind kind;
+        const char* last;
+    } cases[] = {
+        {"a picture, then a text", {"big.png", "b.txt"}, PreviewContent::Kind::text, "b.txt"},
+        {"a text, then a picture", {"b.txt", "big.png"}, PreviewContent::Kind::image, "big.png"},
+        {"a picture, then closed", {"big.png", ""}, PreviewContent::Kind::other, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.setPreviewURL(std::nullopt);
+        for (const QString& item : c.shown) {
+            state.setPreviewURL(item.isEmpty() ? std::nullopt : std::optional<QString>(path(item)));
+        }
+        // Every read comes back, the replaced one too.
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::processEvents();
+        EXPECT_FALSE(preview.isReading());
+        EXPECT_EQ(preview.content().kind, c.kind);
+        EXPECT_EQ(preview.content().name, c.last);
+        EXPECT_EQ(preview.isVisible(), c.last != QString());
+    }
 }
 
 } // namespace

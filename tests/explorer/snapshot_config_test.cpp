@@ -157,6 +157,8 @@ TEST(SnapshotConfig, OneMemberThatIsNotARuleMakesTheWholeListUnreadable)
         {"source not a file URL", [](QJsonObject& o) { o["source"] = "https://example.org/x"; }},
         {"source not a URL", [](QJsonObject& o) { o["source"] = "file://%zz"; }},
         {"relative file URL", [](QJsonObject& o) { o["destination"] = "file:backups"; }},
+        {"path of a resource", [](QJsonObject& o) { o["source"] = "file::a"; }},
+        {"resource path after the root", [](QJsonObject& o) { o["destination"] = "file:::/a"; }},
         {"lastRun as text", [](QJsonObject& o) { o["lastRun"] = "yesterday"; }},
         {"lastError as number", [](QJsonObject& o) { o["lastError"] = 5; }},
     };

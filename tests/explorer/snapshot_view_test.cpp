@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 using namespace explorer_testing;
@@ -427,14 +428,51 @@ TEST_F(SnapshotViewTest, FolderRowsTakeTheFirstDroppedFolderAndThePanelsChoice)
     answer = QString();
     row.choose();
     EXPECT_FALSE(row.folder());
-    EXPECT_EQ(starts, (QStringList{QString(), path("Pics"), path("Pics")}));
+    // With nothing bound, it starts in the home folder, never the program's working folder.
+    EXPECT_EQ(starts, (QStringList{QDir::homePath(), path("Pics"), path("Pics")}));
 
-    // In the sheet, the panel's choice enables the add buttons.
+    // In the sheet, the panels start where the window is; the panel's choice enables the add
+    // buttons.
     SnapshotView* sheet = open("Docs");
-    sheet->setFolderPanel([&](QWidget*, const QString&, const QString&) { return path("Pics"); });
+    QStringList sheetStarts;
+    sheet->setFolderPanel([&](QWidget*, const QString&, const QString& start) {
+        sheetStarts.append(start);
+        return path("Pics");
+    });
     sheet->destinationRow()->findChild<QPushButton*>("choose")->click();
     EXPECT_EQ(sheet->destinationRow()->folder(), path("Pics"));
     EXPECT_TRUE(button(sheet, "addRule")->isEnabled());
+    sheet->sourceRow()->setFolder(std::nullopt);
+    sheet->sourceRow()->findChild<QPushButton*>("choose")->click();
+    EXPECT_EQ(sheetStarts, (QStringList{path("Docs"), path("Docs")}));
+}
+
+TEST(SheetPickerFolder, StartsAtTheFirstExistingFolderElseHome)
+{
+    QTemporaryDir where;
+    ASSERT_TRUE(where.isValid());
+    const QString folder = QDir(where.path()).filePath("Docs");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(where.path()).filePath("a.txt");
+    QFile made(file);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    const struct {
+        const char* name;
+        std::optional<QString> first;
+        std::optional<QString> second;
+        QString start;
+    } cases[] = {
+        {"its own folder", folder, where.path(), folder},
+        {"its own folder, spelt loosely", folder + "/../Docs/", std::nullopt, folder},
+        {"none, then the other", std::nullopt, folder, folder},
+        {"empty, then the other", QString(), folder, folder},
+        {"a file is no folder", file, std::nullopt, QDir::homePath()},
+        {"a folder that is gone", folder + "/gone", std::nullopt, QDir::homePath()},
+        {"nothing at all", std::nullopt, std::nullopt, QDir::homePath()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SheetParts::pickerFolder({c.first, c.second}), c.start) << c.name;
 }
 
 TEST_F(SnapshotViewTest, PictureOfTheSheetWithRules)

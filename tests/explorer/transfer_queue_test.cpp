@@ -1,5 +1,7 @@
 #include "explorer/fileops/byte_count.h"
 #include "explorer/fileops/copy_engine.h"
+#include "explorer/fileops/copy_leftovers.h"
+#include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_undo.h"
 #include "explorer/fileops/transfer_control.h"
 #include "explorer/transfer_fixture.h"
@@ -7,10 +9,13 @@
 #include "platform/sim/sim_trash.h"
 #include "platform/sim/sim_volumes.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -20,6 +25,18 @@ using explorer_testing::TransferTest;
 QByteArray bytes(qsizetype size, char fill = 'b')
 {
     return QByteArray(size, fill);
+}
+
+// The copies under a hidden name in `folder`, as paths.
+QStringList hiddenIn(const QString& folder)
+{
+    QStringList found;
+    for (const QString& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (CopyLeftovers::isHiddenName(name))
+            found.append(folder + "/" + name);
+    }
+    return found;
 }
 
 TEST_F(TransferTest, JobsRunOneAtATimeInTheOrderTheyCame)
@@ -384,11 +401,13 @@ TEST_F(TransferTest, FaultsLeaveEarlierItemsAndRemoveOnlyThePartialTarget)
         makeFile(dir + "/Album/2.jpg", bytes(40000, '2'));
         const QString dest = makeFolder(dir + "/dest");
         desktop().volumes().mount(dest, "Other", std::nullopt);
-        // Someone else puts a file into the half-made copy while it runs.
+        // Someone else puts a file into the half-made copy (under its hidden name) while it
+        // runs: what is left of it then takes the item's name, so that nothing of theirs stays
+        // hidden.
         int blocks = 0;
         fileCopy().setBlockHook([&](qint64) {
             if (++blocks == 2)
-                QFile(dest + "/Album/theirs.txt").open(QIODevice::WriteOnly);
+                QFile(hiddenIn(dest).value(0) + "/theirs.txt").open(QIODevice::WriteOnly);
         });
         c.fault(fileCopy());
 
@@ -403,6 +422,7 @@ TEST_F(TransferTest, FaultsLeaveEarlierItemsAndRemoveOnlyThePartialTarget)
         EXPECT_EQ(contents(dir + "/dest/first.txt"), "first");
         EXPECT_EQ(job->pairs(), (QList<FilePair>{{first, dest + "/first.txt"}}));
         EXPECT_EQ(entries(dir + "/Album"), before);
+        EXPECT_TRUE(CopyLeftovers::noted().isEmpty());
     }
 }
 
@@ -453,6 +473,148 @@ TEST_F(TransferTest, WhatAFailedJobPlacedCanBeTakenBack)
     ASSERT_TRUE(undone.result().ok()) << undone.result().error().message.toStdString();
     EXPECT_TRUE(entries("dest").isEmpty());
     EXPECT_EQ(desktop().trash().items().size(), 1);
+}
+
+TEST_F(TransferTest, ACopyIsHiddenAndNotedUntilCompleteThenTakesItsName)
+{
+    struct Case {
+        const char* what;
+        QString item;
+    };
+    makeFile("big.bin", bytes(64 * 1024));
+    makeFile("Album/1.jpg", bytes(20000, '1'));
+    makeFile("Album/2.jpg", bytes(20000, '2'));
+    makeFile("dest/big.bin", "taken");
+    const Case cases[] = {{"file, its name taken", "big.bin"}, {"folder", "Album"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = entries("dest");
+        fileCopy().setBlockSize(4096);
+        BlockGate gate;
+        gate.install(fileCopy(), 3);
+        const auto job = start({path(c.item)}, path("dest"));
+        ASSERT_TRUE(gate.waitUntilHeld());
+
+        // Half made: nothing under the item's name, one hidden copy, noted.
+        EXPECT_EQ(entries("dest").size(), before.size() + 1);
+        const QStringList hidden = hiddenIn(path("dest"));
+        ASSERT_EQ(hidden.size(), 1);
+        EXPECT_EQ(CopyLeftovers::noted(), hidden);
+
+        gate.release();
+        ASSERT_TRUE(waitForEnd(job));
+        fileCopy().reset();
+        EXPECT_EQ(job->phase(), TransferJob::Phase::done);
+        EXPECT_TRUE(hiddenIn(path("dest")).isEmpty());
+        EXPECT_TRUE(CopyLeftovers::noted().isEmpty());
+        EXPECT_EQ(entries("dest").size(), before.size() + 1);
+        EXPECT_FALSE(before.contains(FileNames::nameOf(job->results().value(0))));
+    }
+    EXPECT_EQ(contents("dest/big.bin"), "taken");
+    EXPECT_EQ(contents("dest/big 2.bin"), bytes(64 * 1024));
+    EXPECT_EQ(contents("dest/Album/2.jpg"), bytes(20000, '2'));
+}
+
+TEST_F(TransferTest, ShutDownEndsEveryJobAndLetsTheRunningOneTakeBackItsPart)
+{
+    makeFile("first.txt", "first");
+    makeFile("Album/1.jpg", bytes(40000, '1'));
+    makeFile("Album/2.jpg", bytes(40000, '2'));
+    makeFile("later.txt", "later");
+    makeFolder("dest");
+    fileCopy().setBlockSize(4096);
+    BlockGate gate;
+    gate.install(fileCopy(), 4); // first.txt takes one block, the album the rest
+
+    const auto running = start({path("first.txt"), path("Album")}, path("dest"));
+    const auto waiting = start({path("later.txt")}, path("dest"));
+    ASSERT_TRUE(gate.waitUntilHeld());
+    // Held by a pause, so that the shut-down's cancel is what lets it go on.
+    running->togglePause();
+    gate.release();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return running->control().isWaiting(); }));
+
+    EXPECT_EQ(queue().shutDown(std::chrono::minutes(1)), TransferQueue::Ending::ended);
+    EXPECT_EQ(running->phase(), TransferJob::Phase::cancelled);
+    EXPECT_EQ(waiting->phase(), TransferJob::Phase::cancelled);
+    EXPECT_EQ(queue().running(), nullptr);
+    EXPECT_EQ(entries("dest"), QStringList{"first.txt"});
+    EXPECT_EQ(running->pairs(), (QList<FilePair>{{path("first.txt"), path("dest/first.txt")}}));
+    EXPECT_TRUE(CopyLeftovers::noted().isEmpty());
+
+    // Nothing starts any more.
+    const auto late = start({path("later.txt")}, path("dest"));
+    EXPECT_EQ(late->phase(), TransferJob::Phase::cancelled);
+    EXPECT_EQ(ended, (QStringList{"job 2", "job 1", "job 3"}));
+    EXPECT_EQ(entries("dest"), QStringList{"first.txt"});
+}
+
+TEST_F(TransferTest, AtTheShutDownsBoundTheCopyIsLeftHiddenForTheNextStart)
+{
+    makeFile("Album/1.jpg", bytes(40000, '1'));
+    makeFile("Album/2.jpg", bytes(40000, '2'));
+    makeFolder("dest");
+    fileCopy().setBlockSize(4096);
+    // The copying thread is held in its third block until the queue gives up on it.
+    std::atomic<int> blocks{0};
+    std::atomic<bool> held{false};
+    std::shared_ptr<TransferControl> control;
+    fileCopy().setBlockHook([&](qint64) {
+        if (++blocks != 3)
+            return;
+        held = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!control->isAbandoned() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    });
+    const auto job = start({path("Album")}, path("dest"));
+    control = job->sharedControl();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return held.load(); }));
+
+    EXPECT_EQ(queue().shutDown(std::chrono::milliseconds(0), std::chrono::minutes(1)),
+              TransferQueue::Ending::abandoned);
+    EXPECT_TRUE(control->isAbandoned());
+    // Only a hidden copy is left, noted for a later start.
+    const QStringList hidden = hiddenIn(path("dest"));
+    ASSERT_EQ(hidden.size(), 1);
+    EXPECT_EQ(entries("dest").size(), 1);
+    EXPECT_EQ(CopyLeftovers::noted(), hidden);
+    fileCopy().reset();
+
+    EXPECT_EQ(CopyLeftovers::removeLeftovers(), 1);
+    EXPECT_TRUE(entries("dest").isEmpty());
+    EXPECT_TRUE(CopyLeftovers::noted().isEmpty());
+    EXPECT_EQ(entries("Album"), (QStringList{"1.jpg", "2.jpg"}));
+}
+
+TEST_F(TransferTest, AShutDownSaysSoWhenTheCopyingThreadDoesNotComeBack)
+{
+    makeFile("a.bin", bytes(64 * 1024));
+    makeFolder("dest");
+    fileCopy().setBlockSize(4096);
+    // Held in a block as by a disk that takes its time, whatever the queue asks.
+    std::atomic<bool> held{false};
+    std::atomic<bool> disk{false};
+    fileCopy().setBlockHook([&](qint64) {
+        if (held.exchange(true))
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!disk.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    });
+    const auto job = start({path("a.bin")}, path("dest"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return held.load(); }));
+
+    EXPECT_EQ(queue().shutDown(std::chrono::milliseconds(0), std::chrono::milliseconds(0)),
+              TransferQueue::Ending::stillRunning);
+    EXPECT_TRUE(job->control().isAbandoned());
+    // Asked again once the disk answered: the thread is back, the copy left for the next start.
+    disk = true;
+    EXPECT_EQ(queue().shutDown(std::chrono::milliseconds(0), std::chrono::minutes(1)),
+              TransferQueue::Ending::abandoned);
+    EXPECT_EQ(CopyLeftovers::noted(), hiddenIn(path("dest")));
+    EXPECT_EQ(entries("dest").size(), 1);
+    fileCopy().reset();
 }
 
 } // namespace

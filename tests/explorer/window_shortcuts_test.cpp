@@ -1,5 +1,6 @@
 #include "explorer/app_settings.h"
 #include "explorer/explorer_main_window.h"
+#include "explorer/views/sidebar_view.h"
 #include "explorer/window_fixture.h"
 #include "explorer/window_shortcuts.h"
 
@@ -176,6 +177,45 @@ TEST_F(WindowShortcutsTest, TheMouseSideButtonsMoveThroughTheHistory)
     // Without a history to go forward in, the button is still taken.
     EXPECT_TRUE(WindowShortcuts::mousePressed(window.get(), Qt::ForwardButton));
     EXPECT_EQ(shown(*window), "inner");
+}
+
+// Alt and an arrow move the active pane wherever the focus is in the window (the sidebar,
+// the command bar, the list), but a text field keeps them.
+TEST_F(WindowShortcutsTest, AltArrowsMoveThePaneFromAnywhereButATextField)
+{
+    const auto window = openInner();
+    WindowShortcuts shortcuts;
+    qApp->installEventFilter(&shortcuts);
+    PaneState& pane = *window->state().activePane();
+    auto* field = new QLineEdit(window->commandBar());
+    field->show();
+    const struct {
+        const char* name;
+        QWidget* focus;
+        int key;
+        const char* shown;
+    } cases[] = {
+        {"back from the sidebar", window->sidebar(), Qt::Key_Left, "a"},
+        {"forward from the sidebar", window->sidebar(), Qt::Key_Right, "inner"},
+        {"back from the command bar", window->commandBar(), Qt::Key_Left, "a"},
+        {"forward from the command bar", window->commandBar(), Qt::Key_Right, "inner"},
+        {"up from the sidebar", window->sidebar(), Qt::Key_Up, "a"},
+        {"a text field keeps it", field, Qt::Key_Left, "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.focus->setFocus();
+        ASSERT_EQ(window->focusWidget(), c.focus);
+        const bool moves = c.focus != field;
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::AltModifier);
+        if (moves)
+            waitForListing(pane, [&] { QApplication::sendEvent(c.focus, &press); });
+        else
+            QApplication::sendEvent(c.focus, &press);
+        EXPECT_EQ(shown(*window), c.shown);
+        settle();
+    }
+    qApp->removeEventFilter(&shortcuts);
 }
 
 TEST_F(WindowShortcutsTest, WindowsWithoutAnExplorerStateAreLeftAlone)

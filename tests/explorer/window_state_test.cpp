@@ -159,6 +159,46 @@ TEST_F(WindowStateTest, BackgroundWorkReportsItsEndInTheRowAndTheAlert)
     EXPECT_EQ(state->transfers().first().status, TransferEntry::Status::failedWith("It broke."));
 }
 
+// Busy work that overlaps: the text is the newest running work's, whichever ends first, and
+// goes only with the last.
+TEST_F(WindowStateTest, OverlappingWorkKeepsTheBusyTextUntilTheLastEnds)
+{
+    const struct {
+        const char* name;
+        int endsFirst; // 0: the older work, 1: the newer
+        const char* busyBetween;
+    } cases[] = {
+        {"the older ends first", 0, "Second"},
+        {"the newer ends first", 1, "First"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto state = openWindow();
+        QPromise<FileResult<void>> works[2];
+        for (QPromise<FileResult<void>>& work : works)
+            work.start();
+        state->performAsync("First", works[0].future());
+        state->performAsync("Second", works[1].future());
+        EXPECT_EQ(state->busyMessage(), "Second");
+        const auto finish = [&](int index) {
+            works[index].addResult(FileResult<void>());
+            works[index].finish();
+            const QString title = index == 0 ? "First" : "Second";
+            return testing_support::waitUntil([&] {
+                for (const TransferEntry& row : state->transfers()) {
+                    if (row.title == title)
+                        return row.status.value == TransferEntry::Status::done;
+                }
+                return false;
+            });
+        };
+        ASSERT_TRUE(finish(c.endsFirst));
+        EXPECT_EQ(state->busyMessage(), c.busyBetween);
+        ASSERT_TRUE(finish(1 - c.endsFirst));
+        EXPECT_FALSE(state->busyMessage());
+    }
+}
+
 TEST_F(WindowStateTest, TheTransfersListKeepsTheFiftyNewest)
 {
     const auto state = openWindow();

@@ -11,6 +11,8 @@
 #include "input/main_thread_channel.h"
 #include "platform/input_event.h"
 #include "platform/key_codes.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_event_stream.h"
 #include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
@@ -21,9 +23,11 @@
 #include "windows/mover_test_support.h"
 #include "windows/window_mover.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <vector>
 #include <utility>
 
 using namespace platform;
@@ -235,6 +239,142 @@ TEST_F(KeyPipelineTest, GlobalShortcutsFireOnceAndSwallowTheirKeyUps)
         EXPECT_EQ(handedOver(), QStringList{c.action});
         // Only that one key-up: the next one is nobody's.
         EXPECT_EQ(send(keyEvent(c.code, false)), Delivered::as(c.code, 0));
+    }
+}
+
+// The simulated stream where, as on X11, the tap keeps only the chords the stream could take:
+// those another program holds are named here.
+class ChordTakingStream final : public EventStream {
+public:
+    explicit ChordTakingStream(EventStream& inner) : inner_(inner) {}
+    std::unique_ptr<EventTapPort> createTap(const QString& threadName, EventMask mask,
+                                            TapCallback callback) override
+    {
+        return inner_.createTap(threadName, mask, std::move(callback));
+    }
+    void post(const InputEvent& event, EventTapLocation location) override
+    {
+        inner_.post(event, location);
+    }
+    void setClaimedChords(const std::vector<KeyChord>& chords) override
+    {
+        std::lock_guard lock(mutex_);
+        claimed_ = chords;
+    }
+    bool holdsChord(const KeyChord& chord) const override
+    {
+        std::lock_guard lock(mutex_);
+        return std::find(claimed_.begin(), claimed_.end(), chord) != claimed_.end() &&
+               std::find(heldElsewhere.begin(), heldElsewhere.end(), chord) ==
+                   heldElsewhere.end();
+    }
+    std::vector<KeyChord> claimed() const
+    {
+        std::lock_guard lock(mutex_);
+        return claimed_;
+    }
+    std::vector<KeyChord> heldElsewhere;
+
+private:
+    EventStream& inner_;
+    mutable std::mutex mutex_;
+    std::vector<KeyChord> claimed_;
+};
+
+class HeldChordsTest : public KeyPipelineTest {
+protected:
+    HeldChordsTest()
+    {
+        Platform::Services services = desktop().services(platform().bundle());
+        stream_ = std::make_shared<ChordTakingStream>(*services.eventStream);
+        services.eventStream = stream_;
+        ownPlatform_ = std::make_unique<Platform>(std::move(services));
+        installed_ = std::make_unique<ScopedPlatform>(*ownPlatform_);
+    }
+    ~HeldChordsTest() override
+    {
+        tap_.stop();
+        installed_.reset();
+    }
+    bool claimed(KeyChord chord) const
+    {
+        const std::vector<KeyChord> all = stream_->claimed();
+        return std::find(all.begin(), all.end(), chord) != all.end();
+    }
+
+    std::shared_ptr<ChordTakingStream> stream_;
+    std::unique_ptr<Platform> ownPlatform_;
+    std::unique_ptr<ScopedPlatform> installed_;
+};
+
+TEST_F(HeldChordsTest, AChordAnotherProgramHoldsIsNeitherDroppedNorActedOn)
+{
+    prefs([](AppPrefs& p) { p.keyboard.leaveCommandShortcutsAlone = false; });
+    const struct {
+        const char* name;
+        int code;
+        Mods mods;
+        QString action;
+    } cases[] = {
+        {"master toggle", key::w, {Mods::ctrl, Mods::alt, Mods::win}, "toggleWindowsMode"},
+        {"the switcher", key::tab, Mods::alt, "altTabStart"},
+        {"a shortcut of the table", key::e, Mods::win, "openExplorer"},
+        {"taskbar number", key::digit2, Mods::win, "taskbarApp(1)"},
+        {"Alt+F4", key::f4, Mods::alt, "closeWindow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeyChord chord{c.code, flagsOf(c.mods)};
+        stream_->heldElsewhere = {};
+        tap_.start();
+        ASSERT_TRUE(claimed(chord));
+        EXPECT_EQ(send(keyEvent(c.code, true, c.mods)), Delivered::dropped());
+        EXPECT_EQ(send(keyEvent(c.code, false, c.mods)), Delivered::dropped());
+        EXPECT_EQ(handedOver(), QStringList{c.action});
+        tap_.altTabActive.setValue(false);
+        tap_.stop();
+
+        stream_->heldElsewhere = {chord};
+        tap_.start();
+        EXPECT_EQ(send(keyEvent(c.code, true, c.mods)), Delivered::as(c.code, flagsOf(c.mods)));
+        EXPECT_EQ(send(keyEvent(c.code, false, c.mods)), Delivered::as(c.code, flagsOf(c.mods)));
+        EXPECT_TRUE(handedOver().isEmpty());
+        EXPECT_FALSE(tap_.altTabActive.value());
+        tap_.stop();
+    }
+}
+
+// The keys whose action opens a system application are the tap's only where the system has it.
+TEST_F(HeldChordsTest, KeysOfAMissingSystemApplicationStayThePrograms)
+{
+    prefs([](AppPrefs& p) {
+        p.keyboard.leaveCommandShortcutsAlone = false;
+        p.altTab.takesOverCmdTab = false;
+    });
+    const KeyChord taskManager{key::escape, flagsOf({Mods::ctrl, Mods::shift})};
+    const KeyChord taskView{key::tab, flagsOf(Mods::win)};
+    const struct {
+        const char* name;
+        QStringList installed;
+        bool taskManagerClaimed;
+        bool taskViewClaimed;
+    } cases[] = {
+        {"both there", {EventTap::taskManagerApp, EventTap::missionControlApp}, true, true},
+        {"no task manager", {EventTap::missionControlApp}, false, true},
+        {"neither", {}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop().workspace().setInstalledApplications(c.installed);
+        tap_.start();
+        EXPECT_EQ(claimed(taskManager), c.taskManagerClaimed);
+        EXPECT_EQ(claimed(taskView), c.taskViewClaimed);
+        const Delivered pressed = send(keyEvent(key::escape, true, {Mods::ctrl, Mods::shift}));
+        send(keyEvent(key::escape, false, {Mods::ctrl, Mods::shift}));
+        EXPECT_EQ(pressed.passed, !c.taskManagerClaimed);
+        EXPECT_EQ(handedOver(),
+                  c.taskManagerClaimed ? QStringList{"activityMonitor"} : QStringList());
+        tap_.stop();
     }
 }
 

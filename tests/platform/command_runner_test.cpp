@@ -1,10 +1,13 @@
+#include "platform/file_system.h"
 #include "platform/linux/process_command_runner.h"
 #include "platform/sim/sim_command_runner.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +86,28 @@ TEST(ProcessCommandRunner, ToolsStartInTheFolderGiven)
     const auto nowhere = runner.runIn(folder.path() + QStringLiteral("/missing"),
                                       QStringLiteral("/bin/pwd"), {}, true, 10s);
     EXPECT_FALSE(nowhere.started());
+}
+
+// The pipes the program makes are closed on exec from the start: a tool run meanwhile, which
+// inherits whatever descriptor is not, never holds one of their ends.
+TEST(ProcessCommandRunner, ToolsNeverHoldTheProgramsPipes)
+{
+    int ends[2];
+    ASSERT_EQ(platform::makePipe(ends), 0);
+    for (const int end : ends) {
+        EXPECT_TRUE(::fcntl(end, F_GETFD) & FD_CLOEXEC);
+        EXPECT_TRUE(::fcntl(end, F_GETFL) & O_NONBLOCK);
+    }
+    platform::ProcessCommandRunner runner;
+    const auto result =
+        runner.run("/bin/sh", {"-c", "cd /proc/$$/fd && echo *"}, true, std::chrono::seconds(30));
+    ASSERT_EQ(result.status, platform::CommandResult::Status::exited);
+    const QStringList held = QString::fromLatin1(result.standardOutput).simplified().split(' ');
+    EXPECT_TRUE(held.contains("0")) << result.standardOutput.toStdString();
+    for (const int end : ends) {
+        EXPECT_FALSE(held.contains(QString::number(end))) << result.standardOutput.toStdString();
+        ::close(end);
+    }
 }
 
 TEST(SimCommandRunner, RecordsEveryCallAndAnswersAsScripted)

@@ -4,13 +4,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -116,6 +120,87 @@ TEST_F(DesktopApplicationsTest, NamesInTheUsersLanguage)
     EXPECT_FALSE(DesktopApplications(folders()).entry("nothing.desktop"));
 }
 
+// The desktop's files are read once while nothing changes; an entry added, moved or removed
+// and a list written are seen at the next question.
+TEST_F(DesktopApplicationsTest, ReadsOnceUntilAnApplicationsFolderOrAListChanges)
+{
+    // Every folder and file of the desktop modified at one moment long past, another each time.
+    qint64 moment = 1'000'000'000;
+    const auto age = [&] {
+        ++moment;
+        const struct timespec times[2] = {{moment, 0}, {moment, 0}};
+        QStringList paths{root()};
+        QDirIterator it(root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString& path : paths)
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    application("viewer.desktop", "Viewer", "text/plain;");
+    age();
+    DesktopApplications desktop(folders());
+    const auto found = [&] {
+        QStringList ids;
+        for (const auto& entry : desktop.applicationsFor("text/plain"))
+            ids << entry.id;
+        return ids;
+    };
+    EXPECT_EQ(found(), QStringList{"viewer.desktop"});
+    EXPECT_EQ(found(), QStringList{"viewer.desktop"});
+    EXPECT_TRUE(desktop.entry("viewer.desktop"));
+    EXPECT_EQ(desktop.readings(), 1U);
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QStringList ids;
+    } changes[] = {
+        {"an entry added",
+         [&] { application("editor.desktop", "Editor", "text/plain;"); },
+         {"editor.desktop", "viewer.desktop"}},
+        {"an entry in a subfolder",
+         [&] { application("kde-notes.desktop", "Notes", "text/plain;"); },
+         {"editor.desktop", "kde-notes.desktop", "viewer.desktop"}},
+        {"an entry removed",
+         [&] { ASSERT_TRUE(QFile::remove(root("usr/applications/editor.desktop"))); },
+         {"kde-notes.desktop", "viewer.desktop"}},
+        {"a user's list names a default",
+         [&] {
+             writeFile("config/mimeapps.list",
+                       "[Default Applications]\ntext/plain=viewer.desktop\n");
+         },
+         {"viewer.desktop", "kde-notes.desktop"}},
+        {"the list written again",
+         [&] {
+             writeFile("config/mimeapps.list",
+                       "[Default Applications]\ntext/plain=kde-notes.desktop\n");
+         },
+         {"kde-notes.desktop", "viewer.desktop"}},
+        {"an entry moved in from elsewhere",
+         [&] {
+             writeFile("spare.desktop", "[Desktop Entry]\nType=Application\nName=Spare\nExec=" +
+                                            program_.toUtf8() + " %f\nMimeType=text/plain;\n");
+             ASSERT_TRUE(
+                 QFile::rename(root("spare.desktop"), root("data/applications/spare.desktop")));
+         },
+         {"kde-notes.desktop", "spare.desktop", "viewer.desktop"}},
+    };
+    quint64 readings = desktop.readings();
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        // Just changed, a reading is used but not kept: the same tick may bring another change.
+        EXPECT_EQ(found(), c.ids);
+        EXPECT_EQ(desktop.readings(), readings + 1);
+        age();
+        EXPECT_EQ(found(), c.ids);
+        EXPECT_EQ(found(), c.ids);
+        EXPECT_EQ(desktop.readings(), readings + 2);
+        readings = desktop.readings();
+    }
+}
+
 TEST(DesktopApplications, ExecLinesSplitAsQuoted)
 {
     const struct {
@@ -197,4 +282,97 @@ TEST_F(DesktopApplicationsTest, TheWorkspaceStartsOnlyAnApplicationOfTheFile)
     EXPECT_EQ(QString::fromUtf8(out.readAll()), file + "\n");
 }
 
+// Which entry a running program with windows comes from: its windows' class against the entries'
+// StartupWMClass (the exact letter case first), then against their ids and Exec programs, then
+// its executable against their Exec programs (links resolved); shown entries before hidden ones.
+TEST_F(DesktopApplicationsTest, ProgramsFindTheirEntries)
+{
+    const QString runner = writeFile("bin/runner", "#!/bin/sh\n");
+    QFile::setPermissions(runner, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString runnerLink = root("bin/runner-link");
+    ASSERT_TRUE(QFile::link(runner, runnerLink));
+    const auto entry = [](const char* id, const QString& exec, const char* wmClass = "",
+                          bool hidden = false) {
+        DesktopApplications::Entry made;
+        made.id = id;
+        made.name = id;
+        made.exec = exec;
+        made.startupWMClass = wmClass;
+        made.noDisplay = hidden;
+        return made;
+    };
+    const QList<DesktopApplications::Entry> entries{
+        entry("viewer.desktop", program_ + " %f", "ViewerWindow"),
+        entry("org.example.Editor.desktop", "editor-tool %f"),
+        entry("debian-term.desktop", "term-like -e"),
+        entry("notes.desktop", "notes-tool", "editor-tool"),
+        entry("quiet.desktop", "quiet-tool", "Shared", true),
+        entry("zeta.desktop", "zeta-tool", "Shared"),
+        entry("a-upper.desktop", "upper-tool", "Term"),
+        entry("lower.desktop", "lower-tool", "term"),
+        entry("runner.desktop", runnerLink),
+    };
+    const struct {
+        const char* name;
+        DesktopApplications::Program program;
+        const char* entry; // none: ""
+    } cases[] = {
+        {"StartupClassByClass", {"viewer-x", "ViewerWindow", {}}, "viewer.desktop"},
+        {"StartupClassByInstance", {"ViewerWindow", "Other", {}}, "viewer.desktop"},
+        {"StartupClassBeforeExecName", {"editor-tool", "EditorTool", {}}, "notes.desktop"},
+        {"ExactCaseFirst", {"x", "term", {}}, "lower.desktop"},
+        {"OtherCaseAfter", {"x", "TERM", {}}, "a-upper.desktop"},
+        {"ShownBeforeHidden", {{}, "Shared", {}}, "zeta.desktop"},
+        {"ById", {"org.example.editor", "Org.example.editor", {}}, "org.example.Editor.desktop"},
+        {"ByExecName", {"term-like", "Term-like", {}}, "debian-term.desktop"},
+        {"ClassBeforeExecutable", {"viewer-x", "ViewerWindow", runner}, "viewer.desktop"},
+        {"ByExecutable", {"unknown", "Unknown", program_}, "viewer.desktop"},
+        {"ByExecutableThroughALink", {{}, {}, runner}, "runner.desktop"},
+        {"Nothing", {"nope", "Nope", root("bin/absent")}, ""},
+        {"NothingKnown", {{}, {}, {}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<DesktopApplications::Entry> found =
+            DesktopApplications::entryForProgram(entries, c.program);
+        EXPECT_EQ(found ? found->id : QString(), QString::fromLatin1(c.entry));
+    }
+    EXPECT_EQ(DesktopApplications::identifier(entries.at(1)), "org.example.Editor");
+}
+
+// Every runnable entry is listed with the class its windows carry; the folders' stamp changes
+// when an entry comes or goes, so that what was read of them can be kept until then.
+TEST_F(DesktopApplicationsTest, EveryApplicationIsListedAndTheStampFollowsTheFolders)
+{
+    application("viewer.desktop", "Viewer", "text/plain;", "StartupWMClass=ViewerWindow\n");
+    application("kde-writer.desktop", "Writer", "text/plain;");
+    application("hidden.desktop", "Hidden", "text/plain;", "Hidden=true\n");
+    const DesktopApplications applications(folders());
+    QStringList listed;
+    for (const DesktopApplications::Entry& entry : applications.applications())
+        listed << entry.id + "/" + entry.startupWMClass;
+    EXPECT_EQ(listed, (QStringList{"kde-writer.desktop/", "viewer.desktop/ViewerWindow"}));
+
+    const QList<qint64> before = applications.stamp();
+    EXPECT_EQ(applications.stamp(), before);
+    // A folder's time moves in steps of a few milliseconds: the one changed is set a minute on,
+    // as a later change would leave it.
+    const auto later = [&](const char* folder) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(root(folder)).constData(), &info), 0);
+        const timespec times[2] = {info.st_atim, {info.st_mtim.tv_sec + 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(root(folder)).constData(), times, 0), 0);
+    };
+    application("kde-new.desktop", "New", "text/plain;");
+    later("usr/applications/kde");
+    const QList<qint64> withNew = applications.stamp();
+    EXPECT_NE(withNew, before);
+    ASSERT_TRUE(QFile::remove(root("usr/applications/viewer.desktop")));
+    later("usr/applications");
+    EXPECT_NE(applications.stamp(), withNew);
+    QStringList now;
+    for (const DesktopApplications::Entry& entry : applications.applications())
+        now << entry.id;
+    EXPECT_EQ(now, (QStringList{"kde-new.desktop", "kde-writer.desktop"}));
+}
 } // namespace

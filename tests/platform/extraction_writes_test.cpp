@@ -93,7 +93,12 @@ TEST_P(ExtractionWritesTest, FilesAreNewAndReplaceOnlyFiles)
     ::close(file);
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(root_ + "/inside/part").constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0777u);
+    // The ordinary bits, less the user's file creation mask: the process's own on Linux
+    // (asked here the only way a test may, by setting it back at once), 022 when simulated.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    EXPECT_EQ(writes_->creationMask(), GetParam() ? unsigned(mask) : 022u);
+    EXPECT_EQ(info.st_mode & 07777, 0777u & ~writes_->creationMask());
     EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
 
     // A link in the way is replaced itself; a folder stays.

@@ -1,13 +1,9 @@
 #include "platform/linux/linux_privacy.h"
 #include "platform/sim/memory_user_defaults.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -15,58 +11,55 @@ using platform::GrantingWay;
 using platform::LinuxPrivacy;
 using platform::PrivacyAccess;
 
-// The real backend against a fake device folder.
+// The real backend in a described session.
 class LinuxPrivacyTest : public ::testing::Test {
 protected:
-    LinuxPrivacyTest() : defaults_(std::make_shared<platform::MemoryUserDefaults>("tests"))
-    {
-        environment_.devicesFolder = devices_.path();
-    }
+    LinuxPrivacyTest() : defaults_(std::make_shared<platform::MemoryUserDefaults>("tests")) {}
 
     LinuxPrivacy privacy() const { return LinuxPrivacy(defaults_, environment_); }
 
-    void makeNode(const QString& relative, QFile::Permissions permissions)
-    {
-        const QString path = devices_.filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        ASSERT_TRUE(file.setPermissions(permissions));
-    }
-
-    QTemporaryDir devices_;
     std::shared_ptr<platform::MemoryUserDefaults> defaults_;
     LinuxPrivacy::Environment environment_;
 };
 
-TEST_F(LinuxPrivacyTest, InputMonitoringNeedsAReadableEventNode)
+// What the keys and the mouse features need is an event stream that hears them; the page says
+// what is missing only while nothing is heard, and asking changes nothing.
+TEST_F(LinuxPrivacyTest, InputMonitoringFollowsWhatTheEventStreamHears)
 {
-    EXPECT_FALSE(privacy().isGranted(PrivacyAccess::inputMonitoring));
-    makeNode("input/mice", QFile::ReadOwner);
-    EXPECT_FALSE(privacy().isGranted(PrivacyAccess::inputMonitoring)) << "not an event node";
-    makeNode("input/event3", QFile::ReadOwner);
-    EXPECT_TRUE(privacy().isGranted(PrivacyAccess::inputMonitoring));
-
-    // Asking changes nothing: the system's groups decide.
-    QTemporaryDir empty;
-    environment_.devicesFolder = empty.path();
-    auto fresh = privacy();
-    fresh.request(PrivacyAccess::inputMonitoring);
-    EXPECT_FALSE(fresh.isGranted(PrivacyAccess::inputMonitoring));
-}
-
-TEST_F(LinuxPrivacyTest, UnreadableEventNodesDoNotCount)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every node";
-    makeNode("input/event0", QFile::WriteOwner);
-    EXPECT_FALSE(privacy().isGranted(PrivacyAccess::inputMonitoring));
+    struct Case {
+        bool x11, wayland, heard;
+        const char* help;
+    };
+    const Case cases[] = {
+        {true, false, true, ""},
+        {true, true, true, ""},
+        {true, false, false, "XInput 2.2"},
+        {false, true, false, "only in an X11 session"},
+        {false, false, false, "only in an X11 session"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "x11 " << c.x11 << " wayland " << c.wayland << " heard " << c.heard);
+        environment_.x11Display = c.x11;
+        environment_.waylandDisplay = c.wayland;
+        environment_.inputHeard = c.heard;
+        auto subject = privacy();
+        EXPECT_EQ(subject.isGranted(PrivacyAccess::inputMonitoring), c.heard);
+        const QString help = subject.grantingHelp(PrivacyAccess::inputMonitoring);
+        if (*c.help == 0) {
+            EXPECT_TRUE(help.isEmpty()) << help.toStdString();
+        } else {
+            EXPECT_TRUE(help.contains(QLatin1String(c.help))) << help.toStdString();
+        }
+        EXPECT_FALSE(help.contains(QStringLiteral("group"))) << "no group makes the keys heard";
+        subject.request(PrivacyAccess::inputMonitoring);
+        EXPECT_EQ(subject.isGranted(PrivacyAccess::inputMonitoring), c.heard);
+        EXPECT_FALSE(defaults_->value("PrivacyAgreed.inputMonitoring").isValid());
+    }
 }
 
 TEST_F(LinuxPrivacyTest, AccessibilityFollowsWhatTheWindowBackendCanDo)
 {
-    makeNode("uinput", QFile::ReadOwner | QFile::WriteOwner);
     for (const bool control : {false, true}) {
         environment_.windowControl = control;
         auto subject = privacy();
@@ -106,7 +99,7 @@ TEST_F(LinuxPrivacyTest, ThereIsNoSettingsPaneSoEachAccessSaysWhatToDo)
         privacy().openSettingsPane(QUrl("x-apple.systempreferences:x?Privacy_ListenEvent")));
     environment_.x11Display = true;
     EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::accessibility).contains("EWMH"));
-    EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::inputMonitoring).contains("“input” group"));
+    EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::inputMonitoring).contains("XInput 2.2"));
     // Under X11 screen capture needs nothing; elsewhere the agreement is asked for.
     EXPECT_TRUE(privacy().grantingHelp(PrivacyAccess::screenRecording).isEmpty());
     environment_.x11Display = false;

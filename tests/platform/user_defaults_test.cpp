@@ -263,7 +263,8 @@ TEST_F(DamagedDomainTest, AFileThatCannotBeSetAsideIsNeverWrittenOver)
     EXPECT_FALSE(defaults.persistentDomain(QString::fromLatin1(domain)).has_value());
     EXPECT_FALSE(defaults.setValue(QStringLiteral("tookOverOldDefaults"), true));
     EXPECT_FALSE(defaults.setPersistentDomain({}, QString::fromLatin1(domain)));
-    EXPECT_TRUE(defaults.removeValue(QStringLiteral("AppleLanguages")));
+    // The key may well stay in the file left in place: removing it is no success.
+    EXPECT_FALSE(defaults.removeValue(QStringLiteral("AppleLanguages")));
     EXPECT_EQ(contents(QString::fromLatin1(domain) + QStringLiteral(".plist")), damagedDomain);
     ASSERT_FALSE(log->errors().isEmpty());
     EXPECT_TRUE(log->errors().first().contains(QStringLiteral("Permission denied")));
@@ -314,6 +315,46 @@ TEST_F(DamagedDomainTest, RemovingAValueWithoutAQVariantFormRemovesItFromTheFile
     EXPECT_FALSE(document->storesKey(QStringLiteral("u")));
     EXPECT_FALSE(document->hasSkippedValues());
     EXPECT_EQ(document->values(), (QVariantMap{{QStringLiteral("a"), QStringLiteral("keep")}}));
+    EXPECT_TRUE(log->errors().isEmpty());
+}
+
+// Keys whose values reads show only in part (a dictionary or an array holding a UID, a UID as
+// an XML file writes it, a key stored twice) go from the file as a whole.
+TEST_F(DamagedDomainTest, RemovingAKeyReadOnlyInPartRemovesAllOfIt)
+{
+    const QString xmlHead = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+        "<key>a</key><string>keep</string>");
+    const std::pair<QByteArray, QString> cases[] = {
+        // {"a": "keep", "d": {"x": UID 1}}
+        {QByteArray::fromHex("62706c6973743030d20102030451615164546b656570d105065178800108"
+                             "0d0f1116191b000000000000010100000000000000070000000000000000"
+                             "000000000000001d"),
+         QStringLiteral("d")},
+        // {"a": "keep", "l": [UID 1]}
+        {QByteArray::fromHex("62706c6973743030d2010203045161516c546b656570a1058001080d0f11"
+                             "1618000000000000010100000000000000060000000000000000000000000000"
+                             "001a"),
+         QStringLiteral("l")},
+        {(xmlHead + QStringLiteral("<key>u</key><dict><key>CF$UID</key><integer>1</integer>"
+                                   "</dict></dict></plist>"))
+             .toUtf8(),
+         QStringLiteral("u")},
+        {(xmlHead + QStringLiteral("<key>u</key><integer>1</integer><key>u</key>"
+                                   "<string>x</string></dict></plist>"))
+             .toUtf8(),
+         QStringLiteral("u")},
+    };
+    const QString file = QString::fromLatin1(domain) + QStringLiteral(".plist");
+    for (const auto& [bytes, key] : cases) {
+        SCOPED_TRACE(key.toStdString());
+        store(bytes);
+        ASSERT_TRUE(defaults.removeValue(key));
+        const auto document = platform::PropertyList::decodeDocument(contents(file));
+        ASSERT_TRUE(document.has_value());
+        EXPECT_FALSE(document->storesKey(key));
+        EXPECT_EQ(document->values(), (QVariantMap{{QStringLiteral("a"), QStringLiteral("keep")}}));
+    }
     EXPECT_TRUE(log->errors().isEmpty());
 }
 

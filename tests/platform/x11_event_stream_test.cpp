@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QRect>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <xcb/xcb.h>
@@ -359,6 +361,100 @@ TEST_F(X11EventStreamTest, PointerEventsCarryRootLocationsButtonsAndWheels)
     EXPECT_EQ(wheel[2].location(), QPointF(240, 310));
 }
 
+// The whole pixels a glide of `pixels` sends at 120 ticks a second, its distance left decaying
+// with the time constant `tau` (seconds), as a smooth scroll sends one notch.
+std::vector<int> glideSteps(int pixels, double tau)
+{
+    std::vector<int> steps;
+    const double share = 1 - std::exp(-1.0 / (120 * tau));
+    double left = pixels;
+    double carried = 0;
+    int sent = 0;
+    while (sent != pixels) {
+        const double part = left * share;
+        left -= part;
+        carried += part;
+        int whole = int(std::trunc(carried));
+        if (std::abs(left) < 0.5)
+            whole = pixels - sent;
+        carried -= whole;
+        if (whole != 0)
+            steps.push_back(whole);
+        sent += whole;
+    }
+    return steps;
+}
+
+InputEvent continuousScroll(int vertical, int horizontal)
+{
+    InputEvent event = InputEvent::scrollWheel(nullptr, platform::ScrollEventUnit::pixel, 2,
+                                               vertical, horizontal);
+    event.setIntegerField(EventField::scrollWheelEventIsContinuous, 1);
+    return event;
+}
+
+// A notch of the wheel sent as a glide of small continuous scrolls reaches the server as one
+// wheel click, whatever the glide's length; pixels left over add up.
+TEST_F(X11EventStreamTest, ContinuousScrollsBecomeAClickPerClicksWorthOfPixels)
+{
+    startTap();
+    // One notch as the shell sends it in a smooth style: three lines of 12 pixels.
+    const int notch = 36;
+    ASSERT_EQ(X11EventStream::pixelsPerClick, notch);
+    enum Click : std::int8_t { up = 1, down = -1 };
+    struct Case {
+        const char* name;
+        std::vector<InputEvent> scrolls;
+        std::vector<std::int8_t> clicks;
+    };
+    const auto glide = [](int pixels, double tau) {
+        std::vector<InputEvent> scrolls;
+        for (const int step : glideSteps(pixels, tau))
+            scrolls.push_back(continuousScroll(step, 0));
+        return scrolls;
+    };
+    const auto joined = [](std::vector<InputEvent> first, const std::vector<InputEvent>& then) {
+        first.insert(first.end(), then.begin(), then.end());
+        return first;
+    };
+    const std::vector<Case> cases = {
+        {"a notch up, gliding briefly", glide(notch, 0.06), {up}},
+        {"a notch up, gliding longer", glide(notch, 0.1), {up}},
+        {"a notch up, gliding longest", glide(notch, 0.14), {up}},
+        {"two notches down", glide(-2 * notch, 0.1), {down, down}},
+        {"a notch a pixel at a time", std::vector<InputEvent>(notch, continuousScroll(1, 0)), {up}},
+        {"less than half a notch", glide(notch / 3, 0.1), {}},
+        {"the rest of that notch", glide(notch - notch / 3, 0.1), {up}},
+        {"a notch up and one down", joined(glide(notch, 0.1), glide(-notch, 0.1)), {up, down}},
+        {"lines are clicks",
+         {InputEvent::scrollWheel(nullptr, platform::ScrollEventUnit::line, 1, -3)},
+         {down, down, down}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forget();
+        for (const InputEvent& scroll : c.scrolls)
+            stream_->post(scroll, platform::EventTapLocation::session);
+        // A click to the left after them: once it is seen, every click before it is.
+        stream_->post(InputEvent::scrollWheel(nullptr, platform::ScrollEventUnit::line, 2, 0, 1),
+                      platform::EventTapLocation::session);
+        const auto horizontal = [](const InputEvent& event) {
+            return event.integerField(EventField::scrollWheelEventDeltaAxis2) != 0;
+        };
+        ASSERT_TRUE(waitFor([&] {
+            const std::vector<InputEvent> events = seen();
+            return std::any_of(events.begin(), events.end(), horizontal);
+        }));
+        std::vector<std::int8_t> clicks;
+        for (const InputEvent& event : seen()) {
+            if (event.type() == InputEventType::scrollWheel && !horizontal(event))
+                clicks.push_back(
+                    std::int8_t(event.integerField(EventField::scrollWheelEventDeltaAxis1)));
+        }
+        EXPECT_EQ(clicks, c.clicks);
+    }
+}
+
 TEST_F(X11EventStreamTest, PostedEventsComeBackWithTheirMarker)
 {
     openWindow(QRect(100, 100, 500, 400), true);
@@ -461,6 +557,19 @@ TEST_F(X11EventStreamTest, ClaimedChordsAreKeptOrPassedOnAndHeldOnesReported)
     stream_->setClaimedChords(
         {{key::j, controlOption}, {key::k, controlOption}, {key::l, controlOption}});
     EXPECT_EQ(stream_->unavailableChords(), (std::vector<KeyChord>{{key::l, controlOption}}));
+    // Only what the stream took is the taps' to keep.
+    const struct {
+        KeyChord chord;
+        bool held;
+    } holds[] = {
+        {{key::j, controlOption}, true},
+        {{key::k, controlOption}, true},
+        {{key::l, controlOption}, false},
+        {{key::j, flag::control}, false},
+        {{key::a, controlOption}, false},
+    };
+    for (const auto& hold : holds)
+        EXPECT_EQ(stream_->holdsChord(hold.chord), hold.held) << hold.chord.keyCode;
 
     chord({xControlL, xAltL, xJ});
     chord({xControlL, xAltL, xK});
@@ -490,6 +599,7 @@ TEST_F(X11EventStreamTest, ClaimedChordsAreKeptOrPassedOnAndHeldOnesReported)
     // Claiming less gives the rest back.
     stream_->setClaimedChords({{key::k, controlOption}});
     EXPECT_TRUE(stream_->unavailableChords().empty());
+    EXPECT_FALSE(stream_->holdsChord({key::j, controlOption}));
     EXPECT_TRUE(canGrab(xJ, controlAlt));
     EXPECT_FALSE(canGrab(xK, controlAlt));
     xcb_ungrab_key(connection_, xL, screen_->root, controlAlt);
@@ -513,15 +623,19 @@ TEST_F(X11EventStreamTest, TheKeyboardIsHeldOnlyWhileAsked)
         }
         return grabbed;
     };
+    EXPECT_FALSE(stream_->holdsChord({key::tab, 0}));
     stream_->holdKeyboard(true);
     EXPECT_TRUE(stream_->holdsKeyboard());
     EXPECT_FALSE(canGrabKeyboard());
+    // Every key is the taps' meanwhile.
+    EXPECT_TRUE(stream_->holdsChord({key::tab, 0}));
     // Keys still reach the tap meanwhile.
     chord({xTab});
     EXPECT_TRUE(waitForEvent(InputEventType::keyDown, key::tab));
     stream_->holdKeyboard(false);
     EXPECT_FALSE(stream_->holdsKeyboard());
     EXPECT_TRUE(canGrabKeyboard());
+    EXPECT_FALSE(stream_->holdsChord({key::tab, 0}));
 }
 
 TEST_F(X11EventStreamTest, AKilledProgramLeavesNoGrabBehind)

@@ -78,3 +78,24 @@ TEST(X11KeyTable, ArrowsAndFunctionKeysCarryTheirFlags)
     EXPECT_EQ(modifierKey(key::rightOption)->device, flag::deviceRightAlternate);
     EXPECT_FALSE(modifierKey(key::a));
 }
+
+// The log names keys as a PC keyboard prints them, never by the Mac's key codes.
+TEST(X11KeyTable, KeysAreNamedAsAPcKeyboardPrintsThem)
+{
+    const std::pair<int, const char*> cases[] = {
+        {key::l, "L"},
+        {key::digit2, "2"},
+        {key::f4, "F4"},
+        {key::tab, "Tab"},
+        {key::leftArrow, "Left"},
+        {key::f13, "Print Screen"},
+        {key::help, "Insert"},
+        {key::deleteKey, "Backspace"},
+        {key::forwardDelete, "Delete"},
+        {key::command, "Win"},
+        {key::backslash, "\\"},
+        {127, "key 127"},
+    };
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ(keyName(code), QByteArray(name)) << code;
+}

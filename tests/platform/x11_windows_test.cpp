@@ -6,7 +6,10 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QtEndian>
 
+#include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -68,7 +71,8 @@ protected:
     }
 
     // A plain window of this process, mapped and managed.
-    xcb_window_t open(const QByteArray& title, QSize size, QSize minimum = {}, QSize increment = {})
+    xcb_window_t open(const QByteArray& title, QSize size, QSize minimum = {}, QSize increment = {},
+                      const std::function<void(xcb_window_t)>& beforeMap = {})
     {
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         const xcb_window_t window = xcb_generate_id(connection_);
@@ -93,6 +97,8 @@ protected:
             xcb_icccm_set_wm_normal_hints(connection_, window, &hints);
         }
         opened_.append(window);
+        if (beforeMap)
+            beforeMap(window);
         // A manager that has just started may miss the first map: map again if so.
         bool managed = false;
         for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
@@ -104,6 +110,50 @@ protected:
         }
         EXPECT_TRUE(managed) << "not managed: " << title.constData();
         return window;
+    }
+
+    QVariantMap entryOf(xcb_window_t window)
+    {
+        for (const QVariantMap& entry : windows_->windowServer().copyWindowInfo(false)) {
+            if (entry.value(QStringLiteral("kCGWindowNumber")).toLongLong() == qint64(window))
+                return entry;
+        }
+        return {};
+    }
+    // A dock along an edge that reserves a band; false when the manager did not take it.
+    bool openDock(QRect geometry, const xcb_ewmh_wm_strut_partial_t& strut,
+                  const std::function<bool()>& reserved)
+    {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const xcb_window_t panel = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, panel, screen->root,
+                          int16_t(geometry.x()), int16_t(geometry.y()), uint16_t(geometry.width()),
+                          uint16_t(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        opened_.append(panel);
+        xcb_ewmh_set_wm_window_type(&ewmh_, panel, 1, &ewmh_._NET_WM_WINDOW_TYPE_DOCK);
+        xcb_ewmh_set_wm_strut_partial(&ewmh_, panel, strut);
+        // A manager that has just started may miss the first map: map again if so.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            xcb_unmap_window(connection_, panel);
+            xcb_map_window(connection_, panel);
+            xcb_flush(connection_);
+            if (testing_support::waitUntil(reserved, std::chrono::seconds(4)))
+                return true;
+        }
+        return false;
+    }
+    QList<xcb_atom_t> statesOf(xcb_window_t window)
+    {
+        QList<xcb_atom_t> states;
+        xcb_ewmh_get_atoms_reply_t reply;
+        if (xcb_ewmh_get_wm_state_reply(&ewmh_, xcb_ewmh_get_wm_state(&ewmh_, window), &reply,
+                                        nullptr)) {
+            for (uint32_t i = 0; i < reply.atoms_len; ++i)
+                states.append(reply.atoms[i]);
+            xcb_ewmh_get_atoms_reply_wipe(&reply);
+        }
+        return states;
     }
 
     QList<quint32> numbers(bool onScreenOnly)
@@ -181,6 +231,43 @@ TEST_F(X11WindowsTest, ListsWindowsFrontToBackWithTheirOwnersAndDecoratedFrames)
     EXPECT_EQ(windows_->getWindow(element(first), &number), AXError::success);
     EXPECT_EQ(number, first);
     EXPECT_EQ(read<QString>(first, "AXSubrole"), QStringLiteral("AXStandardWindow"));
+}
+
+// What is kept of the windows follows them: a window that changes hands is listed under its new
+// program (and in its windows), and a new window shows in the lists, its class with it.
+TEST_F(X11WindowsTest, WhatIsKeptOfTheWindowsFollowsTheirChanges)
+{
+    const qint64 own = QCoreApplication::applicationPid();
+    const xcb_window_t window = open("Handed over", {300, 200});
+    const auto ownerOf = [&](xcb_window_t of) {
+        for (const QVariantMap& entry : windows_->windowServer().copyWindowInfo(false)) {
+            if (entry.value(QStringLiteral("kCGWindowNumber")).toLongLong() == qint64(of))
+                return entry.value(QStringLiteral("kCGWindowOwnerPID")).toLongLong();
+        }
+        return qint64(0);
+    };
+    const auto windowsOf = [&](qint64 pid) {
+        const auto all = windows_->copyAttributeValue(
+            platform::Accessibility::createApplication(pid), QStringLiteral("AXWindows"));
+        return all.ok() ? all.value.value<QList<AXElement>>().size() : qsizetype(0);
+    };
+    ASSERT_TRUE(waitFor([&] { return ownerOf(window) == own; }));
+    EXPECT_TRUE(windows_->pids().contains(own));
+
+    const qint64 other = own + 100000;
+    xcb_ewmh_set_wm_pid(&ewmh_, window, uint32_t(other));
+    xcb_flush(connection_);
+    EXPECT_TRUE(waitFor([&] { return ownerOf(window) == other; }));
+    EXPECT_TRUE(waitFor([&] { return windowsOf(other) == 1 && windowsOf(own) == 0; }));
+    EXPECT_TRUE(windows_->pids().contains(other));
+
+    const xcb_window_t second = open("Second", {200, 100});
+    EXPECT_TRUE(waitFor([&] { return windowsOf(own) == 1; }));
+    const std::optional<X11Windows::WindowClass> classes = windows_->windowClass(own);
+    ASSERT_TRUE(classes);
+    EXPECT_EQ(classes->instance, "testwin");
+    EXPECT_EQ(classes->className, "TestWindows");
+    EXPECT_EQ(ownerOf(second), own);
 }
 
 TEST_F(X11WindowsTest, MovesAndResizesTheDecoratedFrame)
@@ -393,6 +480,133 @@ TEST_F(X11WindowsTest, TheWorkAreaLeavesOutAPanelsReservedBand)
     }
     EXPECT_TRUE(reserved);
     EXPECT_TRUE(waitFor([&] { return changes > 0; })) << "the change was reported";
+}
+
+TEST_F(X11WindowsTest, EachMonitorsWorkAreaLeavesOutOnlyTheBandsOnIt)
+{
+    // Two monitors side by side on the one screen: a dock along the bottom of the left one
+    // only, and one down the whole left edge.
+    const QRect left(0, 0, 640, 1024);
+    const QRect right(640, 0, 640, 1024);
+    xcb_ewmh_wm_strut_partial_t bottom{};
+    bottom.bottom = 30;
+    bottom.bottom_end_x = 639;
+    ASSERT_TRUE(openDock({0, 994, 640, 30}, bottom, [&] {
+        return windows_->workArea(left) == QRect(0, 0, 640, 994);
+    })) << "the manager did not reserve the bottom band";
+    xcb_ewmh_wm_strut_partial_t side{};
+    side.left = 50;
+    side.left_end_y = 1023;
+    ASSERT_TRUE(openDock({0, 0, 50, 1024}, side, [&] {
+        return windows_->workArea(left) == QRect(50, 0, 590, 994);
+    })) << "the manager did not reserve the left band";
+
+    const struct {
+        const char* name;
+        QRect monitor;
+        QRect expected;
+    } cases[] = {
+        {"left monitor", left, {50, 0, 590, 994}},
+        {"right monitor", right, right},
+        {"the whole screen", {0, 0, 1280, 1024}, {50, 0, 1230, 994}},
+        {"a monitor above the bottom band", {0, 0, 640, 512}, {50, 0, 590, 512}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(windows_->workArea(c.monitor), c.expected) << c.name;
+}
+
+TEST_F(X11WindowsTest, TheLayerOfAWindowFollowsItsTypeAndItsAboveAndBelowStates)
+{
+    const struct {
+        const char* name;
+        xcb_atom_t type;
+        xcb_atom_t state;
+        qint64 layer;
+    } cases[] = {
+        {"normal", ewmh_._NET_WM_WINDOW_TYPE_NORMAL, 0, 0},
+        {"dialog", ewmh_._NET_WM_WINDOW_TYPE_DIALOG, 0, 0},
+        {"kept above", ewmh_._NET_WM_WINDOW_TYPE_NORMAL, ewmh_._NET_WM_STATE_ABOVE, 3},
+        {"utility kept above", ewmh_._NET_WM_WINDOW_TYPE_UTILITY, ewmh_._NET_WM_STATE_ABOVE, 3},
+        {"kept below", ewmh_._NET_WM_WINDOW_TYPE_NORMAL, ewmh_._NET_WM_STATE_BELOW, -20},
+        {"dock", ewmh_._NET_WM_WINDOW_TYPE_DOCK, 0, 20},
+        {"desktop", ewmh_._NET_WM_WINDOW_TYPE_DESKTOP, 0, -2147483623},
+    };
+    for (const auto& c : cases) {
+        const xcb_window_t window = open(c.name, {200, 150}, {}, {}, [&](xcb_window_t made) {
+            xcb_atom_t type = c.type;
+            xcb_ewmh_set_wm_window_type(&ewmh_, made, 1, &type);
+            if (xcb_atom_t state = c.state)
+                xcb_ewmh_set_wm_state(&ewmh_, made, 1, &state);
+        });
+        EXPECT_TRUE(waitFor([&] {
+            return entryOf(window).value(QStringLiteral("kCGWindowLayer")).toLongLong() ==
+                   c.layer;
+        })) << c.name << ": "
+            << entryOf(window).value(QStringLiteral("kCGWindowLayer")).toLongLong();
+    }
+}
+
+TEST_F(X11WindowsTest, AnotherDesktopsWindowIsReachedByItsRemoteTokenOnly)
+{
+    xcb_ewmh_request_change_current_desktop(&ewmh_, screenNumber_, 0, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+    const xcb_window_t here = open("Here", {200, 200});
+    const xcb_window_t away = open("Away", {200, 200});
+    xcb_ewmh_request_change_wm_desktop(&ewmh_, screenNumber_, away, 1,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_flush(connection_);
+    const AXElement application =
+        platform::Accessibility::createApplication(QCoreApplication::applicationPid());
+    const auto listed = [&] {
+        return windows_->copyAttributeValue(application, QStringLiteral("AXWindows"))
+            .value.value<QList<AXElement>>();
+    };
+    EXPECT_TRUE(waitFor([&] { return listed() == QList<AXElement>{element(here)}; }))
+        << listed().size() << " windows listed";
+
+    platform::Accessibility::RemoteTokens* tokens = windows_->remoteTokens();
+    ASSERT_TRUE(tokens);
+    const auto token = [](qint64 pid, quint64 identifier, quint32 magic = 0x636F636F) {
+        QByteArray made(20, '\0');
+        qToLittleEndian<qint32>(qint32(pid), made.data());
+        qToLittleEndian<quint32>(magic, made.data() + 8);
+        qToLittleEndian<quint64>(identifier, made.data() + 12);
+        return made;
+    };
+    // The program's windows of every desktop, in the order of their ids; nothing past them.
+    const qint64 pid = QCoreApplication::applicationPid();
+    QList<xcb_window_t> ordered{here, away};
+    std::sort(ordered.begin(), ordered.end());
+    EXPECT_EQ(tokens->createWithRemoteToken(token(pid, 0)), element(ordered[0]));
+    EXPECT_EQ(tokens->createWithRemoteToken(token(pid, 1)), element(ordered[1]));
+    EXPECT_FALSE(tokens->createWithRemoteToken(token(pid, 2)));
+    EXPECT_FALSE(tokens->createWithRemoteToken(token(pid, 0, 0x12345678))) << "another magic";
+    EXPECT_FALSE(tokens->createWithRemoteToken(token(pid, 0).left(19))) << "too short";
+    // The element found reads and moves like any other.
+    EXPECT_EQ(read<QString>(away, "AXTitle"), QStringLiteral("Away"));
+}
+
+TEST_F(X11WindowsTest, APanelKeptOutOfTheWindowListsSaysSoToTheManager)
+{
+    const xcb_atom_t skipped[] = {ewmh_._NET_WM_STATE_SKIP_TASKBAR,
+                                  ewmh_._NET_WM_STATE_SKIP_PAGER};
+    const auto keptOut = [&](xcb_window_t window) {
+        const QList<xcb_atom_t> states = statesOf(window);
+        return states.contains(skipped[0]) && states.contains(skipped[1]);
+    };
+    // Marked before it is first mapped, the state that was set stays with it.
+    const xcb_window_t before = open("Marked first", {200, 150}, {}, {}, [&](xcb_window_t made) {
+        xcb_ewmh_set_wm_state(&ewmh_, made, 1, &ewmh_._NET_WM_STATE_ABOVE);
+        xcb_flush(connection_);
+        windows_->keepOutOfWindowLists(made);
+    });
+    EXPECT_TRUE(waitFor([&] { return keptOut(before); }));
+    EXPECT_TRUE(statesOf(before).contains(ewmh_._NET_WM_STATE_ABOVE));
+    // Marked once shown, the manager is asked.
+    const xcb_window_t after = open("Marked later", {200, 150});
+    EXPECT_FALSE(keptOut(after));
+    windows_->keepOutOfWindowLists(after);
+    EXPECT_TRUE(waitFor([&] { return keptOut(after); }));
 }
 
 TEST(X11WindowsAbsentTest, WithoutADisplayItAnswersNothing)

@@ -1,6 +1,11 @@
+#include "platform/event_stream.h"
 #include "platform/keyboard_tables.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_desktop.h"
+#include "settings/app_prefs.h"
 #include "settings/chord.h"
 #include "settings/ctrl_keys_prefs.h"
+#include "settings/prefs_store.h"
 #include "settings/win_keys_prefs.h"
 #include "settings_test_support.h"
 
@@ -52,6 +57,48 @@ TEST_F(KeyboardPrefs, CtrlKeysDefaults)
     EXPECT_EQ(prefs.nativeCtrlApps.size(), 14);
     EXPECT_EQ(prefs.masterToggleKey,
               (HotKey{13, {Mods::ctrl, Mods::alt, Mods::win}, QStringLiteral("w")}));
+}
+
+// A session whose system keeps no Command shortcuts of its own (Linux).
+class NoSystemShortcutsStream final : public platform::EventStream {
+public:
+    std::unique_ptr<platform::EventTapPort> createTap(const QString&, platform::EventMask,
+                                                      TapCallback) override
+    {
+        return nullptr;
+    }
+    void post(const platform::InputEvent&, platform::EventTapLocation) override {}
+    bool systemHasCommandShortcuts() const override { return false; }
+};
+
+// Win shortcuts are left to the system only where it has shortcuts of its own; a settings file
+// that names the choice keeps it either way.
+TEST_F(KeyboardPrefs, CommandShortcutsLeftAloneByThePlatformsDefault)
+{
+    EXPECT_TRUE(CtrlKeysPrefs().leaveCommandShortcutsAlone) << "the simulated Mac";
+
+    platform::Platform::Services services = desktop().services(platform().bundle());
+    services.eventStream = std::make_shared<NoSystemShortcutsStream>();
+    platform::Platform withoutShortcuts(std::move(services));
+    platform::ScopedPlatform installed(withoutShortcuts);
+    EXPECT_FALSE(CtrlKeysPrefs().leaveCommandShortcutsAlone);
+    EXPECT_FALSE(AppPrefs().keyboard.leaveCommandShortcutsAlone);
+
+    struct Case {
+        const char* name;
+        const char* file;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"not named", R"({"ctrlShortcuts": {"enabled": true}})", false},
+        {"named on", R"({"ctrlShortcuts": {"leaveCommandShortcutsAlone": true}})", true},
+        {"named off", R"({"ctrlShortcuts": {"leaveCommandShortcutsAlone": false}})", false},
+    };
+    for (const Case& c : cases) {
+        const PrefsStore::LoadResult loaded = PrefsStore::decode(QByteArray(c.file));
+        ASSERT_TRUE(loaded.tree) << c.name;
+        EXPECT_EQ(loaded.tree->keyboard.leaveCommandShortcutsAlone, c.expected) << c.name;
+    }
 }
 
 TEST_F(KeyboardPrefs, WinKeysEveryKeyCodes)

@@ -176,6 +176,30 @@ TEST_F(GreenButtonLayoutsTest, PointerMovesReachTheMainThreadAtMostEveryFiftieth
     }
 }
 
+// A move handed to the main thread under one platform is dropped when that platform has been
+// taken down or replaced before it runs: it would read a desktop that is not there.
+TEST_F(GreenButtonLayoutsTest, AMoveOutlivingItsPlatformIsDropped)
+{
+    const struct {
+        const char* name;
+        platform::Platform* meanwhile;
+    } cases[] = {{"another platform", &platform()}, {"none", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        advance(seconds(0.06));
+        layouts->pointerMoved(button().center());
+        platform::Platform* const before = platform::Platform::install(c.meanwhile);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(layouts->probing());
+        platform::Platform::install(before);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(layouts->target().has_value());
+    }
+    // Under its own platform the next move is tracked.
+    restOnButton();
+    EXPECT_EQ(layouts->target()->frame, button());
+}
+
 TEST_F(GreenButtonLayoutsTest, RestingOnTheButtonCoversItThenOpensTheLayoutsBelow)
 {
     restOnButton();

@@ -19,8 +19,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTranslator>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 using platform::SimWindow;
@@ -485,6 +488,41 @@ TEST_F(WindowLayoutsTest, SaveAllThenRestoreAllCountsTheWindowsMoved)
     EXPECT_FALSE(toast());
 }
 
+// The count of windows reads as the language counts: one window in English, and in French
+// none and one alike.
+TEST_F(WindowLayoutsTest, TheWindowsMovedAreCountedInTheLanguagesPluralForms)
+{
+    const quint32 notes = open(editorPid, QStringLiteral("notes"), savedFrame(1));
+    const quint32 news = open(browserPid, QStringLiteral("News"), savedFrame(2));
+    layouts_.saveAll();
+    struct Case {
+        const char* translation;
+        int moved;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"", 1, QStringLiteral("Window layout restored (1 window moved)")},
+        {"", 2, QStringLiteral("Window layout restored (2 windows moved)")},
+        {":/i18n/tavelin_fr.qm", 0, QStringLiteral("Disposition des fenêtres rétablie (0 fenêtre déplacée)")},
+        {":/i18n/tavelin_fr.qm", 1, QStringLiteral("Disposition des fenêtres rétablie (1 fenêtre déplacée)")},
+        {":/i18n/tavelin_fr.qm", 2, QStringLiteral("Disposition des fenêtres rétablie (2 fenêtres déplacées)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.translation << " " << c.moved);
+        QTranslator translator;
+        if (*c.translation != 0) {
+            ASSERT_TRUE(translator.load(QString::fromLatin1(c.translation)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const QList<quint32> moved = QList<quint32>{notes, news}.mid(0, c.moved);
+        for (const quint32 window : moved)
+            windows().changeWindow(window, [](SimWindow& w) { w.frame = liveStart; });
+        layouts_.restoreAll(false);
+        QCoreApplication::removeTranslator(&translator);
+        EXPECT_EQ(toast(), c.toast);
+    }
+}
+
 TEST_F(WindowLayoutsTest, RestoreAllOnANewSetUpMakesItsProfileAndSaysSo)
 {
     for (const bool quiet : {true, false}) {
@@ -506,7 +544,7 @@ TEST_F(WindowLayoutsTest, IgnoredProgramsAreLeftAloneByWholeLayouts)
     open(browserPid, QStringLiteral("News"), savedFrame(2));
     setIgnored({editorApp});
     layouts_.saveAll();
-    EXPECT_EQ(toast(), QStringLiteral("Window layout saved for “%1” (1 windows)").arg(setupName()));
+    EXPECT_EQ(toast(), QStringLiteral("Window layout saved for “%1” (1 window)").arg(setupName()));
 
     // Saved before it was ignored: still left alone by the restore of everything.
     setIgnored({});
@@ -590,6 +628,37 @@ TEST_F(WindowLayoutsTest, RestoreFrontAppMovesOnlyTheFrontProgramQuietly)
     EXPECT_FALSE(toast());
 }
 
+// A save that finds no window says so and keeps what was saved: the whole layout, the front
+// program's part of it (its only window is minimised) and a named layout alike.
+TEST_F(WindowLayoutsTest, SavingNoWindowSaysSoAndKeepsWhatWasSaved)
+{
+    const quint32 notes = open(editorPid, QStringLiteral("notes"), savedFrame(1));
+    layouts_.saveAll();
+    layouts_.saveNamed(QStringLiteral("Writing"));
+    const WindowLayout savedMain = *store_.profiles().constFirst().main;
+    windows().changeWindow(notes, [](SimWindow& w) { w.minimized = true; });
+    windows().bringToFront(notes);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> saves{
+        {"all", [&] { layouts_.saveAll(); }},
+        {"front program", [&] { layouts_.saveFrontApp(); }},
+        {"named", [&] { layouts_.saveNamed(QStringLiteral("Reading")); }},
+    };
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
+        CaptureToast::shared().clearLastMessage();
+        save();
+        EXPECT_EQ(toast(), QStringLiteral("No windows to save"));
+        const std::optional<WindowLayout> main = store_.profiles().constFirst().main;
+        ASSERT_TRUE(main);
+        EXPECT_EQ(main->date, savedMain.date);
+        ASSERT_EQ(main->windows.size(), 1);
+        EXPECT_EQ(main->windows.constFirst().title, QStringLiteral("notes"));
+        ASSERT_EQ(store_.layouts().size(), 1);
+        EXPECT_EQ(store_.layouts().constFirst().name, QStringLiteral("Writing"));
+    }
+}
+
 // --- Named layouts and the cycle --------------------------------------------------------------
 
 TEST_F(WindowLayoutsTest, SaveNamedPutsTheLayoutFirstWithoutANotice)
@@ -618,7 +687,7 @@ TEST_F(WindowLayoutsTest, RestoreNamedSaysHowManyMovedWhateverItsSetUp)
                         {pairing("notes", 0, 3)}};
     layouts_.restoreNamed(layout);
     EXPECT_EQ(frameOf(notes), savedFrame(3));
-    EXPECT_EQ(toast(), QStringLiteral("“Elsewhere” restored (1 windows moved)"));
+    EXPECT_EQ(toast(), QStringLiteral("“Elsewhere” restored (1 window moved)"));
 }
 
 platform::Display cycleScreen(quint32 number, const QString& name)
@@ -648,13 +717,13 @@ TEST_F(WindowLayoutsTest, CycleGoesThroughTheSetUpsLayoutsNewestFirstAndWraps)
         quint32 screen;
         const char* expected;
     };
-    const QList<Step> steps{{1, "“Newest” restored (1 windows moved)"},
-                            {1, "“Middle” restored (1 windows moved)"},
-                            {1, "“Oldest” restored (1 windows moved)"},
-                            {1, "“Newest” restored (1 windows moved)"},
+    const QList<Step> steps{{1, "“Newest” restored (1 window moved)"},
+                            {1, "“Middle” restored (1 window moved)"},
+                            {1, "“Oldest” restored (1 window moved)"},
+                            {1, "“Newest” restored (1 window moved)"},
                             // One index for every set-up: (0 + 1) mod 1 on the projector.
-                            {2, "“Talk” restored (1 windows moved)"},
-                            {1, "“Middle” restored (1 windows moved)"},
+                            {2, "“Talk” restored (1 window moved)"},
+                            {1, "“Middle” restored (1 window moved)"},
                             {3, "No saved layouts for these screens yet"}};
     for (qsizetype i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
@@ -668,7 +737,7 @@ TEST_F(WindowLayoutsTest, CycleGoesThroughTheSetUpsLayoutsNewestFirstAndWraps)
     store_.setLayouts({named("Only", desk, 4)});
     desktop().displays().setScreens({cycleScreen(1, QStringLiteral("Screen"))});
     layouts_.cycle();
-    EXPECT_EQ(toast(), QStringLiteral("“Only” restored (1 windows moved)"));
+    EXPECT_EQ(toast(), QStringLiteral("“Only” restored (1 window moved)"));
     EXPECT_EQ(layouts_.cycleIndex(), 0);
 }
 
@@ -846,7 +915,7 @@ TEST_F(WindowLayoutsDesktops, TheSettingDecidesWhetherAUserRestoreCarriesWindows
                     {savedFor(editorApp, "A", 0, 0, std::nullopt, 0)}},
                    store_.currentProfile().id);
     layouts_.restoreAll(false);
-    EXPECT_EQ(toast(), QStringLiteral("Window layout restored (1 windows moved)"));
+    EXPECT_EQ(toast(), QStringLiteral("Window layout restored (1 window moved)"));
 
     moverPrefs().update([](AppPrefs& config) { config.layouts.moveToSavedDesktop = true; });
     // Quiet restores never carry.
@@ -857,7 +926,7 @@ TEST_F(WindowLayoutsDesktops, TheSettingDecidesWhetherAUserRestoreCarriesWindows
     layouts_.restoreAll(false);
     mover_.start = desktop().manualClock().now();
     // The frame is in place already: the one counted is the window handed to the moves.
-    EXPECT_EQ(toast(), QStringLiteral("Window layout restored (1 windows moved)"));
+    EXPECT_EQ(toast(), QStringLiteral("Window layout restored (1 window moved)"));
     run(3s);
     EXPECT_EQ(mover_.carries, QStringList{carry(a, -1, 1050)});
 }

@@ -29,8 +29,8 @@ namespace x11_panel_testing {
 constexpr int screenWidth = 1280;
 constexpr int screenHeight = 1024;
 
-// The root window as the one screen, its visible frame the manager's work area, as the
-// program's own displays narrow theirs.
+// The root window as the one screen, its visible frame the manager's work area for it, as the
+// program's own displays take theirs; panels reserve their bands with the desktop.
 class WorkAreaDisplays final : public platform::Displays {
 public:
     explicit WorkAreaDisplays(std::shared_ptr<platform::X11Windows> windows)
@@ -40,7 +40,7 @@ public:
     QList<platform::Display> screens() const override
     {
         const QRect root(0, 0, screenWidth, screenHeight);
-        const QRect visible = windows_->workArea().value_or(root) & root;
+        const QRect visible = windows_->workArea(root).value_or(root) & root;
         platform::Display screen;
         screen.frame = root;
         screen.visibleFrame = QRectF(visible.x(), screenHeight - (visible.y() + visible.height()),
@@ -50,6 +50,7 @@ public:
     }
     std::optional<platform::Display> mainScreen() const override { return screens().first(); }
     quint32 mainDisplayID() const override { return 1; }
+    bool visibleFramesHoldPanels() const override { return true; }
 
 private:
     std::shared_ptr<platform::X11Windows> windows_;
@@ -98,13 +99,15 @@ protected:
         moverPrefs().setConfig(AppPrefs());
     }
 
-    xcb_window_t create(QRect geometry)
+    // A window of that geometry, with a border `border` wide of its own as terminals have.
+    xcb_window_t create(QRect geometry, int border = 0)
     {
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         const xcb_window_t window = xcb_generate_id(connection_);
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root,
                           int16_t(geometry.x()), int16_t(geometry.y()), uint16_t(geometry.width()),
-                          uint16_t(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          uint16_t(geometry.height()), uint16_t(border),
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual, 0, nullptr);
         opened_.append(window);
         return window;
@@ -156,9 +159,10 @@ protected:
     }
 
     // A window of `title` that says process `pid` owns it, not mapped yet.
-    xcb_window_t makeWindow(const char* title, const QByteArray& wmClass, qint64 pid)
+    xcb_window_t makeWindow(const char* title, const QByteArray& wmClass, qint64 pid,
+                            int border = 0)
     {
-        const xcb_window_t window = create({200, 200, 500, 400});
+        const xcb_window_t window = create({200, 200, 500, 400}, border);
         xcb_icccm_set_wm_name(connection_, window, XCB_ATOM_STRING, 8, uint32_t(qstrlen(title)),
                               title);
         xcb_icccm_set_wm_class(connection_, window, uint32_t(wmClass.size()), wmClass.constData());

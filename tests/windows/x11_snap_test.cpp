@@ -1,12 +1,16 @@
 // Keyboard snapping of a real window: the window mover on the X11 backend, against an X server
+// Keyboard snapping of a real window: the window mover on the X11 backend, against an X server
 // (Xvfb) and a window manager of the test's own, with a panel that reserves a band at the top of
-// the screen.
+// the screen. The windows have a border of their own, as terminals do, and the manager's
+// decorations around them: the frames asked for are the frames on the screen.
 #include "platform/linux/linux_workspace.h"
 #include "windows/window_mover.h"
 #include "windows/x11_panel_session.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 
 using platform::X11Windows;
 using namespace x11_panel_testing;
@@ -17,30 +21,65 @@ constexpr int panelHeight = 30;
 
 class X11SnapTest : public X11PanelSession {
 protected:
+    void SetUp() override
+    {
+        X11PanelSession::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The owner the windows claim: a process that waits until the test ends it.
+        const QString sleeper = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+        ASSERT_FALSE(sleeper.isEmpty());
+        owner_.start(sleeper, {QStringLiteral("600")});
+        ASSERT_TRUE(owner_.waitForStarted());
+    }
+
+    void TearDown() override
+    {
+        X11PanelSession::TearDown();
+        if (owner_.state() != QProcess::NotRunning) {
+            owner_.kill();
+            owner_.waitForFinished();
+        }
+    }
+
     void openPanel() { X11PanelSession::openPanel(Edge::top, panelHeight); }
 
-    // A plain window of this process, mapped, managed and focused.
-    xcb_window_t openWindow()
+    // A plain window of `pid` (the owner's by default) with a border of 1, mapped, managed and
+    // focused.
+    xcb_window_t openWindow(std::optional<qint64> owner = std::nullopt)
     {
+        const qint64 pid = owner.value_or(owner_.processId());
         const char wmClass[] = "snapped\0Snapped\0";
-        const xcb_window_t window = makeWindow("Snapped", QByteArray(wmClass, sizeof wmClass - 1),
-                                               QCoreApplication::applicationPid());
+        const xcb_window_t window =
+            makeWindow("Snapped", QByteArray(wmClass, sizeof wmClass - 1), pid, 1);
         const bool focused = mapUntil(window, [&] {
-            const auto front = AX::focusedWindow(QCoreApplication::applicationPid());
+            const auto front = AX::focusedWindow(pid);
             return front && front->handle == X11Windows::windowHandle(window) &&
-                   windows_->activePid() == QCoreApplication::applicationPid();
+                   windows_->activePid() == pid;
         });
         EXPECT_TRUE(focused) << "the window was not managed and focused";
         // The manager sets its decorations' extents as it takes the window.
         EXPECT_TRUE(testing_support::waitUntilManaged(connection_, window));
-        EXPECT_TRUE(testing_support::waitUntil([&] { return frame(window).height() > 400; },
-                                               testing_support::managerBound));
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] { return X11PanelSession::frame(pid, window).height() > 400; },
+            testing_support::managerBound));
         return window;
     }
 
-    QRectF frame(xcb_window_t window)
+    QRectF frame(xcb_window_t window) { return X11PanelSession::frame(owner_.processId(), window); }
+    // The part of the manager's work area from (x, y) that is w wide and h high, each a share of
+    // the area's width or height: the frame a zone of that share lands on.
+    QRectF share(double x, double y, double w, double h) const
     {
-        return X11PanelSession::frame(QCoreApplication::applicationPid(), window);
+        const QRectF area(managerArea());
+        return {area.x() + x * area.width(), area.y() + y * area.height(), w * area.width(),
+                h * area.height()};
+    }
+    // Waits until the window's frame is exactly `expected`.
+    bool framed(xcb_window_t window, const QRectF& expected)
+    {
+        return testing_support::waitUntil([&] { return frame(window) == expected; },
+                                          testing_support::managerBound);
     }
     // Waits until the window sits in the zone.
     bool landsIn(xcb_window_t window, std::optional<LayoutZone> zone)
@@ -49,16 +88,17 @@ protected:
             [&] { return WindowMover::currentRegion(frame(window), screen()) == zone; },
             testing_support::managerBound);
     }
+
+    QProcess owner_;
 };
 
 TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
 {
     openPanel();
-    // Below the panel, above the taskbar's 48 points at the bottom (or the manager's own bar,
-    // where it is taller).
-    const QRect area = managerArea();
-    const int bottom = std::min(area.bottom() + 1, screenHeight - 48);
-    const QRectF usable(area.x(), panelHeight, area.width(), bottom - panelHeight);
+    // Below the panel, and within whatever else the manager's work area leaves out (its own
+    // bars): the work area holds every band.
+    const QRectF usable(managerArea());
+    EXPECT_EQ(usable.y(), panelHeight);
     EXPECT_EQ(WindowMover::usableFrame(screen()), usable);
 
     const xcb_window_t window = openWindow();
@@ -69,7 +109,8 @@ TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
     mover.snapFocused(Action::snapLeft);
     ASSERT_TRUE(landsIn(window, LayoutZone::leftHalf)) << testing::PrintToString(frame(window));
     // Exactly, whatever the manager's decorations.
-    EXPECT_EQ(frame(window), QRectF(usable.x(), usable.y(), usable.width() / 2, usable.height()));
+    EXPECT_TRUE(framed(window, QRectF(usable.x(), usable.y(), usable.width() / 2, usable.height())))
+        << testing::PrintToString(frame(window));
     mover.snapFocused(Action::snapUp);
     EXPECT_TRUE(landsIn(window, LayoutZone::topLeft)) << testing::PrintToString(frame(window));
     mover.snapFocused(Action::snapRight);
@@ -78,13 +119,82 @@ TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
     EXPECT_TRUE(landsIn(window, LayoutZone::centerThird)) << testing::PrintToString(frame(window));
     mover.toggleHalf(LayoutZone::maximize);
     EXPECT_TRUE(landsIn(window, LayoutZone::maximize)) << testing::PrintToString(frame(window));
-    EXPECT_EQ(frame(window), usable);
+    EXPECT_TRUE(framed(window, usable)) << testing::PrintToString(frame(window));
     // Back to where the manager first put it.
     mover.toggleHalf(LayoutZone::maximize);
     EXPECT_TRUE(testing_support::waitUntil([&] { return frame(window) == before; },
                                            testing_support::managerBound))
         << testing::PrintToString(frame(window)) << " instead of "
         << testing::PrintToString(before);
+}
+
+TEST_F(X11SnapTest, EachZoneIsTheExactFrameAndTheSameKeyPutsBackTheExactOldFrame)
+{
+    openPanel();
+    const xcb_window_t window = openWindow();
+    const QRectF before = frame(window);
+    ASSERT_FALSE(WindowMover::currentRegion(before, screen()));
+    WindowMover mover;
+    const struct {
+        LayoutZone zone;
+        QRectF expected;
+    } cases[] = {
+        {LayoutZone::leftHalf, share(0, 0, 0.5, 1)},
+        {LayoutZone::rightHalf, share(0.5, 0, 0.5, 1)},
+        {LayoutZone::maximize, share(0, 0, 1, 1)},
+        {LayoutZone::topLeft, share(0, 0, 0.5, 0.5)},
+        {LayoutZone::bottomRight, share(0.5, 0.5, 0.5, 0.5)},
+    };
+    for (const auto& c : cases) {
+        const std::string name = LayoutZones::rawValue(c.zone).toStdString();
+        mover.toggleHalf(c.zone);
+        EXPECT_TRUE(framed(window, c.expected))
+            << name << ": " << testing::PrintToString(frame(window));
+        mover.toggleHalf(c.zone);
+        EXPECT_TRUE(framed(window, before))
+            << name << ": " << testing::PrintToString(frame(window)) << " instead of "
+            << testing::PrintToString(before);
+    }
+}
+
+TEST_F(X11SnapTest, FillingAndPuttingBackAgainAndAgainNeverMovesTheWindow)
+{
+    openPanel();
+    const xcb_window_t window = openWindow();
+    const QRectF before = frame(window);
+    WindowMover mover;
+    for (int round = 1; round <= 4; ++round) {
+        mover.snapFocused(Action::snapUp);
+        EXPECT_TRUE(framed(window, share(0, 0, 1, 1)))
+            << "round " << round << ": " << testing::PrintToString(frame(window));
+        mover.snapFocused(Action::snapDown);
+        ASSERT_TRUE(framed(window, before))
+            << "round " << round << ": " << testing::PrintToString(frame(window))
+            << " instead of " << testing::PrintToString(before);
+    }
+}
+
+TEST_F(X11SnapTest, WhileAPanelOfThisProgramHasTheKeyboardTheKeysMoveTheWindowBelowIt)
+{
+    openPanel();
+    const xcb_window_t window = openWindow();
+    const QRectF before = frame(window);
+    // This program's own panel comes in front and takes the keyboard, as the fill suggestions do.
+    const qint64 own = QCoreApplication::applicationPid();
+    const xcb_window_t panel = openWindow(own);
+    const QRectF panelFrame = X11PanelSession::frame(own, panel);
+    WindowMover mover;
+
+    mover.toggleHalf(LayoutZone::maximize);
+    EXPECT_TRUE(framed(window, share(0, 0, 1, 1))) << testing::PrintToString(frame(window));
+    mover.snapFocused(Action::snapDown);
+    EXPECT_TRUE(framed(window, before)) << testing::PrintToString(frame(window));
+    // Neither moved nor minimised, and still in front.
+    EXPECT_EQ(X11PanelSession::frame(own, panel), panelFrame);
+    EXPECT_FALSE(AX::attr<bool>({own, X11Windows::windowHandle(panel), 0},
+                                QStringLiteral("AXMinimized"))
+                     .value_or(true));
+    EXPECT_EQ(windows_->activePid(), own);
 }
 
 } // namespace

@@ -8,13 +8,18 @@
 #include "support/x11_session.h"
 #include "windows/ax.h"
 #include "windows/focus_history.h"
+#include "windows/layout_store.h"
+#include "windows/window_layouts.h"
 #include "windows/window_list.h"
 #include "windows/x11_window_services.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -47,7 +52,14 @@ protected:
         platform::Platform::Services services = x11WindowServices(*desktop_, windows_);
         platform_ = std::make_unique<platform::Platform>(std::move(services));
         installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
+        // No desktop entries but the test's own: programs are known by their windows alone.
+        workspace().setApplicationFolders({{}, {folder_.filePath(QStringLiteral("data"))}, {}});
         FocusHistory::shared().clear();
+    }
+
+    platform::LinuxWorkspace& workspace()
+    {
+        return dynamic_cast<platform::LinuxWorkspace&>(platform_->workspace());
     }
 
     void TearDown() override
@@ -209,7 +221,7 @@ TEST_F(X11WindowListTest, TheFocusHistoryFollowsActivationsAndOrdersTheList)
         << testing::PrintToString(last_);
 }
 
-TEST_F(X11WindowListTest, AWindowOnAnotherDesktopIsListedOnce)
+TEST_F(X11WindowListTest, AWindowOnAnotherDesktopIsListedOnceAsThatDesktops)
 {
     openTerminal(QStringLiteral("Term one"), {40, 40});
     const quint32 away = openTerminal(QStringLiteral("Term away"), {400, 40});
@@ -238,6 +250,71 @@ TEST_F(X11WindowListTest, AWindowOnAnotherDesktopIsListedOnce)
                             [&](const WindowItem& item) { return item.windowID == away; }),
               1)
         << testing::PrintToString(listedTitles(items));
+    // As a window of that other desktop, which the current desktop's list leaves out.
+    for (const WindowItem& item : items) {
+        EXPECT_EQ(item.isOtherSpace, item.windowID == away) << item.title.toStdString();
+    }
+    const QList<WindowItem> here = WindowList::snapshot(false, false, std::nullopt, false, false);
+    EXPECT_TRUE(std::none_of(here.begin(), here.end(),
+                             [&](const WindowItem& item) { return item.windowID == away; }))
+        << testing::PrintToString(listedTitles(here));
 }
 
+// A program outside the suite takes the identifier and name of the desktop entry it comes from
+// (here by its windows' class, before an entry named like its program): the window list, the
+// running programs, the front program and a layout's capture all know it by them.
+TEST_F(X11WindowListTest, ARealProgramIsKnownByItsDesktopEntry)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(QDir().mkpath(data.filePath(QStringLiteral("applications"))));
+    const auto write = [&](const QString& id, const QByteArray& contents) {
+        QFile file(data.filePath(QStringLiteral("applications/") + id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\n" + contents);
+    };
+    write(QStringLiteral("org.example.Terminal.desktop"),
+          "Name=Example Terminal\nExec=" + terminalProgram.toUtf8() + "\nStartupWMClass=XTerm\n");
+    write(QStringLiteral("xterm.desktop"),
+          "Name=Named Like It\nExec=" + terminalProgram.toUtf8() + "\n");
+    const QByteArray home = qgetenv("XDG_DATA_HOME");
+    const QByteArray dirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_HOME", data.filePath(QStringLiteral("none")).toUtf8());
+    qputenv("XDG_DATA_DIRS", data.path().toUtf8());
+    workspace().setApplicationFolders(platform::DesktopApplications::environmentFolders());
+    qputenv("XDG_DATA_HOME", home);
+    qputenv("XDG_DATA_DIRS", dirs);
+    if (home.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    if (dirs.isNull())
+        qunsetenv("XDG_DATA_DIRS");
+
+    const quint32 number = openTerminal(QStringLiteral("Known"));
+    const qint64 pid = pidOf(0);
+    const QString identifier = QStringLiteral("org.example.Terminal");
+
+    const QList<WindowItem> items = WindowList::snapshot(true, true, std::nullopt, false, false);
+    const auto item = std::find_if(items.begin(), items.end(),
+                                   [&](const WindowItem& i) { return i.windowID == number; });
+    ASSERT_NE(item, items.end());
+    EXPECT_EQ(item->bundleID, identifier);
+    EXPECT_EQ(item->appName, QStringLiteral("Example Terminal"));
+
+    const QList<platform::RunningApplication> running = workspace().runningApplications();
+    const auto program =
+        std::find_if(running.begin(), running.end(),
+                     [&](const platform::RunningApplication& a) { return a.processId == pid; });
+    ASSERT_NE(program, running.end());
+    EXPECT_EQ(program->bundleIdentifier, identifier);
+    EXPECT_EQ(program->activationPolicy, platform::ActivationPolicy::regular);
+    const std::optional<platform::RunningApplication> front = workspace().frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->bundleIdentifier, identifier);
+    EXPECT_EQ(front->name, QStringLiteral("Example Terminal"));
+
+    WindowLayouts layouts;
+    const QList<SavedWindow> saved = layouts.capture(identifier);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.constFirst().bundleID, identifier);
+    EXPECT_EQ(saved.constFirst().title, QStringLiteral("Known"));
+}
 } // namespace

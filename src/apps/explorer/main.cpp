@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     Program program(argc, argv, {.options = {}, .operands = QStringLiteral("folder or file...")});
@@ -41,8 +44,12 @@ int main(int argc, char** argv)
                              QStringLiteral("Explorer: %1 item(s) handed over by another launch")
                                  .arg(urls.size()));
                      });
+    app.finishWorkBeforeQuitting();
     program.announce(QStringLiteral("Explorer: running"));
     const int status = program.exec(application);
+    // Done as the quit began (see finishWorkBeforeQuitting) unless the loop ended otherwise:
+    // nothing runs on another thread when the platform goes.
+    const bool settled = ExplorerApp::finishWork();
     // The windows still open go while the platform is there (each keeps its size for the next
     // launch as it closes).
     QList<QPointer<ExplorerMainWindow>> windows;
@@ -56,5 +63,13 @@ int main(int argc, char** argv)
     }
     for (const QPointer<ExplorerMainWindow>& window : windows)
         delete window.data();
+    if (!settled) {
+        // A copying thread is still held in the kernel: the process ends without taking down
+        // the platform it uses. What it left is noted for the next start.
+        program.announce(QStringLiteral("Explorer: a copy did not stop in time; ending without "
+                                        "waiting for it"));
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

@@ -38,7 +38,8 @@ IndexCache& indexCache()
     return cache;
 }
 
-FileResult<std::shared_ptr<const ArchiveIndex>> indexOf(const QString& archive)
+FileResult<std::shared_ptr<const ArchiveIndex>> indexOf(const QString& archive,
+                                                        std::stop_token stop = {})
 {
     const QString version = stamp(archive);
     IndexCache& cache = indexCache();
@@ -49,7 +50,7 @@ FileResult<std::shared_ptr<const ArchiveIndex>> indexOf(const QString& archive)
             return found->second;
     }
     // Read outside the lock: two first listings may both read, and the last one stays.
-    FileResult<std::shared_ptr<const ArchiveIndex>> read = ArchiveIndex::read(archive);
+    FileResult<std::shared_ptr<const ArchiveIndex>> read = ArchiveIndex::read(archive, stop);
     if (read) {
         std::lock_guard lock(cache.lock);
         cache.entries.insert(archive, {version, read.value()});
@@ -130,6 +131,28 @@ int makeExtractionFolder(const QString& folder)
     return 0;
 }
 
+FileResult<ExtractedItems> extractInto(const QStringList& paths, const QString& archivePath,
+                                       const QString& base, const QString& destinationPath,
+                                       std::stop_token stop, bool namesAsShown)
+{
+    const QString archive = FileNames::absolute(archivePath);
+    const QString destination = FileNames::absolute(destinationPath);
+    if (const int error = makeFolders(destination))
+        return FileOpError::system(error);
+    const auto index = indexOf(archive, stop);
+    if (!index)
+        return index.error();
+    ArchiveExtraction extraction(archive, index.value(), std::move(stop), namesAsShown);
+    return extraction.run(paths, base, destination);
+}
+
+FileOpError notInArchive(const QString& inner)
+{
+    return FileOpError{
+        FileOps::tr(QT_TRANSLATE_NOOP("FileOps", "“%1” was not found in this archive."))
+            .arg(inner)};
+}
+
 } // namespace
 
 const QSet<QString>& extensions()
@@ -197,9 +220,7 @@ FileResult<QList<FileItem>> items(const ArchiveLocation& location, bool showHidd
         return index.error();
     const ArchiveIndex& contents = *index.value();
     if (!contents.hasFolder(location.inner))
-        return FileOpError{
-            FileOps::tr(QT_TRANSLATE_NOOP("FileOps", "“%1” was not found in this archive."))
-                .arg(location.inner)};
+        return notInArchive(location.inner);
     QList<FileItem> listed;
     if (const std::vector<int>* folder = contents.folder(location.inner)) {
         listed.reserve(qsizetype(folder->size()));
@@ -263,48 +284,48 @@ FileResult<QStringList> materialize(const QStringList& urls, std::stop_token sto
 
     QStringList files;
     for (const QString& archive : std::as_const(archives)) {
+        const auto index = indexOf(archive, stop);
+        if (!index)
+            return index.error();
+        const ArchiveIndex& contents = *index.value();
+        const QStringList& wanted = inners[archive];
+        // Only what the archive holds has a place in the cache.
+        for (const QString& inner : wanted) {
+            if (!inner.isEmpty() && !contents.entry(inner) && !contents.hasFolder(inner))
+                return notInArchive(inner);
+        }
         const QString destination = extractionFolder(archive);
         if (const int error = makeExtractionFolder(destination))
             return FileOpError::system(error);
-        const auto index = indexOf(archive);
-        const QStringList& wanted = inners[archive];
         QStringList needed;
         for (const QString& inner : wanted) {
             // A folder is extracted again, so that one extracted in part becomes complete.
-            const bool isFolder = index && (inner.isEmpty() || index.value()->folder(inner));
+            const bool isFolder = inner.isEmpty() || contents.hasFolder(inner);
             if (isFolder || !FileTree::exists(FileNames::child(destination, inner)))
                 needed.append(inner);
         }
         if (!needed.isEmpty()) {
-            const auto extracted = extract(needed, archive, QString(), destination, stop);
+            const auto extracted = extractInto(needed, archive, QString(), destination, stop, true);
             if (!extracted)
                 return extracted.error();
         }
         for (const QString& inner : wanted) {
             const QString file =
                 inner.isEmpty() ? destination : FileNames::child(destination, inner);
-            // An entry the archive no longer holds gives nothing to hand on.
+            // An entry left out on the way (a link to nothing) gives nothing to hand on.
             if (!FileTree::exists(file))
-                return FileOpError::system(ENOENT);
+                return notInArchive(inner);
             files.append(file);
         }
     }
     return files;
 }
 
-FileResult<QStringList> extract(const QStringList& paths, const QString& archivePath,
-                                const QString& base, const QString& destinationPath,
-                                std::stop_token stop)
+FileResult<ExtractedItems> extract(const QStringList& paths, const QString& archivePath,
+                                   const QString& base, const QString& destinationPath,
+                                   std::stop_token stop)
 {
-    const QString archive = FileNames::absolute(archivePath);
-    const QString destination = FileNames::absolute(destinationPath);
-    if (const int error = makeFolders(destination))
-        return FileOpError::system(error);
-    const auto index = indexOf(archive);
-    if (!index)
-        return index.error();
-    ArchiveExtraction extraction(archive, index.value(), std::move(stop));
-    return extraction.run(paths, base, destination);
+    return extractInto(paths, archivePath, base, destinationPath, std::move(stop), false);
 }
 
 QString cacheRoot()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "explorer/fileops/archive_extraction.h"
 #include "explorer/fileops/archive_index.h"
 #include "explorer/fileops/archive_location.h"
 #include "explorer/fileops/file_op_error.h"
@@ -47,14 +48,16 @@ std::optional<qint64> folderSize(const QString& url, const QString& archive);
 
 // Real files in the extraction cache for paths inside archives, extracting what is missing
 // (folders are always extracted again, so that one extracted in part becomes complete). Paths
-// that lie in no archive are left out.
+// that lie in no archive are left out; an entry the archive does not hold fails. The cached
+// files are named as the listing shows them.
 FileResult<QStringList> materialize(const QStringList& urls, std::stop_token stop = {});
 // Writes the entries `paths` of `archive` (each with everything below it; "" is the whole
 // archive) found below its folder `base` into `destination` (made when missing), as paths
-// from `base`. Gives the top-level items written, in the order first written.
-FileResult<QStringList> extract(const QStringList& paths, const QString& archive,
-                                const QString& base, const QString& destination,
-                                std::stop_token stop = {});
+// from `base`, under the names' own bytes. Gives the top-level items written, in the order
+// first written, and the notice of what was left out.
+FileResult<ExtractedItems> extract(const QStringList& paths, const QString& archive,
+                                   const QString& base, const QString& destination,
+                                   std::stop_token stop = {});
 
 // "Tavelin Explorer/Archives" in the user's caches folder.
 QString cacheRoot();

@@ -9,8 +9,11 @@
 #include "platform/volumes.h"
 
 #include <QFile>
+#include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +38,36 @@ QByteArray partialName(const QByteArray& name, int number)
     return base + partialExtension;
 }
 
+qint64 sizeSum(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<qint64>::max() : sum;
+}
+
+bool allZeros(const char* data, qint64 size)
+{
+    return std::all_of(data, data + size, [](char byte) { return byte == 0; });
+}
+
+QString quoted(const QString& path)
+{
+    return QStringLiteral("“%1”").arg(path);
+}
+
+// At most this many names are listed in a notice; the others are counted.
+constexpr qsizetype noticeNames = 3;
+
+QString someNames(const QStringList& paths)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < std::min(paths.size(), noticeNames); ++i)
+        names.append(quoted(paths[i]));
+    QString text = names.join(QLatin1String(", "));
+    if (paths.size() > noticeNames)
+        text += QStringLiteral(" …");
+    return text;
+}
+
 void closeDescriptor(int* fd)
 {
     if (*fd >= 0)
@@ -45,9 +78,9 @@ void closeDescriptor(int* fd)
 } // namespace
 
 ArchiveExtraction::ArchiveExtraction(QString archive, std::shared_ptr<const ArchiveIndex> index,
-                                     std::stop_token stop)
+                                     std::stop_token stop, bool namesAsShown)
     : archive_(std::move(archive)), index_(std::move(index)), stop_(std::move(stop)),
-      writes_(platform::Platform::current().extractionWrites())
+      namesAsShown_(namesAsShown), writes_(platform::Platform::current().extractionWrites())
 {}
 
 ArchiveExtraction::~ArchiveExtraction()
@@ -70,13 +103,83 @@ bool ArchiveExtraction::isWanted(const QString& path) const
     return false;
 }
 
-FileOpError ArchiveExtraction::systemError(int error) const
+QByteArray ArchiveExtraction::relativeBytes(const ArchiveEntry& entry) const
 {
-    return FileOpError::system(error);
+    if (namesAsShown_ || entry.bytes.isEmpty())
+        return QFile::encodeName(entry.path.mid(basePrefix_.size()));
+    // The base's parts are the same in number in the shown path and in the bytes.
+    qsizetype from = 0;
+    for (qsizetype parts = basePrefix_.count(QLatin1Char('/')); parts > 0; --parts)
+        from = entry.bytes.indexOf('/', from) + 1;
+    return entry.bytes.mid(from);
 }
 
-FileResult<QStringList> ArchiveExtraction::run(const QStringList& paths, const QString& base,
-                                               const QString& destination)
+FileOpError ArchiveExtraction::systemError(int error, const QByteArray& relative) const
+{
+    FileOpError failure = FileOpError::system(error);
+    if (!relative.isEmpty())
+        failure.message =
+            FileOps::tr(QT_TRANSLATE_NOOP("FileOps", "“%1” could not be extracted. %2"))
+                .arg(ArchiveReader::shownName(relative), failure.message);
+    return failure;
+}
+
+QString ArchiveExtraction::notice(const std::function<bool(const QString&)>& selected) const
+{
+    qsizetype outside = 0;
+    QStringList dead;
+    QStringList twice;
+    for (const ArchiveIndex::Skipped& skipped : index_->skipped()) {
+        const bool counts = skipped.place.isEmpty() ? whole_ && basePrefix_.isEmpty()
+                                                    : selected(skipped.place);
+        if (!counts)
+            continue;
+        switch (skipped.reason) {
+        case ArchiveIndex::Skipped::Reason::outside:
+            ++outside;
+            break;
+        case ArchiveIndex::Skipped::Reason::deadLink:
+            dead.append(skipped.place);
+            break;
+        case ArchiveIndex::Skipped::Reason::namedTwice:
+            twice.append(skipped.place);
+            break;
+        }
+    }
+    QStringList sentences;
+    if (outside == 1)
+        sentences.append(FileOps::tr(QT_TRANSLATE_NOOP(
+            "FileOps",
+            "1 item was not extracted because it would have been written outside the folder.")));
+    else if (outside > 1)
+        sentences.append(FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
+                                                       "%1 items were not extracted because "
+                                                       "they would have been written outside "
+                                                       "the folder."))
+                             .arg(outside));
+    if (dead.size() == 1)
+        sentences.append(FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
+                                                       "%1 was not extracted because its link "
+                                                       "leads to no file of the archive."))
+                             .arg(quoted(dead.first())));
+    else if (dead.size() > 1)
+        sentences.append(FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
+                                                       "%1 items were not extracted because "
+                                                       "their links lead to no file of the "
+                                                       "archive: %2."))
+                             .arg(dead.size())
+                             .arg(someNames(dead)));
+    if (!twice.isEmpty())
+        sentences.append(FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
+                                                       "Two different entries of the archive "
+                                                       "read %1; only the last one was "
+                                                       "extracted."))
+                             .arg(someNames(twice)));
+    return sentences.join(QLatin1Char(' '));
+}
+
+FileResult<ExtractedItems> ArchiveExtraction::run(const QStringList& paths, const QString& base,
+                                                  const QString& destination)
 {
     for (const QString& path : paths) {
         if (path.isEmpty())
@@ -96,7 +199,7 @@ FileResult<QStringList> ArchiveExtraction::run(const QStringList& paths, const Q
     for (const ArchiveEntry& entry : index_->all()) {
         if (entry.isDirectory || !selected(entry.path))
             continue;
-        needed += entry.size;
+        needed = sizeSum(needed, entry.size);
         if (const QString source = index_->linkSource(entry.path); !source.isEmpty())
             linkSources_.insert(source);
     }
@@ -110,14 +213,15 @@ FileResult<QStringList> ArchiveExtraction::run(const QStringList& paths, const Q
                      ByteCount::fileText(*available))};
 
     if (const int error = writes_.openRoot(destination, &root_))
-        return systemError(error);
-    auto opened = ArchiveReader::open(archive_);
+        return systemError(error, QFile::encodeName(FileNames::nameOf(destination)));
+    auto opened = ArchiveReader::open(archive_, stop_);
     if (!opened)
         return opened.error();
     ArchiveReader& reader = *opened.value();
     buffer_.resize(size_t(extractionChunk));
 
     QStringList tops;
+    bool textNames = true;
     for (qint64 header = 0;; ++header) {
         if (stop_.stop_requested())
             return extractionCancelled();
@@ -137,14 +241,16 @@ FileResult<QStringList> ArchiveExtraction::run(const QStringList& paths, const Q
             continue;
         }
         const ArchiveEntry& entry = parsed->entry;
+        const Facts facts{entry.path, parsed->permissions, entry.modified,
+                          parsed->sizeKnown ? entry.size : -1};
 
         if (!wanted) {
             // Data only links need: kept aside in the destination until they are written.
             const QByteArray stash =
                 ".quennel-link-" + QByteArray::number(header) + partialExtension;
-            if (const FileResult<void> written =
-                    writeFile(&reader, stash, -1, 0600, entry.modified);
-                !written)
+            Facts aside = facts;
+            aside.permissions = 0600;
+            if (const FileResult<void> written = writeFile(&reader, stash, -1, aside); !written)
                 return written.error();
             stashes_.append(stash);
             linkData_.insert(entry.path, stash);
@@ -153,32 +259,35 @@ FileResult<QStringList> ArchiveExtraction::run(const QStringList& paths, const Q
             continue;
         }
 
-        const QString relativePath = entry.path.mid(basePrefix_.size());
-        const QByteArray relative = QFile::encodeName(relativePath);
+            const QByteArray relative = relativeBytes(entry);
         if (!platform::ExtractionWrites::isPlainPath(relative)) {
             if (const FileResult<void> skipped = reader.skipData(); !skipped)
                 return skipped.error();
             continue;
         }
-        const QString top =
-            FileNames::child(destination, relativePath.section(QLatin1Char('/'), 0, 0));
-        if (!tops.contains(top))
+        const qsizetype slash = relative.indexOf('/');
+        const QByteArray topName = slash < 0 ? relative : relative.left(slash);
+        const QString top = FileNames::child(destination, QFile::decodeName(topName));
+        if (!tops.contains(top)) {
             tops.append(top);
+            textNames = textNames && QFile::encodeName(QFile::decodeName(topName)) == topName;
+        }
 
         if (entry.isDirectory) {
             if (const FileResult<void> made = writeFolder(relative); !made)
                 return made.error();
+            folders_.push_back({relative, parsed->permissions});
             if (const FileResult<void> skipped = reader.skipData(); !skipped)
                 return skipped.error();
             continue;
         }
         if (const QString linked = index_->linkSource(entry.path); !linked.isEmpty()) {
-            pendingLinks_.push_back({relative, linked, parsed->permissions, entry.modified});
+            pendingLinks_.push_back(
+                {relative, linked, entry.path, parsed->permissions, entry.modified});
             if (const FileResult<void> skipped = reader.skipData(); !skipped)
                 return skipped.error();
         } else {
-            if (const FileResult<void> written =
-                    writeFile(&reader, relative, -1, parsed->permissions, entry.modified);
+            if (const FileResult<void> written = writeFile(&reader, relative, -1, facts);
                 !written)
                 return written.error();
             if (source)
@@ -190,19 +299,42 @@ FileResult<QStringList> ArchiveExtraction::run(const QStringList& paths, const Q
             break;
     }
     // Every file a link needs was met on the way, so none is left waiting.
-    if (!pendingLinks_.empty())
-        return systemError(ENOENT);
+    if (!pendingLinks_.empty()) {
+        const Link& first = pendingLinks_.front();
+        return FileOpError{
+            FileOps::tr(QT_TRANSLATE_NOOP("FileOps", "“%1” could not be extracted: the file "
+                                                     "it is linked to, “%2”, is missing "
+                                                     "from “%3”."))
+                .arg(FileNames::nameOf(first.entry), first.source, FileNames::nameOf(archive_))};
+    }
     closeDescriptor(&parent_);
     removeStashes();
-    return tops;
+    if (const FileResult<void> finished = finishFolders(); !finished)
+        return finished.error();
+    return ExtractedItems{tops, notice(selected), textNames};
 }
 
 FileResult<void> ArchiveExtraction::writeFolder(const QByteArray& relative)
 {
     int folder = -1;
     if (const int error = writes_.openFolder(root_, relative, true, &folder))
-        return systemError(error);
+        return systemError(error, relative);
     ::close(folder);
+    return {};
+}
+
+FileResult<void> ArchiveExtraction::finishFolders()
+{
+    // Last, so that a folder kept from others is filled first.
+    for (const Folder& made : std::as_const(folders_)) {
+        int folder = -1;
+        if (const int error = writes_.openFolder(root_, made.relative, false, &folder))
+            return systemError(error, made.relative);
+        const int error = writes_.finishFolder(folder, made.permissions ? made.permissions : 0755);
+        ::close(folder);
+        if (error)
+            return systemError(error, made.relative);
+    }
     return {};
 }
 
@@ -214,13 +346,71 @@ FileResult<int> ArchiveExtraction::parentFolder(const QByteArray& relative)
         return parent_;
     closeDescriptor(&parent_);
     if (const int error = writes_.openFolder(root_, path, true, &parent_))
-        return systemError(error);
+        return systemError(error, path);
     parentPath_ = path;
     return parent_;
 }
 
+FileResult<void> ArchiveExtraction::writeData(ArchiveReader& reader, int file, const Facts& facts)
+{
+    const QString archiveName = FileNames::nameOf(archive_);
+    const QString name = FileNames::nameOf(facts.entry);
+    qint64 position = 0;
+    qint64 end = 0;
+    bool holes = false;
+    for (;;) {
+        if (stop_.stop_requested())
+            return extractionCancelled();
+        const FileResult<std::optional<ArchiveReader::Block>> got = reader.readBlock();
+        if (!got)
+            return got.error();
+        if (!got.value())
+            break;
+        const ArchiveReader::Block block = *got.value();
+        qint64 size = block.size;
+        if (facts.size >= 0 && block.offset + size > facts.size) {
+            // Zeros past the end are the format's padding; anything else is damage.
+            const qint64 keep = std::max<qint64>(0, facts.size - block.offset);
+            if (!allZeros(block.data + keep, size - keep))
+                return FileOpError{FileOps::tr(QT_TRANSLATE_NOOP(
+                                                   "FileOps", "“%1” in “%2” is damaged: it "
+                                                              "holds more data than its size "
+                                                              "says (%3 bytes)."))
+                                       .arg(name, archiveName, QLocale().toString(facts.size))};
+            size = keep;
+        }
+        if (size == 0)
+            continue;
+        if (block.offset != position) {
+            holes = holes || block.offset > end;
+            if (const int failure = writes_.seek(file, block.offset))
+                return systemError(failure, {});
+            position = block.offset;
+        }
+        if (const int failure = writes_.write(file, block.data, size))
+            return systemError(failure, {});
+        position += size;
+        end = std::max(end, position);
+    }
+    if (facts.size < 0)
+        return {};
+    // A hole at the end has no block: the file is made as long as its header says.
+    if (end < facts.size && (holes || reader.mayLeaveHoles() || reader.dataEnd() >= facts.size)) {
+        if (const int failure = writes_.resize(file, facts.size))
+            return systemError(failure, {});
+        end = facts.size;
+    }
+    if (end != facts.size)
+        return FileOpError{
+            FileOps::tr(QT_TRANSLATE_NOOP("FileOps", "“%1” in “%2” is incomplete: the archive "
+                                                     "gives %3 of its %4 bytes."))
+                .arg(name, archiveName, QLocale().toString(end),
+                     QLocale().toString(facts.size))};
+    return {};
+}
+
 FileResult<void> ArchiveExtraction::writeFile(ArchiveReader* reader, const QByteArray& relative,
-                                              int from, unsigned permissions, qint64 modified)
+                                              int from, const Facts& facts)
 {
     const FileResult<int> parent = parentFolder(relative);
     if (!parent)
@@ -236,50 +426,49 @@ FileResult<void> ArchiveExtraction::writeFile(ArchiveReader* reader, const QByte
         error = writes_.createFile(folder, partial, &file);
     }
     if (error)
-        return systemError(error);
+        return systemError(error, relative);
 
     FileResult<void> outcome;
-    for (;;) {
-        if (stop_.stop_requested()) {
-            outcome = extractionCancelled();
-            break;
-        }
-        qint64 count = 0;
-        if (!reader) {
-            count = ::read(from, buffer_.data(), buffer_.size());
+    if (reader) {
+        outcome = writeData(*reader, file, facts);
+    } else {
+        for (;;) {
+            if (stop_.stop_requested()) {
+                outcome = extractionCancelled();
+                break;
+            }
+            const qint64 count = ::read(from, buffer_.data(), buffer_.size());
+            if (count < 0 && errno == EINTR)
+                continue;
             if (count < 0) {
-                if (errno == EINTR)
-                    continue;
-                outcome = systemError(errno);
+                outcome = systemError(errno, {});
                 break;
             }
-        } else {
-            const FileResult<qint64> got = reader->read(buffer_.data(), qint64(buffer_.size()));
-            if (!got) {
-                outcome = got.error();
+            if (count == 0)
+                break;
+            if (const int failure = writes_.write(file, buffer_.data(), count)) {
+                outcome = systemError(failure, {});
                 break;
             }
-            count = got.value();
-        }
-        if (count == 0)
-            break;
-        if (const int failure = writes_.write(file, buffer_.data(), count)) {
-            outcome = systemError(failure);
-            break;
         }
     }
     if (outcome) {
         // Permissions and date are the entry's; a volume that keeps neither still gets the data.
-        writes_.finish(file, permissions ? permissions : 0644, modified);
+        writes_.finish(file, facts.permissions ? facts.permissions : 0644, facts.modified);
     }
     if (::close(file) != 0 && outcome)
-        outcome = systemError(errno);
+        outcome = systemError(errno, {});
     if (outcome) {
         if (const int failure = writes_.replace(folder, partial, name))
-            outcome = systemError(failure);
+            outcome = systemError(failure, relative);
     }
-    if (!outcome)
+    if (!outcome) {
         writes_.removeFile(folder, partial);
+        // A write failure names the item it was writing.
+        if (outcome.error().isSystemError() &&
+            outcome.error().message == FileOpError::system(outcome.error().code).message)
+            return systemError(outcome.error().code, relative);
+    }
     return outcome;
 }
 
@@ -293,9 +482,9 @@ FileResult<void> ArchiveExtraction::writeLinks()
         }
         int from = -1;
         if (const int error = writes_.openFile(root_, *data, &from))
-            return systemError(error);
-        const FileResult<void> written =
-            writeFile(nullptr, link->relative, from, link->permissions, link->modified);
+            return systemError(error, link->relative);
+        const FileResult<void> written = writeFile(
+            nullptr, link->relative, from, {link->entry, link->permissions, link->modified, -1});
         ::close(from);
         if (!written)
             return written.error();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <vector>
@@ -19,18 +20,32 @@ namespace platform {
 class ExtractionWrites;
 }
 
+// What an extraction wrote, and what it says about the entries it left out.
+struct ExtractedItems {
+    QStringList items; // the top-level items written, in the order first written
+    QString notice;    // a sentence for the user; empty when nothing needs saying
+    // Whether every top-level item's name reads as text, so that `items` reach them each;
+    // else they can only be moved together, as the folder they are in.
+    bool textNames = true;
+};
+
 // One extraction of entries out of an archive into a folder, in one pass over the archive and
 // through the platform's extraction writes, so that nothing lands outside the folder and no
 // link on the way is followed. Each file is written to a partial file beside its place and put
 // there by one rename when complete; a failure or a stop takes the partial file away, and what
 // was placed before stays. A path the archive names more than once is written once, with the
 // data the listing shows (its last header's). A hard link without data gets the data of its
-// file. Files keep their permission bits (at most 0777) and their modification time.
+// file. Names are the archive's own bytes (or, with `namesAsShown`, the names as the listing
+// shows them). Each file's data goes where the archive places it, holes left as holes, and
+// must come to the size its header gives. Files keep their permission bits (at most 0777)
+// and their modification time, folders the permissions they are stored with, both less the
+// user's file creation mask. Entries left out because they would land outside the folder,
+// hard links that reach no file, and two names that read the same are counted in a notice.
 class ArchiveExtraction final {
 public:
     // `index` is the archive's index of its current version.
     ArchiveExtraction(QString archive, std::shared_ptr<const ArchiveIndex> index,
-                      std::stop_token stop);
+                      std::stop_token stop, bool namesAsShown = false);
     ~ArchiveExtraction();
     ArchiveExtraction(const ArchiveExtraction&) = delete;
     ArchiveExtraction& operator=(const ArchiveExtraction&) = delete;
@@ -38,34 +53,50 @@ public:
     // Writes the entries named by `paths` (an entry path takes everything below it; the empty
     // path takes the whole archive) that lie below the archive folder `base` into the
     // existing folder `destination`, as paths from `base`. Refuses before writing when the
-    // volume has less space than they need. Gives the top-level items written, in the order
-    // first written.
-    FileResult<QStringList> run(const QStringList& paths, const QString& base,
-                                const QString& destination);
+    // volume has less space than they need. Every failure names the item it met.
+    FileResult<ExtractedItems> run(const QStringList& paths, const QString& base,
+                                   const QString& destination);
 
 private:
     struct Link {
         QByteArray relative; // where the link goes, from the destination
         QString source;      // the entry whose data it takes
+        QString entry;       // the link's own entry path
         unsigned permissions = 0;
         qint64 modified = 0;
     };
 
+    // What a file written gets.
+    struct Facts {
+        QString entry; // its entry path, for messages
+        unsigned permissions = 0;
+        qint64 modified = 0;
+        qint64 size = -1; // the size its header gives; -1 when it gives none
+    };
+    struct Folder {
+        QByteArray relative;
+        unsigned permissions = 0;
+    };
+
     bool isWanted(const QString& path) const;
+    QByteArray relativeBytes(const ArchiveEntry& entry) const;
     FileResult<void> writeFolder(const QByteArray& relative);
     // Streams the reader's current entry data (or, without a reader, the open file `from`)
     // into a partial file of the folder `relative` lies in, then puts it in place.
     FileResult<void> writeFile(ArchiveReader* reader, const QByteArray& relative, int from,
-                               unsigned permissions, qint64 modified);
+                               const Facts& facts);
+    FileResult<void> writeData(ArchiveReader& reader, int file, const Facts& facts);
     FileResult<void> writeLinks();
+    FileResult<void> finishFolders();
     FileResult<int> parentFolder(const QByteArray& relative);
-    void forgetParentFolder();
     void removeStashes();
-    FileOpError systemError(int error) const;
+    QString notice(const std::function<bool(const QString&)>& selected) const;
+    FileOpError systemError(int error, const QByteArray& relative) const;
 
     QString archive_;
     std::shared_ptr<const ArchiveIndex> index_;
     std::stop_token stop_;
+    bool namesAsShown_ = false;
     platform::ExtractionWrites& writes_;
     std::vector<char> buffer_;
 
@@ -76,6 +107,7 @@ private:
     QSet<QString> linkSources_;
     QHash<QString, QByteArray> linkData_;
     std::vector<Link> pendingLinks_;
+    std::vector<Folder> folders_;
     QList<QByteArray> stashes_;
 
     int root_ = -1;

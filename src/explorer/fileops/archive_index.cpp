@@ -1,8 +1,15 @@
 #include "explorer/fileops/archive_index.h"
 
 #include "explorer/fileops/archive_reader.h"
+#include "explorer/fileops/byte_count.h"
+#include "explorer/fileops/file_names.h"
+#include "explorer/fileops/file_ops.h"
+
+#include <QLocale>
 
 #include <algorithm>
+#include <limits>
+#include <tuple>
 
 namespace {
 
@@ -13,26 +20,87 @@ QString innerParent(const QString& path)
     return slash < 0 ? QString() : path.left(slash);
 }
 
+QByteArray innerParent(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray() : path.left(slash);
+}
+
+// Sizes add up to at most the largest one there is.
+qint64 saturatingSum(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return sum;
+}
+
+// The part of a raw path before it first climbs out with "..", as shown.
+QString placeBefore(const QByteArray& raw)
+{
+    QList<QByteArray> parts;
+    for (const QByteArray& part : raw.split('/')) {
+        if (part == "..")
+            break;
+        if (!part.isEmpty() && part != ".")
+            parts.append(part);
+    }
+    return ArchiveReader::shownName(parts.join('/'));
+}
+
 // How many links a hard link may pass through to reach data.
 constexpr int maxLinkChain = 32;
 
 } // namespace
 
-FileResult<std::shared_ptr<const ArchiveIndex>> ArchiveIndex::read(const QString& path)
+FileResult<std::shared_ptr<const ArchiveIndex>> ArchiveIndex::read(const QString& path,
+                                                                   std::stop_token stop,
+                                                                   const Limits& limits)
 {
-    auto opened = ArchiveReader::open(path);
+    auto opened = ArchiveReader::open(path, stop);
     if (!opened)
         return opened.error();
     ArchiveReader& reader = *opened.value();
     auto index = std::make_shared<ArchiveIndex>();
+    const QString name = FileNames::nameOf(path);
+    qint64 declared = 0;
+    qint64 nameBytes = 0;
     for (qint64 header = 0;; ++header) {
+        if (stop.stop_requested())
+            return FileOpError{FileOps::tr(QT_TRANSLATE_NOOP("FileOps", "Cancelled."))};
+        if (header >= limits.headers)
+            return FileOpError{
+                FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
+                                              "“%1” could not be read. It holds more than %2 "
+                                              "entries, more than this explorer opens."))
+                    .arg(name, QLocale().toString(limits.headers))};
         const FileResult<bool> step = reader.next();
         if (!step)
             return step.error();
         if (!step.value())
             break;
-        if (std::optional<ArchiveReader::Header> parsed = reader.header())
+        if (std::optional<ArchiveReader::Header> parsed = reader.header()) {
+            declared = saturatingSum(declared, parsed->entry.size);
+            nameBytes = saturatingSum(nameBytes, 2 * parsed->entry.path.size() +
+                                                     parsed->entry.bytes.size() +
+                                                     2 * parsed->linkSource.size());
+            if (declared > limits.declaredBytes)
+                return FileOpError{
+                    FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
+                                                  "“%1” could not be read. Its entries claim "
+                                                  "more than %2, more than any disk holds."))
+                        .arg(name, ByteCount::fileText(limits.declaredBytes))};
+            if (nameBytes > limits.nameBytes)
+                return FileOpError{
+                    FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
+                                                  "“%1” could not be read. Its entries' names "
+                                                  "take more than %2, more than this explorer "
+                                                  "keeps."))
+                        .arg(name, ByteCount::fileText(limits.nameBytes))};
             index->add(std::move(parsed->entry), parsed->linkSource, header);
+        } else if (reader.leftOut() == ArchiveReader::LeftOut::outside) {
+            index->skipped_.push_back({placeBefore(reader.rawPath()), Skipped::Reason::outside});
+        }
         if (const FileResult<void> skipped = reader.skipData(); !skipped)
             return skipped.error();
     }
@@ -44,7 +112,10 @@ void ArchiveIndex::add(ArchiveEntry entry, const QString& linkSource, qint64 hea
 {
     const QString path = entry.path;
     if (const auto found = positions_.constFind(path); found != positions_.cend()) {
-        all_[size_t(*found)] = std::move(entry);
+        ArchiveEntry& earlier = all_[size_t(*found)];
+        if (earlier.bytes != entry.bytes)
+            skipped_.push_back({path, Skipped::Reason::namedTwice});
+        earlier = std::move(entry);
     } else {
         positions_.insert(path, int(all_.size()));
         all_.push_back(std::move(entry));
@@ -59,24 +130,31 @@ void ArchiveIndex::add(ArchiveEntry entry, const QString& linkSource, qint64 hea
 void ArchiveIndex::complete()
 {
     // A hard link shows the size of the file whose data it has; one that reaches no file
-    // (outside the archive, a folder, a loop) has nothing to give and is left out.
+    // (outside the archive, a folder, a loop) has nothing to give and is left out. Every
+    // link is followed in the links as the archive gives them, before any is left out.
+    const QHash<QString, QString> links = linkSources_;
     std::vector<bool> dropped(all_.size(), false);
-    for (auto link = linkSources_.begin(); link != linkSources_.end();) {
+    bool anyDropped = false;
+    for (auto link = links.cbegin(); link != links.cend(); ++link) {
         QString source = link.value();
-        for (int step = 0; step < maxLinkChain && linkSources_.contains(source); ++step)
-            source = linkSources_.value(source);
+        for (int step = 0; step < maxLinkChain && links.contains(source); ++step)
+            source = links.value(source);
         const ArchiveEntry* data = entry(source);
-        if (!data || data->isDirectory || linkSources_.contains(source)) {
+        if (!data || data->isDirectory || links.contains(source)) {
             dropped[size_t(positions_.value(link.key()))] = true;
+            anyDropped = true;
             headerOf_.remove(link.key());
-            link = linkSources_.erase(link);
+            linkSources_.remove(link.key());
+            skipped_.push_back({link.key(), Skipped::Reason::deadLink});
             continue;
         }
         all_[size_t(positions_.value(link.key()))].size = data->size;
-        link.value() = source;
-        ++link;
+        linkSources_.insert(link.key(), source);
     }
-    if (std::find(dropped.begin(), dropped.end(), true) != dropped.end()) {
+    std::sort(skipped_.begin(), skipped_.end(), [](const Skipped& a, const Skipped& b) {
+        return std::tie(a.reason, a.place) < std::tie(b.reason, b.place);
+    });
+    if (anyDropped) {
         std::vector<ArchiveEntry> kept;
         kept.reserve(all_.size());
         positions_.clear();
@@ -93,10 +171,12 @@ void ArchiveIndex::complete()
     const size_t listed = all_.size();
     for (size_t i = 0; i < listed; ++i) {
         const qint64 modified = all_[i].modified;
+        QByteArray bytes = innerParent(all_[i].bytes);
         for (QString folder = innerParent(all_[i].path);
-             !folder.isEmpty() && !positions_.contains(folder); folder = innerParent(folder)) {
+             !folder.isEmpty() && !positions_.contains(folder);
+             folder = innerParent(folder), bytes = innerParent(bytes)) {
             positions_.insert(folder, int(all_.size()));
-            all_.push_back(ArchiveEntry{folder, true, 0, modified});
+            all_.push_back(ArchiveEntry{folder, bytes, true, 0, modified});
         }
     }
 
@@ -106,8 +186,10 @@ void ArchiveIndex::complete()
         if (item.isDirectory)
             continue;
         for (QString folder = innerParent(item.path); !folder.isEmpty();
-             folder = innerParent(folder))
-            sizes_[folder] += item.size;
+             folder = innerParent(folder)) {
+            qint64& sum = sizes_[folder];
+            sum = saturatingSum(sum, item.size);
+        }
     }
 }
 

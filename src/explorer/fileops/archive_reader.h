@@ -3,16 +3,21 @@
 #include "explorer/fileops/archive_index.h"
 #include "explorer/fileops/file_op_error.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 struct archive;
 struct archive_entry;
 
 // One pass through an archive file with libarchive, every format and compression it reads:
 // header after header, each one's data skipped or read. The reader is freed when it goes.
+// The file is read through the reader's own calls, which stop on the stop token and once the
+// pass has read far more than the file holds (a damaged archive that goes round in circles).
 class ArchiveReader final {
 public:
     // What a header gives the explorer: its entry, and for a hard link without data of its
@@ -21,41 +26,79 @@ public:
         ArchiveEntry entry;
         QString linkSource; // normalised like entry paths; empty unless a hard link
         unsigned permissions = 0;
+        bool sizeKnown = true; // whether the header says how many bytes its data has
+    };
+    // Why a header is left out, when it is.
+    enum class LeftOut : std::uint8_t {
+        shown,   // not left out
+        rule,    // the explorer's rules (hidden companions, links inside, devices...)
+        outside, // it would have been written outside the folder: "..", or a link leading out
+    };
+    // One piece of an entry's data, at its place in the file.
+    struct Block {
+        const char* data = nullptr;
+        qint64 size = 0;
+        qint64 offset = 0;
     };
 
     // Opens the archive at `path` (absolute).
-    static FileResult<std::unique_ptr<ArchiveReader>> open(const QString& path);
+    static FileResult<std::unique_ptr<ArchiveReader>> open(const QString& path,
+                                                           std::stop_token stop = {});
     ~ArchiveReader();
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-    // Moves to the next header: true on one, false at the end of the archive.
+    // Moves to the next header: true on one, false at the end of the archive. A damaged
+    // header the library asks to read again is passed over (so many times at most).
     FileResult<bool> next();
     // The current header as an entry, or none when the explorer leaves it out: names with
     // "..", under "__MACOSX", "._" companions, ".DS_Store", links, devices, pipes, sockets.
     std::optional<Header> header() const;
+    // Why `header` gives none (`shown` when it gives one).
+    LeftOut leftOut() const;
+    // The current header's path in the archive's own bytes, as it stands.
+    QByteArray rawPath() const;
     // Passes over the current header's data.
     FileResult<void> skipData();
-    // Reads the next bytes of the current header's data into `buffer`: how many (0 at its
-    // end), or the failure: the protected-file sentence for encrypted data, else the archive
-    // error.
-    FileResult<qint64> read(char* buffer, qint64 size);
+    // The next block of the current header's data; none at its end, where `dataEnd` gives
+    // the end the library names. Fails with the protected-file sentence for encrypted data,
+    // else with the entry's name and the library's reason.
+    FileResult<std::optional<Block>> readBlock();
+    qint64 dataEnd() const { return dataEnd_; }
+    // Whether the current entry's data may leave holes that no block covers, at its end too
+    // (sparse entries, compressed disc images).
+    bool mayLeaveHoles() const;
 
     // An entry path as the explorer keeps it: the parts of `raw` between "/", without empty
     // ones and "."; none when nothing is left or a part is "..".
     static std::optional<QString> normalisedPath(const QString& raw);
+    static std::optional<QByteArray> normalisedBytes(const QByteArray& raw);
+    // A file name's bytes as text: UTF-8 as it stands, and every byte that is not part of
+    // valid UTF-8 shown as "\xNN" (two upper-case hexadecimal digits), so that two different
+    // names never read the same (a backslash before "x" shows as "\x5C").
+    static QString shownName(const QByteArray& bytes);
     // The archive error: the library's sentence after the archive's name, or the protected-
-    // archive sentence when the library speaks of a passphrase or encryption.
+    // archive sentence when the library speaks of a passphrase or encryption; the library's
+    // internal wording and an empty sentence give a plain reason instead.
     static FileOpError archiveError(const QString& archivePath, const QString& libraryText);
+    // The sentence for an entry whose data could not be read.
+    static FileOpError entryError(const QString& archivePath, const QString& entry,
+                                  const QString& libraryText);
 
 private:
-    ArchiveReader(const QString& path, struct archive* handle);
+    struct Source;
+    ArchiveReader(const QString& path, struct archive* handle, std::unique_ptr<Source> source);
     FileOpError error() const;
+    // The failure to read the current entry's data, which it names.
+    FileOpError dataError() const;
 
     struct Free {
         void operator()(struct archive* handle) const;
     };
     QString path_;
+    std::unique_ptr<Source> source_;
     std::unique_ptr<struct archive, Free> handle_;
     archive_entry* entry_ = nullptr;
+    qint64 dataEnd_ = 0;
+    bool opened_ = false;
 };

@@ -1,5 +1,6 @@
 #include "explorer/fileops/copy_engine.h"
 
+#include "explorer/fileops/copy_leftovers.h"
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/fileops/file_tree.h"
@@ -35,12 +36,14 @@ int openFolder(int parent, const char* name)
     return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-qint64 regularBytesUnder(int folder)
+qint64 regularBytesUnder(int folder, const TransferControl* control)
 {
     std::vector<QByteArray> names;
     listNames(folder, &names);
     qint64 total = 0;
     for (const QByteArray& name : names) {
+        if (control && control->isCancelled())
+            break;
         struct stat info {};
         if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
@@ -49,7 +52,7 @@ qint64 regularBytesUnder(int folder)
         } else if (S_ISDIR(info.st_mode)) {
             const Descriptor inside(openFolder(folder, name.constData()));
             if (inside.valid())
-                total += regularBytesUnder(inside.get());
+                total += regularBytesUnder(inside.get(), control);
         }
     }
     return total;
@@ -73,12 +76,20 @@ public:
             return errno;
         const int error = copyAt(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), info,
                                  FileNames::nameOf(from));
-        if (error && rootMade_)
-            removeCreated(AT_FDCWD, target.constData());
+        if (error)
+            takeBack(to);
         return error;
     }
 
     bool made() const { return rootMade_; }
+
+    // Takes away what this copy made at `to` (nothing when it made nothing); leaves what
+    // someone else put inside. Gives up, leaving the rest, once the transfer is abandoned.
+    void takeBack(const QString& to)
+    {
+        if (rootMade_)
+            removeCreated(AT_FDCWD, QFile::encodeName(to).constData());
+    }
 
 private:
     void remember(const struct stat& made)
@@ -249,6 +260,8 @@ private:
 
     void removeCreated(int folder, const char* name)
     {
+        if (control_.isAbandoned())
+            return;
         struct stat info {};
         if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !isOurs(info))
             return;
@@ -288,20 +301,58 @@ FileOpError couldNotCopy(const QString& item, int error)
                            .arg(FileNames::nameOf(item), FileOpError::system(error).message)};
 }
 
-// Copies `item` to a free name in `destination`; gives the name it took.
+// Gives the copy at `hidden` the first free name of `item` in `destination`, never replacing
+// anything: 0 and the name taken, or the system's error number.
+int takeName(const QString& hidden, const QString& item, const QString& destination, bool isFolder,
+             QString* taken)
+{
+    int error = EEXIST;
+    for (int attempt = 0; attempt < FileNames::maxNameRaces && error == EEXIST; ++attempt) {
+        *taken = uniqueURL(FileNames::child(destination, FileNames::nameOf(item)), isFolder);
+        error = platform::renameNoReplace(hidden, *taken);
+    }
+    return error;
+}
+
+// Copies `item` into `destination` under a hidden name (noted in the journal of leftovers while
+// it is there), then gives the complete copy the first free name; gives the name it took. A
+// copy that fails is taken away; should someone else have put something into it, what is left
+// takes the item's name, so that nothing of theirs stays hidden. An abandoned copy stays under
+// its hidden name, noted, for the next start to remove.
 FileResult<QString> copyWithProgress(const QString& item, const QString& destination, bool isFolder,
                                      TransferControl& control)
 {
     platform::FileCopy& data = platform::Platform::current().fileCopy();
     for (int attempt = 0; attempt < FileNames::maxNameRaces; ++attempt) {
-        const QString target =
-            uniqueURL(FileNames::child(destination, FileNames::nameOf(item)), isFolder);
+        const QString hidden = CopyLeftovers::hiddenPathIn(destination);
+        // Without a journal the copy still goes on; only a crash would leave more behind.
+        CopyLeftovers::note(hidden);
         Copier copier(data, control);
-        const int error = copier.copy(item, target);
-        if (!error)
-            return target;
-        if (error == EEXIST && !copier.made())
-            continue; // the name was taken meanwhile
+        int error = copier.copy(item, hidden);
+        if (!error) {
+            QString target;
+            error = takeName(hidden, item, destination, isFolder, &target);
+            if (!error) {
+                CopyLeftovers::forget(hidden);
+                return target;
+            }
+            copier.takeBack(hidden);
+        }
+        if (!copier.made()) {
+            CopyLeftovers::forget(hidden);
+            if (error == EEXIST)
+                continue; // the hidden name was taken meanwhile
+        } else if (control.isAbandoned()) {
+            CopyLeftovers::leave(hidden);
+            return cancelled();
+        } else {
+            if (FileTree::exists(hidden)) {
+                QString target;
+                takeName(hidden, item, destination, isFolder, &target);
+            }
+            if (!FileTree::exists(hidden))
+                CopyLeftovers::forget(hidden);
+        }
         if (error == ECANCELED || control.isCancelled())
             return cancelled();
         return couldNotCopy(item, error);
@@ -327,10 +378,13 @@ FileResult<QString> moveByRenaming(const QString& item, const QString& destinati
 
 } // namespace
 
-qint64 bytesToCopy(const QStringList& sources, const QString& destination, bool move)
+qint64 bytesToCopy(const QStringList& sources, const QString& destination, bool move,
+                   const TransferControl* control)
 {
     qint64 total = 0;
     for (const QString& source : sources) {
+        if (control && control->isCancelled())
+            break;
         if (move && sameVolume(source, destination))
             continue;
         const QByteArray path = QFile::encodeName(source);
@@ -342,7 +396,7 @@ qint64 bytesToCopy(const QStringList& sources, const QString& destination, bool 
         } else if (S_ISDIR(info.st_mode)) {
             const Descriptor folder(openFolder(AT_FDCWD, path.constData()));
             if (folder.valid())
-                total += regularBytesUnder(folder.get());
+                total += regularBytesUnder(folder.get(), control);
         }
     }
     return total;

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QThreadPool>
 #include <QUuid>
@@ -22,6 +24,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,21 +220,69 @@ QString wrapperName(const QString& archive)
     return name;
 }
 
-FileResult<QStringList> extractNow(const QString& archivePath, const QStringList& paths,
-                                   const QString& base, const QString& destinationPath, bool wrap,
-                                   std::stop_token stop)
+// The staging folders of the extractions running in this process.
+struct Stagings {
+    std::mutex lock;
+    QSet<QString> running;
+};
+
+Stagings& stagings()
+{
+    static Stagings all;
+    return all;
+}
+
+const QLatin1String stagingPrefix(".quennel-extract-");
+
+// Removes what extractions into `destination` left behind when the program ended during one:
+// folders named exactly like a staging folder, of the user's, that no extraction of this
+// process is using. Only this one folder is looked at.
+void removeLeftStagings(const QString& destination)
+{
+    static const QRegularExpression stagingName(
+        QStringLiteral("^\\.quennel-extract-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-"
+                       "[0-9A-F]{12}$"));
+    const QStringList found =
+        QDir(destination)
+            .entryList({QString(stagingPrefix) + QLatin1Char('*')},
+                       QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& name : found) {
+        if (!stagingName.match(name).hasMatch())
+            continue;
+        const QString path = FileNames::child(destination, name);
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        Stagings& all = stagings();
+        std::lock_guard lock(all.lock);
+        if (!all.running.contains(path))
+            FileTree::remove(path);
+    }
+}
+
+FileResult<ExtractedItems> extractNow(const QString& archivePath, const QStringList& paths,
+                                      const QString& base, const QString& destinationPath,
+                                      bool wrap, std::stop_token stop)
 {
     const QString archive = FileNames::absolute(archivePath);
     const QString destination = FileNames::absolute(destinationPath);
     const QString staging = FileNames::child(
-        destination, QLatin1String(".quennel-extract-") +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        destination,
+        stagingPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    {
+        std::lock_guard lock(stagings().lock);
+        stagings().running.insert(staging);
+    }
+    removeLeftStagings(destination);
     const auto extracted = ArchiveBrowser::extract(paths, archive, base, staging, std::move(stop));
 
     FileResult<QStringList> outcome = QStringList();
     if (!extracted) {
         outcome = extracted.error();
-    } else if (wrap && extracted.value().size() > 1) {
+    } else if ((wrap && extracted.value().items.size() > 1) || !extracted.value().textNames) {
+        // Items whose names are bytes that do not read as text stay in the folder they came
+        // out in, under the archive's name.
         auto placed = createFresh(
             [&] { return uniqueURL(FileNames::child(destination, wrapperName(archive)), true); },
             [&](const QString& target) { return platform::renameNoReplace(staging, target); });
@@ -241,7 +292,7 @@ FileResult<QStringList> extractNow(const QString& archivePath, const QStringList
             outcome = placed.error();
     } else {
         QStringList placed;
-        for (const QString& item : extracted.value()) {
+        for (const QString& item : extracted.value().items) {
             const bool isFolder = FileTree::isFolder(item);
             auto moved = createFresh(
                 [&] {
@@ -259,7 +310,13 @@ FileResult<QStringList> extractNow(const QString& archivePath, const QStringList
             outcome = placed;
     }
     FileTree::remove(staging);
-    return outcome;
+    {
+        std::lock_guard lock(stagings().lock);
+        stagings().running.remove(staging);
+    }
+    if (!outcome)
+        return outcome.error();
+    return ExtractedItems{outcome.value(), extracted.value().notice, true};
 }
 
 } // namespace
@@ -373,9 +430,9 @@ QFuture<FileResult<QString>> zip(const QStringList& items)
     return compress(items, ArchiveFormat::zip);
 }
 
-QFuture<FileResult<QStringList>> extract(const QString& archive, const QStringList& paths,
-                                         const QString& base, const QString& destination, bool wrap,
-                                         std::stop_token stop)
+QFuture<FileResult<ExtractedItems>> extract(const QString& archive, const QStringList& paths,
+                                            const QString& base, const QString& destination,
+                                            bool wrap, std::stop_token stop)
 {
     return QtConcurrent::run(QThreadPool::globalInstance(),
                              [archive, paths, base, destination, wrap, stop] {

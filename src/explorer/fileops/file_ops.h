@@ -1,5 +1,6 @@
 #pragma once
 
+#include "explorer/fileops/archive_extraction.h"
 #include "explorer/fileops/archive_format.h"
 #include "explorer/fileops/file_op_error.h"
 
@@ -49,10 +50,12 @@ QFuture<FileResult<QString>> zip(const QStringList& items);
 // folder `base` (each with everything below it; "" is the whole archive), first into a staging
 // folder of the destination, then each top-level item placed under its name (numbered when
 // taken). With `wrap` and more than one item, they stay together in one folder named after the
-// archive instead. Gives what was placed; the staging folder is gone afterwards in every case.
-QFuture<FileResult<QStringList>> extract(const QString& archive, const QStringList& paths,
-                                         const QString& base, const QString& destination, bool wrap,
-                                         std::stop_token stop = {});
+// archive instead (so do items whose names are bytes that do not read as text). Gives what was
+// placed, with the notice of what was left out; the staging folder is gone afterwards in every
+// case, and staging folders that an ended program left in `destination` are removed first.
+QFuture<FileResult<ExtractedItems>> extract(const QString& archive, const QStringList& paths,
+                                            const QString& base, const QString& destination,
+                                            bool wrap, std::stop_token stop = {});
 // Runs an outside tool by absolute path in `workingDirectory` and waits for it; a status
 // other than 0 fails with the tool's error output.
 QFuture<FileResult<void>> run(const QString& tool, const QStringList& arguments,

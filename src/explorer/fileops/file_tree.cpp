@@ -183,7 +183,8 @@ int Descriptor::close()
 
 int listNames(int folder, std::vector<QByteArray>* names)
 {
-    const int copy = ::dup(folder);
+    // A copy of its own for the listing, closed on exec like every descriptor here.
+    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
         return errno;
     DIR* stream = ::fdopendir(copy);

@@ -12,20 +12,23 @@ FileUndo& FileUndo::shared()
 
 FileUndo::FileUndo()
 {
+    identifying_.setMaxThreadCount(1);
     pool_.setMaxThreadCount(1);
 }
 
 FileUndo::~FileUndo()
 {
-    pool_.waitForDone();
+    waitForWork();
 }
 
 void FileUndo::record(const QString& name, FileUndoAction action)
 {
     if (action.isEmpty())
         return;
-    action.identify();
-    undoStack_.append({name, std::move(action)});
+    auto recorded = std::make_shared<FileUndoAction>(std::move(action));
+    QFuture<void> identified =
+        QtConcurrent::run(&identifying_, [recorded] { recorded->identify(); });
+    undoStack_.append({name, std::move(recorded), std::move(identified)});
     if (undoStack_.size() > limit)
         undoStack_.removeFirst();
     redoStack_.clear();
@@ -54,6 +57,12 @@ void FileUndo::clear()
     undoStack_.clear();
     redoStack_.clear();
     emit historyChanged();
+}
+
+void FileUndo::waitForWork()
+{
+    pool_.waitForDone();
+    identifying_.waitForDone();
 }
 
 void FileUndo::setWorking(bool working)
@@ -92,13 +101,19 @@ QFuture<FileResult<QStringList>> FileUndo::run(QList<Entry>* from, QList<Entry>*
     Entry entry = from->takeLast();
     emit historyChanged();
     setWorking(true);
-    const FileUndoAction action = entry.action;
-    return QtConcurrent::run(&pool_, [action] { return action.apply(); })
+    return QtConcurrent::run(&pool_,
+                             [action = entry.action, identified = entry.identified]() mutable {
+                                 identified.waitForFinished();
+                                 return action->apply();
+                             })
         .then(this, [this, entry, from, to](const FileResult<FileUndoAction::Applied>& applied) {
             if (!applied) {
                 from->append(entry);
             } else {
-                to->append({entry.name, applied.value().opposite});
+                // Identified already, on the background thread.
+                to->append({entry.name,
+                            std::make_shared<FileUndoAction>(applied.value().opposite),
+                            QtFuture::makeReadyFuture()});
             }
             emit historyChanged();
             setWorking(false);

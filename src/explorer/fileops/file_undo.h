@@ -8,10 +8,15 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <memory>
 #include <optional>
 
 // The explorer's one history of file actions that can be taken back, shared by all its
-// windows, kept in memory only. Main thread only; the file work runs on a background thread.
+// windows, kept in memory only. Main thread only. Nothing here looks at the disk on the main
+// thread: the file work runs on a background thread, one piece at a time in the order asked,
+// and recording an action has another background thread note at once which items it names
+// (see FileUndoAction::identify), which its undo waits for; that one never waits behind an
+// undo that takes long.
 class FileUndo final : public QObject {
     Q_OBJECT
 
@@ -39,6 +44,9 @@ public:
     // Forgets every step, both ways (a step being taken back or redone is not touched).
     void clear();
 
+    // Waits until the file work asked for so far is done (before the explorer quits).
+    void waitForWork();
+
     bool isWorking() const { return working_; }
     void setWorking(bool working);
     std::optional<QString> undoName() const;
@@ -51,12 +59,16 @@ signals:
 private:
     struct Entry {
         QString name;
-        FileUndoAction action;
+        // Read and written on the background threads only: identified, then applied.
+        std::shared_ptr<FileUndoAction> action;
+        QFuture<void> identified;
     };
     QFuture<FileResult<QStringList>> run(QList<Entry>* from, QList<Entry>* to);
 
     QList<Entry> undoStack_;
     QList<Entry> redoStack_;
     bool working_ = false;
+    // Declared first, gone last: a piece of file work may wait for an identification.
+    QThreadPool identifying_;
     QThreadPool pool_;
 };

@@ -18,6 +18,22 @@ void TransferControl::cancel()
     resumed_.notify_all();
 }
 
+void TransferControl::abandon()
+{
+    {
+        std::lock_guard guard(lock_);
+        cancelled_ = true;
+        abandoned_ = true;
+    }
+    resumed_.notify_all();
+}
+
+bool TransferControl::isAbandoned() const
+{
+    std::lock_guard guard(lock_);
+    return abandoned_;
+}
+
 bool TransferControl::isPaused() const
 {
     std::lock_guard guard(lock_);

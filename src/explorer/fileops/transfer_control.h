@@ -22,8 +22,12 @@ public:
     void setPaused(bool paused);
     // Never undone; also ends a pause.
     void cancel();
+    // Cancels, and has a cancelled copy give up taking back what it made: what is left stays
+    // under its hidden name, for the next start to remove. Never undone.
+    void abandon();
     bool isPaused() const;
     bool isCancelled() const;
+    bool isAbandoned() const;
     Progress progress() const;
     // Whether the copying thread is held by the pause right now.
     bool isWaiting() const;
@@ -42,6 +46,7 @@ private:
     std::condition_variable resumed_;
     bool paused_ = false;
     bool cancelled_ = false;
+    bool abandoned_ = false;
     bool waiting_ = false;
     qint64 finishedBytes_ = 0;
     qint64 currentBytes_ = 0;

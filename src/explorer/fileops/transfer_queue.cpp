@@ -6,9 +6,11 @@
 #include "platform/volumes.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -53,15 +55,59 @@ TransferQueue::~TransferQueue()
 
 void TransferQueue::enqueue(std::shared_ptr<TransferJob> job)
 {
+    if (shutDown_) {
+        job->cancel();
+        return;
+    }
     connect(job.get(), &TransferJob::finished, this, [this, raw = job.get()] { jobEnded(raw); });
     waiting_.append(std::move(job));
     emit changed();
     startNext();
 }
 
+TransferQueue::Ending TransferQueue::shutDown(std::chrono::milliseconds bound,
+                                              std::chrono::milliseconds grace)
+{
+    if (!shutDown_) {
+        shutDown_ = true;
+        for (const auto& job : QList(waiting_))
+            job->cancel();
+        if (running_) {
+            running_->control().cancel();
+            QEventLoop loop;
+            QTimer deadline;
+            deadline.setSingleShot(true);
+            connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+            connect(this, &TransferQueue::changed, &loop, [this, &loop] {
+                if (!running_)
+                    loop.quit();
+            });
+            deadline.start(bound);
+            shutDownWait_ = &loop;
+            loop.exec();
+            shutDownWait_ = nullptr;
+        }
+        if (running_)
+            running_->control().abandon();
+    }
+    if (!pool_.waitForDone(int(grace.count())))
+        return Ending::stillRunning;
+    if (poller_ != platform::TimerId::none) {
+        platform::Platform::current().scheduler().cancel(poller_);
+        poller_ = platform::TimerId::none;
+    }
+    return running_ ? Ending::abandoned : Ending::ended;
+}
+
+void TransferQueue::hurryShutDown()
+{
+    if (shutDownWait_)
+        shutDownWait_->quit();
+}
+
 void TransferQueue::startNext()
 {
-    if (running_)
+    if (running_ || shutDown_)
         return;
     while (!waiting_.isEmpty() && !waiting_.first()->isActive())
         waiting_.removeFirst();
@@ -77,8 +123,9 @@ void TransferQueue::run(const std::shared_ptr<TransferJob>& job)
     job->setPhase(TransferJob::Phase::scanning);
     runInBackground(
         pool_, this,
-        [sources = job->sources(), destination = job->destination(), move = job->move()] {
-            return FileOps::bytesToCopy(sources, destination, move);
+        [sources = job->sources(), destination = job->destination(), move = job->move(),
+         control = job->sharedControl()] {
+            return FileOps::bytesToCopy(sources, destination, move, control.get());
         },
         [this, job](qint64 total) { scanned(job, total); });
 }

@@ -8,6 +8,7 @@
 #include "explorer/panes/recent_files.h"
 #include "platform/debouncer.h"
 #include "platform/platform.h"
+#include "platform/volumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,8 +143,19 @@ QString PaneState::title() const
     if (isRecents())
         return tr("Recents");
     if (currentURL_ == QLatin1String("/"))
-        return tr("Macintosh HD");
+        return rootTitle();
     return currentURL_.mid(currentURL_.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString PaneState::rootTitle()
+{
+    const QList<platform::MountedVolume> volumes =
+        platform::Platform::current().volumes().mountedVolumes();
+    for (const platform::MountedVolume& volume : volumes) {
+        if (volume.mountPoint == QLatin1String("/") && volume.name && !volume.name->isEmpty())
+            return *volume.name;
+    }
+    return tr("Computer");
 }
 
 // Selection -------------------------------------------------------------------------------
@@ -567,8 +579,7 @@ void PaneState::navigate(const QString& url, bool recordHistory,
 {
     const QString target = standardized(url);
     if (target == currentURL_) {
-        if (select)
-            setPendingSelection(select);
+        // Going where the pane is changes nothing (not the selection); it lists again.
         reload();
         return;
     }
@@ -600,6 +611,18 @@ void PaneState::navigate(const QString& url, bool recordHistory,
     if (!isRecents() && !isInArchive())
         AppSettings::shared().setLastFolder(currentURL_);
     startMonitoring();
+    reload();
+}
+
+void PaneState::showItem(const QString& url)
+{
+    const QString item = standardized(url);
+    const QString folder = parentOf(item);
+    if (folder != currentURL_) {
+        navigate(folder, true, item);
+        return;
+    }
+    setPendingSelection(item);
     reload();
 }
 
@@ -784,7 +807,7 @@ FileResult<QList<FileItem>> PaneState::contents(const QString& url, bool showHid
 QString PaneState::listingMessage(const FileOpError& error)
 {
     if (error.code == EACCES || error.code == EPERM)
-        return tr("macOS hasn't given this app access to this folder.");
+        return tr("This folder's permissions don't let you open it.");
     return error.localizedDescription();
 }
 

@@ -59,8 +59,10 @@ public:
     bool isInArchive() const { return archiveLocation_.has_value(); }
     bool isRecents() const { return currentURL_ == recentsURL(); }
     bool canGoUp() const;
-    // "Recents", "Macintosh HD" for "/", else the folder's name.
+    // "Recents", rootTitle() for "/", else the folder's name.
     QString title() const;
+    // The name of the volume mounted at "/" (its label), else "Computer".
+    static QString rootTitle();
 
     const QList<FileItem>& displayedItems() const { return displayedItems_; }
     const QList<FileItem>& allItems() const { return allItems_; }
@@ -118,9 +120,12 @@ public:
     const QHash<QString, CloudStatus>& syncStatuses() const { return syncStatuses_; }
 
     // Moves to a location; `select` is selected once the location is listed. The location
-    // shown already is only listed again.
+    // shown already is only listed again: nothing else changes, `select` included.
     void navigate(const QString& url, bool recordHistory = true,
                   const std::optional<QString>& select = std::nullopt);
+    // Shows the item at `url` selected once listed: a move to its folder (recorded in the
+    // history), or when that folder is shown already, its listing again.
+    void showItem(const QString& url);
     void goBack();
     void goForward();
     void goUp();

@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -176,6 +177,10 @@ QString standardised(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// A row the comparison could not read.
+const QString unreadableSymbol = QStringLiteral("exclamationmark.triangle");
+const QColor unreadableColor(255, 149, 0);
+
 } // namespace folder_mirror_view_detail
 
 using namespace folder_mirror_view_detail;
@@ -252,8 +257,8 @@ void FolderField::choose()
     panel.setOption(QFileDialog::ShowDirsOnly);
     panel.setLabelText(QFileDialog::Accept, FolderMirrorView::tr("Choose"));
     panel.setWindowTitle(FolderMirrorView::tr("%1 folder").arg(title_));
-    if (const std::optional<QString> folder = get_())
-        panel.setDirectory(*folder);
+    // From its own folder, else from the other side's (where the user is), else from home.
+    panel.setDirectory(SheetParts::pickerFolder({get_(), other_ ? other_() : std::nullopt}));
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return;
     set_(standardised(panel.selectedFiles().first()));
@@ -299,6 +304,8 @@ FolderMirrorView::FolderMirrorView(FolderSyncModel* model, QWidget* parent)
     rightField_ = new FolderField(
         tr("Right"), [this] { return model_->right(); },
         [this](const std::optional<QString>& folder) { model_->setRight(folder); }, this);
+    leftField_->setOtherSide([this] { return model_->right(); });
+    rightField_->setOtherSide([this] { return model_->left(); });
     swap_ = new QToolButton(this);
     swap_->setObjectName(QStringLiteral("swap"));
     swap_->setIcon(symbolIcon(QStringLiteral("arrow.left.arrow.right"),
@@ -474,12 +481,21 @@ FolderMirrorView::FolderMirrorView(FolderSyncModel* model, QWidget* parent)
     connect(stopSync, &QPushButton::clicked, model_, &FolderSyncModel::cancel);
     applyRow->addWidget(stopSync);
     footer->addWidget(applying_);
-    report_ =
-        SheetParts::label(QString(), this, SheetParts::Tone::secondary, SheetParts::Font::callout);
+    // Every line of the report can be read: long paths wrap anywhere, and more lines than
+    // fit scroll.
+    report_ = new QPlainTextEdit(this);
     report_->setObjectName(QStringLiteral("report"));
-    report_->setWordWrap(true);
-    report_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    report_->setMaximumHeight(QFontMetrics(report_->font()).lineSpacing() * 3 + 2);
+    SheetParts::style(report_, SheetParts::Tone::secondary, SheetParts::Font::callout);
+    report_->setReadOnly(true);
+    report_->setFrameShape(QFrame::NoFrame);
+    report_->setFocusPolicy(Qt::NoFocus);
+    report_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    report_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    report_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    report_->document()->setDocumentMargin(0);
+    report_->viewport()->setAutoFillBackground(false);
+    report_->setFixedHeight(QFontMetrics(report_->font()).lineSpacing() * 3 + 4);
+    report_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     footer->addWidget(report_, 1);
     unreadable_ = new QWidget(this);
     auto* unreadableRow = new QHBoxLayout(unreadable_);
@@ -523,12 +539,11 @@ FolderMirrorView::FolderMirrorView(FolderSyncModel* model, QWidget* parent)
     for (auto signal : {&FolderSyncModel::leftChanged, &FolderSyncModel::rightChanged,
                         &FolderSyncModel::useHashChanged, &FolderSyncModel::includeHiddenChanged,
                         &FolderSyncModel::errorMessageChanged, &FolderSyncModel::reportChanged,
-                        &FolderSyncModel::hasScannedChanged, &FolderSyncModel::unreadableChanged,
-                        &FolderSyncModel::phaseChanged})
+                        &FolderSyncModel::hasScannedChanged, &FolderSyncModel::phaseChanged})
         connect(model_, signal, this, state);
-    for (auto signal : {&FolderSyncModel::entriesChanged, &FolderSyncModel::filtersChanged,
-                        &FolderSyncModel::nameFilterChanged, &FolderSyncModel::modeChanged,
-                        &FolderSyncModel::compareOnlyChanged})
+    for (auto signal : {&FolderSyncModel::entriesChanged, &FolderSyncModel::unreadableChanged,
+                        &FolderSyncModel::filtersChanged, &FolderSyncModel::nameFilterChanged,
+                        &FolderSyncModel::modeChanged, &FolderSyncModel::compareOnlyChanged})
         connect(model_, signal, this, rows);
     connect(model_, &FolderSyncModel::choicesChanged, this, [this] {
         showChoices();
@@ -562,6 +577,11 @@ QString FolderMirrorView::statusLabel(SyncStatus::Value status)
         break;
     }
     return tr("Conflicts");
+}
+
+QString FolderMirrorView::unreadableLabel()
+{
+    return tr("Unreadable");
 }
 
 QString FolderMirrorView::statusSymbol(SyncStatus::Value status)
@@ -794,9 +814,15 @@ void FolderMirrorView::fillTable()
     const QColor secondary = SheetParts::toneColor(palette(), SheetParts::Tone::secondary);
     for (int row = 0; row < rows.size(); ++row) {
         const MirrorItem& item = rows[row];
-        auto* status = new QTableWidgetItem(
-            symbolIcon(statusSymbol(item.status), statusColor(item.status, palette())), QString());
-        status->setToolTip(statusLabel(item.status));
+        // What the scan could not read on a side is not known, so the row says only that.
+        const bool leftAlone = model_->isLeftAlone(item.path);
+        auto* status =
+            leftAlone
+                ? new QTableWidgetItem(symbolIcon(unreadableSymbol, unreadableColor), QString())
+                : new QTableWidgetItem(
+                      symbolIcon(statusSymbol(item.status), statusColor(item.status, palette())),
+                      QString());
+        status->setToolTip(leftAlone ? unreadableLabel() : statusLabel(item.status));
         table_->setItem(row, statusColumn, status);
 
         const std::optional<SyncFileInfo>& either = item.left ? item.left : item.right;
@@ -807,10 +833,16 @@ void FolderMirrorView::fillTable()
         table_->setItem(row, pathColumn, path);
 
         int column = leftColumn;
-        for (const std::optional<SyncFileInfo>* side : {&item.left, &item.right}) {
-            const QStringList lines = infoText(*side).split(QLatin1Char('\n'));
+        for (const PaneSide side : {PaneSide::left, PaneSide::right}) {
+            const std::optional<SyncFileInfo>& info =
+                side == PaneSide::left ? item.left : item.right;
+            if (model_->isUnreadableOn(item.path, side)) {
+                table_->setItem(row, column++, new QTableWidgetItem(unreadableLabel()));
+                continue;
+            }
+            const QStringList lines = infoText(info).split(QLatin1Char('\n'));
             auto* cell = new QTableWidgetItem(lines.first());
-            if (side->has_value())
+            if (info.has_value())
                 cell->setData(InfoCellDelegate::dateRole, lines.value(1));
             table_->setItem(row, column++, cell);
         }
@@ -821,6 +853,14 @@ void FolderMirrorView::fillTable()
 
 QWidget* FolderMirrorView::actionCell(const MirrorItem& item, int row)
 {
+    if (model_->isLeftAlone(item.path)) {
+        auto* cell = new QTableWidgetItem(symbolIcon(unreadableSymbol, unreadableColor),
+                                          model_->compareOnly() ? unreadableLabel()
+                                                                : tr("Unreadable: left alone"));
+        cell->setForeground(unreadableColor);
+        table_->setItem(row, actionColumn, cell);
+        return nullptr;
+    }
     if (model_->compareOnly()) {
         auto* cell = new QTableWidgetItem(statusLabel(item.status));
         cell->setForeground(statusColor(item.status, palette()));
@@ -905,7 +945,8 @@ void FolderMirrorView::showFooter()
     progressText_->setText(tr("Syncing… %1/%2").arg(phase.done).arg(phase.total));
     const bool reported = !applying && model_->report().has_value();
     report_->setVisible(reported);
-    report_->setText(model_->report().value_or(QString()));
+    if (const QString text = model_->report().value_or(QString()); report_->toPlainText() != text)
+        report_->setPlainText(text);
     const QStringList& unreadable = model_->unreadable();
     unreadable_->setVisible(!applying && !reported && !unreadable.isEmpty());
     unreadableText_->setText(tr("%1 unreadable folder(s) skipped").arg(unreadable.size()));

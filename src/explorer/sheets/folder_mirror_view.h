@@ -24,6 +24,7 @@ class FolderSyncModel;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
+class QPlainTextEdit;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -48,7 +49,10 @@ public:
     // Takes the first of `urls` that is an existing folder; false, and nothing changed, when
     // there is none.
     bool dropURLs(const QList<QUrl>& urls);
-    // Asks for a folder with the folder panel.
+    // The other side's folder, where the panel starts while this side has none.
+    void setOtherSide(Getter other) { other_ = std::move(other); }
+    // Asks for a folder with the folder panel, from this side's folder, else the other side's,
+    // else the home folder.
     void choose();
 
     QString shownPath() const;
@@ -62,6 +66,7 @@ private:
     QString title_;
     Getter get_;
     Setter set_;
+    Getter other_;
     FileIconView* icon_ = nullptr;
     ElidedText* path_ = nullptr;
     QLabel* none_ = nullptr;
@@ -88,6 +93,8 @@ public:
 
     // How a status shows: "Only on left", its symbol and its colour on `palette`.
     static QString statusLabel(SyncStatus::Value status);
+    // What a row the comparison could not read says of itself and of that side.
+    static QString unreadableLabel();
     static QString statusSymbol(SyncStatus::Value status);
     static QColor statusColor(SyncStatus::Value status, const QPalette& palette);
     // A symbol's icon; draws the window's own symbols the shared set lacks.
@@ -156,7 +163,7 @@ private:
     QWidget* applying_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* progressText_ = nullptr;
-    QLabel* report_ = nullptr;
+    QPlainTextEdit* report_ = nullptr;
     QWidget* unreadable_ = nullptr;
     QLabel* unreadableText_ = nullptr;
     QPushButton* close_ = nullptr;

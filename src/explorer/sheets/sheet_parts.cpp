@@ -3,6 +3,8 @@
 #include "explorer/views/file_icon.h"
 #include "explorer/views/view_symbols.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -62,6 +64,15 @@ QColor failureColor()
 QColor successColor()
 {
     return QColor(0x2a, 0x9d, 0x3f);
+}
+
+QString pickerFolder(std::initializer_list<std::optional<QString>> candidates)
+{
+    for (const std::optional<QString>& folder : candidates) {
+        if (folder && !folder->isEmpty() && QFileInfo(*folder).isDir())
+            return QDir::cleanPath(QFileInfo(*folder).absoluteFilePath());
+    }
+    return QDir::homePath();
 }
 
 } // namespace SheetParts

@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <initializer_list>
+#include <optional>
+
 // Small pieces the explorer's sheets and popovers share: text styles, a label that shortens its
 // text, an item's icon, a symbol, and the turning mark of work under way. Main thread only.
 namespace SheetParts {
@@ -27,6 +30,9 @@ QLabel* label(const QString& text, QWidget* parent, Tone tone = Tone::primary,
 QColor failureColor();
 // Green, for good news.
 QColor successColor();
+// Where a folder panel starts: the first of `candidates` that is an existing folder, else the
+// home folder (never the program's working folder).
+QString pickerFolder(std::initializer_list<std::optional<QString>> candidates);
 
 } // namespace SheetParts
 

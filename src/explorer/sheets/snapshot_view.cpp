@@ -155,7 +155,8 @@ void SnapshotFolderRow::choose()
 {
     if (!panel_)
         return;
-    const std::optional<QString> chosen = panel_(window(), prompt_, folder_.value_or(QString()));
+    const std::optional<QString> chosen =
+        panel_(window(), prompt_, SheetParts::pickerFolder({folder_, startFolder_}));
     if (!chosen)
         return;
     setFolder(chosen->isEmpty() ? std::nullopt : chosen);
@@ -462,9 +463,13 @@ SnapshotView::SnapshotView(SnapshotStore& store, const QString& defaultSource,
     connect(&store_, &SnapshotStore::configsChanged, this, &SnapshotView::showRules);
     connect(&store_, &SnapshotStore::runningChanged, this, &SnapshotView::showRules);
 
-    // The window's folder is proposed when it is one (not Recents, not inside an archive).
-    if (!defaultSource.isEmpty() && QFileInfo(defaultSource).isDir())
+    // The window's folder is proposed when it is one (not Recents, not inside an archive),
+    // and the folder panels start there.
+    if (!defaultSource.isEmpty() && QFileInfo(defaultSource).isDir()) {
         source_->setFolder(defaultSource);
+        source_->setStartFolder(defaultSource);
+        destination_->setStartFolder(defaultSource);
+    }
     showForm();
     showRules();
 }

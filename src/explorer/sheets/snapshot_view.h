@@ -45,8 +45,11 @@ public:
     const std::optional<QString>& folder() const { return folder_; }
     void setFolder(const std::optional<QString>& folder);
     void setPanel(SnapshotFolderPanel panel) { panel_ = std::move(panel); }
-    // Runs the panel from the bound folder; OK binds its folder (none without one), any other
-    // ending changes nothing.
+    // Where the panel starts while no folder is bound (where the user is).
+    void setStartFolder(const QString& folder) { startFolder_ = folder; }
+    // Runs the panel from the bound folder, else from the start folder when that is a folder,
+    // else from the home folder; OK binds its folder (none without one), any other ending
+    // changes nothing.
     void choose();
     // Binds the first of `urls` that is an existing folder; false, changing nothing, when none
     // is.
@@ -64,6 +67,7 @@ protected:
 
 private:
     QString prompt_;
+    QString startFolder_;
     std::optional<QString> folder_;
     SnapshotFolderPanel panel_;
     QLabel* none_ = nullptr;

@@ -311,6 +311,24 @@ private:
 
     bool cancelled() const { return cancel_.isCancelled(); }
 
+    // Whether one side's folder at `relative` can be opened and read.
+    bool canList(int side, const QString& relative) const
+    {
+        const int fd = ::open(QFile::encodeName(fullPath(side, relative)).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        DIR* stream = ::fdopendir(fd);
+        if (!stream) {
+            ::close(fd);
+            return false;
+        }
+        errno = 0;
+        const bool readable = ::readdir(stream) != nullptr || errno == 0;
+        ::closedir(stream);
+        return readable;
+    }
+
     // The digests of one side's files of the pairs, in order (none where missing); any thread,
     // each with its own digest context.
     std::vector<std::optional<QByteArray>> digests(const Listing& folder,
@@ -414,6 +432,13 @@ private:
                 if (!walk(child))
                     return false;
                 continue;
+            }
+            // A folder on one side only is not entered, but a sync would copy or trash it
+            // whole: one that cannot be listed is unreadable like any other.
+            const ListedEntry* sides[2] = {pair.left, pair.right};
+            for (int side = 0; side < 2; ++side) {
+                if (sides[side] && sides[side]->info.isDirectory && !canList(side, child))
+                    noteUnreadable(side, child);
             }
             MirrorItem item;
             item.path = child;

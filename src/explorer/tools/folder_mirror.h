@@ -44,7 +44,8 @@ FileResult<void> validate(const QString& left, const QString& right);
 
 // Compares the two folder trees. A folder present on both sides is entered and gives no row
 // of its own; a folder present on one side is one row, not entered. A folder that cannot be
-// listed counts as empty and is named in `errors` and `unreadablePaths`. `progress` is told
+// listed (on one side only too) counts as empty and is named in `errors` and
+// `unreadablePaths`. `progress` is told
 // the count every 200 paths and once at the end. Fails with the refusal of `validate`, or
 // with `cancellation()` when the flag is raised (checked at every folder and before every
 // name; a digest stops within 1 MiB).

@@ -174,6 +174,18 @@ bool FolderSyncModel::isLeftAlone(const QString& path) const
     return FolderMirror::liesWithin(path, unreadablePaths_);
 }
 
+bool FolderSyncModel::isUnreadableOn(const QString& path, PaneSide side) const
+{
+    const std::optional<QString>& root = side == PaneSide::left ? left_ : right_;
+    if (!root)
+        return false;
+    const QString full = *root + QLatin1Char('/') + path;
+    return std::any_of(unreadable_.cbegin(), unreadable_.cend(), [&full](const QString& place) {
+        return full == place ||
+               (full.startsWith(place) && full.at(place.size()) == QLatin1Char('/'));
+    });
+}
+
 QList<MirrorItem> FolderSyncModel::visibleEntries() const
 {
     const QString pattern = trimmedPattern(nameFilter_);
@@ -228,8 +240,9 @@ void FolderSyncModel::scan()
         [this](const FileResult<FolderMirror::Scan>& result) {
             setPhase(Phase::idle());
             if (result) {
-                setEntries(result.value().entries);
+                // What could not be read first: the rows are shown with it.
                 setUnreadable(result.value().errors, result.value().unreadablePaths);
+                setEntries(result.value().entries);
                 setChoices({});
                 setHasScanned(true);
             } else if (!FolderMirror::isCancellation(result.error())) {

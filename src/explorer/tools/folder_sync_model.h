@@ -82,6 +82,9 @@ public:
     int count(SyncStatus::Value status) const;
     // Whether a row lies at or under a place the last scan could not read (it gets no step).
     bool isLeftAlone(const QString& path) const;
+    // Whether what `side` holds at a row lies at or under a place of that side the last scan
+    // could not read.
+    bool isUnreadableOn(const QString& path, PaneSide side) const;
     // The rows shown: those whose status is in `filters` and whose name matches the trimmed
     // `nameFilter` (its last path component only), in scan order.
     QList<MirrorItem> visibleEntries() const;

@@ -3,7 +3,6 @@
 #include "explorer/fileops/file_names.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,8 +37,9 @@ std::optional<QString> storedFolderPath(const QJsonValue& value)
     const QUrl url(value.toString(), QUrl::StrictMode);
     if (!url.isValid() || !url.isLocalFile())
         return std::nullopt;
+    // Only a path from the root: Qt takes a leading ":" (a resource) for absolute too.
     const QString path = url.toLocalFile();
-    if (!QDir::isAbsolutePath(path))
+    if (!path.startsWith(QLatin1Char('/')))
         return std::nullopt;
     return FileNames::absolute(path);
 }

@@ -400,7 +400,7 @@ void CommandBar::fillMoreMenu(QMenu* menu)
         now.hasSelection ? active.selectedURLs() : QStringList{active.currentURL()};
     entry(tr("Copy as Path"), true, [paths] { FileOps::copyPaths(paths); });
     entry(tr("Open in Terminal"), true, [state] { state->openInTerminal(); });
-    entry(tr("Show in Finder"), true, [state] { state->revealInFinder(); });
+    entry(tr("Show in File Manager"), true, [state] { state->revealInFinder(); });
     const bool pinned = settings_.quickAccess().contains(QDir::cleanPath(active.currentURL()));
     entry(pinned ? tr("Unpin from Quick Access") : tr("Pin to Quick Access"), true,
           [state] { state->togglePin(); });

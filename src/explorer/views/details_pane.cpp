@@ -87,7 +87,8 @@ private:
 
 } // namespace
 
-FilePreview::FilePreview(const QString& path, QWidget* parent) : QWidget(parent)
+FilePreview::FilePreview(const QString& path, QWidget* parent)
+    : QWidget(parent), reader_(new PreviewReader(this))
 {
     setObjectName(QStringLiteral("filePreview"));
     setFixedHeight(previewHeight);
@@ -100,8 +101,13 @@ void FilePreview::setPath(const QString& path)
     if (path == path_ && !path_.isEmpty())
         return;
     path_ = path;
-    content_ = PreviewContent::of(path, previewBounds);
+    content_ = PreviewContent{};
+    content_.name = QFileInfo(path).fileName();
     update();
+    reader_->read(path, previewBounds, [this](const PreviewContent& content) {
+        content_ = content;
+        update();
+    });
 }
 
 void FilePreview::paintEvent(QPaintEvent*)

@@ -36,8 +36,10 @@ public:
     explicit FilePreview(const QString& path, QWidget* parent = nullptr);
 
     const QString& path() const { return path_; }
+    // Shows the item's icon at once and its picture or text once read in the background.
     void setPath(const QString& path);
     const PreviewContent& content() const { return content_; }
+    bool isReading() const { return reader_->isReading(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +47,7 @@ protected:
 private:
     QString path_;
     PreviewContent content_;
+    PreviewReader* reader_ = nullptr;
 };
 
 // The preview of an entry inside an archive: its icon while the entry is written out into the

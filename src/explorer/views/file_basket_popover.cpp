@@ -257,7 +257,7 @@ void FileBasketPopover::runRowAction(const QString& url, const QString& action)
         basket_.remove(url);
     } else if (action == QLatin1String("show")) {
         // The popover stays open: the pane behind it follows.
-        state_.activePane()->navigate(QFileInfo(url).path(), true, url);
+        state_.activePane()->showItem(url);
     }
 }
 

@@ -156,7 +156,7 @@ void FileContextMenu::addItemEntries(QMenu* menu) const
     enable(entries.add(menu, tr("Open Enclosing Folder"), "arrow.uturn.backward", false,
                        [single](WindowState&, const std::shared_ptr<PaneState>& pane) {
                            if (single)
-                               pane->navigate(FileNames::folderOf(single->url), true, single->url);
+                               pane->showItem(single->url);
                        }),
            single && pane_->isRecursiveResult());
     if (singleFile && !single->isVirtual)
@@ -307,7 +307,7 @@ void FileContextMenu::addItemEntries(QMenu* menu) const
                 [targetURLs](WindowState&, const std::shared_ptr<PaneState>&) {
                     FileOps::copyPaths(targetURLs);
                 });
-    entries.add(menu, tr("Show in Finder"), "folder", true,
+    entries.add(menu, tr("Show in File Manager"), "folder", true,
                 [targetURLs](WindowState& state, const std::shared_ptr<PaneState>&) {
                     state.revealInFinder(targetURLs);
                 });
@@ -380,7 +380,7 @@ void FileContextMenu::addBackgroundEntries(QMenu* menu) const
                 [folder](WindowState&, const std::shared_ptr<PaneState>&) {
                     FileOps::openInTerminal(folder);
                 });
-    entries.add(menu, tr("Show in Finder"), nullptr, false,
+    entries.add(menu, tr("Show in File Manager"), nullptr, false,
                 [folder](WindowState&, const std::shared_ptr<PaneState>&) {
                     platform::Platform::current().workspace().openFile(folder);
                 });

@@ -149,7 +149,7 @@ QStringList PathBar::crumbs(const QString& url, bool isRecents)
 QString PathBar::displayName(const QString& url)
 {
     if (url == QLatin1String("/"))
-        return QStringLiteral("Macintosh HD");
+        return PaneState::rootTitle();
     QHash<QString, QString>& names = nameCache();
     if (auto found = names.constFind(url); found != names.cend())
         return *found;
@@ -198,7 +198,7 @@ bool PathBar::go(PaneState& pane, const QString& text)
     if (info.isDir())
         pane.navigate(path, true);
     else
-        pane.navigate(info.path(), true, path);
+        pane.showItem(path);
     pane.setEditingPath(false);
     return true;
 }
@@ -259,7 +259,8 @@ void PathBar::followEditing()
     field_->setVisible(editing);
     crumbRow_->setVisible(!editing && !recents);
     recents_->setVisible(!editing && recents);
-    if (editing && !field_->hasFocus()) {
+    // A hidden bar never takes the focus from the field the user sees.
+    if (editing && isVisible() && !field_->hasFocus()) {
         field_->setText(recents ? QString() : pane_->currentURL());
         field_->setFocus(Qt::ShortcutFocusReason);
         field_->selectAll();
@@ -276,6 +277,12 @@ void PathBar::resizeEvent(QResizeEvent* event)
     const QStringList all = crumbs(pane_->currentURL(), pane_->isRecents());
     if (visibleCount(all, crumbsWidth_, QFontMetricsF(font())) != shown_.size())
         rebuild();
+}
+
+void PathBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followEditing();
 }
 
 void PathBar::mousePressEvent(QMouseEvent* event)

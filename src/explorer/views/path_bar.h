@@ -14,7 +14,9 @@ class QToolButton;
 // Where a pane is: the folders from the top down to the one shown as clickable crumbs, each
 // followed by its subfolder menu, the leading ones folded into a "«" menu when they do not fit.
 // Files dropped on a crumb go into its folder. A click on the empty part turns the bar into a
-// field for a typed path (also when the pane asks, ⌘L); Escape or leaving the field ends it.
+// field for a typed path (also when the pane asks, Ctrl+L); Escape or leaving the field ends
+// it. Only a bar on screen takes the keyboard for the field: the window's row of a two-pane tab
+// stays hidden and follows the same pane as the pane's own row.
 class PathBar final : public QWidget {
     Q_OBJECT
 
@@ -24,7 +26,8 @@ public:
     // The crumbs of a location: every folder from below the root down to it ("/" itself only
     // at the root); none in Recents.
     static QStringList crumbs(const QString& url, bool isRecents);
-    // A folder's name in the bar: "Macintosh HD" for "/", else its own name (remembered).
+    // A folder's name in the bar: the root volume's name for "/" (PaneState::rootTitle), else
+    // its own name (remembered).
     static QString displayName(const QString& url);
     // How many trailing crumbs fit in `width` (at least one; all while unmeasured).
     static int visibleCount(const QStringList& crumbs, qreal width, const QFontMetricsF& metrics);
@@ -43,6 +46,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

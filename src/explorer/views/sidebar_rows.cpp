@@ -163,7 +163,7 @@ QMenu* FolderTreeNode::contextMenu(WindowState& state, VolumeStore& volumes, QWi
     }
     add("copyPath", SidebarRowTexts::tr("Copy as Path"),
         [folder] { FileOps::copyPaths({folder}); });
-    add("showInFinder", SidebarRowTexts::tr("Show in Finder"),
+    add("showInFinder", SidebarRowTexts::tr("Show in File Manager"),
         [folder] { platform::Platform::current().workspace().openFile(folder); });
     add("openInTerminal", SidebarRowTexts::tr("Open in Terminal"),
         [folder] { FileOps::openInTerminal(folder); });

@@ -9,6 +9,7 @@
 #include "explorer/window/tab_state.h"
 #include "explorer/window/window_state.h"
 #include "platform/platform.h"
+#include "platform/system_info.h"
 #include "platform/user_defaults.h"
 
 #include <QAbstractSpinBox>
@@ -180,7 +181,9 @@ void SidebarView::rebuild()
     };
     section(QStringLiteral("qa"), tr("Quick Access"));
     section(QStringLiteral("cloud"), tr("Cloud"));
-    section(QStringLiteral("mac"), tr("This Mac"));
+    section(QStringLiteral("mac"),
+            platform::Platform::current().systemInfo().isMac() ? tr("This Mac")
+                                                               : tr("This Computer"));
     contentHeight_ += sidebarPadding;
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(rowHeight);

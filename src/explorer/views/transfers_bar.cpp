@@ -491,9 +491,9 @@ void TransferLine::refresh()
     title_->setText(entry_.title);
     time_->setText(timeOfDay(entry_.date));
     const bool failed = entry_.status.value == TransferEntry::Status::failed;
-    message_->setVisible(failed);
+    message_->setVisible(failed || !entry_.status.message.isEmpty());
     message_->setText(entry_.status.message);
-    setTextColor(message_, cancelled ? secondary(this) : failureRed);
+    setTextColor(message_, cancelled || !failed ? secondary(this) : failureRed);
     const bool sized = entry_.job && entry_.job->phase().value() == TransferJob::Phase::done &&
                        entry_.job->totalBytes() > 0;
     size_->setVisible(sized);

@@ -62,14 +62,21 @@ void WindowState::extract()
         const bool wrap = paths.isEmpty() && location.inner.isEmpty();
         if (paths.isEmpty())
             paths.append(QString());
-        performAsync(title,
-                     FileOps::extract(location.archive, paths, location.inner, destination, wrap),
-                     [this, pane, destination](const QStringList& placed) {
-                         recordExtraction(placed);
-                         reloadAll();
-                         if (placed.size() == 1)
-                             pane->navigate(destination, true, placed.first());
-                     });
+        const QUuid row = startRow(title);
+        // The row tells what the extraction left out, if anything.
+        whenDone(FileOps::extract(location.archive, paths, location.inner, destination, wrap),
+                 [this, pane, row](const FileResult<ExtractedItems>& extracted) {
+                     if (!extracted) {
+                         endRow(row, extracted.error());
+                         return;
+                     }
+                     const QStringList& placed = extracted.value().items;
+                     recordExtraction(placed);
+                     reloadAll();
+                     if (placed.size() == 1)
+                         pane->showItem(placed.first());
+                     endRow(row, std::nullopt, extracted.value().notice);
+                 });
         return;
     }
 
@@ -81,30 +88,38 @@ void WindowState::extract()
     if (archives.isEmpty())
         return;
     const QString title = tr("Extracting %1 archive(s)").arg(archives.size());
-    setBusyMessage(title);
     const QUuid row = startRow(title);
     // One archive after another, each its own undo step; the first failure ends the run and
     // keeps what came before.
+    // The notices of the archives that left entries out are gathered for the row.
+    auto notices = std::make_shared<QStringList>();
     auto step = std::make_shared<std::function<void(qsizetype, std::optional<QString>)>>();
-    *step = [this, archives, pane, row, weak = std::weak_ptr(step)](qsizetype index,
-                                                                    std::optional<QString> last) {
+    *step = [this, archives, pane, row, notices,
+             weak = std::weak_ptr(step)](qsizetype index, std::optional<QString> last) {
         if (index == archives.size()) {
             if (last)
                 selectWhenListed(*pane, *last);
-            endRow(row, std::nullopt);
+            endRow(row, std::nullopt, notices->join(QLatin1Char(' ')));
             return;
         }
         const QString archive = archives[index];
         whenDone(
             FileOps::extract(archive, {QString()}, QString(), FileNames::folderOf(archive), true),
-            [this, row, index, next = weak.lock()](const FileResult<QStringList>& placed) {
-                if (!placed) {
-                    endRow(row, placed.error());
+            [this, row, index, archive, notices, count = archives.size(),
+             next = weak.lock()](const FileResult<ExtractedItems>& extracted) {
+                if (!extracted) {
+                    endRow(row, extracted.error());
                     return;
                 }
-                recordExtraction(placed.value());
-                (*next)(index + 1, placed.value().isEmpty() ? std::nullopt
-                                                            : std::optional(placed.value().last()));
+                const QStringList& placed = extracted.value().items;
+                recordExtraction(placed);
+                if (!extracted.value().notice.isEmpty())
+                    notices->append(count > 1
+                                        ? QStringLiteral("%1: %2").arg(FileNames::nameOf(archive),
+                                                                        extracted.value().notice)
+                                        : extracted.value().notice);
+                (*next)(index + 1,
+                        placed.isEmpty() ? std::nullopt : std::optional(placed.last()));
             });
     };
     (*step)(0, std::nullopt);

@@ -65,18 +65,19 @@ QUuid WindowState::startRow(const QString& title)
     entry.date = QDateTime::currentDateTime();
     const QUuid id = entry.id;
     insertTransfer(std::move(entry));
-    return id;
+    return startBusy(title, id);
 }
 
-void WindowState::endRow(const QUuid& id, const std::optional<FileOpError>& error)
+void WindowState::endRow(const QUuid& id, const std::optional<FileOpError>& error,
+                         const QString& notice)
 {
     if (error) {
         setErrorMessage(error->localizedDescription());
         setTransferStatus(id, TransferEntry::Status::failedWith(error->localizedDescription()));
     } else {
-        setTransferStatus(id, {TransferEntry::Status::done, {}});
+        setTransferStatus(id, {TransferEntry::Status::done, notice});
     }
-    setBusyMessage(std::nullopt);
+    endBusy(id);
 }
 
 void WindowState::selectWhenListed(PaneState& pane, const QString& url)
@@ -245,7 +246,6 @@ void WindowState::deletePermanently(const URLList& request)
     if (urls.isEmpty())
         return;
     const QString title = tr("Deleting %1 item(s)").arg(urls.size());
-    setBusyMessage(title);
     const QUuid row = startRow(title);
     whenDone(QtConcurrent::run([urls] { return FileOps::deletePermanently(urls); }),
              [this, row, fromBasket](const FileResult<void>& result) {

@@ -15,7 +15,7 @@ struct TransferEntry {
     struct Status {
         enum Value : std::uint8_t { failed, running, done };
         Value value = running;
-        QString message; // the failure's sentence; empty otherwise
+        QString message; // the failure's sentence, or a note on what was done; may be empty
 
         static Status failedWith(QString text) { return {failed, std::move(text)}; }
         friend bool operator==(const Status&, const Status&) = default;

@@ -191,6 +191,20 @@ void WindowState::setBusyMessage(const std::optional<QString>& message)
         emit busyMessageChanged();
 }
 
+QUuid WindowState::startBusy(const QString& title, const QUuid& id)
+{
+    busyWork_.append({id, title});
+    setBusyMessage(title);
+    return id;
+}
+
+void WindowState::endBusy(const QUuid& id)
+{
+    busyWork_.removeIf([&id](const std::pair<QUuid, QString>& work) { return work.first == id; });
+    setBusyMessage(busyWork_.isEmpty() ? std::nullopt
+                                       : std::optional<QString>(busyWork_.last().second));
+}
+
 void WindowState::clearTransfers()
 {
     transfers_.removeIf([](const TransferEntry& entry) {
@@ -247,21 +261,9 @@ void WindowState::updateFolderSizes()
 
 void WindowState::performAsync(const QString& title, QFuture<FileResult<void>> work)
 {
-    setBusyMessage(title);
-    TransferEntry entry;
-    entry.title = title;
-    entry.date = QDateTime::currentDateTime();
-    const QUuid id = entry.id;
-    insertTransfer(std::move(entry));
+    const QUuid id = startRow(title);
     whenDone(std::move(work), [this, id](const FileResult<void>& result) {
-        if (result) {
-            setTransferStatus(id, {TransferEntry::Status::done, {}});
-        } else {
-            const QString message = result.error().localizedDescription();
-            setErrorMessage(message);
-            setTransferStatus(id, TransferEntry::Status::failedWith(message));
-        }
-        setBusyMessage(std::nullopt);
+        endRow(id, result ? std::nullopt : std::optional(result.error()));
     });
 }
 
@@ -276,15 +278,15 @@ void WindowState::withFiles(const QStringList& urls, std::shared_ptr<PaneState> 
         action(urls);
         return;
     }
-    if (!quiet) {
-        setBusyMessage(urls.size() == 1
-                           ? tr("Extracting “%1”…").arg(FileNames::nameOf(urls.first()))
-                           : tr("Extracting %1 items…").arg(urls.size()));
-    }
+    const QUuid busy =
+        quiet ? QUuid()
+              : startBusy(urls.size() == 1
+                              ? tr("Extracting “%1”…").arg(FileNames::nameOf(urls.first()))
+                              : tr("Extracting %1 items…").arg(urls.size()));
     whenDone(QtConcurrent::run([urls] { return ArchiveBrowser::materialize(urls); }),
-             [this, quiet, action = std::move(action)](const FileResult<QStringList>& files) {
+             [this, quiet, busy, action = std::move(action)](const FileResult<QStringList>& files) {
                  if (!quiet)
-                     setBusyMessage(std::nullopt);
+                     endBusy(busy);
                  if (!files) {
                      setErrorMessage(files.error().localizedDescription());
                      return;

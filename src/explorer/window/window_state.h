@@ -95,6 +95,10 @@ public:
     // The text of the busy indicator; none while idle.
     const std::optional<QString>& busyMessage() const { return busyMessage_; }
     void setBusyMessage(const std::optional<QString>& message);
+    // Busy work that overlaps other busy work: the indicator shows the title of the newest
+    // work still running, and goes once the last one ends.
+    QUuid startBusy(const QString& title, const QUuid& id = QUuid::createUuid());
+    void endBusy(const QUuid& id);
     const QList<TransferEntry>& transfers() const { return transfers_; }
     // Removes every row that is not running (the transfers bar's Clear).
     void clearTransfers();
@@ -293,7 +297,6 @@ private:
     template <typename T, typename Then>
     void performAsync(const QString& title, QFuture<FileResult<T>> work, Then then)
     {
-        setBusyMessage(title);
         const QUuid id = startRow(title);
         whenDone(std::move(work), [this, id, then = std::move(then)](const FileResult<T>& result) {
             if constexpr (std::is_void_v<T>) {
@@ -305,8 +308,11 @@ private:
             endRow(id, result ? std::nullopt : std::optional(result.error()));
         });
     }
+    // A running row and busy work of the same id, and their end.
     QUuid startRow(const QString& title);
-    void endRow(const QUuid& id, const std::optional<FileOpError>& error);
+    // Ends a row: failed with `error`, or done, with `notice` to read when there is one.
+    void endRow(const QUuid& id, const std::optional<FileOpError>& error,
+                const QString& notice = {});
     // Selects `url` in `pane` once its next listing has it.
     static void selectWhenListed(PaneState& pane, const QString& url);
     void slowClickElapsed(const QString& url);
@@ -330,6 +336,7 @@ private:
     std::optional<URLList> confirmDelete_;
     std::optional<QString> errorMessage_;
     std::optional<QString> busyMessage_;
+    QList<std::pair<QUuid, QString>> busyWork_; // oldest first
     QList<TransferEntry> transfers_;
     std::optional<FolderSyncSeed> folderSync_;
     platform::TimerId slowClickWork_ = platform::TimerId::none;

@@ -127,12 +127,13 @@ void WindowState::runUndo(bool redo)
     if (!name)
         return;
     const std::shared_ptr<PaneState> pane = activePane();
-    setBusyMessage(redo ? tr("Redoing %1…").arg(*name) : tr("Undoing %1…").arg(*name));
+    const QUuid busy =
+        startBusy(redo ? tr("Redoing %1…").arg(*name) : tr("Undoing %1…").arg(*name));
     whenDone(redo ? history.redo() : history.undo(),
-             [this, pane](const FileResult<QStringList>& result) {
+             [this, pane, busy](const FileResult<QStringList>& result) {
                  if (!result) {
                      setErrorMessage(result.error().localizedDescription());
-                     setBusyMessage(std::nullopt);
+                     endBusy(busy);
                      return;
                  }
                  for (const QString& url : result.value()) {
@@ -143,6 +144,6 @@ void WindowState::runUndo(bool redo)
                      }
                  }
                  reloadAll();
-                 setBusyMessage(std::nullopt);
+                 endBusy(busy);
              });
 }

@@ -37,6 +37,8 @@ public:
     }
 
     bool postsPointerEvents() const override { return false; }
+    // Linux keeps no Command (Super) shortcuts of its own for programs to leave alone.
+    bool systemHasCommandShortcuts() const override { return false; }
 
 private:
     const std::function<void(int)> switchDesktop_;

@@ -1,5 +1,6 @@
 #include "platform/linux/desktop_applications.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,6 +13,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <mutex>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace platform {
 
@@ -147,7 +151,91 @@ QStringList splitEnvironmentList(const QString& value, const QStringList& fallba
 
 } // namespace
 
-DesktopApplications::DesktopApplications(Folders folders) : folders_(std::move(folders)) {}
+// One reading of what the desktop has installed.
+struct DesktopApplications::Installed {
+    QByteArray stamp;
+    QHash<QString, std::optional<Entry>> entries; // every entry file by id; none when unusable
+    QStringList ids;                              // the ids, sorted
+    QList<KeyFile> lists;                         // the lists that exist, most important first
+};
+
+struct DesktopApplications::Memory {
+    std::mutex mutex;
+    std::shared_ptr<const Installed> installed;
+    quint64 readings = 0;
+};
+
+DesktopApplications::DesktopApplications(Folders folders)
+    : folders_(std::move(folders)), memory_(std::make_unique<Memory>())
+{}
+
+DesktopApplications::~DesktopApplications() = default;
+DesktopApplications::DesktopApplications(DesktopApplications&&) noexcept = default;
+DesktopApplications& DesktopApplications::operator=(DesktopApplications&&) noexcept = default;
+
+quint64 DesktopApplications::readings() const
+{
+    const std::lock_guard lock(memory_->mutex);
+    return memory_->readings;
+}
+
+QByteArray DesktopApplications::stamp(bool* recent) const
+{
+    // Times within this much of now may yet change without changing (a file system's tick).
+    constexpr qint64 settled = 2'000'000'000;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 nowNs = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    *recent = false;
+    QByteArray stamp;
+    const auto add = [&](const QString& path) {
+        stamp += QFile::encodeName(path);
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+            stamp += "\n-\n";
+            return;
+        }
+        const qint64 modified = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+        if (nowNs - modified < settled)
+            *recent = true;
+        stamp += '\n' + QByteArray::number(modified) + '\n' +
+                 QByteArray::number(qint64(info.st_size)) + '\n';
+    };
+    for (const QString& data : folders_.data) {
+        const QString root = data + QStringLiteral("/applications");
+        add(root);
+        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            add(it.next());
+    }
+    for (const QString& list : listFiles())
+        add(list);
+    return stamp;
+}
+
+std::shared_ptr<const DesktopApplications::Installed> DesktopApplications::installed() const
+{
+    bool recent = false;
+    const QByteArray now = stamp(&recent);
+    const std::lock_guard lock(memory_->mutex);
+    if (memory_->installed && memory_->installed->stamp == now)
+        return memory_->installed;
+    auto reading = std::make_shared<Installed>();
+    reading->stamp = now;
+    const QHash<QString, QString> files = entryFiles();
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
+        reading->entries.insert(file.key(), read(file.key(), file.value()));
+    reading->ids = files.keys();
+    reading->ids.sort();
+    for (const QString& list : listFiles()) {
+        if (QFileInfo::exists(list))
+            reading->lists << readKeyFile(list);
+    }
+    ++memory_->readings;
+    // A reading that may have missed a change is used once and not kept.
+    memory_->installed = recent ? nullptr : reading;
+    return reading;
+}
 
 DesktopApplications::Folders DesktopApplications::environmentFolders()
 {
@@ -209,6 +297,7 @@ std::optional<DesktopApplications::Entry> DesktopApplications::read(const QStrin
     entry.exec = unescaped(group.value(QStringLiteral("Exec")));
     entry.tryExec = unescaped(group.value(QStringLiteral("TryExec")));
     entry.workingFolder = unescaped(group.value(QStringLiteral("Path")));
+    entry.startupWMClass = unescaped(group.value(QStringLiteral("StartupWMClass")));
     entry.terminal = isTrue(group.value(QStringLiteral("Terminal")));
     entry.noDisplay = isTrue(group.value(QStringLiteral("NoDisplay")));
     for (const QString& type : listValue(group.value(QStringLiteral("MimeType"))))
@@ -225,9 +314,99 @@ std::optional<DesktopApplications::Entry> DesktopApplications::read(const QStrin
 
 std::optional<DesktopApplications::Entry> DesktopApplications::entry(const QString& id) const
 {
+    const std::shared_ptr<const Installed> desktop = installed();
+    return desktop->entries.value(id);
+}
+
+QList<DesktopApplications::Entry> DesktopApplications::applications() const
+{
     const QHash<QString, QString> files = entryFiles();
-    const auto found = files.find(id);
-    return found == files.end() ? std::nullopt : read(id, *found);
+    QStringList ids = files.keys();
+    ids.sort();
+    QList<Entry> entries;
+    for (const QString& id : std::as_const(ids)) {
+        if (std::optional<Entry> entry = read(id, files.value(id)))
+            entries << std::move(*entry);
+    }
+    return entries;
+}
+
+QList<qint64> DesktopApplications::stamp() const
+{
+    QList<qint64> stamp;
+    for (const QString& data : folders_.data) {
+        const QString root = data + QStringLiteral("/applications");
+        const QFileInfo info(root);
+        stamp << (info.isDir() ? info.lastModified().toMSecsSinceEpoch() : -1);
+        if (!info.isDir())
+            continue;
+        // Entries kept in subfolders.
+        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            stamp << it.fileInfo().lastModified().toMSecsSinceEpoch();
+        }
+    }
+    return stamp;
+}
+
+QString DesktopApplications::identifier(const Entry& entry)
+{
+    QString id = entry.id;
+    if (id.endsWith(QLatin1String(".desktop")))
+        id.chop(8);
+    return id;
+}
+
+std::optional<DesktopApplications::Entry>
+DesktopApplications::entryForProgram(const QList<Entry>& entries, const Program& program)
+{
+    // Shown entries first, then by id.
+    QList<const Entry*> order;
+    for (const Entry& entry : entries)
+        order << &entry;
+    std::stable_sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) {
+        if (a->noDisplay != b->noDisplay)
+            return !a->noDisplay;
+        return a->id < b->id;
+    });
+    const auto first = [&](const auto& matches) -> std::optional<Entry> {
+        for (const Entry* entry : std::as_const(order)) {
+            if (matches(*entry))
+                return *entry;
+        }
+        return std::nullopt;
+    };
+    const auto execProgram = [](const Entry& entry) {
+        const std::optional<QStringList> arguments = splitExec(entry.exec);
+        return arguments && !arguments->isEmpty() ? arguments->first() : QString();
+    };
+    const auto named = [&](const QString& name, Qt::CaseSensitivity sensitivity) {
+        return !name.isEmpty() && (program.className.compare(name, sensitivity) == 0 ||
+                                   program.instance.compare(name, sensitivity) == 0);
+    };
+    if (!program.className.isEmpty() || !program.instance.isEmpty()) {
+        for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            if (auto found = first(
+                    [&](const Entry& entry) { return named(entry.startupWMClass, sensitivity); }))
+                return found;
+        }
+        if (auto found = first([&](const Entry& entry) {
+                return named(identifier(entry), Qt::CaseInsensitive) ||
+                       named(QFileInfo(execProgram(entry)).fileName(), Qt::CaseInsensitive);
+            }))
+            return found;
+    }
+    if (program.executable.isEmpty())
+        return std::nullopt;
+    const QString executable = QFileInfo(program.executable).canonicalFilePath();
+    return first([&](const Entry& entry) {
+        const QString found = findProgram(execProgram(entry));
+        if (found.isEmpty())
+            return false;
+        const QString canonical = QFileInfo(found).canonicalFilePath();
+        return found == program.executable || (!canonical.isEmpty() && canonical == executable);
+    });
 }
 
 QStringList DesktopApplications::listFiles() const
@@ -249,24 +428,13 @@ QList<DesktopApplications::Entry>
 DesktopApplications::applicationsFor(const QString& mimeType) const
 {
     static const QMimeDatabase database;
-    const QHash<QString, QString> files = entryFiles();
-    QHash<QString, std::optional<Entry>> readEntries;
-    const auto entryOf = [&](const QString& id) -> std::optional<Entry> {
-        auto found = readEntries.find(id);
-        if (found == readEntries.end()) {
-            const auto file = files.find(id);
-            found = readEntries.insert(id, file == files.end() ? std::nullopt : read(id, *file));
-        }
-        return *found;
+    const std::shared_ptr<const Installed> desktop = installed();
+    const auto entryOf = [&desktop](const QString& id) -> std::optional<Entry> {
+        return desktop->entries.value(id);
     };
-    QList<KeyFile> lists;
-    for (const QString& list : listFiles()) {
-        if (QFileInfo::exists(list))
-            lists << readKeyFile(list);
-    }
+    const QList<KeyFile>& lists = desktop->lists;
     // The entries that name a type, in a stable order.
-    QStringList ids = files.keys();
-    ids.sort();
+    const QStringList& ids = desktop->ids;
 
     QList<Entry> result;
     QSet<QString> taken;

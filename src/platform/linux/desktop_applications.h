@@ -4,14 +4,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace platform {
 
 // The applications the desktop has installed (its desktop entries) and which of them open which
 // types of file (the entries' own types and the users' and the system's mimeapps.list), as the
-// freedesktop conventions lay them out. Read afresh on every question; reads files only, and
-// runs nothing. Any thread.
+// freedesktop conventions lay them out. The files are read once and kept while the applications
+// folders (and their subfolders) and the lists are unchanged: a question first compares their
+// modification times and sizes with those of the last reading (entries are added, removed and
+// replaced in their folders), and a reading that saw one of them modified in the last 2 s is
+// not kept (a second change within the same tick of the clock would not show).
+// Reads files only, and runs nothing. Any thread.
 class DesktopApplications final {
 public:
     // Where the desktop keeps its files, most important first.
@@ -30,12 +35,16 @@ public:
         QString exec;
         QString tryExec;
         QString workingFolder;
+        QString startupWMClass; // the class its windows carry, when the entry says
         bool terminal = false;
         bool noDisplay = false;
         QStringList mimeTypes;
     };
 
     explicit DesktopApplications(Folders folders);
+    ~DesktopApplications();
+    DesktopApplications(DesktopApplications&&) noexcept;
+    DesktopApplications& operator=(DesktopApplications&&) noexcept;
     // The folders the environment names, with the conventions' defaults.
     static Folders environmentFolders();
 
@@ -50,6 +59,28 @@ public:
     // The same for a file, by the type its name and contents give.
     QList<Entry> applicationsForFile(const QString& path) const;
 
+    // Every application entry that can run here, by id; those hidden from menus included.
+    QList<Entry> applications() const;
+    // A stamp of the folders the entries are read from: it changes when an entry folder is
+    // made, removed, or has an entry added, removed or replaced in it.
+    QList<qint64> stamp() const;
+
+    // What is known of a running program with windows: its windows' class (the WM_CLASS
+    // instance and class names) and its executable (absolute, links resolved).
+    struct Program {
+        QString instance;
+        QString className;
+        QString executable;
+    };
+    // The entry a program comes from, among `entries`: the one whose StartupWMClass is the
+    // windows' class (or instance), else the one whose id or Exec program is named like the
+    // class or instance (letter case aside), else the one whose Exec program is the
+    // executable. Entries shown in menus go before hidden ones, then by id.
+    static std::optional<Entry> entryForProgram(const QList<Entry>& entries,
+                                                const Program& program);
+    // The identifier a program gets from its entry: the entry's id without ".desktop".
+    static QString identifier(const Entry& entry);
+
     // The values of an Exec key split into its arguments as the conventions quote them; none
     // when the quoting is broken.
     static std::optional<QStringList> splitExec(const QString& exec);
@@ -60,12 +91,23 @@ public:
     // desktop's terminal. None when the command cannot be made.
     static std::optional<QStringList> commandLine(const Entry& entry, const QString& file);
 
+    // How many times the desktop's files were read so far.
+    quint64 readings() const;
+
 private:
+    struct Installed;
+    struct Memory;
+
     QHash<QString, QString> entryFiles() const;
     std::optional<Entry> read(const QString& id, const QString& file) const;
     QStringList listFiles() const;
+    // The times of the applications folders and the lists, and whether one of them is recent.
+    QByteArray stamp(bool* recent) const;
+    // What the desktop has installed: kept, or read again when it changed.
+    std::shared_ptr<const Installed> installed() const;
 
     Folders folders_;
+    std::unique_ptr<Memory> memory_;
 };
 
 } // namespace platform

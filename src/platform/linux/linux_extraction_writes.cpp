@@ -1,5 +1,6 @@
 #include "platform/linux/linux_extraction_writes.h"
 
+#include <QFile>
 #include <QList>
 
 #include <cerrno>
@@ -92,6 +93,26 @@ int LinuxExtractionWrites::openFile(int root, const QByteArray& relative, int* f
     }
     ::close(path);
     return error;
+}
+
+unsigned LinuxExtractionWrites::creationMask()
+{
+    std::call_once(maskRead_, [this] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return;
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        for (const QByteArray& line : lines) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const unsigned mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                mask_ = mask & 0777;
+            return;
+        }
+    });
+    return mask_;
 }
 
 int LinuxExtractionWrites::write(int file, const char* data, qint64 size)

@@ -17,6 +17,11 @@
 
 namespace platform {
 
+int makePipe(int ends[2])
+{
+    return ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0 ? 0 : errno;
+}
+
 int renameNoReplace(const QString& from, const QString& to)
 {
     const QByteArray source = QFile::encodeName(from);

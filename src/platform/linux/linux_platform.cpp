@@ -5,6 +5,7 @@
 #include "platform/linux/absent_pointer.h"
 #include "platform/linux/absent_secure_input.h"
 #include "platform/linux/dbus_distributed_notifications.h"
+#include "platform/linux/dbus_screen_lock.h"
 #include "platform/linux/freedesktop_trash.h"
 #include "platform/linux/inotify_folder_events.h"
 #include "platform/linux/linux_extraction_writes.h"
@@ -59,7 +60,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
                                                         standardDomain, defaultsEnvironment);
 
     auto windows = std::make_shared<X11Windows>();
-    auto displays = std::make_shared<QtDisplays>([windows] { return windows->workArea(); });
+    auto displays = std::make_shared<QtDisplays>(
+        [windows](const QRect& screen) { return windows->workArea(screen); });
     windows->setWorkAreaHandler([weak = std::weak_ptr<QtDisplays>(displays)] {
         if (const std::shared_ptr<QtDisplays> shown = weak.lock())
             shown->workAreaChanged();
@@ -80,6 +82,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         if (x11Stream->isAvailable())
             eventStream = std::move(x11Stream);
     }
+    const bool inputHeard = eventStream != nullptr;
     if (!eventStream)
         eventStream = std::make_shared<AbsentEventStream>(switchDesktop);
 
@@ -93,9 +96,13 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .systemLog = systemLog,
         .commands = commands,
         .scheduler = std::make_shared<QtScheduler>(),
-        .applicationPolicy = std::make_shared<QtApplicationPolicy>(),
+        .applicationPolicy = std::make_shared<QtApplicationPolicy>(
+            [weak = std::weak_ptr<X11Windows>(windows)](quint32 window) {
+                if (const std::shared_ptr<X11Windows> shown = weak.lock())
+                    shown->keepOutOfWindowLists(window);
+            }),
         .privacy = std::make_shared<LinuxPrivacy>(
-            defaults, LinuxPrivacy::Environment::current(windows->isAvailable())),
+            defaults, LinuxPrivacy::Environment::current(windows->isAvailable(), inputHeard)),
         .keyboardLayouts = std::make_shared<XkbKeyboardLayouts>(
             QByteArray(), keyboard_tables::forLocale(QLocale::system().name())),
         .peerIdentity = std::make_shared<LinuxPeerIdentity>(),
@@ -128,6 +135,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .hidDevices = std::make_shared<LinuxHidDevices>(),
         // No secure keyboard entry here.
         .secureInput = std::make_shared<AbsentSecureInput>(),
+        .screenLock = std::make_shared<DBusScreenLock>(QDBusConnection::systemBus(), bus,
+                                                       DBusScreenLock::Session::current()),
     };
     return std::make_unique<Platform>(std::move(services));
 }

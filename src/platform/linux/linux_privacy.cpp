@@ -3,26 +3,14 @@
 #include "platform/user_defaults.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-
-#include <unistd.h>
 
 namespace platform {
 
-namespace {
-
-bool canAccess(const QString& path, int mode)
-{
-    return ::access(QFile::encodeName(path).constData(), mode) == 0;
-}
-
-} // namespace
-
-LinuxPrivacy::Environment LinuxPrivacy::Environment::current(bool windowControl)
+LinuxPrivacy::Environment LinuxPrivacy::Environment::current(bool windowControl, bool inputHeard)
 {
     Environment environment;
     environment.windowControl = windowControl;
+    environment.inputHeard = inputHeard;
     environment.x11Display = !qEnvironmentVariableIsEmpty("DISPLAY");
     environment.waylandDisplay = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     return environment;
@@ -38,7 +26,7 @@ bool LinuxPrivacy::isGranted(PrivacyAccess access) const
     case PrivacyAccess::accessibility:
         return environment_.windowControl;
     case PrivacyAccess::inputMonitoring:
-        return inputDevicesReadable();
+        return environment_.inputHeard;
     case PrivacyAccess::screenRecording:
         if (environment_.x11Display)
             return true;
@@ -49,8 +37,8 @@ bool LinuxPrivacy::isGranted(PrivacyAccess access) const
 
 void LinuxPrivacy::request(PrivacyAccess access)
 {
-    // Reading input devices, or capturing an X11 screen, is a matter of the system's groups,
-    // rules and session: there is nothing the user can agree to here.
+    // Hearing the input, or capturing an X11 screen, is a matter of the system's display
+    // server and session: there is nothing the user can agree to here.
     if (!needsAgreement(access))
         return;
     defaults_->setValue(agreementKey(access), true);
@@ -77,9 +65,14 @@ QString LinuxPrivacy::grantingHelp(PrivacyAccess access) const
             "Privacy", "Tavelin moves other programs' windows only in an X11 session whose window "
                        "manager follows the freedesktop window-manager hints (EWMH).");
     case PrivacyAccess::inputMonitoring:
+        if (environment_.inputHeard)
+            return {};
+        if (environment_.x11Display)
+            return QCoreApplication::translate(
+                "Privacy", "Tavelin hears the keyboard and mouse through the X server's XInput 2.2 "
+                           "and XTest extensions, which this display does not offer.");
         return QCoreApplication::translate(
-            "Privacy", "Tavelin reads the keyboard and mouse in /dev/input: add your user to the "
-                       "“input” group, then log out and back in.");
+            "Privacy", "Tavelin hears the keyboard and mouse only in an X11 session.");
     case PrivacyAccess::screenRecording:
         if (environment_.x11Display)
             return {};
@@ -125,15 +118,6 @@ bool LinuxPrivacy::needsAgreement(PrivacyAccess access) const
         return !environment_.x11Display && environment_.waylandDisplay;
     }
     return false;
-}
-
-bool LinuxPrivacy::inputDevicesReadable() const
-{
-    const QDir input(environment_.devicesFolder + QStringLiteral("/input"));
-    const QStringList nodes = input.entryList({QStringLiteral("event*")},
-                                              QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    return std::any_of(nodes.begin(), nodes.end(),
-                       [&](const QString& node) { return canAccess(input.filePath(node), R_OK); });
 }
 
 } // namespace platform

@@ -11,7 +11,9 @@ namespace platform {
 class UserDefaults;
 
 // What Linux can really tell about the three accesses, with the user's word where it cannot:
-// - input monitoring: some input event node (<devices>/input/event*) is readable by this user;
+// - input monitoring: the event stream hears every key and button (an X11 display with XInput
+//   2.2 and XTest), which is all the keys and the mouse features need; readable input event
+//   nodes alone do not count, since no backend reads them for keys;
 // - accessibility: other programs' windows can be read and driven (an X11 display with a
 //   window manager that follows the freedesktop hints); nothing to agree to here;
 // - screen recording: an X11 display is present; on a Wayland-only session the compositor
@@ -23,13 +25,15 @@ class UserDefaults;
 class LinuxPrivacy final : public Privacy {
 public:
     struct Environment {
-        QString devicesFolder = QStringLiteral("/dev");
         bool x11Display = false;
         bool waylandDisplay = false;
         // Whether the window backend can act on other programs' windows.
         bool windowControl = false;
-        // This session's, from DISPLAY and WAYLAND_DISPLAY, with what the window backend found.
-        static Environment current(bool windowControl);
+        // Whether the event stream hears the keyboard and the mouse.
+        bool inputHeard = false;
+        // This session's, from DISPLAY and WAYLAND_DISPLAY, with what the window and event
+        // backends found.
+        static Environment current(bool windowControl, bool inputHeard);
     };
 
     LinuxPrivacy(std::shared_ptr<UserDefaults> defaults, Environment environment);
@@ -45,7 +49,6 @@ public:
 private:
     bool agreed(PrivacyAccess access) const;
     bool needsAgreement(PrivacyAccess access) const;
-    bool inputDevicesReadable() const;
 
     std::shared_ptr<UserDefaults> defaults_;
     Environment environment_;

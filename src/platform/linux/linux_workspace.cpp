@@ -10,10 +10,12 @@
 #include <QIcon>
 #include <QImage>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <csignal>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,37 +171,136 @@ bool LinuxWorkspace::launchApplication(const QString& bundleIdentifier,
     return startDetached(programFolder_ + QLatin1Char('/') + programName, arguments);
 }
 
+void LinuxWorkspace::setApplicationFolders(DesktopApplications::Folders folders)
+{
+    std::lock_guard guard(cacheMutex_);
+    applications_ = DesktopApplications(std::move(folders));
+    entriesStamp_.reset();
+    processes_.clear();
+}
+
+void LinuxWorkspace::refreshEntries() const
+{
+    const QList<qint64> stamp = applications_.stamp();
+    if (entriesStamp_ == stamp)
+        return;
+    entries_ = applications_.applications();
+    entriesStamp_ = stamp;
+    // Programs are identified again against the new entries.
+    processes_.clear();
+}
+
+std::optional<LinuxWorkspace::Process> LinuxWorkspace::process(qint64 processId, bool ownOnly,
+                                                               bool hasWindows) const
+{
+    const QString folder = QStringLiteral("/proc/%1").arg(processId);
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 ||
+        (ownOnly && info.st_uid != ::getuid()))
+        return std::nullopt;
+    const qint64 made = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    auto kept = processes_.find(processId);
+    if (kept == processes_.end() || kept->folder != quint64(info.st_ino) || kept->made != made) {
+        QFile cmdline(folder + QLatin1String("/cmdline"));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray arguments = cmdline.readAll();
+        if (arguments.isEmpty())
+            return std::nullopt; // kernel threads and zombies
+        const QString argv0 = QString::fromLocal8Bit(arguments.left(arguments.indexOf('\0')));
+        Process read;
+        read.folder = quint64(info.st_ino);
+        read.made = made;
+        read.application.processId = processId;
+        read.application.executablePath = QFileInfo(folder + QLatin1String("/exe")).symLinkTarget();
+        const Bundle bundle = Bundle::forProgramName(argv0, read.application.executablePath);
+        read.application.bundleIdentifier = bundle.identifier();
+        read.application.name = bundle.name();
+        read.identified = bundle.identifier().has_value();
+        kept = processes_.insert(processId, read);
+    }
+    if (hasWindows && !kept->identified)
+        identify(*kept);
+    return *kept;
+}
+
+void LinuxWorkspace::identify(Process& process) const
+{
+    const std::optional<X11Windows::WindowClass> classes =
+        windows_ ? windows_->windowClass(process.application.processId) : std::nullopt;
+    if (!classes)
+        return; // no window to tell yet
+    process.identified = true;
+    RunningApplication& application = process.application;
+    const DesktopApplications::Program program{classes->instance, classes->className,
+                                               application.executablePath};
+    if (const std::optional<DesktopApplications::Entry> entry =
+            DesktopApplications::entryForProgram(entries_, program)) {
+        application.bundleIdentifier = DesktopApplications::identifier(*entry);
+        application.name = entry->name;
+        process.icon = entry->icon;
+        return;
+    }
+    if (classes->className.isEmpty())
+        return;
+    application.bundleIdentifier = classes->className;
+    if (application.name.isEmpty())
+        application.name = classes->className;
+}
+
 QList<RunningApplication> LinuxWorkspace::runningApplications() const
 {
     QList<RunningApplication> applications;
     // A program with windows is an ordinary one; the rest run in the background.
     const QList<qint64> withWindows = windows_ ? windows_->pids() : QList<qint64>{};
-    const QDir proc(QStringLiteral("/proc"));
-    const uid_t me = ::getuid();
-    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
+    std::lock_guard guard(cacheMutex_);
+    refreshEntries();
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return applications;
+    QHash<qint64, Process> running;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
+            continue;
         bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric)
+        const qint64 pid = QByteArray(entry->d_name).toLongLong(&numeric);
+        if (!numeric || pid <= 0)
             continue;
-        const QString folder = QStringLiteral("/proc/") + entry;
-        struct stat info {};
-        if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_uid != me)
+        const bool shown = withWindows.contains(pid);
+        const std::optional<Process> found = process(pid, /*ownOnly=*/true, shown);
+        if (!found)
             continue;
-        QFile cmdline(folder + QLatin1String("/cmdline"));
-        if (!cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray arguments = cmdline.readAll();
-        if (arguments.isEmpty())
-            continue; // kernel threads and zombies
-        const QString argv0 = QString::fromLocal8Bit(arguments.left(arguments.indexOf('\0')));
-        const QString executable = QFileInfo(folder + QLatin1String("/exe")).symLinkTarget();
-        const Bundle bundle = Bundle::forProgramName(argv0, executable);
-        applications.append(
-            {pid, bundle.identifier(), bundle.name(), executable,
-             withWindows.contains(pid) ? ActivationPolicy::regular : ActivationPolicy::prohibited});
+        running.insert(pid, *found);
+        RunningApplication application = found->application;
+        application.activationPolicy =
+            shown ? ActivationPolicy::regular : ActivationPolicy::prohibited;
+        applications.append(application);
     }
+    ::closedir(proc);
+    // Those that ended are forgotten.
+    processes_ = std::move(running);
     return applications;
+}
+
+QImage LinuxWorkspace::applicationIcon(qint64 processId) const
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!qobject_cast<const QGuiApplication*>(application) ||
+        QThread::currentThread() != application->thread())
+        return {};
+    std::lock_guard guard(cacheMutex_);
+    refreshEntries();
+    const std::optional<Process> found = process(processId, false, windows_ != nullptr);
+    if (!found || found->icon.isEmpty())
+        return {};
+    const auto drawn = icons_.constFind(found->icon);
+    if (drawn != icons_.cend())
+        return *drawn;
+    const QIcon icon =
+        QDir::isAbsolutePath(found->icon) ? QIcon(found->icon) : QIcon::fromTheme(found->icon);
+    const QImage image = icon.isNull() ? QImage() : icon.pixmap(64).toImage();
+    icons_.insert(found->icon, image);
+    return image;
 }
 
 QImage LinuxWorkspace::genericApplicationIcon() const
@@ -216,23 +317,15 @@ QImage LinuxWorkspace::genericApplicationIcon() const
 
 std::optional<RunningApplication> LinuxWorkspace::application(qint64 processId) const
 {
-    const QString folder = QStringLiteral("/proc/%1").arg(processId);
-    QFile cmdline(folder + QLatin1String("/cmdline"));
-    RunningApplication found{processId, std::nullopt, QString(), QString()};
-    if (cmdline.open(QIODevice::ReadOnly)) {
-        const QByteArray arguments = cmdline.readAll();
-        const QString argv0 = QString::fromLocal8Bit(arguments.left(arguments.indexOf('\0')));
-        found.executablePath = QFileInfo(folder + QLatin1String("/exe")).symLinkTarget();
-        const Bundle bundle = Bundle::forProgramName(argv0, found.executablePath);
-        found.bundleIdentifier = bundle.identifier();
-        found.name = bundle.name();
-    }
-    if (!found.bundleIdentifier && windows_) {
-        found.bundleIdentifier = windows_->applicationClass(processId);
-        if (found.name.isEmpty() && found.bundleIdentifier)
-            found.name = *found.bundleIdentifier;
-    }
-    return found;
+    std::lock_guard guard(cacheMutex_);
+    refreshEntries();
+    if (const std::optional<Process> found = process(processId, false, windows_ != nullptr))
+        return found->application;
+    // Gone, or not readable: known by its windows alone.
+    Process unknown;
+    unknown.application.processId = processId;
+    identify(unknown);
+    return unknown.application;
 }
 
 std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const

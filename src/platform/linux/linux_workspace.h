@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -14,8 +15,11 @@ class X11Windows;
 // The Linux desktop's workspace. The suite's programs live side by side in one folder
 // (`programFolder`); other URLs and files go to xdg-open. The front program, activation and
 // hiding go through the X11 windows (`windows`, may be null: then there is no front program
-// and nothing can be activated); a program outside the suite is identified by the class of its
-// windows.
+// and nothing can be activated). A program outside the suite that has windows takes the
+// identifier, name and icon of the desktop entry it comes from (`DesktopApplications::
+// entryForProgram`), else its windows' class as identifier and name. What is read of each
+// process is kept while its /proc folder stays the same, and the entries until their folders
+// change, so that listing the programs costs little more than listing /proc. Any thread.
 class LinuxWorkspace final : public Workspace {
     Q_OBJECT
 public:
@@ -33,15 +37,15 @@ public:
     // Starts the entry's command with the file, without a shell.
     bool openFileWith(const QString& path, const QString& applicationIdentifier) override;
     // Where the desktop entries and their lists are read (the environment's folders at first).
-    void setApplicationFolders(DesktopApplications::Folders folders)
-    {
-        applications_ = DesktopApplications(std::move(folders));
-    }
+    void setApplicationFolders(DesktopApplications::Folders folders);
     // The terminal Debian's alternatives name (x-terminal-emulator), started in the folder.
     bool openTerminal(const QString& folder) override;
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
     QList<RunningApplication> runningApplications() const override;
+    // The icon of the program's desktop entry, from the icon theme (none without a graphical
+    // application, off the main thread, or without an entry).
+    QImage applicationIcon(qint64 processId) const override;
     // The icon theme's icon for executables (none without a graphical application).
     QImage genericApplicationIcon() const override;
     std::optional<RunningApplication> frontmostApplication() const override;
@@ -64,10 +68,33 @@ private:
     void programMayHaveEnded(qint64 processId, bool again);
     static bool isRunning(qint64 processId);
 
+    // What is known of one process, kept while its /proc folder is the same (a number taken
+    // again by a new process gets a new folder).
+    struct Process {
+        quint64 folder = 0; // the folder's inode
+        qint64 made = 0;    // its change time, in nanoseconds
+        RunningApplication application;
+        bool identified = false; // looked up by its windows
+        QString icon;            // its entry's icon
+    };
+    // The process, read or from what is kept; none when it is not there or (with `ownOnly`)
+    // belongs to another user. With `hasWindows`, a program outside the suite is identified
+    // by its windows. Called with `cacheMutex_` held.
+    std::optional<Process> process(qint64 processId, bool ownOnly, bool hasWindows) const;
+    void identify(Process& process) const;
+    // Reads the entries again when their folders changed. Called with `cacheMutex_` held.
+    void refreshEntries() const;
+
     QString programFolder_;
     std::shared_ptr<X11Windows> windows_;
     QHash<qint64, RunningApplication> withWindows_;
     DesktopApplications applications_{DesktopApplications::environmentFolders()};
+
+    mutable std::recursive_mutex cacheMutex_; // guards what follows
+    mutable QHash<qint64, Process> processes_;
+    mutable QList<DesktopApplications::Entry> entries_;
+    mutable std::optional<QList<qint64>> entriesStamp_;
+    mutable QHash<QString, QImage> icons_; // by icon name
 };
 
 } // namespace platform

@@ -163,8 +163,11 @@ bool PlistUserDefaults::removeKey(const QString& key, const QString& name)
 {
     if (!isValidDomainName(name))
         return false;
-    // A file that cannot be read holds no key that can be read either.
+    // A file that cannot be read nor set aside is left as it is, whatever keys it holds: the
+    // key may well stay, so that is no success. One set aside holds no key of the domain.
     const Stored stored = load(name);
+    if (stored.blocked)
+        return false;
     if (!stored.document || !stored.document->storesKey(key))
         return true;
     // A value without a QVariant form goes too: it is not merged back from the stored tree.

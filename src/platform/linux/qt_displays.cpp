@@ -50,15 +50,16 @@ QList<Display> QtDisplays::screens() const
     const auto flip = [height](const QRect& rect) {
         return QRectF(rect.x(), height - (rect.y() + rect.height()), rect.width(), rect.height());
     };
-    const std::optional<QRect> workArea = workArea_ ? workArea_() : std::nullopt;
     QList<Display> displays;
     quint32 number = 1;
     for (QScreen* screen : list) {
         Display display;
         display.frame = flip(screen->geometry());
         QRect available = screen->availableGeometry();
-        if (workArea && screen->devicePixelRatio() == 1 && available.intersects(*workArea))
-            available &= *workArea;
+        if (workArea_ && screen->devicePixelRatio() == 1) {
+            if (const std::optional<QRect> area = workArea_(screen->geometry()))
+                available = *area & screen->geometry();
+        }
         display.visibleFrame = flip(available);
         display.number = number++;
         display.name = screen->name();

@@ -15,13 +15,15 @@ namespace platform {
 // places in Qt's list counted from 1 (X11 has no stable number for a screen); the main screen
 // is the primary one.
 //
-// A work area (the X11 window manager's, without the bands other panels reserve) narrows each
-// screen's visible frame further, where Qt's pixels are the display's (scale 1).
+// A work area (the X11 window manager's, without the bands panels reserve on each monitor) is
+// each screen's visible frame in place of Qt's, where Qt's pixels are the display's (scale 1).
+// Panels reserve their bands with the desktop here, so the visible frames hold them all.
 class QtDisplays final : public Displays {
     Q_OBJECT
 public:
-    // In Qt's space (y down from the primary screen's top-left corner); nothing: no limit.
-    using WorkArea = std::function<std::optional<QRect>()>;
+    // The part of a screen's geometry that panels leave free, both in Qt's space (y down from
+    // the primary screen's top-left corner); nothing: Qt's available geometry.
+    using WorkArea = std::function<std::optional<QRect>(const QRect& screen)>;
 
     explicit QtDisplays(WorkArea workArea = {}, QObject* parent = nullptr);
 
@@ -31,6 +33,7 @@ public:
     QList<Display> screens() const override;
     std::optional<Display> mainScreen() const override;
     quint32 mainDisplayID() const override { return 1; }
+    bool visibleFramesHoldPanels() const override { return true; }
 
 private:
     void watch();

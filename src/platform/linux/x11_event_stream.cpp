@@ -46,10 +46,10 @@ constexpr double multiClickSlop = 4;
 constexpr std::uint64_t modifierFlags =
     flag::shift | flag::control | flag::alternate | flag::command;
 
-struct Reply {
+struct ReplyFree {
     void operator()(void* reply) const { std::free(reply); }
 };
-template <typename T> using ReplyPtr = std::unique_ptr<T, Reply>;
+template <typename T> using ReplyPtr = std::unique_ptr<T, ReplyFree>;
 
 xcb_window_t rootOf(xcb_connection_t* connection, int screenNumber)
 {
@@ -106,18 +106,20 @@ std::uint16_t xModifiers(std::uint64_t flags)
     return mask;
 }
 
+// A chord as the keys are printed on a PC keyboard: "Ctrl+Alt+Shift+Win+L" (Command is the Win
+// key here).
 QByteArray describe(const KeyChord& chord)
 {
     QByteArray text;
     if (chord.modifiers & flag::control)
-        text += "Control+";
+        text += "Ctrl+";
     if (chord.modifiers & flag::alternate)
-        text += "Option+";
+        text += "Alt+";
     if (chord.modifiers & flag::shift)
         text += "Shift+";
     if (chord.modifiers & flag::command)
-        text += "Command+";
-    return text + "key " + QByteArray::number(chord.keyCode);
+        text += "Win+";
+    return text + x11_key_table::keyName(chord.keyCode);
 }
 
 } // namespace
@@ -146,6 +148,8 @@ struct X11EventStream::Core {
     int switchedArrow = -1;
     // The modifiers pressed for each posted key (by X key code), let go after its release.
     std::map<std::uint8_t, std::vector<std::uint8_t>> addedModifiers;
+    // The pixels of continuous scrolls not yet posted as wheel clicks: vertical, horizontal.
+    std::array<double, 2> carriedPixels{};
 
     // The taps and the grabs.
     mutable std::mutex mutex;
@@ -977,6 +981,19 @@ std::vector<KeyChord> X11EventStream::unavailableChords() const
     return {core_->unavailable.begin(), core_->unavailable.end()};
 }
 
+bool X11EventStream::holdsChord(const KeyChord& chord) const
+{
+    std::lock_guard lock(core_->mutex);
+    if (core_->taps.empty())
+        return false;
+    if (core_->keyboardHeld && core_->taps.front()->holdsKeyboard())
+        return true;
+    const KeyChord exact{chord.keyCode, chord.modifiers & modifierFlags};
+    return x11_key_table::xKeyCode(exact.keyCode) &&
+           std::binary_search(core_->claimed.begin(), core_->claimed.end(), exact) &&
+           !core_->unavailable.contains(exact);
+}
+
 void X11EventStream::holdKeyboard(bool held)
 {
     std::lock_guard lock(core_->mutex);
@@ -1122,21 +1139,29 @@ void X11EventStream::post(const InputEvent& event, EventTapLocation location)
         moveTo(event.location());
         break;
     case InputEventType::scrollWheel: {
-        // Whole notches: lines, else pixels by the line's height, at least one.
-        const auto notches = [&](EventField lines, EventField pixels) {
+        // A wheel click per line of a line scroll. The pixels of a continuous scroll (a glide
+        // sends a notch as many small steps) add up, and each click's worth of them makes one
+        // click, half a click's worth or more counting as a click; what is left over is kept
+        // for the next scroll, so that a run of steps makes as many clicks as its sum does.
+        const bool continuous = event.integerField(EventField::scrollWheelEventIsContinuous) != 0;
+        const auto notches = [&](EventField lines, EventField pixels, double& carried) {
             const std::int64_t count = event.integerField(lines);
-            if (count != 0)
+            if (count != 0 && !continuous)
                 return count;
             const double points = event.doubleField(pixels);
-            if (points == 0)
+            if (!std::isfinite(points))
                 return std::int64_t(0);
-            const auto rounded = std::int64_t(std::lround(points / InputEvent::pixelsPerLine));
-            return rounded != 0 ? rounded : (points > 0 ? 1 : -1);
+            carried += points;
+            const auto clicks = std::int64_t(std::lround(carried / pixelsPerClick));
+            carried -= double(clicks) * pixelsPerClick;
+            return clicks;
         };
         const std::int64_t vertical = notches(EventField::scrollWheelEventDeltaAxis1,
-                                              EventField::scrollWheelEventPointDeltaAxis1);
+                                              EventField::scrollWheelEventPointDeltaAxis1,
+                                              core.carriedPixels[0]);
         const std::int64_t horizontal = notches(EventField::scrollWheelEventDeltaAxis2,
-                                                EventField::scrollWheelEventPointDeltaAxis2);
+                                                EventField::scrollWheelEventPointDeltaAxis2,
+                                                core.carriedPixels[1]);
         const auto click = [&](std::uint8_t xButton, std::int64_t times) {
             for (std::int64_t i = 0; i < times; ++i) {
                 fake(XCB_BUTTON_PRESS, xButton);

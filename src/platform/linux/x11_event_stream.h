@@ -25,10 +25,12 @@ namespace platform {
 // holdKeyboard grabs the whole keyboard (the switcher open). The X server ends every grab with
 // the connection that made it, so a program that dies leaves none behind.
 //
-// Posting goes through XTest. A posted event carrying a source user-data value (field 42) is
-// expected back: when it returns to the taps from the XTest device, it gets that value again.
-// A callback that runs longer than the limit gets its tap disabled and hears of it at once
-// (tapDisabledByTimeout), as on the Mac, and may enable it again.
+// Posting goes through XTest; a scroll becomes wheel clicks, a line scroll one per line, a
+// continuous one (pixels) one per pixelsPerClick of them added up. A posted event carrying a
+// source user-data value (field 42) is expected back: when it returns to the taps from the
+// XTest device, it gets that value again. A callback that runs longer than the limit gets its
+// tap disabled and hears of it at once (tapDisabledByTimeout), as on the Mac, and may enable
+// it again.
 class X11EventStream final : public EventStream {
 public:
     // The display named (empty: $DISPLAY). `switchDesktop` carries out the desktop switches
@@ -45,9 +47,17 @@ public:
                                             TapCallback callback) override;
     void post(const InputEvent& event, EventTapLocation location) override;
     bool postsPointerEvents() const override { return isAvailable(); }
+    // The Super key's shortcuts are whatever the window manager binds, and a chord it holds
+    // is one the taps cannot claim (unavailableChords): nothing to leave alone beside that.
+    bool systemHasCommandShortcuts() const override { return false; }
     void setClaimedChords(const std::vector<KeyChord>& chords) override;
     std::vector<KeyChord> unavailableChords() const override;
+    bool holdsChord(const KeyChord& chord) const override;
     void holdKeyboard(bool held) override;
+
+    // The pixels of continuous scrolling one posted wheel click stands for: programs here
+    // scroll three lines at a click, and a line of pixel scrolling is 12 pixels tall.
+    static constexpr double pixelsPerClick = 36;
 
     // How long a callback may run before its tap is disabled (1 s at first).
     void setCallbackLimit(Duration limit);

@@ -3,6 +3,8 @@
 #include "platform/input_event.h"
 #include "platform/key_codes.h"
 
+#include <QByteArray>
+
 #include <array>
 #include <utility>
 
@@ -154,6 +156,123 @@ constexpr Tables makeTables()
 
 constexpr Tables tables = makeTables();
 
+// Mac key code, the key's name as a PC keyboard prints it (US layout).
+constexpr std::pair<int, const char*> nameTable[] = {
+    {key::a, "A"},
+    {key::s, "S"},
+    {key::d, "D"},
+    {key::f, "F"},
+    {key::h, "H"},
+    {key::g, "G"},
+    {key::z, "Z"},
+    {key::x, "X"},
+    {key::c, "C"},
+    {key::v, "V"},
+    {key::isoSection, "<"},
+    {key::b, "B"},
+    {key::q, "Q"},
+    {key::w, "W"},
+    {key::e, "E"},
+    {key::r, "R"},
+    {key::y, "Y"},
+    {key::t, "T"},
+    {key::digit1, "1"},
+    {key::digit2, "2"},
+    {key::digit3, "3"},
+    {key::digit4, "4"},
+    {key::digit6, "6"},
+    {key::digit5, "5"},
+    {key::equal, "="},
+    {key::digit9, "9"},
+    {key::digit7, "7"},
+    {key::minus, "-"},
+    {key::digit8, "8"},
+    {key::digit0, "0"},
+    {key::rightBracket, "]"},
+    {key::o, "O"},
+    {key::u, "U"},
+    {key::leftBracket, "["},
+    {key::i, "I"},
+    {key::p, "P"},
+    {key::returnKey, "Enter"},
+    {key::l, "L"},
+    {key::j, "J"},
+    {key::quote, "'"},
+    {key::k, "K"},
+    {key::semicolon, ";"},
+    {key::backslash, "\\"},
+    {key::comma, ","},
+    {key::slash, "/"},
+    {key::n, "N"},
+    {key::m, "M"},
+    {key::period, "."},
+    {key::tab, "Tab"},
+    {key::space, "Space"},
+    {key::grave, "`"},
+    {key::deleteKey, "Backspace"},
+    {key::escape, "Esc"},
+    {key::rightCommand, "Right Win"},
+    {key::command, "Win"},
+    {key::shift, "Shift"},
+    {key::capsLock, "Caps Lock"},
+    {key::option, "Alt"},
+    {key::control, "Ctrl"},
+    {key::rightShift, "Right Shift"},
+    {key::rightOption, "Right Alt"},
+    {key::rightControl, "Right Ctrl"},
+    {key::f17, "F17"},
+    {key::keypadDecimal, "Keypad ."},
+    {key::keypadMultiply, "Keypad *"},
+    {key::keypadPlus, "Keypad +"},
+    {key::keypadClear, "Num Lock"},
+    {key::volumeUp, "Volume Up"},
+    {key::volumeDown, "Volume Down"},
+    {key::mute, "Mute"},
+    {key::keypadDivide, "Keypad /"},
+    {key::keypadEnter, "Keypad Enter"},
+    {key::keypadMinus, "Keypad -"},
+    {key::f18, "F18"},
+    {key::f19, "F19"},
+    {key::keypadEquals, "Keypad ="},
+    {key::keypad0, "Keypad 0"},
+    {key::keypad1, "Keypad 1"},
+    {key::keypad2, "Keypad 2"},
+    {key::keypad3, "Keypad 3"},
+    {key::keypad4, "Keypad 4"},
+    {key::keypad5, "Keypad 5"},
+    {key::keypad6, "Keypad 6"},
+    {key::keypad7, "Keypad 7"},
+    {key::f20, "F20"},
+    {key::keypad8, "Keypad 8"},
+    {key::keypad9, "Keypad 9"},
+    {key::f5, "F5"},
+    {key::f6, "F6"},
+    {key::f7, "F7"},
+    {key::f3, "F3"},
+    {key::f8, "F8"},
+    {key::f9, "F9"},
+    {key::f11, "F11"},
+    {key::f13, "Print Screen"},
+    {key::f16, "F16"},
+    {key::f14, "Scroll Lock"},
+    {key::f10, "F10"},
+    {key::f12, "F12"},
+    {key::f15, "Pause"},
+    {key::help, "Insert"},
+    {key::home, "Home"},
+    {key::pageUp, "Page Up"},
+    {key::forwardDelete, "Delete"},
+    {key::f4, "F4"},
+    {key::end, "End"},
+    {key::f2, "F2"},
+    {key::pageDown, "Page Down"},
+    {key::f1, "F1"},
+    {key::leftArrow, "Left"},
+    {key::rightArrow, "Right"},
+    {key::downArrow, "Down"},
+    {key::upArrow, "Up"},
+};
+
 } // namespace
 
 std::optional<int> macKeyCode(std::uint32_t xKeyCode)
@@ -168,6 +287,15 @@ std::optional<std::uint8_t> xKeyCode(int macKeyCode)
     if (macKeyCode < 0 || macKeyCode >= macCodeCount || tables.toX[std::size_t(macKeyCode)] < 0)
         return std::nullopt;
     return std::uint8_t(tables.toX[std::size_t(macKeyCode)]);
+}
+
+QByteArray keyName(int macKeyCode)
+{
+    for (const auto& [code, name] : nameTable) {
+        if (code == macKeyCode)
+            return name;
+    }
+    return "key " + QByteArray::number(macKeyCode);
 }
 
 std::uint64_t keyFlags(int macKeyCode)

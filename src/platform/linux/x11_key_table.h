@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <optional>
 
@@ -12,6 +14,10 @@ namespace platform::x11_key_table {
 std::optional<int> macKeyCode(std::uint32_t xKeyCode);
 // The X key code that types `macKeyCode`, for posting; nothing when no key of the table does.
 std::optional<std::uint8_t> xKeyCode(int macKeyCode);
+
+// The key's name as a PC keyboard prints it, on the US layout ("A", "2", "F4", "Tab", "Left",
+// "Print Screen"...), for the log; "key <code>" for a code no key has.
+QByteArray keyName(int macKeyCode);
 
 // The flags a press of the key carries besides the modifiers: numeric-pad for the keypad and the
 // arrows, secondary-function for the arrows, the navigation block and the function keys.

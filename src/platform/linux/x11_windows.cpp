@@ -9,8 +9,12 @@
 #include <QSocketNotifier>
 #include <QtDebug>
 
+#include <QtEndian>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <utility>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
@@ -34,6 +38,18 @@ struct Extents {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 
+// The window-list layers of the system's window levels that X11 windows take.
+constexpr qint64 desktopLayer = -2147483623;
+constexpr qint64 backstopLayer = -20;
+constexpr qint64 floatingLayer = 3;
+constexpr qint64 modalPanelLayer = 8;
+constexpr qint64 dockLayer = 20;
+constexpr qint64 statusLayer = 25;
+
+// Remote tokens: the process id at 0, the magic number at 8, the element identifier at 12.
+constexpr int x11RemoteTokenSize = 20;
+constexpr quint32 x11RemoteTokenMagic = 0x636F636F;
+
 } // namespace
 
 class X11Windows::Impl {
@@ -50,6 +66,8 @@ public:
     std::optional<qint64> pidOf(xcb_window_t window) const;
     QString titleOf(xcb_window_t window) const;
     QString classOf(xcb_window_t window) const;
+    // The WM_CLASS instance and class names.
+    std::pair<QString, QString> classesOf(xcb_window_t window) const;
     std::optional<QRectF> frameOf(xcb_window_t window) const;
     Extents extentsOf(xcb_window_t window) const;
     QList<xcb_atom_t> statesOf(xcb_window_t window) const;
@@ -58,6 +76,10 @@ public:
         return statesOf(window).contains(state);
     }
     QString subroleOf(xcb_window_t window) const;
+    // The window-list layer: from the window's type, else its "above" or "below" state.
+    // The layer of a window of these types and states.
+    qint64 layerFrom(const QList<xcb_atom_t>& types, const QList<xcb_atom_t>& states) const;
+    QList<xcb_atom_t> typesOf(xcb_window_t window) const;
     std::optional<quint32> desktopOf(xcb_window_t window) const;
     quint32 currentDesktop() const;
     quint32 desktopCount() const;
@@ -69,6 +91,25 @@ public:
         return !desktop || *desktop == sticky || *desktop == currentDesktop();
     }
     QList<xcb_window_t> windowsOf(qint64 pid) const; // front to back
+    // The strut bands of the current desktop's clients, in root-window pixels, with the edge
+    // each runs along.
+    enum class Edge { left, right, top, bottom };
+    QList<std::pair<Edge, QRect>> reservedBands() const;
+
+    // What the window server's list tells of a window, read for many windows at once: every
+    // request goes out before the first reply is awaited, so a list costs a few round trips
+    // to the server instead of eight per window.
+    struct Listing {
+        xcb_window_t window = 0;
+        std::optional<qint64> pid;
+        QString className;
+        QString title;
+        std::optional<QRectF> frame;
+        bool hidden = false;
+        std::optional<quint32> desktop;
+        qint64 layer = 0;
+    };
+    QList<Listing> listings(const QList<xcb_window_t>& windows) const;
 
     // Driving.
     void activateWindow(xcb_window_t window);
@@ -94,7 +135,15 @@ public:
         ~Pump() { impl.pumpSoon(); }
     };
     std::atomic<bool> pumpPending_{false};
+    // Grows each time the client list or a client changes.
+    std::atomic<quint64> listGeneration_{0};
     void watch(xcb_window_t window);
+    // What the server sent since the last look: events read from the socket wherever they
+    // are, kept here for the main thread. Anything at all makes the cached client list and
+    // what it holds read again.
+    void takeEvents();
+    // Forgets a window's cached program (gone, or its _NET_WM_PID changed).
+    void forget(xcb_window_t window);
 
     xcb_connection_t* connection_ = nullptr;
     xcb_ewmh_connection_t ewmh_{};
@@ -104,6 +153,16 @@ public:
     xcb_atom_t wmChangeState_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<Server> server_;
+    class Tokens;
+    std::unique_ptr<Tokens> tokens_;
+
+    // Reading the same things again and again is what makes lists slow: the client list is
+    // kept until the server sends anything, and each client's program until it goes or its
+    // _NET_WM_PID changes.
+    mutable std::mutex cacheMutex_; // guards what follows
+    mutable std::optional<QList<xcb_window_t>> clients_;
+    mutable QHash<xcb_window_t, qint64> pids_;
+    mutable QList<xcb_generic_event_t*> taken_;
 
     mutable std::mutex mutex_; // guards what follows
     QList<QPointer<AXNotificationObserver>> observers_;
@@ -131,27 +190,27 @@ public:
         QList<QVariantMap> list;
         if (!impl_.available())
             return list;
-        const QList<xcb_window_t> order = impl_.stacking();
-        for (auto it = order.crbegin(); it != order.crend(); ++it) {
-            const xcb_window_t window = *it;
-            const bool shown = !impl_.hasState(window, impl_.ewmh_._NET_WM_STATE_HIDDEN) &&
-                               impl_.onCurrentDesktop(window);
+        QList<xcb_window_t> order = impl_.stacking();
+        std::reverse(order.begin(), order.end());
+        const quint32 current = impl_.currentDesktop();
+        for (const Impl::Listing& listing : impl_.listings(order)) {
+            const bool shown = !listing.hidden && (!listing.desktop || *listing.desktop == sticky ||
+                                                   *listing.desktop == current);
             if (onScreenOnly && !shown)
                 continue;
-            const std::optional<QRectF> frame = impl_.frameOf(window);
-            if (!frame)
+            if (!listing.frame)
                 continue;
             QVariantMap entry{
-                {QStringLiteral("kCGWindowNumber"), qint64(window)},
-                {QStringLiteral("kCGWindowOwnerName"), impl_.classOf(window)},
-                {QStringLiteral("kCGWindowName"), impl_.titleOf(window)},
-                {QStringLiteral("kCGWindowLayer"), qint64(0)},
+                {QStringLiteral("kCGWindowNumber"), qint64(listing.window)},
+                {QStringLiteral("kCGWindowOwnerName"), listing.className},
+                {QStringLiteral("kCGWindowName"), listing.title},
+                {QStringLiteral("kCGWindowLayer"), listing.layer},
                 {QStringLiteral("kCGWindowAlpha"), 1.0},
                 {QStringLiteral("kCGWindowIsOnscreen"), shown},
-                {QStringLiteral("kCGWindowBounds"), boundsDictionary(*frame)},
+                {QStringLiteral("kCGWindowBounds"), boundsDictionary(*listing.frame)},
             };
-            if (const std::optional<qint64> pid = impl_.pidOf(window))
-                entry.insert(QStringLiteral("kCGWindowOwnerPID"), *pid);
+            if (listing.pid)
+                entry.insert(QStringLiteral("kCGWindowOwnerPID"), *listing.pid);
             list.append(entry);
         }
         return list;
@@ -216,7 +275,47 @@ private:
     Impl& impl_;
 };
 
-X11Windows::Impl::Impl(const QByteArray& display) : server_(std::make_unique<Server>(*this))
+// Another desktop's windows are not in their program's "AXWindows": a token names one by its
+// place among the program's windows of every desktop, in the order of their ids.
+class X11Windows::Impl::Tokens final : public Accessibility::RemoteTokens {
+public:
+    explicit Tokens(Impl& impl) : impl_(impl) {}
+
+    std::optional<AXElement> createWithRemoteToken(const QByteArray& token) override
+    {
+        if (!impl_.available() || token.size() != x11RemoteTokenSize ||
+            qFromLittleEndian<quint32>(token.constData() + 8) != x11RemoteTokenMagic)
+            return std::nullopt;
+        const qint64 pid = qFromLittleEndian<qint32>(token.constData());
+        const quint64 identifier = qFromLittleEndian<quint64>(token.constData() + 12);
+        // A search tries identifiers by the thousand: the program's windows are read once for
+        // as long as the client list has not changed.
+        const quint64 generation = impl_.listGeneration_.load();
+        std::lock_guard guard(mutex_);
+        if (!cached_ || cached_->pid != pid || cached_->generation != generation) {
+            const Pump pump{impl_};
+            QList<xcb_window_t> windows = impl_.windowsOf(pid);
+            std::sort(windows.begin(), windows.end());
+            cached_ = Cached{pid, generation, std::move(windows)};
+        }
+        if (identifier >= quint64(cached_->windows.size()))
+            return std::nullopt;
+        return AXElement{pid, windowHandle(cached_->windows[qsizetype(identifier)]), 0};
+    }
+
+private:
+    struct Cached {
+        qint64 pid = 0;
+        quint64 generation = 0;
+        QList<xcb_window_t> windows; // by id
+    };
+    Impl& impl_;
+    std::mutex mutex_;
+    std::optional<Cached> cached_;
+};
+
+X11Windows::Impl::Impl(const QByteArray& display)
+    : server_(std::make_unique<Server>(*this)), tokens_(std::make_unique<Tokens>(*this))
 {
     const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display;
     if (name.isEmpty()) {
@@ -293,6 +392,8 @@ X11Windows::Impl::Impl(const QByteArray& display) : server_(std::make_unique<Ser
 X11Windows::Impl::~Impl()
 {
     notifier_.reset();
+    for (xcb_generic_event_t* event : std::as_const(taken_))
+        std::free(event);
     if (ewmh_.connection)
         xcb_ewmh_connection_wipe(&ewmh_);
     if (connection_)
@@ -305,11 +406,39 @@ void X11Windows::Impl::watch(xcb_window_t window)
     xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
 }
 
+void X11Windows::Impl::takeEvents()
+{
+    bool any = false;
+    {
+        std::lock_guard guard(cacheMutex_);
+        while (auto* event = xcb_poll_for_event(connection_)) {
+            taken_.append(event);
+            any = true;
+        }
+        if (any)
+            clients_.reset();
+    }
+    if (any)
+        pumpSoon();
+}
+
+void X11Windows::Impl::forget(xcb_window_t window)
+{
+    std::lock_guard guard(cacheMutex_);
+    pids_.remove(window);
+}
+
 QList<xcb_window_t> X11Windows::Impl::stacking() const
 {
     QList<xcb_window_t> list;
     if (!ewmhReady_)
         return list;
+    const_cast<Impl*>(this)->takeEvents();
+    {
+        std::lock_guard guard(cacheMutex_);
+        if (clients_)
+            return *clients_;
+    }
     xcb_ewmh_get_windows_reply_t reply;
     if (xcb_ewmh_get_client_list_stacking_reply(
             const_cast<xcb_ewmh_connection_t*>(&ewmh_),
@@ -318,18 +447,135 @@ QList<xcb_window_t> X11Windows::Impl::stacking() const
         for (uint32_t i = 0; i < reply.windows_len; ++i)
             list.append(reply.windows[i]);
         xcb_ewmh_get_windows_reply_wipe(&reply);
+    } else {
+        return list; // not kept: asked again next time
     }
+    // Kept only when nothing came from the server while it was read.
+    const_cast<Impl*>(this)->takeEvents();
+    std::lock_guard guard(cacheMutex_);
+    if (taken_.isEmpty())
+        clients_ = list;
+    // A window that is no longer a client forgets its program (its number may come again).
+    for (auto known = pids_.begin(); known != pids_.end();)
+        known = list.contains(known.key()) ? std::next(known) : pids_.erase(known);
     return list;
+}
+
+QList<X11Windows::Impl::Listing>
+X11Windows::Impl::listings(const QList<xcb_window_t>& windows) const
+{
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    struct Cookies {
+        xcb_get_property_cookie_t pid, className, title, oldTitle, state, type, desktop, extents;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t place;
+        bool pidKnown = false;
+    };
+    QList<Listing> listed(windows.size());
+    QList<Cookies> cookies(windows.size());
+    {
+        std::lock_guard guard(cacheMutex_);
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            listed[i].window = windows[i];
+            const auto known = pids_.constFind(windows[i]);
+            if (known != pids_.cend()) {
+                listed[i].pid = *known;
+                cookies[i].pidKnown = true;
+            }
+        }
+    }
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const xcb_window_t window = windows[i];
+        Cookies& c = cookies[i];
+        if (!c.pidKnown)
+            c.pid = xcb_ewmh_get_wm_pid(ewmh, window);
+        c.className = xcb_icccm_get_wm_class(connection_, window);
+        c.title = xcb_ewmh_get_wm_name(ewmh, window);
+        c.oldTitle = xcb_icccm_get_wm_name(connection_, window);
+        c.state = xcb_ewmh_get_wm_state(ewmh, window);
+        c.type = xcb_ewmh_get_wm_window_type(ewmh, window);
+        c.desktop = xcb_ewmh_get_wm_desktop(ewmh, window);
+        c.extents = xcb_ewmh_get_frame_extents(ewmh, window);
+        c.geometry = xcb_get_geometry(connection_, window);
+        c.place = xcb_translate_coordinates(connection_, window, root_, 0, 0);
+    }
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        Listing& listing = listed[i];
+        Cookies& c = cookies[i];
+        if (!c.pidKnown) {
+            uint32_t pid = 0;
+            if (xcb_ewmh_get_wm_pid_reply(ewmh, c.pid, &pid, nullptr) && pid != 0)
+                listing.pid = qint64(pid);
+        }
+        xcb_icccm_get_wm_class_reply_t classes;
+        if (xcb_icccm_get_wm_class_reply(connection_, c.className, &classes, nullptr)) {
+            listing.className = QString::fromLocal8Bit(classes.class_name);
+            xcb_icccm_get_wm_class_reply_wipe(&classes);
+        }
+        xcb_ewmh_get_utf8_strings_reply_t name;
+        xcb_icccm_get_text_property_reply_t text;
+        if (xcb_ewmh_get_wm_name_reply(ewmh, c.title, &name, nullptr)) {
+            listing.title = QString::fromUtf8(name.strings, int(name.strings_len));
+            xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+            xcb_discard_reply(connection_, c.oldTitle.sequence);
+        } else if (xcb_icccm_get_wm_name_reply(connection_, c.oldTitle, &text, nullptr)) {
+            listing.title = QString::fromLocal8Bit(text.name, int(text.name_len));
+            xcb_icccm_get_text_property_reply_wipe(&text);
+        }
+        QList<xcb_atom_t> states;
+        QList<xcb_atom_t> types;
+        xcb_ewmh_get_atoms_reply_t atoms;
+        if (xcb_ewmh_get_wm_state_reply(ewmh, c.state, &atoms, nullptr)) {
+            for (uint32_t s = 0; s < atoms.atoms_len; ++s)
+                states.append(atoms.atoms[s]);
+            xcb_ewmh_get_atoms_reply_wipe(&atoms);
+        }
+        if (xcb_ewmh_get_wm_window_type_reply(ewmh, c.type, &atoms, nullptr)) {
+            for (uint32_t t = 0; t < atoms.atoms_len; ++t)
+                types.append(atoms.atoms[t]);
+            xcb_ewmh_get_atoms_reply_wipe(&atoms);
+        }
+        listing.hidden = states.contains(ewmh_._NET_WM_STATE_HIDDEN);
+        listing.layer = layerFrom(types, states);
+        uint32_t desktop = 0;
+        if (xcb_ewmh_get_wm_desktop_reply(ewmh, c.desktop, &desktop, nullptr))
+            listing.desktop = desktop;
+        xcb_ewmh_get_extents_reply_t extents{};
+        const bool hasExtents =
+            xcb_ewmh_get_frame_extents_reply(ewmh, c.extents, &extents, nullptr);
+        auto geometry = Reply::own(xcb_get_geometry_reply(connection_, c.geometry, nullptr));
+        auto place = Reply::own(xcb_translate_coordinates_reply(connection_, c.place, nullptr));
+        if (geometry && place) {
+            const Extents e = hasExtents ? Extents{int(extents.left), int(extents.right),
+                                                   int(extents.top), int(extents.bottom)}
+                                         : Extents{};
+            listing.frame =
+                QRectF(place->dst_x - e.left, place->dst_y - e.top,
+                       geometry->width + e.left + e.right, geometry->height + e.top + e.bottom);
+        }
+    }
+    return listed;
 }
 
 std::optional<qint64> X11Windows::Impl::pidOf(xcb_window_t window) const
 {
+    if (window == 0)
+        return std::nullopt;
+    {
+        std::lock_guard guard(cacheMutex_);
+        const auto known = pids_.constFind(window);
+        if (known != pids_.cend())
+            return *known;
+    }
     uint32_t pid = 0;
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
-    if (window == 0 ||
-        !xcb_ewmh_get_wm_pid_reply(ewmh, xcb_ewmh_get_wm_pid(ewmh, window), &pid, nullptr) ||
+    if (!xcb_ewmh_get_wm_pid_reply(ewmh, xcb_ewmh_get_wm_pid(ewmh, window), &pid, nullptr) ||
         pid == 0)
         return std::nullopt;
+    // Only a client's is kept: it is forgotten when the client goes.
+    std::lock_guard guard(cacheMutex_);
+    if (clients_ && clients_->contains(window))
+        pids_.insert(window, qint64(pid));
     return qint64(pid);
 }
 
@@ -354,13 +600,19 @@ QString X11Windows::Impl::titleOf(xcb_window_t window) const
 
 QString X11Windows::Impl::classOf(xcb_window_t window) const
 {
+    return classesOf(window).second;
+}
+
+std::pair<QString, QString> X11Windows::Impl::classesOf(xcb_window_t window) const
+{
     xcb_icccm_get_wm_class_reply_t reply;
     if (!xcb_icccm_get_wm_class_reply(connection_, xcb_icccm_get_wm_class(connection_, window),
                                       &reply, nullptr))
         return {};
-    const QString name = QString::fromLocal8Bit(reply.class_name);
+    std::pair<QString, QString> names{QString::fromLocal8Bit(reply.instance_name),
+                                      QString::fromLocal8Bit(reply.class_name)};
     xcb_icccm_get_wm_class_reply_wipe(&reply);
-    return name;
+    return names;
 }
 
 Extents X11Windows::Impl::extentsOf(xcb_window_t window) const
@@ -407,20 +659,23 @@ QString X11Windows::Impl::subroleOf(xcb_window_t window) const
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
     xcb_ewmh_get_atoms_reply_t reply;
     QList<xcb_atom_t> types;
-    if (xcb_ewmh_get_wm_window_type_reply(ewmh, xcb_ewmh_get_wm_window_type(ewmh, window), &reply,
-                                          nullptr)) {
+    // Both asked at once: one wait for the two.
+    const xcb_get_property_cookie_t typeCookie = xcb_ewmh_get_wm_window_type(ewmh, window);
+    const xcb_get_property_cookie_t ownerCookie =
+        xcb_icccm_get_wm_transient_for(connection_, window);
+    if (xcb_ewmh_get_wm_window_type_reply(ewmh, typeCookie, &reply, nullptr)) {
         for (uint32_t i = 0; i < reply.atoms_len; ++i)
             types.append(reply.atoms[i]);
         xcb_ewmh_get_atoms_reply_wipe(&reply);
     }
     if (types.isEmpty()) {
         xcb_window_t owner = 0;
-        const bool transient = xcb_icccm_get_wm_transient_for_reply(
-                                   connection_, xcb_icccm_get_wm_transient_for(connection_, window),
-                                   &owner, nullptr) &&
-                               owner != 0;
+        const bool transient =
+            xcb_icccm_get_wm_transient_for_reply(connection_, ownerCookie, &owner, nullptr) &&
+            owner != 0;
         return transient ? QStringLiteral("AXDialog") : QStringLiteral("AXStandardWindow");
     }
+    xcb_discard_reply(connection_, ownerCookie.sequence);
     const xcb_atom_t type = types.first();
     if (type == ewmh_._NET_WM_WINDOW_TYPE_NORMAL)
         return QStringLiteral("AXStandardWindow");
@@ -430,6 +685,46 @@ QString X11Windows::Impl::subroleOf(xcb_window_t window) const
         type == ewmh_._NET_WM_WINDOW_TYPE_MENU)
         return QStringLiteral("AXFloatingWindow");
     return QStringLiteral("AXUnknown");
+}
+
+QList<xcb_atom_t> X11Windows::Impl::typesOf(xcb_window_t window) const
+{
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    xcb_ewmh_get_atoms_reply_t reply;
+    QList<xcb_atom_t> types;
+    if (xcb_ewmh_get_wm_window_type_reply(ewmh, xcb_ewmh_get_wm_window_type(ewmh, window), &reply,
+                                          nullptr)) {
+        for (uint32_t i = 0; i < reply.atoms_len; ++i)
+            types.append(reply.atoms[i]);
+        xcb_ewmh_get_atoms_reply_wipe(&reply);
+    }
+    return types;
+}
+
+qint64 X11Windows::Impl::layerFrom(const QList<xcb_atom_t>& types,
+                                   const QList<xcb_atom_t>& states) const
+{
+    // The first type this backend knows decides, as the manager's does.
+    for (const xcb_atom_t type : types) {
+        if (type == ewmh_._NET_WM_WINDOW_TYPE_DESKTOP)
+            return desktopLayer;
+        if (type == ewmh_._NET_WM_WINDOW_TYPE_DOCK)
+            return dockLayer;
+        if (type == ewmh_._NET_WM_WINDOW_TYPE_NOTIFICATION)
+            return statusLayer;
+        if (type == ewmh_._NET_WM_WINDOW_TYPE_NORMAL || type == ewmh_._NET_WM_WINDOW_TYPE_DIALOG ||
+            type == ewmh_._NET_WM_WINDOW_TYPE_UTILITY ||
+            type == ewmh_._NET_WM_WINDOW_TYPE_TOOLBAR || type == ewmh_._NET_WM_WINDOW_TYPE_MENU ||
+            type == ewmh_._NET_WM_WINDOW_TYPE_SPLASH)
+            break;
+    }
+    if (states.contains(ewmh_._NET_WM_STATE_ABOVE))
+        return floatingLayer;
+    if (states.contains(ewmh_._NET_WM_STATE_BELOW))
+        return backstopLayer;
+    if (states.contains(ewmh_._NET_WM_STATE_MODAL))
+        return modalPanelLayer;
+    return 0;
 }
 
 std::optional<quint32> X11Windows::Impl::desktopOf(xcb_window_t window) const
@@ -484,6 +779,52 @@ QList<xcb_window_t> X11Windows::Impl::windowsOf(qint64 pid) const
     return windows;
 }
 
+QList<std::pair<X11Windows::Impl::Edge, QRect>> X11Windows::Impl::reservedBands() const
+{
+    const xcb_screen_t* screen = ewmh_.screens[screen_];
+    const int width = screen->width_in_pixels;
+    const int height = screen->height_in_pixels;
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    QList<std::pair<Edge, QRect>> bands;
+    for (const xcb_window_t window : stacking()) {
+        if (!onCurrentDesktop(window))
+            continue;
+        xcb_ewmh_wm_strut_partial_t strut{};
+        if (!xcb_ewmh_get_wm_strut_partial_reply(
+                ewmh, xcb_ewmh_get_wm_strut_partial(ewmh, window), &strut, nullptr)) {
+            // The older hint: each band along its whole edge.
+            xcb_ewmh_get_extents_reply_t plain;
+            if (!xcb_ewmh_get_wm_strut_reply(ewmh, xcb_ewmh_get_wm_strut(ewmh, window), &plain,
+                                             nullptr))
+                continue;
+            strut.left = plain.left;
+            strut.right = plain.right;
+            strut.top = plain.top;
+            strut.bottom = plain.bottom;
+            strut.left_end_y = strut.right_end_y = uint32_t(height - 1);
+            strut.top_end_x = strut.bottom_end_x = uint32_t(width - 1);
+        }
+        // Each band from the root window's edge, over its stretch of that edge (ends included).
+        const auto add = [&](Edge edge, QRect band) {
+            if (band.isValid())
+                bands.append({edge, band});
+        };
+        if (strut.left > 0)
+            add(Edge::left, QRect(QPoint(0, int(strut.left_start_y)),
+                                  QPoint(int(strut.left) - 1, int(strut.left_end_y))));
+        if (strut.right > 0)
+            add(Edge::right, QRect(QPoint(width - int(strut.right), int(strut.right_start_y)),
+                                   QPoint(width - 1, int(strut.right_end_y))));
+        if (strut.top > 0)
+            add(Edge::top, QRect(QPoint(int(strut.top_start_x), 0),
+                                 QPoint(int(strut.top_end_x), int(strut.top) - 1)));
+        if (strut.bottom > 0)
+            add(Edge::bottom, QRect(QPoint(int(strut.bottom_start_x), height - int(strut.bottom)),
+                                    QPoint(int(strut.bottom_end_x), height - 1)));
+    }
+    return bands;
+}
+
 void X11Windows::Impl::activateWindow(xcb_window_t window)
 {
     xcb_ewmh_request_change_active_window(
@@ -501,15 +842,14 @@ void X11Windows::Impl::raiseWindow(xcb_window_t window)
 
 void X11Windows::Impl::moveFrame(xcb_window_t window, QPointF topLeft)
 {
-    // With static gravity the position is the client's own: the frame's corner plus the
-    // decorations.
-    const Extents extents = extentsOf(window);
+    // With north-west gravity the position is the frame's outer corner, decorations and
+    // borders included, whatever the client's own border was (static gravity would count
+    // that border again under some managers).
     const auto flags = xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_X |
                                                               XCB_EWMH_MOVERESIZE_WINDOW_Y);
-    xcb_ewmh_request_moveresize_window(&ewmh_, screen_, window, XCB_GRAVITY_STATIC,
-                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags,
-                                       uint32_t(qRound(topLeft.x()) + extents.left),
-                                       uint32_t(qRound(topLeft.y()) + extents.top), 0, 0);
+    xcb_ewmh_request_moveresize_window(
+        &ewmh_, screen_, window, XCB_GRAVITY_NORTH_WEST, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags,
+        uint32_t(qRound(topLeft.x())), uint32_t(qRound(topLeft.y())), 0, 0);
     flush();
 }
 
@@ -546,9 +886,10 @@ void X11Windows::Impl::resizeFrame(xcb_window_t window, QSizeF size)
     }
     width = std::max(width, 1);
     height = std::max(height, 1);
+    // The frame's top-left corner stays where it is.
     const auto flags = xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_WIDTH |
                                                               XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT);
-    xcb_ewmh_request_moveresize_window(&ewmh_, screen_, window, XCB_GRAVITY_STATIC,
+    xcb_ewmh_request_moveresize_window(&ewmh_, screen_, window, XCB_GRAVITY_NORTH_WEST,
                                        XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags, 0, 0,
                                        uint32_t(width), uint32_t(height));
     flush();
@@ -608,7 +949,16 @@ void X11Windows::Impl::readEvents()
     bool listChanged = false;
     bool workAreaChanged = false;
     QList<std::tuple<qint64, quint64, QString>> notes;
-    while (auto* raw = xcb_poll_for_event(connection_)) {
+    QList<xcb_generic_event_t*> events;
+    {
+        std::lock_guard guard(cacheMutex_);
+        while (auto* raw = xcb_poll_for_event(connection_))
+            taken_.append(raw);
+        events = std::exchange(taken_, {});
+        if (!events.isEmpty())
+            clients_.reset();
+    }
+    for (xcb_generic_event_t* raw : std::as_const(events)) {
         auto event = Reply::own(raw);
         const uint8_t type = event->response_type & 0x7F;
         if (type == XCB_PROPERTY_NOTIFY) {
@@ -620,6 +970,11 @@ void X11Windows::Impl::readEvents()
                     workAreaChanged = true;
                 continue;
             }
+            if (property->atom == ewmh_._NET_WM_STRUT_PARTIAL ||
+                property->atom == ewmh_._NET_WM_STRUT)
+                workAreaChanged = true;
+            if (property->atom == ewmh_._NET_WM_PID)
+                forget(property->window);
             const std::optional<qint64> pid = pidOf(property->window);
             if (!pid)
                 continue;
@@ -653,6 +1008,7 @@ void X11Windows::Impl::readEvents()
     }
     if (!listChanged)
         return;
+    ++listGeneration_;
     // New and gone clients.
     const QList<xcb_window_t> now = stacking();
     QList<xcb_window_t> gone;
@@ -671,6 +1027,7 @@ void X11Windows::Impl::readEvents()
             if (!now.contains(window)) {
                 gone.append(window);
                 windowPids_.remove(window);
+                forget(window);
             }
         }
         known_ = now;
@@ -802,9 +1159,12 @@ AXValueResult X11Windows::copyAttributeValue(const AXElement& element, const QSt
         if (attribute == QLatin1String("AXTitle"))
             return found(x.classOf(windows.first()));
         if (attribute == QLatin1String("AXWindows")) {
+            // As on the Mac, the current desktop's: the others' come through remote tokens.
             QList<AXElement> list;
-            for (const xcb_window_t window : windows)
-                list.append({element.pid, windowHandle(window), 0});
+            for (const xcb_window_t window : windows) {
+                if (x.onCurrentDesktop(window))
+                    list.append({element.pid, windowHandle(window), 0});
+            }
             return found(QVariant::fromValue(list));
         }
         if (attribute == QLatin1String("AXFocusedWindow") ||
@@ -975,6 +1335,11 @@ std::unique_ptr<AXObserver> X11Windows::createObserver(qint64 pid)
     return observer;
 }
 
+Accessibility::RemoteTokens* X11Windows::remoteTokens()
+{
+    return impl_->available() ? impl_->tokens_.get() : nullptr;
+}
+
 std::optional<qint64> X11Windows::activePid() const
 {
     const Impl::Pump pump{*impl_};
@@ -992,6 +1357,18 @@ std::optional<QString> X11Windows::applicationClass(qint64 pid) const
     if (windows.isEmpty())
         return std::nullopt;
     return impl_->classOf(windows.first());
+}
+
+std::optional<X11Windows::WindowClass> X11Windows::windowClass(qint64 pid) const
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return std::nullopt;
+    const QList<xcb_window_t> windows = impl_->windowsOf(pid);
+    if (windows.isEmpty())
+        return std::nullopt;
+    const auto [instance, className] = impl_->classesOf(windows.first());
+    return WindowClass{instance, className};
 }
 
 bool X11Windows::stepDesktop(int step)
@@ -1118,6 +1495,66 @@ std::optional<QRect> X11Windows::workArea() const
     }
     xcb_ewmh_get_workarea_reply_wipe(&reply);
     return area;
+}
+
+std::optional<QRect> X11Windows::workArea(const QRect& monitor) const
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available() || !monitor.isValid())
+        return std::nullopt;
+    QRect area = monitor;
+    // A band that reaches into the monitor keeps its side up to the band's inner edge.
+    for (const auto& [edge, band] : impl_->reservedBands()) {
+        const QRect inside = band & monitor;
+        if (inside.isEmpty())
+            continue;
+        switch (edge) {
+        case Impl::Edge::left:
+            area.setLeft(std::max(area.left(), inside.right() + 1));
+            break;
+        case Impl::Edge::right:
+            area.setRight(std::min(area.right(), inside.left() - 1));
+            break;
+        case Impl::Edge::top:
+            area.setTop(std::max(area.top(), inside.bottom() + 1));
+            break;
+        case Impl::Edge::bottom:
+            area.setBottom(std::min(area.bottom(), inside.top() - 1));
+            break;
+        }
+    }
+    // A manager's own bands (not its clients') show only in its work area, which describes
+    // the whole screen: it holds for the only monitor.
+    const xcb_screen_t* screen = impl_->ewmh_.screens[impl_->screen_];
+    if (monitor == QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels)) {
+        if (const std::optional<QRect> whole = workArea(); whole && whole->intersects(area))
+            area &= *whole;
+    }
+    return area.isValid() ? std::optional<QRect>(area) : std::nullopt;
+}
+
+void X11Windows::keepOutOfWindowLists(quint32 window)
+{
+    const Impl::Pump pump{*impl_};
+    Impl& x = *impl_;
+    if (!x.available() || window == 0)
+        return;
+    const xcb_atom_t skip[] = {x.ewmh_._NET_WM_STATE_SKIP_TASKBAR, x.ewmh_._NET_WM_STATE_SKIP_PAGER};
+    // Before the window is mapped, the manager reads its state property; the toolkit adds its own
+    // states to what it finds there. The change is made before the toolkit maps it.
+    QList<xcb_atom_t> states = x.statesOf(window);
+    for (const xcb_atom_t state : skip) {
+        if (!states.contains(state))
+            states.append(state);
+    }
+    const xcb_void_cookie_t cookie = xcb_change_property_checked(
+        x.connection_, XCB_PROP_MODE_REPLACE, window, x.ewmh_._NET_WM_STATE, XCB_ATOM_ATOM, 32,
+        uint32_t(states.size()), states.constData());
+    std::free(xcb_request_check(x.connection_, cookie));
+    // A mapped window's state is the manager's: it is asked.
+    xcb_ewmh_request_change_wm_state(&x.ewmh_, x.screen_, window, XCB_EWMH_WM_STATE_ADD, skip[0],
+                                     skip[1], XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    x.flush();
 }
 
 void X11Windows::setWorkAreaHandler(std::function<void()> handler)

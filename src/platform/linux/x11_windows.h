@@ -22,8 +22,10 @@ namespace platform {
 // window server's list and desktops, and what the workspace needs (front program, activation,
 // hiding). Windows are the window manager's clients; a program is a process id (_NET_WM_PID);
 // frames include the manager's decorations; the accessibility space is the root window's, in
-// pixels. All desktops' windows are listed in a program's "AXWindows", so no remote-token
-// search is needed (the call is absent). Without a display, on a Wayland-only session or under
+// pixels. A program's "AXWindows" holds its windows on the current desktop (and those on every
+// desktop); another desktop's window is reached by a remote token whose element identifier
+// counts the program's windows of every desktop, in the order of their ids. Window-list layers
+// come from the window's type and its "above" and "below" states. Without a display, on a Wayland-only session or under
 // a manager without EWMH, it says so once in the log and answers nothing. Accessibility calls
 // may come from any thread; changes are read from the connection on the main thread and
 // reported there.
@@ -47,6 +49,7 @@ public:
                                   AXElement* element) override;
     AXError getWindow(const AXElement& element, quint32* windowNumber) override;
     std::unique_ptr<AXObserver> createObserver(qint64 pid) override;
+    RemoteTokens* remoteTokens() override;
 
     WindowServer& windowServer();
 
@@ -54,6 +57,12 @@ public:
     std::optional<qint64> activePid() const;
     // The program's identifier (the class of its windows) and name, from its first window.
     std::optional<QString> applicationClass(qint64 pid) const;
+    // The WM_CLASS of the program's first window: its instance and class names.
+    struct WindowClass {
+        QString instance;
+        QString className;
+    };
+    std::optional<WindowClass> windowClass(qint64 pid) const;
     bool activate(qint64 pid);
     bool setHidden(qint64 pid, bool hidden);
     bool isHidden(qint64 pid) const;
@@ -73,8 +82,16 @@ public:
     // The part of the screen that the panels' reserved bands leave free on the current desktop
     // (_NET_WORKAREA), in root-window pixels; nothing when the manager does not publish it.
     std::optional<QRect> workArea() const;
+    // The part of one monitor (`monitor`, in root-window pixels) that the panels' reserved bands
+    // (their struts on the current desktop) leave free; on the only monitor, also within the
+    // manager's work area. Nothing when the windows cannot be read here.
+    std::optional<QRect> workArea(const QRect& monitor) const;
     // Called on the main thread when the work area or the current desktop changed.
     void setWorkAreaHandler(std::function<void()> handler);
+
+    // Keeps one of this program's own top-level windows (a panel) out of the task lists and
+    // pagers: set before it is mapped, and asked of the manager when it already is.
+    void keepOutOfWindowLists(quint32 window);
 
     // Element handles (the backend's own meaning): a window's handle is its X window id.
     static quint64 windowHandle(quint32 window) { return window; }

@@ -54,6 +54,18 @@ int SimExtractionWrites::write(int file, const char* data, qint64 size)
     return error;
 }
 
+unsigned SimExtractionWrites::creationMask()
+{
+    std::lock_guard lock(mutex_);
+    return creationMask_;
+}
+
+void SimExtractionWrites::setCreationMask(unsigned mask)
+{
+    std::lock_guard lock(mutex_);
+    creationMask_ = mask & 0777;
+}
+
 void SimExtractionWrites::failWritesAfter(qint64 bytes, int error)
 {
     std::lock_guard lock(mutex_);
@@ -73,6 +85,7 @@ void SimExtractionWrites::reset()
     writesLeft_ = -1;
     writeError_ = 0;
     hook_ = nullptr;
+    creationMask_ = 022;
 }
 
 } // namespace platform

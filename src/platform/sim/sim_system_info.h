@@ -9,7 +9,11 @@ class SimSystemInfo final : public SystemInfo {
 public:
     QString systemName() const override { return systemName_; }
     QString systemVersion() const override { return systemVersion_; }
-    QString machineKind() const override { return QStringLiteral("Mac"); }
+    QString machineKind() const override
+    {
+        return mac_ ? QStringLiteral("Mac") : QStringLiteral("Machine");
+    }
+    bool isMac() const override { return mac_; }
     std::optional<QString> model() const override { return model_; }
     QString processorKind() const override { return processorKind_; }
     QStringList preferredLanguages() const override { return preferredLanguages_; }
@@ -27,6 +31,8 @@ public:
     }
     void setLoginName(QString name) { loginName_ = std::move(name); }
     void setLoginShell(QString shell) { loginShell_ = std::move(shell); }
+    // The Mac at first; otherwise a machine of no such kind, whose texts name its own things.
+    void setMac(bool mac) { mac_ = mac; }
 
 private:
     QString systemName_ = QStringLiteral("macOS");
@@ -36,6 +42,7 @@ private:
     QStringList preferredLanguages_{QStringLiteral("en-US")};
     QString loginName_ = QStringLiteral("tester");
     QString loginShell_ = QStringLiteral("/bin/zsh");
+    bool mac_ = true;
 };
 
 } // namespace platform

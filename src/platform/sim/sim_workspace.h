@@ -58,8 +58,8 @@ public:
     {
         applications_.insert(path, std::move(applications));
     }
-    // The applications installed by path: Mission Control and Launchpad at first, as on the
-    // system the desktop plays.
+    // The applications installed by path: Mission Control, Launchpad and the Finder at first,
+    // as on the system the desktop plays.
     void setInstalledApplications(QStringList paths) { installed_ = std::move(paths); }
 
     // Records.
@@ -99,7 +99,8 @@ private:
     QList<qint64> terminations_;
     QList<ApplicationOpen> openedApplications_;
     QStringList installed_{QStringLiteral("/System/Applications/Mission Control.app"),
-                           QStringLiteral("/System/Applications/Launchpad.app")};
+                           QStringLiteral("/System/Applications/Launchpad.app"),
+                           QStringLiteral("/System/Library/CoreServices/Finder.app")};
     QList<qint64> hidden_;
     std::optional<qint64> front_;
     SimWindows* windows_ = nullptr;

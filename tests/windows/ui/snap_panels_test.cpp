@@ -1,6 +1,7 @@
 // The snapping features' panels drawn offscreen: the zone preview, the fill suggestions and the
 // snap layouts grid (pictures written to screenshots/ in the build folder, to look at), the grid's
 // hover and pick, the cards' pick and Skip, and the keyable panel taking the keyboard.
+#include "platform/sim/sim_application_policy.h"
 #include "support/test_support.h"
 #include "windows/snap_layouts.h"
 #include "windows/ui/fill_suggest_view.h"
@@ -219,6 +220,30 @@ TEST(SnapPanelsTest, ThePanelWindowsStandWhereTheyAreToldAndGo)
     panels.hideLayoutsPopover();
     EXPECT_FALSE(panels.buttonCover());
     EXPECT_FALSE(panels.layoutsPopover());
+}
+
+class SnapPanelsOnADesktopTest : public testing_support::SimDesktopTest {};
+
+TEST_F(SnapPanelsOnADesktopTest, AKeyablePanelIsKeptOutOfTheWindowListsBeforeItFirstShows)
+{
+    auto& policy = static_cast<platform::SimApplicationPolicy&>(platform().applicationPolicy());
+    KeyablePanel panel(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    panel.resize(300, 80);
+    panel.makeKeyAndOrderFront();
+    panel.hide();
+    panel.makeKeyAndOrderFront();
+    ASSERT_EQ(policy.keptOutOfWindowLists().size(), 1);
+    EXPECT_EQ(policy.keptOutOfWindowLists()[0].panel, panel.windowHandle());
+    EXPECT_FALSE(policy.keptOutOfWindowLists()[0].wasVisible);
+
+    // The snapping features' keyable panels are such panels.
+    SnapPanelWindows panels;
+    panels.presentFillSuggestions(QRectF(720, 25, 720, 827), sampleWindows(), [](auto) {});
+    panels.presentLayoutPicker(QRectF(100, 100, 420, 200), [](auto) {});
+    ASSERT_TRUE(panels.fillSuggestions() && panels.layoutPicker());
+    ASSERT_EQ(policy.keptOutOfWindowLists().size(), 3);
+    EXPECT_EQ(policy.keptOutOfWindowLists()[1].panel, panels.fillSuggestions()->windowHandle());
+    EXPECT_EQ(policy.keptOutOfWindowLists()[2].panel, panels.layoutPicker()->windowHandle());
 }
 
 } // namespace
