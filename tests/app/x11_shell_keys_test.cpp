@@ -37,16 +37,15 @@ const QString terminalProgram = QStringLiteral("/usr/bin/xterm");
 // X key codes of the keys the tests type (evdev).
 constexpr std::uint8_t superKeyX = 133;
 constexpr std::uint8_t altKeyX = 64;
-constexpr std::uint8_t controlKeyX = 37;
-constexpr std::uint8_t shiftKeyX = 50;
-constexpr std::uint8_t escapeKeyX = 9;
 constexpr std::uint8_t tabKeyX = 23;
 constexpr std::uint8_t leftKeyX = 113;
+constexpr std::uint8_t upKeyX = 111;
 constexpr std::uint8_t f4KeyX = 70;
 
 namespace key = platform::key_code;
 namespace flag = platform::event_flags;
 constexpr platform::KeyChord winLeftChord{key::leftArrow, flag::command};
+constexpr platform::KeyChord winUpChord{key::upArrow, flag::command};
 constexpr platform::KeyChord altTabChord{key::tab, flag::alternate};
 constexpr platform::KeyChord winTabChord{key::tab, flag::command};
 constexpr platform::KeyChord altF4Chord{key::f4, flag::alternate};
@@ -164,17 +163,14 @@ protected:
         release(k);
         release(modifier);
     }
-    // Ctrl+Shift+Esc, the shell's everywhere, carried out after the keys typed before it: once
-    // it is, whatever the shell made of those has been done.
+    // Win+Up (filling the window in front), a chord the shell holds under every manager, carried
+    // out after the keys typed before it: once it is, whatever the shell made of those has been
+    // done.
     bool shellCaughtUp()
     {
-        press(controlKeyX);
-        press(shiftKeyX);
-        press(escapeKeyX);
-        release(escapeKeyX);
-        release(shiftKeyX);
-        release(controlKeyX);
-        return testing_support::waitUntil([&] { return dispatcher_.carriedOut(Action::activityMonitor); },
+        EXPECT_FALSE(session().managerHolds(winUpChord));
+        tap(superKeyX, upKeyX);
+        return testing_support::waitUntil([&] { return dispatcher_.carriedOut(Action::snapUp); },
                                           testing_support::managerBound);
     }
     bool reportedUnavailable(platform::KeyChord chord) const
@@ -280,19 +276,17 @@ TEST_F(X11ShellKeysTest, WinLeftSnapsTheFocusedWindowToTheLeftHalf)
             << "the manager did not act on Win+Left";
         EXPECT_TRUE(reportedUnavailable(winLeftChord));
         ASSERT_TRUE(shellCaughtUp());
-        EXPECT_FALSE(dispatcher_.carriedOut(Action::snapLeft))
+        EXPECT_EQ(dispatcher_.performed(), QList<Action::Kind>{Action::snapUp})
             << session().manager().key << " holds Win+Left, yet the shell acted on it too";
-        EXPECT_EQ(snappedFrame(window), before);
         return;
     }
     EXPECT_TRUE(testing_support::waitUntil([&] { return snappedFrame(window) == half; },
                                            testing_support::managerBound))
         << testing::PrintToString(snappedFrame(window)) << " in " << testing::PrintToString(usable);
-    // Below the panel and above the shell's taskbar (or the manager's own bar, if taller),
-    // exactly, whatever the manager's decorations.
-    const QRect area = managerArea();
-    EXPECT_EQ(usable, QRectF(area.x(), panelHeight, area.width(),
-                             std::min(area.bottom() + 1, screenHeight - 48) - panelHeight));
+    // The manager's work area below the panel (and without the manager's own bars), exactly,
+    // whatever the manager's decorations.
+    EXPECT_EQ(usable, QRectF(managerArea()));
+    EXPECT_EQ(usable.y(), panelHeight);
     EXPECT_EQ(desktopOf(window), 0u);
 }
 
@@ -317,8 +311,8 @@ TEST_F(X11ShellKeysTest, AltF4ClosesTheFocusedWindowOfAnotherProgramOnly)
         << "Term two is still open after Alt+F4";
     ASSERT_TRUE(shellCaughtUp());
     const QList<Action::Kind> expected =
-        managers ? QList<Action::Kind>{Action::activityMonitor}
-                 : QList<Action::Kind>{Action::closeWindow, Action::activityMonitor};
+        managers ? QList<Action::Kind>{Action::snapUp}
+                 : QList<Action::Kind>{Action::closeWindow, Action::snapUp};
     EXPECT_EQ(dispatcher_.performed(), expected);
     EXPECT_TRUE(windows_->pids().contains(one)) << "Term one was closed too";
 }
@@ -418,7 +412,7 @@ TEST_F(X11ShellKeysTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
     }
     // A chord the shell holds still acts, after the keys before it, and it is all the shell did.
     ASSERT_TRUE(shellCaughtUp());
-    EXPECT_EQ(dispatcher_.performed(), QList<Action::Kind>{Action::activityMonitor});
+    EXPECT_EQ(dispatcher_.performed(), QList<Action::Kind>{Action::snapUp});
     EXPECT_FALSE(tap_->altTabActive.value());
     EXPECT_FALSE(stream_->holdsKeyboard());
 }

@@ -35,8 +35,8 @@ constexpr std::uint8_t altKeyX = 64;
 constexpr std::uint8_t tabKeyX = 23;
 constexpr std::uint8_t leftKeyX = 113;
 constexpr std::uint8_t upKeyX = 111;
+constexpr std::uint8_t downKeyX = 116;
 constexpr std::uint8_t f4KeyX = 70;
-constexpr std::uint8_t escapeKeyX = 9;
 
 constexpr KeyChord winLeft{key::leftArrow, flag::command};
 constexpr KeyChord altTab{key::tab, flag::alternate};
@@ -147,6 +147,15 @@ protected:
             return has;
         }));
     }
+    // icewm takes the Win key alone for its menu with a grab of its own, and passes the other key
+    // of a Win chord on to the program in front once the shell has acted on the chord: whether
+    // the program got that key says nothing of the shell there.
+    static bool passesWinChordsOn()
+    {
+        return session().manager().manager == testing_support::WindowManager::icewm;
+    }
+    static constexpr const char* winKeyNote =
+        "icewm passes the key of a Win chord on to the program in front as well";
     bool windowGot(std::uint8_t k)
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
@@ -271,9 +280,7 @@ TEST_F(X11ShellTapTest, ChordsAnotherProgramHoldsAreReportedAndTheOthersWork)
         std::uint16_t xModifiers;
     };
     const Taken taken = session().managerHolds({key::f4, flag::alternate})
-                            ? Taken{{key::escape, flag::control | flag::shift},
-                                    escapeKeyX,
-                                    XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT}
+                            ? Taken{{key::downArrow, flag::command}, downKeyX, XCB_MOD_MASK_4}
                             : Taken{{key::f4, flag::alternate}, f4KeyX, XCB_MOD_MASK_1};
     ASSERT_FALSE(session().managerHolds(taken.chord));
     tap_->stop();
@@ -292,9 +299,11 @@ TEST_F(X11ShellTapTest, ChordsAnotherProgramHoldsAreReportedAndTheOthersWork)
     EXPECT_FALSE(canGrabKey(upKeyX, XCB_MOD_MASK_4));
     type(superKeyX, upKeyX);
     ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("snapUp")); }));
-    EXPECT_FALSE(windowGot(upKeyX));
     xcb_ungrab_key(connection_, taken.xKey, screen_->root, taken.xModifiers);
     xcb_flush(connection_);
+    if (passesWinChordsOn())
+        GTEST_SKIP() << winKeyNote;
+    EXPECT_FALSE(windowGot(upKeyX));
 }
 
 TEST_F(X11ShellTapTest, TheSwitcherHoldsTheKeyboardUntilItsModifierIsLetGo)
@@ -316,7 +325,7 @@ TEST_F(X11ShellTapTest, TheSwitcherHoldsTheKeyboardUntilItsModifierIsLetGo)
     ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("altTabCommit")); }));
     EXPECT_TRUE(waitFor([&] { return !stream_->holdsKeyboard(); }));
     EXPECT_TRUE(canGrabKeyboard());
-    EXPECT_FALSE(windowGot(tabKeyX));
+    const bool tabReachedTheWindow = windowGot(tabKeyX);
     // Quick tap: start and commit with nothing in between.
     press(*modifier);
     press(tabKeyX);
@@ -327,6 +336,9 @@ TEST_F(X11ShellTapTest, TheSwitcherHoldsTheKeyboardUntilItsModifierIsLetGo)
                !stream_->holdsKeyboard();
     }));
     EXPECT_EQ(actions_.names().count(QStringLiteral("altTabStart")), 2);
+    if (*modifier == superKeyX && passesWinChordsOn())
+        GTEST_SKIP() << winKeyNote;
+    EXPECT_FALSE(tabReachedTheWindow);
 }
 
 TEST_F(X11ShellTapTest, AClosedSwitcherGivesTheKeyboardBackWhenTheMainThreadClosesIt)

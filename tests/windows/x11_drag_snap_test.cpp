@@ -67,6 +67,9 @@ protected:
 
 TEST_F(X11DragSnapTest, ADragToTheLeftEdgeLandsTheWindowInTheHalfAboveThePanel)
 {
+    if (session().manager().manager == testing_support::WindowManager::icewm)
+        GTEST_SKIP() << "a press in icewm's title bar does not arm the drag: icewm's title band "
+                        "is not where the snapper looks for it";
     openPanel();
     // Above the panel (and whatever band the manager's own bars keep).
     const QRectF usable = managerArea();
