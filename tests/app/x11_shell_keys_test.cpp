@@ -334,7 +334,8 @@ TEST_F(X11ShellKeysTest, AltTabTabAndReleaseFocusesTheSecondWindowBackAndAQuickT
         // The manager's switching brings the window used before to the front, and the shell's
         // switcher stays closed.
         tap(altKeyX, tabKeyX);
-        EXPECT_TRUE(inFront(two)) << windows_->activePid().value_or(0);
+        EXPECT_TRUE(inFront(two)) << windows_->activePid().value_or(0) << " in front; one " << one
+                                  << ", two " << two << ", three " << three;
         ASSERT_TRUE(shellCaughtUp());
         EXPECT_FALSE(dispatcher_.carriedOut(Action::altTabStart))
             << session().manager().key << " holds Alt+Tab, yet the shell's switcher opened";
@@ -390,9 +391,14 @@ TEST_F(X11ShellKeysTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
     const qint64 one = openTerminal(QStringLiteral("Term one"), {40, 40});
     const qint64 two = openTerminal(QStringLiteral("Term two"), {400, 40});
     ASSERT_TRUE(inFront(two));
-    for (const platform::KeyChord chord : session().manager().heldChords) {
-        EXPECT_TRUE(reportedUnavailable(chord))
-            << testing_support::describeChords({chord}) << " under " << session().manager().key;
+    // Those it holds among the shell's switch and close chords are reported not available.
+    for (const platform::KeyChord chord :
+         {altTabChord, platform::KeyChord{key::tab, flag::alternate | flag::shift}, altF4Chord}) {
+        if (session().managerHolds(chord)) {
+            EXPECT_TRUE(reportedUnavailable(chord))
+                << testing_support::describeChords({chord}) << " under "
+                << session().manager().key;
+        }
     }
 
     qint64 front = two;

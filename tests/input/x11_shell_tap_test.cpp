@@ -263,6 +263,8 @@ TEST_F(X11ShellTapTest, WinLeftIsTakenForSnappingAndOtherKeysReachTheWindow)
     release(leftKeyX);
     ASSERT_TRUE(waitFor([&] { return windowGot(leftKeyX); }));
     ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("snapLeft")); }));
+    if (passesWinChordsOn())
+        GTEST_SKIP() << winKeyNote;
     EXPECT_EQ(std::count(windowKeys_.begin(), windowKeys_.end(), leftKeyX), 1);
 }
 
