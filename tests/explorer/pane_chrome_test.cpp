@@ -142,7 +142,7 @@ TEST_F(ChromeTest, TheStatusBarCountsTheFolderAndTheSelection)
 TEST(PathBarTest, CrumbsRunFromBelowTheRootToTheFolder)
 {
     EXPECT_EQ(PathBar::crumbs("/", false), QStringList{"/"});
-    EXPECT_EQ(PathBar::displayName("/"), "Macintosh HD");
+    EXPECT_EQ(PathBar::displayName("/"), "Computer"); // no platform: no volume known
     EXPECT_EQ(PathBar::crumbs("/a/b/c", false), (QStringList{"/a", "/a/b", "/a/b/c"}));
     EXPECT_EQ(PathBar::crumbs("/a/b/c", true), QStringList{});
     EXPECT_EQ(PathBar::displayName("/a/b/inside.zip/folder"), "folder");

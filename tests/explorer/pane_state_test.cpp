@@ -277,7 +277,12 @@ TEST_F(PaneTest, UpWalksOutOfAnArchive)
 
 // "/" is titled by the volume mounted there, by its label; a root without one, or none
 // listed, is the computer.
-TEST_F(PaneTest, TheRootIsTitledByItsVolumesNameElseComputer)
+class RootTitleTest : public explorer_testing::ExplorerTest {
+protected:
+    RootTitleTest() : ExplorerTest(Backends::simulated) {}
+};
+
+TEST_F(RootTitleTest, TheRootIsTitledByItsVolumesNameElseComputer)
 {
     struct Case {
         const char* name;
@@ -291,7 +296,6 @@ TEST_F(PaneTest, TheRootIsTitledByItsVolumesNameElseComputer)
         {"no label", std::nullopt, true, QStringLiteral("Computer")},
         {"not listed", QStringLiteral("Data"), false, QStringLiteral("Computer")},
     };
-    const auto root = std::make_unique<PaneState>("/");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         desktop().volumes().unmount("/");
@@ -299,7 +303,7 @@ TEST_F(PaneTest, TheRootIsTitledByItsVolumesNameElseComputer)
         facts.mountPoint = "/";
         facts.name = c.label;
         desktop().volumes().mount(facts, "root", !c.listed);
-        EXPECT_EQ(root->title(), c.title);
+        EXPECT_EQ(PaneState::rootTitle(), c.title);
         EXPECT_EQ(PathBar::displayName("/"), c.title);
     }
 }
@@ -308,7 +312,7 @@ TEST_F(PaneTest, NothingToGoToDoesNothing)
 {
     const auto root = std::make_unique<PaneState>("/");
     EXPECT_FALSE(root->canGoUp());
-    EXPECT_EQ(root->title(), "Macintosh HD");
+    EXPECT_EQ(root->title(), PaneState::rootTitle()); // this machine's root volume
     root->goUp();
     root->goBack();
     root->goForward();

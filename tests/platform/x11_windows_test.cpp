@@ -597,7 +597,8 @@ TEST_F(X11WindowsTest, APanelKeptOutOfTheWindowListsSaysSoToTheManager)
     // Marked before it is first mapped, the state that was set stays with it.
     const xcb_window_t before = open("Marked first", {200, 150}, {}, {}, [&](xcb_window_t made) {
         xcb_ewmh_set_wm_state(&ewmh_, made, 1, &ewmh_._NET_WM_STATE_ABOVE);
-        xcb_flush(connection_);
+        // A round trip: the server has the state before the backend's own connection reads it.
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
         windows_->keepOutOfWindowLists(made);
     });
     EXPECT_TRUE(waitFor([&] { return keptOut(before); }));

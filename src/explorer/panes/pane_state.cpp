@@ -149,8 +149,10 @@ QString PaneState::title() const
 
 QString PaneState::rootTitle()
 {
+    // Without an installed platform no volume is known.
+    const platform::Platform* installed = platform::Platform::currentIfInstalled();
     const QList<platform::MountedVolume> volumes =
-        platform::Platform::current().volumes().mountedVolumes();
+        installed ? installed->volumes().mountedVolumes() : QList<platform::MountedVolume>{};
     for (const platform::MountedVolume& volume : volumes) {
         if (volume.mountPoint == QLatin1String("/") && volume.name && !volume.name->isEmpty())
             return *volume.name;
