@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <xcb/xtest.h>
@@ -405,22 +406,30 @@ TEST_F(X11ShellKeysTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
         }
     }
 
-    qint64 front = two;
-    // The manager's switch alone (openbox's cycling does not act on a tap typed through XTest
-    // here, so whatever it leaves in front is then closed).
-    if (session().managerHolds(altTabChord) &&
-        session().manager().manager != testing_support::WindowManager::openbox) {
+    // The manager's switch alone: the shell opens no second switcher (below). openbox's cycling
+    // does not act on a tap typed through XTest here, so either window may be in front after it.
+    std::optional<qint64> front = two;
+    if (session().managerHolds(altTabChord)) {
         tap(altKeyX, tabKeyX);
-        ASSERT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
-        front = one;
+        if (session().manager().manager == testing_support::WindowManager::openbox) {
+            front.reset();
+        } else {
+            ASSERT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
+            front = one;
+        }
     }
     if (session().managerHolds(altF4Chord)) {
-        // The manager's close alone.
+        // The manager's close alone: the window in front goes, and only that one.
         tap(altKeyX, f4KeyX);
-        EXPECT_TRUE(testing_support::waitUntil([&] { return !windows_->pids().contains(front); },
-                                               testing_support::managerBound))
-            << "the manager did not close the window";
-        EXPECT_TRUE(windows_->pids().contains(front == one ? two : one));
+        const auto oneWindowClosed = [&] {
+            const QList<qint64> pids = windows_->pids();
+            return pids.contains(one) != pids.contains(two);
+        };
+        EXPECT_TRUE(testing_support::waitUntil(oneWindowClosed, testing_support::managerBound))
+            << "the manager did not close exactly one window";
+        if (front) {
+            EXPECT_FALSE(windows_->pids().contains(*front)) << "the window in front stayed open";
+        }
     }
     // A chord the shell holds still acts, after the keys before it, and it is all the shell did.
     ASSERT_TRUE(shellCaughtUp());

@@ -1,9 +1,11 @@
 #include "explorer/app_settings.h"
 #include "explorer/explorer_main_window.h"
 #include "explorer/view_fixture.h"
+#include "explorer/views/hover_button.h"
 #include "explorer/views/tab_content_view.h"
 #include "explorer/window/tab_state.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QImage>

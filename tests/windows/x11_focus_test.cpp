@@ -163,7 +163,9 @@ TEST_F(X11FocusTest, FocusWalksToTheWindowsDesktop)
     EXPECT_EQ(currentDesktop(), 0u);
     advance(2 * 120ms + 450ms);
     EXPECT_TRUE(testing_support::waitUntil([&] { return isActive(away); }, bound));
-    EXPECT_EQ(currentDesktop(), 2u);
+    // The manager may tell the active window before its current desktop.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 2u; }, bound))
+        << currentDesktop();
 }
 
 TEST_F(X11FocusTest, PostedDesktopKeysAndSwipesSwitchTheManagersDesktop)

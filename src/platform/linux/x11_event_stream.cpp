@@ -205,7 +205,16 @@ public:
         wake();
         if (thread_.joinable())
             thread_.join();
-        // The server lets go of the grabs with their connection.
+        // The grabs are let go of before the connection closes, with a round trip: once the
+        // tap has stopped, its chords are free to other programs (a closing connection's grabs
+        // go only when the server gets to it).
+        {
+            std::lock_guard lock(grabMutex_);
+            for (const KeyChord& chord : grabbed_)
+                ungrab(chord);
+            grabbed_.clear();
+        }
+        std::free(xcb_get_input_focus_reply(grabber_, xcb_get_input_focus(grabber_), nullptr));
         xcb_disconnect(grabber_);
         xcb_disconnect(connection_);
         if (wake_ >= 0)

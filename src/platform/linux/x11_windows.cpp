@@ -1353,13 +1353,8 @@ std::optional<qint64> X11Windows::activePid() const
 
 std::optional<QString> X11Windows::applicationClass(qint64 pid) const
 {
-    const Impl::Pump pump{*impl_};
-    if (!impl_->available())
-        return std::nullopt;
-    const QList<xcb_window_t> windows = impl_->windowsOf(pid);
-    if (windows.isEmpty())
-        return std::nullopt;
-    return impl_->classOf(windows.first());
+    const std::optional<WindowClass> names = windowClass(pid);
+    return names ? std::optional<QString>(names->className) : std::nullopt;
 }
 
 std::optional<X11Windows::WindowClass> X11Windows::windowClass(qint64 pid) const
