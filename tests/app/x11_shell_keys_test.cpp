@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 #include <xcb/xtest.h>
@@ -408,11 +407,11 @@ TEST_F(X11ShellKeysTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
 
     // The manager's switch alone: the shell opens no second switcher (below). openbox's cycling
     // does not act on a tap typed through XTest here, so either window may be in front after it.
-    std::optional<qint64> front = two;
+    qint64 front = two; // 0: either window
     if (session().managerHolds(altTabChord)) {
         tap(altKeyX, tabKeyX);
         if (session().manager().manager == testing_support::WindowManager::openbox) {
-            front.reset();
+            front = 0;
         } else {
             ASSERT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
             front = one;
@@ -427,8 +426,8 @@ TEST_F(X11ShellKeysTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
         };
         EXPECT_TRUE(testing_support::waitUntil(oneWindowClosed, testing_support::managerBound))
             << "the manager did not close exactly one window";
-        if (front) {
-            EXPECT_FALSE(windows_->pids().contains(*front)) << "the window in front stayed open";
+        if (front != 0) {
+            EXPECT_FALSE(windows_->pids().contains(front)) << "the window in front stayed open";
         }
     }
     // A chord the shell holds still acts, after the keys before it, and it is all the shell did.
