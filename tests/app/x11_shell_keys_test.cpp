@@ -21,6 +21,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -162,6 +163,61 @@ protected:
         press(k);
         release(k);
         release(modifier);
+    }
+    // A chord the manager holds, typed as a person types it: the modifier stays down until the
+    // manager has acted on the key (moved the focus, or shown a window of its own, such as its
+    // switching list). A manager's switching takes the keyboard at the key and ends at the
+    // modifier's release: let go of before that, the release is never seen and the manager keeps
+    // the keyboard. False when the manager did nothing within the bound.
+    bool tapManagersChord(std::uint8_t modifier, std::uint8_t k)
+    {
+        const xcb_window_t focusBefore = activeWindow();
+        const std::vector<xcb_window_t> shownBefore = shownOverrideWindows();
+        press(modifier);
+        press(k);
+        const bool acted = testing_support::waitUntil(
+            [&] {
+                if (activeWindow() != focusBefore)
+                    return true;
+                const std::vector<xcb_window_t> shown = shownOverrideWindows();
+                return std::any_of(shown.begin(), shown.end(), [&](xcb_window_t window) {
+                    return std::find(shownBefore.begin(), shownBefore.end(), window) ==
+                           shownBefore.end();
+                });
+            },
+            testing_support::managerBound);
+        release(k);
+        release(modifier);
+        return acted;
+    }
+    xcb_window_t activeWindow()
+    {
+        xcb_window_t active = XCB_NONE;
+        if (!xcb_ewmh_get_active_window_reply(&ewmh_, xcb_ewmh_get_active_window(&ewmh_, 0),
+                                              &active, nullptr))
+            return XCB_NONE;
+        return active;
+    }
+    // The mapped override-redirect windows at the top of the tree (menus, popups, lists).
+    std::vector<xcb_window_t> shownOverrideWindows()
+    {
+        std::vector<xcb_window_t> shown;
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, screen->root), nullptr);
+        if (!tree)
+            return shown;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, children[i]), nullptr);
+            if (attributes && attributes->override_redirect &&
+                attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                shown.push_back(children[i]);
+            std::free(attributes);
+        }
+        std::free(tree);
+        return shown;
     }
     // Win+Up (filling the window in front), a chord the shell holds under every manager, carried
     // out after the keys typed before it: once it is, whatever the shell made of those has been
@@ -333,13 +389,10 @@ TEST_F(X11ShellKeysTest, AltTabTabAndReleaseFocusesTheSecondWindowBackAndAQuickT
         EXPECT_TRUE(reportedUnavailable(altTabChord));
         // The manager's switching brings the window used before to the front, and the shell's
         // switcher stays closed.
-        tap(altKeyX, tabKeyX);
-        // openbox's cycling does not act on a tap typed through XTest here (it never takes the
-        // keyboard); the others switch.
-        if (session().manager().manager != testing_support::WindowManager::openbox) {
-            EXPECT_TRUE(inFront(two)) << windows_->activePid().value_or(0) << " in front; one "
-                                      << one << ", two " << two << ", three " << three;
-        }
+        EXPECT_TRUE(tapManagersChord(altKeyX, tabKeyX))
+            << session().manager().key << " did nothing at Alt+Tab";
+        EXPECT_TRUE(inFront(two)) << windows_->activePid().value_or(0) << " in front; one " << one
+                                  << ", two " << two << ", three " << three;
         ASSERT_TRUE(shellCaughtUp());
         EXPECT_FALSE(dispatcher_.carriedOut(Action::altTabStart))
             << session().manager().key << " holds Alt+Tab, yet the shell's switcher opened";
@@ -405,17 +458,13 @@ TEST_F(X11ShellKeysTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
         }
     }
 
-    // The manager's switch alone: the shell opens no second switcher (below). openbox's cycling
-    // does not act on a tap typed through XTest here, so either window may be in front after it.
-    qint64 front = two; // 0: either window
+    // The manager's switch alone: the shell opens no second switcher (below).
+    qint64 front = two;
     if (session().managerHolds(altTabChord)) {
-        tap(altKeyX, tabKeyX);
-        if (session().manager().manager == testing_support::WindowManager::openbox) {
-            front = 0;
-        } else {
-            ASSERT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
-            front = one;
-        }
+        EXPECT_TRUE(tapManagersChord(altKeyX, tabKeyX))
+            << session().manager().key << " did nothing at Alt+Tab";
+        ASSERT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
+        front = one;
     }
     if (session().managerHolds(altF4Chord)) {
         // The manager's close alone: the window in front goes, and only that one.
@@ -426,9 +475,7 @@ TEST_F(X11ShellKeysTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
         };
         EXPECT_TRUE(testing_support::waitUntil(oneWindowClosed, testing_support::managerBound))
             << "the manager did not close exactly one window";
-        if (front != 0) {
-            EXPECT_FALSE(windows_->pids().contains(front)) << "the window in front stayed open";
-        }
+        EXPECT_FALSE(windows_->pids().contains(front)) << "the window in front stayed open";
     }
     // A chord the shell holds still acts, after the keys before it, and it is all the shell did.
     ASSERT_TRUE(shellCaughtUp());
