@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -360,6 +361,15 @@ QStringList X11Session::bareOpenboxArguments()
     return {QStringLiteral("--config-file"), file.fileName()};
 }
 
+bool X11Session::writeFluxboxOverlay()
+{
+    const QString folder = managerHome_->filePath(QStringLiteral(".fluxbox"));
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile overlay(folder + QStringLiteral("/overlay"));
+    return overlay.open(QIODevice::WriteOnly) && overlay.write("background: none\n") > 0;
+}
+
 bool X11Session::managerReady(xcb_connection_t* connection)
 {
     const std::optional<xcb_window_t> check = supportingCheck(connection);
@@ -396,6 +406,14 @@ bool X11Session::startManager(const QString& program)
     // grabs never meet the manager's for the same chords.
     if (manager_ == WindowManager::bareOpenbox)
         arguments << bareOpenboxArguments();
+    // fluxbox sets its style's wallpaper through fbsetbg, which fails on a bare server and says
+    // so in a message window that comes up at any time: a window of nobody's, which the
+    // manager's switching then goes to and which covers the tests' own. The overlay's own line
+    // for it keeps the style off the background; the bindings stay the package's.
+    if (manager_ == WindowManager::fluxbox && !writeFluxboxOverlay()) {
+        error_ = "could not write fluxbox's settings";
+        return false;
+    }
 
     xcb_connection_t* connection = xcb_connect(display_.constData(), nullptr);
     if (xcb_connection_has_error(connection)) {
