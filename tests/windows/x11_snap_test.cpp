@@ -94,8 +94,6 @@ protected:
 
 TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
 {
-    if (session().manager().manager == testing_support::WindowManager::fluxbox)
-        GTEST_SKIP() << "under fluxbox a window put back after a fill lands taller by its title bar at times";
     openPanel();
     // Below the panel, and within whatever else the manager's work area leaves out (its own
     // bars): the work area holds every band.
@@ -132,8 +130,6 @@ TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
 
 TEST_F(X11SnapTest, EachZoneIsTheExactFrameAndTheSameKeyPutsBackTheExactOldFrame)
 {
-    if (session().manager().manager == testing_support::WindowManager::fluxbox)
-        GTEST_SKIP() << "under fluxbox a window put back after a fill lands taller by its title bar at times";
     openPanel();
     const xcb_window_t window = openWindow();
     const QRectF before = frame(window);
@@ -163,8 +159,6 @@ TEST_F(X11SnapTest, EachZoneIsTheExactFrameAndTheSameKeyPutsBackTheExactOldFrame
 
 TEST_F(X11SnapTest, FillingAndPuttingBackAgainAndAgainNeverMovesTheWindow)
 {
-    if (session().manager().manager == testing_support::WindowManager::fluxbox)
-        GTEST_SKIP() << "under fluxbox a window put back after a fill lands taller by its title bar at times";
     openPanel();
     const xcb_window_t window = openWindow();
     const QRectF before = frame(window);

@@ -151,7 +151,8 @@ protected:
 TEST_F(X11WindowListTest, ListsRealWindowsWithTheirTitlesFrontToBack)
 {
     if (session().manager().manager == testing_support::WindowManager::fluxbox)
-        GTEST_SKIP() << "fluxbox focuses an activated window without raising it, so the list keeps its order";
+        GTEST_SKIP() << "fluxbox raises an activated window but keeps _NET_CLIENT_LIST_STACKING "
+                        "in the order the windows were mapped";
     const quint32 one = openTerminal(QStringLiteral("Term one"), {40, 40});
     openTerminal(QStringLiteral("Term two"), {400, 40});
     openTerminal(QStringLiteral("Term three"), {40, 400});
@@ -199,7 +200,8 @@ TEST_F(X11WindowListTest, AMinimisedWindowOnlyWithShowsMinimized)
 TEST_F(X11WindowListTest, TheFocusHistoryFollowsActivationsAndOrdersTheList)
 {
     if (session().manager().manager == testing_support::WindowManager::fluxbox)
-        GTEST_SKIP() << "fluxbox focuses an activated window without raising it, so the list keeps its order";
+        GTEST_SKIP() << "fluxbox raises an activated window but keeps _NET_CLIENT_LIST_STACKING "
+                        "in the order the windows were mapped";
     const quint32 one = openTerminal(QStringLiteral("Term one"), {40, 40});
     const quint32 two = openTerminal(QStringLiteral("Term two"), {400, 40});
     const quint32 three = openTerminal(QStringLiteral("Term three"), {40, 400});
