@@ -295,11 +295,11 @@ public:
 private:
     bool grabKeyboard()
     {
-        ReplyPtr<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(
-            grabber_,
-            xcb_grab_keyboard(grabber_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                              XCB_GRAB_MODE_ASYNC),
-            nullptr));
+        ReplyPtr<xcb_grab_keyboard_reply_t> reply(
+            xcb_grab_keyboard_reply(grabber_,
+                                    xcb_grab_keyboard(grabber_, 0, root_, XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr));
         return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     }
 
