@@ -77,8 +77,10 @@ endfunction()
 
 # tavelin_test(name [WIDGETS] SOURCES ... LINKS ... [LABELS ...]): one GoogleTest executable per
 # library, sharing the test main of tests/support (a QApplication one with WIDGETS).
+# A test program; with WINDOW_MANAGERS, its tests are registered once under each of those window
+# managers (tests/support/x11_session.h), named "<test>@<manager>" and labelled "wm-<manager>".
 function(tavelin_test name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LINKS;LABELS;WINDOW_MANAGERS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tavelin_unity(${name})
   if(ARG_WIDGETS)
@@ -88,9 +90,27 @@ function(tavelin_test name)
     target_link_libraries(${name} PRIVATE tavelin_testsupport ${ARG_LINKS})
     tavelin_precompile(${name} TEST)
   endif()
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(ARG_LABELS)
-    list(APPEND props LABELS "${ARG_LABELS}")
+  if(NOT ARG_WINDOW_MANAGERS)
+    set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_LABELS)
+      list(APPEND props LABELS "${ARG_LABELS}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    return()
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  # The tests of each manager get their environment and labels from a script CTest reads after
+  # the discovered list (lists do not pass through gtest_discover_tests' PROPERTIES).
+  foreach(manager IN LISTS ARG_WINDOW_MANAGERS)
+    set(list_name ${name}_${manager}_tests)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "@${manager}"
+      TEST_LIST ${list_name})
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${list_name}_properties.cmake")
+    file(WRITE "${script}"
+      "foreach(test IN LISTS ${list_name})\n"
+      "  set_tests_properties(\"\${test}\" PROPERTIES\n"
+      "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;TAVELIN_TEST_WM=${manager}\"\n"
+      "    LABELS \"${ARG_LABELS};wm-${manager}\")\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  endforeach()
 endfunction()

@@ -1,7 +1,9 @@
 // The shell's keys moving and focusing real windows: keys typed through XTest as a person would
 // type them, taken by the shell's event tap on the X11 stream, carried out by the shell's action
 // dispatcher, and done by the window mover and the switcher on the X11 window backend, against
-// an X server (Xvfb) and a window manager (openbox) of the test's own.
+// an X server (Xvfb) and a window manager of the test's own. Where the manager binds a chord
+// itself, the user gets the manager's behaviour, the shell says the chord is not available and
+// does nothing more with it.
 #include "app/actions.h"
 #include "core/action_sink.h"
 #include "core/app_role.h"
@@ -19,6 +21,8 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include <xcb/xtest.h>
@@ -36,21 +40,46 @@ constexpr std::uint8_t superKeyX = 133;
 constexpr std::uint8_t altKeyX = 64;
 constexpr std::uint8_t tabKeyX = 23;
 constexpr std::uint8_t leftKeyX = 113;
+constexpr std::uint8_t upKeyX = 111;
 constexpr std::uint8_t f4KeyX = 70;
+
+namespace key = platform::key_code;
+namespace flag = platform::event_flags;
+constexpr platform::KeyChord winLeftChord{key::leftArrow, flag::command};
+constexpr platform::KeyChord winUpChord{key::upArrow, flag::command};
+constexpr platform::KeyChord altTabChord{key::tab, flag::alternate};
+constexpr platform::KeyChord winTabChord{key::tab, flag::command};
+constexpr platform::KeyChord altF4Chord{key::f4, flag::alternate};
 
 // The shell's dispatcher, as the application installs it; it notes each action it carries out.
 class ShellDispatcher final : public ActionSink {
 public:
     ShellDispatcher() { install(this); }
     ~ShellDispatcher() override { install(nullptr); }
-    QList<Action::Kind> performed;
+    bool carriedOut(Action::Kind kind)
+    {
+        std::lock_guard lock(mutex_);
+        return performed_.contains(kind);
+    }
+    QList<Action::Kind> performed()
+    {
+        std::lock_guard lock(mutex_);
+        return performed_;
+    }
 
 protected:
     void carryOut(const Action& action) override
     {
-        performed.append(action.kind());
+        {
+            std::lock_guard lock(mutex_);
+            performed_.append(action.kind());
+        }
         Actions::perform(action, AppRole::shell);
     }
+
+private:
+    std::mutex mutex_;
+    QList<Action::Kind> performed_;
 };
 
 class X11ShellKeysTest : public X11PanelSession {
@@ -108,7 +137,7 @@ protected:
                     pids.removeAll(owner_.processId());
                     return pids.isEmpty();
                 },
-                std::chrono::seconds(5));
+                testing_support::managerBound);
         }
         FocusHistory::shared().clear();
         X11PanelSession::TearDown();
@@ -135,6 +164,85 @@ protected:
         release(k);
         release(modifier);
     }
+    // A chord the manager holds, typed as a person types it: the modifier stays down until the
+    // manager has acted on the key (moved the focus, or shown a window of its own, such as its
+    // switching list). A manager's switching takes the keyboard at the key and ends at the
+    // modifier's release: let go of before that, the release is never seen and the manager keeps
+    // the keyboard. False when the manager did nothing within the bound.
+    bool tapManagersChord(std::uint8_t modifier, std::uint8_t k)
+    {
+        const xcb_window_t focusBefore = activeWindow();
+        const std::vector<xcb_window_t> shownBefore = shownOverrideWindows();
+        press(modifier);
+        press(k);
+        const bool acted = testing_support::waitUntil(
+            [&] {
+                if (activeWindow() != focusBefore)
+                    return true;
+                const std::vector<xcb_window_t> shown = shownOverrideWindows();
+                return std::any_of(shown.begin(), shown.end(), [&](xcb_window_t window) {
+                    return std::find(shownBefore.begin(), shownBefore.end(), window) ==
+                           shownBefore.end();
+                });
+            },
+            testing_support::managerBound);
+        release(k);
+        release(modifier);
+        return acted;
+    }
+    xcb_window_t activeWindow()
+    {
+        xcb_window_t active = XCB_NONE;
+        if (!xcb_ewmh_get_active_window_reply(&ewmh_, xcb_ewmh_get_active_window(&ewmh_, 0),
+                                              &active, nullptr))
+            return XCB_NONE;
+        return active;
+    }
+    // The mapped override-redirect windows at the top of the tree (menus, popups, lists).
+    std::vector<xcb_window_t> shownOverrideWindows()
+    {
+        std::vector<xcb_window_t> shown;
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, screen->root), nullptr);
+        if (!tree)
+            return shown;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, children[i]), nullptr);
+            if (attributes && attributes->override_redirect &&
+                attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                shown.push_back(children[i]);
+            std::free(attributes);
+        }
+        std::free(tree);
+        return shown;
+    }
+    // Win+Up (filling the window in front), a chord the shell holds under every manager, carried
+    // out after the keys typed before it: once it is, whatever the shell made of those has been
+    // done.
+    bool shellCaughtUp()
+    {
+        EXPECT_FALSE(session().managerHolds(winUpChord));
+        tap(superKeyX, upKeyX);
+        return testing_support::waitUntil([&] { return dispatcher_.carriedOut(Action::snapUp); },
+                                          testing_support::managerBound);
+    }
+    bool reportedUnavailable(platform::KeyChord chord) const
+    {
+        const std::vector<platform::KeyChord> unavailable = stream_->unavailableChords();
+        return std::find(unavailable.begin(), unavailable.end(), chord) != unavailable.end();
+    }
+    // The desktop the manager shows the window on.
+    std::optional<std::uint32_t> desktopOf(xcb_window_t window)
+    {
+        std::uint32_t desktop = 0;
+        if (!xcb_ewmh_get_wm_desktop_reply(&ewmh_, xcb_ewmh_get_wm_desktop(&ewmh_, window),
+                                           &desktop, nullptr))
+            return std::nullopt;
+        return desktop;
+    }
 
     // A plain window of the owner, mapped, managed and focused.
     xcb_window_t openSnappedWindow()
@@ -150,8 +258,9 @@ protected:
         });
         EXPECT_TRUE(focused) << "the window was not managed and focused";
         // The manager sets its decorations' extents as it takes the window.
+        EXPECT_TRUE(testing_support::waitUntilManaged(connection_, window));
         EXPECT_TRUE(testing_support::waitUntil([&] { return snappedFrame(window).height() > 400; },
-                                               std::chrono::seconds(10)));
+                                               testing_support::managerBound));
         return window;
     }
     QRectF snappedFrame(xcb_window_t window) { return frame(owner_.processId(), window); }
@@ -177,7 +286,7 @@ protected:
                             .value_or(QList<AX::AXElement>())
                             .isEmpty();
             },
-            std::chrono::seconds(10));
+            testing_support::managerBound);
         EXPECT_TRUE(managed) << "the terminal " << title.toStdString() << " was not managed";
         // The manager does not always give a new window the focus: ask for it.
         EXPECT_TRUE(inFront(pid) || (windows_->activate(pid) && inFront(pid)))
@@ -188,14 +297,14 @@ protected:
     bool inFront(qint64 pid)
     {
         return testing_support::waitUntil([&] { return windows_->activePid() == pid; },
-                                          std::chrono::seconds(10));
+                                          testing_support::managerBound);
     }
     // Waits until the switcher has closed and the tap holds the keyboard no more.
     bool switcherClosed()
     {
         return testing_support::waitUntil(
             [&] { return !tap_->altTabActive.value() && !stream_->holdsKeyboard(); },
-            std::chrono::seconds(10));
+            testing_support::managerBound);
     }
 
     std::shared_ptr<platform::X11EventStream> stream_;
@@ -210,22 +319,62 @@ TEST_F(X11ShellKeysTest, WinLeftSnapsTheFocusedWindowToTheLeftHalf)
     X11PanelSession::openPanel(Edge::top, panelHeight);
     const xcb_window_t window = openSnappedWindow();
     const QRectF usable = WindowMover::usableFrame(screen());
-    ASSERT_NE(snappedFrame(window),
-              QRectF(usable.x(), usable.y(), usable.width() / 2, usable.height()));
+    const QRectF half(usable.x(), usable.y(), usable.width() / 2, usable.height());
+    const QRectF before = snappedFrame(window);
+    ASSERT_NE(before, half);
 
     tap(superKeyX, leftKeyX);
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] {
-            return snappedFrame(window) ==
-                   QRectF(usable.x(), usable.y(), usable.width() / 2, usable.height());
-        },
-        std::chrono::seconds(10)))
+    if (session().managerHolds(winLeftChord)) {
+        // The manager's: it sends the window to the desktop before (fluxbox), and the shell
+        // neither snaps it nor claims the chord.
+        EXPECT_TRUE(testing_support::waitUntil([&] { return desktopOf(window).value_or(0) != 0; },
+                                               testing_support::managerBound))
+            << "the manager did not act on Win+Left";
+        EXPECT_TRUE(reportedUnavailable(winLeftChord));
+        ASSERT_TRUE(shellCaughtUp());
+        EXPECT_EQ(dispatcher_.performed(), QList<Action::Kind>{Action::snapUp})
+            << session().manager().key << " holds Win+Left, yet the shell acted on it too";
+        return;
+    }
+    EXPECT_TRUE(testing_support::waitUntil([&] { return snappedFrame(window) == half; },
+                                           testing_support::managerBound))
         << testing::PrintToString(snappedFrame(window)) << " in " << testing::PrintToString(usable);
-    EXPECT_EQ(snappedFrame(window), QRectF(0, 30, 640, 994));
+    // The manager's work area below the panel (and without the manager's own bars), exactly,
+    // whatever the manager's decorations.
+    EXPECT_EQ(usable, QRectF(managerArea()));
+    EXPECT_EQ(usable.y(), panelHeight);
+    EXPECT_EQ(desktopOf(window), 0u);
 }
 
-// Alt+Tab, the shell's on this server (nothing is reported unavailable); where the window
-// manager keeps it, Win+Tab opens the switcher the same way.
+// Alt+F4 closes the window in front (another program's), once: the shell's close, or the
+// manager's alone where it binds the chord.
+TEST_F(X11ShellKeysTest, AltF4ClosesTheFocusedWindowOfAnotherProgramOnly)
+{
+    if (!QFileInfo(terminalProgram).isExecutable())
+        GTEST_SKIP() << "no xterm to open windows with";
+    const qint64 one = openTerminal(QStringLiteral("Term one"), {40, 40});
+    const qint64 two = openTerminal(QStringLiteral("Term two"), {400, 40});
+    ASSERT_TRUE(inFront(two));
+    const bool managers = session().managerHolds(altF4Chord);
+    EXPECT_EQ(reportedUnavailable(altF4Chord), managers);
+    if (session().manager().heldChords.empty()) {
+        EXPECT_TRUE(stream_->unavailableChords().empty());
+    }
+
+    tap(altKeyX, f4KeyX);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !windows_->pids().contains(two); },
+                                           testing_support::managerBound))
+        << "Term two is still open after Alt+F4";
+    ASSERT_TRUE(shellCaughtUp());
+    const QList<Action::Kind> expected =
+        managers ? QList<Action::Kind>{Action::snapUp}
+                 : QList<Action::Kind>{Action::closeWindow, Action::snapUp};
+    EXPECT_EQ(dispatcher_.performed(), expected);
+    EXPECT_TRUE(windows_->pids().contains(one)) << "Term one was closed too";
+}
+
+// Alt+Tab: the shell's switcher; where the manager keeps Alt+Tab, the manager's own switching,
+// and Win+Tab opens the shell's switcher the same way.
 TEST_F(X11ShellKeysTest, AltTabTabAndReleaseFocusesTheSecondWindowBackAndAQuickTapGoesBack)
 {
     if (!QFileInfo(terminalProgram).isExecutable())
@@ -234,100 +383,103 @@ TEST_F(X11ShellKeysTest, AltTabTabAndReleaseFocusesTheSecondWindowBackAndAQuickT
     const qint64 two = openTerminal(QStringLiteral("Term two"), {400, 40});
     const qint64 three = openTerminal(QStringLiteral("Term three"), {40, 400});
     ASSERT_TRUE(inFront(three));
-    ASSERT_TRUE(stream_->unavailableChords().empty());
+
+    std::uint8_t modifier = altKeyX;
+    if (session().managerHolds(altTabChord)) {
+        EXPECT_TRUE(reportedUnavailable(altTabChord));
+        // The manager's switching brings the window used before to the front, and the shell's
+        // switcher stays closed.
+        EXPECT_TRUE(tapManagersChord(altKeyX, tabKeyX))
+            << session().manager().key << " did nothing at Alt+Tab";
+        EXPECT_TRUE(inFront(two)) << windows_->activePid().value_or(0) << " in front; one " << one
+                                  << ", two " << two << ", three " << three;
+        ASSERT_TRUE(shellCaughtUp());
+        EXPECT_FALSE(dispatcher_.carriedOut(Action::altTabStart))
+            << session().manager().key << " holds Alt+Tab, yet the shell's switcher opened";
+        EXPECT_TRUE(AltTabController::shared().items().isEmpty());
+        if (session().managerHolds(winTabChord))
+            return;
+        modifier = superKeyX;
+        // Back to the order the rest expects.
+        ASSERT_TRUE(windows_->activate(three) && inFront(three));
+    }
+    ASSERT_FALSE(
+        reportedUnavailable({key::tab, modifier == altKeyX ? flag::alternate : flag::command}));
 
     // Held: the switcher preselects "Term two", Tab moves on to "Term one".
-    press(altKeyX);
+    press(modifier);
     press(tabKeyX);
     release(tabKeyX);
-    ASSERT_TRUE(testing_support::waitUntil([&] {
-        return AltTabController::shared().items().size() == 3 &&
-               AltTabController::shared().selected() == 1;
-    }));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            return AltTabController::shared().items().size() == 3 &&
+                   AltTabController::shared().selected() == 1;
+        },
+        testing_support::managerBound));
     EXPECT_EQ(AltTabController::shared().items().at(1).pid, two);
     press(tabKeyX);
     release(tabKeyX);
-    ASSERT_TRUE(
-        testing_support::waitUntil([&] { return AltTabController::shared().selected() == 2; }));
-    release(altKeyX);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return AltTabController::shared().selected() == 2; }, testing_support::managerBound));
+    release(modifier);
     EXPECT_TRUE(switcherClosed());
     EXPECT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
 
     // A quick tap goes back to the window in front before.
-    tap(altKeyX, tabKeyX);
+    tap(modifier, tabKeyX);
     EXPECT_TRUE(switcherClosed());
     EXPECT_TRUE(inFront(three)) << windows_->activePid().value_or(0);
     // Past the double tap's time: the next quick tap goes back again.
     desktop_->manualScheduler().advance(std::chrono::seconds(1));
-    tap(altKeyX, tabKeyX);
+    tap(modifier, tabKeyX);
     EXPECT_TRUE(switcherClosed());
     EXPECT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
 }
 
-TEST_F(X11ShellKeysTest, AltF4ClosesTheFocusedWindowOfAnotherProgram)
+// Under a manager with its default key bindings, every chord it holds is its own: reported not
+// available, and the shell acts on none of them (no second switcher, no second close), while the
+// chords the shell holds still act.
+TEST_F(X11ShellKeysTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
 {
+    if (session().manager().heldChords.empty())
+        GTEST_SKIP() << session().manager().key << " holds none of the shell's chords";
     if (!QFileInfo(terminalProgram).isExecutable())
         GTEST_SKIP() << "no xterm to open windows with";
     const qint64 one = openTerminal(QStringLiteral("Term one"), {40, 40});
     const qint64 two = openTerminal(QStringLiteral("Term two"), {400, 40});
     ASSERT_TRUE(inFront(two));
-    ASSERT_TRUE(stream_->unavailableChords().empty());
-
-    tap(altKeyX, f4KeyX);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return !windows_->pids().contains(two); }))
-        << "the window in front was not closed";
-    EXPECT_TRUE(windows_->pids().contains(one));
-    EXPECT_EQ(dispatcher_.performed, QList<Action::Kind>{Action::closeWindow});
-}
-
-// The window manager's own key bindings, as it runs by default: the chords it holds are its
-// own, and the shell acts on none of them.
-class X11ShellKeysBesideManagerBindingsTest : public X11ShellKeysTest {
-protected:
-    static void SetUpTestSuite()
-    {
-        startSession({screenWidth, screenHeight}, {},
-                     testing_support::X11Session::ManagerKeys::system);
-    }
-};
-
-TEST_F(X11ShellKeysBesideManagerBindingsTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
-{
-    if (!QFileInfo(terminalProgram).isExecutable())
-        GTEST_SKIP() << "no xterm to open windows with";
-    const qint64 one = openTerminal(QStringLiteral("Term one"), {40, 40});
-    const qint64 two = openTerminal(QStringLiteral("Term two"), {400, 40});
-    ASSERT_TRUE(inFront(two));
-    const std::vector<platform::KeyChord> unavailable = stream_->unavailableChords();
-    namespace flag = platform::event_flags;
-    for (const platform::KeyChord chord : {
-             platform::KeyChord{platform::key_code::tab, flag::alternate},
-             platform::KeyChord{platform::key_code::tab, flag::alternate | flag::shift},
-             platform::KeyChord{platform::key_code::f4, flag::alternate},
-         }) {
-        EXPECT_NE(std::find(unavailable.begin(), unavailable.end(), chord), unavailable.end())
-            << "key " << chord.keyCode << " with 0x" << std::hex << chord.modifiers;
+    // Those it holds among the shell's switch and close chords are reported not available.
+    for (const platform::KeyChord chord :
+         {altTabChord, platform::KeyChord{key::tab, flag::alternate | flag::shift}, altF4Chord}) {
+        if (session().managerHolds(chord)) {
+            EXPECT_TRUE(reportedUnavailable(chord))
+                << testing_support::describeChords({chord}) << " under "
+                << session().manager().key;
+        }
     }
 
-    // Alt+Tab is the manager's switch alone: the shell opens no second switcher (below).
-    // openbox's cycling does not always act on a tap typed this quickly through XTest, so
-    // either window may be in front after it.
-    tap(altKeyX, tabKeyX);
-    // Alt+F4 is the manager's close alone: the window in front goes, and only that one.
-    tap(altKeyX, f4KeyX);
-    const auto oneWindowClosed = [&] {
-        const QList<qint64> pids = windows_->pids();
-        return pids.contains(one) != pids.contains(two);
-    };
-    EXPECT_TRUE(testing_support::waitUntil(oneWindowClosed))
-        << "the manager did not close the window";
-    // A chord the shell holds still acts, after the keys before it.
-    X11PanelSession::openPanel(Edge::top, panelHeight);
-    openSnappedWindow();
-    tap(superKeyX, leftKeyX);
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return dispatcher_.performed.contains(Action::snapLeft); }));
-    EXPECT_EQ(dispatcher_.performed, QList<Action::Kind>{Action::snapLeft});
+    // The manager's switch alone: the shell opens no second switcher (below).
+    qint64 front = two;
+    if (session().managerHolds(altTabChord)) {
+        EXPECT_TRUE(tapManagersChord(altKeyX, tabKeyX))
+            << session().manager().key << " did nothing at Alt+Tab";
+        ASSERT_TRUE(inFront(one)) << windows_->activePid().value_or(0);
+        front = one;
+    }
+    if (session().managerHolds(altF4Chord)) {
+        // The manager's close alone: the window in front goes, and only that one.
+        tap(altKeyX, f4KeyX);
+        const auto oneWindowClosed = [&] {
+            const QList<qint64> pids = windows_->pids();
+            return pids.contains(one) != pids.contains(two);
+        };
+        EXPECT_TRUE(testing_support::waitUntil(oneWindowClosed, testing_support::managerBound))
+            << "the manager did not close exactly one window";
+        EXPECT_FALSE(windows_->pids().contains(front)) << "the window in front stayed open";
+    }
+    // A chord the shell holds still acts, after the keys before it, and it is all the shell did.
+    ASSERT_TRUE(shellCaughtUp());
+    EXPECT_EQ(dispatcher_.performed(), QList<Action::Kind>{Action::snapUp});
     EXPECT_FALSE(tap_->altTabActive.value());
     EXPECT_FALSE(stream_->holdsKeyboard());
 }

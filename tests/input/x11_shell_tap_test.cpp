@@ -1,8 +1,8 @@
-// The shell's event tap on the X11 stream, against an X server (Xvfb) and window manager
-// (openbox) of the test's own, with the keys typed through XTest as a person would type them:
-// which chords it takes, what it makes of them, and the keyboard held while the switcher is
-// open. The rest of the desktop is the simulated one; what the actions do there is tested
-// elsewhere.
+// The shell's event tap on the X11 stream, against an X server (Xvfb) and window manager of the
+// test's own, with the keys typed through XTest as a person would type them: which chords it
+// takes, which it leaves to the manager that binds them, what it makes of them, and the keyboard
+// held while the switcher is open. The rest of the desktop is the simulated one; what the actions
+// do there is tested elsewhere.
 #include "core/action_sink.h"
 #include "input/event_tap.h"
 #include "platform/key_codes.h"
@@ -17,8 +17,10 @@
 #include <QRect>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -29,9 +31,16 @@ namespace flag = platform::event_flags;
 namespace {
 
 constexpr std::uint8_t superKeyX = 133;
+constexpr std::uint8_t altKeyX = 64;
 constexpr std::uint8_t tabKeyX = 23;
 constexpr std::uint8_t leftKeyX = 113;
+constexpr std::uint8_t upKeyX = 111;
+constexpr std::uint8_t downKeyX = 116;
 constexpr std::uint8_t f4KeyX = 70;
+
+constexpr KeyChord winLeft{key::leftArrow, flag::command};
+constexpr KeyChord altTab{key::tab, flag::alternate};
+constexpr KeyChord winTab{key::tab, flag::command};
 
 // Notes the actions the tap hands to the main thread.
 class RecordedActions final : public ActionSink {
@@ -98,7 +107,7 @@ protected:
 
     bool waitFor(const std::function<bool()>& condition)
     {
-        return testing_support::waitUntil(condition, std::chrono::seconds(10));
+        return testing_support::waitUntil(condition, testing_support::managerBound);
     }
 
     void fake(std::uint8_t type, std::uint8_t detail)
@@ -118,22 +127,17 @@ protected:
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen_->root, 100, 100, 400,
                           300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
                           XCB_CW_EVENT_MASK, &events);
-        bool shown = false;
-        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-            xcb_unmap_window(connection_, window_);
-            xcb_map_window(connection_, window_);
-            xcb_flush(connection_);
-            shown = testing_support::waitUntil(
-                [&] {
-                    auto* reply = xcb_get_window_attributes_reply(
-                        connection_, xcb_get_window_attributes(connection_, window_), nullptr);
-                    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-                    std::free(reply);
-                    return viewable;
-                },
-                std::chrono::seconds(4));
-        }
-        ASSERT_TRUE(shown);
+        // The session's manager is past its start-up: it takes the window, in its own time.
+        xcb_map_window(connection_, window_);
+        xcb_flush(connection_);
+        ASSERT_TRUE(testing_support::waitUntilManaged(connection_, window_));
+        ASSERT_TRUE(waitFor([&] {
+            auto* reply = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, window_), nullptr);
+            const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(reply);
+            return viewable;
+        }));
         ASSERT_TRUE(waitFor([&] {
             xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
             auto* reply =
@@ -143,6 +147,15 @@ protected:
             return has;
         }));
     }
+    // icewm takes the Win key alone for its menu with a grab of its own, and passes the other key
+    // of a Win chord on to the program in front once the shell has acted on the chord: whether
+    // the program got that key says nothing of the shell there.
+    static bool passesWinChordsOn()
+    {
+        return session().manager().manager == testing_support::WindowManager::icewm;
+    }
+    static constexpr const char* winKeyNote =
+        "icewm passes the key of a Win chord on to the program in front as well";
     bool windowGot(std::uint8_t k)
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
@@ -151,6 +164,41 @@ protected:
             std::free(event);
         }
         return std::find(windowKeys_.begin(), windowKeys_.end(), k) != windowKeys_.end();
+    }
+
+    // The chords the shell claims with its settings that the session's manager binds itself:
+    // the ones the shell must report as not available (sorted, as the stream lists them).
+    std::vector<KeyChord> heldByManager() const
+    {
+        std::vector<KeyChord> held;
+        for (const KeyChord& chord : EventTap::claimedChords(*PrefsStore::shared().snapshot())) {
+            if (session().managerHolds(chord))
+                held.push_back(chord);
+        }
+        std::sort(held.begin(), held.end());
+        return held;
+    }
+    bool reportedUnavailable(KeyChord chord) const
+    {
+        const std::vector<KeyChord> unavailable = stream_->unavailableChords();
+        return std::find(unavailable.begin(), unavailable.end(), chord) != unavailable.end();
+    }
+    // The modifier that opens the switcher with Tab here: Win, unless the manager holds Win+Tab,
+    // then Alt; nothing where it holds both.
+    std::optional<std::uint8_t> switcherModifier() const
+    {
+        if (!session().managerHolds(winTab))
+            return superKeyX;
+        if (!session().managerHolds(altTab))
+            return altKeyX;
+        return std::nullopt;
+    }
+    void type(std::uint8_t modifier, std::uint8_t k)
+    {
+        press(modifier);
+        press(k);
+        release(k);
+        release(modifier);
     }
 
     bool canGrabKeyboard()
@@ -197,47 +245,76 @@ protected:
 TEST_F(X11ShellTapTest, WinLeftIsTakenForSnappingAndOtherKeysReachTheWindow)
 {
     openFocusedWindow();
+    if (session().managerHolds(winLeft)) {
+        // The manager's: the shell says so and leaves it to the manager entirely. Win+Up, the
+        // shell's, follows it: once it is carried out, Win+Left would have been.
+        EXPECT_TRUE(reportedUnavailable(winLeft));
+        type(superKeyX, leftKeyX);
+        type(superKeyX, upKeyX);
+        ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("snapUp")); }));
+        EXPECT_FALSE(actions_.names().contains(QStringLiteral("snapLeft")))
+            << session().manager().key << " holds Win+Left, yet the shell acted on it too";
+        return;
+    }
     EXPECT_FALSE(canGrabKey(leftKeyX, XCB_MOD_MASK_4));
-    press(superKeyX);
-    press(leftKeyX);
-    release(leftKeyX);
-    release(superKeyX);
+    type(superKeyX, leftKeyX);
     // A plain Left after it reaches the window: the Win+Left before it did not.
     press(leftKeyX);
     release(leftKeyX);
     ASSERT_TRUE(waitFor([&] { return windowGot(leftKeyX); }));
     ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("snapLeft")); }));
+    if (passesWinChordsOn())
+        GTEST_SKIP() << winKeyNote;
     EXPECT_EQ(std::count(windowKeys_.begin(), windowKeys_.end(), leftKeyX), 1);
 }
 
 TEST_F(X11ShellTapTest, ChordsAnotherProgramHoldsAreReportedAndTheOthersWork)
 {
     openFocusedWindow();
-    EXPECT_TRUE(stream_->unavailableChords().empty());
-    // Another program takes Alt+F4 while the shell is not running.
+    // What the manager binds by default, and nothing else.
+    EXPECT_EQ(testing_support::describeChords(stream_->unavailableChords()),
+              testing_support::describeChords(heldByManager()));
+    // Another program takes a chord of the shell's (one the manager leaves alone) while the
+    // shell is not running.
+    struct Taken {
+        KeyChord chord;
+        std::uint8_t xKey;
+        std::uint16_t xModifiers;
+    };
+    const Taken taken = session().managerHolds({key::f4, flag::alternate})
+                            ? Taken{{key::downArrow, flag::command}, downKeyX, XCB_MOD_MASK_4}
+                            : Taken{{key::f4, flag::alternate}, f4KeyX, XCB_MOD_MASK_1};
+    ASSERT_FALSE(session().managerHolds(taken.chord));
     tap_->stop();
-    ASSERT_TRUE(canGrabKey(leftKeyX, XCB_MOD_MASK_4));
+    ASSERT_TRUE(waitFor([&] { return canGrabKey(upKeyX, XCB_MOD_MASK_4); }))
+        << "the stopped shell still holds Win+Up";
     ASSERT_FALSE(xcb_request_check(
-        connection_, xcb_grab_key_checked(connection_, 1, screen_->root, XCB_MOD_MASK_1, f4KeyX,
-                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+        connection_, xcb_grab_key_checked(connection_, 1, screen_->root, taken.xModifiers,
+                                          taken.xKey, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
     tap_->start();
-    EXPECT_EQ(stream_->unavailableChords(), (std::vector<KeyChord>{{key::f4, flag::alternate}}));
+    std::vector<KeyChord> unavailable = heldByManager();
+    unavailable.push_back(taken.chord);
+    std::sort(unavailable.begin(), unavailable.end());
+    EXPECT_EQ(testing_support::describeChords(stream_->unavailableChords()),
+              testing_support::describeChords(unavailable));
     // The others are the shell's.
-    EXPECT_FALSE(canGrabKey(tabKeyX, XCB_MOD_MASK_4));
-    press(superKeyX);
-    press(leftKeyX);
-    release(leftKeyX);
-    release(superKeyX);
-    ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("snapLeft")); }));
-    EXPECT_FALSE(windowGot(leftKeyX));
-    xcb_ungrab_key(connection_, f4KeyX, screen_->root, XCB_MOD_MASK_1);
+    EXPECT_FALSE(canGrabKey(upKeyX, XCB_MOD_MASK_4));
+    type(superKeyX, upKeyX);
+    ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("snapUp")); }));
+    xcb_ungrab_key(connection_, taken.xKey, screen_->root, taken.xModifiers);
     xcb_flush(connection_);
+    if (passesWinChordsOn())
+        GTEST_SKIP() << winKeyNote;
+    EXPECT_FALSE(windowGot(upKeyX));
 }
 
 TEST_F(X11ShellTapTest, TheSwitcherHoldsTheKeyboardUntilItsModifierIsLetGo)
 {
+    const std::optional<std::uint8_t> modifier = switcherModifier();
+    if (!modifier)
+        GTEST_SKIP() << session().manager().key << " holds both Win+Tab and Alt+Tab";
     openFocusedWindow();
-    press(superKeyX);
+    press(*modifier);
     press(tabKeyX);
     release(tabKeyX);
     ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("altTabStart")); }));
@@ -246,26 +323,32 @@ TEST_F(X11ShellTapTest, TheSwitcherHoldsTheKeyboardUntilItsModifierIsLetGo)
     press(tabKeyX);
     release(tabKeyX);
     ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("altTabNext")); }));
-    release(superKeyX);
+    release(*modifier);
     ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("altTabCommit")); }));
     EXPECT_TRUE(waitFor([&] { return !stream_->holdsKeyboard(); }));
     EXPECT_TRUE(canGrabKeyboard());
-    EXPECT_FALSE(windowGot(tabKeyX));
+    const bool tabReachedTheWindow = windowGot(tabKeyX);
     // Quick tap: start and commit with nothing in between.
-    press(superKeyX);
+    press(*modifier);
     press(tabKeyX);
     release(tabKeyX);
-    release(superKeyX);
+    release(*modifier);
     ASSERT_TRUE(waitFor([&] {
         return actions_.names().count(QStringLiteral("altTabCommit")) == 2 &&
                !stream_->holdsKeyboard();
     }));
     EXPECT_EQ(actions_.names().count(QStringLiteral("altTabStart")), 2);
+    if (*modifier == superKeyX && passesWinChordsOn())
+        GTEST_SKIP() << winKeyNote;
+    EXPECT_FALSE(tabReachedTheWindow);
 }
 
 TEST_F(X11ShellTapTest, AClosedSwitcherGivesTheKeyboardBackWhenTheMainThreadClosesIt)
 {
-    press(superKeyX);
+    const std::optional<std::uint8_t> modifier = switcherModifier();
+    if (!modifier)
+        GTEST_SKIP() << session().manager().key << " holds both Win+Tab and Alt+Tab";
+    press(*modifier);
     press(tabKeyX);
     release(tabKeyX);
     ASSERT_TRUE(waitFor([&] { return stream_->holdsKeyboard(); }));
@@ -273,13 +356,13 @@ TEST_F(X11ShellTapTest, AClosedSwitcherGivesTheKeyboardBackWhenTheMainThreadClos
     tap_->altTabActive.setValue(false);
     tap_->followSwitcher();
     EXPECT_FALSE(stream_->holdsKeyboard());
-    release(superKeyX);
+    release(*modifier);
     // Stopping while it is open lets go too.
-    press(superKeyX);
+    press(*modifier);
     press(tabKeyX);
     release(tabKeyX);
     ASSERT_TRUE(waitFor([&] { return stream_->holdsKeyboard(); }));
-    release(superKeyX);
+    release(*modifier);
     tap_->stop();
     EXPECT_FALSE(stream_->holdsKeyboard());
     EXPECT_TRUE(canGrabKeyboard());
@@ -289,6 +372,9 @@ TEST_F(X11ShellTapTest, AClosedSwitcherGivesTheKeyboardBackWhenTheMainThreadClos
 
 TEST_F(X11ShellTapTest, TheClaimsFollowTheSettings)
 {
+    // Where the manager holds Alt+Tab, nobody else can take it whatever the shell claims.
+    if (session().managerHolds(altTab))
+        GTEST_SKIP() << session().manager().key << " holds Alt+Tab";
     EXPECT_FALSE(canGrabKey(tabKeyX, XCB_MOD_MASK_1));
     EXPECT_FALSE(canGrabKey(tabKeyX, XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT));
     PrefsStore::shared().update([](AppPrefs& cfg) { cfg.altTab.enabled = false; });

@@ -638,6 +638,47 @@ TEST_F(X11EventStreamTest, TheKeyboardIsHeldOnlyWhileAsked)
     EXPECT_FALSE(stream_->holdsChord({key::tab, 0}));
 }
 
+TEST_F(X11EventStreamTest, AKeyboardAnotherClientHeldIsTakenOnceItIsLetGoAndOnlyWhileWanted)
+{
+    startTap();
+    const auto grabKeyboard = [&] {
+        auto* reply = xcb_grab_keyboard_reply(
+            connection_,
+            xcb_grab_keyboard(connection_, 0, screen_->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                              XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        return grabbed;
+    };
+    const auto letGo = [&] {
+        std::free(xcb_request_check(connection_,
+                                    xcb_ungrab_keyboard_checked(connection_, XCB_CURRENT_TIME)));
+    };
+    // Another client has the keyboard as the switcher opens (a manager at the modifier's press).
+    ASSERT_TRUE(grabKeyboard());
+    stream_->holdKeyboard(true);
+    EXPECT_FALSE(stream_->holdsKeyboard());
+    letGo();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return stream_->holdsKeyboard(); }));
+    EXPECT_FALSE(grabKeyboard());
+    stream_->holdKeyboard(false);
+    EXPECT_TRUE(grabKeyboard());
+    letGo();
+
+    // Closed before the other client let go: the keyboard stays the programs'.
+    ASSERT_TRUE(grabKeyboard());
+    stream_->holdKeyboard(true);
+    stream_->holdKeyboard(false);
+    letGo();
+    // The tap's thread has looked again (a key went through it) and took nothing.
+    chord({xTab});
+    ASSERT_TRUE(waitForEvent(InputEventType::keyDown, key::tab));
+    EXPECT_FALSE(stream_->holdsKeyboard());
+    EXPECT_TRUE(grabKeyboard());
+    letGo();
+}
+
 TEST_F(X11EventStreamTest, AKilledProgramLeavesNoGrabBehind)
 {
     const std::uint16_t control = XCB_MOD_MASK_CONTROL;

@@ -1,37 +1,294 @@
 #include "support/x11_session.h"
 
-#include "platform/linux/x11_windows.h"
+#include "platform/input_event.h"
+#include "platform/key_codes.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
-#include <xcb/xcb.h>
 
 namespace testing_support {
 
-X11Session::X11Session() = default;
+namespace {
+
+namespace key = platform::key_code;
+namespace flag = platform::event_flags;
+using platform::KeyChord;
+
+constexpr std::uint64_t win = flag::command;
+constexpr std::uint64_t alt = flag::alternate;
+constexpr std::uint64_t ctrl = flag::control;
+constexpr std::uint64_t shift = flag::shift;
+
+// What each manager grabs on the root window in its package's default configuration (openbox's
+// rc.xml, icewm's preferences and keys, fluxbox's keys), as far as the shell has a chord there.
+const ManagerTraits managers[] = {
+    {WindowManager::bareOpenbox, "openbox-bare", "openbox", "Openbox", {}},
+    {WindowManager::openbox,
+     "openbox",
+     "openbox",
+     "Openbox",
+     {{key::f13, 0},
+      {key::tab, alt},
+      {key::tab, alt | shift},
+      {key::tab, ctrl | alt},
+      {key::f4, alt},
+      {key::escape, alt},
+      {key::space, alt},
+      {key::f13, alt},
+      {key::leftArrow, alt | shift},
+      {key::rightArrow, alt | shift},
+      {key::upArrow, alt | shift},
+      {key::downArrow, alt | shift},
+      {key::d, win},
+      {key::e, win},
+      {key::f1, win},
+      {key::f2, win},
+      {key::f3, win},
+      {key::f4, win},
+      {key::leftArrow, win | shift},
+      {key::rightArrow, win | shift},
+      {key::upArrow, win | shift},
+      {key::downArrow, win | shift},
+      {key::leftArrow, ctrl | alt},
+      {key::rightArrow, ctrl | alt},
+      {key::upArrow, ctrl | alt},
+      {key::downArrow, ctrl | alt}}},
+    {WindowManager::icewm,
+     "icewm",
+     "icewm",
+     "IceWM",
+     {{key::tab, alt},
+      {key::tab, alt | shift},
+      {key::escape, alt},
+      {key::escape, alt | shift},
+      {key::escape, shift},
+      {key::escape, ctrl},
+      {key::escape, ctrl | alt},
+      {key::f2, alt | shift},
+      {key::f3, alt | shift},
+      {key::f4, alt | shift},
+      {key::p, win},
+      {key::leftArrow, ctrl | alt},
+      {key::rightArrow, ctrl | alt},
+      {key::downArrow, ctrl | alt},
+      {key::forwardDelete, ctrl | alt},
+      {key::space, ctrl | alt},
+      {key::d, ctrl | alt},
+      {key::h, ctrl | alt},
+      {key::t, ctrl | alt},
+      {key::digit1, ctrl | alt},
+      {key::digit2, ctrl | alt},
+      {key::digit3, ctrl | alt},
+      {key::digit4, ctrl | alt},
+      {key::digit5, ctrl | alt},
+      {key::digit6, ctrl | alt},
+      {key::digit7, ctrl | alt},
+      {key::digit8, ctrl | alt},
+      {key::digit9, ctrl | alt}}},
+    {WindowManager::fluxbox,
+     "fluxbox",
+     "fluxbox",
+     "Fluxbox",
+     {{key::tab, alt},
+      {key::tab, alt | shift},
+      {key::tab, win},
+      {key::tab, win | shift},
+      {key::f1, alt},
+      {key::f2, alt},
+      {key::f4, alt},
+      {key::space, alt},
+      {key::leftArrow, win},
+      {key::rightArrow, win},
+      {key::leftArrow, ctrl | alt},
+      {key::rightArrow, ctrl | alt},
+      {key::forwardDelete, ctrl | alt},
+      {key::leftArrow, win | ctrl},
+      {key::rightArrow, win | ctrl},
+      {key::digit1, win},
+      {key::digit2, win},
+      {key::digit3, win},
+      {key::digit4, win},
+      {key::digit5, win},
+      {key::digit6, win},
+      {key::digit7, win},
+      {key::digit8, win},
+      {key::digit9, win},
+      {key::f1, win},
+      {key::f2, win},
+      {key::f3, win},
+      {key::f4, win},
+      {key::f1, ctrl},
+      {key::f2, ctrl},
+      {key::f3, ctrl},
+      {key::f4, ctrl},
+      {key::f1, win | ctrl},
+      {key::f2, win | ctrl},
+      {key::f3, win | ctrl},
+      {key::f4, win | ctrl}}},
+};
+
+template <typename Reply> struct FreeReply {
+    void operator()(Reply* reply) const { std::free(reply); }
+};
+template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, FreeReply<Reply>>;
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
+{
+    const ReplyPointer<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(qstrlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The 32-bit values of a window's property; nothing when it has none.
+std::optional<std::vector<std::uint32_t>> cardinals(xcb_connection_t* connection,
+                                                    xcb_window_t window, xcb_atom_t property)
+{
+    const ReplyPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 4096),
+        nullptr));
+    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 32)
+        return std::nullopt;
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<std::uint32_t>(values,
+                                      values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+QString textProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+{
+    const ReplyPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 256),
+        nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                             xcb_get_property_value_length(reply.get()));
+}
+
+xcb_window_t rootOf(xcb_connection_t* connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// The manager's check window when it has announced itself (it names itself there too).
+std::optional<xcb_window_t> supportingCheck(xcb_connection_t* connection)
+{
+    const xcb_atom_t check = atomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
+    const auto onRoot = cardinals(connection, rootOf(connection), check);
+    if (!onRoot || onRoot->empty())
+        return std::nullopt;
+    const auto own = cardinals(connection, onRoot->front(), check);
+    if (!own || own->empty() || own->front() != onRoot->front())
+        return std::nullopt;
+    return onRoot->front();
+}
+
+} // namespace
+
+std::string describeChords(const std::vector<platform::KeyChord>& chords)
+{
+    static const std::pair<int, const char*> names[] = {
+        {key::tab, "Tab"},
+        {key::f4, "F4"},
+        {key::leftArrow, "Left"},
+        {key::rightArrow, "Right"},
+        {key::upArrow, "Up"},
+        {key::downArrow, "Down"},
+        {key::escape, "Esc"},
+        {key::deleteKey, "Backspace"},
+        {key::forwardDelete, "Delete"},
+        {key::f13, "Print"},
+        {key::d, "D"},
+        {key::e, "E"},
+        {key::space, "Space"},
+    };
+    std::string text;
+    for (const KeyChord& chord : chords) {
+        if (!text.empty())
+            text += ", ";
+        for (const auto& [bit, name] : {std::pair{win, "Win+"}, std::pair{ctrl, "Ctrl+"},
+                                        std::pair{alt, "Alt+"}, std::pair{shift, "Shift+"}}) {
+            if (chord.modifiers & bit)
+                text += name;
+        }
+        const auto* named =
+            std::find_if(std::begin(names), std::end(names),
+                         [&](const auto& entry) { return entry.first == chord.keyCode; });
+        text += named != std::end(names) ? std::string(named->second)
+                                         : "key " + std::to_string(chord.keyCode);
+    }
+    return text;
+}
+
+const ManagerTraits& traitsOf(WindowManager manager)
+{
+    return *std::find_if(std::begin(managers), std::end(managers),
+                         [&](const ManagerTraits& traits) { return traits.manager == manager; });
+}
+
+std::optional<WindowManager> managerFromEnvironment()
+{
+    const QByteArray name = qgetenv("TAVELIN_TEST_WM");
+    if (name.isEmpty())
+        return WindowManager::bareOpenbox;
+    for (const ManagerTraits& traits : managers) {
+        if (name == traits.key)
+            return traits.manager;
+    }
+    return std::nullopt;
+}
+
+bool isManaged(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_window_t root = rootOf(connection);
+    const auto clients = cardinals(connection, root, atomNamed(connection, "_NET_CLIENT_LIST"));
+    if (!clients || std::find(clients->begin(), clients->end(), window) == clients->end())
+        return false;
+    if (cardinals(connection, window, atomNamed(connection, "_NET_FRAME_EXTENTS")))
+        return true;
+    const ReplyPointer<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    return tree && tree->parent != root;
+}
+
+bool waitUntilManaged(xcb_connection_t* connection, xcb_window_t window)
+{
+    return waitUntil([&] { return isManaged(connection, window); }, managerBound);
+}
+
+X11Session::X11Session(WindowManager manager) : manager_(manager) {}
 
 X11Session::~X11Session()
 {
     stop();
 }
 
-void X11Session::start(QSize screen, const QStringList& serverOptions, ManagerKeys managerKeys)
+bool X11Session::managerHolds(platform::KeyChord chord) const
+{
+    const std::vector<KeyChord>& held = manager().heldChords;
+    return std::find(held.begin(), held.end(), chord) != held.end();
+}
+
+void X11Session::start(QSize screen, const QStringList& serverOptions)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(manager().program));
     if (xvfb.isEmpty()) {
         skipReason_ = "Xvfb is not installed";
         return;
     }
-    if (openbox.isEmpty()) {
-        error_ = "openbox is not installed (scripts/lib/setup.sh installs it)";
+    if (program.isEmpty()) {
+        error_ =
+            std::string(manager().program) + " is not installed (scripts/lib/setup.sh installs it)";
         return;
     }
     // A loaded machine may be slow to bring both up: a second try before giving up.
@@ -41,7 +298,7 @@ void X11Session::start(QSize screen, const QStringList& serverOptions, ManagerKe
         error_.clear();
         if (!startServer(xvfb, screen, serverOptions))
             continue;
-        if (startManager(openbox, managerKeys))
+        if (startManager(program))
             return;
     }
 }
@@ -67,7 +324,7 @@ bool X11Session::startServer(const QString& xvfb, QSize screen, const QStringLis
             number += server_->readAllStandardOutput();
             return number.contains('\n') || server_->state() == QProcess::NotRunning;
         },
-        std::chrono::seconds(30));
+        managerBound);
     if (!started || !number.contains('\n')) {
         skipReason_ = "Xvfb could not start: " + server_->readAllStandardError().toStdString();
         return false;
@@ -81,7 +338,7 @@ bool X11Session::startServer(const QString& xvfb, QSize screen, const QStringLis
             xcb_disconnect(probe);
             return in || server_->state() == QProcess::NotRunning;
         },
-        std::chrono::seconds(30));
+        managerBound);
     if (!open || server_->state() == QProcess::NotRunning) {
         skipReason_ = "Xvfb could not start: " + server_->readAllStandardError().toStdString();
         return false;
@@ -89,81 +346,148 @@ bool X11Session::startServer(const QString& xvfb, QSize screen, const QStringLis
     return true;
 }
 
-bool X11Session::startManager(const QString& openbox, ManagerKeys managerKeys)
+QStringList X11Session::bareOpenboxArguments()
 {
-    manager_ = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
-    manager_->setProcessEnvironment(environment);
-    // The manager's own key bindings (Alt+Tab among them) are left out unless asked for, so
-    // that the shell's grabs never race the manager's for the same chords.
-    QStringList arguments{QStringLiteral("--sm-disable")};
     QFile systemConfig(QStringLiteral("/etc/xdg/openbox/rc.xml"));
-    managerConfig_ = std::make_unique<QTemporaryDir>();
-    if (managerKeys == ManagerKeys::system) {
-        if (systemConfig.exists())
-            arguments << QStringLiteral("--config-file") << systemConfig.fileName();
-    } else if (managerConfig_->isValid() && systemConfig.open(QIODevice::ReadOnly)) {
-        QString config = QString::fromUtf8(systemConfig.readAll());
-        config.replace(QRegularExpression(QStringLiteral("<keyboard>.*</keyboard>"),
-                                          QRegularExpression::DotMatchesEverythingOption),
-                       QStringLiteral("<keyboard></keyboard>"));
-        QFile file(managerConfig_->filePath(QStringLiteral("rc.xml")));
-        if (file.open(QIODevice::WriteOnly) && file.write(config.toUtf8()) > 0) {
-            file.close();
-            arguments << QStringLiteral("--config-file") << file.fileName();
-        }
-    }
-    // Under load the manager is sometimes turned away at once: it may try again.
-    for (int start = 0; start < 5; ++start) {
-        manager_->start(openbox, arguments);
-        const bool managed = waitUntil(
-            [&] {
-                return platform::X11Windows(display_).isAvailable() ||
-                       manager_->state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(30));
-        if (managed && manager_->state() != QProcess::NotRunning &&
-            (managerKeys == ManagerKeys::none || managerHoldsItsKeys()))
-            return true;
-        if (manager_->state() != QProcess::NotRunning)
-            break;
-    }
-    error_ = "openbox did not take the display " + display_.toStdString() +
-             (manager_->state() == QProcess::NotRunning
-                  ? " (it ended with status " + std::to_string(manager_->exitCode()) + ")"
-                  : " in 30 s") +
-             ": " + manager_->readAllStandardError().toStdString() +
-             manager_->readAllStandardOutput().toStdString();
-    return false;
+    if (!systemConfig.open(QIODevice::ReadOnly))
+        return {};
+    QString config = QString::fromUtf8(systemConfig.readAll());
+    config.replace(QRegularExpression(QStringLiteral("<keyboard>.*</keyboard>"),
+                                      QRegularExpression::DotMatchesEverythingOption),
+                   QStringLiteral("<keyboard></keyboard>"));
+    QFile file(managerHome_->filePath(QStringLiteral("rc.xml")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) <= 0)
+        return {};
+    return {QStringLiteral("--config-file"), file.fileName()};
 }
 
-bool X11Session::managerHoldsItsKeys() const
+bool X11Session::writeFluxboxOverlay()
 {
-    // The manager takes its key bindings a moment after the display: Alt+Tab (X key 23 with
-    // Mod1) is its own once another client can no longer grab it.
-    return waitUntil(
-        [&] {
-            xcb_connection_t* probe = xcb_connect(display_.constData(), nullptr);
-            if (xcb_connection_has_error(probe)) {
-                xcb_disconnect(probe);
-                return false;
+    const QString folder = managerHome_->filePath(QStringLiteral(".fluxbox"));
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile overlay(folder + QStringLiteral("/overlay"));
+    return overlay.open(QIODevice::WriteOnly) && overlay.write("background: none\n") > 0;
+}
+
+bool X11Session::managerReady(xcb_connection_t* connection)
+{
+    const std::optional<xcb_window_t> check = supportingCheck(connection);
+    if (!check)
+        return false;
+    managerName_ = textProperty(connection, *check, atomNamed(connection, "_NET_WM_NAME"));
+    if (!managerName_.startsWith(QString::fromLatin1(manager().announcedName), Qt::CaseInsensitive))
+        return false;
+    return cardinals(connection, rootOf(connection), atomNamed(connection, "_NET_WORKAREA"))
+        .has_value();
+}
+
+bool X11Session::startManager(const QString& program)
+{
+    managerProcess_ = std::make_unique<QProcess>();
+    managerHome_ = std::make_unique<QTemporaryDir>();
+    if (!managerHome_->isValid()) {
+        error_ = "no temporary folder for the window manager's settings";
+        return false;
+    }
+    // A home of its own: the package's defaults, never the user's settings.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
+    environment.insert(QStringLiteral("HOME"), managerHome_->path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), managerHome_->filePath(".config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), managerHome_->filePath(".cache"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), managerHome_->filePath(".local/share"));
+    environment.remove(QStringLiteral("ICEWM_PRIVCFG"));
+    managerProcess_->setProcessEnvironment(environment);
+    QStringList arguments;
+    if (manager_ == WindowManager::openbox || manager_ == WindowManager::bareOpenbox)
+        arguments << QStringLiteral("--sm-disable");
+    // The bare openbox's key bindings (Alt+Tab among them) are left out, so that the shell's
+    // grabs never meet the manager's for the same chords.
+    if (manager_ == WindowManager::bareOpenbox)
+        arguments << bareOpenboxArguments();
+    // fluxbox sets its style's wallpaper through fbsetbg, which fails on a bare server and says
+    // so in a message window that comes up at any time: a window of nobody's, which the
+    // manager's switching then goes to and which covers the tests' own. The overlay's own line
+    // for it keeps the style off the background; the bindings stay the package's.
+    if (manager_ == WindowManager::fluxbox && !writeFluxboxOverlay()) {
+        error_ = "could not write fluxbox's settings";
+        return false;
+    }
+
+    xcb_connection_t* connection = xcb_connect(display_.constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        error_ = "no connection to the display " + display_.toStdString();
+        return false;
+    }
+    bool ready = false;
+    // Under load the manager is sometimes turned away at once: it may try again.
+    for (int start = 0; start < 5 && !ready; ++start) {
+        managerProcess_->start(program, arguments);
+        const bool announced = waitUntil(
+            [&] {
+                return managerReady(connection) || managerProcess_->state() == QProcess::NotRunning;
+            },
+            managerBound);
+        if (announced && managerProcess_->state() != QProcess::NotRunning) {
+            // Past its start-up (its key bindings taken) once it manages a window. Just
+            // announced, it may still miss a map (openbox does): the probe is mapped again until
+            // it is taken, so that the tests' own windows never are.
+            ready = true;
+            const xcb_window_t probe = xcb_generate_id(connection);
+            xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, rootOf(connection), 0, 0,
+                              100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0,
+                              nullptr);
+            QDeadlineTimer deadline(managerBound);
+            bool taken = false;
+            while (!taken && !deadline.hasExpired()) {
+                xcb_unmap_window(connection, probe);
+                xcb_map_window(connection, probe);
+                xcb_flush(connection);
+                taken = waitUntil([&] { return isManaged(connection, probe); },
+                                  std::min(std::chrono::milliseconds(3000),
+                                           std::chrono::milliseconds(deadline.remainingTime())));
             }
-            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(probe)).data->root;
-            xcb_generic_error_t* error = xcb_request_check(
-                probe, xcb_grab_key_checked(probe, 1, root, XCB_MOD_MASK_1, 23,
-                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-            const bool held = error != nullptr;
-            std::free(error);
-            xcb_disconnect(probe);
-            return held;
-        },
-        std::chrono::seconds(30));
+            if (!taken) {
+                error_ = std::string(manager().key) + " announced itself but did not take a " +
+                         "window in " + std::to_string(managerBound.count()) + " s";
+                ready = false;
+            }
+            xcb_destroy_window(connection, probe);
+            xcb_flush(connection);
+            const xcb_atom_t clientList = atomNamed(connection, "_NET_CLIENT_LIST");
+            waitUntil(
+                [&] {
+                    const auto clients = cardinals(connection, rootOf(connection), clientList);
+                    return !clients ||
+                           std::find(clients->begin(), clients->end(), probe) == clients->end();
+                },
+                managerBound);
+            break;
+        }
+        if (managerProcess_->state() != QProcess::NotRunning)
+            break;
+    }
+    xcb_disconnect(connection);
+    if (ready)
+        return true;
+    if (error_.empty()) {
+        error_ =
+            std::string(manager().key) + " did not take the display " + display_.toStdString() +
+            (managerProcess_->state() == QProcess::NotRunning
+                 ? " (it ended with status " + std::to_string(managerProcess_->exitCode()) + ")"
+                 : " in " + std::to_string(managerBound.count()) + " s (announced as \"" +
+                       managerName_.toStdString() + "\")");
+    }
+    error_ += ": " + managerProcess_->readAllStandardError().toStdString() +
+              managerProcess_->readAllStandardOutput().toStdString();
+    return false;
 }
 
 void X11Session::stop()
 {
-    for (std::unique_ptr<QProcess>* process : {&manager_, &server_}) {
+    for (std::unique_ptr<QProcess>* process : {&managerProcess_, &server_}) {
         if (!*process)
             continue;
         (*process)->terminate();
@@ -173,6 +497,7 @@ void X11Session::stop()
         }
         process->reset();
     }
+    managerName_.clear();
 }
 
 std::unique_ptr<X11Session>& X11SessionTest::running()
@@ -181,11 +506,12 @@ std::unique_ptr<X11Session>& X11SessionTest::running()
     return session;
 }
 
-void X11SessionTest::startSession(QSize screen, const QStringList& serverOptions,
-                                  X11Session::ManagerKeys managerKeys)
+void X11SessionTest::startSession(QSize screen, const QStringList& serverOptions)
 {
-    running() = std::make_unique<X11Session>();
-    running()->start(screen, serverOptions, managerKeys);
+    const std::optional<WindowManager> manager = managerFromEnvironment();
+    running() = std::make_unique<X11Session>(manager.value_or(WindowManager::bareOpenbox));
+    if (manager)
+        running()->start(screen, serverOptions);
 }
 
 void X11SessionTest::TearDownTestSuite()
@@ -200,6 +526,9 @@ X11Session& X11SessionTest::session()
 
 void X11SessionTest::SetUp()
 {
+    ASSERT_TRUE(managerFromEnvironment())
+        << "TAVELIN_TEST_WM names no window manager the tests know: "
+        << qgetenv("TAVELIN_TEST_WM").constData();
     if (!session().skipReason().empty())
         GTEST_SKIP() << session().skipReason();
     ASSERT_TRUE(session().error().empty()) << session().error();

@@ -1,73 +1,122 @@
 #pragma once
 
+#include "platform/event_stream.h"
+
 #include <QByteArray>
 #include <QSize>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <chrono>
 #include <gtest/gtest.h>
-#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+#include <xcb/xcb.h>
 
 class QProcess;
 class QTemporaryDir;
 
 namespace testing_support {
 
+// The window managers the tests labelled x11 run under. Each runs in its package's default
+// configuration, except `bareOpenbox`: openbox without any key binding, for the tests of the
+// shell's own keys with nothing in their way. CTest chooses one through the environment variable
+// TAVELIN_TEST_WM ("openbox-bare", "openbox", "icewm", "fluxbox"); without it, the bare openbox.
+enum class WindowManager { bareOpenbox, openbox, icewm, fluxbox };
+
+// What the tests count on from a window manager.
+struct ManagerTraits {
+    WindowManager manager;
+    // The value of TAVELIN_TEST_WM, also used in messages.
+    const char* key;
+    // Its program.
+    const char* program;
+    // How its name begins in _NET_WM_NAME of its _NET_SUPPORTING_WM_CHECK window.
+    const char* announcedName;
+    // The shell's chords (with their default settings) that the manager binds itself by default:
+    // it grabs them on the root window first, so the shell reports them as not available and
+    // the manager acts on them.
+    std::vector<platform::KeyChord> heldChords;
+};
+
+const ManagerTraits& traitsOf(WindowManager manager);
+// "Win+Left, Alt+Tab": chords as a person reads them, for messages.
+std::string describeChords(const std::vector<platform::KeyChord>& chords);
+// The manager TAVELIN_TEST_WM names; nothing for a name no manager has.
+std::optional<WindowManager> managerFromEnvironment();
+
+// How long the tests wait on the manager (to start, to take a window, to act on a request): it
+// runs on its own time, and a loaded machine (2 busy cores) may keep it waiting for seconds.
+inline constexpr std::chrono::seconds managerBound{30};
+
+// Whether the manager has taken `window`: it is in _NET_CLIENT_LIST and framed (reparented, or
+// its _NET_FRAME_EXTENTS set).
+bool isManaged(xcb_connection_t* connection, xcb_window_t window);
+// Waits (bounded by managerBound) until it is; false when it never was.
+bool waitUntilManaged(xcb_connection_t* connection, xcb_window_t window);
+
 // An X server (Xvfb) of the test's own, on a display away from those of tests running beside it,
-// with a window manager (openbox) that follows the freedesktop hints: what the tests labelled x11
-// run against. Both end when it ends.
+// with a window manager that follows the freedesktop hints: what the tests labelled x11 run
+// against. Both end when it ends.
 class X11Session final {
 public:
-    // Whether the manager runs without its key bindings (so that no grab of the tests races
-    // it) or with those of the system's configuration (Alt+Tab, Alt+F4... its own).
-    enum class ManagerKeys : std::uint8_t { none, system };
-
-    X11Session();
+    explicit X11Session(WindowManager manager = WindowManager::bareOpenbox);
     ~X11Session();
     Q_DISABLE_COPY_MOVE(X11Session)
 
     // Starts the server with one screen of that size (and the server's own options given, such
-    // as "-extension" and a name to leave one out), then the manager; a loaded machine gets a
-    // second try.
-    void start(QSize screen = {1280, 1024}, const QStringList& serverOptions = {},
-               ManagerKeys managerKeys = ManagerKeys::none);
+    // as "-extension" and a name to leave one out), then the manager, and returns once the
+    // manager has announced itself (_NET_SUPPORTING_WM_CHECK with its name), published its work
+    // area and taken its key bindings; a loaded machine gets a second try.
+    void start(QSize screen = {1280, 1024}, const QStringList& serverOptions = {});
     void stop();
 
     // Why the tests cannot run here (no Xvfb, or it did not start): they skip.
     const std::string& skipReason() const { return skipReason_; }
-    // What went wrong where it should have worked (no openbox, or it did not take the display):
-    // they fail.
+    // What went wrong where it should have worked (the manager is not installed, or it did not
+    // take the display): they fail.
     const std::string& error() const { return error_; }
     // ":<number>", once started.
     const QByteArray& display() const { return display_; }
 
+    const ManagerTraits& manager() const { return traitsOf(manager_); }
+    // Whether the manager holds that chord of the shell's.
+    bool managerHolds(platform::KeyChord chord) const;
+    // The name the manager announced.
+    const QString& managerName() const { return managerName_; }
+
 private:
     bool startServer(const QString& xvfb, QSize screen, const QStringList& serverOptions);
-    bool startManager(const QString& openbox, ManagerKeys managerKeys);
-    // Waits until the manager holds its key bindings; false when it never did.
-    bool managerHoldsItsKeys() const;
+    bool startManager(const QString& program);
+    // Writes the bare openbox's settings; its command-line arguments.
+    QStringList bareOpenboxArguments();
+    // fluxbox's overlay in its home, which keeps its style off the background.
+    bool writeFluxboxOverlay();
+    // The manager is up: announced, with a work area, and holding its chords.
+    bool managerReady(xcb_connection_t* connection);
 
+    WindowManager manager_;
     std::unique_ptr<QProcess> server_;
-    std::unique_ptr<QProcess> manager_;
-    // The manager's settings: the system's, without its key bindings unless asked.
-    std::unique_ptr<QTemporaryDir> managerConfig_;
+    std::unique_ptr<QProcess> managerProcess_;
+    // The manager's home and settings: nothing of the user's, so the package's defaults hold.
+    std::unique_ptr<QTemporaryDir> managerHome_;
     std::string skipReason_;
     std::string error_;
     QByteArray display_;
+    QString managerName_;
     int attempt_ = 0;
 };
 
 // A test suite that runs against one session of its own, started before its first test and ended
-// after its last. A suite that needs another screen or other server options starts it in its own
-// SetUpTestSuite through startSession.
+// after its last, under the manager TAVELIN_TEST_WM names. A suite that needs another screen or
+// other server options starts it in its own SetUpTestSuite through startSession.
 class X11SessionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { startSession(); }
     static void TearDownTestSuite();
-    static void startSession(QSize screen = {1280, 1024}, const QStringList& serverOptions = {},
-                             X11Session::ManagerKeys managerKeys = X11Session::ManagerKeys::none);
+    static void startSession(QSize screen = {1280, 1024}, const QStringList& serverOptions = {});
     static X11Session& session();
 
     // Skips where no server can start here and fails where the manager did not take it. A

@@ -1,5 +1,5 @@
 // Focusing real windows and hearing of their changes: window focus and the window events on the
-// X11 backend, against an X server (Xvfb) and a window manager (openbox) of the test's own.
+// X11 backend, against an X server (Xvfb) and a window manager of the test's own.
 #include "platform/input_event.h"
 #include "platform/linux/absent_event_stream.h"
 #include "platform/linux/linux_workspace.h"
@@ -28,6 +28,8 @@ namespace {
 // The windows stand for another program: this process is never observed nor recorded. No
 // process has this id, so the program is gone once its windows are.
 constexpr qint64 otherPid = 0x3FFF'FF01;
+// The manager acts on its own time.
+constexpr auto bound = testing_support::managerBound;
 
 class X11FocusTest : public testing_support::X11SessionTest {
 protected:
@@ -97,15 +99,15 @@ protected:
         const char wmClass[] = "other\0Other\0";
         xcb_icccm_set_wm_class(connection_, window, sizeof wmClass - 1, wmClass);
         xcb_ewmh_set_wm_pid(&ewmh_, window, uint32_t(otherPid));
-        // A manager that has just started may miss the first map: map again if so.
-        bool managed = false;
-        for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
-            xcb_unmap_window(connection_, window);
-            xcb_map_window(connection_, window);
-            xcb_flush(connection_);
-            managed = testing_support::waitUntil([&] { return isActive(window); }, 4s);
-        }
-        EXPECT_TRUE(managed) << "the window was not managed and focused";
+        // The session's manager is past its start-up: it takes the window, in its own time.
+        xcb_map_window(connection_, window);
+        xcb_flush(connection_);
+        EXPECT_TRUE(testing_support::waitUntilManaged(connection_, window))
+            << "the window was not managed";
+        // The manager does not always give a new window the focus: ask for it.
+        const bool focused = testing_support::waitUntil(
+            [&] { return isActive(window) || (windows_->activate(otherPid) && false); }, bound);
+        EXPECT_TRUE(focused) << "the window was not focused";
         return window;
     }
     bool isActive(xcb_window_t window)
@@ -137,10 +139,10 @@ TEST_F(X11FocusTest, FocusBringsTheWindowBehindToTheFront)
 {
     const xcb_window_t back = openWindow("Back");
     const xcb_window_t front = openWindow("Front");
-    ASSERT_TRUE(testing_support::waitUntil([&] { return isActive(front); }, 4s));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return isActive(front); }, bound));
 
     WindowFocus::focus(qint32(otherPid), back);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return isActive(back); }, 4s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return isActive(back); }, bound));
 }
 
 TEST_F(X11FocusTest, FocusWalksToTheWindowsDesktop)
@@ -154,15 +156,15 @@ TEST_F(X11FocusTest, FocusWalksToTheWindowsDesktop)
         [&] {
             return WindowFocus::desktop(away) == DesktopPosition{2, 0};
         },
-        4s));
+        bound));
 
     WindowFocus::focus(qint32(otherPid), away);
     // Nothing yet: the raise waits for the desktop steps.
     EXPECT_EQ(currentDesktop(), 0u);
     advance(2 * 120ms + 450ms);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return isActive(away); }, 4s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return isActive(away); }, bound));
     // The manager may tell the active window before its current desktop.
-    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 2u; }, 4s))
+    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 2u; }, bound))
         << currentDesktop();
 }
 
@@ -196,17 +198,17 @@ TEST_F(X11FocusTest, PostedDesktopKeysAndSwipesSwitchTheManagersDesktop)
     };
 
     press(124);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 1; }, 4s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 1; }, bound));
     swipe(-2);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 0; }, 4s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 0; }, bound));
     EXPECT_FALSE(windows_->stepDesktop(-1)) << "there is none before the first";
     swipe(2);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 1; }, 4s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 1; }, bound));
     press(123);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 0; }, 4s));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == 0; }, bound));
     xcb_ewmh_request_change_current_desktop(&ewmh_, 0, count - 1, XCB_CURRENT_TIME);
     xcb_flush(connection_);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == count - 1; }, 4s));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return currentDesktop() == count - 1; }, bound));
     EXPECT_FALSE(windows_->stepDesktop(1)) << "there is none past the last";
 }
 
@@ -220,7 +222,7 @@ TEST_F(X11FocusTest, ARealWindowComingAndGoingIsAWindowListChange)
     // The program shows its first window: it counts as launched, and is observed.
     const xcb_window_t window = openWindow("Coming");
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return events_->observedPids().contains(qint32(otherPid)); }, 4s));
+        [&] { return events_->observedPids().contains(qint32(otherPid)); }, bound));
     advance(120ms);
     EXPECT_GE(changes, 1);
 
@@ -230,7 +232,7 @@ TEST_F(X11FocusTest, ARealWindowComingAndGoingIsAWindowListChange)
     xcb_flush(connection_);
     // Its last window went and no such process runs: it is forgotten.
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return !events_->observedPids().contains(qint32(otherPid)); }, 4s));
+        [&] { return !events_->observedPids().contains(qint32(otherPid)); }, bound));
     advance(120ms);
     EXPECT_EQ(changes, 1);
 }

@@ -2,7 +2,8 @@
 
 // A fixture for window-layer tests on real windows: the suite's own X server and window manager,
 // the X11 window backend beside the simulated desktop's other services, a display whose visible
-// frame follows the manager's work area, and a panel that reserves a band of the screen.
+// frame follows the manager's work area, and a panel that reserves a band of the screen. The
+// manager's own bars may reserve bands of their own: expected frames come from its work area.
 #include "platform/displays.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/sim/sim_desktop.h"
@@ -13,8 +14,10 @@
 #include "windows/x11_window_services.h"
 
 #include <QList>
+#include <QRect>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <xcb/xcb.h>
@@ -110,24 +113,32 @@ protected:
         return window;
     }
 
-    // Maps the window until `done` holds: a manager that has just started may miss the first map.
+    // Maps the window and waits until `done` holds (the session's manager is past its start-up,
+    // so it hears the map; it may still take its time).
     bool mapUntil(xcb_window_t window, const std::function<bool()>& done)
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            xcb_unmap_window(connection_, window);
-            xcb_map_window(connection_, window);
-            xcb_flush(connection_);
-            if (testing_support::waitUntil(done, std::chrono::seconds(4)))
-                return true;
-        }
-        return false;
+        xcb_map_window(connection_, window);
+        xcb_flush(connection_);
+        return testing_support::waitUntil(done, testing_support::managerBound);
+    }
+
+    // The manager's work area before any panel of the test's: its own bars (icewm's taskbar,
+    // fluxbox's toolbar) already left out.
+    QRect managerArea() const
+    {
+        return windows_->workArea().value_or(QRect(0, 0, screenWidth, screenHeight));
     }
 
     // A dock along the edge that reserves `thickness`; waits until the manager's work area leaves
-    // it out.
+    // it out as well as the manager's own bars.
     void openPanel(Edge edge, int thickness)
     {
         const bool top = edge == Edge::top;
+        QRect expected = managerArea();
+        if (top)
+            expected.setTop(std::max(expected.top(), thickness));
+        else
+            expected.setBottom(std::min(expected.bottom(), screenHeight - thickness - 1));
         const xcb_window_t panel =
             create({0, top ? 0 : screenHeight - thickness, screenWidth, thickness});
         xcb_ewmh_set_wm_window_type(&ewmh_, panel, 1, &ewmh_._NET_WM_WINDOW_TYPE_DOCK);
@@ -141,11 +152,10 @@ protected:
         }
         xcb_ewmh_set_wm_strut_partial(&ewmh_, panel, strut);
         xcb_ewmh_set_wm_strut(&ewmh_, panel, 0, 0, top ? thickness : 0, top ? 0 : thickness);
-        const bool reserved = mapUntil(panel, [&] {
-            const QRect area = windows_->workArea().value_or(QRect());
-            return area.height() == screenHeight - thickness && area.top() == (top ? thickness : 0);
-        });
-        EXPECT_TRUE(reserved) << "the manager did not reserve the panel's band";
+        const bool reserved = mapUntil(panel, [&] { return windows_->workArea() == expected; });
+        EXPECT_TRUE(reserved) << "the manager did not reserve the panel's band: "
+                              << testing::PrintToString(windows_->workArea().value_or(QRect()))
+                              << " instead of " << testing::PrintToString(expected);
     }
 
     // A window of `title` that says process `pid` owns it, not mapped yet.

@@ -1,7 +1,8 @@
 // Keyboard snapping of a real window: the window mover on the X11 backend, against an X server
-// (Xvfb) and a window manager (openbox) of the test's own, with a panel that reserves a band at
-// the top of the screen. The windows have a border of their own, as terminals do, and the
-// manager's decorations around them: the frames asked for are the frames on the screen.
+// Keyboard snapping of a real window: the window mover on the X11 backend, against an X server
+// (Xvfb) and a window manager of the test's own, with a panel that reserves a band at the top of
+// the screen. The windows have a border of their own, as terminals do, and the manager's
+// decorations around them: the frames asked for are the frames on the screen.
 #include "platform/linux/linux_workspace.h"
 #include "windows/window_mover.h"
 #include "windows/x11_panel_session.h"
@@ -58,25 +59,34 @@ protected:
         });
         EXPECT_TRUE(focused) << "the window was not managed and focused";
         // The manager sets its decorations' extents as it takes the window.
+        EXPECT_TRUE(testing_support::waitUntilManaged(connection_, window));
         EXPECT_TRUE(testing_support::waitUntil(
             [&] { return X11PanelSession::frame(pid, window).height() > 400; },
-            std::chrono::seconds(10)));
+            testing_support::managerBound));
         return window;
     }
 
     QRectF frame(xcb_window_t window) { return X11PanelSession::frame(owner_.processId(), window); }
+    // The part of the manager's work area from (x, y) that is w wide and h high, each a share of
+    // the area's width or height: the frame a zone of that share lands on.
+    QRectF share(double x, double y, double w, double h) const
+    {
+        const QRectF area(managerArea());
+        return {area.x() + x * area.width(), area.y() + y * area.height(), w * area.width(),
+                h * area.height()};
+    }
     // Waits until the window's frame is exactly `expected`.
     bool framed(xcb_window_t window, const QRectF& expected)
     {
         return testing_support::waitUntil([&] { return frame(window) == expected; },
-                                          std::chrono::seconds(10));
+                                          testing_support::managerBound);
     }
     // Waits until the window sits in the zone.
     bool landsIn(xcb_window_t window, std::optional<LayoutZone> zone)
     {
         return testing_support::waitUntil(
             [&] { return WindowMover::currentRegion(frame(window), screen()) == zone; },
-            std::chrono::seconds(10));
+            testing_support::managerBound);
     }
 
     QProcess owner_;
@@ -84,10 +94,15 @@ protected:
 
 TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
 {
+    if (session().manager().manager == testing_support::WindowManager::fluxbox)
+        GTEST_SKIP() << "fluxbox at times gives a window moved and then resized back a frame "
+                        "taller by its title bar";
     openPanel();
-    // Below the panel down to the screen's bottom: the manager's work area holds every band.
-    EXPECT_EQ(WindowMover::usableFrame(screen()),
-              QRectF(0, panelHeight, screenWidth, screenHeight - panelHeight));
+    // Below the panel, and within whatever else the manager's work area leaves out (its own
+    // bars): the work area holds every band.
+    const QRectF usable(managerArea());
+    EXPECT_EQ(usable.y(), panelHeight);
+    EXPECT_EQ(WindowMover::usableFrame(screen()), usable);
 
     const xcb_window_t window = openWindow();
     const QRectF before = frame(window);
@@ -96,7 +111,9 @@ TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
 
     mover.snapFocused(Action::snapLeft);
     ASSERT_TRUE(landsIn(window, LayoutZone::leftHalf)) << testing::PrintToString(frame(window));
-    EXPECT_TRUE(framed(window, QRectF(0, 30, 640, 994))) << testing::PrintToString(frame(window));
+    // Exactly, whatever the manager's decorations.
+    EXPECT_TRUE(framed(window, QRectF(usable.x(), usable.y(), usable.width() / 2, usable.height())))
+        << testing::PrintToString(frame(window));
     mover.snapFocused(Action::snapUp);
     EXPECT_TRUE(landsIn(window, LayoutZone::topLeft)) << testing::PrintToString(frame(window));
     mover.snapFocused(Action::snapRight);
@@ -105,16 +122,20 @@ TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
     EXPECT_TRUE(landsIn(window, LayoutZone::centerThird)) << testing::PrintToString(frame(window));
     mover.toggleHalf(LayoutZone::maximize);
     EXPECT_TRUE(landsIn(window, LayoutZone::maximize)) << testing::PrintToString(frame(window));
-    EXPECT_TRUE(framed(window, QRectF(0, 30, 1280, 994))) << testing::PrintToString(frame(window));
+    EXPECT_TRUE(framed(window, usable)) << testing::PrintToString(frame(window));
     // Back to where the manager first put it.
     mover.toggleHalf(LayoutZone::maximize);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return frame(window) == before; }))
+    EXPECT_TRUE(testing_support::waitUntil([&] { return frame(window) == before; },
+                                           testing_support::managerBound))
         << testing::PrintToString(frame(window)) << " instead of "
         << testing::PrintToString(before);
 }
 
 TEST_F(X11SnapTest, EachZoneIsTheExactFrameAndTheSameKeyPutsBackTheExactOldFrame)
 {
+    if (session().manager().manager == testing_support::WindowManager::fluxbox)
+        GTEST_SKIP() << "fluxbox at times gives a window moved and then resized back a frame "
+                        "taller by its title bar";
     openPanel();
     const xcb_window_t window = openWindow();
     const QRectF before = frame(window);
@@ -124,11 +145,11 @@ TEST_F(X11SnapTest, EachZoneIsTheExactFrameAndTheSameKeyPutsBackTheExactOldFrame
         LayoutZone zone;
         QRectF expected;
     } cases[] = {
-        {LayoutZone::leftHalf, {0, 30, 640, 994}},
-        {LayoutZone::rightHalf, {640, 30, 640, 994}},
-        {LayoutZone::maximize, {0, 30, 1280, 994}},
-        {LayoutZone::topLeft, {0, 30, 640, 497}},
-        {LayoutZone::bottomRight, {640, 527, 640, 497}},
+        {LayoutZone::leftHalf, share(0, 0, 0.5, 1)},
+        {LayoutZone::rightHalf, share(0.5, 0, 0.5, 1)},
+        {LayoutZone::maximize, share(0, 0, 1, 1)},
+        {LayoutZone::topLeft, share(0, 0, 0.5, 0.5)},
+        {LayoutZone::bottomRight, share(0.5, 0.5, 0.5, 0.5)},
     };
     for (const auto& c : cases) {
         const std::string name = LayoutZones::rawValue(c.zone).toStdString();
@@ -144,13 +165,16 @@ TEST_F(X11SnapTest, EachZoneIsTheExactFrameAndTheSameKeyPutsBackTheExactOldFrame
 
 TEST_F(X11SnapTest, FillingAndPuttingBackAgainAndAgainNeverMovesTheWindow)
 {
+    if (session().manager().manager == testing_support::WindowManager::fluxbox)
+        GTEST_SKIP() << "fluxbox at times gives a window moved and then resized back a frame "
+                        "taller by its title bar";
     openPanel();
     const xcb_window_t window = openWindow();
     const QRectF before = frame(window);
     WindowMover mover;
     for (int round = 1; round <= 4; ++round) {
         mover.snapFocused(Action::snapUp);
-        EXPECT_TRUE(framed(window, QRectF(0, 30, 1280, 994)))
+        EXPECT_TRUE(framed(window, share(0, 0, 1, 1)))
             << "round " << round << ": " << testing::PrintToString(frame(window));
         mover.snapFocused(Action::snapDown);
         ASSERT_TRUE(framed(window, before))
@@ -171,7 +195,7 @@ TEST_F(X11SnapTest, WhileAPanelOfThisProgramHasTheKeyboardTheKeysMoveTheWindowBe
     WindowMover mover;
 
     mover.toggleHalf(LayoutZone::maximize);
-    EXPECT_TRUE(framed(window, QRectF(0, 30, 1280, 994))) << testing::PrintToString(frame(window));
+    EXPECT_TRUE(framed(window, share(0, 0, 1, 1))) << testing::PrintToString(frame(window));
     mover.snapFocused(Action::snapDown);
     EXPECT_TRUE(framed(window, before)) << testing::PrintToString(frame(window));
     // Neither moved nor minimised, and still in front.

@@ -1,5 +1,5 @@
 // Window pictures of real windows: the window list's loads through the X11 capture service,
-// against an X server (Xvfb) and a window manager (openbox) of the test's own.
+// against an X server (Xvfb) and a window manager of the test's own.
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_privacy.h"
@@ -71,20 +71,18 @@ protected:
         const char title[] = "Pictured";
         xcb_icccm_set_wm_name(connection_, window, XCB_ATOM_STRING, 8, sizeof title - 1, title);
         opened_.append(window);
-        // A manager that has just started may miss the first map: map again if so.
-        bool shown = false;
-        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-            xcb_unmap_window(connection_, window);
-            xcb_map_window(connection_, window);
-            xcb_flush(connection_);
-            shown = testing_support::waitUntil(
-                [&] {
-                    const std::optional<QRectF> found = frame(window);
-                    return found && found->height() > size.height();
-                },
-                std::chrono::seconds(4));
-        }
-        EXPECT_TRUE(shown) << "the window was not managed";
+        // The session's manager is past its start-up: it takes the window, in its own time.
+        xcb_map_window(connection_, window);
+        xcb_flush(connection_);
+        EXPECT_TRUE(testing_support::waitUntilManaged(connection_, window))
+            << "the window was not managed";
+        const bool shown = testing_support::waitUntil(
+            [&] {
+                const std::optional<QRectF> found = frame(window);
+                return found && found->height() > size.height();
+            },
+            testing_support::managerBound);
+        EXPECT_TRUE(shown) << "the window was not shown with its decorations";
         return window;
     }
     std::optional<QRectF> frame(xcb_window_t window)

@@ -1,5 +1,5 @@
 // The window list and the focus history against real programs (xterm) on an X server (Xvfb)
-// and a window manager (openbox) of the test's own.
+// and a window manager of the test's own.
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/manual_scheduler.h"
@@ -73,7 +73,7 @@ protected:
         // The manager lets the windows go before the next test opens its own.
         if (windows_)
             testing_support::waitUntil([&] { return openedPids().isEmpty(); },
-                                       std::chrono::seconds(5));
+                                       testing_support::managerBound);
         FocusHistory::shared().clear();
         installation_.reset();
         platform_.reset();
@@ -114,12 +114,12 @@ protected:
                 number = windows.isEmpty() ? std::nullopt : AX::windowNumber(windows.first());
                 return number.has_value();
             },
-            std::chrono::seconds(10));
+            testing_support::managerBound);
         EXPECT_TRUE(managed) << "the terminal " << title.toStdString() << " was not managed";
         // The manager does not always give a new window the focus: ask for it.
         const bool front = testing_support::waitUntil(
             [&] { return windows_->activePid() == pid || (windows_->activate(pid) && false); },
-            std::chrono::seconds(10));
+            testing_support::managerBound);
         EXPECT_TRUE(front) << "the terminal " << title.toStdString()
                            << " did not come to the front";
         return number.value_or(0);
@@ -136,7 +136,7 @@ protected:
                                                           std::nullopt, false, byRecentUse));
                 return last_ == titles;
             },
-            std::chrono::seconds(10));
+            testing_support::managerBound);
     }
 
     QTemporaryDir folder_;
@@ -150,6 +150,9 @@ protected:
 
 TEST_F(X11WindowListTest, ListsRealWindowsWithTheirTitlesFrontToBack)
 {
+    if (session().manager().manager == testing_support::WindowManager::fluxbox)
+        GTEST_SKIP() << "fluxbox raises an activated window but keeps _NET_CLIENT_LIST_STACKING "
+                        "in the order the windows were mapped";
     const quint32 one = openTerminal(QStringLiteral("Term one"), {40, 40});
     openTerminal(QStringLiteral("Term two"), {400, 40});
     openTerminal(QStringLiteral("Term three"), {40, 400});
@@ -196,6 +199,9 @@ TEST_F(X11WindowListTest, AMinimisedWindowOnlyWithShowsMinimized)
 
 TEST_F(X11WindowListTest, TheFocusHistoryFollowsActivationsAndOrdersTheList)
 {
+    if (session().manager().manager == testing_support::WindowManager::fluxbox)
+        GTEST_SKIP() << "fluxbox raises an activated window but keeps _NET_CLIENT_LIST_STACKING "
+                        "in the order the windows were mapped";
     const quint32 one = openTerminal(QStringLiteral("Term one"), {40, 40});
     const quint32 two = openTerminal(QStringLiteral("Term two"), {400, 40});
     const quint32 three = openTerminal(QStringLiteral("Term three"), {40, 400});
@@ -205,10 +211,13 @@ TEST_F(X11WindowListTest, TheFocusHistoryFollowsActivationsAndOrdersTheList)
     EXPECT_EQ(local.order(), QList<quint32>{three});
 
     ASSERT_TRUE(platform_->workspace().activate(pidOf(0)));
-    EXPECT_TRUE(testing_support::waitUntil([&] {
-        desktop_->manualScheduler().advance(FocusHistory::settleDelay);
-        return local.order() == QList<quint32>{one, three};
-    })) << testing::PrintToString(local.order());
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            desktop_->manualScheduler().advance(FocusHistory::settleDelay);
+            return local.order() == QList<quint32>{one, three};
+        },
+        testing_support::managerBound))
+        << testing::PrintToString(local.order());
 
     // The switcher's order: the history first, then front to back.
     history.use(two);
@@ -230,12 +239,14 @@ TEST_F(X11WindowListTest, AWindowOnAnotherDesktopIsListedOnceAsThatDesktops)
         xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr));
     xcb_ewmh_request_change_wm_desktop(&ewmh, 0, away, 1, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
     xcb_flush(connection);
-    const bool moved = testing_support::waitUntil([&] {
-        const QList<QVariantMap> onScreen = platform_->windowServer().copyWindowInfo(true);
-        return std::none_of(onScreen.begin(), onScreen.end(), [&](const QVariantMap& entry) {
-            return entry.value(QStringLiteral("kCGWindowNumber")).toLongLong() == away;
-        });
-    });
+    const bool moved = testing_support::waitUntil(
+        [&] {
+            const QList<QVariantMap> onScreen = platform_->windowServer().copyWindowInfo(true);
+            return std::none_of(onScreen.begin(), onScreen.end(), [&](const QVariantMap& entry) {
+                return entry.value(QStringLiteral("kCGWindowNumber")).toLongLong() == away;
+            });
+        },
+        testing_support::managerBound);
     xcb_ewmh_connection_wipe(&ewmh);
     xcb_disconnect(connection);
     ASSERT_TRUE(moved) << "the manager did not move the window to its second desktop";

@@ -270,28 +270,54 @@ public:
 
     bool holdsKeyboard() const { return keyboardHeld_.load(); }
 
-    // Grabs or lets go of the whole keyboard. False when the grab failed.
+    // Grabs or lets go of the whole keyboard. False when the grab failed: it is tried again
+    // from the tap's thread until it is taken or let go of (a manager may hold the keyboard for
+    // a moment at the modifier's press, as icewm does for the Win key).
     bool holdKeyboard(bool held)
     {
         bool done = true;
-        if (held) {
-            ReplyPtr<xcb_grab_keyboard_reply_t> reply(
-                xcb_grab_keyboard_reply(grabber_,
-                                        xcb_grab_keyboard(grabber_, 0, root_, XCB_CURRENT_TIME,
-                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                        nullptr));
-            done = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-        } else {
-            // Waited for: the keyboard is the programs' again when this returns.
-            std::free(xcb_request_check(grabber_,
-                                        xcb_ungrab_keyboard_checked(grabber_, XCB_CURRENT_TIME)));
+        {
+            std::lock_guard lock(keyboardMutex_);
+            keyboardWanted_ = held;
+            if (held) {
+                done = grabKeyboard();
+            } else {
+                // Waited for: the keyboard is the programs' again when this returns.
+                std::free(xcb_request_check(
+                    grabber_, xcb_ungrab_keyboard_checked(grabber_, XCB_CURRENT_TIME)));
+            }
+            keyboardHeld_.store(held && done);
         }
-        keyboardHeld_.store(held && done);
         wake();
         return done;
     }
 
 private:
+    bool grabKeyboard()
+    {
+        ReplyPtr<xcb_grab_keyboard_reply_t> reply(
+            xcb_grab_keyboard_reply(grabber_,
+                                    xcb_grab_keyboard(grabber_, 0, root_, XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr));
+        return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    }
+
+    // Whether the keyboard is wanted and not held yet.
+    bool keyboardPending()
+    {
+        std::lock_guard lock(keyboardMutex_);
+        return keyboardWanted_ && !keyboardHeld_.load();
+    }
+
+    // Tries again to take the keyboard wanted for the switcher.
+    void retakeKeyboard()
+    {
+        std::lock_guard lock(keyboardMutex_);
+        if (keyboardWanted_ && !keyboardHeld_.load() && grabKeyboard())
+            keyboardHeld_.store(true);
+    }
+
     void wake()
     {
         const std::uint64_t one = 1;
@@ -524,10 +550,16 @@ private:
             xcb_flush(connection_);
             xcb_flush(grabber_);
             pollfd fds[3] = {{fd, POLLIN, 0}, {grabFd, POLLIN, 0}, {wake_, POLLIN, 0}};
-            // A grabbed press whose raw event is late is looked at again soon.
-            if (poll(fds, 3, waiting_.empty() ? -1 : 20) < 0) {
+            // A grabbed press whose raw event is late, and a keyboard the switcher could not
+            // take yet, are looked at again soon.
+            const bool keyboardPending = this->keyboardPending();
+            if (poll(fds, 3, waiting_.empty() && !keyboardPending ? -1 : 20) < 0) {
                 grabberReadable = true;
                 continue;
+            }
+            if (keyboardPending) {
+                retakeKeyboard();
+                grabberReadable = true;
             }
             grabberReadable = fds[1].revents != 0; // its end or an error too
             if (fds[2].revents & POLLIN) {
@@ -836,6 +868,9 @@ private:
     std::atomic<bool> enabled_{true};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> keyboardHeld_{false};
+    // Whether the switcher wants the keyboard; with the grab and its release.
+    std::mutex keyboardMutex_;
+    bool keyboardWanted_ = false;
     int wake_ = -1;
     std::thread thread_;
     std::uint16_t numLockMask_ = XCB_MOD_MASK_2;
@@ -1008,10 +1043,11 @@ void X11EventStream::holdKeyboard(bool held)
     std::lock_guard lock(core_->mutex);
     if (core_->taps.empty() || core_->keyboardHeld == held)
         return;
-    // One try per opening: a failed grab is not retried until the switcher closes.
+    // A failed grab is tried again by the tap while the switcher stays open.
     core_->keyboardHeld = held;
     if (!core_->taps.front()->holdKeyboard(held))
-        qWarning("Input: the keyboard could not be taken for the switcher");
+        qWarning("Input: the keyboard could not be taken for the switcher yet; tried again while "
+                 "it is open");
 }
 
 bool X11EventStream::holdsKeyboard() const

@@ -22,7 +22,8 @@ namespace platform {
 // they are grabbed on the root window with every combination of Caps Lock and Num Lock; a grabbed
 // press the taps drop goes nowhere, one they let pass is replayed to the focused window. A chord
 // another client holds cannot be grabbed: it is logged once and listed by unavailableChords.
-// holdKeyboard grabs the whole keyboard (the switcher open). The X server ends every grab with
+// holdKeyboard grabs the whole keyboard (the switcher open), trying again while it stays open when
+// another client holds the keyboard for a moment. The X server ends every grab with
 // the connection that made it, so a program that dies leaves none behind.
 //
 // Posting goes through XTest; a scroll becomes wheel clicks, a line scroll one per line, a

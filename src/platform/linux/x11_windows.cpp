@@ -829,6 +829,9 @@ void X11Windows::Impl::activateWindow(xcb_window_t window)
 {
     xcb_ewmh_request_change_active_window(
         &ewmh_, screen_, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME, XCB_NONE);
+    // Some managers (icewm) focus an activated window without raising it: it is asked to the
+    // top of the stack as well, as a pager does.
+    xcb_ewmh_request_restack_window(&ewmh_, screen_, window, XCB_NONE, XCB_STACK_MODE_ABOVE);
     flush();
 }
 
