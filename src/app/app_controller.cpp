@@ -26,6 +26,7 @@
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
 #include "settingsui/capture_settings_view.h"
+#include "settingsui/settings_actions.h"
 #include "settingsui/settings_navigator.h"
 #include "settingsui/settings_view.h"
 #include "windows/alt_tab_controller.h"
@@ -508,9 +509,15 @@ void AppController::showSettings(std::optional<SettingsPane> section)
         context_.navigator->setSection(*section);
     if (!settingsWindow_) {
         // The window's title is a name, the same in every language.
-        settingsWindow_ =
-            makeWindow(new SettingsView(*context_.navigator, &DiagnosticReport::make), QStringLiteral("Tavelin Taskbar"),
-                       QSize(860, 620), mainMenu_.get());
+        SettingsActions actions{
+            .setWindowsMode = [this](bool on) { setWindowsMode(on, true); },
+            .makeReport = &DiagnosticReport::make,
+            .showWelcomeGuide = [this] { neighbours_.onboardingShow(); },
+        };
+        auto* view = new SettingsView(store_ ? *store_ : context_.store(), &context_.accessWatcher(),
+                                      *context_.navigator, std::move(actions));
+        settingsWindow_ = makeWindow(view, QStringLiteral("Tavelin Taskbar"), QSize(860, 620),
+                                     mainMenu_.get());
     }
     bringToFront(*settingsWindow_);
 }

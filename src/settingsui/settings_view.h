@@ -1,36 +1,74 @@
 #pragma once
 
-#include <QStringList>
+#include "settingsui/settings_actions.h"
+#include "settingsui/settings_pane.h"
+
+#include <QAbstractButton>
 #include <QWidget>
 
-#include <functional>
-
-class QListWidget;
-class DiagnosticReportButton;
+class AccessWatcher;
+class PrefsStore;
+class QCheckBox;
 class QLabel;
+class QVBoxLayout;
 class SettingsNavigator;
+class SettingsPage;
 
-// The shell's settings window content: the list of pages beside the page the navigator
-// shows. The pages themselves are still empty, but for the home page's diagnostic report and,
-// on the keyboard pages, the shortcuts another program holds (not available here).
+// One entry of the settings window's sidebar: the page's symbol and title, drawn on the violet
+// gradient when it is the page shown, in the secondary colour when the page's feature is off.
+class SidebarRow final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit SidebarRow(SettingsPane pane, QWidget* parent = nullptr);
+
+    SettingsPane pane() const { return pane_; }
+    bool isSelected() const { return selected_; }
+    void setSelected(bool selected);
+    bool isOff() const { return off_; }
+    void setOff(bool off);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void paintIcon(QPainter& painter, const QRectF& rect) const;
+
+    SettingsPane pane_;
+    bool selected_ = false;
+    bool off_ = false;
+    bool hovering_ = false;
+};
+
+// The shell's settings window content: a sidebar with the program's master switch and one
+// entry per page, beside the page the navigator names under its title. Made once; the page is
+// made anew each time it is shown. Everything follows the store's tree as it is published.
 class SettingsView final : public QWidget {
     Q_OBJECT
 public:
-    // `makeReport` gives the Home page's diagnostic report.
-    SettingsView(SettingsNavigator& navigator, std::function<QString()> makeReport,
-                 QWidget* parent = nullptr);
+    SettingsView(PrefsStore& store, AccessWatcher* permissions, SettingsNavigator& navigator,
+                 SettingsActions actions, QWidget* parent = nullptr);
 
-    // The title of a page as the list shows it.
-    static QString title(int paneIndex);
-    // One line per shortcut the shell could not take, on the pages that list shortcuts.
-    static QStringList unavailableLines();
+    QCheckBox* masterSwitch() const { return masterSwitch_; }
+    SidebarRow* sidebarRow(SettingsPane pane) const;
+    // The page shown now.
+    SettingsPage* page() const { return page_; }
+    QLabel* pageTitle() const { return title_; }
 
 private:
     void showSection();
+    void showConfig();
 
+    PrefsStore& store_;
+    AccessWatcher* permissions_ = nullptr;
     SettingsNavigator& navigator_;
-    QListWidget* list_ = nullptr;
-    QLabel* heading_ = nullptr;
-    DiagnosticReportButton* report_ = nullptr;
-    QLabel* unavailable_ = nullptr;
+    SettingsActions actions_;
+    QCheckBox* masterSwitch_ = nullptr;
+    std::vector<SidebarRow*> rows_;
+    QLabel* title_ = nullptr;
+    QVBoxLayout* detail_ = nullptr;
+    SettingsPage* page_ = nullptr;
 };
