@@ -194,11 +194,8 @@ void HomePage::showPermissions()
             continue;
         if (isGranted) {
             row->setStatus(symbol, green());
-            QLabel* word = SettingsStyle::plainLabel(tr("Granted"));
+            QLabel* word = SettingsStyle::secondaryLabel(tr("Granted"));
             word->setObjectName(QStringLiteral("granted"));
-            QPalette secondary = word->palette();
-            secondary.setColor(QPalette::WindowText, SettingsStyle::secondary(palette()));
-            word->setPalette(secondary);
             row->setTrailing(word);
         } else {
             row->setStatus(symbol, permission == Permission::screenRecording

@@ -9,12 +9,41 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 
 #include <cmath>
+
+SecondaryLabel::SecondaryLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    follow();
+}
+
+void SecondaryLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        follow();
+}
+
+void SecondaryLabel::follow()
+{
+    if (following_)
+        return;
+    following_ = true;
+    // Only the text's colour is the label's own; everything else comes from the window, so a
+    // change of appearance reaches it.
+    const QPalette around = parentWidget() ? parentWidget()->palette() : QPalette();
+    QPalette own;
+    own.setColor(QPalette::WindowText, SettingsStyle::secondary(around));
+    setPalette(own);
+    following_ = false;
+}
 
 namespace SettingsStyle {
 
@@ -36,15 +65,18 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 
 QLabel* caption(const QString& text, QWidget* parent)
 {
-    QLabel* label = plainLabel(text, parent);
+    QLabel* label = secondaryLabel(text, parent);
     label->setWordWrap(true);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
     label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, secondary(palette));
-    label->setPalette(palette);
+    return label;
+}
+
+QLabel* secondaryLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new SecondaryLabel(parent);
+    label->setText(text);
     return label;
 }
 
@@ -70,12 +102,24 @@ protected:
     }
 };
 
-// The thin line between two rows of a card.
+// The thin line between two rows of a card, shown only while the row after it is.
 class RowSeparator final : public QWidget {
 public:
-    explicit RowSeparator(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+    RowSeparator(QWidget* row, QWidget* parent) : QWidget(parent), row_(row)
+    {
+        setFixedHeight(1);
+        row->installEventFilter(this);
+    }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == row_ && (event->type() == QEvent::ShowToParent ||
+                                event->type() == QEvent::HideToParent))
+            setVisible(event->type() == QEvent::ShowToParent);
+        return false;
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -83,6 +127,9 @@ protected:
         color.setAlphaF(0.1);
         painter.fillRect(rect().adjusted(12, 0, -12, 0), color);
     }
+
+private:
+    QWidget* row_;
 };
 
 QFont scaledFont(QFont font, qreal factor, bool bold = false)
@@ -155,9 +202,12 @@ SectionCard::SectionCard(const QString& header, QWidget* parent) : QWidget(paren
 
 void SectionCard::addRow(QWidget* row)
 {
-    if (rows_->count() > 0)
-        rows_->addWidget(new RowSeparator(panel_));
     row->setParent(panel_);
+    if (rows_->count() > 0) {
+        auto* separator = new RowSeparator(row, panel_);
+        separator->setVisible(!row->isHidden());
+        rows_->addWidget(separator);
+    }
     row->setContentsMargins(12, 6, 12, 6);
     rows_->addWidget(row);
 }

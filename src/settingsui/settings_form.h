@@ -29,7 +29,24 @@ QColor secondary(const QPalette& palette);
 QLabel* caption(const QString& text, QWidget* parent = nullptr);
 // A label of plain text.
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
+// A label of plain text in the secondary colour.
+QLabel* secondaryLabel(const QString& text, QWidget* parent = nullptr);
 } // namespace SettingsStyle
+
+// Plain text in the secondary colour of whatever palette the window around it has.
+class SecondaryLabel final : public QLabel {
+    Q_OBJECT
+public:
+    explicit SecondaryLabel(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void follow();
+
+    bool following_ = false;
+};
 
 // A one-line label for outside text: plain, elided in the middle to the room it has, the whole
 // text in its tool tip.

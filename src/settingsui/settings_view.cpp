@@ -50,6 +50,11 @@ QSize SidebarRow::sizeHint() const
     return {8 + 20 + 8 + metrics.horizontalAdvance(text()) + 8, metrics.height() + 12};
 }
 
+QSize SidebarRow::minimumSizeHint() const
+{
+    return {8 + 20 + 8 + 8, sizeHint().height()};
+}
+
 void SidebarRow::enterEvent(QEnterEvent* event)
 {
     hovering_ = true;
@@ -149,6 +154,8 @@ SettingsView::SettingsView(PrefsStore& store, AccessWatcher* permissions,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The thirteen entries fit the window's least height; a bar would only take their room.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget(scroll);
     auto* entries = new QVBoxLayout(list);
     entries->setContentsMargins(10, 6, 10, 6);
@@ -239,4 +246,5 @@ void SettingsView::showSection()
     }
     page_ = SettingsPages::make(section, {&store_, permissions_, actions_});
     detail_->addWidget(page_, 1);
+    page_->show();
 }

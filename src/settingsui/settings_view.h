@@ -28,6 +28,8 @@ public:
     void setOff(bool off);
 
     QSize sizeHint() const override;
+    // Narrower than its title when the column is: the title is elided.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace {
 
@@ -358,6 +360,51 @@ TEST_F(SettingsWindowTest, SeeingTheHelpSectionCountsAsHavingSeenTheWelcome)
     view.resize(860, 2000);
     view.show();
     EXPECT_TRUE(store_->config().onboardingDone);
+}
+
+QPalette windowPalette(bool dark)
+{
+    QPalette palette = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    if (!dark)
+        return palette;
+    palette.setColor(QPalette::Window, QColor(40, 40, 42));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 240));
+    palette.setColor(QPalette::Base, QColor(30, 30, 32));
+    palette.setColor(QPalette::Text, QColor(235, 235, 240));
+    palette.setColor(QPalette::Button, QColor(60, 60, 64));
+    palette.setColor(QPalette::ButtonText, QColor(235, 235, 240));
+    return palette;
+}
+
+// Pictures of the window at the Home page and at a page whose feature is off, light and dark,
+// under the build folder's screenshots/, for people to look at.
+TEST_F(SettingsWindowTest, Pictures)
+{
+    openStore();
+    store_->update([](AppPrefs& config) {
+        config.onboardingDone = true;
+        config.keyboard.enabled = false;
+    });
+    desktop().privacy().setGranted(platform::PrivacyAccess::accessibility, true);
+    watcher_.refresh();
+    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    folder.mkpath(QStringLiteral("."));
+    for (const bool dark : {false, true}) {
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        navigator_.setSection(SettingsPane::home);
+        SettingsView& view = openWindow();
+        view.setPalette(windowPalette(dark));
+        view.setAutoFillBackground(true);
+        view.show();
+        for (const SettingsPane pane : {SettingsPane::home, SettingsPane::keyboard}) {
+            navigator_.setSection(pane);
+            const QImage picture = view.grab().toImage();
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_EQ(picture.size(), view.size() * picture.devicePixelRatio());
+            picture.save(folder.filePath(QStringLiteral("settings_%1_%2.png")
+                                             .arg(SettingsPanes::rawValue(pane), look)));
+        }
+    }
 }
 
 } // namespace
