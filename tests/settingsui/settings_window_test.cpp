@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -357,9 +358,16 @@ TEST_F(SettingsWindowTest, SeeingTheHelpSectionCountsAsHavingSeenTheWelcome)
     SettingsView& view = openWindow();
     // Made but not shown: nothing is marked.
     EXPECT_FALSE(store_->config().onboardingDone);
-    view.resize(860, 2000);
+    // Shown, with the Help section below the fold: still nothing.
     view.show();
+    EXPECT_FALSE(store_->config().onboardingDone);
+    EXPECT_EQ(changes_, 0);
+    // Scrolled down to it.
+    QScrollBar* bar = view.page()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
     EXPECT_TRUE(store_->config().onboardingDone);
+    EXPECT_EQ(changes_, 1);
 }
 
 QPalette windowPalette(bool dark)
