@@ -575,9 +575,19 @@
 <context>
     <name>SettingsView</name>
     <message>
-        <source>%1: not available (another program uses this shortcut)</source>
-        <translation>%1 : indisponible (un autre programme utilise ce raccourci)</translation>
+        <source>Tavelin on / off</source>
+        <translation>Tavelin activé / désactivé</translation>
     </message>
+</context>
+<context>
+    <name>SidebarRow</name>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPane</name>
     <message>
         <source>Home</source>
         <translation>Accueil</translation>
@@ -587,44 +597,32 @@
         <translation>Clavier</translation>
     </message>
     <message>
-        <source>Windows Keys</source>
-        <translation>Touches Windows</translation>
+        <source>Windows Key</source>
+        <translation>Touche Windows</translation>
     </message>
     <message>
-        <source>Windows</source>
-        <translation>Fenêtres</translation>
+        <source>Windows &amp; Alt-Tab</source>
+        <translation>Fenêtres et Alt-Tab</translation>
     </message>
     <message>
-        <source>Layouts</source>
-        <translation>Dispositions</translation>
+        <source>Window Layouts</source>
+        <translation>Dispositions des fenêtres</translation>
     </message>
     <message>
         <source>Taskbar</source>
         <translation>Barre des tâches</translation>
     </message>
     <message>
-        <source>Start Menu</source>
-        <translation>Menu Démarrer</translation>
+        <source>Start</source>
+        <translation>Démarrer</translation>
     </message>
     <message>
         <source>Clipboard</source>
         <translation>Presse-papiers</translation>
     </message>
     <message>
-        <source>Screenshots</source>
-        <translation>Captures d’écran</translation>
-    </message>
-    <message>
-        <source>Recording</source>
-        <translation>Enregistrement</translation>
-    </message>
-    <message>
-        <source>Mouse</source>
-        <translation>Souris</translation>
-    </message>
-    <message>
-        <source>Finder</source>
-        <translation>Finder</translation>
+        <source>Mouse &amp; Scroll Wheel</source>
+        <translation>Souris et molette</translation>
     </message>
     <message>
         <source>File Manager</source>
@@ -633,6 +631,180 @@
     <message>
         <source>About</source>
         <translation>À propos</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPages</name>
+    <message>
+        <source>PC-style keys: Ctrl shortcuts, Home/End, Alt menus</source>
+        <translation>Touches façon PC : raccourcis Ctrl, Début/Fin, menus Alt</translation>
+    </message>
+    <message>
+        <source>Enable Windows key shortcuts (Cmd)</source>
+        <translation>Activer les raccourcis de la touche Windows (Cmd)</translation>
+    </message>
+    <message>
+        <source>Snap windows and switch between them with Alt-Tab</source>
+        <translation>Aimanter les fenêtres et passer de l’une à l’autre avec Alt-Tab</translation>
+    </message>
+    <message>
+        <source>Remember where windows go</source>
+        <translation>Retenir la place des fenêtres</translation>
+    </message>
+    <message>
+        <source>Tavelin keeps one arrangement of your windows for each set of screens, and can put them back when you plug a screen in or out.</source>
+        <translation>Tavelin garde une disposition de vos fenêtres pour chaque ensemble d’écrans, et peut les remettre en place quand vous branchez ou débranchez un écran.</translation>
+    </message>
+    <message>
+        <source>Show the taskbar</source>
+        <translation>Afficher la barre des tâches</translation>
+    </message>
+    <message>
+        <source>Enable the Start menu</source>
+        <translation>Activer le menu Démarrer</translation>
+    </message>
+    <message>
+        <source>Clipboard history</source>
+        <translation>Historique du presse-papiers</translation>
+    </message>
+    <message>
+        <source>Screenshots and their editor</source>
+        <translation>Les captures d’écran et leur éditeur</translation>
+    </message>
+    <message>
+        <source>Screen recording and video editing</source>
+        <translation>L’enregistrement de l’écran et le montage vidéo</translation>
+    </message>
+    <message>
+        <source>Windows-style mouse, scroll wheel and pointer</source>
+        <translation>Souris, molette et pointeur façon Windows</translation>
+    </message>
+    <message>
+        <source>PC-style file handling in the Finder</source>
+        <translation>Gestion des fichiers façon PC dans le Finder</translation>
+    </message>
+    <message>
+        <source>PC-style file handling in the file manager</source>
+        <translation>Gestion des fichiers façon PC dans le gestionnaire de fichiers</translation>
+    </message>
+    <message>
+        <source>The keyboard works as on a Mac. %1 still turns Tavelin on or off.</source>
+        <translation>Le clavier fonctionne comme sur un Mac. %1 active ou désactive toujours Tavelin.</translation>
+    </message>
+    <message>
+        <source>The keyboard works as usual. %1 still turns Tavelin on or off.</source>
+        <translation>Le clavier fonctionne comme d’habitude. %1 active ou désactive toujours Tavelin.</translation>
+    </message>
+    <message>
+        <source>%1: not available (another program uses this shortcut)</source>
+        <translation>%1 : indisponible (un autre programme utilise ce raccourci)</translation>
+    </message>
+</context>
+<context>
+    <name>HomePage</name>
+    <message>
+        <source>Tavelin is on.</source>
+        <translation>Tavelin est activé.</translation>
+    </message>
+    <message>
+        <source>Tavelin is off: your Mac works as usual.</source>
+        <translation>Tavelin est désactivé : votre Mac fonctionne comme d’habitude.</translation>
+    </message>
+    <message>
+        <source>Tavelin is off: your computer works as usual.</source>
+        <translation>Tavelin est désactivé : votre ordinateur fonctionne comme d’habitude.</translation>
+    </message>
+    <message>
+        <source>Switch at any time with %1, from the menu bar, or with the tavelin://toggle URL.</source>
+        <translation>Basculez à tout moment avec %1, depuis la barre des menus, ou avec l’adresse tavelin://toggle.</translation>
+    </message>
+    <message>
+        <source>Show Welcome Guide</source>
+        <translation>Afficher le guide de bienvenue</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Same as the Mac</source>
+        <translation>Comme le Mac</translation>
+    </message>
+    <message>
+        <source>The system&apos;s language</source>
+        <translation>La langue du système</translation>
+    </message>
+    <message>
+        <source>Takes effect when Tavelin restarts.</source>
+        <translation>Prend effet au redémarrage de Tavelin.</translation>
+    </message>
+    <message>
+        <source>Restart Tavelin</source>
+        <translation>Redémarrer Tavelin</translation>
+    </message>
+    <message>
+        <source>Permissions</source>
+        <translation>Autorisations</translation>
+    </message>
+    <message>
+        <source>Window thumbnails (taskbar previews and Alt-Tab)</source>
+        <translation>Miniatures des fenêtres (aperçus de la barre des tâches et Alt-Tab)</translation>
+    </message>
+    <message>
+        <source>Permissions stay valid after a Tavelin update. If a light stays orange, remove Tavelin from the list with −, then add it back with +.</source>
+        <translation>Les autorisations restent valables après une mise à jour de Tavelin. Si un voyant reste orange, retirez Tavelin de la liste avec −, puis ajoutez-le de nouveau avec +.</translation>
+    </message>
+    <message>
+        <source>Startup</source>
+        <translation>Démarrage</translation>
+    </message>
+    <message>
+        <source>Open Tavelin at login</source>
+        <translation>Ouvrir Tavelin à la connexion</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Copies what Tavelin runs on and how it is set up, plus its recent events, to paste into a message to support. Nothing personal is included: no file paths, app lists or names.</source>
+        <translation>Copie ce sur quoi Tavelin fonctionne et comment il est réglé, avec ses événements récents, à coller dans un message à l’assistance. Rien de personnel n’y figure : ni chemins de fichiers, ni listes d’apps, ni noms.</translation>
+    </message>
+    <message>
+        <source>Granted</source>
+        <translation>Accordée</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Autoriser</translation>
+    </message>
+    <message>
+        <source>Thumbnails use “Screen Recording”: macOS then shows its purple icon while capturing.</source>
+        <translation>Les miniatures utilisent « Enregistrement de l’écran » : macOS affiche alors son icône violette pendant la capture.</translation>
+    </message>
+    <message>
+        <source>Thumbnails use “Screen Recording”.</source>
+        <translation>Les miniatures utilisent « Enregistrement de l’écran ».</translation>
+    </message>
+    <message>
+        <source>Without thumbnails: window icons and titles only; Tavelin never captures the screen.</source>
+        <translation>Sans miniatures : seulement les icônes et les titres des fenêtres ; Tavelin ne capture jamais l’écran.</translation>
+    </message>
+    <message>
+        <source>Restart Tavelin now?</source>
+        <translation>Redémarrer Tavelin maintenant ?</translation>
+    </message>
+    <message>
+        <source>The new language takes effect when Tavelin restarts.</source>
+        <translation>La nouvelle langue prend effet au redémarrage de Tavelin.</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>Redémarrer maintenant</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Plus tard</translation>
     </message>
 </context>
 <context>

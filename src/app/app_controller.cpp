@@ -2,12 +2,10 @@
 
 #include "app/actions.h"
 #include "app/alerts.h"
-#include "app/capture_settings_view.h"
 #include "app/controller_commands.h"
+#include "app/diagnostic_report.h"
 #include "app/main_menu.h"
 #include "app/menu_builder.h"
-#include "app/settings_navigator.h"
-#include "app/settings_view.h"
 #include "app/status_item.h"
 #include "app/timed_screenshots.h"
 #include "app/url_routes.h"
@@ -28,6 +26,10 @@
 #include "recorder/recording_library_controller.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
+#include "settingsui/capture_settings_view.h"
+#include "settingsui/settings_actions.h"
+#include "settingsui/settings_navigator.h"
+#include "settingsui/settings_view.h"
 #include "windows/alt_tab_controller.h"
 #include "windows/ax.h"
 #include "windows/desktop_swipe.h"
@@ -508,9 +510,15 @@ void AppController::showSettings(std::optional<SettingsPane> section)
         context_.navigator->setSection(*section);
     if (!settingsWindow_) {
         // The window's title is a name, the same in every language.
-        settingsWindow_ =
-            makeWindow(new SettingsView(*context_.navigator), QStringLiteral("Tavelin Taskbar"),
-                       QSize(860, 620), mainMenu_.get());
+        SettingsActions actions{
+            .setWindowsMode = [this](bool on) { setWindowsMode(on, true); },
+            .makeReport = &DiagnosticReport::make,
+            .showWelcomeGuide = [this] { neighbours_.onboardingShow(); },
+        };
+        auto* view = new SettingsView(store_ ? *store_ : context_.store(), &context_.accessWatcher(),
+                                      *context_.navigator, std::move(actions));
+        settingsWindow_ = makeWindow(view, QStringLiteral("Tavelin Taskbar"), QSize(860, 620),
+                                     mainMenu_.get());
     }
     bringToFront(*settingsWindow_);
 }

@@ -4,10 +4,10 @@
 #include "app/app_neighbours.h"
 #include "app/closure_menu_item.h"
 #include "app/controller_commands.h"
-#include "app/settings_pane.h"
 #include "core/action.h"
 #include "recorder/recording_flow.h"
 #include "recorder/recording_library_controller.h"
+#include "settingsui/settings_pane.h"
 
 #include <QApplication>
 #include <QCoreApplication>

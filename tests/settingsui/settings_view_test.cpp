@@ -1,9 +1,10 @@
-#include "app/settings_navigator.h"
-#include "app/settings_view.h"
+#include "settingsui/settings_navigator.h"
+#include "settingsui/settings_view.h"
 #include "platform/event_stream.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
+#include "settings/prefs_store.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -49,13 +50,14 @@ protected:
         services.eventStream = stream_;
         platform_ = std::make_unique<platform::Platform>(std::move(services));
         installed_ = std::make_unique<platform::ScopedPlatform>(*platform_);
+        store_ = std::make_unique<PrefsStore>(platform_->scheduler());
     }
 
-    // What the page shows under its heading about shortcuts, empty when hidden.
+    // What the page shows about shortcuts others hold, empty when hidden or absent (the pages
+    // that list no shortcuts).
     QString unavailableText(SettingsView& view)
     {
         auto* label = view.findChild<QLabel*>(QStringLiteral("unavailableShortcuts"));
-        EXPECT_NE(label, nullptr);
         return label && !label->isHidden() ? label->text() : QString();
     }
 
@@ -64,13 +66,14 @@ protected:
     std::shared_ptr<HeldChordsStream> stream_ = std::make_shared<HeldChordsStream>();
     std::unique_ptr<platform::Platform> platform_;
     std::unique_ptr<platform::ScopedPlatform> installed_;
+    std::unique_ptr<PrefsStore> store_;
     SettingsNavigator navigator_;
 };
 
 TEST_F(SettingsViewTest, TheKeyboardPagesMarkTheShortcutsAnotherProgramHolds)
 {
     stream_->hold({{key::f4, flag::alternate}, {key::l, flag::command | flag::shift}});
-    SettingsView view(navigator_);
+    SettingsView view(*store_, nullptr, navigator_, {});
     const QString held =
         QStringLiteral("Alt+F4: not available (another program uses this shortcut)\n"
                        "Shift+Win+L: not available (another program uses this shortcut)");
@@ -91,7 +94,7 @@ TEST_F(SettingsViewTest, TheKeyboardPagesMarkTheShortcutsAnotherProgramHolds)
 
 TEST_F(SettingsViewTest, ThePageReadsTheHeldShortcutsAgainEachTimeItIsShown)
 {
-    SettingsView view(navigator_);
+    SettingsView view(*store_, nullptr, navigator_, {});
     navigator_.setSection(SettingsPane::keyboard);
     EXPECT_EQ(unavailableText(view), QString());
     stream_->hold({{key::f4, flag::alternate}});

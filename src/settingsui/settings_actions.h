@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// What the settings window asks of the program that shows it: the window stands below the
+// program's controller, so the controller hands these in. An absent one does nothing.
+struct SettingsActions {
+    // The master switch: turns the program on or off, with a toast; it stores the flag itself.
+    std::function<void(bool on)> setWindowsMode;
+    // The diagnostic report's text.
+    std::function<QString()> makeReport;
+    // Opens the welcome guide.
+    std::function<void()> showWelcomeGuide;
+};

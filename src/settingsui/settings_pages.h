@@ -1,0 +1,42 @@
+#pragma once
+
+#include "settingsui/settings_actions.h"
+#include "settingsui/settings_form.h"
+#include "settingsui/settings_pane.h"
+
+#include <QStringList>
+
+class AccessWatcher;
+class PrefsBinder;
+class PrefsStore;
+
+// What every page is made with.
+struct PageContext {
+    PrefsStore* store = nullptr;
+    AccessWatcher* permissions = nullptr;
+    SettingsActions actions;
+};
+
+// One page of the settings window, made anew each time the page is shown, with the binder of
+// its controls.
+class SettingsPage : public SettingsForm {
+    Q_OBJECT
+public:
+    SettingsPage(SettingsPane pane, const PageContext& context, QWidget* parent = nullptr);
+
+    SettingsPane pane() const { return pane_; }
+    PrefsBinder& binder() const { return *binder_; }
+    const PageContext& context() const { return context_; }
+
+private:
+    SettingsPane pane_;
+    PageContext context_;
+    PrefsBinder* binder_ = nullptr;
+};
+
+namespace SettingsPages {
+// The page of `pane`.
+SettingsPage* make(SettingsPane pane, const PageContext& context, QWidget* parent = nullptr);
+// One line per shortcut the shell could not take, for the pages that list shortcuts.
+QStringList unavailableLines();
+} // namespace SettingsPages

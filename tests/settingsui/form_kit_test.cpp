@@ -1,0 +1,169 @@
+#include "platform/platform.h"
+#include "settings/app_prefs.h"
+#include "settings/prefs_store.h"
+#include "settingsui/prefs_binding.h"
+#include "settingsui/settings_form.h"
+#include "support/test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <cmath>
+
+namespace {
+
+class FormKitTest : public testing_support::SimDesktopTest {
+protected:
+    FormKitTest()
+    {
+        QObject::connect(&store_, &PrefsStore::configChanged, [this] { ++changes_; });
+    }
+
+    PrefsStore store_{platform().scheduler()};
+    PrefsBinder binder_{store_};
+    int changes_ = 0;
+};
+
+TEST_F(FormKitTest, ASliderShowsAndWritesRealValuedSteps)
+{
+    // Steps of 0.05 from 0 to 1: the tree's 0.5 shows at step 10.
+    SliderRow slider(QStringLiteral("Intensity"), 0, 1, 0.05,
+                     [](double value) { return QString::number(value, 'f', 2); });
+    binder_.bindValue(
+        &slider, [](const AppPrefs& config) { return config.taskbar.lookIntensity; },
+        [](AppPrefs& config, double value) { config.taskbar.lookIntensity = value; });
+    EXPECT_EQ(slider.slider()->maximum(), 20);
+    EXPECT_EQ(slider.slider()->value(), 10);
+    EXPECT_EQ(slider.valueLabel()->text(), QStringLiteral("0.50"));
+    EXPECT_EQ(changes_, 0);
+
+    slider.slider()->setValue(13);
+    EXPECT_EQ(changes_, 1);
+    EXPECT_DOUBLE_EQ(store_.config().taskbar.lookIntensity, 0.65);
+
+    // A value between steps, or out of range, shows the nearest step and is not rewritten.
+    const struct {
+        double stored;
+        int step;
+    } cases[] = {{0.52, 10}, {0.53, 11}, {-4, 0}, {7, 20}, {std::nan(""), 0}};
+    for (const auto& each : cases) {
+        store_.update([&](AppPrefs& config) { config.taskbar.lookIntensity = each.stored; });
+        const int changes = changes_;
+        EXPECT_EQ(slider.slider()->value(), each.step) << each.stored;
+        EXPECT_EQ(changes_, changes);
+        if (!std::isnan(each.stored)) {
+            EXPECT_EQ(store_.config().taskbar.lookIntensity, each.stored);
+        }
+    }
+    EXPECT_DOUBLE_EQ(slider.valueAt(20), 1.0);
+}
+
+TEST_F(FormKitTest, ControlsWriteOnlyWhatTheUserChanges)
+{
+    ToggleRow toggle(QStringLiteral("Auto-hide"));
+    PickerRow picker(QStringLiteral("Choice"), {QStringLiteral("a"), QStringLiteral("b")});
+    SegmentedRow segments(QStringLiteral("Side"), {QStringLiteral("L"), QStringLiteral("R")});
+    StepperRow stepper(QStringLiteral("Gap"), 0, 40, 2, QStringLiteral("pt"));
+    binder_.bindToggle(
+        toggle.toggle(), [](const AppPrefs& config) { return config.taskbar.autoHide; },
+        [](AppPrefs& config, bool on) { config.taskbar.autoHide = on; });
+    binder_.bindIndex(
+        picker.picker(), [](const AppPrefs& config) { return config.windowThumbnails ? 1 : 0; },
+        [](AppPrefs& config, int index) { config.windowThumbnails = index == 1; });
+    binder_.bindIndex(
+        &segments, [](const AppPrefs& config) { return config.pcMode ? 1 : 0; },
+        [](AppPrefs& config, int index) { config.pcMode = index == 1; });
+    binder_.bindValue(
+        stepper.stepper(), [](const AppPrefs& config) { return int(config.snapping.gap); },
+        [](AppPrefs& config, int value) { config.snapping.gap = value; });
+    EXPECT_EQ(changes_, 0);
+    EXPECT_EQ(picker.picker()->currentIndex(), 1);
+    EXPECT_EQ(segments.index(), 1);
+
+    // Outside changes are shown and not written back.
+    store_.update([](AppPrefs& config) {
+        config.taskbar.autoHide = !config.taskbar.autoHide;
+        config.windowThumbnails = false;
+        config.pcMode = false;
+        config.snapping.gap = 12;
+    });
+    EXPECT_EQ(changes_, 1);
+    EXPECT_EQ(toggle.toggle()->isChecked(), store_.config().taskbar.autoHide);
+    EXPECT_EQ(picker.picker()->currentIndex(), 0);
+    EXPECT_EQ(segments.index(), 0);
+    EXPECT_EQ(stepper.stepper()->value(), 12);
+
+    // Each user action is one assignment.
+    const bool hidden = store_.config().taskbar.autoHide;
+    toggle.toggle()->click();
+    EXPECT_EQ(store_.config().taskbar.autoHide, !hidden);
+    emit picker.picker()->activated(1);
+    EXPECT_TRUE(store_.config().windowThumbnails);
+    segments.segment(1)->click();
+    EXPECT_TRUE(store_.config().pcMode);
+    stepper.stepper()->stepUp();
+    EXPECT_EQ(store_.config().snapping.gap, 14);
+    EXPECT_EQ(changes_, 5);
+    // Choosing what is already there writes nothing.
+    segments.segment(1)->click();
+    emit picker.picker()->activated(1);
+    EXPECT_EQ(changes_, 5);
+}
+
+TEST_F(FormKitTest, AListSectionIsRebuiltOnlyWhenItsIdentifiersChange)
+{
+    QList<QStringList> builds;
+    SectionCard card(QStringLiteral("Apps"));
+    binder_.bindList(
+        [](const AppPrefs& config) { return config.keyboard.nativeCtrlApps; },
+        [&](const QStringList& ids) {
+            builds << ids;
+            card.clearRows();
+            for (const QString& id : ids)
+                card.addRow(new ElidedLabel(id));
+        });
+    ASSERT_EQ(builds.size(), 1);
+    const QStringList first = builds.first();
+
+    store_.update([](AppPrefs& config) { config.taskbar.autoHide = !config.taskbar.autoHide; });
+    EXPECT_EQ(builds.size(), 1);
+    store_.update([](AppPrefs& config) { config.keyboard.nativeCtrlApps << QStringLiteral("app.a"); });
+    ASSERT_EQ(builds.size(), 2);
+    EXPECT_EQ(builds.last(), first + QStringList{QStringLiteral("app.a")});
+    EXPECT_EQ(card.rowCount(), first.size() + 1);
+    store_.update([](AppPrefs& config) { config.pcMode = !config.pcMode; });
+    EXPECT_EQ(builds.size(), 2);
+    EXPECT_EQ(changes_, 3);
+}
+
+TEST_F(FormKitTest, OutsideTextIsShownAsPlainTextAndElided)
+{
+    const QString markup = QStringLiteral("<b>Bold</b> <a href=\"x\">link</a>");
+    const QString huge(10000, QLatin1Char('W'));
+
+    ElidedLabel label(markup);
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    label.resize(400, 20);
+    EXPECT_EQ(label.text(), markup);
+
+    label.setFullText(huge);
+    label.resize(300, 20);
+    EXPECT_LT(label.text().size(), 300);
+    EXPECT_TRUE(label.text().contains(QChar(0x2026)));
+    EXPECT_EQ(label.fullText(), huge);
+    EXPECT_LE(label.sizeHint().width(), label.fontMetrics().averageCharWidth() * 60 + 2);
+    EXPECT_LT(label.toolTip().size(), 300);
+
+    // Rows and captions show what a page hands them as it is.
+    ToggleRow row(markup, markup);
+    EXPECT_EQ(row.titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(row.captionLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(row.titleLabel()->text(), markup);
+    StatusRow status(markup, huge);
+    EXPECT_EQ(status.titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(SettingsStyle::caption(markup, &row)->textFormat(), Qt::PlainText);
+}
+
+} // namespace
