@@ -2,13 +2,11 @@
 
 #include "app/actions.h"
 #include "app/alerts.h"
-#include "app/capture_settings_view.h"
 #include "app/controller_commands.h"
+#include "app/diagnostic_report.h"
 #include "app/main_menu.h"
 #include "app/menu_builder.h"
 #include "app/recorder.h"
-#include "app/settings_navigator.h"
-#include "app/settings_view.h"
 #include "app/status_item.h"
 #include "app/timed_screenshots.h"
 #include "app/url_routes.h"
@@ -27,6 +25,9 @@
 #include "platform/system_info.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
+#include "settingsui/capture_settings_view.h"
+#include "settingsui/settings_navigator.h"
+#include "settingsui/settings_view.h"
 #include "windows/alt_tab_controller.h"
 #include "windows/ax.h"
 #include "windows/desktop_swipe.h"
@@ -508,7 +509,7 @@ void AppController::showSettings(std::optional<SettingsPane> section)
     if (!settingsWindow_) {
         // The window's title is a name, the same in every language.
         settingsWindow_ =
-            makeWindow(new SettingsView(*context_.navigator), QStringLiteral("Tavelin Taskbar"),
+            makeWindow(new SettingsView(*context_.navigator, &DiagnosticReport::make), QStringLiteral("Tavelin Taskbar"),
                        QSize(860, 620), mainMenu_.get());
     }
     bringToFront(*settingsWindow_);

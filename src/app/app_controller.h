@@ -2,9 +2,9 @@
 
 #include "app/app_neighbours.h"
 #include "app/recorder.h"
-#include "app/settings_pane.h"
 #include "core/app_role.h"
 #include "platform/debouncer.h"
+#include "settingsui/settings_pane.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "app/app_neighbours.h"
 #include "app/closure_menu_item.h"
 #include "app/controller_commands.h"
-#include "app/settings_pane.h"
+#include "settingsui/settings_pane.h"
 
 #include <QApplication>
 #include <QCoreApplication>

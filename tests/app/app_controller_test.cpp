@@ -1,6 +1,5 @@
 #include "app/app_controller.h"
 #include "app/recording_clock.h"
-#include "app/settings_navigator.h"
 #include "app/status_item.h"
 #include "core/access_watcher.h"
 #include "core/capture_toast.h"
@@ -13,10 +12,14 @@
 #include "platform/sim/sim_windows.h"
 #include "recording_neighbours.h"
 #include "settings/prefs_store.h"
+#include "shared_prefs.h"
+#include "settingsui/diagnostic_report_button.h"
+#include "settingsui/settings_navigator.h"
 #include "support/test_support.h"
 #include "windows/layout_picker.h"
 #include "windows/ui/layout_picker_panel.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -552,6 +555,20 @@ TEST_F(AppControllerTest, SettingsWindowIsReusedAndKeepsItsPlace)
     controller.showSettings();
     EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(AppControllerTest, TheSettingsWindowCopiesTheProgramsDiagnosticReport)
+{
+    sharedPrefs(); // the report reads the process's store
+    AppController& controller = make(AppRole::shell);
+    controller.showSettings(SettingsPane::home);
+    auto* button = controller.settingsWindow()->findChild<DiagnosticReportButton*>();
+    ASSERT_NE(button, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    button->click();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("Tavelin "))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("Recent events:")));
 }
 
 TEST_F(AppControllerTest, TheMainMenuLivesInTheSettingsWindowSoItsKeysWork)

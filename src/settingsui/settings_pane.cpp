@@ -1,4 +1,4 @@
-#include "app/settings_pane.h"
+#include "settingsui/settings_pane.h"
 
 #include <array>
 

@@ -1,5 +1,4 @@
-#include "app/diagnostic_report_button.h"
-#include "shared_prefs.h"
+#include "settingsui/diagnostic_report_button.h"
 #include "support/test_support.h"
 
 #include <QClipboard>
@@ -13,15 +12,18 @@ class DiagnosticReportButtonTest : public testing_support::SimDesktopTest {};
 
 TEST_F(DiagnosticReportButtonTest, CopiesTheReportAndSaysSoForThreeSecondsAfterTheLastCopy)
 {
-    sharedPrefs();
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
-    DiagnosticReportButton button;
+    int made = 0;
+    DiagnosticReportButton button([&made] {
+        ++made;
+        return QStringLiteral("Tavelin 1.0 (7)\nRecent events:\n");
+    });
     const QString title = button.text();
     EXPECT_EQ(title, QStringLiteral("Copy Diagnostic Report"));
 
     button.click();
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Tavelin ")));
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Recent events:")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Tavelin 1.0 (7)\nRecent events:\n"));
+    EXPECT_EQ(made, 1);
     EXPECT_EQ(button.text(), QStringLiteral("Copied"));
 
     advance(2s);

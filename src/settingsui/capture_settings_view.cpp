@@ -1,4 +1,4 @@
-#include "app/capture_settings_view.h"
+#include "settingsui/capture_settings_view.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/settings_navigator.h"
+#include "settingsui/settings_navigator.h"
 
 SettingsNavigator& SettingsNavigator::shared()
 {

@@ -1,5 +1,5 @@
-#include "app/settings_navigator.h"
-#include "app/settings_view.h"
+#include "settingsui/settings_navigator.h"
+#include "settingsui/settings_view.h"
 #include "platform/event_stream.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
@@ -70,7 +70,7 @@ protected:
 TEST_F(SettingsViewTest, TheKeyboardPagesMarkTheShortcutsAnotherProgramHolds)
 {
     stream_->hold({{key::f4, flag::alternate}, {key::l, flag::command | flag::shift}});
-    SettingsView view(navigator_);
+    SettingsView view(navigator_, {});
     const QString held =
         QStringLiteral("Alt+F4: not available (another program uses this shortcut)\n"
                        "Shift+Win+L: not available (another program uses this shortcut)");
@@ -91,7 +91,7 @@ TEST_F(SettingsViewTest, TheKeyboardPagesMarkTheShortcutsAnotherProgramHolds)
 
 TEST_F(SettingsViewTest, ThePageReadsTheHeldShortcutsAgainEachTimeItIsShown)
 {
-    SettingsView view(navigator_);
+    SettingsView view(navigator_, {});
     navigator_.setSection(SettingsPane::keyboard);
     EXPECT_EQ(unavailableText(view), QString());
     stream_->hold({{key::f4, flag::alternate}});

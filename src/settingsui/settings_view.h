@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QListWidget;
 class DiagnosticReportButton;
 class QLabel;
@@ -14,7 +16,9 @@ class SettingsNavigator;
 class SettingsView final : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsView(SettingsNavigator& navigator, QWidget* parent = nullptr);
+    // `makeReport` gives the Home page's diagnostic report.
+    SettingsView(SettingsNavigator& navigator, std::function<QString()> makeReport,
+                 QWidget* parent = nullptr);
 
     // The title of a page as the list shows it.
     static QString title(int paneIndex);

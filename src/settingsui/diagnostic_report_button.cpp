@@ -1,6 +1,5 @@
-#include "app/diagnostic_report_button.h"
+#include "settingsui/diagnostic_report_button.h"
 
-#include "app/diagnostic_report.h"
 #include "platform/platform.h"
 #include "platform/scheduler.h"
 
@@ -8,8 +7,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-DiagnosticReportButton::DiagnosticReportButton(QWidget* parent)
-    : QPushButton(tr("Copy Diagnostic Report"), parent)
+DiagnosticReportButton::DiagnosticReportButton(ReportMaker makeReport, QWidget* parent)
+    : QPushButton(tr("Copy Diagnostic Report"), parent), makeReport_(std::move(makeReport))
 {
     connect(this, &QPushButton::clicked, this, &DiagnosticReportButton::copyReport);
 }
@@ -18,7 +17,7 @@ void DiagnosticReportButton::copyReport()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(DiagnosticReport::make());
+    clipboard->setText(makeReport_ ? makeReport_() : QString());
     setText(tr("Copied"));
     const quint64 copy = ++copies_;
     platform::Platform::current().scheduler().after(

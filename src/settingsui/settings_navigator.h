@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings_pane.h"
+#include "settingsui/settings_pane.h"
 
 #include <QObject>
 

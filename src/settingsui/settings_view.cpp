@@ -1,7 +1,7 @@
-#include "app/settings_view.h"
+#include "settingsui/settings_view.h"
 
-#include "app/diagnostic_report_button.h"
-#include "app/settings_navigator.h"
+#include "settingsui/diagnostic_report_button.h"
+#include "settingsui/settings_navigator.h"
 #include "core/system_words.h"
 #include "input/event_tap.h"
 
@@ -50,7 +50,8 @@ QStringList SettingsView::unavailableLines()
     return lines;
 }
 
-SettingsView::SettingsView(SettingsNavigator& navigator, QWidget* parent)
+SettingsView::SettingsView(SettingsNavigator& navigator, std::function<QString()> makeReport,
+                           QWidget* parent)
     : QWidget(parent), navigator_(navigator), list_(new QListWidget(this)),
       heading_(new QLabel(this))
 {
@@ -63,7 +64,7 @@ SettingsView::SettingsView(SettingsNavigator& navigator, QWidget* parent)
     headingFont.setBold(true);
     heading_->setFont(headingFont);
 
-    report_ = new DiagnosticReportButton(this);
+    report_ = new DiagnosticReportButton(std::move(makeReport), this);
     unavailable_ = new QLabel(this);
     unavailable_->setObjectName(QStringLiteral("unavailableShortcuts"));
     unavailable_->setWordWrap(true);
