@@ -195,7 +195,10 @@ void HotKeyRow::refresh()
     const bool off = offReason_.has_value() && !recording_;
     off_->setVisible(off);
     off_->setToolTip(off ? Qt::convertFromPlainText(*offReason_, Qt::WhiteSpaceNormal) : QString());
-    button_->setText(recording_ ? tr("Press the shortcut…") : hotKey_.label());
+    const QString prompt = tr("Press the shortcut…");
+    button_->setText(recording_ ? prompt : hotKey_.label());
+    // As wide for the prompt as for the shortcut: the row does not jump as recording starts.
+    button_->setMinimumWidth(button_->fontMetrics().horizontalAdvance(prompt) + 24);
 
     const QPalette& own = palette();
     QPalette offPalette = own;
@@ -204,8 +207,14 @@ void HotKeyRow::refresh()
 
     QPalette buttonPalette = own;
     if (recording_) {
-        QColor fill = Brand::accent();
-        fill.setAlphaF(0.22);
+        // The accent laid over the window's colour: an opaque tint every style draws alike.
+        const QColor accent = Brand::accent();
+        const QColor under = own.color(QPalette::Window);
+        constexpr qreal tint = 0.25;
+        const QColor fill = QColor::fromRgbF(
+            float(accent.redF() * tint + under.redF() * (1 - tint)),
+            float(accent.greenF() * tint + under.greenF() * (1 - tint)),
+            float(accent.blueF() * tint + under.blueF() * (1 - tint)));
         buttonPalette.setColor(QPalette::Button, fill);
         buttonPalette.setColor(QPalette::ButtonText, TavelinColors::accentText(own));
     } else if (off) {
