@@ -1,6 +1,7 @@
 #include "settingsui/elided_line.h"
 
 #include <QPainter>
+#include <QTextDocument>
 
 namespace {
 
