@@ -77,6 +77,18 @@ TEST_F(AppLabelTest, AnUnknownIdentifierShowsAQuestionMarkAndTheIdentifier)
     EXPECT_FALSE(icon.isNull()) << "the question-mark symbol";
 }
 
+TEST_F(AppLabelTest, ARunningProgramOfTheSimulatedDesktopIsInstalled)
+{
+    platform::RunningApplication running;
+    running.processId = 4242;
+    running.bundleIdentifier = QStringLiteral("com.example.Running");
+    running.name = QStringLiteral("Runner");
+    workspace().addRunning(running);
+    AppLabel label(QStringLiteral("com.example.Running"));
+    EXPECT_TRUE(label.isInstalled());
+    EXPECT_EQ(label.name(), QStringLiteral("Runner"));
+}
+
 TEST_F(AppLabelTest, AnInstalledApplicationWithoutAnIconGetsTheDesktopsIconForApplications)
 {
     workspace().setInstalledApplication(viewerId,
