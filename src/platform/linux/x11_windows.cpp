@@ -472,9 +472,9 @@ QList<xcb_window_t> X11Windows::Impl::stacking() const
         return list; // not kept: asked again next time
     }
     // Kept only when nothing came from the server while it was read.
-    const bool arrived = const_cast<Impl*>(this)->takeEvents();
+    const_cast<Impl*>(this)->takeEvents();
     std::lock_guard guard(cacheMutex_);
-    if (!arrived)
+    if (taken_.isEmpty())
         clients_ = list;
     // A window that is no longer a client forgets its program (its number may come again).
     for (auto known = pids_.begin(); known != pids_.end();)
