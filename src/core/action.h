@@ -110,6 +110,11 @@ public:
 
     bool isRecording() const { return kind_ >= recordToggle && kind_ <= recordCamera; }
 
+    // Whether a working feature stands behind the kind yet; one line per kind in action.cpp,
+    // switched on when its feature lands. The shell neither takes nor acts on a key chord
+    // whose action has none: the chord reaches the program in front as it was typed.
+    static bool hasFeature(Kind kind);
+
     bool operator==(const Action& other) const = default;
 
 private:

@@ -202,10 +202,7 @@ void AutoScroller::start(QPointF point)
     startedAt_ = platform.clock().now();
     movedAway_ = false;
     carryDy_ = carryDx_ = 0;
-    {
-        std::lock_guard guard(lock_);
-        active_ = true;
-    }
+    active_.store(true, std::memory_order_release);
     if (!panel_)
         panel_ = AutoscrollBadge::makePanel(badgeSide);
     const QPoint centre = point.toPoint();
@@ -225,14 +222,12 @@ void AutoScroller::stop()
     scheduler_ = nullptr;
     if (panel_)
         panel_->hide();
-    std::lock_guard guard(lock_);
-    active_ = false;
+    active_.store(false, std::memory_order_release);
 }
 
 bool AutoScroller::active()
 {
-    std::lock_guard guard(lock_);
-    return active_;
+    return active_.load(std::memory_order_acquire);
 }
 
 bool AutoScroller::endsOnRelease()

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <QtGlobal>
 
-#include <mutex>
+#include <atomic>
 #include <optional>
 
 
@@ -77,8 +77,8 @@ public:
 private:
     void tick();
 
-    mutable std::mutex lock_;
-    bool active_ = false;
+    // Read by the tap at every event: no lock.
+    std::atomic<bool> active_{false};
 
     // Main thread only.
     QPointF anchor_;

@@ -5,6 +5,7 @@
 #include "core/recording_key_feed.h"
 #include "core/seam.h"
 #include "core/synthetic_keys.h"
+#include "input/auto_scroller.h"
 #include "input/main_thread_channel.h"
 #include "input/smooth_scroller.h"
 #include "input/wheel_zoom.h"
@@ -160,8 +161,11 @@ InputEvent* EventTap::classify(Type type, InputEvent& event)
         RecordingKeyFeed::shared().pressed(type, event);
     if (recordingHotKey.value())
         return &event;
-    if (const StepAnswer answer = autoScrollStep(type, event))
-        return *answer;
+    // Autoscroll is off nearly always: the step is not entered then.
+    if (swallowEscapeUp_ || AutoScroller::shared().active()) {
+        if (const StepAnswer answer = autoScrollStep(type, event))
+            return *answer;
+    }
     noteActivity(type);
     return dispatch(swapButtonsIfNeeded(type, event), event);
 }

@@ -285,6 +285,19 @@ private:
     // current speed-up factor.
     std::uint64_t lastNotch_ = 0;
     double wheelSpeedUp_ = 1.0;
+    // Tap thread only: the system's switch as read last, kept while its domain's stamp and
+    // the defaults it came from stay the same.
+    struct KeptSystemSwitch {
+        const void* defaults = nullptr;
+        std::uint64_t stamp = 0;
+        std::optional<bool> value;
+    };
+    KeptSystemSwitch systemSwitch_;
+    std::optional<bool> keptSystemNaturalScrolling();
+    // Tap thread only: the settings' snapshot as taken last, kept while its stamp stays.
+    std::shared_ptr<const AppPrefs> wheelPrefs_;
+    std::uint64_t wheelPrefsStamp_ = 0;
+    const AppPrefs& keptWheelPrefs();
     // ---- mouse buttons and moves (event_tap_mouse.cpp) ----
 public:
     // Main thread: keeps what the mouse steps read of the desktop on the tap's thread current,

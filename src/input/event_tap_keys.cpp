@@ -246,9 +246,11 @@ InputEvent* EventTap::keyDown(InputEvent& event)
         }
     }
 
+    // A shortcut whose feature does not exist yet is no shortcut: the key goes on as if unset.
     if (const std::optional<Action> action =
             cachedHotKeyAction(code, mods, snapshot, (flags & flag::secondaryFn) != 0,
-                               RecordingHotKeys::live().value()))
+                               RecordingHotKeys::live().value());
+        action && Action::hasFeature(action->kind()))
         return takeChord(*action);
 
     if (cfg.keyboard.functionKeys && mods == Mods::alt && (code == key::f4 || code == key::f18))

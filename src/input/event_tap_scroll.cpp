@@ -145,15 +145,11 @@ const MouseProfile* activeMouseProfile(const WheelPrefs& wheel)
     return found == wheel.perMouse.constEnd() ? nullptr : &*found;
 }
 
-} // namespace
+const QString globalDefaultsDomain = QStringLiteral("NSGlobalDomain");
 
-std::optional<bool> EventTap::systemNaturalScrolling()
+std::optional<bool> naturalScrollingIn(const platform::UserDefaults& defaults)
 {
-    const platform::Platform* platform = platform::Platform::currentIfInstalled();
-    if (!platform)
-        return std::nullopt;
-    const std::optional<QVariantMap> global =
-        platform->defaults().persistentDomain(QStringLiteral("NSGlobalDomain"));
+    const std::optional<QVariantMap> global = defaults.persistentDomain(globalDefaultsDomain);
     if (!global)
         return std::nullopt;
     const QVariant value = global->value(QStringLiteral("com.apple.swipescrolldirection"));
@@ -169,14 +165,48 @@ std::optional<bool> EventTap::systemNaturalScrolling()
     }
 }
 
+} // namespace
+
+std::optional<bool> EventTap::systemNaturalScrolling()
+{
+    const platform::Platform* platform = platform::Platform::currentIfInstalled();
+    return platform ? naturalScrollingIn(platform->defaults()) : std::nullopt;
+}
+
+std::optional<bool> EventTap::keptSystemNaturalScrolling()
+{
+    const platform::Platform* platform = platform::Platform::currentIfInstalled();
+    if (!platform) {
+        systemSwitch_ = {};
+        return std::nullopt;
+    }
+    const platform::UserDefaults& defaults = platform->defaults();
+    // The stamp is taken before the read: a change during the read shows at the next notch.
+    const std::uint64_t stamp = defaults.domainStamp(globalDefaultsDomain);
+    if (systemSwitch_.defaults != &defaults || systemSwitch_.stamp != stamp)
+        systemSwitch_ = {&defaults, stamp, naturalScrollingIn(defaults)};
+    return systemSwitch_.value;
+}
+
+const AppPrefs& EventTap::keptWheelPrefs()
+{
+    const PrefsStore& store = PrefsStore::shared();
+    // The stamp is taken before the snapshot: a newer one in between is taken next time.
+    const std::uint64_t stamp = store.snapshotStamp();
+    if (!wheelPrefs_ || stamp != wheelPrefsStamp_) {
+        wheelPrefs_ = store.snapshot();
+        wheelPrefsStamp_ = stamp;
+    }
+    return *wheelPrefs_;
+}
+
 InputEvent* EventTap::scrollWheel(InputEvent& event)
 {
-    const std::shared_ptr<const AppPrefs> snapshot = PrefsStore::shared().snapshot();
-    const AppPrefs& cfg = *snapshot;
+    const AppPrefs& cfg = keptWheelPrefs();
     if (!cfg.pcMode)
         return &event;
     const WheelPrefs& wheel = cfg.pointer;
-    const std::optional<bool> systemSwitch = systemNaturalScrolling();
+    const std::optional<bool> systemSwitch = keptSystemNaturalScrolling();
     const bool systemNatural = systemSwitch.value_or(true);
 
     // A trackpad (or another continuous source) only gets its direction.

@@ -252,8 +252,8 @@ std::vector<platform::KeyChord> EventTap::claimedChords(const AppPrefs& cfg)
         if (code >= 0)
             chords.push_back({code, modifierFlags(mods)});
     };
-    // A chord whose action opens a system application this system lacks is left to the
-    // programs.
+    // A chord whose action opens a system application this system lacks, or whose feature
+    // does not exist yet, is left to the programs.
     const bool missionControl = hasSystemApp(missionControlApp);
     const HotKey& master = cfg.keyboard.masterToggleKey;
     claim(master.currentKeyCode(), master.modifiers);
@@ -261,14 +261,17 @@ std::vector<platform::KeyChord> EventTap::claimedChords(const AppPrefs& cfg)
     // recording must not wait for the grabs.
     for (const bool recordingLive : {false, true}) {
         for (const Shortcut& shortcut : shortcutTable(cfg, recordingLive)) {
-            if (shortcut.second.kind() != Action::missionControl || missionControl)
+            const Action::Kind kind = shortcut.second.kind();
+            if (Action::hasFeature(kind) && (kind != Action::missionControl || missionControl))
                 claim(shortcut.first.currentKeyCode(), shortcut.first.modifiers);
         }
     }
     if (taskbarNumbersOn(cfg)) {
         for (const int digit : digitKeys) {
-            claim(digit, Mods::win);
-            claim(digit, Mods{Mods::win, Mods::shift});
+            if (Action::hasFeature(Action::taskbarApp))
+                claim(digit, Mods::win);
+            if (Action::hasFeature(Action::taskbarAppNewWindow))
+                claim(digit, Mods{Mods::win, Mods::shift});
         }
     }
     if (cfg.altTab.enabled) {

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 
@@ -33,6 +34,10 @@ public:
     // name is not a valid domain name, or the domain could not be stored.
     virtual bool setPersistentDomain(const QVariantMap& values, const QString& name) = 0;
     virtual bool removePersistentDomain(const QString& name) = 0;
+    // A number that differs from the last one given whenever the domain may have changed since,
+    // by this program or another, and is far cheaper than reading the domain: for a reader that
+    // keeps what it read of a domain (the event tap, at every wheel notch). Any thread.
+    virtual std::uint64_t domainStamp(const QString& name) const = 0;
 
     // Key access in the standard domain.
     const QString& standardDomain() const { return standardDomain_; }

@@ -383,12 +383,19 @@ void PrefsStore::publishSnapshot()
     auto effective = std::make_shared<const AppPrefs>(config_.effective());
     std::lock_guard lock(snapshotLock_);
     snapshot_ = std::move(effective);
+    snapshotStamp_.fetch_add(1, std::memory_order_release);
 }
 
 std::shared_ptr<const AppPrefs> PrefsStore::snapshot() const
 {
     std::lock_guard lock(snapshotLock_);
     return snapshot_;
+}
+
+std::uint64_t PrefsStore::firstSnapshotStamp()
+{
+    static std::atomic<std::uint64_t> stores{0};
+    return (stores.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
 }
 
 void PrefsStore::flushPendingSave()

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,10 @@ public:
     // The effective tree, for any thread: a shared, immutable copy taken under the lock, so
     // a reader copies a pointer, never the tree.
     std::shared_ptr<const AppPrefs> snapshot() const;
+    // A number that changes with each new snapshot, and only then (no two stores share one):
+    // a reader that keeps a snapshot (the event tap, at every wheel notch) takes the new one
+    // when it moved. Any thread.
+    std::uint64_t snapshotStamp() const { return snapshotStamp_.load(std::memory_order_acquire); }
 
     // Application Support + "/Ostrevin", created (private to the user) on demand.
     static QString supportDirectory();
@@ -111,6 +116,9 @@ private:
     AppPrefs config_;
     mutable std::mutex snapshotLock_;
     std::shared_ptr<const AppPrefs> snapshot_;
+    // Counts from a number of each store's own.
+    std::atomic<std::uint64_t> snapshotStamp_{firstSnapshotStamp()};
+    static std::uint64_t firstSnapshotStamp();
     platform::Debouncer saveDebounce_;
     std::optional<QString> brokenBackup_;
     bool partlyRecovered_ = false;

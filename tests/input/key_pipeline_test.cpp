@@ -217,8 +217,7 @@ TEST_F(KeyPipelineTest, GlobalShortcutsFireOnceAndSwallowTheirKeyUps)
     } cases[] = {
         {"master toggle", key::w, {Mods::ctrl, Mods::alt, Mods::win}, "toggleWindowsMode"},
         {"a shortcut of the table", key::e, Mods::win, "openExplorer"},
-        {"clipboard", key::v, {Mods::ctrl, Mods::alt}, "clipboardHistory"},
-        {"taskbar number", key::digit2, Mods::win, "taskbarApp(1)"},
+        {"another shortcut of the table", key::d, Mods::win, "showDesktop"},
         {"Alt+F4", key::f4, Mods::alt, "closeWindow"},
         {"Alt+F4 on the other key", key::f18, Mods::alt, "closeWindow"},
         {"task manager", key::escape, {Mods::ctrl, Mods::shift}, "activityMonitor"},
@@ -319,7 +318,6 @@ TEST_F(HeldChordsTest, AChordAnotherProgramHoldsIsNeitherDroppedNorActedOn)
         {"master toggle", key::w, {Mods::ctrl, Mods::alt, Mods::win}, "toggleWindowsMode"},
         {"the switcher", key::tab, Mods::alt, "altTabStart"},
         {"a shortcut of the table", key::e, Mods::win, "openExplorer"},
-        {"taskbar number", key::digit2, Mods::win, "taskbarApp(1)"},
         {"Alt+F4", key::f4, Mods::alt, "closeWindow"},
     };
     for (const auto& c : cases) {
@@ -342,6 +340,51 @@ TEST_F(HeldChordsTest, AChordAnotherProgramHoldsIsNeitherDroppedNorActedOn)
         EXPECT_FALSE(tap_.altTabActive.value());
         tap_.stop();
     }
+}
+
+// A chord whose action has no working feature behind it yet can do nothing here: the stream
+// does not take it, and the tap neither drops it nor hands its action up, while the chords
+// beside it in the same tables are taken and act.
+TEST_F(HeldChordsTest, AChordWhoseFeatureIsAStandInStaysTheProgramsAndActsOnNothing)
+{
+    prefs([](AppPrefs& p) {
+        p.keyboard.leaveCommandShortcutsAlone = false;
+        p.winKeys.taskbarNumbers = true;
+    });
+    const struct {
+        const char* name;
+        int code;
+        Mods mods;
+        Action::Kind action;
+    } cases[] = {
+        {"clipboard history", key::v, {Mods::ctrl, Mods::alt}, Action::clipboardHistory},
+        {"taskbar number", key::digit2, Mods::win, Action::taskbarApp},
+        {"taskbar number, new window", key::digit7, {Mods::win, Mods::shift},
+         Action::taskbarAppNewWindow},
+        {"emoji picker", key::semicolon, Mods::win, Action::emojiPicker},
+        {"run box", key::r, Mods::win, Action::launcherToggle},
+        {"search", key::s, Mods::win, Action::launcherToggle},
+        {"screenshot of a region", key::s, {Mods::win, Mods::shift}, Action::screenshotRegion},
+        {"Print Screen", CapturePrefs::printScreen, {}, Action::screenshotRegion},
+        {"screenshot of the screen", CapturePrefs::printScreen, Mods::win,
+         Action::screenshotFullScreen},
+    };
+    tap_.start();
+    const KeyChord working{key::e, flagsOf(Mods::win)};
+    EXPECT_TRUE(claimed(working));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(Action::hasFeature(c.action));
+        EXPECT_FALSE(claimed({c.code, flagsOf(c.mods)}));
+        EXPECT_TRUE(send(keyEvent(c.code, true, c.mods)).passed);
+        EXPECT_TRUE(send(keyEvent(c.code, false, c.mods)).passed);
+        EXPECT_TRUE(handedOver().isEmpty());
+    }
+    // The working chord still acts.
+    EXPECT_EQ(send(keyEvent(key::e, true, Mods::win)), Delivered::dropped());
+    EXPECT_EQ(send(keyEvent(key::e, false, Mods::win)), Delivered::dropped());
+    EXPECT_EQ(handedOver(), QStringList{QStringLiteral("openExplorer")});
+    tap_.stop();
 }
 
 // The keys whose action opens a system application are the tap's only where the system has it.

@@ -37,6 +37,9 @@ constexpr std::uint8_t leftKeyX = 113;
 constexpr std::uint8_t upKeyX = 111;
 constexpr std::uint8_t downKeyX = 116;
 constexpr std::uint8_t f4KeyX = 70;
+constexpr std::uint8_t eKeyX = 26;
+constexpr std::uint8_t rKeyX = 27;
+constexpr std::uint8_t printKeyX = 107;
 
 constexpr KeyChord winLeft{key::leftArrow, flag::command};
 constexpr KeyChord altTab{key::tab, flag::alternate};
@@ -266,6 +269,30 @@ TEST_F(X11ShellTapTest, WinLeftIsTakenForSnappingAndOtherKeysReachTheWindow)
     if (passesWinChordsOn())
         GTEST_SKIP() << winKeyNote;
     EXPECT_EQ(std::count(windowKeys_.begin(), windowKeys_.end(), leftKeyX), 1);
+}
+
+// Win+R (the run box) and Print Screen have no working feature behind them yet: the shell does
+// not grab them, and they reach the focused window as typed; Win+E beside them is the shell's.
+TEST_F(X11ShellTapTest, StandInChordsReachTheWindowAndAWorkingOneIsTaken)
+{
+    openFocusedWindow();
+    EXPECT_TRUE(canGrabKey(rKeyX, XCB_MOD_MASK_4));
+    EXPECT_TRUE(canGrabKey(printKeyX, 0));
+    EXPECT_FALSE(canGrabKey(eKeyX, XCB_MOD_MASK_4));
+    press(superKeyX);
+    press(rKeyX);
+    release(rKeyX);
+    press(eKeyX);
+    release(eKeyX);
+    release(superKeyX);
+    press(printKeyX);
+    release(printKeyX);
+    ASSERT_TRUE(waitFor([&] { return windowGot(rKeyX) && windowGot(printKeyX); }));
+    ASSERT_TRUE(
+        waitFor([&] { return actions_.names().contains(QStringLiteral("openExplorer")); }));
+    EXPECT_FALSE(windowGot(eKeyX));
+    EXPECT_FALSE(actions_.names().contains(QStringLiteral("launcherToggle")));
+    EXPECT_FALSE(actions_.names().contains(QStringLiteral("screenshotRegion")));
 }
 
 TEST_F(X11ShellTapTest, ChordsAnotherProgramHoldsAreReportedAndTheOthersWork)

@@ -7,11 +7,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -373,6 +377,63 @@ TEST_F(PlistUserDefaultsTest, DatesKeepTheirValueThroughRepeatedKeyWrites)
         ASSERT_TRUE(defaults.setValue(QStringLiteral("counter"), write));
     for (qsizetype i = 0; i < dates.size(); ++i)
         EXPECT_EQ(defaults.value(QStringLiteral("date%1").arg(i)).toDateTime(), dates[i]);
+}
+
+// A domain read once is kept; each way another program can change its file after that read
+// must show on the next one.
+TEST_F(PlistUserDefaultsTest, ChangesByAnotherProgramAfterAReadShowOnTheNextRead)
+{
+    const QString domain = QStringLiteral("NSGlobalDomain");
+    const QVariantMap before{{QStringLiteral("flag"), true}};
+    const QVariantMap after{{QStringLiteral("flag"), false}};
+    // Writes `values` over the file in place (same file, same size), its time a second later.
+    const auto writeInPlace = [](const QString& path, const QVariantMap& values) {
+        const std::optional<QByteArray> data = platform::PropertyList::encode(values);
+        QFile file(path);
+        if (!data || !file.open(QIODevice::ReadWrite))
+            return false;
+        const QDateTime modified = QFileInfo(path).lastModified();
+        if (file.write(*data) != data->size())
+            return false;
+        file.resize(data->size());
+        return file.setFileTime(modified.addSecs(1), QFileDevice::FileModificationTime);
+    };
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& path, PlistUserDefaults& other)> change;
+        std::optional<QVariantMap> expected;
+    };
+    const Case cases[] = {
+        {"written by another program",
+         [&](const QString&, PlistUserDefaults& other) {
+             return other.setPersistentDomain(after, domain);
+         },
+         after},
+        {"rewritten in place",
+         [&](const QString& path, PlistUserDefaults&) { return writeInPlace(path, after); },
+         after},
+        {"removed", [](const QString& path, PlistUserDefaults&) { return QFile::remove(path); },
+         std::nullopt},
+        {"damaged in place",
+         [](const QString& path, PlistUserDefaults&) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                    file.write("not a property list") > 0;
+         },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir own;
+        const QString folderPath = own.path() + QStringLiteral("/prefs");
+        PlistUserDefaults reader(folderPath, QStringLiteral("reader"));
+        PlistUserDefaults other(folderPath, QStringLiteral("other"));
+        ASSERT_TRUE(other.setPersistentDomain(before, domain));
+        ASSERT_EQ(reader.persistentDomain(domain), before);
+        ASSERT_EQ(reader.persistentDomain(domain), before);
+        ASSERT_TRUE(c.change(reader.fileForDomain(domain), other));
+        EXPECT_EQ(reader.persistentDomain(domain), c.expected);
+    }
 }
 
 TEST(UserDefaults, DomainNamesThatWouldLeaveTheFolderAreRefused)

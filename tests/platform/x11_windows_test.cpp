@@ -270,6 +270,52 @@ TEST_F(X11WindowsTest, WhatIsKeptOfTheWindowsFollowsTheirChanges)
     EXPECT_EQ(ownerOf(second), own);
 }
 
+// The switcher's reads of every window (title, subrole, minimised state) are read together and
+// kept: each change another program makes shows on the next read, and only on its window.
+TEST_F(X11WindowsTest, WhatTheSwitcherReadsOfEachWindowFollowsItsChanges)
+{
+    const xcb_window_t changed = open("Before", {300, 200});
+    const xcb_window_t beside = open("Beside", {300, 200});
+    const auto readAll = [&](xcb_window_t window) {
+        return QStringList{read<QString>(window, "AXTitle").value_or(QStringLiteral("-")),
+                           read<QString>(window, "AXSubrole").value_or(QStringLiteral("-")),
+                           read<bool>(window, "AXMinimized").value_or(true)
+                               ? QStringLiteral("minimised")
+                               : QStringLiteral("shown")};
+    };
+    const QStringList besideSeen{QStringLiteral("Beside"), QStringLiteral("AXStandardWindow"),
+                                 QStringLiteral("shown")};
+    ASSERT_TRUE(waitFor([&] { return readAll(beside) == besideSeen; }));
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QStringList seen;
+    } cases[] = {
+        {"renamed", [&] { xcb_ewmh_set_wm_name(&ewmh_, changed, 5, "After"); },
+         {"After", "AXStandardWindow", "shown"}},
+        {"made a dialog",
+         [&] {
+             xcb_ewmh_set_wm_window_type(&ewmh_, changed, 1, &ewmh_._NET_WM_WINDOW_TYPE_DIALOG);
+         },
+         {"After", "AXDialog", "shown"}},
+        {"minimised",
+         [&] {
+             windows_->setAttributeValue(element(changed), QStringLiteral("AXMinimized"), true);
+         },
+         {"After", "AXDialog", "minimised"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Read once more, so that what is kept is what the change must replace.
+        readAll(changed);
+        c.change();
+        xcb_flush(connection_);
+        EXPECT_TRUE(waitFor([&] { return readAll(changed) == c.seen; }))
+            << readAll(changed).join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(readAll(beside), besideSeen);
+    }
+}
+
 TEST_F(X11WindowsTest, MovesAndResizesTheDecoratedFrame)
 {
     const xcb_window_t window = open("Moved", {300, 200});

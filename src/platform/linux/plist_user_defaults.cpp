@@ -15,15 +15,7 @@ namespace platform {
 
 namespace {
 
-// The device and inode of an open file or of a path; nothing when there is none.
-std::optional<std::pair<dev_t, ino_t>> identity(int fd)
-{
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0)
-        return std::nullopt;
-    return std::pair(info.st_dev, info.st_ino);
-}
-
+// The device and inode of the file at a path; nothing when there is none.
 std::optional<std::pair<dev_t, ino_t>> identity(const QString& path)
 {
     struct stat info {};
@@ -40,11 +32,39 @@ bool isThere(const QString& path)
 
 } // namespace
 
+// What tells one version of a file from another without reading it.
+struct PlistUserDefaults::FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileStamp of(const struct stat& info)
+    {
+        return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    }
+    bool operator==(const FileStamp& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
 struct PlistUserDefaults::Stored {
     // The domain as read; nothing when there is no file (or it was set aside).
     std::optional<PropertyList::Document> document;
     // An unreadable file that could not be set aside is still in the way.
     bool blocked = false;
+    // The file the document was read from, as it was when opened.
+    std::optional<FileStamp> stamp;
+};
+
+struct PlistUserDefaults::Kept {
+    FileStamp stamp;
+    QVariantMap values;
 };
 
 PlistUserDefaults::PlistUserDefaults(QString folder, QString standardDomain)
@@ -83,11 +103,17 @@ PlistUserDefaults::Stored PlistUserDefaults::load(const QString& name, bool retr
     QFile file(path);
     std::optional<std::pair<dev_t, ino_t>> readFrom;
     if (file.open(QIODevice::ReadOnly)) {
-        readFrom = identity(file.handle());
+        struct stat opened {};
+        const bool known = ::fstat(file.handle(), &opened) == 0;
+        if (known)
+            readFrom = std::pair(opened.st_dev, opened.st_ino);
         const QByteArray data = file.readAll();
         if (file.error() == QFileDevice::NoError) {
-            if (auto document = PropertyList::decodeDocument(data))
-                return {std::move(document), false};
+            if (auto document = PropertyList::decodeDocument(data)) {
+                // A write in place while it was read shows as a newer stamp on the next read.
+                return {std::move(document), false,
+                        known ? std::optional(FileStamp::of(opened)) : std::nullopt};
+            }
         }
         file.close();
     } else if (!isThere(path)) {
@@ -101,14 +127,14 @@ PlistUserDefaults::Stored PlistUserDefaults::load(const QString& name, bool retr
             return load(name, true);
         report(QStringLiteral("Defaults domain %1 keeps changing while it is read; not written")
                    .arg(name));
-        return {std::nullopt, true};
+        return {std::nullopt, true, std::nullopt};
     }
     if (const auto kept = setAside(path)) {
         report(QStringLiteral("Defaults domain %1 could not be read; kept as %2")
                    .arg(name, QFileInfo(*kept).fileName()));
         return {};
     }
-    return {std::nullopt, true};
+    return {std::nullopt, true, std::nullopt};
 }
 
 std::optional<QString> PlistUserDefaults::setAside(const QString& path) const
@@ -141,10 +167,44 @@ std::optional<QVariantMap> PlistUserDefaults::persistentDomain(const QString& na
 {
     if (!isValidDomainName(name))
         return std::nullopt;
+    struct stat info {};
+    const bool there = ::stat(QFile::encodeName(fileForDomain(name)).constData(), &info) == 0;
+    {
+        std::lock_guard lock(keptLock_);
+        const auto found = kept_.constFind(name);
+        if (found != kept_.constEnd()) {
+            if (there && (*found)->stamp == FileStamp::of(info))
+                return (*found)->values;
+            kept_.erase(found);
+        }
+    }
     auto stored = load(name);
     if (!stored.document)
         return std::nullopt;
-    return stored.document->values();
+    QVariantMap values = stored.document->values();
+    if (stored.stamp) {
+        auto kept = std::make_shared<const Kept>(Kept{*stored.stamp, values});
+        std::lock_guard lock(keptLock_);
+        kept_.insert(name, std::move(kept));
+    }
+    return values;
+}
+
+std::uint64_t PlistUserDefaults::domainStamp(const QString& name) const
+{
+    struct stat info {};
+    if (!isValidDomainName(name) ||
+        ::stat(QFile::encodeName(fileForDomain(name)).constData(), &info) != 0)
+        return 0;
+    const FileStamp stamp = FileStamp::of(info);
+    std::uint64_t folded = 0xcbf29ce484222325ull;
+    for (const std::uint64_t part :
+         {std::uint64_t(stamp.device), std::uint64_t(stamp.inode), std::uint64_t(stamp.size),
+          std::uint64_t(stamp.modified.tv_sec), std::uint64_t(stamp.modified.tv_nsec),
+          std::uint64_t(stamp.changed.tv_sec), std::uint64_t(stamp.changed.tv_nsec)})
+        folded = (folded ^ part) * 0x100000001b3ull;
+    // 0 stays the stamp of no file.
+    return folded == 0 ? 1 : folded;
 }
 
 bool PlistUserDefaults::setPersistentDomain(const QVariantMap& values, const QString& name)

@@ -2,8 +2,11 @@
 
 #include "platform/user_defaults.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -15,9 +18,12 @@ class Document;
 }
 
 // User defaults stored as one binary property-list file per domain, "<folder>/<domain>.plist",
-// each written atomically. Every read goes to the file, so domains written by other programs
-// of the suite are seen at once. A rewrite keeps what the file holds that the QVariant form
-// skips, and writes values that did not change in their stored form, byte for byte.
+// each written atomically. Every read looks at the file, so domains written by other programs
+// of the suite are seen at once: a domain read before is kept with the file's identity, size
+// and change times, and read again only when one of them differs (a write here or by another
+// program replaces the file, so its identity changes; a change in place moves its times). A
+// rewrite keeps what the file holds that the QVariant form skips, and writes values that did
+// not change in their stored form, byte for byte.
 //
 // A file that cannot be read is never written over: it is set aside beside itself as
 // "<domain>.plist.broken-<local time>" (with "-2", "-3"... when that name is taken), which
@@ -43,6 +49,8 @@ public:
     std::optional<QVariantMap> persistentDomain(const QString& name) const override;
     bool setPersistentDomain(const QVariantMap& values, const QString& name) override;
     bool removePersistentDomain(const QString& name) override;
+    // The domain file's identity, size and change times folded together: one stat, no read.
+    std::uint64_t domainStamp(const QString& name) const override;
 
     QString fileForDomain(const QString& name) const;
 
@@ -52,12 +60,17 @@ protected:
 private:
     bool store(const QString& name, const QByteArray& data);
     struct Stored;
+    struct FileStamp;
+    struct Kept;
     Stored load(const QString& name, bool retried = false) const;
     std::optional<QString> setAside(const QString& name) const;
     void report(const QString& message) const;
 
     QString folder_;
     Environment environment_;
+    // The domains read last, by name, with the stamp of the file they were read from.
+    mutable std::mutex keptLock_;
+    mutable QHash<QString, std::shared_ptr<const Kept>> kept_;
 };
 
 } // namespace platform

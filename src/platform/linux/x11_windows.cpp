@@ -76,6 +76,23 @@ public:
         return statesOf(window).contains(state);
     }
     QString subroleOf(xcb_window_t window) const;
+    QString subroleFrom(const QList<xcb_atom_t>& types, bool transient) const;
+    // What the switcher asks of each window (its desktop, subrole, states and title), read for
+    // every client in one batch and kept, like the client list, until the server sends
+    // anything; nothing for a window that is not a client.
+    struct Facts {
+        std::optional<quint32> desktop;
+        QString subrole;
+        QList<xcb_atom_t> states;
+        QString title;
+        // The current desktop when they were read.
+        quint32 currentDesktop = 0;
+        bool onCurrentDesktop() const
+        {
+            return !desktop || *desktop == sticky || *desktop == currentDesktop;
+        }
+    };
+    std::optional<Facts> factsOf(xcb_window_t window) const;
     // The window-list layer: from the window's type, else its "above" or "below" state.
     // The layer of a window of these types and states.
     qint64 layerFrom(const QList<xcb_atom_t>& types, const QList<xcb_atom_t>& states) const;
@@ -140,8 +157,8 @@ public:
     void watch(xcb_window_t window);
     // What the server sent since the last look: events read from the socket wherever they
     // are, kept here for the main thread. Anything at all makes the cached client list and
-    // what it holds read again.
-    void takeEvents();
+    // what it holds read again. True when it took any.
+    bool takeEvents();
     // Forgets a window's cached program (gone, or its _NET_WM_PID changed).
     void forget(xcb_window_t window);
 
@@ -161,6 +178,7 @@ public:
     // _NET_WM_PID changes.
     mutable std::mutex cacheMutex_; // guards what follows
     mutable std::optional<QList<xcb_window_t>> clients_;
+    mutable std::optional<QHash<xcb_window_t, Facts>> facts_;
     mutable QHash<xcb_window_t, qint64> pids_;
     mutable QList<xcb_generic_event_t*> taken_;
 
@@ -406,7 +424,7 @@ void X11Windows::Impl::watch(xcb_window_t window)
     xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
 }
 
-void X11Windows::Impl::takeEvents()
+bool X11Windows::Impl::takeEvents()
 {
     bool any = false;
     {
@@ -415,11 +433,14 @@ void X11Windows::Impl::takeEvents()
             taken_.append(event);
             any = true;
         }
-        if (any)
+        if (any) {
             clients_.reset();
+            facts_.reset();
+        }
     }
     if (any)
         pumpSoon();
+    return any;
 }
 
 void X11Windows::Impl::forget(xcb_window_t window)
@@ -668,14 +689,21 @@ QString X11Windows::Impl::subroleOf(xcb_window_t window) const
             types.append(reply.atoms[i]);
         xcb_ewmh_get_atoms_reply_wipe(&reply);
     }
-    if (types.isEmpty()) {
-        xcb_window_t owner = 0;
-        const bool transient =
-            xcb_icccm_get_wm_transient_for_reply(connection_, ownerCookie, &owner, nullptr) &&
-            owner != 0;
-        return transient ? QStringLiteral("AXDialog") : QStringLiteral("AXStandardWindow");
+    if (!types.isEmpty()) {
+        xcb_discard_reply(connection_, ownerCookie.sequence);
+        return subroleFrom(types, false);
     }
-    xcb_discard_reply(connection_, ownerCookie.sequence);
+    xcb_window_t owner = 0;
+    const bool transient =
+        xcb_icccm_get_wm_transient_for_reply(connection_, ownerCookie, &owner, nullptr) &&
+        owner != 0;
+    return subroleFrom(types, transient);
+}
+
+QString X11Windows::Impl::subroleFrom(const QList<xcb_atom_t>& types, bool transient) const
+{
+    if (types.isEmpty())
+        return transient ? QStringLiteral("AXDialog") : QStringLiteral("AXStandardWindow");
     const xcb_atom_t type = types.first();
     if (type == ewmh_._NET_WM_WINDOW_TYPE_NORMAL)
         return QStringLiteral("AXStandardWindow");
@@ -685,6 +713,87 @@ QString X11Windows::Impl::subroleOf(xcb_window_t window) const
         type == ewmh_._NET_WM_WINDOW_TYPE_MENU)
         return QStringLiteral("AXFloatingWindow");
     return QStringLiteral("AXUnknown");
+}
+
+std::optional<X11Windows::Impl::Facts> X11Windows::Impl::factsOf(xcb_window_t window) const
+{
+    // Takes what the server sent first, which drops kept facts that may be out of date.
+    const QList<xcb_window_t> clients = stacking();
+    if (!clients.contains(window))
+        return std::nullopt;
+    {
+        std::lock_guard guard(cacheMutex_);
+        if (facts_) {
+            const auto kept = facts_->constFind(window);
+            if (kept != facts_->cend())
+                return *kept;
+        }
+    }
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    struct Cookies {
+        xcb_get_property_cookie_t desktop, type, owner, state, title, oldTitle;
+    };
+    // Every request goes out before the first reply is awaited. Each client is watched first,
+    // so that a change after its reading is heard of (a new client may not be yet).
+    const xcb_get_property_cookie_t currentCookie = xcb_ewmh_get_current_desktop(ewmh, screen_);
+    QList<Cookies> cookies(clients.size());
+    for (qsizetype i = 0; i < clients.size(); ++i) {
+        const xcb_window_t client = clients[i];
+        const_cast<Impl*>(this)->watch(client);
+        cookies[i] = {xcb_ewmh_get_wm_desktop(ewmh, client),
+                      xcb_ewmh_get_wm_window_type(ewmh, client),
+                      xcb_icccm_get_wm_transient_for(connection_, client),
+                      xcb_ewmh_get_wm_state(ewmh, client),
+                      xcb_ewmh_get_wm_name(ewmh, client),
+                      xcb_icccm_get_wm_name(connection_, client)};
+    }
+    uint32_t current = 0;
+    xcb_ewmh_get_current_desktop_reply(ewmh, currentCookie, &current, nullptr);
+    QHash<xcb_window_t, Facts> all;
+    all.reserve(clients.size());
+    for (qsizetype i = 0; i < clients.size(); ++i) {
+        Cookies& c = cookies[i];
+        Facts facts;
+        facts.currentDesktop = current;
+        uint32_t desktop = 0;
+        if (xcb_ewmh_get_wm_desktop_reply(ewmh, c.desktop, &desktop, nullptr))
+            facts.desktop = desktop;
+        QList<xcb_atom_t> types;
+        xcb_ewmh_get_atoms_reply_t atoms;
+        if (xcb_ewmh_get_wm_window_type_reply(ewmh, c.type, &atoms, nullptr)) {
+            for (uint32_t t = 0; t < atoms.atoms_len; ++t)
+                types.append(atoms.atoms[t]);
+            xcb_ewmh_get_atoms_reply_wipe(&atoms);
+        }
+        xcb_window_t owner = 0;
+        const bool transient =
+            xcb_icccm_get_wm_transient_for_reply(connection_, c.owner, &owner, nullptr) &&
+            owner != 0;
+        facts.subrole = subroleFrom(types, transient);
+        if (xcb_ewmh_get_wm_state_reply(ewmh, c.state, &atoms, nullptr)) {
+            for (uint32_t s = 0; s < atoms.atoms_len; ++s)
+                facts.states.append(atoms.atoms[s]);
+            xcb_ewmh_get_atoms_reply_wipe(&atoms);
+        }
+        xcb_ewmh_get_utf8_strings_reply_t name;
+        xcb_icccm_get_text_property_reply_t text;
+        if (xcb_ewmh_get_wm_name_reply(ewmh, c.title, &name, nullptr)) {
+            facts.title = QString::fromUtf8(name.strings, int(name.strings_len));
+            xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+            xcb_discard_reply(connection_, c.oldTitle.sequence);
+        } else if (xcb_icccm_get_wm_name_reply(connection_, c.oldTitle, &text, nullptr)) {
+            facts.title = QString::fromLocal8Bit(text.name, int(text.name_len));
+            xcb_icccm_get_text_property_reply_wipe(&text);
+        }
+        all.insert(clients[i], std::move(facts));
+    }
+    const Facts asked = all.value(window);
+    // Kept only when nothing came from the server while they were read.
+    const bool arrived = const_cast<Impl*>(this)->takeEvents();
+    std::lock_guard guard(cacheMutex_);
+    if (!arrived)
+        facts_ = std::move(all);
+    return asked;
 }
 
 QList<xcb_atom_t> X11Windows::Impl::typesOf(xcb_window_t window) const
@@ -951,6 +1060,9 @@ void X11Windows::Impl::readEvents()
 {
     bool listChanged = false;
     bool workAreaChanged = false;
+    // The manager set the active window: focus may have gone elsewhere and come back between
+    // two readings, which comparing the window before and after would miss.
+    bool activeSet = false;
     QList<std::tuple<qint64, quint64, QString>> notes;
     QList<xcb_generic_event_t*> events;
     {
@@ -958,8 +1070,10 @@ void X11Windows::Impl::readEvents()
         while (auto* raw = xcb_poll_for_event(connection_))
             taken_.append(raw);
         events = std::exchange(taken_, {});
-        if (!events.isEmpty())
+        if (!events.isEmpty()) {
             clients_.reset();
+            facts_.reset();
+        }
     }
     for (xcb_generic_event_t* raw : std::as_const(events)) {
         auto event = Reply::own(raw);
@@ -968,6 +1082,8 @@ void X11Windows::Impl::readEvents()
             const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
             listChanged = true;
             if (property->window == root_) {
+                if (property->atom == ewmh_._NET_ACTIVE_WINDOW)
+                    activeSet = true;
                 if (property->atom == ewmh_._NET_WORKAREA ||
                     property->atom == ewmh_._NET_CURRENT_DESKTOP)
                     workAreaChanged = true;
@@ -1083,7 +1199,7 @@ void X11Windows::Impl::readEvents()
             activated = activated_;
         }
         // Focus moving between windows of one program is a focus change too.
-        if (front && activeWindow != activeWindow_) {
+        if (front && (activeWindow != activeWindow_ || activeSet)) {
             notes.append({*front, 0, QStringLiteral("AXFocusedWindowChanged")});
             notes.append({*front, 0, QStringLiteral("AXMainWindowChanged")});
         }
@@ -1165,7 +1281,8 @@ AXValueResult X11Windows::copyAttributeValue(const AXElement& element, const QSt
             // As on the Mac, the current desktop's: the others' come through remote tokens.
             QList<AXElement> list;
             for (const xcb_window_t window : windows) {
-                if (x.onCurrentDesktop(window))
+                const std::optional<Impl::Facts> facts = x.factsOf(window);
+                if (facts ? facts->onCurrentDesktop() : x.onCurrentDesktop(window))
                     list.append({element.pid, windowHandle(window), 0});
             }
             return found(QVariant::fromValue(list));
@@ -1198,10 +1315,15 @@ AXValueResult X11Windows::copyAttributeValue(const AXElement& element, const QSt
         return missing(AXError::invalidElement);
     if (attribute == QLatin1String("AXRole"))
         return found(QStringLiteral("AXWindow"));
-    if (attribute == QLatin1String("AXSubrole"))
-        return found(x.subroleOf(window));
-    if (attribute == QLatin1String("AXTitle"))
-        return found(x.titleOf(window));
+    // The switcher asks these of every window: read in one batch for all of them.
+    if (attribute == QLatin1String("AXSubrole")) {
+        const std::optional<Impl::Facts> facts = x.factsOf(window);
+        return found(facts ? facts->subrole : x.subroleOf(window));
+    }
+    if (attribute == QLatin1String("AXTitle")) {
+        const std::optional<Impl::Facts> facts = x.factsOf(window);
+        return found(facts ? facts->title : x.titleOf(window));
+    }
     if (attribute == QLatin1String("AXPosition") || attribute == QLatin1String("AXSize")) {
         const std::optional<QRectF> frame = x.frameOf(window);
         if (!frame)
@@ -1209,8 +1331,11 @@ AXValueResult X11Windows::copyAttributeValue(const AXElement& element, const QSt
         return attribute == QLatin1String("AXPosition") ? found(frame->topLeft())
                                                         : found(frame->size());
     }
-    if (attribute == QLatin1String("AXMinimized"))
-        return found(x.hasState(window, x.ewmh_._NET_WM_STATE_HIDDEN));
+    if (attribute == QLatin1String("AXMinimized")) {
+        const std::optional<Impl::Facts> facts = x.factsOf(window);
+        return found(facts ? facts->states.contains(x.ewmh_._NET_WM_STATE_HIDDEN)
+                           : x.hasState(window, x.ewmh_._NET_WM_STATE_HIDDEN));
+    }
     if (attribute == QLatin1String("AXFullScreen"))
         return found(x.hasState(window, x.ewmh_._NET_WM_STATE_FULLSCREEN));
     if (attribute == QLatin1String("AXZoomed")) {

@@ -2,6 +2,12 @@
 
 namespace platform {
 
+std::uint64_t MemoryUserDefaults::DomainStore::firstStamp()
+{
+    static std::atomic<std::uint64_t> stores{0};
+    return (stores.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
+}
+
 MemoryUserDefaults::MemoryUserDefaults(QString standardDomain, std::shared_ptr<DomainStore> store)
     : UserDefaults(std::move(standardDomain)), store_(std::move(store))
 {
@@ -22,6 +28,7 @@ bool MemoryUserDefaults::setPersistentDomain(const QVariantMap& values, const QS
         return false;
     std::lock_guard lock(store_->mutex);
     store_->domains.insert(name, values);
+    store_->changes.fetch_add(1, std::memory_order_release);
     return true;
 }
 
@@ -29,7 +36,13 @@ bool MemoryUserDefaults::removePersistentDomain(const QString& name)
 {
     std::lock_guard lock(store_->mutex);
     store_->domains.remove(name);
+    store_->changes.fetch_add(1, std::memory_order_release);
     return true;
+}
+
+std::uint64_t MemoryUserDefaults::domainStamp(const QString&) const
+{
+    return store_->changes.load(std::memory_order_acquire);
 }
 
 } // namespace platform

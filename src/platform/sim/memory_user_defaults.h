@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -16,6 +17,10 @@ public:
     struct DomainStore {
         std::mutex mutex;
         QHash<QString, QVariantMap> domains;
+        // Grows at every write or removal of any domain; each store counts from a number of
+        // its own, so that two stores never give the same stamp.
+        std::atomic<std::uint64_t> changes{firstStamp()};
+        static std::uint64_t firstStamp();
     };
 
     explicit MemoryUserDefaults(QString standardDomain,
@@ -24,6 +29,7 @@ public:
     std::optional<QVariantMap> persistentDomain(const QString& name) const override;
     bool setPersistentDomain(const QVariantMap& values, const QString& name) override;
     bool removePersistentDomain(const QString& name) override;
+    std::uint64_t domainStamp(const QString& name) const override;
 
     const std::shared_ptr<DomainStore>& store() const { return store_; }
 
