@@ -288,11 +288,11 @@ TEST_F(PaneTest, ARealArchiveIsListedAndSearchedAsAReadOnlyFolder)
 {
     using explorer_testing::MadeEntry;
     const QString archive = path("box.zip");
-    ASSERT_EQ(explorer_testing::makeArchive(archive, explorer_testing::MadeFormat::zip,
-                                            {MadeEntry::file("top.txt"),
-                                             MadeEntry::file("docs/a.txt"),
-                                             MadeEntry::file("docs/deeper/b.md")}),
-              QString());
+    ASSERT_EQ(
+        explorer_testing::makeArchive(archive, explorer_testing::MadeFormat::zip,
+                                      {MadeEntry::file("top.txt"), MadeEntry::file("docs/a.txt"),
+                                       MadeEntry::file("docs/deeper/b.md")}),
+        QString());
     const auto pane = openPane("box.zip");
     EXPECT_TRUE(pane->isInArchive());
     EXPECT_EQ(names(*pane), QStringList({"docs", "top.txt"}));
@@ -318,7 +318,8 @@ TEST_F(PaneTest, ACancelledSearchLeavesTheRowsAlone)
             return ArchiveListing::Place{archive, QString()};
         return std::nullopt;
     };
-    hooks->items = [archive](const ArchiveListing::Place&, bool) -> FileResult<QList<FileItem>> {
+    hooks->items = [archive](const ArchiveListing::Place&, bool,
+                             std::stop_token) -> FileResult<QList<FileItem>> {
         FileItem a;
         a.url = archive + "/x-a.txt";
         a.name = "x-a.txt";
@@ -330,7 +331,8 @@ TEST_F(PaneTest, ACancelledSearchLeavesTheRowsAlone)
     };
     std::atomic<int> searches = 0;
     hooks->search = [gate, &searches, archive](const ArchiveListing::Place&,
-                                               const NameMatcher::Matcher& matches, bool, int) {
+                                               const NameMatcher::Matcher& matches, bool, int,
+                                               std::stop_token) {
         ++searches;
         gate->wait();
         FileItem found;
