@@ -77,8 +77,9 @@ void ExplorerApp::startBackgroundWork()
     // Nor are copies an earlier run left unfinished; the removal stops when the explorer quits
     // (the rest waits for the next start).
     leftoverRemovalStopped().store(false);
-    QThreadPool::globalInstance()->start(
-        [] { CopyLeftovers::removeLeftovers([] { return leftoverRemovalStopped().load(); }); });
+    QThreadPool::globalInstance()->start([] {
+        CopyLeftovers::removeLeftovers([] { return leftoverRemovalStopped().load(); });
+    });
 }
 
 void ExplorerApp::finishWorkBeforeQuitting()

@@ -288,11 +288,11 @@ TEST_F(PaneTest, ARealArchiveIsListedAndSearchedAsAReadOnlyFolder)
 {
     using explorer_testing::MadeEntry;
     const QString archive = path("box.zip");
-    ASSERT_EQ(
-        explorer_testing::makeArchive(archive, explorer_testing::MadeFormat::zip,
-                                      {MadeEntry::file("top.txt"), MadeEntry::file("docs/a.txt"),
-                                       MadeEntry::file("docs/deeper/b.md")}),
-        QString());
+    ASSERT_EQ(explorer_testing::makeArchive(archive, explorer_testing::MadeFormat::zip,
+                                            {MadeEntry::file("top.txt"),
+                                             MadeEntry::file("docs/a.txt"),
+                                             MadeEntry::file("docs/deeper/b.md")}),
+              QString());
     const auto pane = openPane("box.zip");
     EXPECT_TRUE(pane->isInArchive());
     EXPECT_EQ(names(*pane), QStringList({"docs", "top.txt"}));

@@ -36,8 +36,8 @@ QByteArray bytes(qsizetype size, char fill = 'b')
 QStringList hiddenIn(const QString& folder)
 {
     QStringList found;
-    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
-                                                      QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (CopyLeftovers::isHiddenName(name))
             found.append(folder + "/" + name);
     }
