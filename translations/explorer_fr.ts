@@ -101,6 +101,10 @@
         <translation>Un double-clic montre le contenu sans l’extraire, comme sous Windows. Désactivé : un double-clic l’extrait, comme le Finder.</translation>
     </message>
     <message>
+        <source>Double-click shows what is inside without extracting it, like Windows. Off: double-click extracts it.</source>
+        <translation>Un double-clic montre le contenu sans l’extraire, comme sous Windows. Désactivé : un double-clic l’extrait.</translation>
+    </message>
+    <message>
         <source>Backspace key (⌫)</source>
         <translation>Touche Retour arrière (⌫)</translation>
     </message>
@@ -134,6 +138,10 @@
     <message>
         <source>The background of Tavelin Explorer&apos;s icon in the taskbar, the Dock and the Finder. Windows yellow, like folders on a Windows PC.</source>
         <translation>Le fond de l’icône de Tavelin Explorer dans la barre des tâches, le Dock et le Finder. Jaune Windows, comme les dossiers sur un PC Windows.</translation>
+    </message>
+    <message>
+        <source>The background of Tavelin Explorer&apos;s icon in the taskbar. Windows yellow, like folders on a Windows PC.</source>
+        <translation>Le fond de l’icône de Tavelin Explorer dans la barre des tâches. Jaune Windows, comme les dossiers sur un PC Windows.</translation>
     </message>
     <message>
         <source>Default view</source>
@@ -1091,6 +1099,10 @@
         <translation>Ce mode de partage n’est pas disponible sur cet ordinateur.</translation>
     </message>
     <message>
+        <source>This way of sharing is not available on this computer.</source>
+        <translation>Ce mode de partage n’est pas disponible sur cet ordinateur.</translation>
+    </message>
+    <message>
         <source>New File.txt</source>
         <translation>Nouveau fichier.txt</translation>
     </message>
@@ -1186,6 +1198,10 @@
     <message>
         <source>Available on this Mac</source>
         <translation>Disponible sur ce Mac</translation>
+    </message>
+    <message>
+        <source>Available on this computer</source>
+        <translation>Disponible sur cet ordinateur</translation>
     </message>
     <message>
         <source>Available online only</source>
@@ -1292,6 +1308,25 @@
     <message>
         <source>No subfolders</source>
         <translation>Aucun sous-dossier</translation>
+    </message>
+</context>
+<context>
+    <name>QuitProgressWindow</name>
+    <message>
+        <source>Stopping a Transfer</source>
+        <translation>Arrêt d’un transfert</translation>
+    </message>
+    <message>
+        <source>“%1” was cancelled. Tavelin Explorer is taking back what it copied so far and quits when that is done.</source>
+        <translation>« %1 » a été annulé. Tavelin Explorer reprend ce qui a déjà été copié et quitte une fois que c’est fait.</translation>
+    </message>
+    <message>
+        <source>Quitting now leaves the rest under hidden names; the next start removes it.</source>
+        <translation>Quitter maintenant laisse le reste sous des noms masqués ; le prochain lancement le supprime.</translation>
+    </message>
+    <message>
+        <source>Quit Now</source>
+        <translation>Quitter maintenant</translation>
     </message>
 </context>
 <context>

@@ -242,10 +242,15 @@ QStringList AppSettings::quickAccess()
 {
     if (std::optional<QStringList> stored = storedQuickAccess())
         return *stored;
-    const QString home = platform::Platform::current().folders().path(platform::Folder::home);
+    // The user's own folders where the system keeps them (they may be moved or named in the
+    // user's language); Music has no such place here and stays in the home folder.
+    const platform::Folders& places = platform::Platform::current().folders();
     QStringList seeded;
-    for (const char* name : {"Desktop", "Downloads", "Documents", "Pictures", "Movies", "Music"})
-        seeded << home + QLatin1Char('/') + QLatin1String(name);
+    for (const platform::Folder folder :
+         {platform::Folder::desktop, platform::Folder::downloads, platform::Folder::documents,
+          platform::Folder::pictures, platform::Folder::movies})
+        seeded << places.path(folder);
+    seeded << places.path(platform::Folder::home) + QStringLiteral("/Music");
     seeded << QStringLiteral("/Applications");
     writeQuickAccess(seeded);
     return seeded;

@@ -8,6 +8,7 @@
 #include "explorer/fileops/file_undo.h"
 #include "explorer/fileops/transfer_queue.h"
 #include "explorer/tools/snapshot_store.h"
+#include "explorer/views/quit_progress_window.h"
 #include "explorer/window_shortcuts.h"
 #include "platform/instance_channel.h"
 
@@ -17,7 +18,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -25,6 +28,14 @@ std::atomic<bool>& leftoverRemovalStopped()
 {
     static std::atomic<bool> stopped{false};
     return stopped;
+}
+
+bool explorerWindowShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* window) {
+        return qobject_cast<const ExplorerMainWindow*>(window) && window->isVisible();
+    });
 }
 
 } // namespace
@@ -100,13 +111,28 @@ bool ExplorerApp::eventFilter(QObject* watched, QEvent* event)
 bool ExplorerApp::finishWork(std::chrono::milliseconds transferBound)
 {
     leftoverRemovalStopped().store(true);
-    TransferQueue& transfers = TransferQueue::shared();
-    if (transfers.running() && !transfers.isShutDown())
-        AppSettings::shared().setShowTransfersBar(true);
-    if (transfers.shutDown(transferBound) == TransferQueue::Ending::stillRunning)
+    if (endTransfers(TransferQueue::shared(), transferBound) == TransferQueue::Ending::stillRunning)
         return false;
     FileUndo::shared().waitForWork();
     return true;
+}
+
+TransferQueue::Ending ExplorerApp::endTransfers(TransferQueue& transfers,
+                                                std::chrono::milliseconds bound,
+                                                std::chrono::milliseconds grace)
+{
+    std::unique_ptr<QuitProgressWindow> progress;
+    if (transfers.running() && !transfers.isShutDown()) {
+        if (explorerWindowShown()) {
+            AppSettings::shared().setShowTransfersBar(true);
+        } else {
+            progress = std::make_unique<QuitProgressWindow>(
+                *transfers.running(), [&transfers] { transfers.hurryShutDown(); });
+            progress->show();
+            progress->raise();
+        }
+    }
+    return transfers.shutDown(bound, grace);
 }
 
 void ExplorerApp::installShortcuts()

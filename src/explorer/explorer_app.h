@@ -1,5 +1,7 @@
 #pragma once
 
+#include "explorer/fileops/transfer_queue.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -35,6 +37,12 @@ public:
     // False when a copying thread is still held in the kernel (a disk that takes its time):
     // the process must then end without taking the platform down under it.
     static bool finishWork(std::chrono::milliseconds transferBound = quitBound);
+    // The transfers' part of it (TransferQueue::shutDown): while a cancelled transfer takes
+    // back its part, the user sees it, in the transfers bar of the windows still shown, else
+    // (the last window was closed) in a QuitProgressWindow of its own, gone once it ends.
+    static TransferQueue::Ending
+    endTransfers(TransferQueue& transfers, std::chrono::milliseconds bound,
+                 std::chrono::milliseconds grace = std::chrono::seconds(2));
     // How long the explorer, quitting, lets a cancelled copy take back its part.
     static constexpr std::chrono::milliseconds quitBound{8000};
     // From now on the application's quit (a signal, the Quit command, the last window closed)

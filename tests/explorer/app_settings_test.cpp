@@ -1,7 +1,10 @@
 #include "explorer/app_icon.h"
 #include "explorer/app_settings.h"
 #include "explorer/pane_fixture.h"
+#include "platform/bundle.h"
 #include "platform/folders.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_desktop.h"
 #include "platform/user_defaults.h"
 
 #include <QVariantList>
@@ -67,6 +70,46 @@ TEST_F(AppSettingsTest, AFirstRunGivesTheDefaults)
                              "/Applications"};
     EXPECT_EQ(settings.quickAccess(), seeded);
     EXPECT_EQ(stored("quickAccess").toStringList(), seeded);
+}
+
+// The user's folders as the system names them: moved, or in the user's language.
+class MovedUserFolders final : public platform::Folders {
+public:
+    explicit MovedUserFolders(QString home) : home_(std::move(home)) {}
+    QString path(platform::Folder folder) const override
+    {
+        switch (folder) {
+        case platform::Folder::home:
+            return home_;
+        case platform::Folder::desktop:
+            return home_ + "/Bureau";
+        case platform::Folder::downloads:
+            return home_ + "/Téléchargements";
+        case platform::Folder::documents:
+            return "/data/papers";
+        case platform::Folder::pictures:
+            return home_ + "/Images";
+        case platform::Folder::movies:
+            return home_ + "/Vidéos";
+        default:
+            return home_ + "/." + platform::folderName(folder);
+        }
+    }
+
+private:
+    QString home_;
+};
+
+TEST_F(AppSettingsTest, QuickAccessIsSeededWithTheFoldersWhereTheSystemKeepsThem)
+{
+    platform::Platform::Services services = desktop().services(platform::Bundle::main());
+    services.folders = std::make_shared<MovedUserFolders>("/home/ana");
+    platform::Platform moved(std::move(services));
+    platform::ScopedPlatform installed(moved);
+    EXPECT_EQ(
+        AppSettings::shared().quickAccess(),
+        QStringList({"/home/ana/Bureau", "/home/ana/Téléchargements", "/data/papers",
+                     "/home/ana/Images", "/home/ana/Vidéos", "/home/ana/Music", "/Applications"}));
 }
 
 TEST_F(AppSettingsTest, AStoredEmptyQuickAccessIsNotSeeded)

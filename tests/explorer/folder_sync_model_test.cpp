@@ -311,6 +311,9 @@ TEST_F(FolderSyncModelTest, AnUnreadableSubfolderIsLeftAloneAndTheReportSaysSo)
     EXPECT_EQ(syncRowPaths(model->visibleEntries()),
               (QStringList{"sub/a.txt", "sub/b.txt", "top.txt"}));
     EXPECT_TRUE(model->isLeftAlone("sub/a.txt"));
+    // What could not be read is no difference of any kind: only top.txt counts.
+    EXPECT_EQ(model->count(SyncStatus::onlyLeft), 1);
+    EXPECT_EQ(model->count(SyncStatus::identical), 0);
     EXPECT_EQ(model->plannedActions(),
               QList<MirrorStep>{MirrorStep::trash("top.txt", PaneSide::left)});
 

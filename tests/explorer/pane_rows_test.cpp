@@ -318,7 +318,8 @@ TEST_F(PaneTest, ACancelledSearchLeavesTheRowsAlone)
             return ArchiveListing::Place{archive, QString()};
         return std::nullopt;
     };
-    hooks->items = [archive](const ArchiveListing::Place&, bool) -> FileResult<QList<FileItem>> {
+    hooks->items = [archive](const ArchiveListing::Place&, bool,
+                             std::stop_token) -> FileResult<QList<FileItem>> {
         FileItem a;
         a.url = archive + "/x-a.txt";
         a.name = "x-a.txt";
@@ -330,7 +331,8 @@ TEST_F(PaneTest, ACancelledSearchLeavesTheRowsAlone)
     };
     std::atomic<int> searches = 0;
     hooks->search = [gate, &searches, archive](const ArchiveListing::Place&,
-                                               const NameMatcher::Matcher& matches, bool, int) {
+                                               const NameMatcher::Matcher& matches, bool, int,
+                                               std::stop_token) {
         ++searches;
         gate->wait();
         FileItem found;

@@ -9,7 +9,12 @@
 #include <QFile>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <stop_token>
 #include <sys/stat.h>
 
 namespace {
@@ -30,8 +35,10 @@ fakeArchive(const QString& root,
             return ArchiveListing::Place{root, path.mid(root.size() + 1)};
         return std::nullopt;
     };
-    hooks->items = [listing](const ArchiveListing::Place& place,
-                             bool) -> FileResult<QList<FileItem>> { return listing(place); };
+    hooks->items = [listing](const ArchiveListing::Place& place, bool,
+                             std::stop_token) -> FileResult<QList<FileItem>> {
+        return listing(place);
+    };
     return hooks;
 }
 
@@ -106,6 +113,106 @@ TEST_F(PaneTest, LateListingsAreDropped)
     EXPECT_EQ(pane->currentURL(), path("Fresh"));
     EXPECT_EQ(names(*pane), QStringList({"new.txt"}));
     EXPECT_TRUE(pane->selection().isEmpty());
+}
+
+// Holds the calling thread until `stop` is requested, at most a minute; whether it was.
+bool heldUntilStopped(const std::stop_token& stop)
+{
+    std::mutex lock;
+    std::condition_variable_any never;
+    std::unique_lock held(lock);
+    never.wait_for(held, stop, std::chrono::minutes(1), [] { return false; });
+    return stop.stop_requested();
+}
+
+TEST_F(PaneTest, LeavingOrClosingThePaneStopsItsRunningListingOrSearch)
+{
+    struct Case {
+        const char* what;
+        bool search;  // else the listing
+        bool closing; // else a move to another folder
+    };
+    const Case cases[] = {
+        {"listing, pane moved on", false, false},
+        {"listing, pane closed", false, true},
+        {"name search, pane moved on", true, false},
+        {"name search, pane closed", true, true},
+    };
+    makeFolder("Elsewhere");
+    const QString archive = path("huge.zip");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An archive whose listing (or search) runs until the pane stops it.
+        std::atomic<int> started = 0;
+        std::atomic<int> stopped = 0;
+        const auto hold = [&](const std::stop_token& stop) {
+            ++started;
+            if (heldUntilStopped(stop))
+                ++stopped;
+        };
+        auto hooks = fakeArchive(archive, [](const ArchiveListing::Place& place) {
+            return QList<FileItem>{virtualItem(place.archive, "first.txt")};
+        });
+        const bool holdListing = !c.search;
+        hooks->items = [archive, hold,
+                        holdListing](const ArchiveListing::Place& place, bool,
+                                     std::stop_token stop) -> FileResult<QList<FileItem>> {
+            if (holdListing) {
+                hold(stop);
+                return FileOpError::system(ECANCELED);
+            }
+            return QList<FileItem>{virtualItem(place.archive, "first.txt")};
+        };
+        hooks->search = [hold](const ArchiveListing::Place&, const NameMatcher::Matcher&, bool, int,
+                               std::stop_token stop) {
+            hold(stop);
+            return QList<FileItem>();
+        };
+        ArchiveListing::install(hooks);
+
+        std::unique_ptr<PaneState> pane = openPane("Elsewhere");
+        if (c.search) {
+            waitForListing(*pane, [&] { pane->navigate(archive); });
+            pane->setRecursiveSearch(true);
+            pane->setFilterText("first");
+        } else {
+            pane->navigate(archive);
+        }
+        ASSERT_TRUE(testing_support::waitUntil([&] { return started == 1; }));
+        if (c.closing)
+            pane.reset();
+        else
+            waitForListing(*pane, [&] { pane->navigate(path("Elsewhere")); });
+        settle();
+        EXPECT_EQ(stopped, 1);
+        if (pane) {
+            EXPECT_EQ(pane->currentURL(), path("Elsewhere"));
+            EXPECT_FALSE(pane->isSearching());
+            EXPECT_FALSE(pane->isLoading());
+        }
+        ArchiveListing::install(nullptr);
+    }
+}
+
+TEST_F(PaneTest, ARaisedFlagStopsAListingOrSearchOfAFolder)
+{
+    for (int i = 0; i < 200; ++i)
+        makeFile(QStringLiteral("Big/file-%1.txt").arg(i));
+    const QString folder = path("Big");
+    CancelFlag running;
+    CancelFlag raised;
+    raised.cancel();
+    const NameMatcher::Matcher all = NameMatcher::make("file");
+
+    const auto listed = PaneState::contents(folder, false, &running);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed.value().size(), 200);
+    EXPECT_EQ(PaneState::searchNames(folder, all, false, 1000, running).size(), 200);
+
+    const auto stopped = PaneState::contents(folder, false, &raised);
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().code, ECANCELED);
+    EXPECT_TRUE(PaneState::searchNames(folder, all, false, 1000, raised).isEmpty());
 }
 
 TEST_F(PaneTest, PendingSelectionIsFoundThroughALink)

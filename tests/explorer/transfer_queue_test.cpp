@@ -1,3 +1,4 @@
+#include "explorer/explorer_app.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/fileops/copy_engine.h"
 #include "explorer/fileops/copy_leftovers.h"
@@ -5,12 +6,16 @@
 #include "explorer/fileops/file_undo.h"
 #include "explorer/fileops/transfer_control.h"
 #include "explorer/transfer_fixture.h"
+#include "explorer/views/quit_progress_window.h"
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_trash.h"
 #include "platform/sim/sim_volumes.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
@@ -615,6 +620,97 @@ TEST_F(TransferTest, AShutDownSaysSoWhenTheCopyingThreadDoesNotComeBack)
     EXPECT_EQ(CopyLeftovers::noted(), hiddenIn(path("dest")));
     EXPECT_EQ(entries("dest").size(), 1);
     fileCopy().reset();
+}
+
+} // namespace
+
+namespace {
+
+// The progress windows of a quit shown right now.
+QList<QuitProgressWindow*> shownQuitProgress()
+{
+    QList<QuitProgressWindow*> shown;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* progress = qobject_cast<QuitProgressWindow*>(window);
+            progress && progress->isVisible())
+            shown << progress;
+    }
+    return shown;
+}
+
+TEST_F(TransferTest, QuittingWithNoWindowLeftShowsTheTakingBackUntilItEnds)
+{
+    enum class Then { waits, quitsNow, closesIt };
+    struct Case {
+        const char* what;
+        Then then;
+        TransferQueue::Ending ending;
+    };
+    const Case cases[] = {
+        {"the copy takes its part back", Then::waits, TransferQueue::Ending::ended},
+        {"the user quits at once", Then::quitsNow, TransferQueue::Ending::abandoned},
+        {"the user closes the window", Then::closesIt, TransferQueue::Ending::abandoned},
+    };
+    makeFile("Album/1.jpg", bytes(40000, '1'));
+    makeFile("Album/2.jpg", bytes(40000, '2'));
+    fileCopy().setBlockSize(4096);
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dest = path(QStringLiteral("dest-%1").arg(++round));
+        makeFolder(FileNames::nameOf(dest));
+        // The copying thread is held in its third block until the quit cancels it (the copy
+        // then takes back its part) or, when the user insists, gives up on it.
+        std::atomic<int> blocks{0};
+        std::atomic<bool> held{false};
+        std::shared_ptr<TransferControl> control;
+        const bool letGoOnCancel = c.then == Then::waits;
+        fileCopy().setBlockHook([&, letGoOnCancel](qint64) {
+            if (++blocks != 3)
+                return;
+            held = true;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!control->isAbandoned() && !(letGoOnCancel && control->isCancelled()) &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        });
+        TransferQueue transfers;
+        const auto job = std::make_shared<TransferJob>("Copying “Album”",
+                                                       QStringList{path("Album")}, dest, false);
+        transfers.enqueue(job);
+        control = job->sharedControl();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return held.load(); }));
+
+        // What the user sees while the quit waits.
+        QString message;
+        int shownWhileWaiting = 0;
+        QTimer::singleShot(0, [&] {
+            const QList<QuitProgressWindow*> shown = shownQuitProgress();
+            shownWhileWaiting = int(shown.size());
+            if (shown.size() != 1)
+                return;
+            message = shown.first()->messageText();
+            if (c.then == Then::quitsNow)
+                shown.first()->quitNowButton()->click();
+            else if (c.then == Then::closesIt)
+                shown.first()->close();
+        });
+        EXPECT_EQ(
+            ExplorerApp::endTransfers(transfers, std::chrono::minutes(1), std::chrono::minutes(1)),
+            c.ending);
+        EXPECT_EQ(shownWhileWaiting, 1);
+        EXPECT_TRUE(message.contains("Copying “Album”")) << message.toStdString();
+        EXPECT_TRUE(shownQuitProgress().isEmpty());
+        // Taken back, or left hidden and noted for the next start: nothing looks complete.
+        for (const QString& name : QDir(dest).entryList(QDir::AllEntries | QDir::Hidden |
+                                                        QDir::System | QDir::NoDotAndDotDot))
+            EXPECT_TRUE(CopyLeftovers::isHiddenName(name)) << name.toStdString();
+        if (c.then == Then::waits) {
+            EXPECT_TRUE(hiddenIn(dest).isEmpty());
+        }
+        fileCopy().setBlockHook(nullptr);
+        CopyLeftovers::removeLeftovers();
+    }
 }
 
 } // namespace

@@ -213,9 +213,10 @@ FileItem item(const ArchiveEntry& entry, const QString& archive)
     return made;
 }
 
-FileResult<QList<FileItem>> items(const ArchiveLocation& location, bool showHidden)
+FileResult<QList<FileItem>> items(const ArchiveLocation& location, bool showHidden,
+                                  std::stop_token stop)
 {
-    const auto index = indexOf(location.archive);
+    const auto index = indexOf(location.archive, std::move(stop));
     if (!index)
         return index.error();
     const ArchiveIndex& contents = *index.value();
@@ -235,14 +236,16 @@ FileResult<QList<FileItem>> items(const ArchiveLocation& location, bool showHidd
 
 QList<FileItem> search(const ArchiveLocation& location,
                        const std::function<bool(const QString& name)>& matches, bool showHidden,
-                       int limit)
+                       int limit, std::stop_token stop)
 {
     QList<FileItem> found;
-    const auto index = indexOf(location.archive);
+    const auto index = indexOf(location.archive, stop);
     if (!index || limit <= 0)
         return found;
     const QString prefix = location.inner.isEmpty() ? QString() : location.inner + QLatin1Char('/');
     for (const ArchiveEntry& entry : index.value()->all()) {
+        if (stop.stop_requested())
+            break;
         if (!entry.path.startsWith(prefix))
             continue;
         const QString name = lastComponent(entry.path);

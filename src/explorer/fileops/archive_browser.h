@@ -33,13 +33,15 @@ std::optional<ArchiveLocation> location(const QString& url);
 
 // The entries directly in the location's folder, as virtual items, in archive order; names
 // beginning with "." only when `showHidden`. Fails when the archive cannot be read or has no
-// such folder.
-FileResult<QList<FileItem>> items(const ArchiveLocation& location, bool showHidden);
+// such folder, or once `stop` is requested while its headers are read.
+FileResult<QList<FileItem>> items(const ArchiveLocation& location, bool showHidden,
+                                  std::stop_token stop = {});
 // Every entry anywhere below the location whose name `matches` accepts, in archive order, at
-// most `limit`. An archive that cannot be read gives none.
+// most `limit`. An archive that cannot be read gives none; a requested `stop` ends the search
+// with what it found so far.
 QList<FileItem> search(const ArchiveLocation& location,
                        const std::function<bool(const QString& name)>& matches, bool showHidden,
-                       int limit);
+                       int limit, std::stop_token stop = {});
 // The virtual item of one entry of `archive`.
 FileItem item(const ArchiveEntry& entry, const QString& archive);
 // The total size of the files below the archive folder at `url`; none when `url` is not below

@@ -10,12 +10,12 @@ std::shared_ptr<const ArchiveListing> archiveBrowser()
 {
     auto listing = std::make_shared<ArchiveListing>();
     listing->location = [](const QString& path) { return ArchiveBrowser::location(path); };
-    listing->items = [](const ArchiveListing::Place& place, bool showHidden) {
-        return ArchiveBrowser::items(place, showHidden);
+    listing->items = [](const ArchiveListing::Place& place, bool showHidden, std::stop_token stop) {
+        return ArchiveBrowser::items(place, showHidden, std::move(stop));
     };
     listing->search = [](const ArchiveListing::Place& place, const NameMatcher::Matcher& matches,
-                         bool showHidden, int limit) {
-        return ArchiveBrowser::search(place, matches, showHidden, limit);
+                         bool showHidden, int limit, std::stop_token stop) {
+        return ArchiveBrowser::search(place, matches, showHidden, limit, std::move(stop));
     };
     listing->folderSize = [](const QString& folder, const QString& archive) {
         return ArchiveBrowser::folderSize(folder, archive);

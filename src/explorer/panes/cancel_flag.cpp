@@ -2,12 +2,10 @@
 
 void CancelFlag::cancel()
 {
-    std::lock_guard guard(lock_);
-    value_ = true;
+    source_.request_stop();
 }
 
 bool CancelFlag::isCancelled() const
 {
-    std::lock_guard guard(lock_);
-    return value_;
+    return source_.stop_requested();
 }

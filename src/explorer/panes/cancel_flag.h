@@ -1,6 +1,6 @@
 #pragma once
 
-#include <mutex>
+#include <stop_token>
 
 // A one-way "stop" for background work: the owner cancels, the worker polls between steps
 // and returns early. A new job gets a new flag. Safe from any thread.
@@ -12,8 +12,9 @@ public:
 
     void cancel();
     bool isCancelled() const;
+    // The same stop for work that takes a stop token (the archive index, extraction).
+    std::stop_token token() const { return source_.get_token(); }
 
 private:
-    mutable std::mutex lock_;
-    bool value_ = false;
+    std::stop_source source_;
 };

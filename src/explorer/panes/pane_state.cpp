@@ -121,7 +121,7 @@ PaneState::PaneState(const QString& url, QObject* parent)
 PaneState::~PaneState()
 {
     // Background work still running for the pane stops at its next check.
-    for (const auto& flag : {searchCancel_, sizeCancel_, mediaCancel_}) {
+    for (const auto& flag : {loadCancel_, searchCancel_, sizeCancel_, mediaCancel_, syncCancel_}) {
         if (flag)
             flag->cancel();
     }
@@ -337,7 +337,8 @@ void PaneState::startNameSearch(const QString& pattern)
         [place, folder, pattern, showHidden, cancel] {
             const NameMatcher::Matcher matches = NameMatcher::make(pattern);
             if (place)
-                return ArchiveListing::current()->search(*place, matches, showHidden, searchLimit);
+                return ArchiveListing::current()->search(*place, matches, showHidden, searchLimit,
+                                                         cancel->token());
             return searchNames(folder, matches, showHidden, searchLimit, *cancel);
         },
         [this, cancel](const QList<FileItem>& found) {
@@ -667,24 +668,30 @@ void PaneState::reload()
     const QSet<QString> expanded = expanded_;
     const bool recents = isRecents();
     const quint64 generation = ++loadGeneration_;
+    if (loadCancel_)
+        loadCancel_->cancel();
+    auto cancel = std::make_shared<CancelFlag>();
+    loadCancel_ = cancel;
     if (allItems_.isEmpty())
         setIsLoading(true);
     runForPane(
         this,
-        [url, showHidden, expanded, recents] {
+        [url, showHidden, expanded, recents, cancel] {
             Listing listing;
             if (recents) {
                 listing.items = RecentFiles::fetch(recentsLimit);
                 return listing;
             }
-            auto items = contents(url, showHidden);
+            auto items = contents(url, showHidden, cancel.get());
             if (!items) {
                 listing.error = items.error();
                 return listing;
             }
             listing.items = std::move(items.value());
             for (const QString& folder : expanded) {
-                auto inner = contents(folder, showHidden);
+                if (cancel->isCancelled())
+                    break;
+                auto inner = contents(folder, showHidden, cancel.get());
                 listing.children.insert(folder, inner ? inner.value() : QList<FileItem>());
             }
             return listing;
@@ -782,11 +789,12 @@ void PaneState::scheduleReload()
     reloadDebounce_->trigger();
 }
 
-FileResult<QList<FileItem>> PaneState::contents(const QString& url, bool showHidden)
+FileResult<QList<FileItem>> PaneState::contents(const QString& url, bool showHidden,
+                                                const CancelFlag* cancel)
 {
     const auto archives = ArchiveListing::current();
     if (const auto place = archives->location(url))
-        return archives->items(*place, showHidden);
+        return archives->items(*place, showHidden, cancel ? cancel->token() : std::stop_token());
 
     const FolderHandle folder = openFolder(url);
     if (!folder)
@@ -794,6 +802,8 @@ FileResult<QList<FileItem>> PaneState::contents(const QString& url, bool showHid
     const QSet<QString> hidden = FileItem::hiddenNamesIn(url);
     QList<FileItem> items;
     while (const dirent* entry = ::readdir(folder.get())) {
+        if (cancel && cancel->isCancelled())
+            return FileOpError::system(ECANCELED);
         if (isDotOrDotDot(entry->d_name))
             continue;
         const QString name = QFile::decodeName(entry->d_name);

@@ -130,7 +130,8 @@ public:
     void goForward();
     void goUp();
 
-    // Lists the location again in the background; the newest listing wins.
+    // Lists the location again in the background; the newest listing wins, and the one it
+    // replaces stops at its next entry.
     void reload();
     // Drops what was measured of the rows, then lists again.
     void refresh();
@@ -146,8 +147,9 @@ public:
     void rebuildRowsKeepingSizes();
 
     // The entries of a folder, or of a folder inside an archive, unsorted; hidden ones only
-    // when asked. Any thread.
-    static FileResult<QList<FileItem>> contents(const QString& url, bool showHidden);
+    // when asked. Fails (ECANCELED) once `cancel`, when given, is raised. Any thread.
+    static FileResult<QList<FileItem>> contents(const QString& url, bool showHidden,
+                                                const CancelFlag* cancel = nullptr);
     // The text shown for a listing that failed.
     static QString listingMessage(const FileOpError& error);
     // Folder sizes: the measured totals of folder rows, shown in the Details view when the
@@ -262,6 +264,8 @@ private:
     QHash<QString, QList<FileItem>> children_;
     std::unique_ptr<FolderWatcher> monitor_;
     quint64 loadGeneration_ = 0;
+    // The running listing's flag, raised when a newer listing starts and when the pane goes.
+    std::shared_ptr<CancelFlag> loadCancel_;
     std::unique_ptr<platform::Debouncer> reloadDebounce_;
     std::shared_ptr<CancelFlag> searchCancel_;
     std::optional<QString> pendingSelection_;

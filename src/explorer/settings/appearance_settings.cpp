@@ -4,6 +4,8 @@
 #include "explorer/app_settings.h"
 #include "explorer/settings/color_well.h"
 #include "explorer/settings/settings_form.h"
+#include "platform/platform.h"
+#include "platform/system_info.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -72,10 +74,12 @@ AppearanceSettings::AppearanceSettings(AppSettings& settings, QWidget* parent)
     connect(s, &AppSettings::appIconStyleChanged, this, &AppearanceSettings::showIcon);
     connect(s, &AppSettings::appIconColorChanged, this, &AppearanceSettings::showIcon);
     connect(s, &AppSettings::appIconColor2Changed, this, &AppearanceSettings::showIcon);
-    SettingsForm::addCaption(form,
-                             tr("The background of Tavelin Explorer's icon in the taskbar, the "
-                                "Dock and the Finder. Windows yellow, like folders on a Windows "
-                                "PC."));
+    SettingsForm::addCaption(
+        form, platform::Platform::current().systemInfo().isMac()
+                  ? tr("The background of Tavelin Explorer's icon in the taskbar, the Dock and the "
+                       "Finder. Windows yellow, like folders on a Windows PC.")
+                  : tr("The background of Tavelin Explorer's icon in the taskbar. Windows yellow, "
+                       "like folders on a Windows PC."));
 
     SettingsForm::addPicker(
         form, tr("Default view"), "defaultViewMode", viewOptions(),

@@ -2,6 +2,8 @@
 
 #include "explorer/app_settings.h"
 #include "explorer/settings/settings_form.h"
+#include "platform/platform.h"
+#include "platform/system_info.h"
 
 #include <QBoxLayout>
 
@@ -35,9 +37,12 @@ GeneralSettings::GeneralSettings(AppSettings& settings, QWidget* parent)
         form, tr("Open ZIP, 7z and RAR files like folders"), "openArchivesAsFolders",
         [s] { return s->openArchivesAsFolders(); }, [s](bool v) { s->setOpenArchivesAsFolders(v); },
         on(&AppSettings::openArchivesAsFoldersChanged));
-    SettingsForm::addCaption(form, tr("Double-click shows what is inside without extracting it, "
-                                      "like Windows. Off: double-click extracts it, like the "
-                                      "Finder."));
+    SettingsForm::addCaption(
+        form, platform::Platform::current().systemInfo().isMac()
+                  ? tr("Double-click shows what is inside without extracting it, like Windows. "
+                       "Off: double-click extracts it, like the Finder.")
+                  : tr("Double-click shows what is inside without extracting it, like Windows. "
+                       "Off: double-click extracts it."));
     SettingsForm::addPicker(
         form, tr("Backspace key (⌫)"), "deleteKeyBehavior", deleteKeyOptions(),
         [s] { return int(s->deleteKeyBehavior()); },

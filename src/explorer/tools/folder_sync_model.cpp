@@ -165,8 +165,10 @@ bool FolderSyncModel::canScan() const
 
 int FolderSyncModel::count(SyncStatus::Value status) const
 {
-    return int(std::count_if(entries_.cbegin(), entries_.cend(),
-                             [status](const MirrorItem& item) { return item.status == status; }));
+    return int(
+        std::count_if(entries_.cbegin(), entries_.cend(), [this, status](const MirrorItem& item) {
+            return item.status == status && !isLeftAlone(item.path);
+        }));
 }
 
 bool FolderSyncModel::isLeftAlone(const QString& path) const

@@ -78,7 +78,8 @@ public:
 
     // Both folders chosen and nothing running.
     bool canScan() const;
-    // How many rows have the status, whatever the filters.
+    // How many rows have the status, whatever the filters; rows left alone (below) are no
+    // difference of any kind and count for none.
     int count(SyncStatus::Value status) const;
     // Whether a row lies at or under a place the last scan could not read (it gets no step).
     bool isLeftAlone(const QString& path) const;

@@ -3,6 +3,8 @@
 #include "explorer/panes/cut_items.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/views/view_symbols.h"
+#include "platform/platform.h"
+#include "platform/system_info.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -161,7 +163,9 @@ QString PaneItemModel::statusText(CloudStatus status)
 {
     switch (status) {
     case CloudStatus::local:
-        return QCoreApplication::translate("FileListView", "Available on this Mac");
+        return platform::Platform::current().systemInfo().isMac()
+                   ? QCoreApplication::translate("FileListView", "Available on this Mac")
+                   : QCoreApplication::translate("FileListView", "Available on this computer");
     case CloudStatus::cloud:
         return QCoreApplication::translate("FileListView", "Available online only");
     case CloudStatus::syncing:

@@ -43,7 +43,7 @@ QStringList SubfolderMenu::list(const QString& folder)
     QStringList folders;
     const std::shared_ptr<const ArchiveListing> archives = ArchiveListing::current();
     if (const auto place = archives->location(folder)) {
-        const FileResult<QList<FileItem>> items = archives->items(*place, false);
+        const FileResult<QList<FileItem>> items = archives->items(*place, false, {});
         if (items) {
             for (const FileItem& item : items.value()) {
                 if (item.isDirectory)

@@ -13,6 +13,7 @@
 #include "explorer/window/undo_names.h"
 #include "explorer/window/window_state.h"
 #include "platform/platform.h"
+#include "platform/system_info.h"
 #include "platform/trash.h"
 #include "platform/workspace.h"
 
@@ -341,6 +342,8 @@ void WindowState::share(const QStringList& urls, const QString& service)
 {
     withFiles(urls, nullptr, false, [this, service](const QStringList&) {
         if (!canShare(service))
-            setErrorMessage(tr("This way of sharing is not available on this Mac."));
+            setErrorMessage(platform::Platform::current().systemInfo().isMac()
+                                ? tr("This way of sharing is not available on this Mac.")
+                                : tr("This way of sharing is not available on this computer."));
     });
 }
