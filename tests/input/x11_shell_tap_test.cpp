@@ -273,24 +273,39 @@ TEST_F(X11ShellTapTest, WinLeftIsTakenForSnappingAndOtherKeysReachTheWindow)
 
 // Win+R (the run box) and Print Screen have no working feature behind them yet: the shell does
 // not grab them, and they reach the focused window as typed; Win+E beside them is the shell's.
+// A chord the manager itself holds is the manager's (openbox's defaults bind Print to a
+// screenshot tool and Win+E to a program), so it is neither typed nor expected here.
 TEST_F(X11ShellTapTest, StandInChordsReachTheWindowAndAWorkingOneIsTaken)
 {
     openFocusedWindow();
+    const bool printIsFree = !session().managerHolds({key::f13, 0});
+    const bool winEIsOurs = !session().managerHolds({key::e, flag::command});
     EXPECT_TRUE(canGrabKey(rKeyX, XCB_MOD_MASK_4));
-    EXPECT_TRUE(canGrabKey(printKeyX, 0));
-    EXPECT_FALSE(canGrabKey(eKeyX, XCB_MOD_MASK_4));
+    if (printIsFree) {
+        EXPECT_TRUE(canGrabKey(printKeyX, 0));
+    }
+    if (winEIsOurs) {
+        EXPECT_FALSE(canGrabKey(eKeyX, XCB_MOD_MASK_4));
+    }
     press(superKeyX);
     press(rKeyX);
     release(rKeyX);
-    press(eKeyX);
-    release(eKeyX);
+    if (winEIsOurs) {
+        press(eKeyX);
+        release(eKeyX);
+    }
     release(superKeyX);
-    press(printKeyX);
-    release(printKeyX);
-    ASSERT_TRUE(waitFor([&] { return windowGot(rKeyX) && windowGot(printKeyX); }));
+    if (printIsFree) {
+        press(printKeyX);
+        release(printKeyX);
+    }
     ASSERT_TRUE(
-        waitFor([&] { return actions_.names().contains(QStringLiteral("openExplorer")); }));
-    EXPECT_FALSE(windowGot(eKeyX));
+        waitFor([&] { return windowGot(rKeyX) && (!printIsFree || windowGot(printKeyX)); }));
+    if (winEIsOurs) {
+        ASSERT_TRUE(
+            waitFor([&] { return actions_.names().contains(QStringLiteral("openExplorer")); }));
+        EXPECT_FALSE(windowGot(eKeyX));
+    }
     EXPECT_FALSE(actions_.names().contains(QStringLiteral("launcherToggle")));
     EXPECT_FALSE(actions_.names().contains(QStringLiteral("screenshotRegion")));
 }
