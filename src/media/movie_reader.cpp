@@ -111,6 +111,8 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
             const int got = avcodec_receive_frame(decoder.get(), frame.get());
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
                 return true;
+            if (got == AVERROR_INVALIDDATA)
+                continue;
             if (got < 0)
                 return fail(errorText(got));
             going = take(*frame);
@@ -131,7 +133,8 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
         if (packet->stream_index == stream) {
             const int sent = avcodec_send_packet(decoder.get(), packet.get());
             av_packet_unref(packet.get());
-            if (sent < 0 && sent != AVERROR(EAGAIN))
+            // A damaged packet (the last one of a file cut off mid-write) is passed over.
+            if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA)
                 return fail(errorText(sent));
             if (!receive())
                 return false;
