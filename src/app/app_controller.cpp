@@ -6,7 +6,6 @@
 #include "app/controller_commands.h"
 #include "app/main_menu.h"
 #include "app/menu_builder.h"
-#include "app/recorder.h"
 #include "app/settings_navigator.h"
 #include "app/settings_view.h"
 #include "app/status_item.h"
@@ -25,6 +24,8 @@
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "platform/system_info.h"
+#include "recorder/recorder.h"
+#include "recorder/recording_library_controller.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
 #include "windows/alt_tab_controller.h"
@@ -208,7 +209,7 @@ void AppController::launchCapture()
     neighbours_.recordingRecoveryOfferAfterLaunch();
     context_.platform->scheduler().after(libraryDelay, [self = QPointer<AppController>(this)] {
         if (self && !self->openedByLink_)
-            self->neighbours_.recordingLibraryShow();
+            RecordingLibraryController::shared().show(std::nullopt);
     });
 }
 
@@ -227,7 +228,7 @@ bool AppController::handleReopen(bool hasVisibleWindows)
         if (MainMenu::showHiddenWindows())
             return true;
         if (!hasVisibleWindows)
-            neighbours_.recordingLibraryShow();
+            RecordingLibraryController::shared().show(std::nullopt);
     } else {
         showSettings();
     }

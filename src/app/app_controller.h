@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/app_neighbours.h"
-#include "app/recorder.h"
 #include "app/settings_pane.h"
 #include "core/app_role.h"
 #include "platform/debouncer.h"
+#include "recorder/recorder.h"
 
 #include <QObject>
 #include <QPointer>

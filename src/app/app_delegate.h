@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/recorder.h"
+#include "recorder/recorder.h"
 
 #include <QStringList>
 

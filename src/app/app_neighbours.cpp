@@ -131,16 +131,8 @@ bool AppNeighbours::stayAwakeWroteRequest()
 }
 void AppNeighbours::stayAwakeWriteRequest(bool, int, qint64) {}
 
-void AppNeighbours::recordingFlowOpenRecorder()
-{
-    notYet("RecordingFlow");
-}
 void AppNeighbours::recordingRecentsRefresh() {}
 void AppNeighbours::recordingRecoveryOfferAfterLaunch() {}
-void AppNeighbours::recordingLibraryShow()
-{
-    notYet("RecordingLibraryController");
-}
 void AppNeighbours::recordingEditorSaveAll() {}
 
 void AppNeighbours::onboardingShow()

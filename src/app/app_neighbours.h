@@ -73,10 +73,8 @@ public:
     virtual void stayAwakeWriteRequest(bool on, int cutoff, qint64 pid);
 
     // Recording.
-    virtual void recordingFlowOpenRecorder();
     virtual void recordingRecentsRefresh();
     virtual void recordingRecoveryOfferAfterLaunch();
-    virtual void recordingLibraryShow();
     virtual void recordingEditorSaveAll();
 
     // First run.

@@ -5,6 +5,9 @@
 #include "app/closure_menu_item.h"
 #include "app/controller_commands.h"
 #include "app/settings_pane.h"
+#include "core/action.h"
+#include "recorder/recording_flow.h"
+#include "recorder/recording_library_controller.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -227,10 +230,10 @@ std::unique_ptr<QMenuBar> makeCapture()
     QMenu* file = addSubmenu(*bar, trMenu("File"));
     file->addAction(new ClosureMenuItem(
         trMenu("New Recording…"), QKeySequence(Qt::CTRL | Qt::Key_N),
-        [] { AppNeighbours::current().recordingFlowOpenRecorder(); }, file));
+        [] { RecordingFlow::shared().perform(Action::recorderOpen); }, file));
     file->addAction(new ClosureMenuItem(
         trMenu("All Recordings"), QKeySequence(Qt::CTRL | Qt::Key_O),
-        [] { AppNeighbours::current().recordingLibraryShow(); }, file));
+        [] { RecordingLibraryController::shared().show(std::nullopt); }, file));
     file->addSeparator();
     addActionItem(*file, trMenu("Close Window"),
                   "performClose:", QKeySequence(Qt::CTRL | Qt::Key_W),

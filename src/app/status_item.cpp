@@ -1,9 +1,9 @@
 #include "app/status_item.h"
 
-#include "app/recording_clock.h"
 #include "brand/brand_glyph.h"
 #include "brand/symbols.h"
 #include "core/log.h"
+#include "recorder/recording_clock.h"
 
 #include <QCursor>
 #include <QFontMetricsF>

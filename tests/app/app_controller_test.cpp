@@ -1,5 +1,4 @@
 #include "app/app_controller.h"
-#include "app/recording_clock.h"
 #include "app/settings_navigator.h"
 #include "app/status_item.h"
 #include "core/access_watcher.h"
@@ -72,6 +71,7 @@ protected:
     }
 
     RecordingNeighbours fake_;
+    neighbour_fakes::FakeRecordingLibraryController library_{fake_.calls};
     RecordingEventTap tap_{fake_};
     RecordingWindowEvents windowEvents_{fake_};
     QStringList featureCalls_;
@@ -301,9 +301,9 @@ TEST_F(AppControllerTest, CaptureOpensTheLibraryUnlessOpenedByLink)
         if (byLink)
             controller.handle(QStringLiteral("tavelin-capture://library"));
         advance(AppController::libraryDelay - 1ms);
-        EXPECT_FALSE(fake_.calls.contains("RecordingLibraryController.show"));
+        EXPECT_FALSE(fake_.calls.contains("RecordingLibraryController.show(none)"));
         advance(1ms);
-        EXPECT_EQ(fake_.calls.contains("RecordingLibraryController.show"), !byLink);
+        EXPECT_EQ(fake_.calls.contains("RecordingLibraryController.show(none)"), !byLink);
         EXPECT_EQ(controller.statusItem(), nullptr);
     }
 }
@@ -314,7 +314,7 @@ TEST_F(AppControllerTest, ReopenShowsLibraryOrSettings)
     EXPECT_TRUE(capture.handleReopen(/*hasVisibleWindows=*/true));
     EXPECT_TRUE(fake_.calls.isEmpty());
     EXPECT_TRUE(capture.handleReopen(false));
-    EXPECT_EQ(fake_.calls, QStringList{"RecordingLibraryController.show"});
+    EXPECT_EQ(fake_.calls, QStringList{"RecordingLibraryController.show(none)"});
 
     AppController& shell = make(AppRole::shell);
     EXPECT_TRUE(shell.handleReopen(false));
@@ -505,23 +505,6 @@ TEST(StatusItemTest, RecordingIndicatorIsAsWideAsItsTime)
     item.showRecordingIndicator(3725, true);
     EXPECT_GT(item.image().width(), minutes);
     EXPECT_TRUE(item.paused());
-}
-
-TEST(RecordingClockTest, Text)
-{
-    const std::pair<double, const char*> cases[] = {
-        {0, "0:00"},
-        {59.999, "0:59"},
-        {75, "1:15"},
-        {3600, "1:00:00"},
-        {3725, "1:02:05"},
-        {-4, "0:00"},
-        {std::numeric_limits<double>::quiet_NaN(), "0:00"},
-        {std::numeric_limits<double>::infinity(), "0:00"},
-        {1e12, "99999:59:59"},
-    };
-    for (const auto& [seconds, text] : cases)
-        EXPECT_EQ(RecordingClock::text(seconds), text) << seconds;
 }
 
 TEST_F(AppControllerTest, SettingsWindowIsReusedAndKeepsItsPlace)

@@ -1,7 +1,6 @@
 #include "app/closure_menu_item.h"
 #include "app/main_menu.h"
 #include "neighbour_fakes.h"
-#include "recording_neighbours.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -78,18 +77,18 @@ TEST(MainMenuTest, CaptureMenuBar)
               (QStringList{"Minimize|Ctrl+M|performMiniaturize:", "Zoom||performZoom:"}));
 }
 
-TEST(MainMenuTest, FileItemsRunWithoutARecorder)
+TEST(MainMenuTest, FileItemsOpenTheRecorderAndTheLibrary)
 {
-    RecordingNeighbours fake;
-    AppNeighbours* previous = AppNeighbours::install(&fake);
+    QStringList calls;
+    neighbour_fakes::FakeRecordingFlow flow{calls};
+    neighbour_fakes::FakeRecordingLibraryController library{calls};
     std::unique_ptr<QMenuBar> bar = MainMenu::makeCapture();
     const QList<QAction*> items = menu(*bar, 1).actions();
     ASSERT_NE(dynamic_cast<ClosureMenuItem*>(items[0]), nullptr);
     items[0]->trigger();
     items[1]->trigger();
-    AppNeighbours::install(previous);
-    EXPECT_EQ(fake.calls,
-              (QStringList{"RecordingFlow.openRecorder", "RecordingLibraryController.show"}));
+    EXPECT_EQ(calls, (QStringList{"RecordingFlow.perform(recorderOpen)",
+                                  "RecordingLibraryController.show(none)"}));
 }
 
 } // namespace

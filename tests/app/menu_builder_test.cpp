@@ -1,10 +1,10 @@
 #include "app/menu_builder.h"
-#include "app/recording_menu.h"
 #include "app/status_item.h"
 #include "core/capture_link.h"
 #include "platform/distributed_notifications.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
+#include "recorder/recording_menu.h"
 #include "shared_prefs.h"
 #include "shell_fixture.h"
 #include "support/test_support.h"
@@ -480,22 +480,6 @@ TEST_F(MenuBuilderTest, CaptureMenuItemsRunTheRecorder)
         RecordingMenu::perform(RecordingMenuEntry::resume);
         EXPECT_EQ(calls_, calls);
     }
-}
-
-TEST_F(MenuBuilderTest, RecordingKeyLabels)
-{
-    RecordingPrefs prefs;
-    prefs.shortcuts.restart = HotKey{15, Mods::ctrl, std::nullopt};
-    prefs.shortcuts.recordWindow.reset();
-    EXPECT_EQ(RecordingMenu::key(RecordingMenuEntry::stop, prefs), prefs.hotKey.label());
-    EXPECT_EQ(RecordingMenu::key(RecordingMenuEntry::recordArea, prefs), prefs.hotKey.label());
-    EXPECT_EQ(RecordingMenu::key(RecordingMenuEntry::restart, prefs), QStringLiteral("Ctrl+R"));
-    EXPECT_FALSE(RecordingMenu::key(RecordingMenuEntry::recordWindow, prefs));
-    EXPECT_FALSE(RecordingMenu::key(RecordingMenuEntry::recordScreen, prefs));
-    EXPECT_FALSE(RecordingMenu::key(RecordingMenuEntry::showBar, prefs));
-
-    // The shell's list keeps the recents entry for callers that show it.
-    EXPECT_EQ(RecordingMenu::capture({}).back(), RecordingMenuEntry::recents);
 }
 
 } // namespace

@@ -66,13 +66,11 @@ public:
     {
         note(QStringLiteral("StayAwake.writeRequest(%1,%2)").arg(on).arg(cutoff));
     }
-    void recordingFlowOpenRecorder() override { note("RecordingFlow.openRecorder"); }
     void recordingRecentsRefresh() override { note("RecordingRecents.refresh"); }
     void recordingRecoveryOfferAfterLaunch() override
     {
         note("RecordingRecovery.offerAfterLaunch");
     }
-    void recordingLibraryShow() override { note("RecordingLibraryController.show"); }
     void recordingEditorSaveAll() override { note("RecordingEditorController.saveAll"); }
     void onboardingShow() override { note("OnboardingController.show"); }
     int runAlert(const Alert& alert) override

@@ -1,9 +1,12 @@
-#include "app/recording_menu.h"
+#include "recorder/recording_menu.h"
 
-#include "app/actions.h"
-#include "app/recorder.h"
-#include "app/recording_clock.h"
-#include "app/recording_prompter_controller.h"
+#include "core/action.h"
+#include "core/app_role.h"
+#include "core/capture_link.h"
+#include "recorder/recorder.h"
+#include "recorder/recording_clock.h"
+#include "recorder/recording_flow.h"
+#include "recorder/recording_prompter_controller.h"
 #include "settings/recording_prefs.h"
 
 #include <QCoreApplication>
@@ -35,6 +38,20 @@ void pauseOrResume()
         recorder.setPaused(true);
     else if (bar.phase == Recorder::Phase::paused)
         recorder.setPaused(false);
+}
+
+// A command that starts something: the shell hands it to the capture role, which records; there
+// the area shortcut's command goes to the recorder and the others to the flow.
+void start(const Action& action, AppRole::Value role)
+{
+    if (role != AppRole::capture) {
+        CaptureLink::send(action);
+        return;
+    }
+    if (action == Action::recordToggle)
+        Recorder::shared().toggle();
+    else
+        RecordingFlow::shared().perform(action);
 }
 
 } // namespace
@@ -145,6 +162,11 @@ std::optional<QString> key(RecordingMenuEntry entry, const RecordingPrefs& prefs
 
 void perform(RecordingMenuEntry entry)
 {
+    perform(entry, AppRole::current());
+}
+
+void perform(RecordingMenuEntry entry, AppRole::Value role)
+{
     switch (entry) {
     case RecordingMenuEntry::status:
     case RecordingMenuEntry::recents:
@@ -166,19 +188,19 @@ void perform(RecordingMenuEntry entry)
         Recorder::shared().bringControlsForward();
         return;
     case RecordingMenuEntry::openRecorder:
-        Actions::perform(Action::recorderOpen);
+        start(Action::recorderOpen, role);
         return;
     case RecordingMenuEntry::recordScreen:
-        Actions::perform(Action::recordScreen);
+        start(Action::recordScreen, role);
         return;
     case RecordingMenuEntry::recordWindow:
-        Actions::perform(Action::recordWindow);
+        start(Action::recordWindow, role);
         return;
     case RecordingMenuEntry::recordArea:
-        Actions::perform(Action::recordToggle);
+        start(Action::recordToggle, role);
         return;
     case RecordingMenuEntry::recordCamera:
-        Actions::perform(Action::recordCamera);
+        start(Action::recordCamera, role);
         return;
     case RecordingMenuEntry::prompter: {
         RecordingPrompterController& prompter = RecordingPrompterController::shared();

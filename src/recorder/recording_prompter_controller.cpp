@@ -1,4 +1,4 @@
-#include "app/recording_prompter_controller.h"
+#include "recorder/recording_prompter_controller.h"
 
 #include "core/seam.h"
 

@@ -1,4 +1,4 @@
-#include "app/recorder.h"
+#include "recorder/recorder.h"
 
 #include "core/seam.h"
 

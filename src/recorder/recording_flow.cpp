@@ -1,4 +1,4 @@
-#include "app/recording_flow.h"
+#include "recorder/recording_flow.h"
 
 #include "core/seam.h"
 

@@ -1,4 +1,4 @@
-#include "app/recording_clock.h"
+#include "recorder/recording_clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/recording_library_controller.h"
+#include "recorder/recording_library_controller.h"
 
 #include "core/seam.h"
 

@@ -1,4 +1,4 @@
-#include "app/recording_routes.h"
+#include "recorder/recording_routes.h"
 
 #include <QHash>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_role.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -43,7 +45,12 @@ std::vector<RecordingMenuEntry> capture(const RecordingBarState& bar);
 QString title(RecordingMenuEntry entry, Recorder& recorder);
 // The label of the entry's shortcut in `prefs`, or none.
 std::optional<QString> key(RecordingMenuEntry entry, const RecordingPrefs& prefs);
-// Carries the entry out.
+// Carries the entry out in this process's role.
 void perform(RecordingMenuEntry entry);
+// Carries the entry out as `role` would: the entries that start something go to the capture
+// role through the capture link from the shell; in the capture role the area entry toggles the
+// recorder and the others reach the recording flow. The others call the recorder or the
+// prompter in either role.
+void perform(RecordingMenuEntry entry, AppRole::Value role);
 
 } // namespace RecordingMenu
