@@ -1,0 +1,214 @@
+#include "recorder/recording_take_folder.h"
+
+#include "core/log.h"
+#include "settings/prefs_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString manifestName = QStringLiteral("session.json");
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Flushes a file or a folder to disk.
+bool flushToDisk(const QString& path, bool folder, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor =
+        ::open(name.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (descriptor < 0) {
+        *error = QStringLiteral("%1 cannot be opened: %2").arg(path, systemError(errno));
+        return false;
+    }
+    const bool flushed = ::fsync(descriptor) == 0;
+    const int code = errno;
+    ::close(descriptor);
+    if (!flushed)
+        *error = QStringLiteral("%1 cannot be flushed to disk: %2").arg(path, systemError(code));
+    return flushed;
+}
+
+// Writes `bytes` to `target` through a temporary file beside it, flushed before it replaces
+// the target, and flushes the folder after the rename.
+bool replaceDurably(const QString& target, const QByteArray& bytes, QString* error)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    QByteArray temporary = QFile::encodeName(
+        folder + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) {
+        *error = QStringLiteral("no temporary file can be made in %1: %2")
+                     .arg(folder, systemError(errno));
+        return false;
+    }
+    const auto fail = [&](const QString& what, int code) {
+        *error = what + QStringLiteral(": ") + systemError(code);
+        ::unlink(temporary.constData());
+        return false;
+    };
+    if (::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
+        const int code = errno;
+        ::close(descriptor);
+        return fail(QStringLiteral("the temporary file cannot be made private"), code);
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(descriptor, bytes.constData() + written,
+                                      static_cast<size_t>(bytes.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            const int code = count < 0 ? errno : ENOSPC;
+            ::close(descriptor);
+            return fail(QStringLiteral("the temporary file cannot be written"), code);
+        }
+        written += count;
+    }
+    if (::fsync(descriptor) != 0) {
+        const int code = errno;
+        ::close(descriptor);
+        return fail(QStringLiteral("the temporary file cannot be flushed to disk"), code);
+    }
+    if (::close(descriptor) != 0)
+        return fail(QStringLiteral("the temporary file cannot be closed"), errno);
+    if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(QStringLiteral("%1 cannot be replaced").arg(target), errno);
+    // The new name is in place; only its durability is left to the folder's flush.
+    return flushToDisk(folder, true, error);
+}
+
+} // namespace
+
+QString RecordingTakeFolder::inProgressFolder()
+{
+    return PrefsStore::supportDirectory() + QStringLiteral("/Recordings in progress");
+}
+
+RecordingTakeFolder::RecordingTakeFolder(QString path, RecordingManifest manifest)
+    : path_(std::move(path)), manifest_(std::move(manifest))
+{}
+
+std::unique_ptr<RecordingTakeFolder> RecordingTakeFolder::create(const QString& parent,
+                                                                 const RecordingManifest& manifest,
+                                                                 QString* error)
+{
+    QString reason;
+    if (!QDir().mkpath(parent)) {
+        reason = QStringLiteral("the folder %1 cannot be made").arg(parent);
+    } else {
+        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QString path = QDir(parent).absoluteFilePath(name);
+        if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0) {
+            reason = QStringLiteral("the take folder %1 cannot be made: %2")
+                         .arg(path, systemError(errno));
+        } else if (writeManifest(manifest, path, &reason)) {
+            return std::unique_ptr<RecordingTakeFolder>(new RecordingTakeFolder(path, manifest));
+        } else {
+            QDir(path).removeRecursively();
+        }
+    }
+    if (error)
+        *error = reason;
+    return nullptr;
+}
+
+std::unique_ptr<RecordingTakeFolder> RecordingTakeFolder::open(const QString& folder,
+                                                               QString* error)
+{
+    std::optional<RecordingManifest> manifest = readManifest(folder, error);
+    if (!manifest)
+        return nullptr;
+    return std::unique_ptr<RecordingTakeFolder>(
+        new RecordingTakeFolder(QDir(folder).absolutePath(), std::move(*manifest)));
+}
+
+std::optional<RecordingManifest> RecordingTakeFolder::readManifest(const QString& folder,
+                                                                   QString* error)
+{
+    const QString path = QDir(folder).absoluteFilePath(manifestName);
+    QFile file(path);
+    QString why;
+    std::optional<RecordingManifest> manifest;
+    if (!file.open(QIODevice::ReadOnly))
+        why = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+    else if (!(manifest = RecordingManifest::decode(file.readAll(), &why)))
+        why = QStringLiteral("%1 is damaged: %2").arg(path, why);
+    if (!manifest && error)
+        *error = why;
+    return manifest;
+}
+
+bool RecordingTakeFolder::writeManifest(const RecordingManifest& manifest, const QString& folder,
+                                        QString* error)
+{
+    QString why;
+    if (replaceDurably(QDir(folder).absoluteFilePath(manifestName), manifest.encode(), &why))
+        return true;
+    Log::error(QStringLiteral("Recording manifest not written: ") + why);
+    if (error)
+        *error = why;
+    return false;
+}
+
+RecordingManifest RecordingTakeFolder::manifest() const
+{
+    const std::lock_guard guard(lock_);
+    return manifest_;
+}
+
+bool RecordingTakeFolder::updateManifest(const std::function<void(RecordingManifest&)>& change)
+{
+    // Held through the write, so the file's order of writes is the order of the changes.
+    const std::lock_guard guard(lock_);
+    change(manifest_);
+    return writeManifest(manifest_, path_);
+}
+
+QString RecordingTakeFolder::piecePath(RecordingTrack track, qint64 index,
+                                       double startSeconds) const
+{
+    return path_ + QLatin1Char('/') + RecordingPiece::fileName(track, index, startSeconds);
+}
+
+bool RecordingTakeFolder::pieceFinished(const QString& piecePath, QString* error)
+{
+    QString why;
+    const QFileInfo info(piecePath);
+    if (!RecordingPiece::fromPath(piecePath) || info.absolutePath() != QDir(path_).absolutePath()) {
+        why = QStringLiteral("%1 is not a piece of the take in %2").arg(piecePath, path_);
+    } else if (flushToDisk(piecePath, false, &why) && flushToDisk(path_, true, &why)) {
+        const std::lock_guard guard(lock_);
+        QStringList names = manifest_.pieces.value_or(QStringList());
+        if (!names.contains(info.fileName()))
+            names.append(info.fileName());
+        manifest_.pieces = names;
+        if (writeManifest(manifest_, path_, &why))
+            return true;
+    }
+    if (error)
+        *error = why;
+    return false;
+}
+
+std::map<RecordingTrack, std::vector<RecordingPiece>> RecordingTakeFolder::pieces() const
+{
+    return RecordingPiece::all(path_);
+}
+
+void RecordingTakeFolder::remove()
+{
+    QDir(path_).removeRecursively();
+}
