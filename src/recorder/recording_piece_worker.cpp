@@ -28,17 +28,28 @@ RecordingPieceWorker::RecordingPieceWorker(int sampleLimit)
 
 RecordingPieceWorker::~RecordingPieceWorker()
 {
+    finish();
+}
+
+void RecordingPieceWorker::finish()
+{
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+        thread_.join();
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+    }
 }
 
 bool RecordingPieceWorker::postSample(std::function<void()> job, std::chrono::milliseconds wait)
 {
     std::unique_lock lock(mutex_);
+    if (ended_)
+        return false;
     if (samples_ >= sampleLimit_ && wait.count() > 0)
         room_.wait_for(lock, wait, [this] { return samples_ < sampleLimit_; });
     if (samples_ >= sampleLimit_)
@@ -53,6 +64,8 @@ bool RecordingPieceWorker::postSample(std::function<void()> job, std::chrono::mi
 void RecordingPieceWorker::post(std::function<void()> job)
 {
     std::lock_guard lock(mutex_);
+    if (ended_)
+        return;
     jobs_.push_back(Job{std::move(job), false});
     wake_.notify_one();
 }

@@ -30,7 +30,7 @@ private:
 class RecordingPieceWorker final {
 public:
     explicit RecordingPieceWorker(int sampleLimit);
-    // Runs what is queued, then ends the thread.
+    // Runs what is queued (and what those jobs queue), then ends the thread.
     ~RecordingPieceWorker();
     RecordingPieceWorker(const RecordingPieceWorker&) = delete;
     RecordingPieceWorker& operator=(const RecordingPieceWorker&) = delete;
@@ -41,6 +41,8 @@ public:
     bool postSample(std::function<void()> job,
                     std::chrono::milliseconds wait = std::chrono::milliseconds(0));
     void post(std::function<void()> job);
+    // Runs what is queued (and what those jobs queue) and ends the thread; later jobs are dropped.
+    void finish();
     // The most sample jobs ever queued or running at once.
     int mostSamplesHeld() const;
 
@@ -59,5 +61,6 @@ private:
     int samples_ = 0;
     int mostSamples_ = 0;
     bool stopping_ = false;
+    bool ended_ = false;
     std::thread thread_;
 };

@@ -20,6 +20,27 @@ qint64 roundedFrames(double value)
 
 } // namespace
 
+void TakeFolderStore::pieceFinished(const QString& path)
+{
+    QString error;
+    if (!folder_->pieceFinished(path, &error))
+        Log::error(QStringLiteral("Recording piece not recorded in the manifest: ") + error);
+}
+
+void TakeFolderStore::saveProgress(const Progress& progress)
+{
+    folder_->updateManifest([&](RecordingManifest& manifest) {
+        manifest.timeline.clear();
+        for (const RecordingTimeline::Part& part : progress.timeline.parts)
+            manifest.timeline.push_back(
+                RecordingManifest::TimelinePart{part.start, part.end, part.outputStart});
+        if (progress.stopped)
+            manifest.state = RecordingManifest::State::stopped;
+        if (progress.length)
+            manifest.length = *progress.length;
+    });
+}
+
 RecordingTake::RecordingTake(std::shared_ptr<RecordingTakeStore> store, RecordingWriting writing)
     : store_(std::move(store)),
       writing_(std::move(writing)),

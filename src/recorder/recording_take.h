@@ -2,6 +2,7 @@
 
 #include "media/media_samples.h"
 #include "recorder/recording_piece_paths.h"
+#include "recorder/recording_take_folder.h"
 #include "recorder/recording_timeline.h"
 #include "recorder/recording_writers.h"
 
@@ -23,6 +24,27 @@ public:
         std::optional<double> length;
     };
     virtual void saveProgress(const Progress& progress) = 0;
+};
+
+// The store of a take in its take folder: pieces named and recorded there, the progress written
+// into its `session.json`.
+class TakeFolderStore final : public RecordingTakeStore {
+public:
+    explicit TakeFolderStore(std::shared_ptr<RecordingTakeFolder> folder)
+        : folder_(std::move(folder))
+    {
+    }
+    const std::shared_ptr<RecordingTakeFolder>& takeFolder() const { return folder_; }
+    QString folder() const override { return folder_->path(); }
+    QString piecePath(RecordingTrack track, int index, double startSeconds) const override
+    {
+        return folder_->piecePath(track, index, startSeconds);
+    }
+    void pieceFinished(const QString& path) override;
+    void saveProgress(const Progress& progress) override;
+
+private:
+    std::shared_ptr<RecordingTakeFolder> folder_;
 };
 
 // One recording while it is made: samples on the host clock go through the take's time line

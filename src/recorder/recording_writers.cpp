@@ -35,7 +35,7 @@ media::VideoEncoding RecordingVideoSettings::encoding() const
     return encoding;
 }
 
-RecordingVideoWriter::RecordingVideoWriter(std::shared_ptr<const RecordingPiecePaths> paths,
+RecordingVideoWriter::RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> paths,
                                            RecordingTrack track, RecordingVideoSettings settings,
                                            RecordingWriting writing,
                                            std::shared_ptr<RecordingFinishGroup> group)
@@ -51,8 +51,9 @@ RecordingVideoWriter::RecordingVideoWriter(std::shared_ptr<const RecordingPieceP
 
 RecordingVideoWriter::~RecordingVideoWriter()
 {
-    worker_.reset();
-    finisher_.reset();
+    // Both threads end before anything they use goes.
+    worker_->finish();
+    finisher_->finish();
 }
 
 std::optional<QString> RecordingVideoWriter::prepare()
@@ -81,6 +82,7 @@ std::optional<QString> RecordingVideoWriter::prepare()
     }
     if (error)
         return error;
+    piecePath_ = paths_->piecePath(track_, nextIndex_, 0);
     pieceOpen_ = true;
     pieceStart_ = 0;
     ++nextIndex_;
@@ -90,6 +92,7 @@ std::optional<QString> RecordingVideoWriter::prepare()
 void RecordingVideoWriter::openPiece(double start)
 {
     const QString path = paths_->piecePath(track_, nextIndex_, start);
+    piecePath_ = path;
     pieceOpen_ = true;
     pieceStart_ = start;
     ++nextIndex_;
@@ -148,15 +151,17 @@ void RecordingVideoWriter::close(double t)
     lastTime_.reset();
     group_->enter();
     ++piecesWritten_;
-    worker_->post([this, endNanos] {
+    worker_->post([this, endNanos, path = piecePath_] {
         std::shared_ptr<RecordingMovieSink> sink(std::move(sink_));
         if (!sink) {
             group_->leave();
             return;
         }
-        finisher_->post([this, sink, endNanos] {
+        finisher_->post([this, sink, endNanos, path] {
             QString error;
-            if (!sink->finish(endNanos, &error)) {
+            if (sink->finish(endNanos, &error)) {
+                paths_->pieceFinished(path);
+            } else {
                 const QString why = error.isEmpty() ? writerFailedText() : error;
                 Log::error(QStringLiteral("Recording piece not finished: ") + why);
                 if (onFailure_)
@@ -184,7 +189,7 @@ void RecordingVideoWriter::fail(const QString& error)
     if (failed_.exchange(true))
         return;
     Log::error(QStringLiteral("Recording video piece failed (%1): %2")
-                   .arg(recordingTrackName(track_), error));
+                   .arg(rawValue(track_), error));
     worker_->post([this] {
         if (sink_)
             sink_->abandon();
@@ -194,7 +199,7 @@ void RecordingVideoWriter::fail(const QString& error)
         onFailure_(error);
 }
 
-RecordingAudioWriter::RecordingAudioWriter(std::shared_ptr<const RecordingPiecePaths> paths,
+RecordingAudioWriter::RecordingAudioWriter(std::shared_ptr<RecordingPiecePaths> paths,
                                            RecordingTrack track, RecordingWriting writing,
                                            std::shared_ptr<RecordingFinishGroup> group)
     : paths_(std::move(paths)),
@@ -208,8 +213,9 @@ RecordingAudioWriter::RecordingAudioWriter(std::shared_ptr<const RecordingPieceP
 
 RecordingAudioWriter::~RecordingAudioWriter()
 {
-    worker_.reset();
-    finisher_.reset();
+    // Both threads end before anything they use goes.
+    worker_->finish();
+    finisher_->finish();
 }
 
 media::SoundEncoding RecordingAudioWriter::encodingFor(const media::AudioFormat& source)
@@ -226,7 +232,7 @@ void RecordingAudioWriter::openPiece(qint64 startFrame, const media::AudioFormat
     const double rate = format.sampleRate;
     const QString path = paths_->piecePath(track_, nextIndex_, double(startFrame) / rate);
     const media::SoundEncoding encoding = encodingFor(format);
-    piece_ = Piece{startFrame, 0, format, scale, encoding};
+    piece_ = Piece{startFrame, 0, format, scale, encoding, path};
     ++nextIndex_;
     worker_->post([this, path, encoding] {
         if (cancelled_ || failed_)
@@ -309,15 +315,17 @@ void RecordingAudioWriter::close()
     group_->enter();
     ++piecesWritten_;
     const qint64 endNanos = roundedHalfAway(double(piece.frames) / piece.scale * 1e9);
-    worker_->post([this, endNanos] {
+    worker_->post([this, endNanos, path = piece.path] {
         std::shared_ptr<RecordingMovieSink> sink(std::move(sink_));
         if (!sink) {
             group_->leave();
             return;
         }
-        finisher_->post([this, sink, endNanos] {
+        finisher_->post([this, sink, endNanos, path] {
             QString error;
-            if (!sink->finish(endNanos, &error)) {
+            if (sink->finish(endNanos, &error)) {
+                paths_->pieceFinished(path);
+            } else {
                 const QString why = error.isEmpty() ? writerFailedText() : error;
                 Log::error(QStringLiteral("Recording sound piece not finished: ") + why);
                 if (onFailure_)
@@ -344,7 +352,7 @@ void RecordingAudioWriter::fail(const QString& error)
     if (failed_.exchange(true))
         return;
     Log::error(QStringLiteral("Recording sound piece failed (%1): %2")
-                   .arg(recordingTrackName(track_), error));
+                   .arg(rawValue(track_), error));
     worker_->post([this] {
         if (sink_)
             sink_->abandon();

@@ -50,7 +50,7 @@ using RecordingWriterFailure = std::function<void(const QString& error)>;
 // the disk on a second one, and count in the take's finish group until that is done.
 class RecordingVideoWriter final {
 public:
-    RecordingVideoWriter(std::shared_ptr<const RecordingPiecePaths> paths, RecordingTrack track,
+    RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> paths, RecordingTrack track,
                          RecordingVideoSettings settings, RecordingWriting writing,
                          std::shared_ptr<RecordingFinishGroup> group);
     ~RecordingVideoWriter();
@@ -77,12 +77,13 @@ private:
     void openPiece(double start);
     void fail(const QString& error);
 
-    std::shared_ptr<const RecordingPiecePaths> paths_;
+    std::shared_ptr<RecordingPiecePaths> paths_;
     RecordingTrack track_;
     RecordingVideoSettings settings_;
     RecordingWriting writing_;
     std::shared_ptr<RecordingFinishGroup> group_;
     bool pieceOpen_ = false;
+    QString piecePath_;
     double pieceStart_ = 0;
     std::optional<double> lastTime_;
     int nextIndex_ = 1;
@@ -108,9 +109,10 @@ public:
         media::AudioFormat format;
         int scale = 0; // time scale: the source rate
         media::SoundEncoding encoding;
+        QString path;
     };
 
-    RecordingAudioWriter(std::shared_ptr<const RecordingPiecePaths> paths, RecordingTrack track,
+    RecordingAudioWriter(std::shared_ptr<RecordingPiecePaths> paths, RecordingTrack track,
                          RecordingWriting writing, std::shared_ptr<RecordingFinishGroup> group);
     ~RecordingAudioWriter();
     RecordingAudioWriter(const RecordingAudioWriter&) = delete;
@@ -136,7 +138,7 @@ private:
     void openPiece(qint64 startFrame, const media::AudioFormat& format, int scale);
     void fail(const QString& error);
 
-    std::shared_ptr<const RecordingPiecePaths> paths_;
+    std::shared_ptr<RecordingPiecePaths> paths_;
     RecordingTrack track_;
     RecordingWriting writing_;
     std::shared_ptr<RecordingFinishGroup> group_;

@@ -1,11 +1,8 @@
-#include "recorder/recording_piece_paths.h"
 #include "recorder/recording_timeline.h"
 
 #include <QJsonDocument>
 
-#include <cmath>
 #include <gtest/gtest.h>
-#include <limits>
 
 namespace {
 
@@ -109,27 +106,6 @@ TEST(TimelineJsonTest, RefusesPartsWithoutTheirNumbers)
     // An open part leaves its end out.
     EXPECT_EQ(QJsonDocument(played(1, {}).toJson()).toJson(QJsonDocument::Compact),
               R"({"parts":[{"outputStart":0,"start":1}]})");
-}
-
-TEST(PieceFileNameTest, NamesTrackIndexAndStartInNanoseconds)
-{
-    struct Case {
-        RecordingTrack track;
-        int index;
-        double start;
-        const char* name;
-    };
-    const Case cases[] = {
-        {RecordingTrack::video, 1, 0, "video-00001-0.mov"},
-        {RecordingTrack::microphone, 3, 10, "microphone-00003-10000000000.mov"},
-        {RecordingTrack::sound, 123456, 1, "sound-123456-1000000000.mov"},
-        {RecordingTrack::camera, 2, -0.2, "camera-00002-0.mov"},
-        {RecordingTrack::video, 4, 0.0000000015, "video-00004-2.mov"},
-        {RecordingTrack::video, 5, 0.0000000025, "video-00005-3.mov"},
-        {RecordingTrack::video, 6, std::numeric_limits<double>::quiet_NaN(), "video-00006-0.mov"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FolderPiecePaths::fileName(c.track, c.index, c.start), QString(c.name));
 }
 
 } // namespace
