@@ -276,6 +276,12 @@ void RecordingTake::resume(double host)
     }
 }
 
+void RecordingTake::stopAt(double host)
+{
+    std::lock_guard guard(lock_);
+    timeline_.pause(host);
+}
+
 bool RecordingTake::close()
 {
     if (closed_) {

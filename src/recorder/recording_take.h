@@ -74,6 +74,9 @@ public:
     void appendAudio(const media::AudioSample& sample, RecordingTrack track);
     void pause(double host);
     void resume(double host);
+    // The session's stop: ends the open part at `host` while the part stays the one samples
+    // go to, so samples stamped before the stop that arrive late are still written up to it.
+    void stopAt(double host);
     // Ends the time line and every piece; true when anything was recorded.
     bool close();
     double recordedSeconds(double host) const;
