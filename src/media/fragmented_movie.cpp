@@ -164,7 +164,7 @@ bool FragmentedMovie::open(const AVCodec* codec, QString* error)
     // Every finished fragment reaches the file at once.
     output_->flags |= AVFMT_FLAG_FLUSH_PACKETS;
     AVDictionary* muxOptions = nullptr;
-    av_dict_set(&muxOptions, "movflags", "empty_moov+default_base_moof", 0);
+    av_dict_set(&muxOptions, "movflags", "empty_moov+delay_moov+default_base_moof", 0);
     av_dict_set_int(&muxOptions, "frag_duration", fragmentMicros, 0);
     DictionaryPtr muxing(muxOptions);
     muxOptions = muxing.release();

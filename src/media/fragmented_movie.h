@@ -11,9 +11,11 @@
 #include <optional>
 
 // One movie file of one track, written as a QuickTime movie in fragments of one second: the
-// file header (with an empty movie box) goes out first and every second of media follows as a
-// self-contained fragment, flushed to the file as soon as it is complete. A file whose writing
-// was cut off (the program ended) stays readable up to its last whole fragment.
+// movie box (without samples) goes out with the first fragment and every second of media
+// follows as a self-contained fragment, flushed to the file as soon as it is complete. A file
+// whose writing was cut off (the program ended) stays readable up to its last whole fragment.
+// The movie box carries an edit list, so the sound encoder's priming frames are skipped by
+// readers and the first sound frame plays at 0.
 //
 // Media times in the file start at 0 at the start of the file: pictures in nanoseconds, sound in
 // frames of its encoded rate.
