@@ -235,7 +235,17 @@ bool FragmentedMovie::writePicture(const AVFrame& picture, qint64 nanos, QString
 {
     if (!video_ || finished_ || !output_)
         return failWith(error, QStringLiteral("the movie is not open for pictures"));
-    FramePtr converted = converter_->convert(picture);
+    // A picture already in the encoder's form goes in as it is (sharing its planes).
+    FramePtr converted;
+    if (picture.format == encoder_->pix_fmt && picture.width == encoder_->width &&
+        picture.height == encoder_->height) {
+        converted = allocateFrame();
+        if (!converted || av_frame_ref(converted.get(), &picture) < 0)
+            return failWith(error, errorText(AVERROR(ENOMEM)));
+        tagBt709(*converted);
+    } else {
+        converted = converter_->convert(picture);
+    }
     if (!converted)
         return failWith(error, QStringLiteral("the picture cannot be converted"));
     converted->pts = nanos;

@@ -59,7 +59,7 @@ public:
     const QString& path() const { return path_; }
 
     // A picture in any pixel format at `nanos` from the file's start (converted to the encoder's
-    // 4:2:0 YUV in BT.709). Times must increase.
+    // 4:2:0 YUV in BT.709 unless it is in that form already). Times must increase.
     bool writePicture(const AVFrame& picture, qint64 nanos, QString* error);
     // Sound in any format; it follows the sound written before without a gap.
     bool writeSound(const AVFrame& sound, QString* error);

@@ -45,15 +45,28 @@ RecordingVideoWriter::RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> 
       writing_(std::move(writing)),
       group_(std::move(group)),
       finisher_(std::make_unique<RecordingPieceWorker>(1)),
-      worker_(std::make_unique<RecordingPieceWorker>(writing_.heldPictures))
+      worker_(std::make_unique<RecordingPieceWorker>(std::max(1, writing_.heldPictures / 2))),
+      converter_(std::make_unique<RecordingPieceWorker>(
+          std::max(1, writing_.heldPictures - std::max(1, writing_.heldPictures / 2))))
 {
 }
 
 RecordingVideoWriter::~RecordingVideoWriter()
 {
-    // Both threads end before anything they use goes.
+    // The threads end, in the order pictures pass them, before anything they use goes.
+    converter_->finish();
     worker_->finish();
     finisher_->finish();
+}
+
+void RecordingVideoWriter::post(std::function<void()> job)
+{
+    converter_->post([this, job = std::move(job)] { worker_->post(job); });
+}
+
+void RecordingVideoWriter::release()
+{
+    --held_;
 }
 
 std::optional<QString> RecordingVideoWriter::prepare()
@@ -65,7 +78,7 @@ std::optional<QString> RecordingVideoWriter::prepare()
         std::promise<std::optional<QString>> opened;
         std::future<std::optional<QString>> result = opened.get_future();
         const media::VideoEncoding encoding = settings_.encoding();
-        worker_->post([this, path, encoding, &opened] {
+        post([this, path, encoding, &opened] {
             QString error;
             sink_ = writing_.movies->createVideo(path, encoding, &error);
             opened.set_value(sink_ ? std::nullopt
@@ -97,7 +110,7 @@ void RecordingVideoWriter::openPiece(double start)
     pieceStart_ = start;
     ++nextIndex_;
     const media::VideoEncoding encoding = settings_.encoding();
-    worker_->post([this, path, encoding] {
+    post([this, path, encoding] {
         if (cancelled_ || failed_)
             return;
         QString error;
@@ -118,16 +131,44 @@ void RecordingVideoWriter::append(const media::SharedFrame& picture, double t)
     if (!pieceOpen_)
         openPiece(t);
     const qint64 nanos = roundedHalfAway((t - pieceStart_) * 1e9);
-    const bool queued = worker_->postSample(
-        [this, picture, nanos] {
-            if (!sink_ || failed_ || cancelled_)
+    const auto wait = writing_.waitsForWriters ? writerWait : std::chrono::milliseconds(0);
+    const int width = settings_.width;
+    const int height = settings_.height;
+    const int held = ++held_;
+    for (int most = mostHeld_; held > most && !mostHeld_.compare_exchange_weak(most, held);) {
+    }
+    const bool queued = converter_->postSample(
+        [this, picture, nanos, wait, width, height] {
+            if (failed_ || cancelled_) {
+                release();
                 return;
-            QString error;
-            if (!sink_->writePicture(*picture, nanos, &error))
-                fail(error.isEmpty() ? writerFailedText() : error);
+            }
+            if (!yuv_)
+                yuv_ = std::make_unique<media::ColourConverter>(width, height, AV_PIX_FMT_YUV420P);
+            std::shared_ptr<AVFrame> converted(yuv_->convert(*picture).release(),
+                                               [](AVFrame* f) { av_frame_free(&f); });
+            if (!converted) {
+                release();
+                return;
+            }
+            const bool encoding = worker_->postSample(
+                [this, converted, nanos] {
+                    if (sink_ && !failed_ && !cancelled_) {
+                        QString error;
+                        if (!sink_->writePicture(*converted, nanos, &error))
+                            fail(error.isEmpty() ? writerFailedText() : error);
+                    }
+                    release();
+                },
+                wait);
+            if (!encoding) {
+                ++dropped_;
+                release();
+            }
         },
-        writing_.waitsForWriters ? writerWait : std::chrono::milliseconds(0));
+        wait);
     if (!queued) {
+        --held_;
         ++dropped_;
         return;
     }
@@ -140,7 +181,7 @@ void RecordingVideoWriter::close(double t)
         return;
     pieceOpen_ = false;
     if (!lastTime_) {
-        worker_->post([this] {
+        post([this] {
             if (sink_)
                 sink_->abandon();
             sink_.reset();
@@ -151,7 +192,7 @@ void RecordingVideoWriter::close(double t)
     lastTime_.reset();
     group_->enter();
     ++piecesWritten_;
-    worker_->post([this, endNanos, path = piecePath_] {
+    post([this, endNanos, path = piecePath_] {
         std::shared_ptr<RecordingMovieSink> sink(std::move(sink_));
         if (!sink) {
             group_->leave();
@@ -177,7 +218,7 @@ void RecordingVideoWriter::cancel()
     cancelled_ = true;
     pieceOpen_ = false;
     lastTime_.reset();
-    worker_->post([this] {
+    post([this] {
         if (sink_)
             sink_->abandon();
         sink_.reset();

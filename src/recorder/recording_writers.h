@@ -46,8 +46,10 @@ using RecordingWriterFailure = std::function<void(const QString& error)>;
 
 // Writes one picture track of a take as a run of pieces: each piece one fragmented movie of
 // `pieceSeconds`, started with its first picture (the screen's first eagerly, by `prepare`).
-// Pictures are encoded on a thread of the writer's own; finished pieces are ended and flushed to
-// the disk on a second one, and count in the take's finish group until that is done.
+// Pictures go through two threads of the writer's own, one converting them to the encoder's
+// YUV, one encoding and writing, which together hold at most `heldPictures`; finished pieces are
+// ended and flushed to the disk on a third, and count in the take's finish group until that is
+// done.
 class RecordingVideoWriter final {
 public:
     RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> paths, RecordingTrack track,
@@ -71,11 +73,14 @@ public:
     int dropped() const { return dropped_; }
     int piecesWritten() const { return piecesWritten_; }
     int nextIndex() const { return nextIndex_; }
-    int mostPicturesHeld() const { return worker_->mostSamplesHeld(); }
+    int mostPicturesHeld() const { return mostHeld_; }
 
 private:
     void openPiece(double start);
     void fail(const QString& error);
+    // Queues a job on the encoding thread behind the pictures being converted.
+    void post(std::function<void()> job);
+    void release();
 
     std::shared_ptr<RecordingPiecePaths> paths_;
     RecordingTrack track_;
@@ -91,10 +96,14 @@ private:
     std::atomic<int> dropped_ = 0;
     std::atomic<bool> failed_ = false;
     std::atomic<bool> cancelled_ = false;
+    std::atomic<int> held_ = 0;
+    std::atomic<int> mostHeld_ = 0;
     RecordingWriterFailure onFailure_;
-    std::unique_ptr<RecordingMovieSink> sink_; // touched on the writer's thread only
+    std::unique_ptr<RecordingMovieSink> sink_; // touched on the encoding thread only
+    std::unique_ptr<media::ColourConverter> yuv_; // touched on the converting thread only
     std::unique_ptr<RecordingPieceWorker> finisher_;
     std::unique_ptr<RecordingPieceWorker> worker_;
+    std::unique_ptr<RecordingPieceWorker> converter_;
 };
 
 // Writes one sound track of a take as a run of pieces. Within a piece, buffers follow each

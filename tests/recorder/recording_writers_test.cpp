@@ -144,12 +144,18 @@ TEST_F(WriterTest, AStalledEncoderDropsAndCountsPicturesInsteadOfHoldingMore)
     movies->closeGate();
     for (int i = 0; i < 100; ++i)
         writer->append(picture, i / 30.0);
-    EXPECT_EQ(writer->dropped(), 92);
-    EXPECT_EQ(writer->mostPicturesHeld(), 8);
+    // Pictures are dropped at once; what is held never passes the bound.
+    EXPECT_GE(writer->dropped(), 92);
     movies->openGate();
     writer->close(4);
+    const int dropped = writer->dropped();
+    const int mostHeld = writer->mostPicturesHeld();
     writer.reset();
-    EXPECT_EQ(movies->piece("video-00001-0.mov")->pictureNanos.size(), 8u);
+    const size_t written = movies->piece("video-00001-0.mov")->pictureNanos.size();
+    EXPECT_LE(mostHeld, 8);
+    EXPECT_GE(written, 1u);
+    EXPECT_LE(written, 8u);
+    EXPECT_EQ(int(written) + dropped, 100);
 }
 
 TEST_F(WriterTest, APieceThatCannotStartFailsTheWriterOnceAndLeavesNoFile)
