@@ -110,9 +110,11 @@ TEST(MediaTimeTest, TicksRoundHalfAwayFromZeroAndRefuseWhatDoesNotFit)
 }
 
 // A short movie of painted pictures at 30 per second, written by the media layer.
-QString writePictures(const QString& path, int count, int width = 160, int height = 96)
+QString writePictures(const QString& path, int count, int width = 160, int height = 96,
+                      media::VideoCodec codec = media::VideoCodec::h264)
 {
     media::VideoEncoding encoding;
+    encoding.codec = codec;
     encoding.width = width;
     encoding.height = height;
     encoding.fps = 30;
@@ -131,17 +133,19 @@ QString writePictures(const QString& path, int count, int width = 160, int heigh
     return {};
 }
 
-TEST(FragmentedMovieTest, PicturesComeBackFrameExactWithTheirTimesAndBt709Tags)
+class FragmentedPicturesTest : public ::testing::TestWithParam<media::VideoCodec> {};
+
+TEST_P(FragmentedPicturesTest, ComeBackFrameExactWithTheirTimesAndBt709Tags)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("video-00001-0.mov");
-    ASSERT_EQ(writePictures(path, 75), QString());
+    ASSERT_EQ(writePictures(path, 75, 160, 96, GetParam()), QString());
 
     media::MovieReader reader(path);
     ASSERT_TRUE(reader.isOpen()) << reader.error().toStdString();
     const auto streams = reader.streams();
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_EQ(streams[0].codec, "h264");
+    EXPECT_EQ(streams[0].codec, GetParam() == media::VideoCodec::h264 ? "h264" : "hevc");
     EXPECT_EQ(streams[0].colorspace, AVCOL_SPC_BT709);
     EXPECT_EQ(streams[0].primaries, AVCOL_PRI_BT709);
     EXPECT_EQ(streams[0].transfer, AVCOL_TRC_BT709);
@@ -154,6 +158,13 @@ TEST(FragmentedMovieTest, PicturesComeBackFrameExactWithTheirTimesAndBt709Tags)
     }));
     EXPECT_EQ(next, 75);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codecs, FragmentedPicturesTest,
+                         ::testing::Values(media::VideoCodec::h264, media::VideoCodec::hevc),
+                         [](const auto& info) {
+                             return std::string(info.param == media::VideoCodec::h264 ? "h264"
+                                                                                      : "hevc");
+                         });
 
 TEST(FragmentedMovieTest, SoundComesBackAtItsPitchWithoutAGap)
 {
