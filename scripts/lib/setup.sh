@@ -16,6 +16,7 @@ TAVELIN_PACKAGES=(
   libxcb1-dev libxcb-composite0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xkb-dev
   libxcb-xinput-dev libxcb-xtest0-dev openbox icewm fluxbox xterm
   rsync openssl
+  ffmpeg  # the program and ffprobe, beside capture_bench and for checking pieces; never the product's
 )
 
 tavelin_missing_packages() {

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "media/av_handles.h"
+#include "media/colour_converter.h"
+#include "media/media_samples.h"
+#include "media/media_time.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// One movie file of one track, written as a QuickTime movie in fragments of one second: the
+// movie box (without samples) goes out with the first fragment and every second of media
+// follows as a self-contained fragment, flushed to the file as soon as it is complete. A file
+// whose writing was cut off (the program ended) stays readable up to its last whole fragment.
+// The movie box carries an edit list, so the sound encoder's priming frames are skipped by
+// readers and the first sound frame plays at 0.
+//
+// Media times in the file start at 0 at the start of the file: pictures in nanoseconds, sound in
+// frames of its encoded rate.
+namespace media {
+
+enum class VideoCodec { h264, hevc };
+
+struct VideoEncoding {
+    int width = 0;
+    int height = 0;
+    int fps = 30;
+    VideoCodec codec = VideoCodec::h264;
+    qint64 bitRate = 0;          // bits per second
+    int keyIntervalSeconds = 2;  // at most this long between key frames
+};
+
+struct SoundEncoding {
+    int sampleRate = 48000; // encoded rate
+    int channels = 2;       // encoded channels
+    qint64 bitRate = 192000;
+};
+
+// Fragment length of every movie, in microseconds.
+inline constexpr qint64 fragmentMicros = 1'000'000;
+
+class FragmentedMovie final {
+public:
+    ~FragmentedMovie();
+    FragmentedMovie(const FragmentedMovie&) = delete;
+    FragmentedMovie& operator=(const FragmentedMovie&) = delete;
+
+    // Creates the file and writes its header; none, with `error` set, when the encoder or the
+    // file cannot start (the file is not left behind then).
+    static std::unique_ptr<FragmentedMovie> createVideo(const QString& path,
+                                                        const VideoEncoding& encoding,
+                                                        QString* error);
+    static std::unique_ptr<FragmentedMovie> createSound(const QString& path,
+                                                        const SoundEncoding& encoding,
+                                                        QString* error);
+
+    const QString& path() const { return path_; }
+
+    // A picture in any pixel format at `nanos` from the file's start (converted to the encoder's
+    // 4:2:0 YUV in BT.709 unless it is in that form already). Times must increase.
+    bool writePicture(const AVFrame& picture, qint64 nanos, QString* error);
+    // Sound in any format; it follows the sound written before without a gap.
+    bool writeSound(const AVFrame& sound, QString* error);
+
+    // Ends the file: drains the encoder, gives the last picture its time up to `endNanos` (for
+    // sound, ignored), writes the last fragment and the index, and flushes file and folder to the
+    // disk. False, with `error`, when any of that fails; the file stays as far as it got.
+    bool finish(qint64 endNanos, QString* error);
+    // Gives the file up: closes and deletes it.
+    void abandon();
+
+private:
+    FragmentedMovie() = default;
+    bool open(const AVCodec* codec, QString* error);
+    bool encode(const AVFrame* frame, QString* error);
+    bool writePending(qint64 nextDts, QString* error);
+    bool sendSoundBlocks(bool all, QString* error);
+
+    QString path_;
+    OutputContext output_;
+    CodecContext encoder_;
+    AVStream* stream_ = nullptr;
+    PacketPtr packet_;
+    PacketPtr pending_; // the last picture's packet, kept until its duration is known
+    bool hasPending_ = false;
+    bool video_ = false;
+    int fps_ = 30;
+    std::unique_ptr<ColourConverter> converter_;
+    std::unique_ptr<class AudioResampler> resampler_;
+    AudioFifoPtr fifo_;
+    qint64 soundPosition_ = 0;
+    bool finished_ = false;
+};
+
+// Flushes a written file and then its folder (so that its name is on the disk too).
+bool syncFileAndFolder(const QString& path);
+
+} // namespace media

@@ -1,0 +1,91 @@
+#include "media/media_samples.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include <cstring>
+
+namespace media {
+
+std::optional<AudioFormat> AudioSample::format() const
+{
+    if (!frame || frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0 ||
+        frame->format < 0)
+        return std::nullopt;
+    return AudioFormat{frame->sample_rate, frame->ch_layout.nb_channels,
+                       AVSampleFormat(frame->format)};
+}
+
+FramePtr makeVideoFrame(int width, int height, AVPixelFormat format)
+{
+    FramePtr frame = allocateFrame();
+    if (!frame)
+        return {};
+    frame->width = width;
+    frame->height = height;
+    frame->format = format;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return {};
+    return frame;
+}
+
+FramePtr makeAudioFrame(const AudioFormat& format, int frames)
+{
+    FramePtr frame = allocateFrame();
+    if (!frame || frames <= 0)
+        return {};
+    frame->format = format.sampleFormat;
+    frame->sample_rate = format.sampleRate;
+    frame->nb_samples = frames;
+    av_channel_layout_default(&frame->ch_layout, format.channels);
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return {};
+    return frame;
+}
+
+SharedFrame audioFrames(const SharedFrame& frame, int first, int last)
+{
+    if (!frame || first < 0 || last > frame->nb_samples || first >= last)
+        return {};
+    if (first == 0 && last == frame->nb_samples)
+        return frame;
+    AudioFormat format{frame->sample_rate, frame->ch_layout.nb_channels,
+                       AVSampleFormat(frame->format)};
+    FramePtr part = makeAudioFrame(format, last - first);
+    if (!part)
+        return {};
+    if (av_samples_copy(part->extended_data, frame->extended_data, 0, first, last - first,
+                        format.channels, format.sampleFormat) < 0)
+        return {};
+    return share(std::move(part));
+}
+
+QImage imageOfFrame(const AVFrame& frame)
+{
+    QImage::Format format;
+    switch (frame.format) {
+    case AV_PIX_FMT_BGRA: format = QImage::Format_ARGB32; break;
+    case AV_PIX_FMT_RGBA: format = QImage::Format_RGBA8888; break;
+    case AV_PIX_FMT_RGB24: format = QImage::Format_RGB888; break;
+    default: return {};
+    }
+    const QImage view(frame.data[0], frame.width, frame.height, frame.linesize[0], format);
+    return view.copy();
+}
+
+FramePtr frameOfImage(const QImage& image)
+{
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    FramePtr frame = makeVideoFrame(source.width(), source.height(), AV_PIX_FMT_BGRA);
+    if (!frame)
+        return {};
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(frame->data[0] + qsizetype(y) * frame->linesize[0], source.constScanLine(y),
+                    size_t(source.width()) * 4);
+    return frame;
+}
+
+} // namespace media

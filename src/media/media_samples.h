@@ -1,0 +1,60 @@
+#pragma once
+
+#include "media/av_handles.h"
+
+#include <QImage>
+
+#include <limits>
+#include <optional>
+
+// Captured samples as they travel from the sources to the writers: a shared frame (pictures or
+// sound, reference counted, never copied on the way) and its time on the host clock.
+namespace media {
+
+// A host time that is missing (a sample whose source gave no time).
+inline constexpr qint64 noTime = std::numeric_limits<qint64>::min();
+
+struct VideoSample {
+    SharedFrame frame;
+    qint64 hostNanos = noTime;
+
+    bool hasTime() const { return hostNanos != noTime; }
+    double hostSeconds() const { return double(hostNanos) / 1e9; }
+};
+
+// What the writers compare of two sound buffers: rate, sample layout and channel count.
+struct AudioFormat {
+    int sampleRate = 0;
+    int channels = 0;
+    AVSampleFormat sampleFormat = AV_SAMPLE_FMT_NONE;
+
+    bool operator==(const AudioFormat&) const = default;
+    // 48 kHz float stereo, interleaved: the form the editor mixes in.
+    static AudioFormat editing() { return {48000, 2, AV_SAMPLE_FMT_FLT}; }
+};
+
+struct AudioSample {
+    SharedFrame frame;
+    qint64 hostNanos = noTime;
+
+    bool hasTime() const { return hostNanos != noTime; }
+    double hostSeconds() const { return double(hostNanos) / 1e9; }
+    int frameCount() const { return frame ? frame->nb_samples : 0; }
+    // None for a buffer without a usable description.
+    std::optional<AudioFormat> format() const;
+};
+
+// A picture frame of the given size and pixel format, with its planes allocated.
+FramePtr makeVideoFrame(int width, int height, AVPixelFormat format);
+// A sound frame of `frames` frames in `format`, with its planes allocated.
+FramePtr makeAudioFrame(const AudioFormat& format, int frames);
+// Frames [first, last) of a sound frame as a new frame (the whole frame shared when the range
+// covers it); none for a range outside the frame.
+SharedFrame audioFrames(const SharedFrame& frame, int first, int last);
+
+// The picture of an RGB frame (BGRA, RGBA or RGB24) as an image, or of a 32-bit image as a BGRA
+// frame, sharing nothing with the source.
+QImage imageOfFrame(const AVFrame& frame);
+FramePtr frameOfImage(const QImage& image);
+
+} // namespace media

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "media/av_handles.h"
+#include "media/media_samples.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Reads back the movies the media layer writes (QuickTime and MPEG-4 files). Opening goes
+// through the file protocol and the MOV/MP4 demuxer only: nothing else is probed, so a file
+// that claims to be anything else is refused rather than handed to another demuxer. Every
+// failure names the file.
+namespace media {
+
+struct StreamFacts {
+    int index = -1;
+    AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
+    QString codec;
+    int width = 0;
+    int height = 0;
+    int sampleRate = 0;
+    int channels = 0;
+    AVColorSpace colorspace = AVCOL_SPC_UNSPECIFIED;
+    AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
+    AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
+    qint64 bitRate = 0;
+};
+
+// One decoded picture (BGRA) or sound buffer (48 kHz float stereo, interleaved) with its time
+// in seconds from the start of the file's media time.
+struct DecodedPicture {
+    double seconds = 0;
+    FramePtr frame;
+};
+struct DecodedSound {
+    double seconds = 0;
+    std::vector<float> samples; // interleaved stereo at 48 kHz
+};
+
+class MovieReader final {
+public:
+    // Opens `path`; on failure `error()` says why, naming the file.
+    explicit MovieReader(const QString& path);
+    MovieReader(const MovieReader&) = delete;
+    MovieReader& operator=(const MovieReader&) = delete;
+
+    bool isOpen() const { return bool(context_); }
+    const QString& error() const { return error_; }
+    const QString& path() const { return path_; }
+    std::vector<StreamFacts> streams() const;
+
+    // Decodes every picture of the first video stream, in order, calling `take` with each; stops
+    // when `take` returns false. False with `error()` set when the stream cannot be decoded.
+    // A file cut off in the middle gives what it holds up to the cut and no error.
+    bool readPictures(const std::function<bool(DecodedPicture&&)>& take);
+    // The same for the first sound stream.
+    bool readSound(const std::function<bool(DecodedSound&&)>& take);
+
+private:
+    bool decode(AVMediaType type, const std::function<bool(AVFrame&)>& take);
+    bool fail(const QString& why);
+
+    QString path_;
+    QString error_;
+    InputContext context_;
+};
+
+} // namespace media

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "media/fragmented_movie.h"
+
+#include <QString>
+
+#include <memory>
+
+// One piece file being written, as the fragment writers see it. The real one is a fragmented
+// movie of the media layer; tests put in sinks that stall or fail.
+class RecordingMovieSink {
+public:
+    virtual ~RecordingMovieSink() = default;
+    virtual bool writePicture(const AVFrame& picture, qint64 nanos, QString* error) = 0;
+    virtual bool writeSound(const AVFrame& sound, QString* error) = 0;
+    // Ends the piece (flushed to the disk); false with `error` when that fails.
+    virtual bool finish(qint64 endNanos, QString* error) = 0;
+    // Gives the piece up and deletes its file.
+    virtual void abandon() = 0;
+};
+
+// Makes the sinks of the writers: none, with `error`, when the piece cannot start.
+class RecordingMovieFactory {
+public:
+    virtual ~RecordingMovieFactory() = default;
+    virtual std::unique_ptr<RecordingMovieSink> createVideo(const QString& path,
+                                                            const media::VideoEncoding& encoding,
+                                                            QString* error);
+    virtual std::unique_ptr<RecordingMovieSink> createSound(const QString& path,
+                                                            const media::SoundEncoding& encoding,
+                                                            QString* error);
+
+    // The factory of fragmented movie files.
+    static std::shared_ptr<RecordingMovieFactory> movies();
+};

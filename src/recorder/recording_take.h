@@ -1,0 +1,119 @@
+#pragma once
+
+#include "media/media_samples.h"
+#include "recorder/recording_piece_paths.h"
+#include "recorder/recording_take_folder.h"
+#include "recorder/recording_timeline.h"
+#include "recorder/recording_writers.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// What a take needs of its folder: the paths of its pieces, and a place for the manifest's
+// progress (the time line; at close, the state "stopped" and the length).
+class RecordingTakeStore : public RecordingPiecePaths {
+public:
+    struct Progress {
+        RecordingTimeline timeline;
+        bool stopped = false;
+        std::optional<double> length;
+    };
+    virtual void saveProgress(const Progress& progress) = 0;
+};
+
+// The store of a take in its take folder: pieces named and recorded there, the progress written
+// into its `session.json`.
+class TakeFolderStore final : public RecordingTakeStore {
+public:
+    explicit TakeFolderStore(std::shared_ptr<RecordingTakeFolder> folder)
+        : folder_(std::move(folder))
+    {
+    }
+    const std::shared_ptr<RecordingTakeFolder>& takeFolder() const { return folder_; }
+    QString folder() const override { return folder_->path(); }
+    QString piecePath(RecordingTrack track, int index, double startSeconds) const override
+    {
+        return folder_->piecePath(track, index, startSeconds);
+    }
+    void pieceFinished(const QString& path) override;
+    void saveProgress(const Progress& progress) override;
+
+private:
+    std::shared_ptr<RecordingTakeFolder> folder_;
+};
+
+// One recording while it is made: samples on the host clock go through the take's time line
+// (pauses cut out) to the writers of their tracks, which write the pieces of the take folder.
+// Samples, pause and resume come one at a time from the session's recording queue;
+// `recordedSeconds` may be asked from any thread. A closed take ignores everything.
+class RecordingTake final : public QObject {
+    Q_OBJECT
+
+public:
+    // Makes the writers and opens the first screen piece at output time 0; on failure the take
+    // folder is removed and `error` says why.
+    static std::unique_ptr<RecordingTake> create(std::shared_ptr<RecordingTakeStore> store,
+                                                 RecordingVideoSettings video,
+                                                 RecordingWriting writing, QString* error);
+    ~RecordingTake() override;
+
+    // Called once per take, on the take's thread, with the first failure of a screen or sound
+    // writer.
+    void setOnFailure(std::function<void(const QString&)> handler) { onFailure_ = std::move(handler); }
+
+    // True for the sample that started the take.
+    bool appendVideo(const media::VideoSample& sample);
+    // Starts the take with `sample` at host time `host` (a restart's last picture).
+    void begin(const media::VideoSample& sample, double host);
+    void appendCamera(const media::VideoSample& sample);
+    void appendAudio(const media::AudioSample& sample, RecordingTrack track);
+    void pause(double host);
+    void resume(double host);
+    // The session's stop: ends the open part at `host` while the part stays the one samples
+    // go to, so samples stamped before the stop that arrive late are still written up to it.
+    void stopAt(double host);
+    // Ends the time line and every piece; true when anything was recorded.
+    bool close();
+    double recordedSeconds(double host) const;
+
+    // Closes the take and throws away the pieces being written; finished pieces stay.
+    void cancelWriters();
+    // True when every piece handed over to finishing has finished within `limit`.
+    bool writersDone(std::chrono::milliseconds limit);
+    // Cancels, waits for the writers at most `limit`, then removes the take folder.
+    void discard(std::chrono::milliseconds limit);
+
+    RecordingTimeline timeline() const;
+    const RecordingVideoWriter& videoWriter() const { return *video_; }
+    const RecordingAudioWriter* audioWriter(RecordingTrack track) const;
+    const RecordingVideoWriter* cameraWriter() const { return camera_.get(); }
+
+private:
+    RecordingTake(std::shared_ptr<RecordingTakeStore> store, RecordingWriting writing);
+    void saveProgress(bool stopped, std::optional<double> length);
+    void report(const QString& error);
+    double cameraEnd(double outputEnd) const;
+    void closeWriters(double outputEnd);
+
+    std::shared_ptr<RecordingTakeStore> store_;
+    RecordingWriting writing_;
+    std::shared_ptr<RecordingFinishGroup> group_;
+    std::unique_ptr<RecordingVideoWriter> video_;
+    std::map<RecordingTrack, std::unique_ptr<RecordingAudioWriter>> audio_;
+    std::unique_ptr<RecordingVideoWriter> camera_;
+    std::optional<media::VideoSample> latestCamera_;
+    std::optional<double> lastCameraTime_;
+    mutable std::mutex lock_;
+    RecordingTimeline timeline_;
+    std::optional<qsizetype> openPart_;
+    double lastHost_ = 0;
+    bool closed_ = false;
+    std::optional<media::VideoSample> latestFrame_;
+    std::function<void(const QString&)> onFailure_;
+    bool failureReported_ = false;
+};

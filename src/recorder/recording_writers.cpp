@@ -1,0 +1,404 @@
+#include "recorder/recording_writers.h"
+
+#include "core/log.h"
+#include "media/media_time.h"
+
+#include <cmath>
+#include <future>
+
+namespace {
+
+// A full queue waits this long for room when the writing options ask to wait.
+constexpr std::chrono::milliseconds writerWait(2000);
+
+QString writerFailedText()
+{
+    return QStringLiteral("the writer failed");
+}
+
+qint64 roundedHalfAway(double value)
+{
+    return qint64(std::round(value));
+}
+
+} // namespace
+
+media::VideoEncoding RecordingVideoSettings::encoding() const
+{
+    media::VideoEncoding encoding;
+    encoding.width = width;
+    encoding.height = height;
+    encoding.fps = fps;
+    encoding.codec = codec;
+    encoding.bitRate = qint64(width) * height * 6;
+    encoding.keyIntervalSeconds = 2;
+    return encoding;
+}
+
+RecordingVideoWriter::RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> paths,
+                                           RecordingTrack track, RecordingVideoSettings settings,
+                                           RecordingWriting writing,
+                                           std::shared_ptr<RecordingFinishGroup> group)
+    : paths_(std::move(paths)),
+      track_(track),
+      settings_(settings),
+      writing_(std::move(writing)),
+      group_(std::move(group)),
+      finisher_(std::make_unique<RecordingPieceWorker>(1)),
+      worker_(std::make_unique<RecordingPieceWorker>(std::max(1, writing_.heldPictures / 2))),
+      converter_(std::make_unique<RecordingPieceWorker>(
+          std::max(1, writing_.heldPictures - std::max(1, writing_.heldPictures / 2))))
+{
+}
+
+RecordingVideoWriter::~RecordingVideoWriter()
+{
+    // The threads end, in the order pictures pass them, before anything they use goes.
+    converter_->finish();
+    worker_->finish();
+    finisher_->finish();
+}
+
+void RecordingVideoWriter::post(std::function<void()> job)
+{
+    converter_->post([this, job = std::move(job)] { worker_->post(job); });
+}
+
+void RecordingVideoWriter::release()
+{
+    --held_;
+}
+
+std::optional<QString> RecordingVideoWriter::prepare()
+{
+    if (qint64(settings_.width) * settings_.height > RecordingVideoSettings::largestH264Pixels)
+        settings_.codec = media::VideoCodec::hevc;
+    auto attempt = [this]() -> std::optional<QString> {
+        const QString path = paths_->piecePath(track_, nextIndex_, 0);
+        std::promise<std::optional<QString>> opened;
+        std::future<std::optional<QString>> result = opened.get_future();
+        const media::VideoEncoding encoding = settings_.encoding();
+        post([this, path, encoding, &opened] {
+            QString error;
+            sink_ = writing_.movies->createVideo(path, encoding, &error);
+            opened.set_value(sink_ ? std::nullopt
+                                   : std::optional<QString>(error.isEmpty() ? writerFailedText()
+                                                                            : error));
+        });
+        return result.get();
+    };
+    std::optional<QString> error = attempt();
+    if (error && settings_.codec == media::VideoCodec::h264) {
+        Log::error(QStringLiteral("Recording with H.264 not possible (%1), HEVC instead").arg(*error));
+        settings_.codec = media::VideoCodec::hevc;
+        error = attempt();
+    }
+    if (error)
+        return error;
+    piecePath_ = paths_->piecePath(track_, nextIndex_, 0);
+    pieceOpen_ = true;
+    pieceStart_ = 0;
+    ++nextIndex_;
+    return std::nullopt;
+}
+
+void RecordingVideoWriter::openPiece(double start)
+{
+    const QString path = paths_->piecePath(track_, nextIndex_, start);
+    piecePath_ = path;
+    pieceOpen_ = true;
+    pieceStart_ = start;
+    ++nextIndex_;
+    const media::VideoEncoding encoding = settings_.encoding();
+    post([this, path, encoding] {
+        if (cancelled_ || failed_)
+            return;
+        QString error;
+        sink_ = writing_.movies->createVideo(path, encoding, &error);
+        if (!sink_)
+            fail(error.isEmpty() ? writerFailedText() : error);
+    });
+}
+
+void RecordingVideoWriter::append(const media::SharedFrame& picture, double t)
+{
+    if (failed_ || cancelled_ || !picture || !std::isfinite(t))
+        return;
+    if (lastTime_ && t <= *lastTime_)
+        return;
+    if (pieceOpen_ && lastTime_ && t - pieceStart_ >= writing_.pieceSeconds)
+        close(t);
+    if (!pieceOpen_)
+        openPiece(t);
+    const qint64 nanos = roundedHalfAway((t - pieceStart_) * 1e9);
+    const auto wait = writing_.waitsForWriters ? writerWait : std::chrono::milliseconds(0);
+    const int width = settings_.width;
+    const int height = settings_.height;
+    const int held = ++held_;
+    for (int most = mostHeld_; held > most && !mostHeld_.compare_exchange_weak(most, held);) {
+    }
+    const bool queued = converter_->postSample(
+        [this, picture, nanos, wait, width, height] {
+            if (failed_ || cancelled_) {
+                release();
+                return;
+            }
+            if (!yuv_)
+                yuv_ = std::make_unique<media::ColourConverter>(width, height, AV_PIX_FMT_YUV420P);
+            std::shared_ptr<AVFrame> converted(yuv_->convert(*picture).release(),
+                                               [](AVFrame* f) { av_frame_free(&f); });
+            if (!converted) {
+                release();
+                return;
+            }
+            const bool encoding = worker_->postSample(
+                [this, converted, nanos] {
+                    if (sink_ && !failed_ && !cancelled_) {
+                        QString error;
+                        if (!sink_->writePicture(*converted, nanos, &error))
+                            fail(error.isEmpty() ? writerFailedText() : error);
+                    }
+                    release();
+                },
+                wait);
+            if (!encoding) {
+                ++dropped_;
+                release();
+            }
+        },
+        wait);
+    if (!queued) {
+        --held_;
+        ++dropped_;
+        return;
+    }
+    lastTime_ = t;
+}
+
+void RecordingVideoWriter::close(double t)
+{
+    if (!pieceOpen_)
+        return;
+    pieceOpen_ = false;
+    if (!lastTime_) {
+        post([this] {
+            if (sink_)
+                sink_->abandon();
+            sink_.reset();
+        });
+        return;
+    }
+    const qint64 endNanos = roundedHalfAway((std::max(t, *lastTime_) - pieceStart_) * 1e9);
+    lastTime_.reset();
+    group_->enter();
+    ++piecesWritten_;
+    post([this, endNanos, path = piecePath_] {
+        std::shared_ptr<RecordingMovieSink> sink(std::move(sink_));
+        if (!sink) {
+            group_->leave();
+            return;
+        }
+        finisher_->post([this, sink, endNanos, path] {
+            QString error;
+            if (sink->finish(endNanos, &error)) {
+                paths_->pieceFinished(path);
+            } else {
+                const QString why = error.isEmpty() ? writerFailedText() : error;
+                Log::error(QStringLiteral("Recording piece not finished: ") + why);
+                if (onFailure_)
+                    onFailure_(why);
+            }
+            group_->leave();
+        });
+    });
+}
+
+void RecordingVideoWriter::cancel()
+{
+    cancelled_ = true;
+    pieceOpen_ = false;
+    lastTime_.reset();
+    post([this] {
+        if (sink_)
+            sink_->abandon();
+        sink_.reset();
+    });
+}
+
+void RecordingVideoWriter::fail(const QString& error)
+{
+    if (failed_.exchange(true))
+        return;
+    Log::error(QStringLiteral("Recording video piece failed (%1): %2")
+                   .arg(rawValue(track_), error));
+    worker_->post([this] {
+        if (sink_)
+            sink_->abandon();
+        sink_.reset();
+    });
+    if (onFailure_)
+        onFailure_(error);
+}
+
+RecordingAudioWriter::RecordingAudioWriter(std::shared_ptr<RecordingPiecePaths> paths,
+                                           RecordingTrack track, RecordingWriting writing,
+                                           std::shared_ptr<RecordingFinishGroup> group)
+    : paths_(std::move(paths)),
+      track_(track),
+      writing_(std::move(writing)),
+      group_(std::move(group)),
+      finisher_(std::make_unique<RecordingPieceWorker>(1)),
+      worker_(std::make_unique<RecordingPieceWorker>(writing_.heldSoundBuffers))
+{
+}
+
+RecordingAudioWriter::~RecordingAudioWriter()
+{
+    // Both threads end before anything they use goes.
+    worker_->finish();
+    finisher_->finish();
+}
+
+media::SoundEncoding RecordingAudioWriter::encodingFor(const media::AudioFormat& source)
+{
+    media::SoundEncoding encoding;
+    encoding.sampleRate = source.sampleRate <= 48000 ? source.sampleRate : 48000;
+    encoding.channels = source.channels <= 0 ? 1 : std::min(source.channels, 2);
+    encoding.bitRate = encoding.channels == 1 ? 96000 : 192000;
+    return encoding;
+}
+
+void RecordingAudioWriter::openPiece(qint64 startFrame, const media::AudioFormat& format, int scale)
+{
+    const double rate = format.sampleRate;
+    const QString path = paths_->piecePath(track_, nextIndex_, double(startFrame) / rate);
+    const media::SoundEncoding encoding = encodingFor(format);
+    piece_ = Piece{startFrame, 0, format, scale, encoding, path};
+    ++nextIndex_;
+    worker_->post([this, path, encoding] {
+        if (cancelled_ || failed_)
+            return;
+        QString error;
+        // A piece that cannot start leaves no file behind.
+        sink_ = writing_.movies->createSound(path, encoding, &error);
+        if (!sink_)
+            fail(error.isEmpty() ? writerFailedText() : error);
+    });
+}
+
+void RecordingAudioWriter::append(const media::SharedFrame& sound, int first, int last, double t)
+{
+    if (first >= last || failed_ || cancelled_ || !sound || !std::isfinite(t))
+        return;
+    const media::AudioSample sample{sound, 0};
+    const std::optional<media::AudioFormat> format = sample.format();
+    if (!format || format->sampleRate <= 0)
+        return;
+    const double rate = format->sampleRate;
+    const int scale = format->sampleRate; // a whole rate that fits 32 bits, at least 1
+    qint64 position = roundedHalfAway(t * rate);
+
+    if (piece_ && !(piece_->format == *format))
+        close();
+    if (piece_) {
+        const qint64 expected = piece_->startFrame + piece_->frames;
+        const qint64 tolerance = qint64(rate * 0.03);
+        if (position - expected > tolerance) {
+            close();
+        } else {
+            if (expected - position > tolerance) {
+                const qint64 overlap = expected - position;
+                if (overlap >= last - first)
+                    return;
+                first += int(overlap);
+            }
+            position = expected;
+            if (double(piece_->frames) / rate >= writing_.pieceSeconds)
+                close();
+        }
+    }
+    if (!piece_)
+        openPiece(position, *format, scale);
+
+    media::SharedFrame part = media::audioFrames(sound, first, last);
+    if (!part)
+        return;
+    const bool queued = worker_->postSample(
+        [this, part] {
+            if (!sink_ || failed_ || cancelled_)
+                return;
+            QString error;
+            if (!sink_->writeSound(*part, &error))
+                fail(error.isEmpty() ? writerFailedText() : error);
+        },
+        writing_.waitsForWriters ? writerWait : std::chrono::milliseconds(0));
+    if (!queued) {
+        ++dropped_;
+        return;
+    }
+    piece_->frames += last - first;
+}
+
+void RecordingAudioWriter::close()
+{
+    if (!piece_)
+        return;
+    const Piece piece = *piece_;
+    piece_.reset();
+    if (piece.frames == 0) {
+        worker_->post([this] {
+            if (sink_)
+                sink_->abandon();
+            sink_.reset();
+        });
+        return;
+    }
+    group_->enter();
+    ++piecesWritten_;
+    const qint64 endNanos = roundedHalfAway(double(piece.frames) / piece.scale * 1e9);
+    worker_->post([this, endNanos, path = piece.path] {
+        std::shared_ptr<RecordingMovieSink> sink(std::move(sink_));
+        if (!sink) {
+            group_->leave();
+            return;
+        }
+        finisher_->post([this, sink, endNanos, path] {
+            QString error;
+            if (sink->finish(endNanos, &error)) {
+                paths_->pieceFinished(path);
+            } else {
+                const QString why = error.isEmpty() ? writerFailedText() : error;
+                Log::error(QStringLiteral("Recording sound piece not finished: ") + why);
+                if (onFailure_)
+                    onFailure_(why);
+            }
+            group_->leave();
+        });
+    });
+}
+
+void RecordingAudioWriter::cancel()
+{
+    cancelled_ = true;
+    piece_.reset();
+    worker_->post([this] {
+        if (sink_)
+            sink_->abandon();
+        sink_.reset();
+    });
+}
+
+void RecordingAudioWriter::fail(const QString& error)
+{
+    if (failed_.exchange(true))
+        return;
+    Log::error(QStringLiteral("Recording sound piece failed (%1): %2")
+                   .arg(rawValue(track_), error));
+    worker_->post([this] {
+        if (sink_)
+            sink_->abandon();
+        sink_.reset();
+    });
+    if (onFailure_)
+        onFailure_(error);
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "media/fragmented_movie.h"
+#include "media/media_samples.h"
+#include "recorder/recording_movie_sink.h"
+#include "recorder/recording_piece_paths.h"
+#include "recorder/recording_piece_worker.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The options of all writers of a take.
+struct RecordingWriting {
+    // Seconds of output per piece.
+    double pieceSeconds = 10;
+    // When set, a writer whose queue is full waits up to 2 s for room before it drops a sample;
+    // takes leave it off, so nothing in the sample path waits for the encoder or the disk.
+    bool waitsForWriters = false;
+    // The most pictures a video writer holds at once, queued or being encoded: 8 at 1080p is
+    // 8 × 8.3 MB of BGRA. A full queue drops the picture and counts it.
+    int heldPictures = 8;
+    // The same for the sound buffers of a sound writer.
+    int heldSoundBuffers = 64;
+    std::shared_ptr<RecordingMovieFactory> movies = RecordingMovieFactory::movies();
+};
+
+struct RecordingVideoSettings {
+    int width = 0;
+    int height = 0;
+    int fps = 30;
+    media::VideoCodec codec = media::VideoCodec::h264;
+
+    bool operator==(const RecordingVideoSettings&) const = default;
+    // Pictures above this many pixels (4096 × 2304) are encoded as HEVC.
+    static constexpr qint64 largestH264Pixels = 9'437'184;
+    // Average bit rate width × height × 6, a key picture at least every 2 s, no reordering.
+    media::VideoEncoding encoding() const;
+};
+
+// Called with the error of a failure, on the thread where it happened.
+using RecordingWriterFailure = std::function<void(const QString& error)>;
+
+// Writes one picture track of a take as a run of pieces: each piece one fragmented movie of
+// `pieceSeconds`, started with its first picture (the screen's first eagerly, by `prepare`).
+// Pictures go through two threads of the writer's own, one converting them to the encoder's
+// YUV, one encoding and writing, which together hold at most `heldPictures`; finished pieces are
+// ended and flushed to the disk on a third, and count in the take's finish group until that is
+// done.
+class RecordingVideoWriter final {
+public:
+    RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> paths, RecordingTrack track,
+                         RecordingVideoSettings settings, RecordingWriting writing,
+                         std::shared_ptr<RecordingFinishGroup> group);
+    ~RecordingVideoWriter();
+    RecordingVideoWriter(const RecordingVideoWriter&) = delete;
+    RecordingVideoWriter& operator=(const RecordingVideoWriter&) = delete;
+
+    void setOnFailure(RecordingWriterFailure handler) { onFailure_ = std::move(handler); }
+    // Opens the first piece at output time 0 and waits for it: HEVC above the H.264 size limit,
+    // and HEVC again when H.264 cannot start. The error when no piece could be opened.
+    std::optional<QString> prepare();
+    void append(const media::SharedFrame& picture, double outputSeconds);
+    void close(double outputSeconds);
+    void cancel();
+
+    const RecordingVideoSettings& settings() const { return settings_; }
+    RecordingTrack track() const { return track_; }
+    bool failed() const { return failed_; }
+    int dropped() const { return dropped_; }
+    int piecesWritten() const { return piecesWritten_; }
+    int nextIndex() const { return nextIndex_; }
+    int mostPicturesHeld() const { return mostHeld_; }
+
+private:
+    void openPiece(double start);
+    void fail(const QString& error);
+    // Queues a job on the encoding thread behind the pictures being converted.
+    void post(std::function<void()> job);
+    void release();
+
+    std::shared_ptr<RecordingPiecePaths> paths_;
+    RecordingTrack track_;
+    RecordingVideoSettings settings_;
+    RecordingWriting writing_;
+    std::shared_ptr<RecordingFinishGroup> group_;
+    bool pieceOpen_ = false;
+    QString piecePath_;
+    double pieceStart_ = 0;
+    std::optional<double> lastTime_;
+    int nextIndex_ = 1;
+    int piecesWritten_ = 0;
+    std::atomic<int> dropped_ = 0;
+    std::atomic<bool> failed_ = false;
+    std::atomic<bool> cancelled_ = false;
+    std::atomic<int> held_ = 0;
+    std::atomic<int> mostHeld_ = 0;
+    RecordingWriterFailure onFailure_;
+    std::unique_ptr<RecordingMovieSink> sink_; // touched on the encoding thread only
+    std::unique_ptr<media::ColourConverter> yuv_; // touched on the converting thread only
+    std::unique_ptr<RecordingPieceWorker> finisher_;
+    std::unique_ptr<RecordingPieceWorker> worker_;
+    std::unique_ptr<RecordingPieceWorker> converter_;
+};
+
+// Writes one sound track of a take as a run of pieces. Within a piece, buffers follow each
+// other by their frame count: a buffer up to 30 ms off its expected place is put right after
+// the last one, a later one (a gap) starts a new piece at its own place, an earlier one loses
+// the frames that overlap. A change of rate, sample layout or channels starts a new piece too.
+class RecordingAudioWriter final {
+public:
+    struct Piece {
+        qint64 startFrame = 0; // at the source rate, on the output time line
+        qint64 frames = 0;
+        media::AudioFormat format;
+        int scale = 0; // time scale: the source rate
+        media::SoundEncoding encoding;
+        QString path;
+    };
+
+    RecordingAudioWriter(std::shared_ptr<RecordingPiecePaths> paths, RecordingTrack track,
+                         RecordingWriting writing, std::shared_ptr<RecordingFinishGroup> group);
+    ~RecordingAudioWriter();
+    RecordingAudioWriter(const RecordingAudioWriter&) = delete;
+    RecordingAudioWriter& operator=(const RecordingAudioWriter&) = delete;
+
+    void setOnFailure(RecordingWriterFailure handler) { onFailure_ = std::move(handler); }
+    // Frames [first, last) of `sound`, the first of them at `outputSeconds`.
+    void append(const media::SharedFrame& sound, int first, int last, double outputSeconds);
+    void close();
+    void cancel();
+
+    // The encoding of a source format: its rate up to 48 kHz, 1 or 2 channels, 96 or 192 kbit/s.
+    static media::SoundEncoding encodingFor(const media::AudioFormat& source);
+
+    RecordingTrack track() const { return track_; }
+    const std::optional<Piece>& piece() const { return piece_; }
+    bool failed() const { return failed_; }
+    int dropped() const { return dropped_; }
+    int piecesWritten() const { return piecesWritten_; }
+    int nextIndex() const { return nextIndex_; }
+
+private:
+    void openPiece(qint64 startFrame, const media::AudioFormat& format, int scale);
+    void fail(const QString& error);
+
+    std::shared_ptr<RecordingPiecePaths> paths_;
+    RecordingTrack track_;
+    RecordingWriting writing_;
+    std::shared_ptr<RecordingFinishGroup> group_;
+    std::optional<Piece> piece_;
+    int nextIndex_ = 1;
+    int piecesWritten_ = 0;
+    std::atomic<int> dropped_ = 0;
+    std::atomic<bool> failed_ = false;
+    std::atomic<bool> cancelled_ = false;
+    RecordingWriterFailure onFailure_;
+    std::unique_ptr<RecordingMovieSink> sink_; // touched on the writer's thread only
+    std::unique_ptr<RecordingPieceWorker> finisher_;
+    std::unique_ptr<RecordingPieceWorker> worker_;
+};

@@ -1,0 +1,301 @@
+#include "media/audio_resampler.h"
+#include "media/colour_converter.h"
+#include "media/filter_source.h"
+#include "media/fragmented_movie.h"
+#include "media/media_time.h"
+#include "media/movie_reader.h"
+#include "test_media.h"
+#include "support/test_support.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Pure colours through the BT.709 matrix in limited range: Y = 16 + 219 × (0.2126 R + 0.7152 G +
+// 0.0722 B). BT.601 would give red 81, green 145, blue 41.
+struct LumaCase {
+    const char* name;
+    quint32 bgra;
+    int luma;
+};
+
+class ColourToYuvTest : public ::testing::TestWithParam<LumaCase> {};
+
+TEST_P(ColourToYuvTest, UsesTheBt709MatrixAndTagsTheFrame)
+{
+    media::FramePtr picture = media::makeVideoFrame(16, 16, AV_PIX_FMT_BGRA);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            reinterpret_cast<quint32*>(picture->data[0] + y * picture->linesize[0])[x] =
+                GetParam().bgra;
+    media::ColourConverter converter(16, 16, AV_PIX_FMT_YUV420P);
+    media::FramePtr yuv = converter.convert(*picture);
+    ASSERT_TRUE(yuv);
+    EXPECT_NEAR(yuv->data[0][8 * yuv->linesize[0] + 8], GetParam().luma, 1);
+    EXPECT_EQ(yuv->colorspace, AVCOL_SPC_BT709);
+    EXPECT_EQ(yuv->color_primaries, AVCOL_PRI_BT709);
+    EXPECT_EQ(yuv->color_trc, AVCOL_TRC_BT709);
+    EXPECT_EQ(yuv->color_range, AVCOL_RANGE_MPEG);
+
+    // And back to RGB through the same matrix: the colour comes back.
+    media::ColourConverter back(16, 16, AV_PIX_FMT_BGRA);
+    media::FramePtr rgb = back.convert(*yuv);
+    ASSERT_TRUE(rgb);
+    const uchar* pixel = rgb->data[0] + 8 * rgb->linesize[0] + 8 * 4;
+    const auto* wanted = reinterpret_cast<const uchar*>(&GetParam().bgra);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(pixel[c], wanted[c], 3) << "channel " << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, ColourToYuvTest,
+                         ::testing::Values(LumaCase{"white", 0xFFFFFFFF, 235},
+                                           LumaCase{"black", 0xFF000000, 16},
+                                           LumaCase{"red", 0xFFFF0000, 63},
+                                           LumaCase{"green", 0xFF00FF00, 173},
+                                           LumaCase{"blue", 0xFF0000FF, 32}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ResampleCase {
+    const char* name;
+    media::AudioFormat source;
+};
+
+class ResamplerTest : public ::testing::TestWithParam<ResampleCase> {};
+
+TEST_P(ResamplerTest, GivesFloatStereoAt48kHzKeepingThePitch)
+{
+    const media::AudioFormat source = GetParam().source;
+    media::AudioResampler resampler;
+    std::vector<float> out;
+    for (int block = 0; block < 10; ++block) {
+        media::FramePtr tone = test_media::toneBuffer(source, source.sampleRate / 10,
+                                                      qint64(block) * source.sampleRate / 10, 1000);
+        media::FramePtr converted = resampler.convert(*tone);
+        ASSERT_TRUE(converted);
+        if (converted->nb_samples == 0)
+            continue;
+        EXPECT_EQ(converted->sample_rate, 48000);
+        EXPECT_EQ(converted->ch_layout.nb_channels, 2);
+        EXPECT_EQ(converted->format, AV_SAMPLE_FMT_FLT);
+        const auto* data = reinterpret_cast<const float*>(converted->data[0]);
+        out.insert(out.end(), data, data + converted->nb_samples * 2);
+    }
+    EXPECT_NEAR(double(out.size()) / 2, 48000, 48000 * 0.01);
+    EXPECT_NEAR(test_media::toneFrequency(out, 48000), 1000, 2);
+    for (size_t i = 0; i + 1 < out.size(); i += 2)
+        ASSERT_FLOAT_EQ(out[i], out[i + 1]) << "left and right differ at " << i / 2;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ResamplerTest,
+    ::testing::Values(ResampleCase{"mono96k", {96000, 1, AV_SAMPLE_FMT_FLT}},
+                      ResampleCase{"stereo44k1s16", {44100, 2, AV_SAMPLE_FMT_S16}},
+                      ResampleCase{"planar48k", {48000, 2, AV_SAMPLE_FMT_FLTP}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MediaTimeTest, TicksRoundHalfAwayFromZeroAndRefuseWhatDoesNotFit)
+{
+    EXPECT_EQ(media::toTicks(0.0000000015, media::nanoScale), 2);
+    EXPECT_EQ(media::toTicks(0.0000000025, media::nanoScale), 3);
+    EXPECT_EQ(media::toTicks(-0.5 / 6000, media::editScale), -1);
+    EXPECT_EQ(media::toTicks(1.0 / 30, media::editScale), 200);
+    EXPECT_FALSE(media::toTicks(std::nan(""), media::nanoScale));
+    EXPECT_FALSE(media::toTicks(1e11, media::nanoScale));
+    const qint64 before = media::hostNanos();
+    EXPECT_LE(before, media::hostNanos());
+}
+
+// A short movie of painted pictures at 30 per second, written by the media layer.
+QString writePictures(const QString& path, int count, int width = 160, int height = 96,
+                      media::VideoCodec codec = media::VideoCodec::h264)
+{
+    media::VideoEncoding encoding;
+    encoding.codec = codec;
+    encoding.width = width;
+    encoding.height = height;
+    encoding.fps = 30;
+    encoding.bitRate = qint64(width) * height * 6;
+    QString error;
+    auto movie = media::FragmentedMovie::createVideo(path, encoding, &error);
+    if (!movie)
+        return error;
+    for (int i = 0; i < count; ++i) {
+        media::FramePtr picture = test_media::paintedPicture(width, height, i);
+        if (!movie->writePicture(*picture, qint64(i) * media::nanoScale / 30, &error))
+            return error;
+    }
+    if (!movie->finish(qint64(count) * media::nanoScale / 30, &error))
+        return error;
+    return {};
+}
+
+class FragmentedPicturesTest : public ::testing::TestWithParam<media::VideoCodec> {};
+
+TEST_P(FragmentedPicturesTest, ComeBackFrameExactWithTheirTimesAndBt709Tags)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("video-00001-0.mov");
+    ASSERT_EQ(writePictures(path, 75, 160, 96, GetParam()), QString());
+
+    media::MovieReader reader(path);
+    ASSERT_TRUE(reader.isOpen()) << reader.error().toStdString();
+    const auto streams = reader.streams();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].codec, GetParam() == media::VideoCodec::h264 ? "h264" : "hevc");
+    EXPECT_EQ(streams[0].colorspace, AVCOL_SPC_BT709);
+    EXPECT_EQ(streams[0].primaries, AVCOL_PRI_BT709);
+    EXPECT_EQ(streams[0].transfer, AVCOL_TRC_BT709);
+    int next = 0;
+    EXPECT_TRUE(reader.readPictures([&](media::DecodedPicture&& picture) {
+        EXPECT_EQ(test_media::blockCode(*picture.frame), next);
+        EXPECT_NEAR(picture.seconds, next / 30.0, 0.0005);
+        ++next;
+        return true;
+    }));
+    EXPECT_EQ(next, 75);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, FragmentedPicturesTest,
+                         ::testing::Values(media::VideoCodec::h264, media::VideoCodec::hevc),
+                         [](const auto& info) {
+                             return std::string(info.param == media::VideoCodec::h264 ? "h264"
+                                                                                      : "hevc");
+                         });
+
+TEST(FragmentedMovieTest, SoundComesBackAtItsPitchWithoutAGap)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("sound-00001-0.mov");
+    QString error;
+    auto movie = media::FragmentedMovie::createSound(path, media::SoundEncoding{}, &error);
+    ASSERT_TRUE(movie) << error.toStdString();
+    const media::AudioFormat source{48000, 2, AV_SAMPLE_FMT_FLT};
+    for (int block = 0; block < 100; ++block) {
+        media::FramePtr tone = test_media::toneBuffer(source, 960, qint64(block) * 960, 440);
+        ASSERT_TRUE(movie->writeSound(*tone, &error)) << error.toStdString();
+    }
+    ASSERT_TRUE(movie->finish(0, &error)) << error.toStdString();
+
+    media::MovieReader reader(path);
+    ASSERT_TRUE(reader.isOpen()) << reader.error().toStdString();
+    std::vector<float> all;
+    ASSERT_TRUE(reader.readSound([&](media::DecodedSound&& sound) {
+        all.insert(all.end(), sound.samples.begin(), sound.samples.end());
+        return true;
+    }));
+    EXPECT_NEAR(double(all.size()) / 2, 96000, 2048 + 1024);
+    EXPECT_NEAR(test_media::toneFrequency(all, 48000), 440, 1);
+}
+
+// Damaged files: each gives an error that names the file, and a piece cut off after its header
+// gives what its whole fragments hold.
+struct DamageCase {
+    const char* name;
+    // Changes the bytes of a good 3-second piece.
+    std::function<QByteArray(QByteArray)> damage;
+    bool opens;
+    QString errorPart;
+    int fewestPictures;
+    int mostPictures;
+};
+
+class DamagedPieceTest : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedPieceTest, GivesAClearErrorNamingTheFileOrWhatItHolds)
+{
+    QTemporaryDir folder;
+    const QString good = folder.filePath("video-00001-0.mov");
+    const QString bad = folder.filePath("video-00002-3000000000.mov");
+    ASSERT_EQ(writePictures(good, 90), QString());
+    QFile source(good);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QFile target(bad);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write(GetParam().damage(source.readAll()));
+    target.close();
+
+    media::MovieReader reader(bad);
+    int pictures = 0;
+    const bool read = reader.isOpen() && reader.readPictures([&](media::DecodedPicture&& p) {
+        EXPECT_EQ(test_media::blockCode(*p.frame), pictures);
+        ++pictures;
+        return true;
+    });
+    if (GetParam().opens) {
+        EXPECT_TRUE(read) << reader.error().toStdString();
+        EXPECT_GE(pictures, GetParam().fewestPictures);
+        EXPECT_LE(pictures, GetParam().mostPictures);
+    } else {
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(reader.error().contains("video-00002-3000000000.mov"))
+            << reader.error().toStdString();
+        EXPECT_TRUE(reader.error().contains(GetParam().errorPart)) << reader.error().toStdString();
+    }
+
+    // The other piece of the take is untouched by it.
+    media::MovieReader other(good);
+    int otherPictures = 0;
+    EXPECT_TRUE(other.readPictures([&](media::DecodedPicture&&) { return ++otherPictures, true; }));
+    EXPECT_EQ(otherPictures, 90);
+}
+
+QByteArray replaced(QByteArray bytes, const QByteArray& from, const QByteArray& to)
+{
+    return bytes.replace(from, to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedPieceTest,
+    ::testing::Values(
+        DamageCase{"empty", [](QByteArray) { return QByteArray(); }, false, "cannot be read", 0, 0},
+        DamageCase{"cutInTheHeader", [](QByteArray b) { return b.left(40); }, false,
+                   "cannot be read", 0, 0},
+        // Cut in its last fragment (as a write cut off leaves it): what comes before still reads.
+        DamageCase{"cutInTheLastFragment", [](QByteArray b) { return b.left(b.size() * 85 / 100); },
+                   true, {}, 55, 89},
+        DamageCase{"unknownCodec",
+                   [](QByteArray b) { return replaced(b, "avc1", "zq9x").replace("avcC", "zq9y"); },
+                   false, "cannot decode", 0, 0},
+        DamageCase{"notAMovie",
+                   [](QByteArray) { return QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16).repeated(8); },
+                   false, "cannot be read", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MovieReaderTest, ProbesOnlyTheMovieDemuxer)
+{
+    // A PNG picture (which another demuxer would take) is refused under its own name.
+    QTemporaryDir folder;
+    const QString path = folder.filePath("picture.mov");
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(path, "PNG"));
+    media::MovieReader reader(path);
+    EXPECT_FALSE(reader.isOpen());
+    EXPECT_TRUE(reader.error().contains("picture.mov")) << reader.error().toStdString();
+}
+
+TEST(FilterSourceTest, MakesPicturesAndSoundOfTheAskedForm)
+{
+    media::FilterSource pictures("testsrc2=size=320x180:rate=60,format=bgra", false);
+    ASSERT_TRUE(pictures.isValid()) << pictures.error().toStdString();
+    media::FramePtr picture = pictures.next();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 320);
+    EXPECT_EQ(picture->format, AV_PIX_FMT_BGRA);
+
+    media::FilterSource sound("sine=frequency=440:sample_rate=48000", true);
+    ASSERT_TRUE(sound.isValid()) << sound.error().toStdString();
+    media::FramePtr block = sound.nextSound(1024);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->nb_samples, 1024);
+    EXPECT_EQ(block->sample_rate, 48000);
+
+    media::FilterSource broken("nosuchfilter=1", false);
+    EXPECT_FALSE(broken.isValid());
+}
+
+} // namespace

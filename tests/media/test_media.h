@@ -1,0 +1,33 @@
+#pragma once
+
+#include "media/media_samples.h"
+
+#include <QString>
+
+#include <vector>
+
+// Test media painted in code: each picture carries its index as a row of black and white
+// blocks big enough to survive H.264, and may flash white below them; sound is one tone per
+// track with a click where the picture flashes.
+namespace test_media {
+
+inline constexpr int codeBits = 16;
+
+media::FramePtr paintedPicture(int width, int height, int index, bool flash = false);
+// The index painted into a BGRA picture, or -1 when the blocks do not read as a code.
+int blockCode(const AVFrame& bgra);
+bool isFlash(const AVFrame& bgra);
+
+// `frames` frames of a tone of `frequency` Hz in `format`, the first frame being frame
+// `firstFrame` of the tone; frames whose position lies in [clickFrom, clickTo) are a full-scale
+// click instead.
+media::FramePtr toneBuffer(const media::AudioFormat& format, int frames, qint64 firstFrame,
+                           double frequency, qint64 clickFrom = -1, qint64 clickTo = -1);
+
+// The tone's frequency in interleaved stereo samples at `rate`, by counting rising zero
+// crossings of the left channel.
+double toneFrequency(const std::vector<float>& stereo, int rate);
+// The index of the first stereo frame louder than `level`, or -1.
+qsizetype firstLoudFrame(const std::vector<float>& stereo, float level);
+
+} // namespace test_media

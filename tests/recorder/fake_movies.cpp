@@ -1,0 +1,77 @@
+#include "fake_movies.h"
+
+class FakeSink final : public RecordingMovieSink {
+public:
+    FakeSink(FakeMovies& movies, size_t index, QString path)
+        : movies_(movies), index_(index), path_(std::move(path))
+    {
+    }
+    bool writePicture(const AVFrame&, qint64 nanos, QString*) override
+    {
+        movies_.waitAtGate();
+        movies_.change(index_, [&](FakeMovies::Piece& p) { p.pictureNanos.push_back(nanos); });
+        return true;
+    }
+    bool writeSound(const AVFrame& sound, QString*) override
+    {
+        movies_.waitAtGate();
+        movies_.change(index_, [&](FakeMovies::Piece& p) { p.soundFrames.push_back(sound.nb_samples); });
+        return true;
+    }
+    bool finish(qint64 endNanos, QString*) override
+    {
+        if (movies_.finishWaitsAtGate)
+            movies_.waitAtGate();
+        movies_.change(index_, [&](FakeMovies::Piece& p) { p.finishedAt = endNanos; });
+        return true;
+    }
+    void abandon() override
+    {
+        QFile::remove(path_);
+        movies_.change(index_, [&](FakeMovies::Piece& p) { p.abandoned = true; });
+    }
+
+private:
+    FakeMovies& movies_;
+    size_t index_;
+    QString path_;
+};
+
+std::unique_ptr<RecordingMovieSink> FakeMovies::createVideo(const QString& path,
+                                                            const media::VideoEncoding& encoding,
+                                                            QString* error)
+{
+    if (failingCodec && *failingCodec == encoding.codec) {
+        *error = QStringLiteral("no encoder for that");
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return {};
+    }
+    Piece piece;
+    piece.name = QFileInfo(path).fileName();
+    piece.video_encoding = encoding;
+    return std::make_unique<FakeSink>(*this, add(piece), path);
+}
+
+std::unique_ptr<RecordingMovieSink> FakeMovies::createSound(const QString& path,
+                                                            const media::SoundEncoding& encoding,
+                                                            QString* error)
+{
+    if (soundFails) {
+        *error = QStringLiteral("no sound encoder");
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return {};
+    }
+    Piece piece;
+    piece.name = QFileInfo(path).fileName();
+    piece.video = false;
+    piece.sound_encoding = encoding;
+    return std::make_unique<FakeSink>(*this, add(piece), path);
+}

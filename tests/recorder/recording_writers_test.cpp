@@ -1,0 +1,258 @@
+#include "fake_movies.h"
+#include "media/test_media.h"
+#include "recorder/recording_writers.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WriterTest : public ::testing::Test {
+protected:
+    // Writers that wait for room, so that feeding faster than the writer's thread drops nothing;
+    // or, with `heldPictures` given, drop at once when that many pictures are held.
+    std::unique_ptr<RecordingVideoWriter> videoWriter(RecordingVideoSettings settings,
+                                                      std::optional<int> heldPictures = {})
+    {
+        RecordingWriting writing;
+        writing.movies = movies;
+        writing.waitsForWriters = !heldPictures;
+        writing.heldPictures = heldPictures.value_or(8);
+        auto writer = std::make_unique<RecordingVideoWriter>(paths, RecordingTrack::video,
+                                                             settings, writing, group);
+        writer->setOnFailure([this](const QString& error) {
+            std::lock_guard lock(failuresMutex);
+            failures << error;
+        });
+        return writer;
+    }
+    std::unique_ptr<RecordingAudioWriter> audioWriter()
+    {
+        RecordingWriting writing;
+        writing.movies = movies;
+        writing.waitsForWriters = true;
+        auto writer = std::make_unique<RecordingAudioWriter>(paths, RecordingTrack::sound, writing,
+                                                             group);
+        writer->setOnFailure([this](const QString& error) {
+            std::lock_guard lock(failuresMutex);
+            failures << error;
+        });
+        return writer;
+    }
+    bool exists(const QString& name) const { return QFile::exists(QDir(folder.path()).filePath(name)); }
+
+    QTemporaryDir folder;
+    std::shared_ptr<FolderPiecePaths> paths = std::make_shared<FolderPiecePaths>(folder.path());
+    std::shared_ptr<FakeMovies> movies = std::make_shared<FakeMovies>();
+    std::shared_ptr<RecordingFinishGroup> group = std::make_shared<RecordingFinishGroup>();
+    std::mutex failuresMutex;
+    QStringList failures;
+    media::SharedFrame picture = media::share(test_media::paintedPicture(64, 36, 0));
+};
+
+TEST_F(WriterTest, APictureAtTenSecondsStartsTheSecondPiece)
+{
+    auto writer = videoWriter({640, 360, 30});
+    ASSERT_FALSE(writer->prepare());
+    for (int i = 0; i <= 330; ++i)
+        writer->append(picture, i / 30.0);
+    writer->close(11.05);
+    writer.reset();
+    ASSERT_EQ(movies->names(), QStringList({"video-00001-0.mov", "video-00002-10000000000.mov"}));
+    const auto first = *movies->piece("video-00001-0.mov");
+    const auto second = *movies->piece("video-00002-10000000000.mov");
+    EXPECT_EQ(first.pictureNanos.size(), 300u);
+    EXPECT_EQ(first.finishedAt, 10'000'000'000);
+    ASSERT_EQ(second.pictureNanos.size(), 31u);
+    EXPECT_EQ(second.pictureNanos.front(), 0);
+    EXPECT_EQ(second.pictureNanos.back(), 1'000'000'000);
+    EXPECT_EQ(second.finishedAt, 1'050'000'000);
+    EXPECT_TRUE(group->waitEmpty(std::chrono::milliseconds(0)));
+}
+
+TEST_F(WriterTest, PicturesNotLaterThanTheLastAreDroppedUncounted)
+{
+    auto writer = videoWriter({640, 360, 30});
+    ASSERT_FALSE(writer->prepare());
+    for (double t : {1.0, 1.0, 0.5, 2.0})
+        writer->append(picture, t);
+    writer->close(2.0);
+    const int dropped = writer->dropped();
+    writer.reset();
+    EXPECT_EQ(movies->piece("video-00001-0.mov")->pictureNanos,
+              (std::vector<qint64>{1'000'000'000, 2'000'000'000}));
+    EXPECT_EQ(dropped, 0);
+}
+
+TEST_F(WriterTest, AnEmptyPieceIsDeletedAtClose)
+{
+    auto writer = videoWriter({640, 360, 30});
+    ASSERT_FALSE(writer->prepare());
+    EXPECT_TRUE(exists("video-00001-0.mov"));
+    writer->close(0);
+    const int written = writer->piecesWritten();
+    writer.reset();
+    EXPECT_FALSE(exists("video-00001-0.mov"));
+    EXPECT_EQ(written, 0);
+}
+
+struct CodecCase {
+    const char* name;
+    int width, height;
+    std::optional<media::VideoCodec> failing;
+    std::optional<media::VideoCodec> codec; // none: preparing fails
+};
+
+class WriterCodecTest : public WriterTest, public ::testing::WithParamInterface<CodecCase> {};
+
+TEST_P(WriterCodecTest, PicksHevcAboveTheLimitOrWhenH264CannotStart)
+{
+    movies->failingCodec = GetParam().failing;
+    auto writer = videoWriter({GetParam().width, GetParam().height, 30});
+    const auto error = writer->prepare();
+    const auto codec = writer->settings().codec;
+    writer.reset();
+    if (!GetParam().codec) {
+        EXPECT_TRUE(error);
+        EXPECT_TRUE(movies->pieces().empty());
+        EXPECT_TRUE(QDir(folder.path()).isEmpty());
+        return;
+    }
+    ASSERT_FALSE(error) << error->toStdString();
+    EXPECT_EQ(codec, *GetParam().codec);
+    ASSERT_EQ(movies->pieces().size(), 1u);
+    EXPECT_EQ(movies->pieces()[0].video_encoding.codec, *GetParam().codec);
+    EXPECT_EQ(movies->pieces()[0].video_encoding.bitRate,
+              qint64(GetParam().width) * GetParam().height * 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, WriterCodecTest,
+    ::testing::Values(
+        CodecCase{"uhd5k", 5120, 2880, std::nullopt, media::VideoCodec::hevc},
+        CodecCase{"uhd4k", 3840, 2160, std::nullopt, media::VideoCodec::h264},
+        CodecCase{"h264Fails", 1920, 1080, media::VideoCodec::h264, media::VideoCodec::hevc},
+        CodecCase{"hevcFailsAboveTheLimit", 5120, 2880, media::VideoCodec::hevc, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WriterTest, AStalledEncoderDropsAndCountsPicturesInsteadOfHoldingMore)
+{
+    auto writer = videoWriter({640, 360, 30}, 8);
+    ASSERT_FALSE(writer->prepare());
+    movies->closeGate();
+    for (int i = 0; i < 100; ++i)
+        writer->append(picture, i / 30.0);
+    // Pictures are dropped at once; what is held never passes the bound.
+    EXPECT_GE(writer->dropped(), 92);
+    movies->openGate();
+    writer->close(4);
+    const int dropped = writer->dropped();
+    const int mostHeld = writer->mostPicturesHeld();
+    writer.reset();
+    const size_t written = movies->piece("video-00001-0.mov")->pictureNanos.size();
+    EXPECT_LE(mostHeld, 8);
+    EXPECT_GE(written, 1u);
+    EXPECT_LE(written, 8u);
+    EXPECT_EQ(int(written) + dropped, 100);
+}
+
+TEST_F(WriterTest, APieceThatCannotStartFailsTheWriterOnceAndLeavesNoFile)
+{
+    movies->soundFails = true;
+    auto writer = audioWriter();
+    const media::AudioFormat format{48000, 2, AV_SAMPLE_FMT_FLT};
+    for (int i = 0; i < 3; ++i)
+        writer->append(media::share(test_media::toneBuffer(format, 480, i * 480, 440)), 0, 480,
+                       i * 0.01);
+    writer.reset();
+    EXPECT_EQ(failures, QStringList{"no sound encoder"});
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+// Sound buffers and where they end up: each append is (rate, channels, frames, output time).
+struct Append {
+    int rate;
+    int channels;
+    int frames;
+    double at;
+};
+struct SoundPiece {
+    QString name;
+    int frames;
+    int encodedRate;
+    int encodedChannels;
+    int bitRate;
+};
+struct SoundCase {
+    const char* name;
+    std::vector<Append> appends;
+    std::vector<SoundPiece> pieces;
+    int lastScale;
+};
+
+class SoundWriterTest : public WriterTest, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(SoundWriterTest, PutsBuffersIntoPiecesByTheirPlace)
+{
+    auto writer = audioWriter();
+    std::optional<int> scale;
+    for (const Append& a : GetParam().appends) {
+        const media::AudioFormat format{a.rate, a.channels, AV_SAMPLE_FMT_FLT};
+        writer->append(media::share(test_media::toneBuffer(format, a.frames, 0, 440)), 0, a.frames,
+                       a.at);
+        if (writer->piece())
+            scale = writer->piece()->scale;
+    }
+    writer->close();
+    writer.reset();
+    const auto pieces = movies->pieces();
+    ASSERT_EQ(pieces.size(), GetParam().pieces.size()) << movies->names().join(' ').toStdString();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const SoundPiece& wanted = GetParam().pieces[i];
+        EXPECT_EQ(pieces[i].name, wanted.name);
+        int frames = 0;
+        for (int f : pieces[i].soundFrames)
+            frames += f;
+        EXPECT_EQ(frames, wanted.frames) << wanted.name.toStdString();
+        EXPECT_EQ(pieces[i].sound_encoding.sampleRate, wanted.encodedRate);
+        EXPECT_EQ(pieces[i].sound_encoding.channels, wanted.encodedChannels);
+        EXPECT_EQ(pieces[i].sound_encoding.bitRate, wanted.bitRate);
+    }
+    EXPECT_EQ(scale, GetParam().lastScale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buffers, SoundWriterTest,
+    ::testing::Values(
+        SoundCase{"twentyMillisecondsLateFollowsOn",
+                  {{48000, 2, 4800, 0}, {48000, 2, 4800, 0.12}},
+                  {{"sound-00001-0.mov", 9600, 48000, 2, 192000}}, 48000},
+        SoundCase{"fortyMillisecondsLateStartsAPiece",
+                  {{48000, 2, 4800, 0}, {48000, 2, 4800, 0.14}},
+                  {{"sound-00001-0.mov", 4800, 48000, 2, 192000},
+                   {"sound-00002-140000000.mov", 4800, 48000, 2, 192000}}, 48000},
+        SoundCase{"fiftyMillisecondsOverlapLoses2400Frames",
+                  {{48000, 2, 4800, 0}, {48000, 2, 4800, 0.05}},
+                  {{"sound-00001-0.mov", 7200, 48000, 2, 192000}}, 48000},
+        SoundCase{"aWholeOverlapIsDropped",
+                  {{48000, 2, 4800, 0}, {48000, 2, 2400, 0.0}},
+                  {{"sound-00001-0.mov", 4800, 48000, 2, 192000}}, 48000},
+        SoundCase{"aNewRateStartsAPiece",
+                  {{48000, 2, 4800, 0}, {44100, 2, 4410, 0.1}},
+                  {{"sound-00001-0.mov", 4800, 48000, 2, 192000},
+                   {"sound-00002-100000000.mov", 4410, 44100, 2, 192000}}, 44100},
+        SoundCase{"sixChannelsAreEncodedAsTwo", {{48000, 6, 4800, 0}},
+                  {{"sound-00001-0.mov", 4800, 48000, 2, 192000}}, 48000},
+        SoundCase{"monoAt96kbits", {{48000, 1, 4800, 0}},
+                  {{"sound-00001-0.mov", 4800, 48000, 1, 96000}}, 48000},
+        SoundCase{"a96kHzSourceIsEncodedAt48kHz", {{96000, 2, 9600, 0}},
+                  {{"sound-00001-0.mov", 9600, 48000, 2, 192000}}, 96000},
+        SoundCase{"tenSecondsMakeAPiece",
+                  {{48000, 2, 240000, 0}, {48000, 2, 240000, 5}, {48000, 2, 48000, 10}},
+                  {{"sound-00001-0.mov", 480000, 48000, 2, 192000},
+                   {"sound-00002-10000000000.mov", 48000, 48000, 2, 192000}}, 48000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

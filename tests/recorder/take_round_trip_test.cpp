@@ -1,0 +1,275 @@
+#include "media/movie_reader.h"
+#include "media/test_media.h"
+#include "recorder/recording_take.h"
+#include "recorder/recording_take_folder.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A take of painted pictures at 30 per second with two tones (440 Hz stereo on the computer's
+// sound, 660 Hz mono on the microphone), flashing and clicking together at `flashes`.
+constexpr int takeFps = 30;
+constexpr int takeWidth = 320;
+constexpr int takeHeight = 180;
+constexpr double takeHost = 1000;
+const std::vector<int> flashes{285, 315}; // 9.5 s and 10.5 s: either side of the first rotation
+
+struct TakeFeeder {
+    RecordingTake& take;
+    qint64 soundFrame = 0;
+    qint64 microphoneFrame = 0;
+
+    static qint64 nanos(double host) { return qint64(std::llround(host * 1e9)); }
+    // The click (48 frames at each flash) that falls into the buffer of `frames` at `frame`.
+    static bool clicks(qint64 frame, int frames, int rate, qint64* from)
+    {
+        for (int flash : flashes) {
+            const qint64 at = qint64(flash) * rate / takeFps;
+            if (at < frame + frames && frame < at + 48) {
+                *from = at;
+                return true;
+            }
+        }
+        return false;
+    }
+    void feedUpTo(int pictures)
+    {
+        for (int i = 0; i < pictures; ++i) {
+            const double t = i / double(takeFps);
+            // Sound buffers up to the picture's end, each stamped with its own start.
+            while (soundFrame < qint64((t + 1.0 / takeFps) * 48000)) {
+                qint64 at = -1;
+                clicks(soundFrame, 1024, 48000, &at);
+                take.appendAudio({media::share(test_media::toneBuffer({48000, 2, AV_SAMPLE_FMT_FLT},
+                                                                      1024, soundFrame, 440, at,
+                                                                      at + 48)),
+                                  nanos(takeHost + soundFrame / 48000.0)},
+                                 RecordingTrack::sound);
+                soundFrame += 1024;
+            }
+            while (microphoneFrame < qint64((t + 1.0 / takeFps) * 48000)) {
+                qint64 at = -1;
+                clicks(microphoneFrame, 480, 48000, &at);
+                take.appendAudio({media::share(test_media::toneBuffer({48000, 1, AV_SAMPLE_FMT_S16},
+                                                                      480, microphoneFrame, 660, at,
+                                                                      at + 48)),
+                                  nanos(takeHost + microphoneFrame / 48000.0)},
+                                 RecordingTrack::microphone);
+                microphoneFrame += 480;
+            }
+            const bool flash = std::find(flashes.begin(), flashes.end(), i) != flashes.end();
+            take.appendVideo({media::share(test_media::paintedPicture(takeWidth, takeHeight, i, flash)),
+                              nanos(takeHost + t)});
+        }
+    }
+};
+
+std::unique_ptr<RecordingTake> startTake(const QString& parent, std::shared_ptr<RecordingTakeFolder>* folder)
+{
+    QString error;
+    std::shared_ptr<RecordingTakeFolder> made = RecordingTakeFolder::create(
+        parent,
+        RecordingManifest::starting(RecordingPrefs(), RecordingKind::screen, "Display 1",
+                                    QDateTime::currentDateTimeUtc()),
+        &error);
+    EXPECT_TRUE(made) << error.toStdString();
+    if (!made)
+        return {};
+    *folder = made;
+    RecordingWriting writing;
+    writing.waitsForWriters = true; // nothing dropped however slow the machine
+    auto take = RecordingTake::create(std::make_shared<TakeFolderStore>(made),
+                                      {takeWidth, takeHeight, takeFps}, writing, &error);
+    EXPECT_TRUE(take) << error.toStdString();
+    return take;
+}
+
+struct PictureRun {
+    int first = -1;
+    int count = 0;
+    std::vector<double> flashSeconds;
+};
+
+// Reads a video piece: its pictures' codes must follow each other from the first, each at its
+// own time on the output time line.
+PictureRun readPictures(const RecordingPiece& piece)
+{
+    PictureRun run;
+    media::MovieReader reader(piece.path);
+    EXPECT_TRUE(reader.isOpen()) << reader.error().toStdString();
+    const double start = piece.startNanos / 1e9;
+    EXPECT_TRUE(reader.readPictures([&](media::DecodedPicture&& picture) {
+        const int code = test_media::blockCode(*picture.frame);
+        if (run.first < 0)
+            run.first = code;
+        EXPECT_EQ(code, run.first + run.count) << piece.path.toStdString();
+        EXPECT_NEAR(start + picture.seconds, code / double(takeFps), 0.001) << code;
+        if (test_media::isFlash(*picture.frame))
+            run.flashSeconds.push_back(start + picture.seconds);
+        ++run.count;
+        return true;
+    })) << reader.error().toStdString();
+    return run;
+}
+
+struct SoundRun {
+    double seconds = 0;
+    double frequency = 0;
+    std::vector<double> clickSeconds;
+};
+
+SoundRun readSound(const RecordingPiece& piece)
+{
+    SoundRun run;
+    media::MovieReader reader(piece.path);
+    EXPECT_TRUE(reader.isOpen()) << reader.error().toStdString();
+    std::vector<float> all;
+    std::optional<double> first;
+    EXPECT_TRUE(reader.readSound([&](media::DecodedSound&& sound) {
+        if (!first)
+            first = sound.seconds;
+        all.insert(all.end(), sound.samples.begin(), sound.samples.end());
+        return true;
+    })) << reader.error().toStdString();
+    run.seconds = all.size() / 2 / 48000.0;
+    // Clicks stand out of the tone (at most 0.25); the tone is measured without them.
+    for (size_t i = 0; i < all.size(); i += 2)
+        if (std::abs(all[i]) > 0.6 &&
+            (run.clickSeconds.empty() ||
+             piece.startNanos / 1e9 + *first + i / 2 / 48000.0 - run.clickSeconds.back() > 0.5))
+            run.clickSeconds.push_back(piece.startNanos / 1e9 + *first + i / 2 / 48000.0);
+    run.frequency = test_media::toneFrequency(all, 48000);
+    return run;
+}
+
+TEST(TakeRoundTripTest, PicturesComeBackFrameExactAndSoundInStepAcrossPieces)
+{
+    QTemporaryDir parent;
+    std::shared_ptr<RecordingTakeFolder> folder;
+    auto take = startTake(parent.path(), &folder);
+    ASSERT_TRUE(take);
+    TakeFeeder feeder{*take};
+    feeder.feedUpTo(12 * takeFps);
+    take->stopAt(takeHost + 12);
+    EXPECT_TRUE(take->close());
+    ASSERT_TRUE(take->writersDone(std::chrono::seconds(60)));
+    take.reset();
+
+    QString error;
+    const auto manifest = RecordingTakeFolder::readManifest(folder->path(), &error);
+    ASSERT_TRUE(manifest) << error.toStdString();
+    EXPECT_EQ(manifest->state, RecordingManifest::State::stopped);
+    EXPECT_NEAR(manifest->length.value_or(0), 12, 1e-6);
+
+    const auto pieces = RecordingPiece::all(folder->path());
+    ASSERT_EQ(pieces.at(RecordingTrack::video).size(), 2u);
+    ASSERT_TRUE(manifest->pieces);
+    EXPECT_EQ(manifest->pieces->size(), 6);
+
+    std::vector<double> flashSeconds;
+    int next = 0;
+    for (const RecordingPiece& piece : pieces.at(RecordingTrack::video)) {
+        const PictureRun run = readPictures(piece);
+        EXPECT_EQ(run.first, next);
+        next += run.count;
+        flashSeconds.insert(flashSeconds.end(), run.flashSeconds.begin(), run.flashSeconds.end());
+    }
+    EXPECT_EQ(next, 12 * takeFps);
+    ASSERT_EQ(flashSeconds, (std::vector<double>{9.5, 10.5}));
+
+    // Each track keeps its tone, and its clicks fall on the flashes within a picture, on either
+    // side of the pieces' boundary.
+    for (const auto& [track, frequency] : {std::pair{RecordingTrack::sound, 440.0},
+                                           std::pair{RecordingTrack::microphone, 660.0}}) {
+        SCOPED_TRACE(rawValue(track).toStdString());
+        ASSERT_EQ(pieces.at(track).size(), 2u);
+        std::vector<double> clicks;
+        double seconds = 0;
+        for (const RecordingPiece& piece : pieces.at(track)) {
+            const SoundRun run = readSound(piece);
+            EXPECT_NEAR(run.frequency, frequency, 3);
+            clicks.insert(clicks.end(), run.clickSeconds.begin(), run.clickSeconds.end());
+            seconds += run.seconds;
+        }
+        EXPECT_NEAR(seconds, 12, 0.1);
+        ASSERT_EQ(clicks.size(), 2u);
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_NEAR(clicks[i], flashSeconds[i], 1.0 / takeFps / 2) << i;
+    }
+}
+
+// The child of the crash test: writes a take into the folder it is given, says "written" once
+// 14.5 s of it are with the writers, and waits to be killed.
+TEST(TakeCrashChild, WritesATakeUntilKilled)
+{
+    const QString parent = qEnvironmentVariable("TAVELIN_TAKE_CRASH_FOLDER");
+    if (parent.isEmpty())
+        GTEST_SKIP() << "run by TakeCrashTest only";
+    std::shared_ptr<RecordingTakeFolder> folder;
+    auto take = startTake(parent, &folder);
+    ASSERT_TRUE(take);
+    TakeFeeder feeder{*take};
+    feeder.feedUpTo(int(14.5 * takeFps));
+    std::fputs("written\n", stdout);
+    std::fflush(stdout);
+    // Killed here, in the middle of the second piece of every track.
+    std::getchar();
+}
+
+TEST(TakeCrashTest, EveryPieceReadsBackUpToItsLastFragmentAfterAKill)
+{
+    QTemporaryDir parent;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TAVELIN_TAKE_CRASH_FOLDER", parent.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=TakeCrashChild.WritesATakeUntilKilled"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray output;
+    while (!output.contains("written\n") && child.state() == QProcess::Running &&
+           child.waitForReadyRead(120000))
+        output += child.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("written\n")) << output.toStdString();
+    child.kill(); // SIGKILL
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    const QStringList takes = QDir(parent.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(takes.size(), 1);
+    const QString takePath = QDir(parent.path()).filePath(takes[0]);
+    QString error;
+    const auto manifest = RecordingTakeFolder::readManifest(takePath, &error);
+    ASSERT_TRUE(manifest) << error.toStdString();
+    EXPECT_EQ(manifest->state, RecordingManifest::State::recording);
+    ASSERT_EQ(manifest->timeline.size(), 1u);
+
+    const auto pieces = RecordingPiece::all(takePath);
+    // The second piece of the screen was open: it holds at least its first whole seconds.
+    ASSERT_EQ(pieces.at(RecordingTrack::video).size(), 2u);
+    const PictureRun first = readPictures(pieces.at(RecordingTrack::video)[0]);
+    const PictureRun open = readPictures(pieces.at(RecordingTrack::video)[1]);
+    EXPECT_EQ(first.first, 0);
+    EXPECT_GE(first.count, 9 * takeFps);
+    EXPECT_EQ(open.first, 10 * takeFps);
+    EXPECT_GE(open.count, 2 * takeFps);
+    for (const auto& [track, frequency] : {std::pair{RecordingTrack::sound, 440.0},
+                                           std::pair{RecordingTrack::microphone, 660.0}}) {
+        SCOPED_TRACE(rawValue(track).toStdString());
+        ASSERT_EQ(pieces.at(track).size(), 2u);
+        for (const RecordingPiece& piece : pieces.at(track)) {
+            const SoundRun run = readSound(piece);
+            EXPECT_GE(run.seconds, 2.0);
+            EXPECT_NEAR(run.frequency, frequency, 3);
+        }
+    }
+}
+
+} // namespace
