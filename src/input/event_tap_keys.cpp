@@ -24,20 +24,6 @@ namespace {
 namespace key = platform::key_code;
 namespace flag = platform::event_flags;
 
-Mods modsOfFlags(std::uint64_t flags)
-{
-    Mods mods;
-    if (flags & flag::command)
-        mods.insert(Mods::win);
-    if (flags & flag::alternate)
-        mods.insert(Mods::alt);
-    if (flags & flag::control)
-        mods.insert(Mods::ctrl);
-    if (flags & flag::shift)
-        mods.insert(Mods::shift);
-    return mods;
-}
-
 // The event's key code; -1 for one no keyboard has (key codes are 16-bit).
 int keyCodeOf(const InputEvent& event)
 {
@@ -155,7 +141,7 @@ InputEvent* EventTap::keyDown(InputEvent& event)
 {
     const int code = keyCodeOf(event);
     const std::uint64_t flags = event.flags();
-    const Mods mods = modsOfFlags(flags);
+    const Mods mods = Mods::fromEventFlags(flags);
     const bool repeat = event.integerField(EventField::keyboardEventAutorepeat) != 0;
     const std::shared_ptr<const AppPrefs> snapshot = PrefsStore::shared().snapshot();
     const AppPrefs& cfg = *snapshot;
@@ -375,7 +361,7 @@ InputEvent* EventTap::keyUp(InputEvent& event)
 
 InputEvent* EventTap::flagsChanged(InputEvent& event)
 {
-    const Mods mods = modsOfFlags(event.flags());
+    const Mods mods = Mods::fromEventFlags(event.flags());
     const std::shared_ptr<const AppPrefs> snapshot = PrefsStore::shared().snapshot();
 
     if (altTabActive.value() && !altTabSearching.value() &&
@@ -441,6 +427,6 @@ QList<HotKey> EventTap::unavailableShortcuts()
     QList<HotKey> shortcuts;
     for (const platform::KeyChord& chord :
          platform::Platform::current().eventStream().unavailableChords())
-        shortcuts.append(HotKey{chord.keyCode, modsOfFlags(chord.modifiers), std::nullopt});
+        shortcuts.append(HotKey{chord.keyCode, Mods::fromEventFlags(chord.modifiers), std::nullopt});
     return shortcuts;
 }

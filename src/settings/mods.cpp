@@ -1,5 +1,6 @@
 #include "settings/mods.h"
 
+#include "platform/input_event.h"
 #include "settings/json_coding.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,21 @@ constexpr std::array codingOrder{
 };
 
 } // namespace
+
+Mods Mods::fromEventFlags(std::uint64_t flags)
+{
+    namespace flag = platform::event_flags;
+    Mods mods;
+    if (flags & flag::command)
+        mods.insert(win);
+    if (flags & flag::alternate)
+        mods.insert(alt);
+    if (flags & flag::control)
+        mods.insert(ctrl);
+    if (flags & flag::shift)
+        mods.insert(shift);
+    return mods;
+}
 
 QString Mods::label() const
 {

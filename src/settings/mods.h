@@ -21,6 +21,8 @@ public:
             raw_ |= member;
     }
     static constexpr Mods fromRawValue(int raw) { return Mods(raw & 0xF, 0); }
+    // The members held in an event's modifier flags (Command is Win, Option is Alt).
+    static Mods fromEventFlags(std::uint64_t flags);
 
     constexpr int rawValue() const { return raw_; }
     constexpr bool isEmpty() const { return raw_ == 0; }

@@ -124,15 +124,7 @@ std::optional<HotKey> HotKeyRow::recordedHotKey(int keyCode, std::uint64_t flags
 {
     if (keyCode == platform::key_code::escape && (flags & shortcutFlags) == 0)
         return std::nullopt;
-    Mods mods;
-    if (flags & flag::command)
-        mods.insert(Mods::win);
-    if (flags & flag::alternate)
-        mods.insert(Mods::alt);
-    if (flags & flag::control)
-        mods.insert(Mods::ctrl);
-    if (flags & flag::shift)
-        mods.insert(Mods::shift);
+    const Mods mods = Mods::fromEventFlags(flags);
     return HotKey::typed(keyCode, mods, KeyLayout::characters(keyCode));
 }
 
