@@ -988,6 +988,28 @@
     </message>
 </context>
 <context>
+    <name>HotKeyRow</name>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>Press the shortcut…</source>
+        <translation>Appuyez sur le raccourci…</translation>
+    </message>
+</context>
+<context>
+    <name>FolderRow</name>
+    <message>
+        <source>Choose…</source>
+        <translation>Choisir…</translation>
+    </message>
+    <message>
+        <source>This folder does not exist: %1</source>
+        <translation>Ce dossier n’existe pas : %1</translation>
+    </message>
+</context>
+<context>
     <name>Privacy</name>
     <message>
         <source>Tavelin moves other programs&apos; windows only in an X11 session whose window manager follows the freedesktop window-manager hints (EWMH).</source>

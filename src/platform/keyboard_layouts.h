@@ -4,7 +4,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
+
+class QKeyEvent;
+
 namespace platform {
+
+// A key press that one of this program's own windows received, as the Mac names it.
+struct WindowKeyPress {
+    int keyCode = 0;         // where the key sits (key_codes.h)
+    std::uint64_t flags = 0; // the modifiers held (event_flags of input_event.h)
+    bool operator==(const WindowKeyPress&) const = default;
+};
 
 // The keyboard layouts of the machine (the keyboard input source): which one is current and
 // what its keys type. Key codes are the Mac's virtual key codes (the ANSI numbering: A = 0,
@@ -22,6 +34,19 @@ public:
     // What each key code from 0 to 127 types with no modifier held, indexed by key code; an
     // empty string for a key that types nothing (or a dead key). Empty when there is no layout.
     virtual QStringList characterTable() const = 0;
+
+    // The key press a key event of one of this program's windows stands for: the key code of
+    // the key and the modifier flags held (Meta is Command, Alt is Option). None for a modifier
+    // key alone, which the Mac reports as a change of flags and not as a key press, and for a
+    // key without a code. Read from Qt's key: a named key by its fixed code, one with the
+    // numeric-pad modifier on the keypad, a character on the key that types it in the current
+    // layout (the main block only), else where the US ANSI layout has it, shifted or not.
+    // Backends that know the window system's own number of the key read that instead.
+    virtual std::optional<WindowKeyPress> windowKeyPress(const QKeyEvent& event) const;
+
+protected:
+    // The event flags of the modifiers Qt saw held during a key event.
+    static std::uint64_t modifierFlags(const QKeyEvent& event);
 
 signals:
     // The current layout became another one (emitted on the thread that changed it).

@@ -41,6 +41,11 @@ QImage Workspace::applicationIcon(qint64) const
     return {};
 }
 
+std::optional<ApplicationLabel> Workspace::applicationLabel(const QString&) const
+{
+    return std::nullopt;
+}
+
 QImage Workspace::genericApplicationIcon() const
 {
     return {};

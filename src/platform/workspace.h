@@ -44,6 +44,14 @@ struct ApplicationChoice {
     QImage icon;
 };
 
+// How the desktop shows an installed application.
+struct ApplicationLabel {
+    // Its name in the user's language, as the desktop writes it.
+    QString name;
+    // Its icon; null when it has none (or it cannot be drawn here).
+    QImage icon;
+};
+
 // Opening things the way the desktop does, and the list of running programs.
 class Workspace : public QObject {
     Q_OBJECT
@@ -73,6 +81,9 @@ public:
     virtual QList<RunningApplication> runningApplications() const = 0;
     // The program's own icon; a null image when it has none.
     virtual QImage applicationIcon(qint64 processId) const;
+    // The name and icon of the installed application with that identifier, read afresh; none
+    // when no application has it.
+    virtual std::optional<ApplicationLabel> applicationLabel(const QString& bundleIdentifier) const;
     // The icon the desktop shows for an application without one of its own; may be null.
     virtual QImage genericApplicationIcon() const;
     // Whether an application is installed at that path (the Mac's system applications, such

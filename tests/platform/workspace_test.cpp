@@ -4,6 +4,8 @@
 #include "platform/suite.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -26,6 +28,37 @@ TEST(LinuxWorkspace, RunningApplicationsIncludeThisProcess)
     // No icon of its own, and no icon theme without a graphical application.
     EXPECT_TRUE(workspace.applicationIcon(me).isNull());
     EXPECT_TRUE(workspace.genericApplicationIcon().isNull());
+}
+
+TEST(LinuxWorkspace, AnApplicationsLabelComesFromTheDesktopEntryOfItsIdentifier)
+{
+    QTemporaryDir root;
+    const QString applications = root.path() + QStringLiteral("/data/applications");
+    ASSERT_TRUE(QDir().mkpath(applications));
+    const auto write = [&](const QString& name, const QByteArray& contents) {
+        QFile file(applications + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    };
+    write(QStringLiteral("org.example.Viewer.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Viewer\nName[fr]=Visionneuse\n"
+          "Exec=/bin/true\nIcon=viewer\n");
+    write(QStringLiteral("org.example.Gone.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Gone\nExec=/bin/true\nHidden=true\n");
+    platform::LinuxWorkspace workspace(root.path());
+    workspace.setApplicationFolders({{root.path() + QStringLiteral("/config")},
+                                     {root.path() + QStringLiteral("/data")},
+                                     {}});
+
+    const auto viewer = workspace.applicationLabel(QStringLiteral("org.example.Viewer"));
+    ASSERT_TRUE(viewer.has_value());
+    EXPECT_EQ(viewer->name, QStringLiteral("Viewer"));
+    // No icon theme without a graphical application.
+    EXPECT_TRUE(viewer->icon.isNull());
+    for (const char* absent : {"org.example.Gone", "org.example.Missing", "", "org.example.Viewer.desktop",
+                               "../data/applications/org.example.Viewer"}) {
+        EXPECT_FALSE(workspace.applicationLabel(QString::fromLatin1(absent))) << absent;
+    }
 }
 
 TEST(LinuxWorkspace, NothingStartsForUnknownProgramsOrMissingFiles)

@@ -1,9 +1,12 @@
 // The keyboard layouts of a real X server (Xvfb), followed as the desktop changes them.
+#include "platform/input_event.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard_tables.h"
 #include "platform/linux/xkb_keyboard_layouts.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -104,6 +107,30 @@ TEST(XkbKeyboardLayouts, WithoutADisplayKeepsItsLayout)
     EXPECT_FALSE(layouts.isFollowing());
     EXPECT_EQ(layouts.currentLayout(), QString::fromLatin1(tables::french));
     EXPECT_EQ(layouts.characterTable().value(12), QStringLiteral("a"));
+}
+
+// A window's key press is the key where it sits, as the event stream names it, whatever Qt's
+// key says (an AZERTY "a" on the key of the US "q"), and whatever layout is followed.
+TEST(XkbKeyboardLayouts, AWindowsKeyPressIsTheKeyOfItsXKeyCode)
+{
+    namespace key = platform::key_code;
+    namespace flag = platform::event_flags;
+    using Press = std::optional<platform::WindowKeyPress>;
+    XkbKeyboardLayouts layouts(":65000", QString::fromLatin1(tables::usAnsi));
+    const auto pressed = [&](int qtKey, Qt::KeyboardModifiers modifiers, quint32 xKeyCode) {
+        return layouts.windowKeyPress(QKeyEvent(QEvent::KeyPress, qtKey, modifiers, xKeyCode, 0, 0));
+    };
+    EXPECT_EQ(pressed(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier, 24),
+              (Press{{key::q, flag::control | flag::alternate}}));
+    EXPECT_EQ(pressed(Qt::Key_T, Qt::MetaModifier | Qt::ShiftModifier, 28),
+              (Press{{key::t, flag::command | flag::shift}}));
+    EXPECT_EQ(pressed(Qt::Key_Escape, Qt::NoModifier, 9), (Press{{key::escape, 0}}));
+    // Modifier keys alone are no key presses; an X key code without a Mac key is none either.
+    EXPECT_EQ(pressed(Qt::Key_Control, Qt::ControlModifier, 37), std::nullopt);
+    EXPECT_EQ(pressed(Qt::Key_Super_L, Qt::MetaModifier, 133), std::nullopt);
+    EXPECT_EQ(pressed(Qt::Key_unknown, Qt::NoModifier, 255), std::nullopt);
+    // Without an X key code (a synthetic event), Qt's key on the layout.
+    EXPECT_EQ(pressed(Qt::Key_Q, Qt::NoModifier, 0), (Press{{key::q, 0}}));
 }
 
 TEST(XkbKeyboardLayouts, LayoutNamesWithoutATableAreUsAnsi)

@@ -293,14 +293,35 @@ QImage LinuxWorkspace::applicationIcon(qint64 processId) const
     const std::optional<Process> found = process(processId, false, windows_ != nullptr);
     if (!found || found->icon.isEmpty())
         return {};
-    const auto drawn = icons_.constFind(found->icon);
+    return drawnIcon(found->icon);
+}
+
+QImage LinuxWorkspace::drawnIcon(const QString& name) const
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (name.isEmpty() || !qobject_cast<const QGuiApplication*>(application) ||
+        QThread::currentThread() != application->thread())
+        return {};
+    const auto drawn = icons_.constFind(name);
     if (drawn != icons_.cend())
         return *drawn;
-    const QIcon icon =
-        QDir::isAbsolutePath(found->icon) ? QIcon(found->icon) : QIcon::fromTheme(found->icon);
+    const QIcon icon = QDir::isAbsolutePath(name) ? QIcon(name) : QIcon::fromTheme(name);
     const QImage image = icon.isNull() ? QImage() : icon.pixmap(64).toImage();
-    icons_.insert(found->icon, image);
+    icons_.insert(name, image);
     return image;
+}
+
+std::optional<ApplicationLabel> LinuxWorkspace::applicationLabel(
+    const QString& bundleIdentifier) const
+{
+    if (bundleIdentifier.isEmpty() || bundleIdentifier.contains(QLatin1Char('/')))
+        return std::nullopt;
+    std::lock_guard guard(cacheMutex_);
+    const std::optional<DesktopApplications::Entry> entry =
+        applications_.entry(bundleIdentifier + QLatin1String(".desktop"));
+    if (!entry)
+        return std::nullopt;
+    return ApplicationLabel{entry->name, drawnIcon(entry->icon)};
 }
 
 QImage LinuxWorkspace::genericApplicationIcon() const

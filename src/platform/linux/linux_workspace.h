@@ -46,6 +46,10 @@ public:
     // The icon of the program's desktop entry, from the icon theme (none without a graphical
     // application, off the main thread, or without an entry).
     QImage applicationIcon(qint64 processId) const override;
+    // The desktop entry whose id is the identifier and ".desktop" (the identifier of a program
+    // that comes from it): its name, and its icon from the icon theme (none without a graphical
+    // application or off the main thread).
+    std::optional<ApplicationLabel> applicationLabel(const QString& bundleIdentifier) const override;
     // The icon theme's icon for executables (none without a graphical application).
     QImage genericApplicationIcon() const override;
     std::optional<RunningApplication> frontmostApplication() const override;
@@ -67,6 +71,9 @@ private:
     void programAppeared(qint64 processId);
     void programMayHaveEnded(qint64 processId, bool again);
     static bool isRunning(qint64 processId);
+    // The icon of that theme name or path at 64 pixels, drawn once (null off the main thread or
+    // without a graphical application). Called with `cacheMutex_` held.
+    QImage drawnIcon(const QString& icon) const;
 
     // What is known of one process, kept while its /proc folder is the same (a number taken
     // again by a new process gets a new folder).

@@ -1,9 +1,11 @@
 #include "platform/linux/xkb_keyboard_layouts.h"
 
 #include "platform/keyboard_tables.h"
+#include "platform/linux/x11_key_table.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QSocketNotifier>
 
 #include <cstdlib>
@@ -183,6 +185,16 @@ void XkbKeyboardLayouts::refresh()
         layout_ = layout;
     }
     emit currentLayoutChanged();
+}
+
+std::optional<WindowKeyPress> XkbKeyboardLayouts::windowKeyPress(const QKeyEvent& event) const
+{
+    if (event.nativeScanCode() == 0)
+        return KeyboardLayouts::windowKeyPress(event);
+    const std::optional<int> code = x11_key_table::macKeyCode(event.nativeScanCode());
+    if (!code || x11_key_table::modifierKey(*code))
+        return std::nullopt;
+    return WindowKeyPress{*code, modifierFlags(event)};
 }
 
 } // namespace platform

@@ -25,6 +25,10 @@ public:
 
     QString currentLayout() const override;
     QStringList characterTable() const override;
+    // From the X key code the event carries (its native scan code under X11), through the same
+    // table as the event stream's, so that a recorded key is the key the tap sees; Qt's key
+    // where the event carries none.
+    std::optional<WindowKeyPress> windowKeyPress(const QKeyEvent& event) const override;
 
     // Whether the X keyboard is followed.
     bool isFollowing() const;

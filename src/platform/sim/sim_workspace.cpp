@@ -86,6 +86,28 @@ QImage SimWorkspace::applicationIcon(qint64 processId) const
     return application ? application->icon : QImage();
 }
 
+std::optional<ApplicationLabel> SimWorkspace::applicationLabel(
+    const QString& bundleIdentifier) const
+{
+    const auto scripted = labels_.constFind(bundleIdentifier);
+    if (scripted != labels_.cend())
+        return *scripted;
+    for (const RunningApplication& application : running_) {
+        if (application.bundleIdentifier == bundleIdentifier)
+            return ApplicationLabel{application.name, applicationIcon(application.processId)};
+    }
+    return std::nullopt;
+}
+
+void SimWorkspace::setInstalledApplication(const QString& bundleIdentifier,
+                                           std::optional<ApplicationLabel> label)
+{
+    if (label)
+        labels_.insert(bundleIdentifier, std::move(*label));
+    else
+        labels_.remove(bundleIdentifier);
+}
+
 QImage SimWorkspace::genericApplicationIcon() const
 {
     static const QImage icon = [] {

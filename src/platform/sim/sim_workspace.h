@@ -28,6 +28,9 @@ public:
     QList<RunningApplication> runningApplications() const override { return running_; }
     // The icon of the desktop's program (SimApplication::icon).
     QImage applicationIcon(qint64 processId) const override;
+    // The application scripted for that identifier (`setInstalledApplication`), else a running
+    // program that has it, with its name and icon.
+    std::optional<ApplicationLabel> applicationLabel(const QString& bundleIdentifier) const override;
     // A plain grey square, drawn once.
     QImage genericApplicationIcon() const override;
     bool hasApplication(const QString& path) const override;
@@ -61,6 +64,9 @@ public:
     // The applications installed by path: Mission Control, Launchpad and the Finder at first,
     // as on the system the desktop plays.
     void setInstalledApplications(QStringList paths) { installed_ = std::move(paths); }
+    // An application installed under an identifier (or, with none, no longer installed).
+    void setInstalledApplication(const QString& bundleIdentifier,
+                                 std::optional<ApplicationLabel> label);
 
     // Records.
     const QList<QUrl>& openedUrls() const { return openedUrls_; }
@@ -101,6 +107,7 @@ private:
     QStringList installed_{QStringLiteral("/System/Applications/Mission Control.app"),
                            QStringLiteral("/System/Applications/Launchpad.app"),
                            QStringLiteral("/System/Library/CoreServices/Finder.app")};
+    QHash<QString, ApplicationLabel> labels_;
     QList<qint64> hidden_;
     std::optional<qint64> front_;
     SimWindows* windows_ = nullptr;

@@ -1,0 +1,85 @@
+#include "settingsui/app_label.h"
+
+#include "brand/symbols.h"
+#include "platform/platform.h"
+#include "platform/workspace.h"
+#include "settingsui/elided_line.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+
+// The size of the question-mark symbol: that of a line of text, as a symbol is drawn.
+constexpr int fallbackSide = 16;
+
+} // namespace
+
+AppLabel::AppLabel(const QString& bundleIdentifier, QWidget* parent)
+    : QWidget(parent), bundleIdentifier_(bundleIdentifier), icon_(new QLabel(this)),
+      name_(new ElidedLine(Qt::ElideRight, this))
+{
+    icon_->setObjectName(QStringLiteral("icon"));
+    icon_->setFixedSize(iconSide, iconSide);
+    icon_->setAlignment(Qt::AlignCenter);
+    name_->setObjectName(QStringLiteral("name"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(icon_, 0, Qt::AlignVCenter);
+    layout->addWidget(name_, 1, Qt::AlignVCenter);
+    refresh();
+}
+
+QString AppLabel::name() const
+{
+    return name_->text();
+}
+
+void AppLabel::refresh()
+{
+    const platform::Platform* platform = platform::Platform::currentIfInstalled();
+    const std::optional<platform::ApplicationLabel> label =
+        platform && !bundleIdentifier_.isEmpty()
+            ? platform->workspace().applicationLabel(bundleIdentifier_)
+            : std::nullopt;
+    installed_ = label.has_value();
+    name_->setText(label && !label->name.trimmed().isEmpty() ? label->name : bundleIdentifier_);
+
+    const qreal ratio = devicePixelRatioF();
+    if (label && !label->icon.isNull()) {
+        QPixmap icon = QPixmap::fromImage(label->icon.scaled(
+            QSize(iconSide, iconSide) * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        icon.setDevicePixelRatio(ratio);
+        icon_->setPixmap(icon);
+    } else if (label) {
+        // Installed, without an icon of its own: the desktop's icon for applications.
+        const QImage generic = platform->workspace().genericApplicationIcon();
+        QPixmap icon = generic.isNull()
+                           ? Symbols::pixmap(QStringLiteral("questionmark.app"), fallbackSide,
+                                             palette().color(QPalette::WindowText), ratio)
+                           : QPixmap::fromImage(generic.scaled(QSize(iconSide, iconSide) * ratio,
+                                                               Qt::IgnoreAspectRatio,
+                                                               Qt::SmoothTransformation));
+        icon.setDevicePixelRatio(ratio);
+        icon_->setPixmap(icon);
+    } else {
+        icon_->setPixmap(Symbols::pixmap(QStringLiteral("questionmark.app"), fallbackSide,
+                                         palette().color(QPalette::WindowText), ratio));
+    }
+}
+
+void AppLabel::showEvent(QShowEvent* event)
+{
+    refresh();
+    QWidget::showEvent(event);
+}
+
+void AppLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+    QWidget::changeEvent(event);
+}
