@@ -1,5 +1,6 @@
 #include "settingsui/mouse_page.h"
 
+#include "core/system_words.h"
 #include "input/mouse_devices.h"
 #include "platform/hid_devices.h"
 #include "platform/platform.h"
@@ -41,6 +42,9 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
     : SettingsPage(SettingsPane::pointer, context, parent), devices_(devices)
 {
     PrefsBinder& bind = binder();
+    // The names of the Mac's own ways, where they are not this system's.
+    const bool onMac = SystemWords::onMac();
+    const QString natural = onMac ? tr("Mac (natural)") : tr("Natural");
 
     auto* module =
         new ModuleSwitch(SettingsPane::pointer, tr("Windows-style mouse, scroll wheel and pointer"));
@@ -101,8 +105,7 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
     // Mouse wheel: the profile's while the chosen mouse has one
     SectionCard* wheelCard = addSection(tr("Mouse wheel"));
     wheelCard->setObjectName(QStringLiteral("mouseWheel"));
-    auto* direction =
-        new PickerRow(tr("Wheel direction"), {tr("Classic (like Windows)"), tr("Mac (natural)")});
+    auto* direction = new PickerRow(tr("Wheel direction"), {tr("Classic (like Windows)"), natural});
     direction->setObjectName(QStringLiteral("wheelDirection"));
     wheelCard->addRow(direction);
     bind.bindIndex(
@@ -193,7 +196,8 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
     SectionCard* pointer = addSection(tr("Mouse pointer"));
     pointer->setObjectName(QStringLiteral("mousePointer"));
     auto* curve = new PickerRow(tr("Pointer acceleration"),
-                                {QStringLiteral("macOS"), tr("Windows (enhanced precision)"),
+                                {onMac ? QStringLiteral("macOS") : tr("As the system sets it"),
+                                 tr("Windows (enhanced precision)"),
                                  tr("None (1:1)")});
     curve->setObjectName(QStringLiteral("pointerAcceleration"));
     pointer->addRow(curve);
@@ -233,7 +237,8 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
                 config.mouse.swapButtons = on;
         });
     pointer->addCaption(
-        tr("Applied right away to connected mice; the trackpad keeps its Mac behavior."));
+        onMac ? tr("Applied right away to connected mice; the trackpad keeps its Mac behavior.")
+              : tr("Applied right away to connected mice; the touchpad keeps its own behavior."));
     if (!pointerSettingsApplied()) {
         QLabel* note = pointer->addCaption(
             tr("Pointer speed and acceleration are not applied on this system yet."));
@@ -349,7 +354,7 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
     SectionCard* trackpad = addSection(tr("Trackpad"));
     trackpad->setObjectName(QStringLiteral("trackpad"));
     auto* trackpadDirection =
-        new PickerRow(tr("Wheel direction"), {tr("Windows"), tr("Mac (natural)")});
+        new PickerRow(tr("Wheel direction"), {tr("Windows"), natural});
     trackpad->addRow(trackpadDirection);
     bind.bindIndex(
         trackpadDirection->picker(),

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -112,16 +113,22 @@ namespace MouseLabels {
 
 const QList<Button>& buttons()
 {
-    static const QList<Button> list{
-        {2, QCoreApplication::translate(labelsContext, "Middle button (wheel)")},
-        {3, QCoreApplication::translate(labelsContext, "Back side button")},
-        {4, QCoreApplication::translate(labelsContext, "Forward side button")},
-        {5, QCoreApplication::translate(labelsContext, "Button 6")},
-        {6, QCoreApplication::translate(labelsContext, "Button 7")},
-        {7, QCoreApplication::translate(labelsContext, "Button 8")},
-        {0, QCoreApplication::translate(labelsContext, "Left button (with keys)")},
-        {1, QCoreApplication::translate(labelsContext, "Right button (with keys)")},
-    };
+    static const QList<Button> list = [] {
+        const std::array<std::pair<int, const char*>, 8> table{{
+            {2, QT_TRANSLATE_NOOP("MouseLabels", "Middle button (wheel)")},
+            {3, QT_TRANSLATE_NOOP("MouseLabels", "Back side button")},
+            {4, QT_TRANSLATE_NOOP("MouseLabels", "Forward side button")},
+            {5, QT_TRANSLATE_NOOP("MouseLabels", "Button 6")},
+            {6, QT_TRANSLATE_NOOP("MouseLabels", "Button 7")},
+            {7, QT_TRANSLATE_NOOP("MouseLabels", "Button 8")},
+            {0, QT_TRANSLATE_NOOP("MouseLabels", "Left button (with keys)")},
+            {1, QT_TRANSLATE_NOOP("MouseLabels", "Right button (with keys)")},
+        }};
+        QList<Button> out;
+        for (const auto& [number, source] : table)
+            out.append({number, QCoreApplication::translate(labelsContext, source)});
+        return out;
+    }();
     return list;
 }
 
@@ -136,39 +143,41 @@ int buttonIndex(qint64 number)
 
 QString action(MouseActionKind kind)
 {
-    using K = MouseActionKind;
-    const auto text = [](const char* source) {
-        return QCoreApplication::translate(labelsContext, source);
+    // In the order of the kinds.
+    static const std::array<const char*, 25> sources{
+        QT_TRANSLATE_NOOP("MouseLabels", "Nothing"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Mission Control (Task View)"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Windows of the current app"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Show the desktop"),
+        QT_TRANSLATE_NOOP("MouseLabels", "All apps"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Previous desktop"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Next desktop"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Back"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Forward"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Middle click"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Start menu"),
+        nullptr,
+        QT_TRANSLATE_NOOP("MouseLabels", "Clipboard history"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Close the window"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Lock the screen"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Volume up"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Volume down"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Mute"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Play / Pause"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Next track"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Previous track"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Brightness up"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Brightness down"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Keyboard shortcut…"),
+        QT_TRANSLATE_NOOP("MouseLabels", "Run a command…"),
     };
-    switch (kind) {
-    case K::nothing: return text("Nothing");
-    case K::missionControl: return text("Mission Control (Task View)");
-    case K::appWindows: return text("Windows of the current app");
-    case K::showDesktop: return text("Show the desktop");
-    case K::launchpad: return text("All apps");
-    case K::desktopLeft: return text("Previous desktop");
-    case K::desktopRight: return text("Next desktop");
-    case K::back: return text("Back");
-    case K::forward: return text("Forward");
-    case K::middleClick: return text("Middle click");
-    case K::startMenu: return text("Start menu");
     // The name of the suite's screenshot tool, the same in every language.
-    case K::screenshot: return QStringLiteral("Tavelin Snap");
-    case K::clipboardHistory: return text("Clipboard history");
-    case K::closeWindow: return text("Close the window");
-    case K::lockScreen: return text("Lock the screen");
-    case K::volumeUp: return text("Volume up");
-    case K::volumeDown: return text("Volume down");
-    case K::mute: return text("Mute");
-    case K::playPause: return text("Play / Pause");
-    case K::nextTrack: return text("Next track");
-    case K::previousTrack: return text("Previous track");
-    case K::brightnessUp: return text("Brightness up");
-    case K::brightnessDown: return text("Brightness down");
-    case K::keyboardShortcut: return text("Keyboard shortcut…");
-    case K::shellCommand: return text("Run a command…");
-    }
-    return {};
+    if (kind == MouseActionKind::screenshot)
+        return QStringLiteral("Tavelin Snap");
+    const auto index = std::size_t(kind);
+    return index < sources.size() && sources[index]
+               ? QCoreApplication::translate(labelsContext, sources[index])
+               : QString();
 }
 
 } // namespace MouseLabels
@@ -304,13 +313,21 @@ void SettingsListRows::rebuild(const QStringList& ids)
     rows_ = new QWidget(this);
     auto* list = new QVBoxLayout(rows_);
     list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(0);
+    list->setSpacing(6);
     auto* binder = new PrefsBinder(store_, rows_);
     for (const QString& id : ids) {
         auto* row = new QWidget(rows_);
         auto* lines = new QVBoxLayout(row);
         build_(*binder, lines, id);
         list->addWidget(row);
+    }
+    // A thin line between entries, under each but the last.
+    for (int i = 0; i + 1 < list->count(); ++i) {
+        auto* line = new QFrame(list->itemAt(i)->widget());
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Plain);
+        line->setForegroundRole(QPalette::Mid);
+        list->itemAt(i)->widget()->layout()->addWidget(line);
     }
     layout()->addWidget(rows_);
     rows_->setVisible(!ids.isEmpty());
