@@ -233,8 +233,10 @@ int SectionCard::rowCount() const
 void SectionCard::clearRows()
 {
     while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater(), widget->hide();
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
 }
@@ -440,8 +442,10 @@ void StatusRow::setTrailing(QWidget* widget)
 {
     if (trailing_ == widget)
         return;
-    if (trailing_)
-        trailing_->deleteLater(), trailing_->hide();
+    if (trailing_) {
+        trailing_->hide();
+        trailing_->deleteLater();
+    }
     trailing_ = widget;
     if (widget)
         setControl(widget);

@@ -115,9 +115,15 @@ TEST_F(FormKitTest, ControlsWriteOnlyWhatTheUserChanges)
 TEST_F(FormKitTest, AListSectionIsRebuiltOnlyWhenItsIdentifiersChange)
 {
     QList<QStringList> builds;
+    SectionCard card(QStringLiteral("Apps"));
     binder_.bindList(
         [](const AppPrefs& config) { return config.keyboard.nativeCtrlApps; },
-        [&](const QStringList& ids) { builds << ids; });
+        [&](const QStringList& ids) {
+            builds << ids;
+            card.clearRows();
+            for (const QString& id : ids)
+                card.addRow(new ElidedLabel(id));
+        });
     ASSERT_EQ(builds.size(), 1);
     const QStringList first = builds.first();
 
@@ -126,6 +132,7 @@ TEST_F(FormKitTest, AListSectionIsRebuiltOnlyWhenItsIdentifiersChange)
     store_.update([](AppPrefs& config) { config.keyboard.nativeCtrlApps << QStringLiteral("app.a"); });
     ASSERT_EQ(builds.size(), 2);
     EXPECT_EQ(builds.last(), first + QStringList{QStringLiteral("app.a")});
+    EXPECT_EQ(card.rowCount(), first.size() + 1);
     store_.update([](AppPrefs& config) { config.pcMode = !config.pcMode; });
     EXPECT_EQ(builds.size(), 2);
     EXPECT_EQ(changes_, 3);
