@@ -284,7 +284,7 @@ SettingsListRows::SettingsListRows(PrefsBinder& page, PrefsBinder::Getter<QStrin
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    layout->setSpacing(8);
     page.bindList(std::move(ids), [this](const QStringList& now) { rebuild(now); });
 }
 
@@ -329,7 +329,8 @@ void SettingsListRows::rebuild(const QStringList& ids)
         line->setForegroundRole(QPalette::Mid);
         list->itemAt(i)->widget()->layout()->addWidget(line);
     }
-    layout()->addWidget(rows_);
+    // Before what follows the list in its row (the button that adds an entry).
+    static_cast<QBoxLayout*>(layout())->insertWidget(0, rows_);
     rows_->setVisible(!ids.isEmpty());
 }
 
@@ -464,7 +465,7 @@ ButtonMappingSettings::ButtonMappingSettings(PrefsBinder& page, QWidget* parent)
     addLayout->setContentsMargins(0, 0, 0, 0);
     addLayout->addWidget(add_);
     addLayout->addStretch();
-    addRow(addLine);
+    rows_->layout()->addWidget(addLine);
     connect(add_, &QPushButton::clicked, this, [&page] {
         page.write([](AppPrefs& config) {
             ButtonMapping mapping;
@@ -617,7 +618,7 @@ AppMouseRulesSettings::AppMouseRulesSettings(PrefsBinder& page, QWidget* parent)
     addLayout->setContentsMargins(0, 0, 0, 0);
     addLayout->addWidget(add_);
     addLayout->addStretch();
-    addRow(addLine);
+    rows_->layout()->addWidget(addLine);
     connect(add_, &QPushButton::clicked, this, [this, &page] {
         const std::optional<QString> chosen = AppChooser::pick(window());
         if (!chosen || chosen->isEmpty() || ruleOf(page.store().config(), *chosen))
