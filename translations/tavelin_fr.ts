@@ -1227,4 +1227,557 @@
         <translation>Aucune disposition enregistrée pour ces écrans pour l’instant</translation>
     </message>
 </context>
+<context>
+    <name>MouseLabels</name>
+    <message>
+        <source>Middle button (wheel)</source>
+        <translation>Bouton du milieu (molette)</translation>
+    </message>
+    <message>
+        <source>Back side button</source>
+        <translation>Bouton latéral Précédent</translation>
+    </message>
+    <message>
+        <source>Forward side button</source>
+        <translation>Bouton latéral Suivant</translation>
+    </message>
+    <message>
+        <source>Button 6</source>
+        <translation>Bouton 6</translation>
+    </message>
+    <message>
+        <source>Button 7</source>
+        <translation>Bouton 7</translation>
+    </message>
+    <message>
+        <source>Button 8</source>
+        <translation>Bouton 8</translation>
+    </message>
+    <message>
+        <source>Left button (with keys)</source>
+        <translation>Bouton gauche (avec touches)</translation>
+    </message>
+    <message>
+        <source>Right button (with keys)</source>
+        <translation>Bouton droit (avec touches)</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Rien</translation>
+    </message>
+    <message>
+        <source>Mission Control (Task View)</source>
+        <translation>Mission Control (Vue des tâches)</translation>
+    </message>
+    <message>
+        <source>Windows of the current app</source>
+        <translation>Fenêtres de l’app en cours</translation>
+    </message>
+    <message>
+        <source>Show the desktop</source>
+        <translation>Afficher le bureau</translation>
+    </message>
+    <message>
+        <source>All apps</source>
+        <translation>Toutes les apps</translation>
+    </message>
+    <message>
+        <source>Previous desktop</source>
+        <translation>Bureau précédent</translation>
+    </message>
+    <message>
+        <source>Next desktop</source>
+        <translation>Bureau suivant</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Suivant</translation>
+    </message>
+    <message>
+        <source>Middle click</source>
+        <translation>Clic du milieu</translation>
+    </message>
+    <message>
+        <source>Start menu</source>
+        <translation>Menu Démarrer</translation>
+    </message>
+    <message>
+        <source>Clipboard history</source>
+        <translation>Historique du presse-papiers</translation>
+    </message>
+    <message>
+        <source>Close the window</source>
+        <translation>Fermer la fenêtre</translation>
+    </message>
+    <message>
+        <source>Lock the screen</source>
+        <translation>Verrouiller l’écran</translation>
+    </message>
+    <message>
+        <source>Volume up</source>
+        <translation>Monter le volume</translation>
+    </message>
+    <message>
+        <source>Volume down</source>
+        <translation>Baisser le volume</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Couper le son</translation>
+    </message>
+    <message>
+        <source>Play / Pause</source>
+        <translation>Lecture / Pause</translation>
+    </message>
+    <message>
+        <source>Next track</source>
+        <translation>Piste suivante</translation>
+    </message>
+    <message>
+        <source>Previous track</source>
+        <translation>Piste précédente</translation>
+    </message>
+    <message>
+        <source>Brightness up</source>
+        <translation>Augmenter la luminosité</translation>
+    </message>
+    <message>
+        <source>Brightness down</source>
+        <translation>Baisser la luminosité</translation>
+    </message>
+    <message>
+        <source>Keyboard shortcut…</source>
+        <translation>Raccourci clavier…</translation>
+    </message>
+    <message>
+        <source>Run a command…</source>
+        <translation>Lancer une commande…</translation>
+    </message>
+</context>
+<context>
+    <name>MouseSections</name>
+    <message>
+        <source>Remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Choose an application</source>
+        <translation>Choisir une application</translation>
+    </message>
+    <message>
+        <source>Applications (*.desktop)</source>
+        <translation>Applications (*.desktop)</translation>
+    </message>
+</context>
+<context>
+    <name>MouseActionEditor</name>
+    <message>
+        <source>Shortcut</source>
+        <translation>Raccourci</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>Commande</translation>
+    </message>
+</context>
+<context>
+    <name>ButtonMappingSettings</name>
+    <message>
+        <source>Button actions</source>
+        <translation>Actions des boutons</translation>
+    </message>
+    <message>
+        <source>Button</source>
+        <translation>Bouton</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Touches</translation>
+    </message>
+    <message>
+        <source>Press</source>
+        <translation>Appui</translation>
+    </message>
+    <message>
+        <source>Click</source>
+        <translation>Clic</translation>
+    </message>
+    <message>
+        <source>Double click</source>
+        <translation>Double-clic</translation>
+    </message>
+    <message>
+        <source>Long press</source>
+        <translation>Appui long</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Left and right clicks need at least one key held with them.</source>
+        <translation>Les clics gauche et droit demandent au moins une touche maintenue avec eux.</translation>
+    </message>
+    <message>
+        <source>Add a button action</source>
+        <translation>Ajouter une action de bouton</translation>
+    </message>
+    <message>
+        <source>Give any button its own action: on a click, a double click or a long press, alone or with keys held.</source>
+        <translation>Donnez à n’importe quel bouton sa propre action : sur un clic, un double-clic ou un appui long, seul ou avec des touches maintenues.</translation>
+    </message>
+</context>
+<context>
+    <name>HoldButtonSettings</name>
+    <message>
+        <source>Hold a button</source>
+        <translation>Maintenir un bouton</translation>
+    </message>
+    <message>
+        <source>While held</source>
+        <translation>Pendant le maintien</translation>
+    </message>
+    <message>
+        <source>Nothing special</source>
+        <translation>Rien de particulier</translation>
+    </message>
+    <message>
+        <source>Swipe gestures</source>
+        <translation>Gestes de balayage</translation>
+    </message>
+    <message>
+        <source>Move the mouse to scroll</source>
+        <translation>Bouger la souris pour faire défiler</translation>
+    </message>
+    <message>
+        <source>Button</source>
+        <translation>Bouton</translation>
+    </message>
+    <message>
+        <source>Swipe left</source>
+        <translation>Balayer à gauche</translation>
+    </message>
+    <message>
+        <source>Swipe right</source>
+        <translation>Balayer à droite</translation>
+    </message>
+    <message>
+        <source>Swipe up</source>
+        <translation>Balayer vers le haut</translation>
+    </message>
+    <message>
+        <source>Swipe down</source>
+        <translation>Balayer vers le bas</translation>
+    </message>
+    <message>
+        <source>Hold the button and move the mouse in one direction. A simple click still works as before.</source>
+        <translation>Maintenez le bouton et bougez la souris dans une direction. Un simple clic fonctionne toujours comme avant.</translation>
+    </message>
+    <message>
+        <source>Hold the button and move the mouse: the page scrolls and the pointer stays still. A simple click still works as before.</source>
+        <translation>Maintenez le bouton et bougez la souris : la page défile et le pointeur reste immobile. Un simple clic fonctionne toujours comme avant.</translation>
+    </message>
+</context>
+<context>
+    <name>AppMouseRulesSettings</name>
+    <message>
+        <source>Apps with their own settings</source>
+        <translation>Apps avec leurs propres réglages</translation>
+    </message>
+    <message>
+        <source>Leave the mouse alone in this app</source>
+        <translation>Ne pas toucher à la souris dans cette app</translation>
+    </message>
+    <message>
+        <source>Wheel speed in this app</source>
+        <translation>Vitesse de la molette dans cette app</translation>
+    </message>
+    <message>
+        <source>Add an app…</source>
+        <translation>Ajouter une app…</translation>
+    </message>
+    <message>
+        <source>For example a game or a drawing app that handles the mouse itself.</source>
+        <translation>Par exemple un jeu ou une app de dessin qui gère la souris elle-même.</translation>
+    </message>
+</context>
+<context>
+    <name>MousePage</name>
+    <message>
+        <source>Mac (natural)</source>
+        <translation>Mac (naturel)</translation>
+    </message>
+    <message>
+        <source>Natural</source>
+        <translation>Naturel</translation>
+    </message>
+    <message>
+        <source>Windows-style mouse, scroll wheel and pointer</source>
+        <translation>Souris, molette et pointeur façon Windows</translation>
+    </message>
+    <message>
+        <source>Scroll wheel</source>
+        <translation>Molette</translation>
+    </message>
+    <message>
+        <source>Let Tavelin handle the scroll wheel</source>
+        <translation>Laisser Tavelin gérer la molette</translation>
+    </message>
+    <message>
+        <source>Turn it off if another app already handles your mouse.</source>
+        <translation>Désactivez-le si une autre app gère déjà votre souris.</translation>
+    </message>
+    <message>
+        <source>Mouse</source>
+        <translation>Souris</translation>
+    </message>
+    <message>
+        <source>Settings for</source>
+        <translation>Réglages pour</translation>
+    </message>
+    <message>
+        <source>Separate settings for this mouse</source>
+        <translation>Réglages distincts pour cette souris</translation>
+    </message>
+    <message>
+        <source>Mouse wheel</source>
+        <translation>Molette de la souris</translation>
+    </message>
+    <message>
+        <source>Wheel direction</source>
+        <translation>Sens de la molette</translation>
+    </message>
+    <message>
+        <source>Classic (like Windows)</source>
+        <translation>Classique (comme Windows)</translation>
+    </message>
+    <message>
+        <source>Also reverse horizontal scrolling</source>
+        <translation>Inverser aussi le défilement horizontal</translation>
+    </message>
+    <message>
+        <source>Scrolling</source>
+        <translation>Défilement</translation>
+    </message>
+    <message>
+        <source>Notch by notch</source>
+        <translation>Cran par cran</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Doux</translation>
+    </message>
+    <message>
+        <source>Fluid</source>
+        <translation>Fluide</translation>
+    </message>
+    <message>
+        <source>Long glide</source>
+        <translation>Long glissé</translation>
+    </message>
+    <message>
+        <source>Same distance for every notch</source>
+        <translation>Même distance à chaque cran</translation>
+    </message>
+    <message>
+        <source>Distance per notch</source>
+        <translation>Distance par cran</translation>
+    </message>
+    <message>
+        <source>In lines</source>
+        <translation>En lignes</translation>
+    </message>
+    <message>
+        <source>In pixels</source>
+        <translation>En pixels</translation>
+    </message>
+    <message>
+        <source>lines per notch</source>
+        <translation>lignes par cran</translation>
+    </message>
+    <message>
+        <source>pixels per notch</source>
+        <translation>pixels par cran</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Vitesse</translation>
+    </message>
+    <message>
+        <source>Speed up when the wheel spins fast</source>
+        <translation>Accélérer quand la molette tourne vite</translation>
+    </message>
+    <message>
+        <source>Mouse pointer</source>
+        <translation>Pointeur de la souris</translation>
+    </message>
+    <message>
+        <source>Pointer acceleration</source>
+        <translation>Accélération du pointeur</translation>
+    </message>
+    <message>
+        <source>As the system sets it</source>
+        <translation>Comme le système la règle</translation>
+    </message>
+    <message>
+        <source>Windows (enhanced precision)</source>
+        <translation>Windows (précision améliorée)</translation>
+    </message>
+    <message>
+        <source>None (1:1)</source>
+        <translation>Aucune (1:1)</translation>
+    </message>
+    <message>
+        <source>Pointer speed</source>
+        <translation>Vitesse du pointeur</translation>
+    </message>
+    <message>
+        <source>Left-handed: swap the left and right buttons</source>
+        <translation>Gaucher : inverser les boutons gauche et droit</translation>
+    </message>
+    <message>
+        <source>Applied right away to connected mice; the trackpad keeps its Mac behavior.</source>
+        <translation>Appliqué tout de suite aux souris branchées ; le trackpad garde son comportement Mac.</translation>
+    </message>
+    <message>
+        <source>Applied right away to connected mice; the touchpad keeps its own behavior.</source>
+        <translation>Appliqué tout de suite aux souris branchées ; le pavé tactile garde son propre comportement.</translation>
+    </message>
+    <message>
+        <source>Pointer speed and acceleration are not applied on this system yet.</source>
+        <translation>La vitesse et l’accélération du pointeur ne sont pas encore appliquées sur ce système.</translation>
+    </message>
+    <message>
+        <source>Keys + scroll wheel</source>
+        <translation>Touches + molette</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Scroll sideways</source>
+        <translation>Défiler de côté</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Scroll faster</source>
+        <translation>Défiler plus vite</translation>
+    </message>
+    <message>
+        <source>Scroll slower</source>
+        <translation>Défiler plus lentement</translation>
+    </message>
+    <message>
+        <source>Shift + wheel</source>
+        <translation>Maj + molette</translation>
+    </message>
+    <message>
+        <source>Ctrl + wheel</source>
+        <translation>Ctrl + molette</translation>
+    </message>
+    <message>
+        <source>Option + wheel</source>
+        <translation>Option + molette</translation>
+    </message>
+    <message>
+        <source>Win (⌘) + wheel</source>
+        <translation>Win (⌘) + molette</translation>
+    </message>
+    <message>
+        <source>Ctrl is left alone in apps excluded from keyboard remapping (Terminal, code editors…).</source>
+        <translation>Ctrl n’est pas modifié dans les apps exclues du remappage du clavier (Terminal, éditeurs de code…).</translation>
+    </message>
+    <message>
+        <source>Middle click</source>
+        <translation>Clic du milieu</translation>
+    </message>
+    <message>
+        <source>Autoscroll, like on Windows</source>
+        <translation>Défilement automatique, comme sous Windows</translation>
+    </message>
+    <message>
+        <source>Click the wheel on a page, then move the mouse: the page scrolls towards the pointer. Click again or press Esc to stop. Links and tabs keep their own middle click.</source>
+        <translation>Cliquez avec la molette sur une page, puis bougez la souris : la page défile vers le pointeur. Cliquez à nouveau ou appuyez sur Échap pour arrêter. Les liens et les onglets gardent leur propre clic du milieu.</translation>
+    </message>
+    <message>
+        <source>Clicks</source>
+        <translation>Clics</translation>
+    </message>
+    <message>
+        <source>Mouse side buttons: Back / Forward</source>
+        <translation>Boutons latéraux de la souris : Précédent / Suivant</translation>
+    </message>
+    <message>
+        <source>Ignore accidental double clicks</source>
+        <translation>Ignorer les doubles-clics accidentels</translation>
+    </message>
+    <message>
+        <source>Ignore a second press within</source>
+        <translation>Ignorer un second appui dans les</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>For a worn mouse that clicks twice by itself.</source>
+        <translation>Pour une souris usée qui clique deux fois toute seule.</translation>
+    </message>
+    <message>
+        <source>ClickLock, like on Windows</source>
+        <translation>Verrouillage du clic, comme sous Windows</translation>
+    </message>
+    <message>
+        <source>Hold for</source>
+        <translation>Maintenir</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>Hold the main button a moment without moving, then let go: it stays down so you can drag without holding it. Click again to drop.</source>
+        <translation>Maintenez le bouton principal un instant sans bouger, puis relâchez : il reste enfoncé pour que vous puissiez faire glisser sans le tenir. Cliquez à nouveau pour déposer.</translation>
+    </message>
+    <message>
+        <source>Pointer</source>
+        <translation>Pointeur</translation>
+    </message>
+    <message>
+        <source>Hide the pointer while typing</source>
+        <translation>Masquer le pointeur pendant la frappe</translation>
+    </message>
+    <message>
+        <source>Show where the pointer is when I press Ctrl</source>
+        <translation>Montrer où est le pointeur quand j’appuie sur Ctrl</translation>
+    </message>
+    <message>
+        <source>Trackpad</source>
+        <translation>Trackpad</translation>
+    </message>
+    <message>
+        <source>Windows</source>
+        <translation>Windows</translation>
+    </message>
+    <message>
+        <source>All mice</source>
+        <translation>Toutes les souris</translation>
+    </message>
+    <message>
+        <source>The wheel, pointer speed and left-handed settings below apply to this mouse only.</source>
+        <translation>La molette, la vitesse du pointeur et le réglage gaucher ci-dessous ne s’appliquent qu’à cette souris.</translation>
+    </message>
+    <message>
+        <source>This mouse uses the settings shared by all mice.</source>
+        <translation>Cette souris utilise les réglages communs à toutes les souris.</translation>
+    </message>
+</context>
 </TS>

@@ -5,6 +5,8 @@
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
 #include "settingsui/home_page.h"
+#include "settingsui/mouse_page.h"
+#include "input/mouse_devices.h"
 #include "settingsui/prefs_binding.h"
 
 #include <QCheckBox>
@@ -125,6 +127,8 @@ SettingsPage* make(SettingsPane pane, const PageContext& context, QWidget* paren
 {
     if (pane == SettingsPane::home)
         return new HomePage(context, parent);
+    if (pane == SettingsPane::pointer)
+        return new MousePage(context, MouseDevices::shared(), parent);
     return makeModulePage(pane, context, parent);
 }
 

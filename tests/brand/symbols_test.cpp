@@ -30,6 +30,7 @@ const char* const namedSymbols[] = {
     "keyboard.badge.eye",
     "lock.trianglebadge.exclamationmark.fill",
     "menubar.dock.rectangle",
+    "minus.circle",
     "questionmark.app",
     "record.circle.fill",
     "rectangle.3.group",
