@@ -14,13 +14,13 @@ PrefsBinder::PrefsBinder(PrefsStore& store, QObject* parent) : QObject(parent), 
     connect(&store_, &PrefsStore::configChanged, this, &PrefsBinder::refresh);
 }
 
-void PrefsBinder::add(std::function<void(const AppPrefs&)> show)
+void PrefsBinder::add(QObject* control, std::function<void(const AppPrefs&)> show)
 {
     const bool was = refreshing_;
     refreshing_ = true;
     show(store_.config());
     refreshing_ = was;
-    shows_.push_back(std::move(show));
+    shows_.push_back({control, control != nullptr, std::move(show)});
 }
 
 void PrefsBinder::refresh()
@@ -28,9 +28,13 @@ void PrefsBinder::refresh()
     const bool was = refreshing_;
     refreshing_ = true;
     const AppPrefs& config = store_.config();
-    // A show may rebuild rows and so add bindings: walk by index.
-    for (std::size_t i = 0; i < shows_.size(); ++i)
-        shows_[i](config);
+    // A show may rebuild rows and so add bindings: walk by index. A control deleted since it
+    // was bound (a row of a rebuilt list) is skipped, and its binding dropped afterwards.
+    for (std::size_t i = 0; i < shows_.size(); ++i) {
+        if (!shows_[i].guarded || shows_[i].control)
+            shows_[i].show(config);
+    }
+    std::erase_if(shows_, [](const Show& show) { return show.guarded && !show.control; });
     refreshing_ = was;
 }
 
@@ -43,7 +47,7 @@ void PrefsBinder::write(const std::function<void(AppPrefs&)>& change)
 
 void PrefsBinder::bindToggle(QAbstractButton* toggle, Getter<bool> get, Setter<bool> set)
 {
-    add([toggle, get](const AppPrefs& config) {
+    add(toggle, [toggle, get](const AppPrefs& config) {
         const QSignalBlocker blocker(toggle);
         toggle->setChecked(get(config));
     });
@@ -56,7 +60,7 @@ void PrefsBinder::bindToggle(QAbstractButton* toggle, Getter<bool> get, Setter<b
 
 void PrefsBinder::bindIndex(QComboBox* picker, Getter<int> get, Setter<int> set)
 {
-    add([picker, get](const AppPrefs& config) {
+    add(picker, [picker, get](const AppPrefs& config) {
         const QSignalBlocker blocker(picker);
         const int index = get(config);
         picker->setCurrentIndex(index >= 0 && index < picker->count() ? index : -1);
@@ -70,7 +74,7 @@ void PrefsBinder::bindIndex(QComboBox* picker, Getter<int> get, Setter<int> set)
 
 void PrefsBinder::bindIndex(SegmentedRow* segments, Getter<int> get, Setter<int> set)
 {
-    add([segments, get](const AppPrefs& config) { segments->setIndex(get(config)); });
+    add(segments, [segments, get](const AppPrefs& config) { segments->setIndex(get(config)); });
     connect(segments, &SegmentedRow::indexChosen, this, [this, get, set](int index) {
         if (refreshing_ || get(store_.config()) == index)
             return;
@@ -80,7 +84,7 @@ void PrefsBinder::bindIndex(SegmentedRow* segments, Getter<int> get, Setter<int>
 
 void PrefsBinder::bindValue(SliderRow* slider, Getter<double> get, Setter<double> set)
 {
-    add([slider, get](const AppPrefs& config) { slider->setValue(get(config)); });
+    add(slider, [slider, get](const AppPrefs& config) { slider->setValue(get(config)); });
     connect(slider, &SliderRow::valueChosen, this, [this, get, set](double value) {
         if (refreshing_ || get(store_.config()) == value)
             return;
@@ -90,7 +94,7 @@ void PrefsBinder::bindValue(SliderRow* slider, Getter<double> get, Setter<double
 
 void PrefsBinder::bindValue(QSpinBox* stepper, Getter<int> get, Setter<int> set)
 {
-    add([stepper, get](const AppPrefs& config) {
+    add(stepper, [stepper, get](const AppPrefs& config) {
         const QSignalBlocker blocker(stepper);
         stepper->setValue(get(config));
     });
@@ -103,13 +107,13 @@ void PrefsBinder::bindValue(QSpinBox* stepper, Getter<int> get, Setter<int> set)
 
 void PrefsBinder::follow(std::function<void(const AppPrefs&)> show)
 {
-    add(std::move(show));
+    add(nullptr, std::move(show));
 }
 
 void PrefsBinder::bindList(Getter<QStringList> ids, std::function<void(const QStringList&)> rebuild)
 {
     auto shown = std::make_shared<std::optional<QStringList>>();
-    add([ids, rebuild, shown](const AppPrefs& config) {
+    add(nullptr, [ids, rebuild, shown](const AppPrefs& config) {
         QStringList now = ids(config);
         if (*shown == now)
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -50,10 +51,17 @@ public:
     void refresh();
 
 private:
-    void add(std::function<void(const AppPrefs&)> show);
+    // `control` (may be null for what shows no one control) guards the show: once it is
+    // deleted, the show is no longer run.
+    void add(QObject* control, std::function<void(const AppPrefs&)> show);
 
     PrefsStore& store_;
-    std::vector<std::function<void(const AppPrefs&)>> shows_;
+    struct Show {
+        QPointer<QObject> control;
+        bool guarded = false;
+        std::function<void(const AppPrefs&)> show;
+    };
+    std::vector<Show> shows_;
     // Set while the controls are brought up to date; what they signal then is no user's doing.
     bool refreshing_ = false;
 };

@@ -138,6 +138,28 @@ TEST_F(FormKitTest, AListSectionIsRebuiltOnlyWhenItsIdentifiersChange)
     EXPECT_EQ(changes_, 3);
 }
 
+// Rows of a rebuilt list are deleted with the controls bound in them: a later publication
+// leaves those bindings alone instead of reaching into deleted controls.
+TEST_F(FormKitTest, AControlDeletedAfterBindingIsNoLongerShown)
+{
+    int reads = 0;
+    auto* toggle = new QCheckBox;
+    binder_.bindToggle(
+        toggle,
+        [&](const AppPrefs& config) {
+            ++reads;
+            return config.pcMode;
+        },
+        [](AppPrefs& config, bool on) { config.pcMode = on; });
+    ASSERT_EQ(reads, 1);
+    store_.update([](AppPrefs& config) { config.pcMode = !config.pcMode; });
+    EXPECT_EQ(reads, 2);
+    delete toggle;
+    store_.update([](AppPrefs& config) { config.pcMode = !config.pcMode; });
+    store_.update([](AppPrefs& config) { config.pcMode = !config.pcMode; });
+    EXPECT_EQ(reads, 2);
+}
+
 TEST_F(FormKitTest, OutsideTextIsShownAsPlainTextAndElided)
 {
     const QString markup = QStringLiteral("<b>Bold</b> <a href=\"x\">link</a>");
