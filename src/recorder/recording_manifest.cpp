@@ -15,6 +15,8 @@ const QDateTime& referenceDate()
     return date;
 }
 
+constexpr double maxDateSeconds = 10000.0 * 365.25 * 86400.0;
+
 double dateValue(const QDateTime& date)
 {
     return static_cast<double>(referenceDate().msecsTo(date)) / 1000.0;
@@ -232,8 +234,13 @@ std::optional<RecordingManifest> RecordingManifest::decode(const QByteArray& byt
     manifest.version = read.integer(key("version"), read.required(key("version")));
     if (!read.failed())
         manifest.state = read.named<State>(key("state"), read.required(key("state")));
-    if (!read.failed())
-        manifest.created = dateFrom(read.number(key("created"), read.required(key("created"))));
+    if (!read.failed()) {
+        const double created = read.number(key("created"), read.required(key("created")));
+        // Beyond ten thousand years either way it is no date a take was made on.
+        if (!read.failed() && std::abs(created) > maxDateSeconds)
+            read.fail(QStringLiteral("the key \"created\" is not a date"));
+        manifest.created = read.failed() ? QDateTime() : dateFrom(created);
+    }
     if (!read.failed())
         manifest.kind = read.named<RecordingKind>(key("kind"), read.required(key("kind")));
     if (!read.failed())

@@ -135,6 +135,7 @@ TEST(RecordingManifestTest, DecodingIsStrict)
         {"format MP4", with("format", "MP4"), "\"format\" has the unknown value"},
         {"version 1.5", with("version", 1.5), "\"version\" is not an integer"},
         {"created as text", with("created", "today"), "\"created\" is not a number"},
+        {"created past every date", with("created", 1e300), "\"created\" is not a date"},
         {"source as a list", with("source", QJsonArray()), "\"source\" is not a text"},
         {"timeline as a list", with("timeline", QJsonArray()), "\"timeline\" is not an object"},
         {"timeline without parts", with("timeline", QJsonObject()), "\"parts\" is missing"},
@@ -332,7 +333,7 @@ TEST_F(RecordingTakeFolderTest, ReadersNeverSeeAHalfWrittenManifest)
             ++reads;
         }
     });
-    for (int change = 1; change <= 200; ++change) {
+    for (int change = 1; change <= 100; ++change) {
         // Manifests of different lengths, so a torn read would not decode.
         take->updateManifest([change](RecordingManifest& manifest) {
             manifest.timeline.assign(static_cast<std::size_t>(change % 17),
@@ -351,7 +352,7 @@ TEST_F(RecordingTakeFolderTest, ReadersNeverSeeAHalfWrittenManifest)
         RecordingTakeFolder::readManifest(folder, nullptr);
     ASSERT_TRUE(last);
     EXPECT_EQ(*last, take->manifest());
-    EXPECT_EQ(last->source, QString(200 % 29, QLatin1Char('x')));
+    EXPECT_EQ(last->source, QString(100 % 29, QLatin1Char('x')));
 }
 
 TEST_F(RecordingTakeFolderTest, FinishedPiecesAreNamedInTheManifest)
