@@ -57,6 +57,12 @@ struct RecordingManifest {
     // The file names of the pieces whose writing has finished and reached the disk, in the
     // order they finished.
     std::optional<QStringList> pieces;
+    // A join cut off part-way (a full disk): the file in the take folder holding the output up
+    // to `joinedUpTo` seconds, and the pieces it holds, which are gone from the folder. The
+    // next join continues from it.
+    std::optional<QString> joinedPartial;
+    std::optional<double> joinedUpTo;
+    std::optional<QStringList> joinedPieces;
 
     bool operator==(const RecordingManifest&) const = default;
 

@@ -1,0 +1,454 @@
+#include "media/fragmented_movie.h"
+#include "media/movie_join.h"
+#include "media/movie_reader.h"
+#include "media/test_media.h"
+#include "recorder/recording_join.h"
+#include "recorder/recording_take_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int joinFps = 10;
+constexpr int joinWidth = 160;
+constexpr int joinHeight = 96;
+
+// A take folder of painted pictures (each carrying its number) and tones, its pieces written
+// by the media layer as the recorder writes them.
+class JoinTakeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root_.isValid());
+        take_ = makeTake(root_.filePath("take"));
+        ASSERT_TRUE(take_);
+    }
+
+    static std::unique_ptr<RecordingTakeFolder> makeTake(const QString& parent,
+                                                         std::optional<double> length = {})
+    {
+        RecordingManifest manifest = RecordingManifest::starting(
+            RecordingPrefs{}, RecordingKind::screen, QStringLiteral("Screen"),
+            QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC));
+        manifest.state = RecordingManifest::State::stopped;
+        manifest.length = length;
+        QString error;
+        return RecordingTakeFolder::create(parent, manifest, &error);
+    }
+
+    // Pictures numbered `firstCode` on, `seconds` long, starting at `start` on the take's line.
+    void addVideo(int index, double start, double seconds, int firstCode)
+    {
+        media::VideoEncoding encoding;
+        encoding.width = joinWidth;
+        encoding.height = joinHeight;
+        encoding.fps = joinFps;
+        encoding.bitRate = 200000;
+        QString error;
+        auto movie = media::FragmentedMovie::createVideo(
+            take_->piecePath(RecordingTrack::video, index, start), encoding, &error);
+        ASSERT_TRUE(movie) << error.toStdString();
+        const int count = int(std::lround(seconds * joinFps));
+        for (int i = 0; i < count; ++i) {
+            media::FramePtr picture =
+                test_media::paintedPicture(joinWidth, joinHeight, firstCode + i);
+            ASSERT_TRUE(movie->writePicture(*picture, qint64(i) * media::nanoScale / joinFps, &error));
+        }
+        ASSERT_TRUE(movie->finish(qint64(count) * media::nanoScale / joinFps, &error));
+    }
+
+    void addSound(RecordingTrack track, int index, double start, double seconds, double frequency)
+    {
+        QString error;
+        auto movie = media::FragmentedMovie::createSound(take_->piecePath(track, index, start),
+                                                         media::SoundEncoding{}, &error);
+        ASSERT_TRUE(movie) << error.toStdString();
+        const media::AudioFormat format{48000, 2, AV_SAMPLE_FMT_FLT};
+        const int blocks = int(std::lround(seconds * 50));
+        for (int block = 0; block < blocks; ++block) {
+            media::FramePtr tone = test_media::toneBuffer(format, 960, qint64(block) * 960, frequency);
+            ASSERT_TRUE(movie->writeSound(*tone, &error));
+        }
+        ASSERT_TRUE(movie->finish(0, &error));
+    }
+
+    // A take of `seconds`: pictures and the computer's sound in pieces of `pieceSeconds`.
+    void addPlainTake(double seconds, double pieceSeconds)
+    {
+        int index = 1;
+        for (double at = 0; at < seconds - 1e-9; at += pieceSeconds, ++index) {
+            const double span = std::min(pieceSeconds, seconds - at);
+            addVideo(index, at, span, int(std::lround(at * joinFps)));
+            addSound(RecordingTrack::sound, index, at, span, 440);
+        }
+    }
+
+    QTemporaryDir root_;
+    std::unique_ptr<RecordingTakeFolder> take_;
+};
+
+struct JoinedMovie {
+    std::vector<int> codes;
+    std::vector<double> times;
+    std::vector<float> sound;
+    bool readable = false;
+};
+
+JoinedMovie readJoined(const QString& path)
+{
+    JoinedMovie movie;
+    media::MovieReader reader(path);
+    if (!reader.isOpen())
+        return movie;
+    movie.readable = reader.readPictures([&](media::DecodedPicture&& picture) {
+        movie.codes.push_back(test_media::blockCode(*picture.frame));
+        movie.times.push_back(picture.seconds);
+        return true;
+    });
+    media::MovieReader soundReader(path);
+    soundReader.readSound([&](media::DecodedSound&& sound) {
+        movie.sound.insert(movie.sound.end(), sound.samples.begin(), sound.samples.end());
+        return true;
+    });
+    return movie;
+}
+
+float loudest(const std::vector<float>& stereo, double from, double to)
+{
+    float most = 0;
+    const size_t first = size_t(from * 48000) * 2;
+    const size_t last = std::min(stereo.size(), size_t(to * 48000) * 2);
+    for (size_t i = first; i < last; ++i)
+        most = std::max(most, std::abs(stereo[i]));
+    return most;
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
+}
+
+TEST_F(JoinTakeTest, AGapHoldsTheLastPictureAndGoesSilent)
+{
+    addVideo(1, 0, 2, 0);
+    addVideo(2, 4, 2, 100);
+    addSound(RecordingTrack::sound, 1, 0, 2, 440);
+    addSound(RecordingTrack::sound, 2, 4, 2, 440);
+
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    EXPECT_NEAR(outcome.length, 6, 0.01);
+    EXPECT_EQ(outcome.sounds, QStringList{"sound"});
+
+    const JoinedMovie joined = readJoined(outcome.path);
+    ASSERT_TRUE(joined.readable);
+    ASSERT_EQ(joined.codes.size(), 40u);
+    // The last picture before the gap is followed by the first after it, at 4 s.
+    EXPECT_EQ(joined.codes[19], 19);
+    EXPECT_NEAR(joined.times[19], 1.9, 0.002);
+    EXPECT_EQ(joined.codes[20], 100);
+    EXPECT_NEAR(joined.times[20], 4.0, 0.002);
+    EXPECT_NEAR(media::pieceDuration(outcome.path, true).value_or(0), 6, 0.01);
+    // The sound track ends with the encoder's last whole block.
+    EXPECT_NEAR(double(joined.sound.size()) / 2, 6 * 48000, 2048);
+    EXPECT_GT(loudest(joined.sound, 0.5, 1.5), 0.2f);
+    EXPECT_LT(loudest(joined.sound, 2.1, 3.9), 0.001f);
+    EXPECT_GT(loudest(joined.sound, 4.5, 5.5), 0.2f);
+}
+
+TEST_F(JoinTakeTest, TwoSoundsAreMixedIntoOneTrackWithinFullScale)
+{
+    addVideo(1, 0, 2, 0);
+    addSound(RecordingTrack::sound, 1, 0, 2, 440);
+    addSound(RecordingTrack::microphone, 1, 0, 2, 440);
+
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    EXPECT_EQ(outcome.sounds, (QStringList{"sound", "microphone"}));
+    media::MovieReader reader(outcome.path);
+    int soundTracks = 0;
+    for (const media::StreamFacts& stream : reader.streams())
+        soundTracks += stream.type == AVMEDIA_TYPE_AUDIO;
+    EXPECT_EQ(soundTracks, 1);
+    const JoinedMovie joined = readJoined(outcome.path);
+    // Two tones in step add up to twice one of them (a quarter of full scale), held to full
+    // scale.
+    EXPECT_GT(loudest(joined.sound, 0.5, 1.5), 0.45f);
+    EXPECT_LE(loudest(joined.sound, 0, 2), 1.05f);
+}
+
+TEST_F(JoinTakeTest, ANotedLengthCutsPicturesAndSoundAtIt)
+{
+    take_ = makeTake(root_.filePath("noted"), 12.5);
+    addPlainTake(13, 5);
+
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    EXPECT_DOUBLE_EQ(outcome.length, 12.5);
+    const JoinedMovie joined = readJoined(outcome.path);
+    ASSERT_EQ(joined.codes.size(), 125u);
+    EXPECT_EQ(joined.codes.back(), 124);
+    EXPECT_EQ(outcome.soundFrames, 600000);
+    EXPECT_NEAR(double(joined.sound.size()) / 2, 600000, 2048);
+    EXPECT_NEAR(media::pieceDuration(outcome.path, true).value_or(0), 12.5, 0.001);
+}
+
+TEST(RecordingJoinLengthTest, TheNotedLengthIsHeldToTheLastPieceEndPlusOneSecond)
+{
+    RecordingJoin::LoadedTake take;
+    take[RecordingTrack::video].push_back({{RecordingTrack::video, 1, 0, {}}, 6});
+    take[RecordingTrack::sound].push_back({{RecordingTrack::sound, 1, 6'000'000'000, {}}, 7});
+    struct Case {
+        std::optional<double> noted;
+        double length;
+    };
+    for (const Case& c : std::vector<Case>{{{}, 13}, {0, 13}, {-2, 13}, {12.5, 12.5}, {14, 14},
+                                           {30, 14}, {std::nan(""), 13}})
+        EXPECT_DOUBLE_EQ(RecordingJoin::length(take, c.noted), c.length)
+            << "noted " << c.noted.value_or(-99);
+    EXPECT_DOUBLE_EQ(RecordingJoin::length({}, {}), 0);
+}
+
+TEST_F(JoinTakeTest, ATruncatedLastPieceJoinsUpToItsLastFragment)
+{
+    addVideo(1, 0, 3, 0);
+    addVideo(2, 3, 4, 30);
+    const QString last = take_->piecePath(RecordingTrack::video, 2, 3);
+    QFile file(last);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() * 6 / 10));
+    file.close();
+
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    const JoinedMovie joined = readJoined(outcome.path);
+    // The whole first piece and what the second holds up to the cut, in order.
+    int kept = 0;
+    media::MovieReader cut(last);
+    ASSERT_TRUE(cut.readPictures([&](media::DecodedPicture&&) { return ++kept; }));
+    ASSERT_GE(kept, 10);
+    ASSERT_LT(kept, 40);
+    ASSERT_EQ(joined.codes.size(), size_t(30 + kept));
+    for (size_t i = 0; i < joined.codes.size(); ++i)
+        EXPECT_EQ(joined.codes[i], int(i)) << "picture " << i;
+}
+
+TEST_F(JoinTakeTest, ATakeWithoutPicturesFailsWithNoVideoAndStays)
+{
+    addSound(RecordingTrack::sound, 1, 0, 2, 440);
+    const QString bad = take_->piecePath(RecordingTrack::video, 1, 0);
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a movie");
+    file.close();
+
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
+    EXPECT_EQ(outcome.error, RecordingError::noVideo);
+    EXPECT_TRUE(QFileInfo::exists(bad));
+    EXPECT_TRUE(QFileInfo::exists(take_->piecePath(RecordingTrack::sound, 1, 0)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(take_->path()).filePath("joined.mp4")));
+    EXPECT_EQ(take_->manifest().state, RecordingManifest::State::stopped);
+}
+
+TEST_F(JoinTakeTest, AJoinedTakeIsNotJoinedAgain)
+{
+    addPlainTake(2, 2);
+    const RecordingJoin::Outcome first = RecordingJoin::join(*take_);
+    ASSERT_FALSE(first.error) << first.why.toStdString();
+    EXPECT_FALSE(first.wasJoined);
+    EXPECT_EQ(take_->manifest().state, RecordingManifest::State::joined);
+    // Reopened as a later start of the program would.
+    QString error;
+    auto reopened = RecordingTakeFolder::open(take_->path(), &error);
+    ASSERT_TRUE(reopened) << error.toStdString();
+    QFile::remove(take_->piecePath(RecordingTrack::video, 1, 0));
+    const RecordingJoin::Outcome second = RecordingJoin::join(*reopened);
+    EXPECT_FALSE(second.error);
+    EXPECT_TRUE(second.wasJoined);
+    EXPECT_EQ(second.path, first.path);
+    EXPECT_DOUBLE_EQ(second.length, first.length);
+    EXPECT_EQ(second.sounds, QStringList{"sound"});
+}
+
+TEST(RecordingJoinGateTest, LetsFourInAndTheRestInTheOrderTheyAsked)
+{
+    RecordingJoinGate gate(4);
+    for (int i = 0; i < 4; ++i)
+        gate.enter();
+    EXPECT_EQ(gate.inside(), 4);
+
+    std::mutex lock;
+    std::vector<int> order;
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i) {
+        waiters.emplace_back([&, i] {
+            gate.enter();
+            std::lock_guard guard(lock);
+            order.push_back(i);
+        });
+        // Each asks only once the one before it waits.
+        for (int polls = 0; gate.waiting() < i + 1 && polls < 100000; ++polls)
+            std::this_thread::yield();
+        ASSERT_EQ(gate.waiting(), i + 1);
+    }
+    const auto admitted = [&] {
+        std::lock_guard guard(lock);
+        return order.size();
+    };
+    EXPECT_EQ(admitted(), 0u);
+    for (size_t left = 1; left <= 3; ++left) {
+        gate.leave();
+        for (int polls = 0; admitted() < left && polls < 1000000; ++polls)
+            std::this_thread::yield();
+        ASSERT_EQ(admitted(), left);
+        EXPECT_EQ(gate.inside(), 4);
+    }
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    for (int i = 0; i < 4; ++i)
+        gate.leave();
+    EXPECT_EQ(gate.inside(), 0);
+    EXPECT_EQ(gate.waiting(), 0);
+}
+
+// Every piece of the original take is either still in the folder or held by the partial output
+// the manifest names, which reads up to the point the manifest gives.
+void expectNothingLost(const RecordingTakeFolder& take, const QStringList& original)
+{
+    const RecordingManifest manifest = take.manifest();
+    const QStringList held = manifest.joinedPieces.value_or(QStringList());
+    for (const QString& name : original)
+        EXPECT_TRUE(QFileInfo::exists(QDir(take.path()).filePath(name)) || held.contains(name))
+            << name.toStdString() << " is gone";
+    if (!held.isEmpty()) {
+        ASSERT_TRUE(manifest.joinedPartial && manifest.joinedUpTo);
+        const QString partial = QDir(take.path()).filePath(*manifest.joinedPartial);
+        EXPECT_GE(media::pieceDuration(partial, true).value_or(0), *manifest.joinedUpTo - 0.11);
+        EXPECT_GE(media::pieceDuration(partial, false).value_or(0), *manifest.joinedUpTo);
+    }
+}
+
+struct FaultCase {
+    const char* name;
+    bool lowSpace;
+    std::vector<int> failingFragments; // one join per entry, the last of them goes through
+    bool piecesGo;
+};
+
+class JoinFaultTest : public JoinTakeTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(JoinFaultTest, ADiskFullLosesNoSampleAndTheNextSaveFinishesTheJoin)
+{
+    addPlainTake(9, 2);
+    const QStringList original = QDir(take_->path()).entryList({"*.mov"}, QDir::Files);
+    copyFolder(take_->path(), root_.filePath("reference"));
+    QString error;
+    auto reference = RecordingTakeFolder::open(root_.filePath("reference"), &error);
+    ASSERT_TRUE(reference) << error.toStdString();
+    const RecordingJoin::Outcome expected = RecordingJoin::join(*reference);
+    ASSERT_FALSE(expected.error) << expected.why.toStdString();
+    const JoinedMovie wanted = readJoined(expected.path);
+
+    bool someGone = false;
+    for (const int failing : GetParam().failingFragments) {
+        RecordingJoin::Options options;
+        options.lowSpace = GetParam().lowSpace;
+        options.fragmentFault = [failing](int fragment) {
+            return fragment == failing ? AVERROR(ENOSPC) : 0;
+        };
+        const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_, options);
+        EXPECT_EQ(outcome.error, RecordingError::writerFailed);
+        expectNothingLost(*take_, original);
+        someGone |= QDir(take_->path()).entryList({"*.mov"}, QDir::Files).size() <
+                    qsizetype(original.size());
+    }
+    EXPECT_EQ(someGone, GetParam().piecesGo);
+    RecordingJoin::Options last;
+    last.lowSpace = GetParam().lowSpace;
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_, last);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    EXPECT_DOUBLE_EQ(outcome.length, expected.length);
+    const JoinedMovie joined = readJoined(outcome.path);
+    EXPECT_EQ(joined.codes, wanted.codes);
+    EXPECT_EQ(joined.sound.size(), wanted.sound.size());
+    EXPECT_GT(loudest(joined.sound, 0.5, 8.5), 0.2f);
+    EXPECT_EQ(QDir(take_->path()).entryList({"joining-*"}, QDir::Files), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, JoinFaultTest,
+    ::testing::Values(FaultCase{"plain", false, {4}, false},
+                      FaultCase{"lowSpace", true, {5}, true},
+                      FaultCase{"lowSpaceTwice", true, {5, 3}, true},
+                      FaultCase{"lowSpaceAtOnce", true, {0}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The saver killed part-way: the next save gives the same pictures and sound, and nothing of
+// the take is lost in between.
+class JoinKillTest : public JoinTakeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JoinKillTest, TheNextSaveGivesTheSameMovie)
+{
+    addPlainTake(7, 2);
+    const QStringList original = QDir(take_->path()).entryList({"*.mov"}, QDir::Files);
+    copyFolder(take_->path(), root_.filePath("reference"));
+    QString error;
+    auto reference = RecordingTakeFolder::open(root_.filePath("reference"), &error);
+    ASSERT_TRUE(reference) << error.toStdString();
+    const RecordingJoin::Outcome expected = RecordingJoin::join(*reference);
+    ASSERT_FALSE(expected.error);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecordingJoin::Options options;
+        options.lowSpace = GetParam();
+        options.fragmentFault = [](int fragment) {
+            if (fragment == 5)
+                ::raise(SIGKILL);
+            return 0;
+        };
+        RecordingJoin::join(*take_, options);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    auto reopened = RecordingTakeFolder::open(take_->path(), &error);
+    ASSERT_TRUE(reopened) << error.toStdString();
+    EXPECT_EQ(reopened->manifest().state, RecordingManifest::State::saving);
+    expectNothingLost(*reopened, original);
+    RecordingJoin::Options options;
+    options.lowSpace = GetParam();
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*reopened, options);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    const JoinedMovie joined = readJoined(outcome.path);
+    const JoinedMovie wanted = readJoined(expected.path);
+    EXPECT_EQ(joined.codes, wanted.codes);
+    EXPECT_EQ(joined.sound.size(), wanted.sound.size());
+    if (!GetParam()) {
+        QFile ours(outcome.path);
+        QFile theirs(expected.path);
+        ASSERT_TRUE(ours.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(ours.readAll() == theirs.readAll()) << "the files differ";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saver, JoinKillTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "lowSpace" : "plain"; });
+
+} // namespace
