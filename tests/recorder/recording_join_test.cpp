@@ -3,6 +3,7 @@
 #include "media/movie_reader.h"
 #include "media/test_media.h"
 #include "recorder/recording_join.h"
+#include "recorder/recording_saver.h"
 #include "recorder/recording_take_folder.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -450,5 +452,156 @@ TEST_P(JoinKillTest, TheNextSaveGivesTheSameMovie)
 
 INSTANTIATE_TEST_SUITE_P(Saver, JoinKillTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "lowSpace" : "plain"; });
+
+TEST(RecordingNameTest, MakesACleanFileNameOfTheTemplate)
+{
+    const QDateTime date(QDate(2025, 3, 3), QTime(14, 5, 9), Qt::LocalTime);
+    struct Case {
+        QString nameTemplate;
+        QString source;
+        RecordingKind kind;
+        QString name;
+    };
+    const QString standard = RecordingPrefs::defaultFileNameTemplate();
+    const std::vector<Case> cases{
+        {standard, "Built-in Display", RecordingKind::screen, "Built-in Display 2025-03-03 at 14.05.09"},
+        {"{source}", "a/b: c", RecordingKind::screen, "a-b. c"},
+        {"..{date}", "x", RecordingKind::screen, "2025-03-03"},
+        {"  {source}  ", "", RecordingKind::screen, "2025-03-03 at 14.05.09"},
+        {"{kind}", "x", RecordingKind::camera, "Camera"},
+        {"{SOURCE} {kind}", "x", RecordingKind::area, "{SOURCE} Area"},
+        {"{source}", "tab\there\nand\u200bthere", RecordingKind::screen, "tabhereandthere"},
+        {standard, "", RecordingKind::screen, "2025-03-03 at 14.05.09"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordingName::fileName(c.nameTemplate, c.source, c.kind, date), c.name)
+            << c.nameTemplate.toStdString() << " / " << c.source.toStdString();
+    const QString longName =
+        RecordingName::fileName("{source}", QString(199, 'x') + "  tail", RecordingKind::screen, date);
+    EXPECT_EQ(longName, QString(199, 'x'));
+    // Blanks that the removal of leading dots uncovers stay.
+    EXPECT_EQ(RecordingName::fileName("{source}", ".", RecordingKind::screen, date),
+              " 2025-03-03 at 14.05.09");
+}
+
+TEST(RecordingNameTest, ClaimsTheNextFreeNameWithoutReplacingAnything)
+{
+    struct Case {
+        const char* name;
+        QStringList files;
+        QStringList folders;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"free", {}, {}, "Clip.mp4"},
+        {"two taken", {"Clip.mp4", "Clip 2.mp4"}, {}, "Clip 3.mp4"},
+        {"a folder of the name", {}, {"Clip.mp4"}, "Clip 2.mp4"},
+        {"a gap in the numbers", {"Clip.mp4", "Clip 3.mp4"}, {}, "Clip 2.mp4"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        for (const QString& name : c.files) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        for (const QString& name : c.folders)
+            QDir(folder.path()).mkdir(name);
+        QFile movie(folder.filePath("joined.mp4"));
+        ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+        movie.write("new");
+        movie.close();
+        QString error;
+        const std::optional<QString> placed = RecordingName::moveIntoPlace(
+            folder.filePath("joined.mp4"), folder.path(), "Clip", "mp4", &error);
+        ASSERT_TRUE(placed) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(QFileInfo(*placed).fileName(), c.expected) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath("joined.mp4"))) << c.name;
+        for (const QString& name : c.files) {
+            QFile old(folder.filePath(name));
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), "old") << c.name;
+        }
+    }
+    // A dangling link holds its name too.
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::link(folder.filePath("nowhere"), folder.filePath("Clip.mp4")));
+    QFile movie(folder.filePath("joined.mp4"));
+    ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+    movie.close();
+    const auto placed =
+        RecordingName::moveIntoPlace(folder.filePath("joined.mp4"), folder.path(), "Clip", "mp4", nullptr);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(QFileInfo(*placed).fileName(), "Clip 2.mp4");
+}
+
+TEST_F(JoinTakeTest, AQuickRecordingIsSavedMarkedAndItsTakeRemoved)
+{
+    addPlainTake(3, 2);
+    const QString destination = root_.filePath("Recordings");
+    RecordingPrefs prefs;
+    prefs.fileNameTemplate = "{source} {kind}";
+    RecordingSaver::Options options;
+    options.destination = destination;
+    options.freeSpace = [](const QString&) { return std::nullopt; };
+    const RecordingSaver::Result saved = RecordingSaver::save(take_->path(), prefs, options);
+    ASSERT_FALSE(saved.error) << saved.why.toStdString();
+    EXPECT_EQ(saved.path, QDir(destination).filePath("Screen Screen.mp4"));
+    EXPECT_FALSE(QFileInfo::exists(take_->path()));
+    EXPECT_EQ(readJoined(saved.path).codes.size(), 30u);
+    const QByteArray name = RecordingQuickMark::attributeName();
+    EXPECT_EQ(name, "user.app.tavelin.capture.quick-recording");
+    char value[8] = {};
+    const ssize_t size = ::getxattr(QFile::encodeName(saved.path).constData(), name.constData(), value,
+                                    sizeof value);
+    if (size < 0 && errno == ENOTSUP)
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    ASSERT_EQ(size, 1);
+    EXPECT_EQ(value[0], 1);
+}
+
+TEST_F(JoinTakeTest, TheFreeSpaceChoosesTheLowSpaceJoin)
+{
+    addPlainTake(9, 2);
+    const qint64 need = RecordingSpace::size(take_->path()) + RecordingSaver::spaceMargin;
+    struct Case {
+        std::optional<qint64> free;
+        bool piecesGo;
+    };
+    for (const Case& c : std::vector<Case>{{need, false}, {need - 1, true}, {std::nullopt, false}}) {
+        SCOPED_TRACE(c.free.value_or(-1));
+        const QString copy = root_.filePath(QStringLiteral("space-%1").arg(c.free.value_or(-1)));
+        copyFolder(take_->path(), copy);
+        const int pieces = QDir(copy).entryList({"*.mov"}, QDir::Files).size();
+        RecordingSaver::Options options;
+        options.destination = root_.filePath("Recordings");
+        options.freeSpace = [&](const QString&) { return c.free; };
+        options.fragmentFault = [](int fragment) { return fragment == 6 ? AVERROR(ENOSPC) : 0; };
+        const RecordingSaver::Result saved = RecordingSaver::save(copy, RecordingPrefs{}, options);
+        EXPECT_EQ(saved.error, RecordingError::writerFailed);
+        EXPECT_EQ(QDir(copy).entryList({"*.mov"}, QDir::Files).size() < pieces, c.piecesGo);
+        // The take stays for the next save, which finishes it.
+        options.fragmentFault = {};
+        const RecordingSaver::Result again = RecordingSaver::save(copy, RecordingPrefs{}, options);
+        ASSERT_FALSE(again.error) << again.why.toStdString();
+        EXPECT_EQ(readJoined(again.path).codes.size(), 90u);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+    }
+}
+
+TEST_F(JoinTakeTest, ATakeWithoutAManifestIsSavedUnderTheNameRecording)
+{
+    addPlainTake(2, 2);
+    QFile::remove(QDir(take_->path()).filePath("session.json"));
+    RecordingSaver::Options options;
+    options.destination = root_.filePath("Recordings");
+    options.freeSpace = [](const QString&) { return std::nullopt; };
+    RecordingPrefs prefs;
+    prefs.format = RecordingFormat::gif;
+    const RecordingSaver::Result saved = RecordingSaver::save(take_->path(), prefs, options);
+    ASSERT_FALSE(saved.error) << saved.why.toStdString();
+    EXPECT_TRUE(QFileInfo(saved.path).fileName().startsWith("Recording "));
+    EXPECT_TRUE(saved.path.endsWith(".mp4"));
+}
 
 } // namespace
