@@ -22,7 +22,9 @@ constexpr int joinRate = 48000;
 constexpr int mixBlockFrames = 4096;
 constexpr AVRational joinVideoBase{1, 90000};
 
-InputContext openPiece(const QString& path)
+} // namespace
+
+InputContext openMovie(const QString& path)
 {
     const AVInputFormat* demuxer = av_find_input_format("mov");
     if (!demuxer)
@@ -45,6 +47,8 @@ InputContext openPiece(const QString& path)
         return {};
     return context;
 }
+
+namespace {
 
 int firstStream(AVFormatContext* context, AVMediaType type)
 {
@@ -134,7 +138,7 @@ private:
     void openNext()
     {
         ++index_;
-        context_ = openPiece(pieces_[size_t(index_)].path);
+        context_ = openMovie(pieces_[size_t(index_)].path);
         stream_ = context_ ? firstStream(context_.get(), AVMEDIA_TYPE_VIDEO) : -1;
         if (stream_ < 0) {
             context_.reset();
@@ -245,7 +249,7 @@ private:
     {
         ++index_;
         ended_ = false;
-        context_ = openPiece(pieces_[size_t(index_)].path);
+        context_ = openMovie(pieces_[size_t(index_)].path);
         stream_ = context_ ? firstStream(context_.get(), AVMEDIA_TYPE_AUDIO) : -1;
         if (stream_ < 0)
             return closePiece();
@@ -622,7 +626,7 @@ JoinResult joinMovie(const JoinRequest& request)
 std::optional<double> pieceDuration(const QString& path, bool video)
 {
     quietLibraryLog();
-    InputContext context = openPiece(path);
+    InputContext context = openMovie(path);
     if (!context)
         return std::nullopt;
     const int stream = firstStream(context.get(), video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO);

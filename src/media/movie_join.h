@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/av_handles.h"
+
 #include <QString>
 
 #include <functional>
@@ -55,6 +57,10 @@ struct JoinResult {
 // Joins on the calling thread. On a failure the output stays as far as its last fragment got;
 // the caller decides whether to keep it.
 JoinResult joinMovie(const JoinRequest& request);
+
+// Opens a movie through the file protocol and the MOV/MP4 demuxer only; none when it cannot be
+// read.
+InputContext openMovie(const QString& path);
 
 // The end, in seconds of the piece's own time, of the last sample of its first track of the
 // kind (pictures when `video`, else sound) that can be read; none for a file that cannot be

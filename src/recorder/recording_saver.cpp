@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "media/fragmented_movie.h"
+#include "media/gif_maker.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/suite.h"
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -252,9 +254,6 @@ Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Option
             return failed(RecordingError::writerFailed, error);
     }
     const RecordingManifest manifest = take->manifest();
-    if (manifest.format == RecordingFormat::gif)
-        return failed(RecordingError::writerFailed,
-                      QStringLiteral("animated pictures cannot be made here yet"));
 
     RecordingJoin::Options join;
     join.fragmentFault = options.fragmentFault;
@@ -280,11 +279,35 @@ Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Option
                       QStringLiteral("the folder “%1” cannot be made").arg(destination));
     const QString base = RecordingName::fileName(prefs.fileNameTemplate, manifest.source,
                                                  manifest.kind, manifest.created);
-    const std::optional<QString> placed =
-        RecordingName::moveIntoPlace(joined.path, destination, base, QStringLiteral("mp4"), &error);
-    if (!placed)
-        return failed(RecordingError::writerFailed, error);
-    RecordingQuickMark::mark(*placed);
+    std::optional<QString> placed;
+    if (manifest.format == RecordingFormat::gif) {
+        // Named after the take, so a conversion cut short is written over by the next one.
+        const QString partial = QDir(destination).filePath(
+            QStringLiteral(".%1.gif.partial").arg(QFileInfo(take->path()).fileName()));
+        const std::function<bool(qint64)> going = [&](qint64 frame) {
+            if (options.gifFrame)
+                options.gifFrame(frame);
+            return true;
+        };
+        const media::GifResult gif =
+            media::makeGif(joined.path, partial, int(std::clamp<qint64>(manifest.gifMaxWidth, 1, 1 << 20)),
+                           gifFps, going);
+        if (gif.frames < 1 || !media::syncFileAndFolder(partial)) {
+            QFile::remove(partial);
+            return failed(RecordingError::writerFailed, gif.error);
+        }
+        placed = RecordingName::moveIntoPlace(partial, destination, base, QStringLiteral("gif"), &error);
+        if (!placed) {
+            QFile::remove(partial);
+            return failed(RecordingError::writerFailed, error);
+        }
+    } else {
+        placed = RecordingName::moveIntoPlace(joined.path, destination, base, QStringLiteral("mp4"),
+                                              &error);
+        if (!placed)
+            return failed(RecordingError::writerFailed, error);
+        RecordingQuickMark::mark(*placed);
+    }
     // Noted before the folder goes: a folder whose removal is cut short is not saved twice.
     take->updateManifest([](RecordingManifest& m) { m.state = RecordingManifest::State::saved; });
     take->remove();

@@ -57,21 +57,25 @@ void mark(const QString& path);
 } // namespace RecordingQuickMark
 
 // Saves a finished quick recording: joins its take folder (RecordingJoin), moves the movie into
-// the recordings folder under a name of its own and marks it, then notes the take `saved` and
-// removes its folder. Every step can be taken again: a save cut off anywhere is finished by the
+// the recordings folder under a name of its own and marks it, or makes a looping GIF of it (12
+// frames a second, at most `gifMaxWidth` wide) under a hidden name there and names it only once
+// it is complete; then notes the take `saved` and removes its folder. Every step can be taken again: a save cut off anywhere is finished by the
 // next save of the same folder, and a take folder is only removed once its movie is in place.
 namespace RecordingSaver {
 
 // Bytes kept free beyond the take's own size before a join runs in the normal way.
 inline constexpr qint64 spaceMargin = 200'000'000;
+inline constexpr double gifFps = 12;
 
 struct Options {
     // Where the movie goes; empty for the recordings folder of the settings.
     QString destination;
     // The free space of a path (RecordingSpace::free unless set).
     std::function<std::optional<qint64>(const QString&)> freeSpace;
-    // For tests: the join's writer fault (RecordingJoin::Options::fragmentFault).
+    // For tests: the join's writer fault (RecordingJoin::Options::fragmentFault), and a call
+    // before each GIF frame.
     std::function<int(int fragment)> fragmentFault;
+    std::function<void(qint64 frame)> gifFrame;
 };
 
 struct Result {

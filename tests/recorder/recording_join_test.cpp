@@ -1,9 +1,11 @@
 #include "media/fragmented_movie.h"
+#include "media/gif_maker.h"
 #include "media/movie_join.h"
 #include "media/movie_reader.h"
 #include "media/test_media.h"
 #include "recorder/recording_join.h"
 #include "recorder/recording_saver.h"
+#include "platform/file_system.h"
 #include "recorder/recording_take_folder.h"
 
 #include <QDir>
@@ -602,6 +604,162 @@ TEST_F(JoinTakeTest, ATakeWithoutAManifestIsSavedUnderTheNameRecording)
     ASSERT_FALSE(saved.error) << saved.why.toStdString();
     EXPECT_TRUE(QFileInfo(saved.path).fileName().startsWith("Recording "));
     EXPECT_TRUE(saved.path.endsWith(".mp4"));
+}
+
+// What a GIF file says of itself, read block by block.
+struct GifFacts {
+    bool valid = false;
+    int width = 0;
+    int height = 0;
+    std::optional<int> loops;
+    std::vector<int> delays; // hundredths of a second, one per frame
+    int images = 0;
+};
+
+GifFacts readGif(const QString& path)
+{
+    GifFacts facts;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return facts;
+    const QByteArray b = file.readAll();
+    const auto byte = [&](qsizetype i) { return i < b.size() ? int(uchar(b[i])) : -1; };
+    if (!b.startsWith("GIF89a") || b.size() < 13)
+        return facts;
+    facts.width = byte(6) | byte(7) << 8;
+    facts.height = byte(8) | byte(9) << 8;
+    qsizetype at = 13;
+    if (byte(10) & 0x80)
+        at += 3 * (2 << (byte(10) & 7));
+    const auto skipSubBlocks = [&] {
+        while (at < b.size() && byte(at) > 0)
+            at += byte(at) + 1;
+        ++at;
+    };
+    while (at < b.size()) {
+        const int kind = byte(at);
+        if (kind == 0x3B) {
+            facts.valid = true;
+            break;
+        }
+        if (kind == 0x21) {
+            const int label = byte(at + 1);
+            if (label == 0xF9)
+                facts.delays.push_back(byte(at + 4) | byte(at + 5) << 8);
+            if (label == 0xFF && b.mid(at + 3, 11) == "NETSCAPE2.0")
+                facts.loops = byte(at + 16) | byte(at + 17) << 8;
+            at += 2;
+            skipSubBlocks();
+        } else if (kind == 0x2C) {
+            ++facts.images;
+            const int flags = byte(at + 9);
+            at += 10;
+            if (flags & 0x80)
+                at += 3 * (2 << (flags & 7));
+            ++at; // the code size
+            skipSubBlocks();
+        } else {
+            break;
+        }
+    }
+    return facts;
+}
+
+TEST_F(JoinTakeTest, AGifHasSteadyDelaysLoopsAndFitsTheWidth)
+{
+    addPlainTake(3, 2);
+    const RecordingJoin::Outcome joined = RecordingJoin::join(*take_);
+    ASSERT_FALSE(joined.error);
+    struct Case {
+        double fps;
+        int maxWidth;
+        int frames;
+        int shortest;
+        int width;
+        int height;
+    };
+    for (const Case& c : std::vector<Case>{{12, 640, 36, 8, 160, 96}, {15, 80, 45, 6, 80, 48},
+                                           {12, 20, 36, 8, 20, 12}}) {
+        SCOPED_TRACE(c.fps);
+        const QString path = root_.filePath(QStringLiteral("movie-%1-%2.gif").arg(c.fps).arg(c.maxWidth));
+        const media::GifResult made = media::makeGif(joined.path, path, c.maxWidth, c.fps);
+        ASSERT_EQ(made.frames, c.frames) << made.error.toStdString();
+        const GifFacts gif = readGif(path);
+        ASSERT_TRUE(gif.valid);
+        EXPECT_EQ(gif.images, c.frames);
+        EXPECT_EQ(gif.loops, 0);
+        EXPECT_EQ(gif.width, c.width);
+        EXPECT_EQ(gif.height, c.height);
+        ASSERT_EQ(gif.delays.size(), size_t(c.frames));
+        int total = 0;
+        std::string all;
+        for (const int delay : gif.delays)
+            all += std::to_string(delay) + " ";
+        SCOPED_TRACE(all);
+        for (const int delay : gif.delays) {
+            EXPECT_TRUE(delay == c.shortest || delay == c.shortest + 1) << delay;
+            total += delay;
+        }
+        EXPECT_EQ(total, 300);
+    }
+    // A movie shorter than one frame's time still gives one frame.
+    const QString shortMovie = root_.filePath("short.mp4");
+    media::JoinRequest request;
+    request.output = shortMovie;
+    request.length = 0.05;
+    request.video.push_back({joined.path, 0});
+    ASSERT_TRUE(media::joinMovie(request).ok);
+    EXPECT_EQ(media::makeGif(shortMovie, root_.filePath("short.gif"), 640, 12).frames, 1);
+}
+
+// A GIF saved: unmarked, named, the take gone; a saver killed during the GIF leaves the take and
+// no file under a visible name, and the next save gives the same GIF.
+TEST_F(JoinTakeTest, AGifSaveKilledPartWayIsMadeAgainTheSame)
+{
+    take_ = makeTake(root_.filePath("gif"));
+    take_->updateManifest([](RecordingManifest& m) { m.format = RecordingFormat::gif; });
+    addPlainTake(3, 2);
+    copyFolder(take_->path(), root_.filePath("reference"));
+    RecordingSaver::Options options;
+    options.freeSpace = [](const QString&) { return std::nullopt; };
+    options.destination = root_.filePath("Expected");
+    const RecordingSaver::Result expected =
+        RecordingSaver::save(root_.filePath("reference"), RecordingPrefs{}, options);
+    ASSERT_FALSE(expected.error) << expected.why.toStdString();
+    EXPECT_TRUE(expected.path.endsWith(".gif"));
+    EXPECT_FALSE(QFileInfo::exists(root_.filePath("reference")));
+    EXPECT_FALSE(platform::extendedAttribute(expected.path, RecordingQuickMark::attributeName()));
+
+    options.destination = root_.filePath("Saved");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecordingSaver::Options dying = options;
+        dying.gifFrame = [](qint64 frame) {
+            if (frame == 20)
+                ::raise(SIGKILL);
+        };
+        RecordingSaver::save(take_->path(), RecordingPrefs{}, dying);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(QDir(options.destination).entryList(QDir::Files), QStringList());
+    QString error;
+    const std::optional<RecordingManifest> left = RecordingTakeFolder::readManifest(take_->path(), &error);
+    ASSERT_TRUE(left) << error.toStdString();
+    EXPECT_EQ(left->state, RecordingManifest::State::joined);
+
+    const RecordingSaver::Result saved = RecordingSaver::save(take_->path(), RecordingPrefs{}, options);
+    ASSERT_FALSE(saved.error) << saved.why.toStdString();
+    EXPECT_EQ(QFileInfo(saved.path).fileName(), QFileInfo(expected.path).fileName());
+    QFile ours(saved.path);
+    QFile theirs(expected.path);
+    ASSERT_TRUE(ours.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ours.readAll() == theirs.readAll()) << "the GIFs differ";
+    EXPECT_EQ(QDir(options.destination).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(take_->path()));
 }
 
 } // namespace
