@@ -189,6 +189,21 @@
     </message>
 </context>
 <context>
+    <name>RecordingAfterSave</name>
+    <message>
+        <source>Video recovered</source>
+        <translation>Vidéo récupérée</translation>
+    </message>
+    <message>
+        <source>Video saved and copied</source>
+        <translation>Vidéo enregistrée et copiée</translation>
+    </message>
+    <message>
+        <source>Video saved</source>
+        <translation>Vidéo enregistrée</translation>
+    </message>
+</context>
+<context>
     <name>RecordingName</name>
     <message>
         <source>Screen</source>

@@ -3,6 +3,9 @@
 #include "media/movie_join.h"
 #include "media/movie_reader.h"
 #include "media/test_media.h"
+#include "platform/sim/sim_pasteboard.h"
+#include "platform/sim/sim_workspace.h"
+#include "recorder/recording_after_save.h"
 #include "recorder/recording_join.h"
 #include "recorder/recording_saver.h"
 #include "platform/file_system.h"
@@ -760,6 +763,50 @@ TEST_F(JoinTakeTest, AGifSaveKilledPartWayIsMadeAgainTheSame)
     EXPECT_TRUE(ours.readAll() == theirs.readAll()) << "the GIFs differ";
     EXPECT_EQ(QDir(options.destination).entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(take_->path()));
+}
+
+TEST(RecordingAfterSaveTest, PlansWhatFollowsASave)
+{
+    using Kind = RecordingAfterSave::Kind;
+    struct Case {
+        RecordingAfterQuick choice;
+        std::optional<QString> notice;
+        bool recovered;
+        RecordingAfterSave outcome;
+    };
+    const QString full = QStringLiteral("Disk almost full — recording saved");
+    const std::vector<Case> cases{
+        {RecordingAfterQuick::copy, full, true, {Kind::preview, "Video recovered"}},
+        {RecordingAfterQuick::nothing, {}, true, {Kind::preview, "Video recovered"}},
+        {RecordingAfterQuick::copy, {}, false, {Kind::copyAndNotice, "Video saved and copied"}},
+        {RecordingAfterQuick::copy, full, false, {Kind::copyAndNotice, full}},
+        {RecordingAfterQuick::nothing, {}, false, {Kind::nothing, {}}},
+        {RecordingAfterQuick::nothing, full, false, {Kind::notice, full}},
+        {RecordingAfterQuick::preview, {}, false, {Kind::preview, "Video saved"}},
+        {RecordingAfterQuick::preview, full, false, {Kind::preview, full}},
+    };
+    for (const Case& c : cases) {
+        const RecordingAfterSave planned = RecordingAfterSave::plan(c.choice, c.notice, c.recovered);
+        EXPECT_EQ(planned.kind, c.outcome.kind) << rawValue(c.choice).toStdString();
+        EXPECT_EQ(planned.text, c.outcome.text) << rawValue(c.choice).toStdString();
+    }
+}
+
+TEST(RecordingAfterSaveTest, CopiesTheFileAndOpensItByItsPath)
+{
+    platform::SimPasteboard pasteboard;
+    const QString path = QStringLiteral("/home/someone/Movies/Clip #1; rm -rf ~.mp4");
+    ASSERT_TRUE(RecordingPasteboard::copy(pasteboard, path));
+    EXPECT_EQ(pasteboard.data("text/uri-list"), QUrl::fromLocalFile(path).toEncoded() + "\r\n");
+    EXPECT_EQ(QUrl::fromEncoded(pasteboard.data("text/uri-list")->trimmed()).toLocalFile(), path);
+    EXPECT_EQ(pasteboard.data("text/plain;charset=utf-8"), path.toUtf8());
+
+    platform::SimWorkspace workspace;
+    RecordingOpener opener(workspace);
+    EXPECT_TRUE(opener.open(QUrl::fromLocalFile(path)));
+    EXPECT_EQ(workspace.openedFiles(), QStringList{path});
+    EXPECT_TRUE(opener.open(QUrl("https://example.org/help")));
+    EXPECT_EQ(workspace.openedUrls().size(), 1);
 }
 
 } // namespace
