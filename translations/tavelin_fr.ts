@@ -189,6 +189,44 @@
     </message>
 </context>
 <context>
+    <name>RecordingAfterSave</name>
+    <message>
+        <source>Video recovered</source>
+        <translation>Vidéo récupérée</translation>
+    </message>
+    <message>
+        <source>Video saved and copied</source>
+        <translation>Vidéo enregistrée et copiée</translation>
+    </message>
+    <message>
+        <source>Video saved</source>
+        <translation>Vidéo enregistrée</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingName</name>
+    <message>
+        <source>Screen</source>
+        <translation>Écran</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenêtre</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation>Zone</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Enregistrement</translation>
+    </message>
+</context>
+<context>
     <name>RecordingPrefs</name>
     <message>
         <source>{source} {date} at {time}</source>

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace platform {
 
@@ -27,6 +30,12 @@ QStringList fileTags(const QString& path);
 // Stores `tags` as the item's tag names (an empty list removes them). False when the item's
 // tags cannot be written.
 bool setFileTags(const QString& path, const QStringList& tags);
+// Gives the file at `path` (the link itself for a link) the extended attribute `name` (with its
+// name space, "user." for the user's own) holding `value`. Returns 0, or the system's error
+// number (ENOTSUP where the file system keeps no such attributes).
+int setExtendedAttribute(const QString& path, const QByteArray& name, const QByteArray& value);
+// The value of that attribute, or none when the file has none or it cannot be read.
+std::optional<QByteArray> extendedAttribute(const QString& path, const QByteArray& name);
 // The names the desktop hides in `folder` besides those that begin with a dot; empty when
 // there is no such list.
 QSet<QString> hiddenNames(const QString& folder);

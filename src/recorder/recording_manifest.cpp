@@ -208,6 +208,12 @@ QByteArray RecordingManifest::encode() const
         object.insert(QStringLiteral("joinedCamera"), *joinedCamera);
     if (pieces)
         object.insert(QStringLiteral("pieces"), QJsonArray::fromStringList(*pieces));
+    if (joinedPartial)
+        object.insert(QStringLiteral("joinedPartial"), *joinedPartial);
+    if (joinedUpTo)
+        object.insert(QStringLiteral("joinedUpTo"), *joinedUpTo);
+    if (joinedPieces)
+        object.insert(QStringLiteral("joinedPieces"), QJsonArray::fromStringList(*joinedPieces));
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -301,6 +307,11 @@ std::optional<RecordingManifest> RecordingManifest::decode(const QByteArray& byt
     }
     optionalNumber("joinedCamera", manifest.joinedCamera);
     optionalTexts("pieces", manifest.pieces);
+    if (const std::optional<QJsonValue> value = read.optional(key("joinedPartial"));
+        value && !read.failed())
+        manifest.joinedPartial = read.text(key("joinedPartial"), *value);
+    optionalNumber("joinedUpTo", manifest.joinedUpTo);
+    optionalTexts("joinedPieces", manifest.joinedPieces);
 
     if (read.failed())
         return failWith(read.error());

@@ -19,7 +19,7 @@
 // covers. A compact JSON object whose keys are the field names; optional fields are left out
 // when absent, never written as null; dates are seconds since 1 January 2001 UTC.
 struct RecordingManifest {
-    enum class State { recording, stopped, saving, joined };
+    enum class State { recording, stopped, saving, joined, saved };
 
     // One stretch of recording on the take's time line, in seconds of host time; `end` is
     // missing while the stretch is still being recorded. `outputStart` is where it begins in
@@ -57,6 +57,12 @@ struct RecordingManifest {
     // The file names of the pieces whose writing has finished and reached the disk, in the
     // order they finished.
     std::optional<QStringList> pieces;
+    // A join cut off part-way (a full disk): the file in the take folder holding the output up
+    // to `joinedUpTo` seconds, and the pieces it holds, which are gone from the folder. The
+    // next join continues from it.
+    std::optional<QString> joinedPartial;
+    std::optional<double> joinedUpTo;
+    std::optional<QStringList> joinedPieces;
 
     bool operator==(const RecordingManifest&) const = default;
 
@@ -78,5 +84,6 @@ template <> struct EnumNames<RecordingManifest::State> {
         std::pair{RecordingManifest::State::stopped, "stopped"},
         std::pair{RecordingManifest::State::saving, "saving"},
         std::pair{RecordingManifest::State::joined, "joined"},
+        std::pair{RecordingManifest::State::saved, "saved"},
     };
 };

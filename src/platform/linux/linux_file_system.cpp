@@ -102,6 +102,29 @@ bool setFileTags(const QString& path, const QStringList& tags)
     return ::lsetxattr(encoded.constData(), tagsAttribute, value.constData(), value.size(), 0) == 0;
 }
 
+int setExtendedAttribute(const QString& path, const QByteArray& name, const QByteArray& value)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::lsetxattr(encoded.constData(), name.constData(), value.constData(), size_t(value.size()),
+                    0) == 0)
+        return 0;
+    return errno;
+}
+
+std::optional<QByteArray> extendedAttribute(const QString& path, const QByteArray& name)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const ssize_t size = ::lgetxattr(encoded.constData(), name.constData(), nullptr, 0);
+    if (size < 0)
+        return std::nullopt;
+    QByteArray value(size, Qt::Uninitialized);
+    const ssize_t got = ::lgetxattr(encoded.constData(), name.constData(), value.data(), size_t(size));
+    if (got < 0)
+        return std::nullopt;
+    value.truncate(got);
+    return value;
+}
+
 QSet<QString> hiddenNames(const QString& folder)
 {
     // Other file managers hide the names listed, a line each, in the folder's ".hidden".

@@ -1,0 +1,651 @@
+#include "media/movie_join.h"
+
+#include "media/audio_resampler.h"
+#include "media/av_handles.h"
+#include "media/fragmented_movie.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+#include <algorithm>
+#include <cmath>
+
+namespace media {
+
+namespace {
+
+constexpr int joinRate = 48000;
+constexpr int mixBlockFrames = 4096;
+constexpr AVRational joinVideoBase{1, 90000};
+
+} // namespace
+
+InputContext openMovie(const QString& path)
+{
+    const AVInputFormat* demuxer = av_find_input_format("mov");
+    if (!demuxer)
+        return {};
+    AVDictionary* rawOptions = nullptr;
+    av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
+    av_dict_set(&rawOptions, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+    DictionaryPtr options(rawOptions);
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        return {};
+    const QByteArray location = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    rawOptions = options.release();
+    const int opened = avformat_open_input(&raw, location.constData(), demuxer, &rawOptions);
+    options.reset(rawOptions);
+    if (opened < 0)
+        return {};
+    InputContext context(raw);
+    if (avformat_find_stream_info(context.get(), nullptr) < 0)
+        return {};
+    return context;
+}
+
+namespace {
+
+int firstStream(AVFormatContext* context, AVMediaType type)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        if (context->streams[i]->codecpar->codec_type == type)
+            return int(i);
+    return -1;
+}
+
+qint64 roundHalfAway(double value)
+{
+    return qint64(std::llround(value));
+}
+
+// The stored pictures of a run of pieces, re-timed onto the output's time line. After a
+// picture that is left out (overlap, damage, the start of a piece) only a key frame is taken,
+// so a passed-through stream never refers to a picture that is not there.
+class PictureRun final {
+public:
+    PictureRun(const std::vector<JoinPiece>& pieces, double length)
+        : pieces_(pieces), length_(length), packet_(allocatePacket())
+    {
+    }
+
+    // The parameters of the first piece's picture track, or none.
+    const AVCodecParameters* parameters()
+    {
+        while (!context_ && index_ + 1 < qsizetype(pieces_.size()))
+            openNext();
+        return context_ ? context_->streams[stream_]->codecpar : nullptr;
+    }
+
+    // The next accepted picture and its output time in seconds; false at the end.
+    bool next(PacketPtr& into, double& seconds)
+    {
+        while (!done_) {
+            if (!context_) {
+                if (index_ + 1 >= qsizetype(pieces_.size())) {
+                    done_ = true;
+                    break;
+                }
+                openNext();
+                continue;
+            }
+            const int read = av_read_frame(context_.get(), packet_.get());
+            if (read < 0) {
+                context_.reset();
+                continue;
+            }
+            if (packet_->stream_index != stream_ || packet_->size == 0) {
+                av_packet_unref(packet_.get());
+                continue;
+            }
+            const JoinPiece& piece = pieces_[size_t(index_)];
+            const qint64 stamp = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
+            const double time = piece.start + (stamp == AV_NOPTS_VALUE ? 0.0 : double(stamp) * av_q2d(base_));
+            const bool key = packet_->flags & AV_PKT_FLAG_KEY;
+            const bool damaged = packet_->flags & (AV_PKT_FLAG_CORRUPT | AV_PKT_FLAG_DISCARD);
+            if (time >= piece.until) {
+                av_packet_unref(packet_.get());
+                context_.reset();
+                continue;
+            }
+            if (time >= length_ && started_) {
+                av_packet_unref(packet_.get());
+                done_ = true;
+                break;
+            }
+            if (damaged || (started_ && time <= last_) || (needKey_ && !key)) {
+                needKey_ = true;
+                av_packet_unref(packet_.get());
+                continue;
+            }
+            needKey_ = false;
+            const double at = started_ ? time : 0.0;
+            started_ = true;
+            last_ = at;
+            av_packet_move_ref(into.get(), packet_.get());
+            seconds = at;
+            return true;
+        }
+        context_.reset();
+        return false;
+    }
+
+private:
+    void openNext()
+    {
+        ++index_;
+        context_ = openMovie(pieces_[size_t(index_)].path);
+        stream_ = context_ ? firstStream(context_.get(), AVMEDIA_TYPE_VIDEO) : -1;
+        if (stream_ < 0) {
+            context_.reset();
+            return;
+        }
+        base_ = context_->streams[stream_]->time_base;
+        needKey_ = true;
+    }
+
+    const std::vector<JoinPiece>& pieces_;
+    double length_;
+    PacketPtr packet_;
+    InputContext context_;
+    int stream_ = -1;
+    AVRational base_{1, 1};
+    qsizetype index_ = -1;
+    bool needKey_ = true;
+    bool started_ = false;
+    bool done_ = false;
+    double last_ = 0;
+};
+
+// The decoded sound of a run of pieces, one decoded block at a time, as 48 kHz float stereo
+// placed on the output's 48 kHz time line.
+class SoundRun final {
+public:
+    explicit SoundRun(const std::vector<JoinPiece>& pieces)
+        : pieces_(pieces), packet_(allocatePacket()), frame_(allocateFrame())
+    {
+    }
+
+    std::vector<float> chunk;
+    qint64 chunkStart = 0;
+    qint64 chunkFrames = 0;
+    qint64 consumed = 0;
+
+    // Makes the next block current; false once the pieces are used up.
+    bool loadChunk()
+    {
+        chunkFrames = 0;
+        while (!exhausted_) {
+            if (!decoder_) {
+                if (index_ + 1 >= qsizetype(pieces_.size())) {
+                    exhausted_ = true;
+                    break;
+                }
+                open();
+                continue;
+            }
+            const int got = avcodec_receive_frame(decoder_.get(), frame_.get());
+            if (got == 0) {
+                if (takeFrame())
+                    return true;
+                continue;
+            }
+            if (got == AVERROR_EOF) {
+                closePiece();
+                continue;
+            }
+            if (got != AVERROR(EAGAIN) && got != AVERROR_INVALIDDATA) {
+                closePiece();
+                continue;
+            }
+            if (ended_)
+                continue;
+            const int read = av_read_frame(context_.get(), packet_.get());
+            if (read < 0) {
+                // The end, or a piece cut off: what was read is used.
+                ended_ = true;
+                avcodec_send_packet(decoder_.get(), nullptr);
+                continue;
+            }
+            if (packet_->stream_index == stream_)
+                avcodec_send_packet(decoder_.get(), packet_.get());
+            av_packet_unref(packet_.get());
+        }
+        return false;
+    }
+
+private:
+    bool takeFrame()
+    {
+        const JoinPiece& piece = pieces_[size_t(index_)];
+        const qint64 stamp = frame_->best_effort_timestamp;
+        const double inside = stamp == AV_NOPTS_VALUE ? 0.0 : double(stamp) * av_q2d(base_);
+        FramePtr converted = resampler_->convert(*frame_);
+        av_frame_unref(frame_.get());
+        if (!converted || converted->nb_samples <= 0)
+            return false;
+        const qint64 start =
+            roundHalfAway(piece.start * joinRate) + roundHalfAway(inside * joinRate);
+        const qint64 skip = std::clamp<qint64>(roundHalfAway(piece.from * joinRate) - start, 0,
+                                                converted->nb_samples);
+        qint64 frames = converted->nb_samples;
+        if (std::isfinite(piece.until))
+            frames = std::min(frames, roundHalfAway(piece.until * joinRate) - start);
+        frames -= skip;
+        if (frames <= 0)
+            return false;
+        const auto* data = reinterpret_cast<const float*>(converted->data[0]) + skip * 2;
+        chunk.assign(data, data + frames * 2);
+        chunkStart = start + skip;
+        chunkFrames = frames;
+        return true;
+    }
+
+    void open()
+    {
+        ++index_;
+        ended_ = false;
+        context_ = openMovie(pieces_[size_t(index_)].path);
+        stream_ = context_ ? firstStream(context_.get(), AVMEDIA_TYPE_AUDIO) : -1;
+        if (stream_ < 0)
+            return closePiece();
+        const AVCodecParameters* parameters = context_->streams[stream_]->codecpar;
+        const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+        if (!codec)
+            return closePiece();
+        decoder_.reset(avcodec_alloc_context3(codec));
+        if (!decoder_ || avcodec_parameters_to_context(decoder_.get(), parameters) < 0)
+            return closePiece();
+        base_ = context_->streams[stream_]->time_base;
+        decoder_->pkt_timebase = base_;
+        if (avcodec_open2(decoder_.get(), codec, nullptr) < 0)
+            return closePiece();
+        resampler_ = std::make_unique<AudioResampler>(AudioFormat::editing());
+    }
+
+    void closePiece()
+    {
+        decoder_.reset();
+        context_.reset();
+        resampler_.reset();
+    }
+
+    const std::vector<JoinPiece>& pieces_;
+    PacketPtr packet_;
+    FramePtr frame_;
+    InputContext context_;
+    CodecContext decoder_;
+    std::unique_ptr<AudioResampler> resampler_;
+    int stream_ = -1;
+    AVRational base_{1, 1};
+    qsizetype index_ = -1;
+    bool ended_ = false;
+    bool exhausted_ = false;
+};
+
+// Adds the sound runs into blocks of at most 4096 frames, each sample held to [-1, 1]. A run
+// without samples for a stretch is silence there.
+class SoundMixer final {
+public:
+    SoundMixer(std::vector<std::unique_ptr<SoundRun>> runs, qint64 frames)
+        : runs_(std::move(runs)), frames_(frames)
+    {
+    }
+
+    qint64 position() const { return position_; }
+    qint64 frames() const { return frames_; }
+
+    // The next block (interleaved stereo) up to frame `until`; empty at the end.
+    const std::vector<float>& next(qint64 until)
+    {
+        const qint64 n = std::min<qint64>({frames_ - position_, mixBlockFrames,
+                                           std::max<qint64>(0, until - position_)});
+        block_.assign(size_t(std::max<qint64>(0, n)) * 2, 0.0f);
+        if (n <= 0)
+            return block_;
+        const qint64 end = position_ + n;
+        for (const auto& run : runs_) {
+            qint64 t = std::max(position_, run->consumed);
+            while (t < end) {
+                const qint64 chunkEnd = run->chunkStart + run->chunkFrames;
+                if (run->chunkFrames > 0 && t < chunkEnd) {
+                    if (run->chunkStart >= end)
+                        break;
+                    const qint64 from = std::max(t, run->chunkStart);
+                    const qint64 to = std::min(chunkEnd, end);
+                    for (qint64 f = from; f < to; ++f) {
+                        block_[size_t(f - position_) * 2] += run->chunk[size_t(f - run->chunkStart) * 2];
+                        block_[size_t(f - position_) * 2 + 1] +=
+                            run->chunk[size_t(f - run->chunkStart) * 2 + 1];
+                    }
+                    run->consumed = to;
+                    t = to;
+                } else if (!run->loadChunk()) {
+                    break;
+                }
+            }
+        }
+        for (float& sample : block_)
+            sample = std::clamp(sample, -1.0f, 1.0f);
+        position_ = end;
+        return block_;
+    }
+
+private:
+    std::vector<std::unique_ptr<SoundRun>> runs_;
+    qint64 frames_;
+    qint64 position_ = 0;
+    std::vector<float> block_;
+};
+
+class JoinWriter final {
+public:
+    explicit JoinWriter(const JoinRequest& request) : request_(request) {}
+
+    JoinResult run()
+    {
+        JoinResult result;
+        PictureRun pictures(request_.video, request_.length);
+        const AVCodecParameters* video = pictures.parameters();
+        if (!video) {
+            result.noVideo = true;
+            result.error = QStringLiteral("no picture piece can be read");
+            return result;
+        }
+        std::vector<std::unique_ptr<SoundRun>> runs;
+        for (const std::vector<JoinPiece>& track : request_.sounds)
+            if (!track.empty())
+                runs.push_back(std::make_unique<SoundRun>(track));
+        const bool hasSound = !runs.empty();
+        SoundMixer mixer(std::move(runs), roundHalfAway(request_.length * joinRate));
+        if (!open(*video, hasSound))
+            return fail(result);
+
+        PacketPtr next = allocatePacket();
+        PacketPtr held = allocatePacket();
+        double nextSeconds = 0;
+        double heldSeconds = 0;
+        bool hasHeld = pictures.next(held, heldSeconds);
+        if (!hasHeld) {
+            result.noVideo = true;
+            return fail(result, QStringLiteral("no picture piece can be read"));
+        }
+        bool picturesDone = false;
+        const auto writeHeld = [&](double endSeconds) {
+            const qint64 pts = av_rescale_q(qint64(std::llround(heldSeconds * 1e6)),
+                                            AVRational{1, 1000000}, videoStream_->time_base);
+            const qint64 end = av_rescale_q(qint64(std::llround(endSeconds * 1e6)),
+                                            AVRational{1, 1000000}, videoStream_->time_base);
+            held->pts = pts;
+            held->dts = pts;
+            held->duration = std::max<qint64>(1, end - pts);
+            held->stream_index = videoStream_->index;
+            held->pos = -1;
+            const int written = av_write_frame(output_.get(), held.get());
+            av_packet_unref(held.get());
+            ++result.pictures;
+            return written >= 0 || setError(errorText(written));
+        };
+
+        int fragment = 0;
+        for (double until = 1.0;; until += 1.0) {
+            const double stop = std::min(until, request_.length);
+            // Pictures before `stop`, each lasting until the next.
+            while (hasHeld && !picturesDone) {
+                if (!pictures.next(next, nextSeconds)) {
+                    picturesDone = true;
+                    break;
+                }
+                if (!writeHeld(nextSeconds))
+                    return fail(result);
+                std::swap(held, next);
+                heldSeconds = nextSeconds;
+                if (heldSeconds >= stop)
+                    break;
+            }
+            const bool last = stop >= request_.length;
+            if (last && hasHeld) {
+                if (!writeHeld(std::max(heldSeconds + 0.001, request_.length)))
+                    return fail(result);
+                hasHeld = false;
+            }
+            if (hasSound && !writeSound(mixer, roundHalfAway(stop * joinRate), last))
+                return fail(result);
+            if (!flushFragment(fragment++))
+                return fail(result);
+            const double pictureEnd = hasHeld ? heldSeconds : request_.length;
+            const double soundEnd =
+                hasSound ? double(soundWritten_) / joinRate : request_.length;
+            if (!last && request_.written && !request_.written(std::min(pictureEnd, soundEnd)))
+                return fail(result, QStringLiteral("the join was stopped"));
+            if (last)
+                break;
+        }
+        if (const int trailer = av_write_trailer(output_.get()); trailer < 0)
+            return fail(result, errorText(trailer));
+        avio_flush(output_->pb);
+        if (output_->pb->error < 0)
+            return fail(result, errorText(output_->pb->error));
+        output_.reset();
+        if (!syncFileAndFolder(request_.output))
+            return fail(result, QStringLiteral("the file could not be flushed to the disk"));
+        if (request_.written && !request_.written(request_.length))
+            return fail(result, QStringLiteral("the join was stopped"));
+        result.ok = true;
+        result.length = request_.length;
+        result.soundFrames = mixer.position();
+        return result;
+    }
+
+private:
+    bool setError(const QString& why)
+    {
+        error_ = why;
+        return false;
+    }
+
+    JoinResult& fail(JoinResult& result, const QString& why = {})
+    {
+        if (!why.isEmpty())
+            error_ = why;
+        result.ok = false;
+        result.error = QStringLiteral("“%1” could not be written: %2")
+                           .arg(QFileInfo(request_.output).fileName(), error_);
+        output_.reset();
+        return result;
+    }
+
+    bool open(const AVCodecParameters& video, bool sound)
+    {
+        AVFormatContext* raw = nullptr;
+        if (const int made = avformat_alloc_output_context2(&raw, nullptr, "mp4", nullptr);
+            made < 0)
+            return setError(errorText(made));
+        output_.reset(raw);
+        videoStream_ = avformat_new_stream(output_.get(), nullptr);
+        if (!videoStream_ || avcodec_parameters_copy(videoStream_->codecpar, &video) < 0)
+            return setError(errorText(AVERROR(ENOMEM)));
+        videoStream_->codecpar->codec_tag = 0;
+        videoStream_->time_base = joinVideoBase;
+        if (sound) {
+            const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+            if (!codec)
+                return setError(QStringLiteral("no AAC encoder"));
+            encoder_.reset(avcodec_alloc_context3(codec));
+            if (!encoder_)
+                return setError(errorText(AVERROR(ENOMEM)));
+            encoder_->sample_fmt = AV_SAMPLE_FMT_FLTP;
+            encoder_->sample_rate = joinRate;
+            av_channel_layout_default(&encoder_->ch_layout, 2);
+            encoder_->bit_rate = 160000;
+            encoder_->time_base = AVRational{1, joinRate};
+            encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+            if (const int opened = avcodec_open2(encoder_.get(), codec, nullptr); opened < 0)
+                return setError(errorText(opened));
+            soundStream_ = avformat_new_stream(output_.get(), nullptr);
+            if (!soundStream_ ||
+                avcodec_parameters_from_context(soundStream_->codecpar, encoder_.get()) < 0)
+                return setError(errorText(AVERROR(ENOMEM)));
+            soundStream_->time_base = encoder_->time_base;
+            fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, mixBlockFrames * 2));
+            planar_ = makeAudioFrame({joinRate, 2, AV_SAMPLE_FMT_FLTP}, mixBlockFrames);
+            soundPacket_ = allocatePacket();
+            if (!fifo_ || !planar_ || !soundPacket_)
+                return setError(errorText(AVERROR(ENOMEM)));
+        }
+        AVDictionary* rawOptions = nullptr;
+        av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
+        DictionaryPtr ioOptions(rawOptions);
+        const QByteArray location =
+            "file:" + QFile::encodeName(QFileInfo(request_.output).absoluteFilePath());
+        rawOptions = ioOptions.release();
+        const int io = avio_open2(&output_->pb, location.constData(), AVIO_FLAG_WRITE, nullptr,
+                                  &rawOptions);
+        ioOptions.reset(rawOptions);
+        if (io < 0)
+            return setError(errorText(io));
+        AVDictionary* muxOptions = nullptr;
+        av_dict_set(&muxOptions, "movflags", "frag_custom+empty_moov+delay_moov+default_base_moof", 0);
+        DictionaryPtr muxing(muxOptions);
+        muxOptions = muxing.release();
+        const int header = avformat_write_header(output_.get(), &muxOptions);
+        muxing.reset(muxOptions);
+        if (header < 0)
+            return setError(errorText(header));
+        return true;
+    }
+
+    bool flushFragment(int fragment)
+    {
+        if (request_.fragmentFault)
+            if (const int fault = request_.fragmentFault(fragment); fault != 0)
+                return setError(errorText(fault));
+        if (const int flushed = av_write_frame(output_.get(), nullptr); flushed < 0)
+            return setError(errorText(flushed));
+        avio_flush(output_->pb);
+        if (output_->pb->error < 0)
+            return setError(errorText(output_->pb->error));
+        if (!syncFileAndFolder(request_.output))
+            return setError(QStringLiteral("the file could not be flushed to the disk"));
+        return true;
+    }
+
+    bool drainEncoder()
+    {
+        for (;;) {
+            const int got = avcodec_receive_packet(encoder_.get(), soundPacket_.get());
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+                return true;
+            if (got < 0)
+                return setError(errorText(got));
+            soundWritten_ = std::max<qint64>(soundWritten_, soundPacket_->pts + soundPacket_->duration);
+            av_packet_rescale_ts(soundPacket_.get(), encoder_->time_base, soundStream_->time_base);
+            soundPacket_->stream_index = soundStream_->index;
+            const int written = av_write_frame(output_.get(), soundPacket_.get());
+            av_packet_unref(soundPacket_.get());
+            if (written < 0)
+                return setError(errorText(written));
+        }
+    }
+
+    bool encodeFrames(bool all)
+    {
+        const int size = encoder_->frame_size > 0 ? encoder_->frame_size : 1024;
+        while (av_audio_fifo_size(fifo_.get()) >= size ||
+               (all && av_audio_fifo_size(fifo_.get()) > 0)) {
+            const int frames = std::min(size, av_audio_fifo_size(fifo_.get()));
+            FramePtr frame = makeAudioFrame({joinRate, 2, AV_SAMPLE_FMT_FLTP}, frames);
+            if (!frame)
+                return setError(errorText(AVERROR(ENOMEM)));
+            if (av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), frames) <
+                frames)
+                return setError(errorText(AVERROR(EIO)));
+            frame->pts = encoded_;
+            encoded_ += frames;
+            if (const int sent = avcodec_send_frame(encoder_.get(), frame.get()); sent < 0)
+                return setError(errorText(sent));
+            if (!drainEncoder())
+                return false;
+        }
+        if (all) {
+            if (const int sent = avcodec_send_frame(encoder_.get(), nullptr); sent < 0)
+                return setError(errorText(sent));
+            return drainEncoder();
+        }
+        return true;
+    }
+
+    bool writeSound(SoundMixer& mixer, qint64 until, bool last)
+    {
+        for (;;) {
+            const std::vector<float>& block = mixer.next(until);
+            const int frames = int(block.size() / 2);
+            if (frames == 0)
+                break;
+            auto* left = reinterpret_cast<float*>(planar_->data[0]);
+            auto* right = reinterpret_cast<float*>(planar_->data[1]);
+            for (int i = 0; i < frames; ++i) {
+                left[i] = block[size_t(i) * 2];
+                right[i] = block[size_t(i) * 2 + 1];
+            }
+            if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(planar_->data), frames) <
+                frames)
+                return setError(errorText(AVERROR(ENOMEM)));
+            if (!encodeFrames(false))
+                return false;
+        }
+        return !last || encodeFrames(true);
+    }
+
+    const JoinRequest& request_;
+    OutputContext output_;
+    AVStream* videoStream_ = nullptr;
+    AVStream* soundStream_ = nullptr;
+    CodecContext encoder_;
+    AudioFifoPtr fifo_;
+    FramePtr planar_;
+    PacketPtr soundPacket_;
+    qint64 encoded_ = 0;
+    qint64 soundWritten_ = 0;
+    QString error_;
+};
+
+} // namespace
+
+JoinResult joinMovie(const JoinRequest& request)
+{
+    quietLibraryLog();
+    JoinWriter writer(request);
+    return writer.run();
+}
+
+std::optional<double> pieceDuration(const QString& path, bool video)
+{
+    quietLibraryLog();
+    InputContext context = openMovie(path);
+    if (!context)
+        return std::nullopt;
+    const int stream = firstStream(context.get(), video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO);
+    if (stream < 0)
+        return std::nullopt;
+    const AVRational base = context->streams[stream]->time_base;
+    PacketPtr packet = allocatePacket();
+    std::optional<qint64> end;
+    while (av_read_frame(context.get(), packet.get()) >= 0) {
+        if (packet->stream_index == stream) {
+            const qint64 stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (stamp != AV_NOPTS_VALUE)
+                end = std::max(end.value_or(stamp), stamp + std::max<qint64>(0, packet->duration));
+        }
+        av_packet_unref(packet.get());
+    }
+    if (!end || *end <= 0)
+        return std::nullopt;
+    return double(*end) * av_q2d(base);
+}
+
+} // namespace media

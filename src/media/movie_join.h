@@ -1,0 +1,70 @@
+#pragma once
+
+#include "media/av_handles.h"
+
+#include <QString>
+
+#include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
+
+// Joins movie pieces into one MPEG-4 file: the pictures of the video pieces passed through as
+// stored (never decoded), the sound of the sound pieces decoded, mixed into one track in blocks
+// of 48 kHz float stereo and encoded as AAC. The output is written in fragments of one second,
+// each flushed to the disk before the next is begun, so a join cut off (a full disk, the program
+// ended) leaves a file readable up to its last fragment.
+namespace media {
+
+// One piece on the output's time line: its media time 0 plays at `start` seconds; its samples at
+// or after `until` seconds are left out, and so is sound before `from` seconds (pictures always
+// start at a key frame of the piece).
+struct JoinPiece {
+    QString path;
+    double start = 0;
+    double until = std::numeric_limits<double>::infinity();
+    double from = 0;
+};
+
+struct JoinRequest {
+    QString output;
+    // Seconds of output: pictures at or after it are cut, the last picture lasts until it, and
+    // the sound has exactly this many seconds of 48 kHz frames.
+    double length = 0;
+    // The picture pieces in order; where pieces overlap, the earlier material wins.
+    std::vector<JoinPiece> video;
+    // Each sound track's pieces in order; all tracks are summed into one sound track.
+    std::vector<std::vector<JoinPiece>> sounds;
+    // Called once each fragment is on the disk, with the output time up to which every track
+    // of the file is written; false ends the join as failed.
+    std::function<bool(double writtenSeconds)> written;
+    // For tests: an FFmpeg error code that writing fragment `n` (from 0) fails with instead of
+    // being written, or 0.
+    std::function<int(int fragment)> fragmentFault;
+};
+
+struct JoinResult {
+    bool ok = false;
+    QString error;
+    // No picture piece could be read: nothing was written.
+    bool noVideo = false;
+    double length = 0;
+    // Pictures and sound packets that went into the file.
+    qint64 pictures = 0;
+    qint64 soundFrames = 0;
+};
+
+// Joins on the calling thread. On a failure the output stays as far as its last fragment got;
+// the caller decides whether to keep it.
+JoinResult joinMovie(const JoinRequest& request);
+
+// Opens a movie through the file protocol and the MOV/MP4 demuxer only; none when it cannot be
+// read.
+InputContext openMovie(const QString& path);
+
+// The end, in seconds of the piece's own time, of the last sample of its first track of the
+// kind (pictures when `video`, else sound) that can be read; none for a file that cannot be
+// opened or holds no such sample.
+std::optional<double> pieceDuration(const QString& path, bool video);
+
+} // namespace media

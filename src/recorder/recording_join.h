@@ -1,0 +1,114 @@
+#pragma once
+
+#include "recorder/recording_error.h"
+#include "recorder/recording_piece.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class RecordingTakeFolder;
+
+// Lets at most `limit` joins run at once; callers are let in in the order they asked. A slot
+// that is left passes straight to the first caller waiting. Any thread.
+class RecordingJoinGate final {
+public:
+    explicit RecordingJoinGate(int limit = 4) : limit_(limit) {}
+    RecordingJoinGate(const RecordingJoinGate&) = delete;
+    RecordingJoinGate& operator=(const RecordingJoinGate&) = delete;
+
+    // The gate every join of the process passes, four at a time.
+    static RecordingJoinGate& shared();
+
+    // Returns once the caller holds a slot.
+    void enter();
+    void leave();
+
+    int inside() const;
+    int waiting() const;
+
+    // Holds a slot for its lifetime.
+    class Slot final {
+    public:
+        explicit Slot(RecordingJoinGate& gate) : gate_(gate) { gate_.enter(); }
+        ~Slot() { gate_.leave(); }
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+
+    private:
+        RecordingJoinGate& gate_;
+    };
+
+private:
+    const int limit_;
+    mutable std::mutex lock_;
+    std::condition_variable admitted_;
+    int inside_ = 0;
+    qint64 nextTicket_ = 0;
+    std::deque<qint64> waiting_;
+    std::vector<qint64> let_in_;
+};
+
+// Turns a take folder into one movie: the screen's pictures passed through, the computer's
+// sound and the microphone mixed into one AAC track (media::joinMovie). The join is resumable:
+// the manifest says `saving` while it runs and `joined` once "joined.mp4" in the take folder is
+// complete, and a take already joined is not joined again.
+//
+// A low-space join frees the disk as it goes: a piece is deleted only once the output is on the
+// disk past its end, after the manifest names the partial output and the pieces it holds. A
+// join that fails then keeps its partial output, and the next join of the take continues from
+// it; a partial output on which pieces depend is never deleted.
+namespace RecordingJoin {
+
+// One readable piece and the seconds it lasts (finite and above 0).
+struct Loaded {
+    RecordingPiece piece;
+    double duration = 0;
+    double start() const { return double(piece.startNanos) / 1e9; }
+    double end() const { return start() + duration; }
+};
+using LoadedTake = std::map<RecordingTrack, std::vector<Loaded>>;
+
+// The readable pieces of a take folder by track; an unreadable piece is left out and logged.
+LoadedTake load(const QString& folder);
+
+// The noted length when there is one above 0, held to at most the last piece's end plus one
+// second; otherwise the last piece's end (0 without pieces).
+double length(const LoadedTake& take, std::optional<double> noted);
+
+// The file a finished join leaves in the take folder.
+inline constexpr const char* joinedFileName = "joined.mp4";
+
+struct Options {
+    bool lowSpace = false;
+    // For tests: an FFmpeg error code that writing the output's fragment `n` fails with, or 0.
+    std::function<int(int fragment)> fragmentFault;
+};
+
+struct Outcome {
+    std::optional<RecordingError> error;
+    // Why, for the log, when it failed.
+    QString why;
+    // The joined file, the seconds written and the sound tracks found ("sound" before
+    // "microphone").
+    QString path;
+    double length = 0;
+    QStringList sounds;
+    // The 48 kHz frames of mixed sound written this time.
+    qint64 soundFrames = 0;
+    // The take was joined before: nothing was written this time.
+    bool wasJoined = false;
+};
+
+// Joins `take` on the calling thread (which should hold a slot of the gate). A take without a
+// readable picture piece fails with `noVideo` and is left as it was.
+Outcome join(RecordingTakeFolder& take, const Options& options = {});
+
+} // namespace RecordingJoin

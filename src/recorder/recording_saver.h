@@ -1,0 +1,89 @@
+#pragma once
+
+#include "recorder/recording_error.h"
+#include "settings/recording_prefs.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The names of recordings: the user's template filled in and cleaned for a file name, and the
+// name claimed in a folder without ever replacing what is there.
+namespace RecordingName {
+
+QString kindLabel(RecordingKind kind);
+// "{source}", "{kind}", "{date}" (yyyy-MM-dd) and "{time}" (HH.mm.ss, local time) replaced in
+// that order, literally.
+QString render(const QString& nameTemplate, const QString& source, RecordingKind kind,
+               const QDateTime& date);
+// The rendered name with "/" as "-", ":" as ".", control and format characters removed, blanks
+// trimmed, leading dots removed, at most 200 characters; never empty (the default template,
+// then "Recording").
+QString fileName(const QString& nameTemplate, const QString& source, RecordingKind kind,
+                 const QDateTime& date);
+// Moves the file at `from` into `folder` as "<base>.<extension>", or "<base> 2.<extension>",
+// "<base> 3.<extension>"... when a file or folder holds the name, never replacing anything. A
+// file on another volume is copied beside its new name under a hidden name first, and takes
+// the name only once it is complete on the disk. Returns the path it got, or none with the
+// reason in `error` (the file then stays where it was).
+std::optional<QString> moveIntoPlace(const QString& from, const QString& folder,
+                                     const QString& base, const QString& extension,
+                                     QString* error);
+
+} // namespace RecordingName
+
+namespace RecordingSpace {
+// The free bytes of the volume that holds, or would hold, `path`; none when not known.
+std::optional<qint64> free(const QString& path);
+// The sizes of the files directly in `folder` added up (0 when it cannot be listed).
+qint64 size(const QString& folder);
+} // namespace RecordingSpace
+
+namespace RecordingFolders {
+// The chosen recordings folder, else the default one, else the temporary folder: the first
+// that can be made and written to.
+QString destination(const RecordingPrefs& prefs);
+} // namespace RecordingFolders
+
+namespace RecordingQuickMark {
+// The extended attribute a quick recording's movie carries, and its one byte.
+QByteArray attributeName();
+inline const QByteArray value = QByteArray(1, '\x01');
+// Marks the file; a file system without user attributes is logged, never an error.
+void mark(const QString& path);
+} // namespace RecordingQuickMark
+
+// Saves a finished quick recording: joins its take folder (RecordingJoin), moves the movie into
+// the recordings folder under a name of its own and marks it, or makes a looping GIF of it (12
+// frames a second, at most `gifMaxWidth` wide) under a hidden name there and names it only once
+// it is complete; then notes the take `saved` and removes its folder. Every step can be taken again: a save cut off anywhere is finished by the
+// next save of the same folder, and a take folder is only removed once its movie is in place.
+namespace RecordingSaver {
+
+// Bytes kept free beyond the take's own size before a join runs in the normal way.
+inline constexpr qint64 spaceMargin = 200'000'000;
+inline constexpr double gifFps = 12;
+
+struct Options {
+    // Where the movie goes; empty for the recordings folder of the settings.
+    QString destination;
+    // The free space of a path (RecordingSpace::free unless set).
+    std::function<std::optional<qint64>(const QString&)> freeSpace;
+    // For tests: the join's writer fault (RecordingJoin::Options::fragmentFault), and a call
+    // before each GIF frame.
+    std::function<int(int fragment)> fragmentFault;
+    std::function<void(qint64 frame)> gifFrame;
+};
+
+struct Result {
+    QString path;
+    std::optional<RecordingError> error;
+    QString why;
+};
+
+Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Options& options = {});
+
+} // namespace RecordingSaver

@@ -1,0 +1,812 @@
+#include "media/fragmented_movie.h"
+#include "media/gif_maker.h"
+#include "media/movie_join.h"
+#include "media/movie_reader.h"
+#include "media/test_media.h"
+#include "platform/sim/sim_pasteboard.h"
+#include "platform/sim/sim_workspace.h"
+#include "recorder/recording_after_save.h"
+#include "recorder/recording_join.h"
+#include "recorder/recording_saver.h"
+#include "platform/file_system.h"
+#include "recorder/recording_take_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int joinFps = 10;
+constexpr int joinWidth = 160;
+constexpr int joinHeight = 96;
+
+// A take folder of painted pictures (each carrying its number) and tones, its pieces written
+// by the media layer as the recorder writes them.
+class JoinTakeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root_.isValid());
+        take_ = makeTake(root_.filePath("take"));
+        ASSERT_TRUE(take_);
+    }
+
+    static std::unique_ptr<RecordingTakeFolder> makeTake(const QString& parent,
+                                                         std::optional<double> length = {})
+    {
+        RecordingManifest manifest = RecordingManifest::starting(
+            RecordingPrefs{}, RecordingKind::screen, QStringLiteral("Screen"),
+            QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC));
+        manifest.state = RecordingManifest::State::stopped;
+        manifest.length = length;
+        QString error;
+        return RecordingTakeFolder::create(parent, manifest, &error);
+    }
+
+    // Pictures numbered `firstCode` on, `seconds` long, starting at `start` on the take's line.
+    void addVideo(int index, double start, double seconds, int firstCode)
+    {
+        media::VideoEncoding encoding;
+        encoding.width = joinWidth;
+        encoding.height = joinHeight;
+        encoding.fps = joinFps;
+        encoding.bitRate = 200000;
+        QString error;
+        auto movie = media::FragmentedMovie::createVideo(
+            take_->piecePath(RecordingTrack::video, index, start), encoding, &error);
+        ASSERT_TRUE(movie) << error.toStdString();
+        const int count = int(std::lround(seconds * joinFps));
+        for (int i = 0; i < count; ++i) {
+            media::FramePtr picture =
+                test_media::paintedPicture(joinWidth, joinHeight, firstCode + i);
+            ASSERT_TRUE(movie->writePicture(*picture, qint64(i) * media::nanoScale / joinFps, &error));
+        }
+        ASSERT_TRUE(movie->finish(qint64(count) * media::nanoScale / joinFps, &error));
+    }
+
+    void addSound(RecordingTrack track, int index, double start, double seconds, double frequency)
+    {
+        QString error;
+        auto movie = media::FragmentedMovie::createSound(take_->piecePath(track, index, start),
+                                                         media::SoundEncoding{}, &error);
+        ASSERT_TRUE(movie) << error.toStdString();
+        const media::AudioFormat format{48000, 2, AV_SAMPLE_FMT_FLT};
+        const int blocks = int(std::lround(seconds * 50));
+        for (int block = 0; block < blocks; ++block) {
+            media::FramePtr tone = test_media::toneBuffer(format, 960, qint64(block) * 960, frequency);
+            ASSERT_TRUE(movie->writeSound(*tone, &error));
+        }
+        ASSERT_TRUE(movie->finish(0, &error));
+    }
+
+    // A take of `seconds`: pictures and the computer's sound in pieces of `pieceSeconds`.
+    void addPlainTake(double seconds, double pieceSeconds)
+    {
+        int index = 1;
+        for (double at = 0; at < seconds - 1e-9; at += pieceSeconds, ++index) {
+            const double span = std::min(pieceSeconds, seconds - at);
+            addVideo(index, at, span, int(std::lround(at * joinFps)));
+            addSound(RecordingTrack::sound, index, at, span, 440);
+        }
+    }
+
+    QTemporaryDir root_;
+    std::unique_ptr<RecordingTakeFolder> take_;
+};
+
+struct JoinedMovie {
+    std::vector<int> codes;
+    std::vector<double> times;
+    std::vector<float> sound;
+    bool readable = false;
+};
+
+JoinedMovie readJoined(const QString& path)
+{
+    JoinedMovie movie;
+    media::MovieReader reader(path);
+    if (!reader.isOpen())
+        return movie;
+    movie.readable = reader.readPictures([&](media::DecodedPicture&& picture) {
+        movie.codes.push_back(test_media::blockCode(*picture.frame));
+        movie.times.push_back(picture.seconds);
+        return true;
+    });
+    media::MovieReader soundReader(path);
+    soundReader.readSound([&](media::DecodedSound&& sound) {
+        movie.sound.insert(movie.sound.end(), sound.samples.begin(), sound.samples.end());
+        return true;
+    });
+    return movie;
+}
+
+float loudest(const std::vector<float>& stereo, double from, double to)
+{
+    float most = 0;
+    const size_t first = size_t(from * 48000) * 2;
+    const size_t last = std::min(stereo.size(), size_t(to * 48000) * 2);
+    for (size_t i = first; i < last; ++i)
+        most = std::max(most, std::abs(stereo[i]));
+    return most;
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
+}
+
+TEST_F(JoinTakeTest, AGapHoldsTheLastPictureAndGoesSilent)
+{
+    addVideo(1, 0, 2, 0);
+    addVideo(2, 4, 2, 100);
+    addSound(RecordingTrack::sound, 1, 0, 2, 440);
+    addSound(RecordingTrack::sound, 2, 4, 2, 440);
+
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    EXPECT_NEAR(outcome.length, 6, 0.01);
+    EXPECT_EQ(outcome.sounds, QStringList{"sound"});
+
+    const JoinedMovie joined = readJoined(outcome.path);
+    ASSERT_TRUE(joined.readable);
+    ASSERT_EQ(joined.codes.size(), 40u);
+    // The last picture before the gap is followed by the first after it, at 4 s.
+    EXPECT_EQ(joined.codes[19], 19);
+    EXPECT_NEAR(joined.times[19], 1.9, 0.002);
+    EXPECT_EQ(joined.codes[20], 100);
+    EXPECT_NEAR(joined.times[20], 4.0, 0.002);
+    EXPECT_NEAR(media::pieceDuration(outcome.path, true).value_or(0), 6, 0.01);
+    // The sound track ends with the encoder's last whole block.
+    EXPECT_NEAR(double(joined.sound.size()) / 2, 6 * 48000, 2048);
+    EXPECT_GT(loudest(joined.sound, 0.5, 1.5), 0.2f);
+    EXPECT_LT(loudest(joined.sound, 2.1, 3.9), 0.001f);
+    EXPECT_GT(loudest(joined.sound, 4.5, 5.5), 0.2f);
+}
+
+TEST_F(JoinTakeTest, TwoSoundsAreMixedIntoOneTrackWithinFullScale)
+{
+    addVideo(1, 0, 2, 0);
+    addSound(RecordingTrack::sound, 1, 0, 2, 440);
+    addSound(RecordingTrack::microphone, 1, 0, 2, 440);
+
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    EXPECT_EQ(outcome.sounds, (QStringList{"sound", "microphone"}));
+    media::MovieReader reader(outcome.path);
+    int soundTracks = 0;
+    for (const media::StreamFacts& stream : reader.streams())
+        soundTracks += stream.type == AVMEDIA_TYPE_AUDIO;
+    EXPECT_EQ(soundTracks, 1);
+    const JoinedMovie joined = readJoined(outcome.path);
+    // Two tones in step add up to twice one of them (a quarter of full scale), held to full
+    // scale.
+    EXPECT_GT(loudest(joined.sound, 0.5, 1.5), 0.45f);
+    EXPECT_LE(loudest(joined.sound, 0, 2), 1.05f);
+}
+
+TEST_F(JoinTakeTest, ANotedLengthCutsPicturesAndSoundAtIt)
+{
+    take_ = makeTake(root_.filePath("noted"), 12.5);
+    addPlainTake(13, 5);
+
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    EXPECT_DOUBLE_EQ(outcome.length, 12.5);
+    const JoinedMovie joined = readJoined(outcome.path);
+    ASSERT_EQ(joined.codes.size(), 125u);
+    EXPECT_EQ(joined.codes.back(), 124);
+    EXPECT_EQ(outcome.soundFrames, 600000);
+    EXPECT_NEAR(double(joined.sound.size()) / 2, 600000, 2048);
+    EXPECT_NEAR(media::pieceDuration(outcome.path, true).value_or(0), 12.5, 0.001);
+}
+
+TEST(RecordingJoinLengthTest, TheNotedLengthIsHeldToTheLastPieceEndPlusOneSecond)
+{
+    RecordingJoin::LoadedTake take;
+    take[RecordingTrack::video].push_back({{RecordingTrack::video, 1, 0, {}}, 6});
+    take[RecordingTrack::sound].push_back({{RecordingTrack::sound, 1, 6'000'000'000, {}}, 7});
+    struct Case {
+        std::optional<double> noted;
+        double length;
+    };
+    for (const Case& c : std::vector<Case>{{{}, 13}, {0, 13}, {-2, 13}, {12.5, 12.5}, {14, 14},
+                                           {30, 14}, {std::nan(""), 13}})
+        EXPECT_DOUBLE_EQ(RecordingJoin::length(take, c.noted), c.length)
+            << "noted " << c.noted.value_or(-99);
+    EXPECT_DOUBLE_EQ(RecordingJoin::length({}, {}), 0);
+}
+
+TEST_F(JoinTakeTest, ATruncatedLastPieceJoinsUpToItsLastFragment)
+{
+    addVideo(1, 0, 3, 0);
+    addVideo(2, 3, 4, 30);
+    const QString last = take_->piecePath(RecordingTrack::video, 2, 3);
+    QFile file(last);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() * 6 / 10));
+    file.close();
+
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    const JoinedMovie joined = readJoined(outcome.path);
+    // The whole first piece and what the second holds up to the cut, in order.
+    int kept = 0;
+    media::MovieReader cut(last);
+    ASSERT_TRUE(cut.readPictures([&](media::DecodedPicture&&) { return ++kept; }));
+    ASSERT_GE(kept, 10);
+    ASSERT_LT(kept, 40);
+    ASSERT_EQ(joined.codes.size(), size_t(30 + kept));
+    for (size_t i = 0; i < joined.codes.size(); ++i)
+        EXPECT_EQ(joined.codes[i], int(i)) << "picture " << i;
+}
+
+TEST_F(JoinTakeTest, ATakeWithoutPicturesFailsWithNoVideoAndStays)
+{
+    addSound(RecordingTrack::sound, 1, 0, 2, 440);
+    const QString bad = take_->piecePath(RecordingTrack::video, 1, 0);
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a movie");
+    file.close();
+
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
+    EXPECT_EQ(outcome.error, RecordingError::noVideo);
+    EXPECT_TRUE(QFileInfo::exists(bad));
+    EXPECT_TRUE(QFileInfo::exists(take_->piecePath(RecordingTrack::sound, 1, 0)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(take_->path()).filePath("joined.mp4")));
+    EXPECT_EQ(take_->manifest().state, RecordingManifest::State::stopped);
+}
+
+TEST_F(JoinTakeTest, AJoinedTakeIsNotJoinedAgain)
+{
+    addPlainTake(2, 2);
+    const RecordingJoin::Outcome first = RecordingJoin::join(*take_);
+    ASSERT_FALSE(first.error) << first.why.toStdString();
+    EXPECT_FALSE(first.wasJoined);
+    EXPECT_EQ(take_->manifest().state, RecordingManifest::State::joined);
+    // Reopened as a later start of the program would.
+    QString error;
+    auto reopened = RecordingTakeFolder::open(take_->path(), &error);
+    ASSERT_TRUE(reopened) << error.toStdString();
+    QFile::remove(take_->piecePath(RecordingTrack::video, 1, 0));
+    const RecordingJoin::Outcome second = RecordingJoin::join(*reopened);
+    EXPECT_FALSE(second.error);
+    EXPECT_TRUE(second.wasJoined);
+    EXPECT_EQ(second.path, first.path);
+    EXPECT_DOUBLE_EQ(second.length, first.length);
+    EXPECT_EQ(second.sounds, QStringList{"sound"});
+}
+
+TEST(RecordingJoinGateTest, LetsFourInAndTheRestInTheOrderTheyAsked)
+{
+    RecordingJoinGate gate(4);
+    for (int i = 0; i < 4; ++i)
+        gate.enter();
+    EXPECT_EQ(gate.inside(), 4);
+
+    std::mutex lock;
+    std::vector<int> order;
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i) {
+        waiters.emplace_back([&, i] {
+            gate.enter();
+            std::lock_guard guard(lock);
+            order.push_back(i);
+        });
+        // Each asks only once the one before it waits.
+        for (int polls = 0; gate.waiting() < i + 1 && polls < 100000; ++polls)
+            std::this_thread::yield();
+        ASSERT_EQ(gate.waiting(), i + 1);
+    }
+    const auto admitted = [&] {
+        std::lock_guard guard(lock);
+        return order.size();
+    };
+    EXPECT_EQ(admitted(), 0u);
+    for (size_t left = 1; left <= 3; ++left) {
+        gate.leave();
+        for (int polls = 0; admitted() < left && polls < 1000000; ++polls)
+            std::this_thread::yield();
+        ASSERT_EQ(admitted(), left);
+        EXPECT_EQ(gate.inside(), 4);
+    }
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    for (int i = 0; i < 4; ++i)
+        gate.leave();
+    EXPECT_EQ(gate.inside(), 0);
+    EXPECT_EQ(gate.waiting(), 0);
+}
+
+// Every piece of the original take is either still in the folder or held by the partial output
+// the manifest names, which reads up to the point the manifest gives.
+void expectNothingLost(const RecordingTakeFolder& take, const QStringList& original)
+{
+    const RecordingManifest manifest = take.manifest();
+    const QStringList held = manifest.joinedPieces.value_or(QStringList());
+    for (const QString& name : original)
+        EXPECT_TRUE(QFileInfo::exists(QDir(take.path()).filePath(name)) || held.contains(name))
+            << name.toStdString() << " is gone";
+    if (!held.isEmpty()) {
+        ASSERT_TRUE(manifest.joinedPartial && manifest.joinedUpTo);
+        const QString partial = QDir(take.path()).filePath(*manifest.joinedPartial);
+        EXPECT_GE(media::pieceDuration(partial, true).value_or(0), *manifest.joinedUpTo - 0.11);
+        EXPECT_GE(media::pieceDuration(partial, false).value_or(0), *manifest.joinedUpTo);
+    }
+}
+
+struct FaultCase {
+    const char* name;
+    bool lowSpace;
+    std::vector<int> failingFragments; // one join per entry, the last of them goes through
+    bool piecesGo;
+};
+
+class JoinFaultTest : public JoinTakeTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(JoinFaultTest, ADiskFullLosesNoSampleAndTheNextSaveFinishesTheJoin)
+{
+    addPlainTake(9, 2);
+    const QStringList original = QDir(take_->path()).entryList({"*.mov"}, QDir::Files);
+    copyFolder(take_->path(), root_.filePath("reference"));
+    QString error;
+    auto reference = RecordingTakeFolder::open(root_.filePath("reference"), &error);
+    ASSERT_TRUE(reference) << error.toStdString();
+    const RecordingJoin::Outcome expected = RecordingJoin::join(*reference);
+    ASSERT_FALSE(expected.error) << expected.why.toStdString();
+    const JoinedMovie wanted = readJoined(expected.path);
+
+    bool someGone = false;
+    for (const int failing : GetParam().failingFragments) {
+        RecordingJoin::Options options;
+        options.lowSpace = GetParam().lowSpace;
+        options.fragmentFault = [failing](int fragment) {
+            return fragment == failing ? AVERROR(ENOSPC) : 0;
+        };
+        const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_, options);
+        EXPECT_EQ(outcome.error, RecordingError::writerFailed);
+        expectNothingLost(*take_, original);
+        someGone |= QDir(take_->path()).entryList({"*.mov"}, QDir::Files).size() <
+                    qsizetype(original.size());
+    }
+    EXPECT_EQ(someGone, GetParam().piecesGo);
+    RecordingJoin::Options last;
+    last.lowSpace = GetParam().lowSpace;
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_, last);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    EXPECT_DOUBLE_EQ(outcome.length, expected.length);
+    const JoinedMovie joined = readJoined(outcome.path);
+    EXPECT_EQ(joined.codes, wanted.codes);
+    EXPECT_EQ(joined.sound.size(), wanted.sound.size());
+    EXPECT_GT(loudest(joined.sound, 0.5, 8.5), 0.2f);
+    EXPECT_EQ(QDir(take_->path()).entryList({"joining-*"}, QDir::Files), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, JoinFaultTest,
+    ::testing::Values(FaultCase{"plain", false, {4}, false},
+                      FaultCase{"lowSpace", true, {5}, true},
+                      FaultCase{"lowSpaceTwice", true, {5, 3}, true},
+                      FaultCase{"lowSpaceAtOnce", true, {0}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The saver killed part-way: the next save gives the same pictures and sound, and nothing of
+// the take is lost in between.
+class JoinKillTest : public JoinTakeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JoinKillTest, TheNextSaveGivesTheSameMovie)
+{
+    addPlainTake(7, 2);
+    const QStringList original = QDir(take_->path()).entryList({"*.mov"}, QDir::Files);
+    copyFolder(take_->path(), root_.filePath("reference"));
+    QString error;
+    auto reference = RecordingTakeFolder::open(root_.filePath("reference"), &error);
+    ASSERT_TRUE(reference) << error.toStdString();
+    const RecordingJoin::Outcome expected = RecordingJoin::join(*reference);
+    ASSERT_FALSE(expected.error);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecordingJoin::Options options;
+        options.lowSpace = GetParam();
+        options.fragmentFault = [](int fragment) {
+            if (fragment == 5)
+                ::raise(SIGKILL);
+            return 0;
+        };
+        RecordingJoin::join(*take_, options);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    auto reopened = RecordingTakeFolder::open(take_->path(), &error);
+    ASSERT_TRUE(reopened) << error.toStdString();
+    EXPECT_EQ(reopened->manifest().state, RecordingManifest::State::saving);
+    expectNothingLost(*reopened, original);
+    RecordingJoin::Options options;
+    options.lowSpace = GetParam();
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*reopened, options);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    const JoinedMovie joined = readJoined(outcome.path);
+    const JoinedMovie wanted = readJoined(expected.path);
+    EXPECT_EQ(joined.codes, wanted.codes);
+    EXPECT_EQ(joined.sound.size(), wanted.sound.size());
+    if (!GetParam()) {
+        QFile ours(outcome.path);
+        QFile theirs(expected.path);
+        ASSERT_TRUE(ours.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(ours.readAll() == theirs.readAll()) << "the files differ";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saver, JoinKillTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "lowSpace" : "plain"; });
+
+TEST(RecordingNameTest, MakesACleanFileNameOfTheTemplate)
+{
+    const QDateTime date(QDate(2025, 3, 3), QTime(14, 5, 9), Qt::LocalTime);
+    struct Case {
+        QString nameTemplate;
+        QString source;
+        RecordingKind kind;
+        QString name;
+    };
+    const QString standard = RecordingPrefs::defaultFileNameTemplate();
+    const std::vector<Case> cases{
+        {standard, "Built-in Display", RecordingKind::screen, "Built-in Display 2025-03-03 at 14.05.09"},
+        {"{source}", "a/b: c", RecordingKind::screen, "a-b. c"},
+        {"..{date}", "x", RecordingKind::screen, "2025-03-03"},
+        {"  {source}  ", "", RecordingKind::screen, "2025-03-03 at 14.05.09"},
+        {"{kind}", "x", RecordingKind::camera, "Camera"},
+        {"{SOURCE} {kind}", "x", RecordingKind::area, "{SOURCE} Area"},
+        {"{source}", "tab\there\nand\u200bthere", RecordingKind::screen, "tabhereandthere"},
+        {standard, "", RecordingKind::screen, "2025-03-03 at 14.05.09"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordingName::fileName(c.nameTemplate, c.source, c.kind, date), c.name)
+            << c.nameTemplate.toStdString() << " / " << c.source.toStdString();
+    const QString longName =
+        RecordingName::fileName("{source}", QString(199, 'x') + "  tail", RecordingKind::screen, date);
+    EXPECT_EQ(longName, QString(199, 'x'));
+    // Blanks that the removal of leading dots uncovers stay.
+    EXPECT_EQ(RecordingName::fileName("{source}", ".", RecordingKind::screen, date),
+              " 2025-03-03 at 14.05.09");
+}
+
+TEST(RecordingNameTest, ClaimsTheNextFreeNameWithoutReplacingAnything)
+{
+    struct Case {
+        const char* name;
+        QStringList files;
+        QStringList folders;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"free", {}, {}, "Clip.mp4"},
+        {"two taken", {"Clip.mp4", "Clip 2.mp4"}, {}, "Clip 3.mp4"},
+        {"a folder of the name", {}, {"Clip.mp4"}, "Clip 2.mp4"},
+        {"a gap in the numbers", {"Clip.mp4", "Clip 3.mp4"}, {}, "Clip 2.mp4"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        for (const QString& name : c.files) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        for (const QString& name : c.folders)
+            QDir(folder.path()).mkdir(name);
+        QFile movie(folder.filePath("joined.mp4"));
+        ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+        movie.write("new");
+        movie.close();
+        QString error;
+        const std::optional<QString> placed = RecordingName::moveIntoPlace(
+            folder.filePath("joined.mp4"), folder.path(), "Clip", "mp4", &error);
+        ASSERT_TRUE(placed) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(QFileInfo(*placed).fileName(), c.expected) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath("joined.mp4"))) << c.name;
+        for (const QString& name : c.files) {
+            QFile old(folder.filePath(name));
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), "old") << c.name;
+        }
+    }
+    // A dangling link holds its name too.
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::link(folder.filePath("nowhere"), folder.filePath("Clip.mp4")));
+    QFile movie(folder.filePath("joined.mp4"));
+    ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+    movie.close();
+    const auto placed =
+        RecordingName::moveIntoPlace(folder.filePath("joined.mp4"), folder.path(), "Clip", "mp4", nullptr);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(QFileInfo(*placed).fileName(), "Clip 2.mp4");
+}
+
+TEST_F(JoinTakeTest, AQuickRecordingIsSavedMarkedAndItsTakeRemoved)
+{
+    addPlainTake(3, 2);
+    const QString destination = root_.filePath("Recordings");
+    RecordingPrefs prefs;
+    prefs.fileNameTemplate = "{source} {kind}";
+    RecordingSaver::Options options;
+    options.destination = destination;
+    options.freeSpace = [](const QString&) { return std::nullopt; };
+    const RecordingSaver::Result saved = RecordingSaver::save(take_->path(), prefs, options);
+    ASSERT_FALSE(saved.error) << saved.why.toStdString();
+    EXPECT_EQ(saved.path, QDir(destination).filePath("Screen Screen.mp4"));
+    EXPECT_FALSE(QFileInfo::exists(take_->path()));
+    EXPECT_EQ(readJoined(saved.path).codes.size(), 30u);
+    const QByteArray name = RecordingQuickMark::attributeName();
+    EXPECT_EQ(name, "user.app.tavelin.capture.quick-recording");
+    char value[8] = {};
+    const ssize_t size = ::getxattr(QFile::encodeName(saved.path).constData(), name.constData(), value,
+                                    sizeof value);
+    if (size < 0 && errno == ENOTSUP)
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    ASSERT_EQ(size, 1);
+    EXPECT_EQ(value[0], 1);
+}
+
+TEST_F(JoinTakeTest, TheFreeSpaceChoosesTheLowSpaceJoin)
+{
+    addPlainTake(9, 2);
+    const qint64 need = RecordingSpace::size(take_->path()) + RecordingSaver::spaceMargin;
+    struct Case {
+        std::optional<qint64> free;
+        bool piecesGo;
+    };
+    for (const Case& c : std::vector<Case>{{need, false}, {need - 1, true}, {std::nullopt, false}}) {
+        SCOPED_TRACE(c.free.value_or(-1));
+        const QString copy = root_.filePath(QStringLiteral("space-%1").arg(c.free.value_or(-1)));
+        copyFolder(take_->path(), copy);
+        const int pieces = QDir(copy).entryList({"*.mov"}, QDir::Files).size();
+        RecordingSaver::Options options;
+        options.destination = root_.filePath("Recordings");
+        options.freeSpace = [&](const QString&) { return c.free; };
+        options.fragmentFault = [](int fragment) { return fragment == 6 ? AVERROR(ENOSPC) : 0; };
+        const RecordingSaver::Result saved = RecordingSaver::save(copy, RecordingPrefs{}, options);
+        EXPECT_EQ(saved.error, RecordingError::writerFailed);
+        EXPECT_EQ(QDir(copy).entryList({"*.mov"}, QDir::Files).size() < pieces, c.piecesGo);
+        // The take stays for the next save, which finishes it.
+        options.fragmentFault = {};
+        const RecordingSaver::Result again = RecordingSaver::save(copy, RecordingPrefs{}, options);
+        ASSERT_FALSE(again.error) << again.why.toStdString();
+        EXPECT_EQ(readJoined(again.path).codes.size(), 90u);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+    }
+}
+
+TEST_F(JoinTakeTest, ATakeWithoutAManifestIsSavedUnderTheNameRecording)
+{
+    addPlainTake(2, 2);
+    QFile::remove(QDir(take_->path()).filePath("session.json"));
+    RecordingSaver::Options options;
+    options.destination = root_.filePath("Recordings");
+    options.freeSpace = [](const QString&) { return std::nullopt; };
+    RecordingPrefs prefs;
+    prefs.format = RecordingFormat::gif;
+    const RecordingSaver::Result saved = RecordingSaver::save(take_->path(), prefs, options);
+    ASSERT_FALSE(saved.error) << saved.why.toStdString();
+    EXPECT_TRUE(QFileInfo(saved.path).fileName().startsWith("Recording "));
+    EXPECT_TRUE(saved.path.endsWith(".mp4"));
+}
+
+// What a GIF file says of itself, read block by block.
+struct GifFacts {
+    bool valid = false;
+    int width = 0;
+    int height = 0;
+    std::optional<int> loops;
+    std::vector<int> delays; // hundredths of a second, one per frame
+    int images = 0;
+};
+
+GifFacts readGif(const QString& path)
+{
+    GifFacts facts;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return facts;
+    const QByteArray b = file.readAll();
+    const auto byte = [&](qsizetype i) { return i < b.size() ? int(uchar(b[i])) : -1; };
+    if (!b.startsWith("GIF89a") || b.size() < 13)
+        return facts;
+    facts.width = byte(6) | byte(7) << 8;
+    facts.height = byte(8) | byte(9) << 8;
+    qsizetype at = 13;
+    if (byte(10) & 0x80)
+        at += 3 * (2 << (byte(10) & 7));
+    const auto skipSubBlocks = [&] {
+        while (at < b.size() && byte(at) > 0)
+            at += byte(at) + 1;
+        ++at;
+    };
+    while (at < b.size()) {
+        const int kind = byte(at);
+        if (kind == 0x3B) {
+            facts.valid = true;
+            break;
+        }
+        if (kind == 0x21) {
+            const int label = byte(at + 1);
+            if (label == 0xF9)
+                facts.delays.push_back(byte(at + 4) | byte(at + 5) << 8);
+            if (label == 0xFF && b.mid(at + 3, 11) == "NETSCAPE2.0")
+                facts.loops = byte(at + 16) | byte(at + 17) << 8;
+            at += 2;
+            skipSubBlocks();
+        } else if (kind == 0x2C) {
+            ++facts.images;
+            const int flags = byte(at + 9);
+            at += 10;
+            if (flags & 0x80)
+                at += 3 * (2 << (flags & 7));
+            ++at; // the code size
+            skipSubBlocks();
+        } else {
+            break;
+        }
+    }
+    return facts;
+}
+
+TEST_F(JoinTakeTest, AGifHasSteadyDelaysLoopsAndFitsTheWidth)
+{
+    addPlainTake(3, 2);
+    const RecordingJoin::Outcome joined = RecordingJoin::join(*take_);
+    ASSERT_FALSE(joined.error);
+    struct Case {
+        double fps;
+        int maxWidth;
+        int frames;
+        int shortest;
+        int width;
+        int height;
+    };
+    for (const Case& c : std::vector<Case>{{12, 640, 36, 8, 160, 96}, {15, 80, 45, 6, 80, 48},
+                                           {12, 20, 36, 8, 20, 12}}) {
+        SCOPED_TRACE(c.fps);
+        const QString path = root_.filePath(QStringLiteral("movie-%1-%2.gif").arg(c.fps).arg(c.maxWidth));
+        const media::GifResult made = media::makeGif(joined.path, path, c.maxWidth, c.fps);
+        ASSERT_EQ(made.frames, c.frames) << made.error.toStdString();
+        const GifFacts gif = readGif(path);
+        ASSERT_TRUE(gif.valid);
+        EXPECT_EQ(gif.images, c.frames);
+        EXPECT_EQ(gif.loops, 0);
+        EXPECT_EQ(gif.width, c.width);
+        EXPECT_EQ(gif.height, c.height);
+        ASSERT_EQ(gif.delays.size(), size_t(c.frames));
+        int total = 0;
+        std::string all;
+        for (const int delay : gif.delays)
+            all += std::to_string(delay) + " ";
+        SCOPED_TRACE(all);
+        for (const int delay : gif.delays) {
+            EXPECT_TRUE(delay == c.shortest || delay == c.shortest + 1) << delay;
+            total += delay;
+        }
+        EXPECT_EQ(total, 300);
+    }
+    // A movie shorter than one frame's time still gives one frame.
+    const QString shortMovie = root_.filePath("short.mp4");
+    media::JoinRequest request;
+    request.output = shortMovie;
+    request.length = 0.05;
+    request.video.push_back({joined.path, 0});
+    ASSERT_TRUE(media::joinMovie(request).ok);
+    EXPECT_EQ(media::makeGif(shortMovie, root_.filePath("short.gif"), 640, 12).frames, 1);
+}
+
+// A GIF saved: unmarked, named, the take gone; a saver killed during the GIF leaves the take and
+// no file under a visible name, and the next save gives the same GIF.
+TEST_F(JoinTakeTest, AGifSaveKilledPartWayIsMadeAgainTheSame)
+{
+    take_ = makeTake(root_.filePath("gif"));
+    take_->updateManifest([](RecordingManifest& m) { m.format = RecordingFormat::gif; });
+    addPlainTake(3, 2);
+    copyFolder(take_->path(), root_.filePath("reference"));
+    RecordingSaver::Options options;
+    options.freeSpace = [](const QString&) { return std::nullopt; };
+    options.destination = root_.filePath("Expected");
+    const RecordingSaver::Result expected =
+        RecordingSaver::save(root_.filePath("reference"), RecordingPrefs{}, options);
+    ASSERT_FALSE(expected.error) << expected.why.toStdString();
+    EXPECT_TRUE(expected.path.endsWith(".gif"));
+    EXPECT_FALSE(QFileInfo::exists(root_.filePath("reference")));
+    EXPECT_FALSE(platform::extendedAttribute(expected.path, RecordingQuickMark::attributeName()));
+
+    options.destination = root_.filePath("Saved");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecordingSaver::Options dying = options;
+        dying.gifFrame = [](qint64 frame) {
+            if (frame == 20)
+                ::raise(SIGKILL);
+        };
+        RecordingSaver::save(take_->path(), RecordingPrefs{}, dying);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(QDir(options.destination).entryList(QDir::Files), QStringList());
+    QString error;
+    const std::optional<RecordingManifest> left = RecordingTakeFolder::readManifest(take_->path(), &error);
+    ASSERT_TRUE(left) << error.toStdString();
+    EXPECT_EQ(left->state, RecordingManifest::State::joined);
+
+    const RecordingSaver::Result saved = RecordingSaver::save(take_->path(), RecordingPrefs{}, options);
+    ASSERT_FALSE(saved.error) << saved.why.toStdString();
+    EXPECT_EQ(QFileInfo(saved.path).fileName(), QFileInfo(expected.path).fileName());
+    QFile ours(saved.path);
+    QFile theirs(expected.path);
+    ASSERT_TRUE(ours.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ours.readAll() == theirs.readAll()) << "the GIFs differ";
+    EXPECT_EQ(QDir(options.destination).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(take_->path()));
+}
+
+TEST(RecordingAfterSaveTest, PlansWhatFollowsASave)
+{
+    using Kind = RecordingAfterSave::Kind;
+    struct Case {
+        RecordingAfterQuick choice;
+        std::optional<QString> notice;
+        bool recovered;
+        RecordingAfterSave outcome;
+    };
+    const QString full = QStringLiteral("Disk almost full — recording saved");
+    const std::vector<Case> cases{
+        {RecordingAfterQuick::copy, full, true, {Kind::preview, "Video recovered"}},
+        {RecordingAfterQuick::nothing, {}, true, {Kind::preview, "Video recovered"}},
+        {RecordingAfterQuick::copy, {}, false, {Kind::copyAndNotice, "Video saved and copied"}},
+        {RecordingAfterQuick::copy, full, false, {Kind::copyAndNotice, full}},
+        {RecordingAfterQuick::nothing, {}, false, {Kind::nothing, {}}},
+        {RecordingAfterQuick::nothing, full, false, {Kind::notice, full}},
+        {RecordingAfterQuick::preview, {}, false, {Kind::preview, "Video saved"}},
+        {RecordingAfterQuick::preview, full, false, {Kind::preview, full}},
+    };
+    for (const Case& c : cases) {
+        const RecordingAfterSave planned = RecordingAfterSave::plan(c.choice, c.notice, c.recovered);
+        EXPECT_EQ(planned.kind, c.outcome.kind) << rawValue(c.choice).toStdString();
+        EXPECT_EQ(planned.text, c.outcome.text) << rawValue(c.choice).toStdString();
+    }
+}
+
+TEST(RecordingAfterSaveTest, CopiesTheFileAndOpensItByItsPath)
+{
+    platform::SimPasteboard pasteboard;
+    const QString path = QStringLiteral("/home/someone/Movies/Clip #1; rm -rf ~.mp4");
+    ASSERT_TRUE(RecordingPasteboard::copy(pasteboard, path));
+    EXPECT_EQ(pasteboard.data("text/uri-list"), QUrl::fromLocalFile(path).toEncoded() + "\r\n");
+    EXPECT_EQ(QUrl::fromEncoded(pasteboard.data("text/uri-list")->trimmed()).toLocalFile(), path);
+    EXPECT_EQ(pasteboard.data("text/plain;charset=utf-8"), path.toUtf8());
+
+    platform::SimWorkspace workspace;
+    RecordingOpener opener(workspace);
+    EXPECT_TRUE(opener.open(QUrl::fromLocalFile(path)));
+    EXPECT_EQ(workspace.openedFiles(), QStringList{path});
+    EXPECT_TRUE(opener.open(QUrl("https://example.org/help")));
+    EXPECT_EQ(workspace.openedUrls().size(), 1);
+}
+
+} // namespace
