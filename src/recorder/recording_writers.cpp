@@ -21,6 +21,34 @@ qint64 roundedHalfAway(double value)
     return qint64(std::round(value));
 }
 
+// What the writers share of ending a piece: on the finishing thread the piece's movie is ended
+// and flushed, then named in the take; a failure is logged (`what` says which kind of piece)
+// and told. The writer's group counts the piece until then.
+struct PieceEnding {
+    RecordingPieceWorker& finisher;
+    const std::shared_ptr<RecordingPiecePaths>& paths;
+    const std::shared_ptr<RecordingFinishGroup>& group;
+    const RecordingWriterFailure& onFailure;
+    const char* what;
+
+    void post(std::shared_ptr<RecordingMovieSink> sink, qint64 endNanos, QString path) const
+    {
+        finisher.post([sink = std::move(sink), endNanos, path = std::move(path), paths = paths,
+                       group = group, &onFailure = onFailure, what = what] {
+            QString error;
+            if (sink->finish(endNanos, &error)) {
+                paths->pieceFinished(path);
+            } else {
+                const QString why = error.isEmpty() ? writerFailedText() : error;
+                Log::error(QString::fromLatin1(what) + why);
+                if (onFailure)
+                    onFailure(why);
+            }
+            group->leave();
+        });
+    }
+};
+
 } // namespace
 
 media::VideoEncoding RecordingVideoSettings::encoding() const
@@ -39,17 +67,12 @@ RecordingVideoWriter::RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> 
                                            RecordingTrack track, RecordingVideoSettings settings,
                                            RecordingWriting writing,
                                            std::shared_ptr<RecordingFinishGroup> group)
-    : paths_(std::move(paths)),
-      track_(track),
-      settings_(settings),
-      writing_(std::move(writing)),
-      group_(std::move(group)),
-      finisher_(std::make_unique<RecordingPieceWorker>(1)),
+    : paths_(std::move(paths)), track_(track), settings_(settings), writing_(std::move(writing)),
+      group_(std::move(group)), finisher_(std::make_unique<RecordingPieceWorker>(1)),
       worker_(std::make_unique<RecordingPieceWorker>(std::max(1, writing_.heldPictures / 2))),
       converter_(std::make_unique<RecordingPieceWorker>(
           std::max(1, writing_.heldPictures - std::max(1, writing_.heldPictures / 2))))
-{
-}
+{}
 
 RecordingVideoWriter::~RecordingVideoWriter()
 {
@@ -81,15 +104,16 @@ std::optional<QString> RecordingVideoWriter::prepare()
         post([this, path, encoding, &opened] {
             QString error;
             sink_ = writing_.movies->createVideo(path, encoding, &error);
-            opened.set_value(sink_ ? std::nullopt
-                                   : std::optional<QString>(error.isEmpty() ? writerFailedText()
-                                                                            : error));
+            opened.set_value(
+                sink_ ? std::nullopt
+                      : std::optional<QString>(error.isEmpty() ? writerFailedText() : error));
         });
         return result.get();
     };
     std::optional<QString> error = attempt();
     if (error && settings_.codec == media::VideoCodec::h264) {
-        Log::error(QStringLiteral("Recording with H.264 not possible (%1), HEVC instead").arg(*error));
+        Log::error(
+            QStringLiteral("Recording with H.264 not possible (%1), HEVC instead").arg(*error));
         settings_.codec = media::VideoCodec::hevc;
         error = attempt();
     }
@@ -198,18 +222,8 @@ void RecordingVideoWriter::close(double t)
             group_->leave();
             return;
         }
-        finisher_->post([this, sink, endNanos, path] {
-            QString error;
-            if (sink->finish(endNanos, &error)) {
-                paths_->pieceFinished(path);
-            } else {
-                const QString why = error.isEmpty() ? writerFailedText() : error;
-                Log::error(QStringLiteral("Recording piece not finished: ") + why);
-                if (onFailure_)
-                    onFailure_(why);
-            }
-            group_->leave();
-        });
+        PieceEnding{*finisher_, paths_, group_, onFailure_, "Recording piece not finished: "}.post(
+            sink, endNanos, path);
     });
 }
 
@@ -229,8 +243,8 @@ void RecordingVideoWriter::fail(const QString& error)
 {
     if (failed_.exchange(true))
         return;
-    Log::error(QStringLiteral("Recording video piece failed (%1): %2")
-                   .arg(rawValue(track_), error));
+    Log::error(
+        QStringLiteral("Recording video piece failed (%1): %2").arg(rawValue(track_), error));
     worker_->post([this] {
         if (sink_)
             sink_->abandon();
@@ -243,14 +257,10 @@ void RecordingVideoWriter::fail(const QString& error)
 RecordingAudioWriter::RecordingAudioWriter(std::shared_ptr<RecordingPiecePaths> paths,
                                            RecordingTrack track, RecordingWriting writing,
                                            std::shared_ptr<RecordingFinishGroup> group)
-    : paths_(std::move(paths)),
-      track_(track),
-      writing_(std::move(writing)),
-      group_(std::move(group)),
-      finisher_(std::make_unique<RecordingPieceWorker>(1)),
+    : paths_(std::move(paths)), track_(track), writing_(std::move(writing)),
+      group_(std::move(group)), finisher_(std::make_unique<RecordingPieceWorker>(1)),
       worker_(std::make_unique<RecordingPieceWorker>(writing_.heldSoundBuffers))
-{
-}
+{}
 
 RecordingAudioWriter::~RecordingAudioWriter()
 {
@@ -362,18 +372,8 @@ void RecordingAudioWriter::close()
             group_->leave();
             return;
         }
-        finisher_->post([this, sink, endNanos, path] {
-            QString error;
-            if (sink->finish(endNanos, &error)) {
-                paths_->pieceFinished(path);
-            } else {
-                const QString why = error.isEmpty() ? writerFailedText() : error;
-                Log::error(QStringLiteral("Recording sound piece not finished: ") + why);
-                if (onFailure_)
-                    onFailure_(why);
-            }
-            group_->leave();
-        });
+        PieceEnding{*finisher_, paths_, group_, onFailure_, "Recording sound piece not finished: "}
+            .post(sink, endNanos, path);
     });
 }
 
@@ -392,8 +392,8 @@ void RecordingAudioWriter::fail(const QString& error)
 {
     if (failed_.exchange(true))
         return;
-    Log::error(QStringLiteral("Recording sound piece failed (%1): %2")
-                   .arg(rawValue(track_), error));
+    Log::error(
+        QStringLiteral("Recording sound piece failed (%1): %2").arg(rawValue(track_), error));
     worker_->post([this] {
         if (sink_)
             sink_->abandon();
