@@ -30,12 +30,6 @@ namespace {
 
 const char* const labelsContext = "MouseLabels";
 
-AppChooser::Chooser& installedAppChooser()
-{
-    static AppChooser::Chooser chooser;
-    return chooser;
-}
-
 // The text of a value with two fraction digits in the user's locale ("1.00", "1,00").
 QString twoDecimals(double value)
 {
@@ -88,23 +82,6 @@ AppMouseRule* ruleOf(AppPrefs& config, const QString& bundleID)
 const AppMouseRule* ruleOf(const AppPrefs& config, const QString& bundleID)
 {
     return ruleOf(const_cast<AppPrefs&>(config), bundleID);
-}
-
-// The identifier a desktop entry gives its application: its file name without ".desktop".
-std::optional<QString> desktopEntryChosen(QWidget* parent)
-{
-    const QStringList folders =
-        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    const QString start = folders.isEmpty() ? QDir::homePath() : folders.last();
-    const QString path = QFileDialog::getOpenFileName(
-        parent, QCoreApplication::translate("MouseSections", "Choose an application"), start,
-        QCoreApplication::translate("MouseSections", "Applications (*.desktop)"));
-    if (path.isEmpty())
-        return std::nullopt;
-    const QString name = QFileInfo(path).fileName();
-    if (!name.endsWith(QLatin1String(".desktop")) || name.size() == 8)
-        return std::nullopt;
-    return name.chopped(8);
 }
 
 } // namespace
@@ -181,22 +158,6 @@ QString action(MouseActionKind kind)
 }
 
 } // namespace MouseLabels
-
-namespace AppChooser {
-
-std::optional<QString> pick(QWidget* parent)
-{
-    if (const Chooser& chooser = installedAppChooser())
-        return chooser(parent);
-    return desktopEntryChosen(parent);
-}
-
-void setChooser(Chooser chooser)
-{
-    installedAppChooser() = std::move(chooser);
-}
-
-} // namespace AppChooser
 
 MouseActionEditor::MouseActionEditor(const QString& title, PrefsBinder& binder,
                                      PrefsBinder::Getter<MouseAction> get,

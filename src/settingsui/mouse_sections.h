@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/mouse_button_prefs.h"
+#include "settingsui/app_lists.h"
 #include "settingsui/prefs_binding.h"
 #include "settingsui/settings_form.h"
 
@@ -33,15 +34,6 @@ int buttonIndex(qint64 number);
 // The label of an action kind, translated on each call (the screenshot tool keeps its name).
 QString action(MouseActionKind kind);
 } // namespace MouseLabels
-
-// What asks the user for an application: its identifier, or nothing when they cancelled. On
-// this system an application is a desktop entry, chosen in the folders that hold them. Tests
-// put their own chooser in place; an empty function brings the dialog back.
-namespace AppChooser {
-using Chooser = std::function<std::optional<QString>(QWidget* parent)>;
-std::optional<QString> pick(QWidget* parent);
-void setChooser(Chooser chooser);
-} // namespace AppChooser
 
 // The editor of one mouse action: the kind, and the shortcut or the command that kind needs.
 // It writes only through its setter; the command is stored exactly as typed and never run here.

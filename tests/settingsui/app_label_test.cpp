@@ -2,6 +2,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_workspace.h"
 #include "settingsui/app_label.h"
+#include "settingsui/app_lists.h"
 #include "settingsui/elided_line.h"
 #include "support/test_support.h"
 
@@ -161,6 +162,47 @@ TEST_F(AppLabelTest, OnLinuxTheDesktopEntryGivesNameAndIcon)
     EXPECT_FALSE(missing.isInstalled());
     AppLabel escaping(QStringLiteral("../applications/org.example.Viewer"));
     EXPECT_FALSE(escaping.isInstalled());
+}
+
+} // namespace
+
+namespace {
+
+// The running applications a page offers: regular ones with an identifier, by their names as
+// plain strings (upper case first, ".app" not counted), two instances twice, in start order.
+TEST_F(AppLabelTest, RunningApplicationsAreOfferedByNameOnlyWhenTheUserSeesThem)
+{
+    for (const platform::RunningApplication& app : workspace().runningApplications())
+        workspace().removeRunning(app.processId);
+    struct Running {
+        qint64 pid;
+        std::optional<QString> id;
+        QString name;
+        platform::ActivationPolicy policy = platform::ActivationPolicy::regular;
+    };
+    const Running running[] = {
+        {101, QStringLiteral("org.example.zeta"), QStringLiteral("Zeta")},
+        {102, QStringLiteral("org.example.lower"), QStringLiteral("alpha")},
+        {103, QStringLiteral("org.example.beta"), QStringLiteral("Beta.app")},
+        {104, QStringLiteral("org.example.menu"), QStringLiteral("Aaa Menu"),
+         platform::ActivationPolicy::accessory},
+        {105, QStringLiteral("org.example.daemon"), QStringLiteral("Aaa Daemon"),
+         platform::ActivationPolicy::prohibited},
+        {106, std::nullopt, QStringLiteral("Aaa Nameless")},
+        {107, QStringLiteral("org.example.zeta"), QStringLiteral("Zeta")},
+    };
+    for (const Running& app : running) {
+        platform::RunningApplication entry;
+        entry.processId = app.pid;
+        entry.bundleIdentifier = app.id;
+        entry.name = app.name;
+        entry.activationPolicy = app.policy;
+        workspace().addRunning(entry);
+    }
+    EXPECT_EQ(runningAppIDs(),
+              (QStringList{QStringLiteral("org.example.beta"), QStringLiteral("org.example.zeta"),
+                           QStringLiteral("org.example.zeta"),
+                           QStringLiteral("org.example.lower")}));
 }
 
 } // namespace
