@@ -46,8 +46,21 @@ bool syncFileAndFolder(const QString& path)
 
 FragmentedMovie::~FragmentedMovie()
 {
-    if (!finished_)
+    if (finished_)
+        return;
+    if (!started_) {
         abandon();
+        return;
+    }
+    // Dropped without an ending (its writer went away): what is on the disk is kept. The file
+    // reads back up to its last whole fragment, as after a crash; nothing more is encoded.
+    finished_ = true;
+    encoder_.reset();
+    if (output_ && output_->pb) {
+        avio_flush(output_->pb);
+        avio_closep(&output_->pb);
+    }
+    output_.reset();
 }
 
 std::unique_ptr<FragmentedMovie> FragmentedMovie::createVideo(const QString& path,
@@ -181,6 +194,7 @@ bool FragmentedMovie::open(const AVCodec* codec, QString* error)
         abandon();
         return failWith(error, errorText(AVERROR(ENOMEM)));
     }
+    started_ = true;
     return true;
 }
 

@@ -68,7 +68,8 @@ public:
     // sound, ignored), writes the last fragment and the index, and flushes file and folder to the
     // disk. False, with `error`, when any of that fails; the file stays as far as it got.
     bool finish(qint64 endNanos, QString* error);
-    // Gives the file up: closes and deletes it.
+    // Gives the file up: closes and deletes it. (A movie destroyed without `finish` or this
+    // keeps what it wrote, readable up to its last whole fragment.)
     void abandon();
 
 private:
@@ -92,6 +93,8 @@ private:
     AudioFifoPtr fifo_;
     qint64 soundPosition_ = 0;
     bool finished_ = false;
+    // The header is written: from then on a movie dropped without an ending keeps its file.
+    bool started_ = false;
 };
 
 // Flushes a written file and then its folder (so that its name is on the disk too).

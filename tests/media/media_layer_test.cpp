@@ -166,6 +166,46 @@ INSTANTIATE_TEST_SUITE_P(Codecs, FragmentedPicturesTest,
                                                                                       : "hevc");
                          });
 
+// A movie whose writer goes away without ending it keeps its file, readable up to its last whole
+// fragment; only giving it up deletes it.
+TEST(FragmentedMovieTest, AMovieDroppedWithoutAnEndingKeepsWhatItWrote)
+{
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "dropped");
+        QTemporaryDir folder;
+        const QString path = folder.filePath("video-00001-0.mov");
+        media::VideoEncoding encoding;
+        encoding.width = 160;
+        encoding.height = 96;
+        encoding.fps = 30;
+        encoding.bitRate = 160 * 96 * 6;
+        QString error;
+        auto movie = media::FragmentedMovie::createVideo(path, encoding, &error);
+        ASSERT_TRUE(movie) << error.toStdString();
+        for (int i = 0; i < 75; ++i) {
+            media::FramePtr picture = test_media::paintedPicture(160, 96, i);
+            ASSERT_TRUE(movie->writePicture(*picture, qint64(i) * media::nanoScale / 30, &error));
+        }
+        if (givenUp)
+            movie->abandon();
+        movie.reset();
+        if (givenUp) {
+            EXPECT_FALSE(QFile::exists(path));
+            continue;
+        }
+        media::MovieReader reader(path);
+        ASSERT_TRUE(reader.isOpen()) << reader.error().toStdString();
+        int next = 0;
+        reader.readPictures([&](media::DecodedPicture&& picture) {
+            EXPECT_EQ(test_media::blockCode(*picture.frame), next);
+            ++next;
+            return true;
+        });
+        // Two whole seconds were written: at least the first one's fragment is on the disk.
+        EXPECT_GE(next, 30);
+    }
+}
+
 TEST(FragmentedMovieTest, SoundComesBackAtItsPitchWithoutAGap)
 {
     QTemporaryDir folder;
