@@ -163,6 +163,16 @@ public:
     // are, kept here for the main thread. Anything at all makes the cached client list and
     // what it holds read again. True when it took any.
     bool takeEvents();
+    // Forgets the clients' frames when the event reparents or destroys a window; with
+    // cacheMutex_ held.
+    void dropFramesOn(const xcb_generic_event_t* event) const
+    {
+        const uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_REPARENT_NOTIFY || type == XCB_DESTROY_NOTIFY) {
+            frames_.clear();
+            ++framesDropped_;
+        }
+    }
     // Forgets a window's cached program (gone, or its _NET_WM_PID changed).
     void forget(xcb_window_t window);
 
@@ -182,6 +192,10 @@ public:
     // _NET_WM_PID changes.
     mutable std::mutex cacheMutex_; // guards what follows
     mutable std::optional<QList<xcb_window_t>> clients_;
+    // The frame each client lies in (the root's child it is or lies in), kept while no window
+    // is reparented or destroyed.
+    mutable QHash<xcb_window_t, xcb_window_t> frames_;
+    mutable quint64 framesDropped_ = 0; // grows each time frames_ is forgotten
     mutable std::optional<QHash<xcb_window_t, Facts>> facts_;
     mutable QHash<xcb_window_t, qint64> pids_;
     mutable QList<xcb_generic_event_t*> taken_;
@@ -434,6 +448,7 @@ bool X11Windows::Impl::takeEvents()
     {
         std::lock_guard guard(cacheMutex_);
         while (auto* event = xcb_poll_for_event(connection_)) {
+            dropFramesOn(event);
             taken_.append(event);
             any = true;
         }
@@ -507,11 +522,19 @@ QList<xcb_window_t> X11Windows::Impl::inServerOrder(const QList<xcb_window_t>& c
     QList<xcb_window_t> at = clients;
     QList<std::optional<qsizetype>> frameHeight(clients.size());
     QList<qsizetype> climbing;
-    for (qsizetype i = 0; i < clients.size(); ++i) {
-        if (const auto found = height.constFind(clients[i]); found != height.cend())
-            frameHeight[i] = *found;
-        else
-            climbing.append(i);
+    quint64 dropped = 0;
+    {
+        std::lock_guard guard(cacheMutex_);
+        dropped = framesDropped_;
+        for (qsizetype i = 0; i < clients.size(); ++i) {
+            const xcb_window_t frame = frames_.value(clients[i], clients[i]);
+            if (const auto found = height.constFind(frame); found != height.cend()) {
+                at[i] = frame;
+                frameHeight[i] = *found;
+            } else {
+                climbing.append(i);
+            }
+        }
     }
     constexpr int deepest = 8; // no manager nests a client deeper than this
     for (int level = 0; level < deepest && !climbing.isEmpty(); ++level) {
@@ -532,6 +555,15 @@ QList<xcb_window_t> X11Windows::Impl::inServerOrder(const QList<xcb_window_t>& c
                 still.append(i);
         }
         climbing = std::move(still);
+    }
+    // Kept only when no window was reparented or destroyed while they were found.
+    const_cast<Impl*>(this)->takeEvents();
+    if (std::lock_guard guard(cacheMutex_); framesDropped_ == dropped) {
+        QHash<xcb_window_t, xcb_window_t> frames;
+        for (qsizetype i = 0; i < clients.size(); ++i)
+            if (frameHeight[i])
+                frames.insert(clients[i], at[i]);
+        frames_ = std::move(frames);
     }
     // The clients whose frames were found take the places such clients hold in the manager's
     // list, in their frames' order (the manager's among clients of one frame); the others keep
@@ -1134,8 +1166,10 @@ void X11Windows::Impl::readEvents()
     QList<xcb_generic_event_t*> events;
     {
         std::lock_guard guard(cacheMutex_);
-        while (auto* raw = xcb_poll_for_event(connection_))
+        while (auto* raw = xcb_poll_for_event(connection_)) {
+            dropFramesOn(raw);
             taken_.append(raw);
+        }
         events = std::exchange(taken_, {});
         if (!events.isEmpty()) {
             clients_.reset();
