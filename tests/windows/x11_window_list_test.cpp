@@ -150,9 +150,6 @@ protected:
 
 TEST_F(X11WindowListTest, ListsRealWindowsWithTheirTitlesFrontToBack)
 {
-    if (session().manager().manager == testing_support::WindowManager::fluxbox)
-        GTEST_SKIP() << "fluxbox raises an activated window but keeps _NET_CLIENT_LIST_STACKING "
-                        "in the order the windows were mapped";
     const quint32 one = openTerminal(QStringLiteral("Term one"), {40, 40});
     openTerminal(QStringLiteral("Term two"), {400, 40});
     openTerminal(QStringLiteral("Term three"), {40, 400});
@@ -199,9 +196,6 @@ TEST_F(X11WindowListTest, AMinimisedWindowOnlyWithShowsMinimized)
 
 TEST_F(X11WindowListTest, TheFocusHistoryFollowsActivationsAndOrdersTheList)
 {
-    if (session().manager().manager == testing_support::WindowManager::fluxbox)
-        GTEST_SKIP() << "fluxbox raises an activated window but keeps _NET_CLIENT_LIST_STACKING "
-                        "in the order the windows were mapped";
     const quint32 one = openTerminal(QStringLiteral("Term one"), {40, 40});
     const quint32 two = openTerminal(QStringLiteral("Term two"), {400, 40});
     const quint32 three = openTerminal(QStringLiteral("Term three"), {40, 400});

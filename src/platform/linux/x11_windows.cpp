@@ -63,6 +63,10 @@ public:
 
     // Reading, any thread.
     QList<xcb_window_t> stacking() const; // bottom to top
+    // The clients of the manager's list in the order the server stacks their frames, from the
+    // reply to the root's tree; those whose frames are not found keep their places.
+    QList<xcb_window_t> inServerOrder(const QList<xcb_window_t>& clients,
+                                      xcb_query_tree_cookie_t rootTree) const;
     std::optional<qint64> pidOf(xcb_window_t window) const;
     QString titleOf(xcb_window_t window) const;
     QString classOf(xcb_window_t window) const;
@@ -159,6 +163,16 @@ public:
     // are, kept here for the main thread. Anything at all makes the cached client list and
     // what it holds read again. True when it took any.
     bool takeEvents();
+    // Forgets the clients' frames when the event reparents or destroys a window; with
+    // cacheMutex_ held.
+    void dropFramesOn(const xcb_generic_event_t* event) const
+    {
+        const uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_REPARENT_NOTIFY || type == XCB_DESTROY_NOTIFY) {
+            frames_.clear();
+            ++framesDropped_;
+        }
+    }
     // Forgets a window's cached program (gone, or its _NET_WM_PID changed).
     void forget(xcb_window_t window);
 
@@ -178,6 +192,10 @@ public:
     // _NET_WM_PID changes.
     mutable std::mutex cacheMutex_; // guards what follows
     mutable std::optional<QList<xcb_window_t>> clients_;
+    // The frame each client lies in (the root's child it is or lies in), kept while no window
+    // is reparented or destroyed.
+    mutable QHash<xcb_window_t, xcb_window_t> frames_;
+    mutable quint64 framesDropped_ = 0; // grows each time frames_ is forgotten
     mutable std::optional<QHash<xcb_window_t, Facts>> facts_;
     mutable QHash<xcb_window_t, qint64> pids_;
     mutable QList<xcb_generic_event_t*> taken_;
@@ -430,6 +448,7 @@ bool X11Windows::Impl::takeEvents()
     {
         std::lock_guard guard(cacheMutex_);
         while (auto* event = xcb_poll_for_event(connection_)) {
+            dropFramesOn(event);
             taken_.append(event);
             any = true;
         }
@@ -460,17 +479,21 @@ QList<xcb_window_t> X11Windows::Impl::stacking() const
         if (clients_)
             return *clients_;
     }
+    // The manager's list, and the server's own stacking of the root's children asked with it:
+    // some managers raise a window without moving it in their list.
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    const auto listCookie = xcb_ewmh_get_client_list_stacking(ewmh, screen_);
+    const auto treeCookie = xcb_query_tree(connection_, root_);
     xcb_ewmh_get_windows_reply_t reply;
-    if (xcb_ewmh_get_client_list_stacking_reply(
-            const_cast<xcb_ewmh_connection_t*>(&ewmh_),
-            xcb_ewmh_get_client_list_stacking(const_cast<xcb_ewmh_connection_t*>(&ewmh_), screen_),
-            &reply, nullptr)) {
+    if (xcb_ewmh_get_client_list_stacking_reply(ewmh, listCookie, &reply, nullptr)) {
         for (uint32_t i = 0; i < reply.windows_len; ++i)
             list.append(reply.windows[i]);
         xcb_ewmh_get_windows_reply_wipe(&reply);
     } else {
+        xcb_discard_reply(connection_, treeCookie.sequence);
         return list; // not kept: asked again next time
     }
+    list = inServerOrder(list, treeCookie);
     // Kept only when nothing came from the server while it was read.
     const_cast<Impl*>(this)->takeEvents();
     std::lock_guard guard(cacheMutex_);
@@ -480,6 +503,82 @@ QList<xcb_window_t> X11Windows::Impl::stacking() const
     for (auto known = pids_.begin(); known != pids_.end();)
         known = list.contains(known.key()) ? std::next(known) : pids_.erase(known);
     return list;
+}
+
+QList<xcb_window_t> X11Windows::Impl::inServerOrder(const QList<xcb_window_t>& clients,
+                                                   xcb_query_tree_cookie_t rootTree) const
+{
+    QHash<xcb_window_t, qsizetype> height; // each of the root's children, bottom to top
+    if (const auto tree = Reply::own(xcb_query_tree_reply(connection_, rootTree, nullptr))) {
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        for (int i = 0; i < count; ++i)
+            height.insert(children[i], i);
+    }
+    if (height.isEmpty())
+        return clients;
+    // Each client's frame is the root's child it is, or lies in: walked up a level at a time,
+    // every client's request of a level sent before the first reply is awaited.
+    QList<xcb_window_t> at = clients;
+    QList<std::optional<qsizetype>> frameHeight(clients.size());
+    QList<qsizetype> climbing;
+    quint64 dropped = 0;
+    {
+        std::lock_guard guard(cacheMutex_);
+        dropped = framesDropped_;
+        for (qsizetype i = 0; i < clients.size(); ++i) {
+            const xcb_window_t frame = frames_.value(clients[i], clients[i]);
+            if (const auto found = height.constFind(frame); found != height.cend()) {
+                at[i] = frame;
+                frameHeight[i] = *found;
+            } else {
+                climbing.append(i);
+            }
+        }
+    }
+    constexpr int deepest = 8; // no manager nests a client deeper than this
+    for (int level = 0; level < deepest && !climbing.isEmpty(); ++level) {
+        QList<xcb_query_tree_cookie_t> cookies;
+        cookies.reserve(climbing.size());
+        for (const qsizetype i : std::as_const(climbing))
+            cookies.append(xcb_query_tree(connection_, at[i]));
+        QList<qsizetype> still;
+        for (qsizetype k = 0; k < climbing.size(); ++k) {
+            const qsizetype i = climbing[k];
+            const auto tree = Reply::own(xcb_query_tree_reply(connection_, cookies[k], nullptr));
+            if (!tree || tree->parent == XCB_WINDOW_NONE || tree->parent == root_)
+                continue; // gone, or a child of the root not in its list: no frame found
+            at[i] = tree->parent;
+            if (const auto found = height.constFind(at[i]); found != height.cend())
+                frameHeight[i] = *found;
+            else
+                still.append(i);
+        }
+        climbing = std::move(still);
+    }
+    // Kept only when no window was reparented or destroyed while they were found.
+    const_cast<Impl*>(this)->takeEvents();
+    if (std::lock_guard guard(cacheMutex_); framesDropped_ == dropped) {
+        QHash<xcb_window_t, xcb_window_t> frames;
+        for (qsizetype i = 0; i < clients.size(); ++i)
+            if (frameHeight[i])
+                frames.insert(clients[i], at[i]);
+        frames_ = std::move(frames);
+    }
+    // The clients whose frames were found take the places such clients hold in the manager's
+    // list, in their frames' order (the manager's among clients of one frame); the others keep
+    // theirs.
+    QList<qsizetype> placed;
+    for (qsizetype i = 0; i < clients.size(); ++i)
+        if (frameHeight[i])
+            placed.append(i);
+    QList<qsizetype> byFrame = placed;
+    std::stable_sort(byFrame.begin(), byFrame.end(),
+                     [&](qsizetype a, qsizetype b) { return *frameHeight[a] < *frameHeight[b]; });
+    QList<xcb_window_t> ordered = clients;
+    for (qsizetype k = 0; k < placed.size(); ++k)
+        ordered[placed[k]] = clients[byFrame[k]];
+    return ordered;
 }
 
 QList<X11Windows::Impl::Listing>
@@ -1067,8 +1166,10 @@ void X11Windows::Impl::readEvents()
     QList<xcb_generic_event_t*> events;
     {
         std::lock_guard guard(cacheMutex_);
-        while (auto* raw = xcb_poll_for_event(connection_))
+        while (auto* raw = xcb_poll_for_event(connection_)) {
+            dropFramesOn(raw);
             taken_.append(raw);
+        }
         events = std::exchange(taken_, {});
         if (!events.isEmpty()) {
             clients_.reset();
