@@ -261,6 +261,19 @@ QWidget* SettingsListRows::row(int index) const
     return rows_->layout()->itemAt(index)->widget();
 }
 
+QPushButton* SettingsListRows::addButtonLine(const QString& text, const QString& objectName)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(objectName);
+    auto* line = new QWidget;
+    auto* lineLayout = new QHBoxLayout(line);
+    lineLayout->setContentsMargins(0, 0, 0, 0);
+    lineLayout->addWidget(button);
+    lineLayout->addStretch();
+    layout()->addWidget(line);
+    return button;
+}
+
 void SettingsListRows::rebuild(const QStringList& ids)
 {
     // The old rows may be the senders of what changed the list (a remove button): they go once
@@ -419,14 +432,7 @@ ButtonMappingSettings::ButtonMappingSettings(PrefsBinder& page, QWidget* parent)
     rows_ = new SettingsListRows(page, ids, build);
     addRow(rows_);
 
-    add_ = new QPushButton(tr("Add a button action"));
-    add_->setObjectName(QStringLiteral("addMapping"));
-    auto* addLine = new QWidget;
-    auto* addLayout = new QHBoxLayout(addLine);
-    addLayout->setContentsMargins(0, 0, 0, 0);
-    addLayout->addWidget(add_);
-    addLayout->addStretch();
-    rows_->layout()->addWidget(addLine);
+    add_ = rows_->addButtonLine(tr("Add a button action"), QStringLiteral("addMapping"));
     connect(add_, &QPushButton::clicked, this, [&page] {
         page.write([](AppPrefs& config) {
             ButtonMapping mapping;
@@ -572,14 +578,7 @@ AppMouseRulesSettings::AppMouseRulesSettings(PrefsBinder& page, QWidget* parent)
     rows_ = new SettingsListRows(page, ids, build);
     addRow(rows_);
 
-    add_ = new QPushButton(tr("Add an app…"));
-    add_->setObjectName(QStringLiteral("addRule"));
-    auto* addLine = new QWidget;
-    auto* addLayout = new QHBoxLayout(addLine);
-    addLayout->setContentsMargins(0, 0, 0, 0);
-    addLayout->addWidget(add_);
-    addLayout->addStretch();
-    rows_->layout()->addWidget(addLine);
+    add_ = rows_->addButtonLine(tr("Add an app…"), QStringLiteral("addRule"));
     connect(add_, &QPushButton::clicked, this, [this, &page] {
         const std::optional<QString> chosen = AppChooser::pick(window());
         if (!chosen || chosen->isEmpty() || ruleOf(page.store().config(), *chosen))

@@ -68,6 +68,8 @@ public:
     int rowCount() const;
     // The row of entry `index`, in list order.
     QWidget* row(int index) const;
+    // A button under the entries, on a line of its own at the leading edge (the list's "Add…").
+    QPushButton* addButtonLine(const QString& text, const QString& objectName);
 
 private:
     void rebuild(const QStringList& ids);
