@@ -21,6 +21,14 @@ qint64 roundedHalfAway(double value)
     return qint64(std::round(value));
 }
 
+// Gives up the open piece's movie, if any (on the thread that owns it): its file goes.
+void giveUp(std::unique_ptr<RecordingMovieSink>& sink)
+{
+    if (sink)
+        sink->abandon();
+    sink.reset();
+}
+
 // What the writers share of ending a piece: on the finishing thread the piece's movie is ended
 // and flushed, then named in the take; a failure is logged (`what` says which kind of piece)
 // and told. The writer's group counts the piece until then.
@@ -232,11 +240,7 @@ void RecordingVideoWriter::cancel()
     cancelled_ = true;
     pieceOpen_ = false;
     lastTime_.reset();
-    post([this] {
-        if (sink_)
-            sink_->abandon();
-        sink_.reset();
-    });
+    post([this] { giveUp(sink_); });
 }
 
 void RecordingVideoWriter::fail(const QString& error)
@@ -245,11 +249,7 @@ void RecordingVideoWriter::fail(const QString& error)
         return;
     Log::error(
         QStringLiteral("Recording video piece failed (%1): %2").arg(rawValue(track_), error));
-    worker_->post([this] {
-        if (sink_)
-            sink_->abandon();
-        sink_.reset();
-    });
+    worker_->post([this] { giveUp(sink_); });
     if (onFailure_)
         onFailure_(error);
 }
@@ -381,11 +381,7 @@ void RecordingAudioWriter::cancel()
 {
     cancelled_ = true;
     piece_.reset();
-    worker_->post([this] {
-        if (sink_)
-            sink_->abandon();
-        sink_.reset();
-    });
+    worker_->post([this] { giveUp(sink_); });
 }
 
 void RecordingAudioWriter::fail(const QString& error)
@@ -394,11 +390,7 @@ void RecordingAudioWriter::fail(const QString& error)
         return;
     Log::error(
         QStringLiteral("Recording sound piece failed (%1): %2").arg(rawValue(track_), error));
-    worker_->post([this] {
-        if (sink_)
-            sink_->abandon();
-        sink_.reset();
-    });
+    worker_->post([this] { giveUp(sink_); });
     if (onFailure_)
         onFailure_(error);
 }
