@@ -141,47 +141,6 @@ QFont scaledFont(QFont font, qreal factor, bool bold = false)
 
 } // namespace
 
-ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent)
-{
-    setTextFormat(Qt::PlainText);
-    setTextInteractionFlags(Qt::NoTextInteraction);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setFullText(text);
-}
-
-void ElidedLabel::setFullText(const QString& text)
-{
-    full_ = text;
-    setToolTip(text.size() > 200 ? text.left(200) + QChar(0x2026) : text);
-    elide();
-}
-
-QSize ElidedLabel::minimumSizeHint() const
-{
-    return {fontMetrics().horizontalAdvance(QStringLiteral("W…W")), fontMetrics().height()};
-}
-
-QSize ElidedLabel::sizeHint() const
-{
-    // At most a long line's width, whatever the text's length.
-    const int width = std::min(fontMetrics().horizontalAdvance(full_.left(200)),
-                               fontMetrics().averageCharWidth() * 60);
-    return {width + 2, fontMetrics().height()};
-}
-
-void ElidedLabel::resizeEvent(QResizeEvent* event)
-{
-    QLabel::resizeEvent(event);
-    elide();
-}
-
-void ElidedLabel::elide()
-{
-    // Only the first line counts; a long text is cut before measuring it.
-    QString line = full_.section(QLatin1Char('\n'), 0, 0).left(1000);
-    setText(fontMetrics().elidedText(line, Qt::ElideMiddle, std::max(width(), 1)));
-}
-
 SectionCard::SectionCard(const QString& header, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);

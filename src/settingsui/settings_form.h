@@ -48,28 +48,6 @@ private:
     bool following_ = false;
 };
 
-// A one-line label for outside text: plain, elided in the middle to the room it has, the whole
-// text in its tool tip.
-class ElidedLabel final : public QLabel {
-    Q_OBJECT
-public:
-    explicit ElidedLabel(const QString& text = {}, QWidget* parent = nullptr);
-
-    void setFullText(const QString& text);
-    const QString& fullText() const { return full_; }
-
-    QSize minimumSizeHint() const override;
-    QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void elide();
-
-    QString full_;
-};
-
 // A card of the grouped form: an optional header above a rounded panel of rows, one under the
 // other with a thin line between them.
 class SectionCard : public QWidget {
