@@ -6,7 +6,7 @@
 #include "app/menu_keys.h"
 #include "app/screenshot_controller.h"
 #include "app/system_ui.h"
-#include "app/taskbar_model.h"
+#include "taskbar/taskbar_model.h"
 #include "core/apple_script.h"
 #include "core/capture_link.h"
 #include "core/capture_toast.h"

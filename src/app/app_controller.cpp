@@ -30,6 +30,7 @@
 #include "settingsui/settings_actions.h"
 #include "settingsui/settings_navigator.h"
 #include "settingsui/settings_view.h"
+#include "taskbar/taskbar_model.h"
 #include "windows/alt_tab_controller.h"
 #include "windows/ax.h"
 #include "windows/desktop_swipe.h"
@@ -168,7 +169,7 @@ void AppController::launch()
     neighbours_.appIndexRebuild();
     neighbours_.clipboardControllerStart();
     neighbours_.secureInputWatchStart();
-    neighbours_.taskbarModelStart();
+    TaskbarModel::shared().start();
     setupStatusItem();
     neighbours_.updaterStart();
 
@@ -383,7 +384,7 @@ void AppController::recoverAfterWake()
     }
     WindowEvents::shared().rebuild();
     neighbours_.appIndexRebuild();
-    neighbours_.taskbarModelRefresh();
+    TaskbarModel::shared().refresh();
     runApplyList();
 }
 

@@ -96,11 +96,6 @@ void AppNeighbours::appIndexRebuild()
 {
     notYet("AppIndex");
 }
-void AppNeighbours::taskbarModelStart()
-{
-    notYet("TaskbarModel");
-}
-void AppNeighbours::taskbarModelRefresh() {}
 void AppNeighbours::taskbarControllerApply() {}
 void AppNeighbours::dockTweaksSetHidden(bool) {}
 

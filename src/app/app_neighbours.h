@@ -50,8 +50,6 @@ public:
 
     // Taskbar and start menu.
     virtual void appIndexRebuild();
-    virtual void taskbarModelStart();
-    virtual void taskbarModelRefresh();
     virtual void taskbarControllerApply();
     virtual void dockTweaksSetHidden(bool hidden);
 

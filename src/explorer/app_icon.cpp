@@ -227,14 +227,3 @@ std::optional<QColor> AppIcon::color(const QString& hex)
     return QColor::fromRgbF(float(((value >> 16) & 0xff) / 255.0),
                             float(((value >> 8) & 0xff) / 255.0), float((value & 0xff) / 255.0));
 }
-
-QString AppIcon::changed()
-{
-    return platform::Suite::explorerIdentifier() + QStringLiteral(".iconChanged");
-}
-
-QString AppIcon::filePath()
-{
-    return platform::Platform::current().folders().path(platform::Folder::applicationSupport) +
-           QStringLiteral("/Tavelin/explorer-icon.png");
-}

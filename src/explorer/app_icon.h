@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_icon_file.h"
 #include "explorer/app_icon_style.h"
 
 #include <QColor>
@@ -47,10 +48,7 @@ QString hex(const QColor& color);
 // The colour of exactly six hexadecimal digits (either case); none for anything else.
 std::optional<QColor> color(const QString& hex);
 
-// The announcement's name: the suite prefix + ".explorer.iconChanged".
-QString changed();
-// Where the picture is written: Application Support + "/Tavelin/explorer-icon.png".
-QString filePath();
+// The announcement `changed()` and the file `filePath()`: core/app_icon_file.h.
 // The edge of the written picture, in pixels.
 inline constexpr int fileSize = 1024;
 

@@ -1,5 +1,6 @@
 #include "platform/workspace.h"
 
+#include "platform/input_event.h"
 #include "platform/suite.h"
 
 #include <QImage>
@@ -29,6 +30,16 @@ bool Workspace::openApplication(const QString&, const QStringList&)
 QList<ApplicationChoice> Workspace::applicationsToOpen(const QString&) const
 {
     return {};
+}
+
+bool Workspace::openFilesWithApplication(const QStringList&, const QString&)
+{
+    return false;
+}
+
+std::uint64_t Workspace::menuShortcutFlags() const
+{
+    return event_flags::command;
 }
 
 bool Workspace::openFileWith(const QString&, const QString&)

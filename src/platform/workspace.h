@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstdint>
 #include <optional>
 
 namespace platform {
@@ -72,6 +73,13 @@ public:
     // Opens the file with one of the applications `applicationsToOpen` gives for it (by its
     // identifier). False, and nothing started, for any other identifier or a missing file.
     virtual bool openFileWith(const QString& path, const QString& applicationIdentifier);
+    // Opens the files together with the installed application of that identifier, launching it
+    // when it does not run. False when nothing could be started.
+    virtual bool openFilesWithApplication(const QStringList& paths,
+                                          const QString& bundleIdentifier);
+    // The event flags of the modifier the desktop's applications take for their menu shortcuts
+    // (New, Open...): Command where the Mac's habits hold.
+    virtual std::uint64_t menuShortcutFlags() const;
     // Opens the desktop's terminal in a folder. False when there is none, or the folder is not
     // there.
     virtual bool openTerminal(const QString& folder) = 0;

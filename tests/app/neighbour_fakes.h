@@ -12,7 +12,7 @@
 #include "app/recording_editor_controller.h"
 #include "app/screenshot_controller.h"
 #include "app/system_ui.h"
-#include "app/taskbar_model.h"
+#include "taskbar/taskbar_model.h"
 #include "app/timed_screenshots.h"
 #include "core/instant_desktop.h"
 #include "input/desktop_clutter.h"

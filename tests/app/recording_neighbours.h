@@ -2,6 +2,7 @@
 
 #include "app/app_neighbours.h"
 #include "input/event_tap.h"
+#include "taskbar/taskbar_model.h"
 #include "windows/window_events.h"
 
 #include <QStringList>
@@ -37,8 +38,6 @@ public:
     void focusHistoryStart() override { note("FocusHistory.start"); }
     void layoutAutoRestoreStart() override { note("LayoutAutoRestore.start"); }
     void appIndexRebuild() override { note("AppIndex.rebuild"); }
-    void taskbarModelStart() override { note("TaskbarModel.start"); }
-    void taskbarModelRefresh() override { note("TaskbarModel.refresh"); }
     void taskbarControllerApply() override { note("TaskbarController.apply"); }
     void dockTweaksSetHidden(bool hidden) override
     {
@@ -106,6 +105,22 @@ public:
 
     void start() override { neighbours_.note("WindowEvents.start"); }
     void rebuild() override { neighbours_.note("WindowEvents.rebuild"); }
+
+private:
+    RecordingNeighbours& neighbours_;
+};
+
+// The taskbar model's start and refresh, in the same list.
+class RecordingTaskbarModel final : public TaskbarModel {
+public:
+    explicit RecordingTaskbarModel(RecordingNeighbours& neighbours) : neighbours_(neighbours)
+    {
+        install(this);
+    }
+    ~RecordingTaskbarModel() override { install(nullptr); }
+
+    void start() override { neighbours_.note("TaskbarModel.start"); }
+    void refresh() override { neighbours_.note("TaskbarModel.refresh"); }
 
 private:
     RecordingNeighbours& neighbours_;

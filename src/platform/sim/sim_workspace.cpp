@@ -46,6 +46,15 @@ bool SimWorkspace::openFileWith(const QString& path, const QString& applicationI
     return launchesSucceed_;
 }
 
+bool SimWorkspace::openFilesWithApplication(const QStringList& paths,
+                                            const QString& bundleIdentifier)
+{
+    if (!applicationLabel(bundleIdentifier))
+        return false;
+    filesOpenedWithApplication_.append({paths, bundleIdentifier});
+    return launchesSucceed_;
+}
+
 bool SimWorkspace::openTerminal(const QString& folder)
 {
     terminalFolders_.append(folder);

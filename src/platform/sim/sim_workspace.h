@@ -22,6 +22,9 @@ public:
     QList<ApplicationChoice> applicationsToOpen(const QString& path) const override;
     // Records the opening when the application is one of the file's.
     bool openFileWith(const QString& path, const QString& applicationIdentifier) override;
+    // Records the opening when the application is installed or runs.
+    bool openFilesWithApplication(const QStringList& paths,
+                                  const QString& bundleIdentifier) override;
     bool openTerminal(const QString& folder) override;
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
@@ -79,6 +82,15 @@ public:
         bool operator==(const FileOpening&) const = default;
     };
     const QList<FileOpening>& filesOpenedWith() const { return filesOpenedWith_; }
+    struct FilesOpening {
+        QStringList paths;
+        QString bundleIdentifier;
+        bool operator==(const FilesOpening&) const = default;
+    };
+    const QList<FilesOpening>& filesOpenedWithApplication() const
+    {
+        return filesOpenedWithApplication_;
+    }
     const QStringList& terminalFolders() const { return terminalFolders_; }
     struct Launch {
         QString bundleIdentifier;
@@ -99,6 +111,7 @@ private:
     QList<OpenConfiguration> openConfigurations_;
     QStringList openedFiles_;
     QStringList terminalFolders_;
+    QList<FilesOpening> filesOpenedWithApplication_;
     QHash<QString, QList<ApplicationChoice>> applications_;
     QList<FileOpening> filesOpenedWith_;
     QList<Launch> launches_;

@@ -1,0 +1,250 @@
+// What the taskbar's entries do: clicks, launching, new windows, the by-number actions, pinning
+// and opening files.
+#include "taskbar/taskbar_model.h"
+
+#include "core/synthetic_keys.h"
+#include "platform/event_stream.h"
+#include "platform/platform.h"
+#include "platform/suite.h"
+#include "platform/workspace.h"
+#include "settings/key_layout.h"
+#include "settings/prefs_store.h"
+#include "windows/ax.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// The key that types "n" on an ANSI keyboard.
+constexpr int ansiN = 45;
+
+platform::Workspace& actionWorkspace()
+{
+    return platform::Platform::current().workspace();
+}
+
+platform::Accessibility& actionAccessibility()
+{
+    return platform::Platform::current().accessibility();
+}
+
+bool readsMinimised(const platform::AXElement& window)
+{
+    return AX::attr<bool>(window, QStringLiteral("AXMinimized")).value_or(false);
+}
+
+bool stillRuns(qint64 pid)
+{
+    const QList<platform::RunningApplication> running = actionWorkspace().runningApplications();
+    return std::any_of(running.begin(), running.end(),
+                       [pid](const auto& application) { return application.processId == pid; });
+}
+
+QList<platform::AXElement> standardWindows(qint64 pid)
+{
+    QList<platform::AXElement> counted;
+    const QList<platform::AXElement> all =
+        AX::attr<QList<platform::AXElement>>(AX::application(pid), QStringLiteral("AXWindows"))
+            .value_or(QList<platform::AXElement>{});
+    std::copy_if(all.begin(), all.end(), std::back_inserter(counted), AX::isStandard);
+    return counted;
+}
+
+} // namespace
+
+void TaskbarModel::raise(const platform::AXElement& window, qint64 pid)
+{
+    platform::Workspace& work = actionWorkspace();
+    platform::Accessibility& accessibility = actionAccessibility();
+    if (work.isHidden(pid))
+        work.unhide(pid);
+    if (readsMinimised(window))
+        accessibility.setAttributeValue(window, QStringLiteral("AXMinimized"), false);
+    if (stillRuns(pid)) {
+        if (work.isHidden(pid))
+            work.unhide(pid);
+        work.activateAllWindows(pid);
+    }
+    accessibility.setAttributeValue(window, QStringLiteral("AXMain"), true);
+    accessibility.performAction(window, QStringLiteral("AXRaise"));
+    accessibility.setAttributeValue(AX::application(pid), QStringLiteral("AXFocusedWindow"),
+                                    QVariant::fromValue(window));
+}
+
+void TaskbarModel::click(const TaskbarApp& app)
+{
+    const BarClickAction action = PrefsStore::shared().config().taskbar.clickAction;
+    if (app.id == platform::Suite::snapIdentifier()) {
+        TaskbarOwnEntries::clickSnap(app, action);
+        refreshLater(snapClickRefreshDelay);
+        return;
+    }
+    if (!app.running || !stillRuns(app.running->processId)) {
+        launch(app);
+        return;
+    }
+    const qint64 pid = app.running->processId;
+    if (app.windowID) {
+        if (const std::optional<platform::AXElement> window = this->window(app)) {
+            if (app.isActive && action == BarClickAction::minimizeIfActive &&
+                !actionWorkspace().isHidden(pid) && !readsMinimised(*window))
+                actionAccessibility().setAttributeValue(*window, QStringLiteral("AXMinimized"),
+                                                        true);
+            else
+                raise(*window, pid);
+            refreshLater(clickRefreshDelay);
+            return;
+        }
+    }
+    clickApplication(app);
+}
+
+void TaskbarModel::clickApplication(const TaskbarApp& app)
+{
+    const BarClickAction action = PrefsStore::shared().config().taskbar.clickAction;
+    platform::Workspace& work = actionWorkspace();
+    const qint64 pid = app.running->processId;
+    const QList<platform::AXElement> windows = standardWindows(pid);
+
+    // The window an earlier click minimised comes back first.
+    const auto recorded = minimisedByClick_.constFind(pid);
+    if (recorded != minimisedByClick_.cend() && readsMinimised(*recorded)) {
+        const platform::AXElement window = *recorded;
+        minimisedByClick_.remove(pid);
+        raise(window, pid);
+        refreshLater(clickRefreshDelay);
+        return;
+    }
+    if (app.isActive && action == BarClickAction::minimizeIfActive && !work.isHidden(pid)) {
+        const std::optional<platform::AXElement> front = AX::focusedWindow(pid);
+        if (front && !readsMinimised(*front) && AX::isStandard(*front)) {
+            actionAccessibility().setAttributeValue(*front, QStringLiteral("AXMinimized"), true);
+            minimisedByClick_.insert(pid, *front);
+            return;
+        }
+    }
+    if (work.isHidden(pid))
+        work.unhide(pid);
+    if (windows.isEmpty()) {
+        // Started again, a running application shows a new window.
+        if (app.location)
+            work.launchApplication(*app.location);
+        return;
+    }
+    for (const platform::AXElement& window : windows) {
+        if (!readsMinimised(window)) {
+            work.activateAllWindows(pid);
+            return;
+        }
+    }
+    raise(windows.first(), pid);
+}
+
+void TaskbarModel::launch(const TaskbarApp& app)
+{
+    if (!app.location)
+        return;
+    platform::Workspace& work = actionWorkspace();
+    if (app.running && stillRuns(app.running->processId)) {
+        work.activate(app.running->processId);
+        return;
+    }
+    work.launchApplication(*app.location);
+}
+
+void TaskbarModel::newWindow(const TaskbarApp& app)
+{
+    if (!app.location)
+        return;
+    const QString identifier = *app.location;
+    std::optional<qint64> pid;
+    platform::Workspace& work = actionWorkspace();
+    if (app.running && stillRuns(app.running->processId)) {
+        pid = app.running->processId;
+        work.activate(*pid);
+    } else if (!work.launchApplication(identifier)) {
+        return;
+    }
+    QPointer<TaskbarModel> self(this);
+    platform::Platform::current().scheduler().after(newWindowKeyDelay, [self, pid, identifier] {
+        if (!self)
+            return;
+        const std::optional<platform::RunningApplication> front =
+            actionWorkspace().frontmostApplication();
+        // The launched program, or the one brought forward, must be the one in front by now.
+        if (!front || (pid ? front->processId != *pid : front->bundleIdentifier != identifier))
+            return;
+        SyntheticKeys::post(KeyLayout::code(QStringLiteral("n"), ansiN),
+                            actionWorkspace().menuShortcutFlags(),
+                            platform::EventTapLocation::session);
+    });
+}
+
+void TaskbarModel::activatePinned(int index)
+{
+    refresh();
+    if (index < 0 || index >= apps_.size())
+        return;
+    click(apps_.at(index));
+}
+
+void TaskbarModel::newWindowOfApp(int index)
+{
+    refresh();
+    if (index < 0 || index >= apps_.size())
+        return;
+    newWindow(apps_.at(index));
+}
+
+void TaskbarModel::storePinned(const QStringList& pinned)
+{
+    PrefsStore::shared().update([&pinned](AppPrefs& prefs) { prefs.taskbar.pinnedApps = pinned; });
+}
+
+void TaskbarModel::togglePin(const TaskbarApp& app)
+{
+    const QString appID = app.appID();
+    if (app.id == platform::Suite::snapIdentifier() || appID.startsWith(QLatin1String("pid:")))
+        return;
+    QStringList pinned = PrefsStore::shared().config().taskbar.pinnedApps;
+    if (!pinned.removeOne(appID))
+        pinned.append(appID);
+    storePinned(pinned);
+}
+
+void TaskbarModel::pin(const QString& bundleIdentifier, const std::optional<QString>& before)
+{
+    if (bundleIdentifier.isEmpty() || !actionWorkspace().applicationLabel(bundleIdentifier))
+        return;
+    QStringList pinned = PrefsStore::shared().config().taskbar.pinnedApps;
+    pinned.removeAll(bundleIdentifier);
+    const qsizetype place = before ? pinned.indexOf(*before) : -1;
+    if (place >= 0)
+        pinned.insert(place, bundleIdentifier);
+    else
+        pinned.append(bundleIdentifier);
+    storePinned(pinned);
+}
+
+void TaskbarModel::movePin(const QString& bundleIdentifier, const QString& before)
+{
+    QStringList pinned = PrefsStore::shared().config().taskbar.pinnedApps;
+    if (bundleIdentifier == before || !pinned.contains(bundleIdentifier) ||
+        !pinned.contains(before))
+        return;
+    pinned.removeOne(bundleIdentifier);
+    pinned.insert(pinned.indexOf(before), bundleIdentifier);
+    storePinned(pinned);
+}
+
+void TaskbarModel::open(const QStringList& files, const TaskbarApp& app)
+{
+    std::optional<QString> location = app.location;
+    if (app.running && app.running->bundleIdentifier)
+        location = app.running->bundleIdentifier;
+    if (!location || files.isEmpty())
+        return;
+    actionWorkspace().openFilesWithApplication(files, *location);
+}

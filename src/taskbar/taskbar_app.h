@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/workspace.h"
+
+#include <QImage>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// One entry of the taskbar: a pinned or running application, one window of one (when windows
+// are not combined), a group of an application's window entries, or the screenshot editor.
+//
+// Ids: the application's identifier; "pid:" and the decimal process id for a program without
+// one; the application's id, "#" and the decimal window number for a window entry; the suite
+// prefix + ".snap" for the screenshot editor.
+struct TaskbarApp {
+    QString id;
+    QString name;
+    QImage icon;
+    // The identifier the workspace launches the application by; none when it cannot be
+    // launched.
+    std::optional<QString> location;
+    bool isPinned = false;
+    // The process behind the entry; none for a pinned application that does not run.
+    std::optional<platform::RunningApplication> running;
+    bool isActive = false;
+    // Counted windows: standard windows and dialogs, minimised ones included.
+    qint64 windowCount = 0;
+    // The displays showing one of its counted windows that is not minimised; empty unless the
+    // bars list only their own display's entries.
+    QSet<quint32> displays;
+    std::optional<quint32> windowID;
+    std::optional<QString> windowTitle;
+    // Grows when the picture of an otherwise unchanged entry changes.
+    qint64 iconVersion = 0;
+
+    // The id up to its first "#" (the application of a window entry), or the whole id.
+    QString appID() const;
+    // Whether the bar of that display lists the entry: a pinned entry always; another one
+    // when one of its windows is on that display, or, with none placed, on the primary bar.
+    bool belongs(quint32 displayID, bool isPrimary) const;
+
+    // Compares what the bar shows and acts on: the id, pinning, activity, the process (by its
+    // id), the window count, the displays, the window title and the icon version. The name,
+    // the picture, the location and the window number take no part.
+    bool operator==(const TaskbarApp& other) const;
+};
+
+// The window entries of each application folded into one entry, at the place of its first
+// window: active when any of them is, counting them. Other entries stay as they are.
+QList<TaskbarApp> groupedTaskbarApps(const QList<TaskbarApp>& apps);

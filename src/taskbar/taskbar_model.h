@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/accessibility.h"
+#include "platform/scheduler.h"
+#include "settings/bar_prefs.h"
+#include "taskbar/taskbar_app.h"
+#include "taskbar/taskbar_own_entries.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+// What every taskbar shows: the pinned applications, then the other running ordinary
+// applications (by the saved running order, then by launch), one entry per window when windows
+// are not combined, then the screenshot editor's entry. Each refresh reads the settings, the
+// running programs and their windows (through accessibility) afresh and builds the list anew;
+// `appsChanged` follows only when it differs from the last one. The actions act on the entries'
+// programs from the outside and never report a failure. Main thread only.
+//
+// shared() is the program's own model unless a test or the shell installed another.
+class TaskbarModel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr auto refreshInterval = std::chrono::seconds(20);
+    // After a click on a window entry, or one that raised a window.
+    static constexpr auto clickRefreshDelay = std::chrono::milliseconds(150);
+    // From a new window's open call to its key press.
+    static constexpr auto newWindowKeyDelay = std::chrono::milliseconds(400);
+    // From the explorer's announcement of a new icon.
+    static constexpr auto chosenIconDelay = std::chrono::milliseconds(300);
+    // From a click on the screenshot editor's entry.
+    static constexpr auto snapClickRefreshDelay = std::chrono::milliseconds(200);
+
+    TaskbarModel();
+    ~TaskbarModel() override;
+    Q_DISABLE_COPY_MOVE(TaskbarModel)
+
+    // The installed instance, else the program's own.
+    static TaskbarModel& shared();
+    // Installs `instance` (nullptr: the program's own again); the caller keeps it.
+    static void install(TaskbarModel* instance);
+
+    // Follows the workspace, the window events, the settings, a 20 s timer and the explorer's
+    // icon announcement, then refreshes. Once.
+    virtual void start();
+    // Builds the list again; publishes it when it changed.
+    virtual void refresh();
+
+    const QList<TaskbarApp>& apps() const { return apps_; }
+    // The entry with that id, else the group entry with that id, else none.
+    std::optional<TaskbarApp> entry(const QString& id) const;
+    // The element of a window entry's window, when its process still has it.
+    std::optional<platform::AXElement> window(const TaskbarApp& app) const;
+    // The entry's process's windows one by one (an entry without windows stays whole).
+    static QList<TaskbarApp> splitIntoWindows(const TaskbarApp& app,
+                                              std::optional<quint32> focused,
+                                              std::optional<qint64> frontPid);
+
+    // The click on an entry's button: launches, brings forward, minimises or restores.
+    virtual void click(const TaskbarApp& app);
+    // Launches the entry's application, or brings it forward when it runs.
+    void launch(const TaskbarApp& app);
+    // Launches or brings forward the entry's application, then asks it for a new window with
+    // its new-window shortcut when it is in front 0.4 s later.
+    void newWindow(const TaskbarApp& app);
+    // Refreshes, then clicks (or asks for a new window of) the entry at that place of `apps`;
+    // nothing outside the list.
+    virtual void activatePinned(int index);
+    virtual void newWindowOfApp(int index);
+    // Pins the entry's application, or unpins it; nothing for the screenshot editor or a
+    // program without an identifier.
+    void togglePin(const TaskbarApp& app);
+    // Pins the installed application with that identifier before `before` (when pinned), else
+    // at the end; an application already pinned moves.
+    void pin(const QString& bundleIdentifier, const std::optional<QString>& before);
+    // Moves a pinned application to just before another pinned one.
+    void movePin(const QString& bundleIdentifier, const QString& before);
+    // Opens the files with the entry's application; nothing without files or a location.
+    void open(const QStringList& files, const TaskbarApp& app);
+
+    // The screenshot editor's entry and the explorer's chosen icon.
+    TaskbarOwnEntries& ownEntries() { return ownEntries_; }
+
+signals:
+    // `apps` changed.
+    void appsChanged();
+
+private:
+    struct SettingsKey {
+        QStringList pinned, runningOrder, hidden;
+        bool onlyThisDisplay = false, combine = true;
+        bool operator==(const SettingsKey&) const = default;
+    };
+    static SettingsKey settingsKey(const BarPrefs& bar);
+    void settingsChanged();
+    // Runs refresh() `delay` from now, unless the model is gone by then.
+    void refreshLater(platform::Duration delay);
+    void clickApplication(const TaskbarApp& app);
+    // Unhides, restores, activates, raises and focuses one window of a running program.
+    void raise(const platform::AXElement& window, qint64 pid);
+    void storePinned(const QStringList& pinned);
+
+    QList<TaskbarApp> apps_;
+    TaskbarOwnEntries ownEntries_;
+    QHash<qint64, platform::AXElement> minimisedByClick_;
+    std::optional<SettingsKey> settingsKey_;
+    QList<QMetaObject::Connection> connections_;
+    platform::TimerId timer_ = platform::TimerId::none;
+    bool started_ = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "settings/bar_prefs.h"
+#include "taskbar/taskbar_app.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QWindow;
+
+// The suite's own tools on the taskbar: the screenshot editor, whose windows live in the shell
+// (never a candidate of the workspace's list), gets an entry with its drawn icon while one of its
+// windows is open; the explorer shows the icon the user chose for it, read from the file the
+// explorer writes (AppIcon::filePath) when its modification date moved. Main thread only.
+class TaskbarOwnEntries final {
+public:
+    // The picture that replaces the application's own icon: the explorer's chosen one, read
+    // again only when the file's modification date changed (each reading or clearing bumps the
+    // version). None for any other application, or while the explorer has its default icon.
+    std::optional<QImage> chosenIcon(const std::optional<QString>& bundleIdentifier);
+    qint64 explorerIconVersion() const { return explorerIconVersion_; }
+
+    // The screenshot editor's open windows (shown or minimised), in the order they were made.
+    static QList<QWindow*> editorWindows();
+    // The editor's entry; none while no editor window is open. With `trackDisplays`, the
+    // displays of its windows that are not minimised.
+    static std::optional<TaskbarApp> snapEntry(bool trackDisplays);
+    // A click on the editor's entry: minimises its key window when the entry is active and the
+    // click minimises; otherwise restores every editor window, brings them forward in order and
+    // makes the key one (or the last) key again.
+    static void clickSnap(const TaskbarApp& app, BarClickAction action);
+
+private:
+    std::optional<QImage> explorerIcon_;
+    std::optional<QDateTime> explorerIconDate_;
+    qint64 explorerIconVersion_ = 0;
+};
