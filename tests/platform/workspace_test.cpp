@@ -2,6 +2,7 @@
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
+#include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,6 +73,67 @@ TEST(LinuxWorkspace, NothingStartsForUnknownProgramsOrMissingFiles)
     EXPECT_FALSE(workspace.openFile(empty.path() + QStringLiteral("/missing.txt")));
     EXPECT_FALSE(workspace.openUrl(QUrl()));
     EXPECT_FALSE(workspace.openTerminal(empty.path() + QStringLiteral("/missing")));
+}
+
+TEST(LinuxWorkspace, ALaunchCommandIsTheEntrysExecWithoutItsFieldCodes)
+{
+    const struct {
+        const char* exec;
+        std::optional<QStringList> command;
+    } cases[] = {
+        {"/usr/bin/env --name %U", QStringList{"/usr/bin/env", "--name"}},
+        {"env %f %i %c %k", QStringList{"/usr/bin/env"}},
+        {"/usr/bin/env --file=%f 100%%", QStringList{"/usr/bin/env", "--file=", "100%"}},
+        {"\"/usr/bin/env\" \"two words\"", QStringList{"/usr/bin/env", "two words"}},
+        {"\"/usr/bin/env --broken", std::nullopt},
+        {"%U", std::nullopt},
+        {"", std::nullopt},
+        {"no-such-program-of-tavelin %F", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::LinuxWorkspace::launchCommand(QString::fromUtf8(c.exec)), c.command)
+            << c.exec;
+}
+
+// An application outside the suite starts by its desktop entry's command, never through a
+// shell; one whose entry cannot run starts nothing.
+TEST(LinuxWorkspace, AnApplicationStartsByItsDesktopEntry)
+{
+    QTemporaryDir root;
+    const QString applications = root.path() + QStringLiteral("/data/applications");
+    ASSERT_TRUE(QDir().mkpath(applications));
+    const auto write = [&](const QString& id, const QByteArray& keys) {
+        QFile file(applications + QLatin1Char('/') + id + QStringLiteral(".desktop"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=" + id.toUtf8() + "\n" + keys);
+    };
+    // A shell would split the name at its blanks and semicolon.
+    const QString made = root.filePath(QStringLiteral("made; touch other"));
+    write(QStringLiteral("org.example.Maker"),
+          "Exec=/usr/bin/touch \"" + made.toUtf8() + "\" %U\n");
+    write(QStringLiteral("org.example.Copier"),
+          "Exec=/usr/bin/cp %f " + root.filePath(QStringLiteral("copies")).toUtf8() + "\n");
+    write(QStringLiteral("org.example.Broken"), "Exec=\"/usr/bin/touch " +
+                                                    root.filePath("broken").toUtf8() + "\n");
+    write(QStringLiteral("org.example.Console"), "Exec=/usr/bin/true\nTerminal=true\n");
+    platform::LinuxWorkspace workspace(root.path());
+    workspace.setApplicationFolders({{}, {root.path() + QStringLiteral("/data")}, {}});
+
+    ASSERT_TRUE(workspace.launchApplication(QStringLiteral("org.example.Maker")));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return QFile::exists(made); }));
+    EXPECT_FALSE(workspace.launchApplication(QStringLiteral("org.example.Broken")));
+    EXPECT_FALSE(workspace.launchApplication(QStringLiteral("org.example.Console")));
+    EXPECT_FALSE(workspace.launchApplication(QStringLiteral("org.example.Missing")));
+
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("copies"))));
+    const QString source = root.filePath(QStringLiteral("a.txt"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(workspace.openFilesWithApplication({source}, QStringLiteral("org.example.Gone")));
+    EXPECT_TRUE(workspace.openFilesWithApplication({source}, QStringLiteral("org.example.Copier")));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return QFile::exists(root.filePath(QStringLiteral("copies/a.txt"))); }));
 }
 
 // The stay-awake daemon runs without a graphical application: it has no clipboard to write.

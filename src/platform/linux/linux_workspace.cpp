@@ -1,6 +1,8 @@
 #include "platform/linux/linux_workspace.h"
 
 #include "platform/bundle.h"
+#include "platform/input_event.h"
+#include "platform/linux/process_command_runner.h"
 #include "platform/linux/x11_windows.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
@@ -166,9 +169,85 @@ bool LinuxWorkspace::launchApplication(const QString& bundleIdentifier,
                                        const QStringList& arguments)
 {
     const QString programName = Bundle::programNameForIdentifier(bundleIdentifier);
-    if (programName.isEmpty())
+    if (!programName.isEmpty())
+        return startDetached(programFolder_ + QLatin1Char('/') + programName, arguments);
+    // Another application: its desktop entry's command, without its field codes.
+    const std::optional<DesktopApplications::Entry> entry = installedEntry(bundleIdentifier);
+    if (!entry || entry->terminal)
         return false;
-    return startDetached(programFolder_ + QLatin1Char('/') + programName, arguments);
+    const std::optional<QStringList> command = launchCommand(entry->exec);
+    if (!command)
+        return false;
+    return ProcessCommandRunner().launch(command->first(), command->mid(1) + arguments);
+}
+
+std::optional<DesktopApplications::Entry>
+LinuxWorkspace::installedEntry(const QString& bundleIdentifier) const
+{
+    if (bundleIdentifier.isEmpty() || bundleIdentifier.contains(QLatin1Char('/')))
+        return std::nullopt;
+    std::lock_guard guard(cacheMutex_);
+    return applications_.entry(bundleIdentifier + QLatin1String(".desktop"));
+}
+
+std::optional<QStringList> LinuxWorkspace::launchCommand(const QString& exec)
+{
+    const std::optional<QStringList> words = DesktopApplications::splitExec(exec);
+    if (!words || words->isEmpty())
+        return std::nullopt;
+    QStringList command;
+    for (const QString& word : *words) {
+        // A field code alone stands for files, URLs or the entry's icon: nothing to give here.
+        if (word.size() == 2 && word.startsWith(QLatin1Char('%')) && word != QLatin1String("%%"))
+            continue;
+        QString kept;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            if (word[i] == QLatin1Char('%') && i + 1 < word.size()) {
+                if (word[i + 1] == QLatin1Char('%'))
+                    kept += QLatin1Char('%');
+                ++i; // a code inside an argument is dropped
+                continue;
+            }
+            kept += word[i];
+        }
+        command << kept;
+    }
+    if (command.isEmpty() || command.first().isEmpty())
+        return std::nullopt;
+    if (!QDir::isAbsolutePath(command.first())) {
+        const QString found = QStandardPaths::findExecutable(command.first());
+        if (found.isEmpty())
+            return std::nullopt;
+        command.first() = found;
+    }
+    return command;
+}
+
+bool LinuxWorkspace::openFilesWithApplication(const QStringList& paths,
+                                              const QString& bundleIdentifier)
+{
+    const std::optional<DesktopApplications::Entry> entry = installedEntry(bundleIdentifier);
+    if (!entry)
+        return false;
+    bool started = false;
+    // The entry's command takes one file at a time here; each file starts it once.
+    for (const QString& path : paths) {
+        if (!QFileInfo::exists(path))
+            continue;
+        const std::optional<QStringList> command =
+            DesktopApplications::commandLine(*entry, QFileInfo(path).absoluteFilePath());
+        if (!command)
+            return started;
+        const QString folder =
+            QFileInfo(entry->workingFolder).isDir() ? entry->workingFolder : QString();
+        started = startDetached(command->first(), command->mid(1), folder) || started;
+    }
+    return started;
+}
+
+std::uint64_t LinuxWorkspace::menuShortcutFlags() const
+{
+    return event_flags::control;
 }
 
 void LinuxWorkspace::setApplicationFolders(DesktopApplications::Folders folders)
@@ -241,9 +320,7 @@ void LinuxWorkspace::identify(Process& process) const
         process.icon = entry->icon;
         return;
     }
-    if (classes->className.isEmpty())
-        return;
-    application.bundleIdentifier = classes->className;
+    // Without an entry it has no identifier: it is known by its process and its class's name.
     if (application.name.isEmpty())
         application.name = classes->className;
 }
@@ -291,9 +368,13 @@ QImage LinuxWorkspace::applicationIcon(qint64 processId) const
     std::lock_guard guard(cacheMutex_);
     refreshEntries();
     const std::optional<Process> found = process(processId, false, windows_ != nullptr);
-    if (!found || found->icon.isEmpty())
+    if (!found)
         return {};
-    return drawnIcon(found->icon);
+    const QImage fromEntry = drawnIcon(found->icon);
+    if (!fromEntry.isNull() || !windows_)
+        return fromEntry;
+    // No entry, or its icon is missing from the theme: the one its windows carry.
+    return windows_->windowIcon(processId).value_or(QImage());
 }
 
 QImage LinuxWorkspace::drawnIcon(const QString& name) const

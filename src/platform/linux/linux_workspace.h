@@ -17,7 +17,7 @@ class X11Windows;
 // hiding go through the X11 windows (`windows`, may be null: then there is no front program
 // and nothing can be activated). A program outside the suite that has windows takes the
 // identifier, name and icon of the desktop entry it comes from (`DesktopApplications::
-// entryForProgram`), else its windows' class as identifier and name. What is read of each
+// entryForProgram`), else no identifier and its windows' class as name. What is read of each
 // process is kept while its /proc folder stays the same, and the entries until their folders
 // change, so that listing the programs costs little more than listing /proc. Any thread.
 class LinuxWorkspace final : public Workspace {
@@ -40,11 +40,25 @@ public:
     void setApplicationFolders(DesktopApplications::Folders folders);
     // The terminal Debian's alternatives name (x-terminal-emulator), started in the folder.
     bool openTerminal(const QString& folder) override;
+    // A suite program from the program folder; another application by its desktop entry (the
+    // identifier and ".desktop"): its Exec command with the field codes dropped, started without
+    // a shell. False when there is no such entry, it runs in a terminal, its command cannot be
+    // read or its program cannot be started.
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
+    // The desktop entry's command with each file, without a shell.
+    bool openFilesWithApplication(const QStringList& paths,
+                                  const QString& bundleIdentifier) override;
+    // Control: the desktop's applications take Ctrl+N, Ctrl+O...
+    std::uint64_t menuShortcutFlags() const override;
+    // An Exec value as a command to launch: its field codes dropped ("%%" kept as "%"), the
+    // program found on PATH when not given absolutely; none when the quoting is broken or there
+    // is no program.
+    static std::optional<QStringList> launchCommand(const QString& exec);
     QList<RunningApplication> runningApplications() const override;
-    // The icon of the program's desktop entry, from the icon theme (none without a graphical
-    // application, off the main thread, or without an entry).
+    // The icon of the program's desktop entry, from the icon theme, else the icon its windows
+    // carry (_NET_WM_ICON); none without a graphical application, off the main thread, or
+    // without either.
     QImage applicationIcon(qint64 processId) const override;
     // The desktop entry whose id is the identifier and ".desktop" (the identifier of a program
     // that comes from it): its name, and its icon from the icon theme (none without a graphical
@@ -66,6 +80,7 @@ private:
                        const QString& workingFolder = {}) const;
 
     std::optional<RunningApplication> application(qint64 processId) const;
+    std::optional<DesktopApplications::Entry> installedEntry(const QString& bundleIdentifier) const;
     // A program counts as launched when its first window appears, and as terminated when its
     // process has ended after its last window went.
     void programAppeared(qint64 processId);

@@ -72,6 +72,9 @@ public:
     QString classOf(xcb_window_t window) const;
     // The WM_CLASS instance and class names.
     std::pair<QString, QString> classesOf(xcb_window_t window) const;
+    // The picture of _NET_WM_ICON closest to `side` pixels (the smallest larger one, else the
+    // largest); none when there is none or its sizes do not fit its data.
+    std::optional<QImage> iconOf(xcb_window_t window, int side) const;
     std::optional<QRectF> frameOf(xcb_window_t window) const;
     Extents extentsOf(xcb_window_t window) const;
     QList<xcb_atom_t> statesOf(xcb_window_t window) const;
@@ -733,6 +736,45 @@ std::pair<QString, QString> X11Windows::Impl::classesOf(xcb_window_t window) con
                                       QString::fromLocal8Bit(reply.class_name)};
     xcb_icccm_get_wm_class_reply_wipe(&reply);
     return names;
+}
+
+std::optional<QImage> X11Windows::Impl::iconOf(xcb_window_t window, int side) const
+{
+    // At most 4 MB of pictures are read; a program's icons are far smaller.
+    constexpr quint32 maxWords = 1u << 20;
+    auto reply = Reply::own(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, ewmh_._NET_WM_ICON, XCB_ATOM_CARDINAL, 0,
+                         maxWords),
+        nullptr));
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_CARDINAL)
+        return std::nullopt;
+    const auto* words = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+    const quint64 count = quint64(xcb_get_property_value_length(reply.get())) / 4;
+    // Each picture: width, height, then width x height pixels of non-premultiplied ARGB.
+    std::optional<std::pair<quint64, QSize>> best; // where its pixels start, and its size
+    for (quint64 at = 0; at + 2 <= count;) {
+        const quint64 width = words[at], height = words[at + 1];
+        if (width == 0 || height == 0 || width > 4096 || height > 4096 ||
+            width * height > count - at - 2)
+            break;
+        const QSize size{int(width), int(height)};
+        const auto fits = [side](QSize s) { return std::max(s.width(), s.height()) >= side; };
+        const auto bigger = [](QSize a, QSize b) { return a.width() * a.height() > b.width() * b.height(); };
+        if (!best || (fits(size) && (!fits(best->second) || bigger(best->second, size))) ||
+            (!fits(size) && !fits(best->second) && bigger(size, best->second)))
+            best = std::pair{at + 2, size};
+        at += 2 + width * height;
+    }
+    if (!best)
+        return std::nullopt;
+    QImage image(best->second, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = words[best->first + quint64(y) * quint64(image.width()) + quint64(x)];
+    }
+    return image;
 }
 
 Extents X11Windows::Impl::extentsOf(xcb_window_t window) const
@@ -1593,6 +1635,18 @@ std::optional<X11Windows::WindowClass> X11Windows::windowClass(qint64 pid) const
         return std::nullopt;
     const auto [instance, className] = impl_->classesOf(windows.first());
     return WindowClass{instance, className};
+}
+
+std::optional<QImage> X11Windows::windowIcon(qint64 pid, int side) const
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return std::nullopt;
+    for (const xcb_window_t window : impl_->windowsOf(pid)) {
+        if (std::optional<QImage> icon = impl_->iconOf(window, side))
+            return icon;
+    }
+    return std::nullopt;
 }
 
 bool X11Windows::stepDesktop(int step)

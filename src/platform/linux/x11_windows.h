@@ -4,6 +4,7 @@
 #include "platform/window_server.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -63,6 +64,9 @@ public:
         QString className;
     };
     std::optional<WindowClass> windowClass(qint64 pid) const;
+    // The icon the program's windows carry (_NET_WM_ICON of the first that has one), at the
+    // size closest to `side` pixels; none when no window has a readable one.
+    std::optional<QImage> windowIcon(qint64 pid, int side = 64) const;
     bool activate(qint64 pid);
     bool setHidden(qint64 pid, bool hidden);
     bool isHidden(qint64 pid) const;

@@ -1,0 +1,313 @@
+// The taskbar's entries and actions against real programs on an X server (Xvfb) and a window
+// manager of the test's own, with desktop entries and an icon theme in a temporary folder.
+#include "platform/linux/linux_workspace.h"
+#include "platform/linux/x11_windows.h"
+#include "platform/sim/sim_desktop.h"
+#include "settings/prefs_store.h"
+#include "support/test_support.h"
+#include "support/x11_session.h"
+#include "taskbar/taskbar_model.h"
+#include "windows/ax.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using platform::X11Windows;
+
+namespace {
+
+const QString peerProgram = QStringLiteral(X11_APP_PEER_PATH);
+
+class X11TaskbarTest : public testing_support::X11SessionTest {
+protected:
+    void SetUp() override
+    {
+        X11SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        windows_ = std::make_shared<X11Windows>(session().display());
+        ASSERT_TRUE(windows_->isAvailable());
+        desktop_ = std::make_unique<platform::SimDesktop>(folder_.filePath(QStringLiteral("sim")));
+        platform::Platform::Services services = desktop_->services(platform::Bundle::main());
+        services.accessibility = windows_;
+        services.windowServer =
+            std::shared_ptr<platform::WindowServer>(windows_, &windows_->windowServer());
+        services.workspace = std::make_shared<platform::LinuxWorkspace>(
+            QCoreApplication::applicationDirPath(), windows_);
+        platform_ = std::make_unique<platform::Platform>(std::move(services));
+        installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
+
+        // The entries and the icon theme of the test's own.
+        ASSERT_TRUE(QDir().mkpath(data("applications")));
+        ASSERT_TRUE(QDir().mkpath(data("icons/tavelin-test/48x48/apps")));
+        writeFile(data("icons/tavelin-test/index.theme"),
+                  "[Icon Theme]\nName=Test\nDirectories=48x48/apps\n\n"
+                  "[48x48/apps]\nSize=48\nType=Fixed\n");
+        themePaths_ = QIcon::themeSearchPaths();
+        themeName_ = QIcon::themeName();
+        QIcon::setThemeSearchPaths({data("icons")});
+        QIcon::setThemeName(QStringLiteral("tavelin-test"));
+        workspace().setApplicationFolders({{}, {data(QString())}, {}});
+
+        PrefsStore::shared().update([](AppPrefs& prefs) {
+            prefs.taskbar = BarPrefs();
+            prefs.taskbar.pinnedApps.clear();
+        });
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* peer : std::as_const(peers_)) {
+            peer->kill();
+            peer->waitForFinished(5000);
+        }
+        qDeleteAll(peers_);
+        peers_.clear();
+        // Programs the workspace launched are ended by their process id.
+        for (const qint64 pid : std::as_const(launched_))
+            ::kill(pid_t(pid), SIGKILL);
+        if (windows_)
+            testing_support::waitUntil(
+                [&] {
+                    QList<qint64> pids = windows_->pids();
+                    pids.removeAll(QCoreApplication::applicationPid());
+                    return pids.isEmpty();
+                },
+                testing_support::managerBound);
+        if (!themePaths_.isEmpty()) {
+            QIcon::setThemeSearchPaths(themePaths_);
+            QIcon::setThemeName(themeName_);
+        }
+        PrefsStore::shared().update([](AppPrefs& prefs) { prefs.taskbar = BarPrefs(); });
+        model_.reset();
+        installation_.reset();
+        platform_.reset();
+        desktop_.reset();
+        windows_.reset();
+    }
+
+    platform::LinuxWorkspace& workspace()
+    {
+        return dynamic_cast<platform::LinuxWorkspace&>(platform_->workspace());
+    }
+    QString data(const QString& path) const
+    {
+        return folder_.filePath(QStringLiteral("data/") + path);
+    }
+    static void writeFile(const QString& path, const QByteArray& contents)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    void writeEntry(const QString& id, const QByteArray& keys)
+    {
+        writeFile(data("applications/") + id + ".desktop",
+                  "[Desktop Entry]\nType=Application\n" + keys);
+    }
+    void writeThemeIcon(const QString& name, QColor colour)
+    {
+        QImage icon(48, 48, QImage::Format_ARGB32);
+        icon.fill(colour);
+        ASSERT_TRUE(icon.save(data("icons/tavelin-test/48x48/apps/") + name + ".png"));
+    }
+    // The peer's arguments after the display.
+    QStringList peerArguments(const QString& className, const QStringList& options = {}) const
+    {
+        return QStringList{QString::fromLatin1(session().display()), className.toLower(),
+                           className, className + " window"} +
+               options;
+    }
+    // A program with one window of that class; its process id once the manager shows it
+    // (none for a window that carries no process id of its own).
+    qint64 startPeer(const QString& className, const QStringList& options = {},
+                     bool waitForWindow = true)
+    {
+        auto* peer = new QProcess;
+        peers_.append(peer);
+        peer->start(peerProgram, peerArguments(className, options));
+        EXPECT_TRUE(peer->waitForStarted(5000));
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] { return peer->canReadLine() || peer->state() != QProcess::Running; }))
+            << className.toStdString() << " did not open its window";
+        const qint64 pid = peer->processId();
+        if (waitForWindow) {
+            EXPECT_TRUE(testing_support::waitUntil([&] { return !windowsOf(pid).isEmpty(); },
+                                                   testing_support::managerBound))
+                << className.toStdString() << " was not managed";
+        }
+        return pid;
+    }
+    QList<platform::AXElement> windowsOf(qint64 pid) const
+    {
+        return AX::attr<QList<platform::AXElement>>(AX::application(pid),
+                                                    QStringLiteral("AXWindows"))
+            .value_or(QList<platform::AXElement>{});
+    }
+    // Refreshes until `holds` does (the manager and the programs act on their own time).
+    bool refreshUntil(const std::function<bool()>& holds)
+    {
+        return testing_support::waitUntil(
+            [&] {
+                model_->refresh();
+                return holds();
+            },
+            testing_support::managerBound);
+    }
+    std::optional<TaskbarApp> entry(const QString& id) const { return model_->entry(id); }
+    QStringList ids() const
+    {
+        QStringList listed;
+        for (const TaskbarApp& app : model_->apps())
+            listed << app.id;
+        return listed;
+    }
+
+    QTemporaryDir folder_;
+    std::shared_ptr<X11Windows> windows_;
+    std::unique_ptr<platform::SimDesktop> desktop_;
+    std::unique_ptr<platform::Platform> platform_;
+    std::unique_ptr<platform::ScopedPlatform> installation_;
+    std::unique_ptr<TaskbarModel> model_ = std::make_unique<TaskbarModel>();
+    QList<QProcess*> peers_;
+    QList<qint64> launched_;
+    QStringList themePaths_;
+    QString themeName_;
+};
+
+TEST_F(X11TaskbarTest, RealProgramsAreListedByTheirEntriesNamesAndIcons)
+{
+    writeThemeIcon(QStringLiteral("red-maker"), Qt::red);
+    writeThemeIcon(QStringLiteral("blue-maker"), Qt::blue);
+    // Known by their windows' class alone: their commands name another program.
+    writeEntry("org.example.Red",
+               "Name=Red Maker\nIcon=red-maker\nExec=/usr/bin/env red\nStartupWMClass=RedMaker\n");
+    writeEntry("org.example.Blue", "Name=Blue Maker\nIcon=blue-maker\nExec=/usr/bin/env blue\n"
+                                   "StartupWMClass=BlueMaker\n");
+    // An icon the theme does not have, and a command whose quoting is broken.
+    writeEntry("org.example.Faded",
+               "Name=Faded\nIcon=no-such-icon\nExec=/usr/bin/env faded\nStartupWMClass=Faded\n");
+    writeEntry("org.example.Broken", "Name=Broken\nExec=\"" + peerProgram.toUtf8() +
+                                         " --mark\nStartupWMClass=Broken\n");
+    const QStringList pinned{QStringLiteral("org.example.Broken")};
+    PrefsStore::shared().update([&](AppPrefs& prefs) { prefs.taskbar.pinnedApps = pinned; });
+
+    const qint64 red = startPeer(QStringLiteral("RedMaker"));
+    const qint64 blue = startPeer(QStringLiteral("BlueMaker"));
+    const qint64 nameless = startPeer(QStringLiteral("Nameless"), {"--icon", "00ff00"});
+    const qint64 faded = startPeer(QStringLiteral("Faded"));
+    const qint64 plain = startPeer(QStringLiteral("Plain"));
+    // No process id, and one of a process that is not there: no entry, and no harm.
+    startPeer(QStringLiteral("Unowned"), {"--no-pid"}, false);
+    startPeer(QStringLiteral("Ghost"), {"--pid", "4194303"}, false);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return windows_->pids().contains(4194303); }, testing_support::managerBound));
+
+    const QString namelessID = QStringLiteral("pid:%1").arg(nameless);
+    const QString plainID = QStringLiteral("pid:%1").arg(plain);
+    const QStringList expected{"org.example.Red", "org.example.Blue", namelessID,
+                               "org.example.Faded", plainID};
+    EXPECT_TRUE(refreshUntil([&] { return ids() == expected; })) << testing::PrintToString(ids());
+
+    // Without an entry, a program is named after its executable.
+    const struct {
+        QString id;
+        qint64 pid;
+        QString name;
+        QColor colour;
+    } shown[] = {{"org.example.Red", red, "Red Maker", Qt::red},
+                 {"org.example.Blue", blue, "Blue Maker", Qt::blue},
+                 {namelessID, nameless, "x11_app_peer", Qt::green},
+                 {"org.example.Faded", faded, "Faded", QColor()},
+                 {plainID, plain, "x11_app_peer", QColor()}};
+    for (const auto& s : shown) {
+        const std::optional<TaskbarApp> app = entry(s.id);
+        ASSERT_TRUE(app) << s.id.toStdString();
+        EXPECT_EQ(app->running->processId, s.pid) << s.id.toStdString();
+        EXPECT_EQ(app->name, s.name) << s.id.toStdString();
+        EXPECT_EQ(app->windowCount, 1) << s.id.toStdString();
+        if (s.colour.isValid())
+            EXPECT_EQ(app->icon.pixelColor(app->icon.width() / 2, app->icon.height() / 2),
+                      s.colour)
+                << s.id.toStdString();
+        else // the icon its window carries (some managers give one), else the generic one
+            EXPECT_EQ(app->icon,
+                      windows_->windowIcon(s.pid).value_or(workspace().genericApplicationIcon()))
+                << s.id.toStdString();
+    }
+    EXPECT_EQ(PrefsStore::shared().config().taskbar.pinnedApps, pinned)
+        << "an entry that cannot run gives no entry but stays pinned";
+    EXPECT_FALSE(workspace().launchApplication(QStringLiteral("org.example.Broken")));
+}
+
+TEST_F(X11TaskbarTest, AClickMinimisesAndRestoresARealWindow)
+{
+    writeEntry("org.example.Red", "Name=Red Maker\nExec=/usr/bin/env red\nStartupWMClass=RedMaker\n");
+    const qint64 pid = startPeer(QStringLiteral("RedMaker"));
+    const platform::AXElement window = windowsOf(pid).first();
+    const auto minimised = [&] {
+        return AX::attr<bool>(window, QStringLiteral("AXMinimized")).value_or(false);
+    };
+    ASSERT_TRUE(refreshUntil([&] {
+        const std::optional<TaskbarApp> app = entry(QStringLiteral("org.example.Red"));
+        if (app && !app->isActive)
+            workspace().activate(pid);
+        return app && app->isActive;
+    })) << "the program did not come to the front";
+
+    model_->click(*entry(QStringLiteral("org.example.Red")));
+    EXPECT_TRUE(testing_support::waitUntil(minimised, testing_support::managerBound))
+        << "not minimised";
+    model_->refresh();
+    model_->click(*entry(QStringLiteral("org.example.Red")));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !minimised(); },
+                                           testing_support::managerBound))
+        << "not restored";
+    EXPECT_TRUE(refreshUntil([&] { return entry(QStringLiteral("org.example.Red"))->isActive; }))
+        << "not in front again";
+}
+
+TEST_F(X11TaskbarTest, LaunchingAPinnedEntryStartsItsProgramOnce)
+{
+    const QString marks = folder_.filePath(QStringLiteral("launches"));
+    writeEntry("org.example.Launched",
+               "Name=Launched\nExec=" + peerProgram.toUtf8() + " " + session().display() +
+                   " launched Launched \"Launched window\" --mark " + marks.toUtf8() +
+                   " %U\nStartupWMClass=Launched\n");
+    PrefsStore::shared().update([](AppPrefs& prefs) {
+        prefs.taskbar.pinnedApps = {QStringLiteral("org.example.Launched")};
+    });
+    model_->refresh();
+    ASSERT_EQ(ids(), QStringList({"org.example.Launched"}));
+    EXPECT_FALSE(entry(QStringLiteral("org.example.Launched"))->running);
+
+    model_->click(*entry(QStringLiteral("org.example.Launched")));
+    const auto launches = [&] {
+        QFile file(marks);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+    const bool running = refreshUntil([&] {
+        const std::optional<TaskbarApp> app = entry(QStringLiteral("org.example.Launched"));
+        return app && app->running && app->windowCount == 1;
+    });
+    if (const std::optional<TaskbarApp> app = entry(QStringLiteral("org.example.Launched"));
+        app && app->running)
+        launched_ << app->running->processId;
+    ASSERT_TRUE(running) << "the pinned program did not show up";
+    EXPECT_EQ(launches(), 1);
+
+    // Launched again, the running program comes forward; nothing is started.
+    model_->launch(*entry(QStringLiteral("org.example.Launched")));
+    EXPECT_TRUE(refreshUntil([&] { return entry(QStringLiteral("org.example.Launched"))->isActive; }));
+    EXPECT_EQ(launches(), 1);
+    EXPECT_EQ(ids(), QStringList({"org.example.Launched"}));
+}
+
+} // namespace
