@@ -46,17 +46,10 @@ bool isMinimised(const platform::AXElement& window)
     return AX::attr<bool>(window, QStringLiteral("AXMinimized")).value_or(false);
 }
 
-qint64 windowCount(qint64 pid)
-{
-    const QList<platform::AXElement> windows = countedWindows(pid);
-    WindowEvents::shared().watch(windows, qint32(pid));
-    return windows.size();
-}
-
-QSet<quint32> displaysOf(qint64 pid)
+QSet<quint32> displaysOf(const QList<platform::AXElement>& counted)
 {
     QSet<quint32> displays;
-    for (const platform::AXElement& window : countedWindows(pid)) {
+    for (const platform::AXElement& window : counted) {
         if (isMinimised(window))
             continue;
         const std::optional<QRectF> frame = AX::frame(window);
@@ -175,8 +168,18 @@ void TaskbarModel::refresh()
         front ? std::optional<qint64>(front->processId) : std::nullopt;
     const bool perDisplay =
         bar.onlyThisDisplayApps && platform::Platform::current().displays().screens().size() >= 2;
-    const auto displays = [perDisplay](qint64 pid) {
-        return perDisplay ? displaysOf(pid) : QSet<quint32>{};
+    // Each process's windows are read once a refresh, whatever is made of them.
+    QHash<qint64, QList<platform::AXElement>> counted;
+    const auto windowsOf = [&counted](qint64 pid) -> const QList<platform::AXElement>& {
+        auto read = counted.find(pid);
+        if (read == counted.end()) {
+            read = counted.insert(pid, countedWindows(pid));
+            WindowEvents::shared().watch(*read, qint32(pid));
+        }
+        return *read;
+    };
+    const auto displays = [&](qint64 pid) {
+        return perDisplay ? displaysOf(windowsOf(pid)) : QSet<quint32>{};
     };
 
     QList<TaskbarApp> list;
@@ -195,7 +198,7 @@ void TaskbarModel::refresh()
             entry.running = *process;
             entry.name = process->name;
             entry.isActive = frontPid == process->processId;
-            entry.windowCount = windowCount(process->processId);
+            entry.windowCount = windowsOf(process->processId).size();
             entry.displays = displays(process->processId);
         }
         if (entry.name.isEmpty() && label)
@@ -248,7 +251,7 @@ void TaskbarModel::refresh()
         entry.location = application.bundleIdentifier;
         entry.running = application;
         entry.isActive = frontPid == application.processId;
-        entry.windowCount = windowCount(application.processId);
+        entry.windowCount = windowsOf(application.processId).size();
         entry.displays = displays(application.processId);
         list.append(entry);
     }
@@ -260,8 +263,12 @@ void TaskbarModel::refresh()
                 focused = AX::windowNumber(*window);
         }
         QList<TaskbarApp> split;
-        for (const TaskbarApp& entry : list)
-            split += splitIntoWindows(entry, focused, frontPid);
+        split.reserve(list.size());
+        for (const TaskbarApp& entry : list) {
+            split += entry.running
+                         ? splitWindows(entry, windowsOf(entry.running->processId), focused, frontPid)
+                         : QList<TaskbarApp>{entry};
+        }
         list = split;
     }
 
@@ -286,9 +293,18 @@ QList<TaskbarApp> TaskbarModel::splitIntoWindows(const TaskbarApp& app,
 {
     if (!app.running)
         return {app};
+    return splitWindows(app, countedWindows(app.running->processId), focused, frontPid);
+}
+
+QList<TaskbarApp> TaskbarModel::splitWindows(const TaskbarApp& app,
+                                             const QList<platform::AXElement>& counted,
+                                             std::optional<quint32> focused,
+                                             std::optional<qint64> frontPid)
+{
     const qint64 pid = app.running->processId;
     QList<TaskbarApp> windows;
-    for (const platform::AXElement& window : countedWindows(pid)) {
+    windows.reserve(counted.size());
+    for (const platform::AXElement& window : counted) {
         const std::optional<quint32> number = AX::windowNumber(window);
         if (!number)
             continue;

@@ -1,0 +1,110 @@
+// The taskbar model's refresh on the simulated desktop: 30 programs of 5 windows each on two
+// displays, with one entry per window and each bar listing its own display's entries. Beside it,
+// one pass copying the desktop's own list of those windows; the counter refresh_vs_copy is the
+// refresh's time over the copy's. The simulated reads of every window dominate a refresh, so a
+// high figure means the model does work of its own per window.
+#include "platform/displays.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_windows.h"
+#include "platform/test_run.h"
+#include "settings/prefs_store.h"
+#include "taskbar/taskbar_model.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+struct TaskbarDesktop {
+    static constexpr int programs = 30;
+    static constexpr int windowsEach = 5;
+
+    TaskbarDesktop()
+    {
+        platform::TestRun::markActive();
+        platform::Display left;
+        left.frame = QRectF(0, 0, 1920, 1080);
+        left.visibleFrame = left.frame;
+        left.number = 1;
+        platform::Display right = left;
+        right.frame = QRectF(1920, 0, 1920, 1080);
+        right.visibleFrame = right.frame;
+        right.number = 2;
+        desktop.displays().setScreens({left, right});
+        for (int p = 0; p < programs; ++p) {
+            platform::SimApplication program;
+            program.pid = 2000 + p;
+            program.name = QStringLiteral("Program %1").arg(p);
+            program.bundleIdentifier = QStringLiteral("org.example.Program%1").arg(p);
+            desktop.windows().addApplication(program);
+            for (int w = 0; w < windowsEach; ++w) {
+                platform::SimWindow window;
+                window.pid = program.pid;
+                window.title = QStringLiteral("Document %1 of program %2").arg(w).arg(p);
+                window.frame = QRectF((p + w) % 2 * 1920 + 40 + w * 20, 60 + p * 10, 900, 640);
+                window.minimized = w == 4;
+                desktop.windows().addWindow(window);
+            }
+        }
+        const platform::ScopedPlatform installed(*platform);
+        PrefsStore::shared().update([](AppPrefs& prefs) {
+            prefs.taskbar.pinnedApps = {QStringLiteral("org.example.Program3"),
+                                        QStringLiteral("org.example.Program7")};
+        });
+    }
+    QTemporaryDir folder;
+    platform::SimDesktop desktop{folder.path()};
+    std::unique_ptr<platform::Platform> platform = desktop.makePlatform(platform::Bundle());
+};
+
+TaskbarDesktop& taskbarDesktop()
+{
+    static TaskbarDesktop desktop;
+    return desktop;
+}
+
+// Arguments: one entry per window (1) or per program (0); per-display lists on (1) or off (0).
+void BM_TaskbarRefresh(benchmark::State& state)
+{
+    TaskbarDesktop& fixture = taskbarDesktop();
+    const platform::ScopedPlatform installed(*fixture.platform);
+    PrefsStore::shared().update([&state](AppPrefs& prefs) {
+        prefs.taskbar.combineWindows = state.range(0) == 0;
+        prefs.taskbar.onlyThisDisplayApps = state.range(1) == 1;
+    });
+    TaskbarModel model;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration refreshing{}, copying{};
+    qsizetype entries = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        model.refresh();
+        const Clock::time_point refreshed = Clock::now();
+        QList<platform::SimWindow> copy;
+        for (const quint32 number : fixture.desktop.windows().order())
+            copy.append(*fixture.desktop.windows().window(number));
+        benchmark::DoNotOptimize(copy);
+        const Clock::time_point copied = Clock::now();
+        refreshing += refreshed - start;
+        copying += copied - refreshed;
+        entries = model.apps().size();
+        state.SetIterationTime(std::chrono::duration<double>(refreshed - start).count());
+    }
+    state.counters["entries"] = double(entries);
+    state.counters["refresh_vs_copy"] =
+        copying.count() > 0 ? double(refreshing.count()) / double(copying.count()) : 0;
+}
+// The first is the case the counter's goal is set for; the others show what splitting and the
+// displays add.
+BENCHMARK(BM_TaskbarRefresh)
+    ->ArgNames({"split", "perDisplay"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
