@@ -24,15 +24,15 @@ int Action::position() const
 
 bool Action::hasFeature(Kind kind)
 {
-    // Stand-ins that only log for now: the taskbar, the access keys of menus, the character
-    // palette, the launcher, the clipboard history, screenshots and the recorder.
+    // Stand-ins that only log for now: the access keys of menus, the character palette, the
+    // launcher, the clipboard history, screenshots and the recorder.
     switch (kind) {
     case Action::altTabSearchType:
         return true;
     case Action::taskbarApp:
-        return false;
+        return true;
     case Action::taskbarAppNewWindow:
-        return false;
+        return true;
     case Action::menuKeysPress:
         return false;
     case Action::toggleWindowsMode:

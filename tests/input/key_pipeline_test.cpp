@@ -308,7 +308,10 @@ protected:
 
 TEST_F(HeldChordsTest, AChordAnotherProgramHoldsIsNeitherDroppedNorActedOn)
 {
-    prefs([](AppPrefs& p) { p.keyboard.leaveCommandShortcutsAlone = false; });
+    prefs([](AppPrefs& p) {
+        p.keyboard.leaveCommandShortcutsAlone = false;
+        p.winKeys.taskbarNumbers = true;
+    });
     const struct {
         const char* name;
         int code;
@@ -319,6 +322,9 @@ TEST_F(HeldChordsTest, AChordAnotherProgramHoldsIsNeitherDroppedNorActedOn)
         {"the switcher", key::tab, Mods::alt, "altTabStart"},
         {"a shortcut of the table", key::e, Mods::win, "openExplorer"},
         {"Alt+F4", key::f4, Mods::alt, "closeWindow"},
+        {"taskbar number", key::digit2, Mods::win, "taskbarApp(1)"},
+        {"taskbar number, new window", key::digit7, {Mods::win, Mods::shift},
+         "taskbarAppNewWindow(6)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,9 +364,6 @@ TEST_F(HeldChordsTest, AChordWhoseFeatureIsAStandInStaysTheProgramsAndActsOnNoth
         Action::Kind action;
     } cases[] = {
         {"clipboard history", key::v, {Mods::ctrl, Mods::alt}, Action::clipboardHistory},
-        {"taskbar number", key::digit2, Mods::win, Action::taskbarApp},
-        {"taskbar number, new window", key::digit7, {Mods::win, Mods::shift},
-         Action::taskbarAppNewWindow},
         {"emoji picker", key::semicolon, Mods::win, Action::emojiPicker},
         {"run box", key::r, Mods::win, Action::launcherToggle},
         {"search", key::s, Mods::win, Action::launcherToggle},
