@@ -54,7 +54,18 @@ protected:
         themeName_ = QIcon::themeName();
         QIcon::setThemeSearchPaths({data("icons")});
         QIcon::setThemeName(QStringLiteral("tavelin-test"));
-        workspace().setApplicationFolders({{}, {data(QString())}, {}});
+        // The desktop's folders as the environment names them: the test's own only.
+        const QByteArray home = qgetenv("XDG_DATA_HOME");
+        const QByteArray dirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_HOME", data("none").toUtf8());
+        qputenv("XDG_DATA_DIRS", data(QString()).toUtf8());
+        workspace().setApplicationFolders(platform::DesktopApplications::environmentFolders());
+        for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", home}, {"XDG_DATA_DIRS", dirs}}) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
 
         PrefsStore::shared().update([](AppPrefs& prefs) {
             prefs.taskbar = BarPrefs();
