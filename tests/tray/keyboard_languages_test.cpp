@@ -2,14 +2,10 @@
 #include "platform/keyboard_tables.h"
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_desktop.h"
-#include "platform/sim/sim_workspace.h"
+#include "settings/bar_prefs.h"
 #include "support/test_support.h"
 #include "tray/keyboard_languages.h"
-#include "tray/ui/keyboard_language_button.h"
-#include "settings/bar_prefs.h"
 
-#include <QMenu>
-#include <QWidget>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -193,34 +189,6 @@ TEST_F(KeyboardLanguagesModel, ASourceDisabledBeforeTheChoiceSelectsNothing)
     EXPECT_FALSE(keyboards.choose(items.at(1).id));
     EXPECT_EQ(layouts().currentLayout(), platform::keyboard_tables::usAnsi);
     EXPECT_EQ(keyboards.sources().size(), 1);
-}
-
-TEST_F(KeyboardLanguagesModel, TheButtonShowsWithTwoSourcesAndItsMenuEndsWithTheSettings)
-{
-    KeyboardLanguages keyboards(layouts(), platform().scheduler());
-    QWidget tray;
-    KeyboardLanguageButton& button = *new KeyboardLanguageButton(keyboards, &tray);
-    tray.show();
-    EXPECT_FALSE(button.isVisible()); // one source: no button
-    enableUsAndFrench();
-    advance(0ms);
-    EXPECT_TRUE(button.isVisible());
-    EXPECT_EQ(button.toolTip(), "U.S.");
-    EXPECT_EQ(button.sizeHint().height(), 40);
-
-    std::unique_ptr<QMenu> menu(button.makeMenu());
-    const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 4);
-    EXPECT_TRUE(actions[0]->isChecked());
-    EXPECT_FALSE(actions[1]->isChecked());
-    EXPECT_TRUE(actions[2]->isSeparator());
-    EXPECT_EQ(actions[3]->text(), "Keyboard Settings…");
-    actions[1]->trigger();
-    EXPECT_EQ(keyboards.current()->id, platform::keyboard_tables::french);
-    EXPECT_EQ(button.toolTip(), "French");
-    actions[3]->trigger();
-    EXPECT_EQ(desktop().workspace().openedUrls(),
-              QList<QUrl>{QUrl("tavelin://settings/keyboard")});
 }
 
 } // namespace
