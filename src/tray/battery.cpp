@@ -43,9 +43,9 @@ std::optional<State> fromDescriptions(const QList<QVariantMap>& descriptions)
         if (!current || !maximum || *maximum <= 0)
             continue;
         const QVariant source = description.value(QStringLiteral("Power Source State"));
-        const bool charging =
-            isTrue(description.value(QStringLiteral("Is Charging"))) ||
-            (source.typeId() == QMetaType::QString && source.toString() == QLatin1String("AC Power"));
+        const bool charging = isTrue(description.value(QStringLiteral("Is Charging"))) ||
+                              (source.typeId() == QMetaType::QString &&
+                               source.toString() == QLatin1String("AC Power"));
         return State{int(*current * 100 / *maximum), charging};
     }
     return std::nullopt;

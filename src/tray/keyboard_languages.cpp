@@ -5,6 +5,7 @@
 #include "settings/bar_prefs.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <QSet>
 #include <QUrl>
 
@@ -22,18 +23,41 @@ KeyboardLanguages*& installedKeyboardLanguages()
 const QHash<QString, QString>& keyboardCountries()
 {
     static const QHash<QString, QString> countries{
-        {"British", "GB"},         {"British-PC", "GB"},   {"US", "US"},
-        {"ABC", "US"},             {"USInternational-PC", "US"},
-        {"USExtended", "US"},      {"Australian", "AU"},   {"Canadian", "CA"},
-        {"Irish", "IE"},           {"French", "FR"},       {"French-PC", "FR"},
-        {"French-numerical", "FR"}, {"Canadian-CSA", "CA"}, {"Belgian", "BE"},
-        {"German", "DE"},          {"SwissGerman", "CH"},  {"Austrian", "AT"},
-        {"Spanish", "ES"},         {"Spanish-ISO", "ES"},  {"Italian", "IT"},
-        {"Italian-Pro", "IT"},     {"Portuguese", "PT"},   {"Brazilian", "BR"},
-        {"SwissFrench", "CH"},     {"Brazilian-ABNT2", "BR"}, {"Brazilian-Pro", "BR"},
-        {"Dutch", "NL"},           {"Russian", "RU"},      {"Swedish-Pro", "SE"},
-        {"Norwegian", "NO"},       {"Danish", "DK"},       {"Finnish", "FI"},
-        {"Greek", "GR"},           {"Turkish", "TR"},      {"Polish", "PL"},
+        {"British", "GB"},
+        {"British-PC", "GB"},
+        {"US", "US"},
+        {"ABC", "US"},
+        {"USInternational-PC", "US"},
+        {"USExtended", "US"},
+        {"Australian", "AU"},
+        {"Canadian", "CA"},
+        {"Irish", "IE"},
+        {"French", "FR"},
+        {"French-PC", "FR"},
+        {"French-numerical", "FR"},
+        {"Canadian-CSA", "CA"},
+        {"Belgian", "BE"},
+        {"German", "DE"},
+        {"SwissGerman", "CH"},
+        {"Austrian", "AT"},
+        {"Spanish", "ES"},
+        {"Spanish-ISO", "ES"},
+        {"Italian", "IT"},
+        {"Italian-Pro", "IT"},
+        {"Portuguese", "PT"},
+        {"Brazilian", "BR"},
+        {"SwissFrench", "CH"},
+        {"Brazilian-ABNT2", "BR"},
+        {"Brazilian-Pro", "BR"},
+        {"Dutch", "NL"},
+        {"Russian", "RU"},
+        {"Swedish-Pro", "SE"},
+        {"Norwegian", "NO"},
+        {"Danish", "DK"},
+        {"Finnish", "FI"},
+        {"Greek", "GR"},
+        {"Turkish", "TR"},
+        {"Polish", "PL"},
         {"PolishPro", "PL"},
     };
     return countries;
@@ -86,8 +110,6 @@ KeyboardLanguages::KeyboardLanguages(platform::KeyboardLayouts& layouts,
 
 KeyboardLanguages::~KeyboardLanguages()
 {
-    for (const platform::TimerId id : pending_)
-        scheduler_.cancel(id);
     if (installedKeyboardLanguages() == this)
         installedKeyboardLanguages() = nullptr;
 }
@@ -105,13 +127,11 @@ void KeyboardLanguages::install(KeyboardLanguages* instance)
 
 void KeyboardLanguages::changed()
 {
-    for (const platform::Duration delay : settleDelays) {
-        const platform::TimerId id = scheduler_.after(delay, [this] { reload(); });
-        pending_.append(id);
-    }
-    // Keep only the readings still to come (the oldest ones have run).
-    while (pending_.size() > 3 * qsizetype(std::size(settleDelays)))
-        pending_.removeFirst();
+    for (const platform::Duration delay : settleDelays)
+        scheduler_.after(delay, [self = QPointer<KeyboardLanguages>(this)] {
+            if (self)
+                self->reload();
+        });
 }
 
 void KeyboardLanguages::reload()
@@ -217,16 +237,15 @@ QHash<QString, KeyboardLanguages::Label> KeyboardLanguages::labels(const QList<S
     for (const Source& source : sources) {
         const QString sourceCode = code(source);
         const QList<Source>& group = groups[sourceCode];
-        result.insert(source.id, Label{sourceCode, group.size() == 1
-                                                       ? std::nullopt
-                                                       : nameTag(source, group)});
+        result.insert(source.id,
+                      Label{sourceCode, group.size() == 1 ? std::nullopt : nameTag(source, group)});
     }
     return result;
 }
 
 QPointF KeyboardLanguages::menuTopLeft(const QPointF& pointer, const QList<QRectF>& screens,
-                                       const std::optional<QRectF>& mainScreen,
-                                       const BarPrefs& bar, const QSizeF& menuSize)
+                                       const std::optional<QRectF>& mainScreen, const BarPrefs& bar,
+                                       const QSizeF& menuSize)
 {
     const auto under = std::find_if(screens.begin(), screens.end(),
                                     [&](const QRectF& frame) { return frame.contains(pointer); });
@@ -234,7 +253,6 @@ QPointF KeyboardLanguages::menuTopLeft(const QPointF& pointer, const QList<QRect
         under != screens.end() ? std::optional(*under) : mainScreen;
     // The screen space has y up: a frame's bottom edge is its top() in Qt's terms.
     const double base = screen ? screen->top() : 0;
-    const double barHeight =
-        std::max(bar.height, bar.iconSize + 20) + (bar.floating ? 10 : 0);
+    const double barHeight = std::max(bar.height, bar.iconSize + 20) + (bar.floating ? 10 : 0);
     return {pointer.x() - menuSize.width() / 2, base + barHeight + 6 + menuSize.height()};
 }

@@ -96,5 +96,4 @@ private:
     platform::Scheduler& scheduler_;
     std::optional<Source> current_;
     QList<Source> sources_;
-    QList<platform::TimerId> pending_;
 };

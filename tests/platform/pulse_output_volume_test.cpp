@@ -10,9 +10,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using platform::PulseOutputVolume;
@@ -160,8 +159,8 @@ TEST_F(PulseOutputVolumeTest, AChangeByAnotherClientArrivesAsOneSignal)
     QSignalSpy changes(&volume, &platform::OutputVolume::changed);
     PulseOutputVolume other(server_);
     other.setLevel(0.6);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return changes.size() >= 1; },
-                                           std::chrono::seconds(10)));
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return changes.size() >= 1; }, std::chrono::seconds(10)));
     // Every event the server sent comes before the answer to a new question.
     EXPECT_NEAR(volume.level(), 0.6, 1.0 / 65536);
     QCoreApplication::processEvents();

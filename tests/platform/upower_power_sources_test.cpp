@@ -13,7 +13,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using platform::UPowerPowerSources;
@@ -41,8 +40,8 @@ public:
             connection.send(message.createReply(QVariant(properties_)));
             return true;
         }
-        connection.send(message.createErrorReply("org.freedesktop.DBus.Error.UnknownMethod",
-                                                 message.member()));
+        connection.send(
+            message.createErrorReply("org.freedesktop.DBus.Error.UnknownMethod", message.member()));
         return true;
     }
 
@@ -131,8 +130,8 @@ TEST_F(UPowerPowerSourcesTest, APropertyChangeIsToldOnce)
     QSignalSpy changes(&sources, &platform::PowerSources::changed);
     upower_.setProperties(upowerBattery(58.2, 1));
     announce({{"Percentage", 58.2}, {"State", 1u}});
-    EXPECT_TRUE(testing_support::waitUntil([&] { return changes.size() >= 1; },
-                                           std::chrono::seconds(10)));
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return changes.size() >= 1; }, std::chrono::seconds(10)));
     // A round trip: anything else sent before it has arrived by now.
     const QList<QVariantMap> described = sources.descriptions();
     QCoreApplication::processEvents();

@@ -128,8 +128,8 @@ TEST_F(XkbKeyboardLayoutsTest, ListsTheRulesLayoutsAndSelectsOneByItsGroup)
     // Another client's group switch is followed too.
     XkbKeyboardLayouts other(display_, QString::fromLatin1(tables::usAnsi));
     ASSERT_TRUE(other.selectSource("us"));
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return layouts.selectedSource() == sources[0]; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return layouts.selectedSource() == sources[0]; },
+                                           std::chrono::seconds(10)));
 }
 
 TEST(XkbKeyboardLayouts, SourcesAreNamedByTheRegistryElseByTheirXkbNames)

@@ -30,9 +30,8 @@ QVariantMap internalBattery(QVariant current, QVariant maximum, QVariant chargin
 
 TEST(Battery, ReadsTheFirstInternalBatteryOfThePowerSources)
 {
-    const QVariantMap ups{{"Type", QStringLiteral("UPS")},
-                          {"Current Capacity", 90},
-                          {"Max Capacity", 100}};
+    const QVariantMap ups{
+        {"Type", QStringLiteral("UPS")}, {"Current Capacity", 90}, {"Max Capacity", 100}};
     const BatteryCase cases[] = {
         {"no power source, as on a desktop machine", {}, std::nullopt},
         {"the percent is truncated", {internalBattery(4999, 10000)}, Battery::State{49, false}},
@@ -40,18 +39,24 @@ TEST(Battery, ReadsTheFirstInternalBatteryOfThePowerSources)
         {"full on mains counts as charging",
          {internalBattery(100, 100, false, QStringLiteral("AC Power"))},
          Battery::State{100, true}},
-        {"on battery power", {internalBattery(30, 100, false, QStringLiteral("Battery Power"))},
+        {"on battery power",
+         {internalBattery(30, 100, false, QStringLiteral("Battery Power"))},
          Battery::State{30, false}},
         {"a charging flag that is not a Boolean counts as false",
-         {internalBattery(30, 100, QStringLiteral("yes"))}, Battery::State{30, false}},
+         {internalBattery(30, 100, QStringLiteral("yes"))},
+         Battery::State{30, false}},
         {"a maximum of 0 is no battery", {internalBattery(0, 0)}, std::nullopt},
-        {"capacities that are not whole numbers", {internalBattery(QStringLiteral("50"), 100)},
+        {"capacities that are not whole numbers",
+         {internalBattery(QStringLiteral("50"), 100)},
          std::nullopt},
-        {"a missing capacity", {QVariantMap{{"Type", QStringLiteral("InternalBattery")}}},
+        {"a missing capacity",
+         {QVariantMap{{"Type", QStringLiteral("InternalBattery")}}},
          std::nullopt},
-        {"another type first, then the battery", {ups, internalBattery(20, 40)},
+        {"another type first, then the battery",
+         {ups, internalBattery(20, 40)},
          Battery::State{50, false}},
-        {"a source without a type", {QVariantMap{{"Current Capacity", 1}, {"Max Capacity", 2}}},
+        {"a source without a type",
+         {QVariantMap{{"Current Capacity", 1}, {"Max Capacity", 2}}},
          std::nullopt},
     };
     for (const BatteryCase& c : cases)

@@ -145,6 +145,19 @@ TEST_F(KeyboardLanguagesModel, AChangeIsReadAtOnceThenAfterHalfASecondAndTwoSeco
     EXPECT_EQ(quiet.readings, 4);
 }
 
+TEST_F(KeyboardLanguagesModel, AModelGoneBeforeItsReadingsReadsNothingMore)
+{
+    QuietKeyboardLayouts quiet;
+    {
+        KeyboardLanguages keyboards(quiet, platform().scheduler());
+        for (int change = 0; change < 4; ++change)
+            quiet.announce();
+    }
+    const int readings = quiet.readings;
+    advance(3s);
+    EXPECT_EQ(quiet.readings, readings);
+}
+
 TEST_F(KeyboardLanguagesModel, ACurrentSourceOutsideTheListStillGetsALabel)
 {
     QuietKeyboardLayouts quiet;

@@ -6,7 +6,6 @@
 #include "support/test_support.h"
 #include "tray/volume_overlay.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;

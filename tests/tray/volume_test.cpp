@@ -5,9 +5,8 @@
 
 #include <QSignalSpy>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {

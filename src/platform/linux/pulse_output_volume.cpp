@@ -3,10 +3,9 @@
 #include <QMetaObject>
 #include <QtDebug>
 
-#include <pulse/pulseaudio.h>
-
 #include <algorithm>
 #include <cmath>
+#include <pulse/pulseaudio.h>
 #include <vector>
 
 namespace platform {
@@ -19,7 +18,10 @@ constexpr pa_usec_t pulseConnectTimeout = 5 * PA_USEC_PER_SEC;
 // Holds the threaded main loop's lock for a scope.
 class PulseLock final {
 public:
-    explicit PulseLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+    explicit PulseLock(pa_threaded_mainloop* loop) : loop_(loop)
+    {
+        pa_threaded_mainloop_lock(loop_);
+    }
     ~PulseLock() { pa_threaded_mainloop_unlock(loop_); }
     PulseLock(const PulseLock&) = delete;
     PulseLock& operator=(const PulseLock&) = delete;
@@ -30,7 +32,7 @@ private:
 
 // Waits (the loop's lock held) until the operation ends; false when it was cancelled, which
 // is what happens to every pending operation when the connection fails.
-bool finish(pa_threaded_mainloop* loop, pa_operation* operation)
+bool finishPulseOperation(pa_threaded_mainloop* loop, pa_operation* operation)
 {
     if (!operation)
         return false;
@@ -153,18 +155,19 @@ struct PulseOutputVolume::Connection {
             name.isEmpty()
                 ? pa_context_get_sink_info_list(context, &onPulseSink, &sinks)
                 : pa_context_get_sink_info_by_name(context, name.constData(), &onPulseSink, &sinks);
-        if (!finish(loop, operation))
+        if (!finishPulseOperation(loop, operation))
             return PulseSinks{loop, {}, {}, {}, {}};
         return sinks;
     }
 
     bool succeeds(pa_operation* operation, PulseSuccess& result)
     {
-        return finish(loop, operation) && result.success;
+        return finishPulseOperation(loop, operation) && result.success;
     }
 };
 
-PulseOutputVolume::PulseOutputVolume(const QByteArray& server) : pulse_(std::make_unique<Connection>())
+PulseOutputVolume::PulseOutputVolume(const QByteArray& server)
+    : pulse_(std::make_unique<Connection>())
 {
     Connection& pulse = *pulse_;
     pulse.loop = pa_threaded_mainloop_new();
@@ -175,9 +178,9 @@ PulseOutputVolume::PulseOutputVolume(const QByteArray& server) : pulse_(std::mak
     if (!pulse.context)
         return;
     pa_context_set_state_callback(pulse.context, &onPulseStateChanged, pulse.loop);
-    const bool connecting = pa_context_connect(pulse.context,
-                                               server.isEmpty() ? nullptr : server.constData(),
-                                               PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+    const bool connecting =
+        pa_context_connect(pulse.context, server.isEmpty() ? nullptr : server.constData(),
+                           PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
     if (connecting && pa_threaded_mainloop_start(pulse.loop) >= 0) {
         pulse.running = true;
         PulseLock lock(pulse.loop);
@@ -198,11 +201,11 @@ PulseOutputVolume::PulseOutputVolume(const QByteArray& server) : pulse_(std::mak
                     static_cast<PulseOutputVolume*>(self)->serverEvent();
                 },
                 this);
-            pa_operation_unref(pa_context_subscribe(
-                pulse.context,
-                static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK |
-                                                    PA_SUBSCRIPTION_MASK_SERVER),
-                nullptr, nullptr));
+            pa_operation_unref(
+                pa_context_subscribe(pulse.context,
+                                     static_cast<pa_subscription_mask_t>(
+                                         PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+                                     nullptr, nullptr));
             return;
         }
     }
@@ -210,7 +213,11 @@ PulseOutputVolume::PulseOutputVolume(const QByteArray& server) : pulse_(std::mak
     qInfo("Sound: no sound server answers; the volume reads 0 and nothing changes");
 }
 
-PulseOutputVolume::~PulseOutputVolume() = default;
+PulseOutputVolume::~PulseOutputVolume()
+{
+    // The loop's thread stops first: no event reaches this object as it goes.
+    pulse_.reset();
+}
 
 bool PulseOutputVolume::isConnected() const
 {
@@ -241,7 +248,8 @@ std::optional<PulseOutputVolume::Sink> PulseOutputVolume::defaultSink() const
     if (!pulse.running || !pulse.ready())
         return std::nullopt;
     PulseServer server{pulse.loop, {}};
-    if (!finish(pulse.loop, pa_context_get_server_info(pulse.context, &onPulseServer, &server)) ||
+    if (!finishPulseOperation(pulse.loop,
+                              pa_context_get_server_info(pulse.context, &onPulseServer, &server)) ||
         server.defaultSink.isEmpty())
         return std::nullopt;
     const PulseSinks sinks = pulse.sinks(server.defaultSink);

@@ -5,11 +5,10 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QSocketNotifier>
-
 #include <QHash>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QSocketNotifier>
 
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -87,9 +86,9 @@ const QHash<QString, InputSource>& xkbRegistry()
                         language = letters;
                 }
                 const char* description = rxkb_layout_get_description(layout);
-                sources.insert(id, InputSource{id,
-                                               description ? QString::fromUtf8(description) : id,
-                                               language});
+                sources.insert(
+                    id,
+                    InputSource{id, description ? QString::fromUtf8(description) : id, language});
             }
         }
         rxkb_context_unref(context);
@@ -288,8 +287,8 @@ bool XkbKeyboardLayouts::selectSource(const QString& id)
     }
     if (group < 0)
         return false;
-    xcb_xkb_latch_lock_state(x_->connection, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(group), 0,
-                             0, 0);
+    xcb_xkb_latch_lock_state(x_->connection, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(group), 0, 0,
+                             0);
     // The server takes the lock before it answers the state request that follows.
     refresh();
     return true;

@@ -30,8 +30,10 @@ KeyboardLanguageButton::KeyboardLanguageButton(KeyboardLanguages& keyboards, QWi
 {
     setObjectName(QStringLiteral("KeyboardLanguageButton"));
     setCursor(Qt::PointingHandCursor);
-    connect(&keyboards_, &KeyboardLanguages::currentChanged, this, &KeyboardLanguageButton::refresh);
-    connect(&keyboards_, &KeyboardLanguages::sourcesChanged, this, &KeyboardLanguageButton::refresh);
+    connect(&keyboards_, &KeyboardLanguages::currentChanged, this,
+            &KeyboardLanguageButton::refresh);
+    connect(&keyboards_, &KeyboardLanguages::sourcesChanged, this,
+            &KeyboardLanguageButton::refresh);
     connect(this, &QAbstractButton::clicked, this, &KeyboardLanguageButton::showMenu);
     refresh();
 }
@@ -109,8 +111,7 @@ QMenu* KeyboardLanguageButton::makeMenu()
         action->setCheckable(true);
         action->setChecked(item.checked);
         action->setData(item.id);
-        connect(action, &QAction::triggered, this,
-                [this, id = item.id] { keyboards_.choose(id); });
+        connect(action, &QAction::triggered, this, [this, id = item.id] { keyboards_.choose(id); });
     }
     menu->addSeparator();
     QAction* settings = menu->addAction(tr("Keyboard Settings…"));

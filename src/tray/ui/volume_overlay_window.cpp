@@ -107,10 +107,10 @@ VolumeOverlayWindow::~VolumeOverlayWindow()
 void VolumeOverlayWindow::present()
 {
     if (!panel_) {
-        panel_ = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint |
-                                          Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint |
-                                          Qt::WindowDoesNotAcceptFocus |
-                                          Qt::WindowTransparentForInput);
+        panel_ =
+            new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                     Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                                     Qt::WindowTransparentForInput);
         panel_->setObjectName(QStringLiteral("VolumeOverlay"));
         panel_->setAttribute(Qt::WA_TranslucentBackground);
         panel_->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -148,9 +148,8 @@ void VolumeOverlayWindow::follow()
         break;
     case VolumeOverlay::Phase::fading: {
         auto* fade = new QPropertyAnimation(panel_.data(), "windowOpacity", panel_.data());
-        fade->setDuration(int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  VolumeOverlay::fadeFor)
-                                  .count()));
+        fade->setDuration(int(
+            std::chrono::duration_cast<std::chrono::milliseconds>(VolumeOverlay::fadeFor).count()));
         fade->setStartValue(1.0);
         fade->setEndValue(0.0);
         fade_ = fade;

@@ -51,8 +51,7 @@ TEST_F(KeyboardLanguageButtonTest, TheButtonShowsWithTwoSourcesAndItsMenuEndsWit
     EXPECT_EQ(keyboards.current()->id, platform::keyboard_tables::french);
     EXPECT_EQ(button.toolTip(), "French");
     actions[3]->trigger();
-    EXPECT_EQ(desktop().workspace().openedUrls(),
-              QList<QUrl>{QUrl("tavelin://settings/keyboard")});
+    EXPECT_EQ(desktop().workspace().openedUrls(), QList<QUrl>{QUrl("tavelin://settings/keyboard")});
 }
 
 } // namespace

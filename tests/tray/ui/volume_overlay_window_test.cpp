@@ -47,8 +47,8 @@ TEST(VolumeOverlayPictures, TheBarFillsWithTheLevelInTheAccent)
         const char* file;
     };
     const Case cases[] = {
-        {0, false, "volume_overlay_0.png"},     {0.3, false, "volume_overlay_30.png"},
-        {0.7, false, "volume_overlay_70.png"},  {1, false, "volume_overlay_100.png"},
+        {0, false, "volume_overlay_0.png"},      {0.3, false, "volume_overlay_30.png"},
+        {0.7, false, "volume_overlay_70.png"},   {1, false, "volume_overlay_100.png"},
         {0.7, true, "volume_overlay_muted.png"},
     };
     const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
@@ -69,7 +69,8 @@ TEST(VolumeOverlayPictures, TheBarFillsWithTheLevelInTheAccent)
         for (int x = 0; x < picture.width(); ++x) {
             const QColor pixel = picture.pixelColor(x, row);
             if (std::abs(pixel.red() - 115) + std::abs(pixel.green() - 77) +
-                    std::abs(pixel.blue() - 250) < 40)
+                    std::abs(pixel.blue() - 250) <
+                40)
                 ++accent;
         }
         // The bar runs from 16 + 22 + 12 to 220 - 16 - 30 - 12 points: 112 points, 224 pixels.
