@@ -1207,6 +1207,13 @@
     </message>
 </context>
 <context>
+    <name>KeyboardLanguageButton</name>
+    <message>
+        <source>Keyboard Settings…</source>
+        <translation>Réglages du clavier…</translation>
+    </message>
+</context>
+<context>
     <name>FinderTweaks</name>
     <message>
         <source>New Text Document</source>

@@ -15,6 +15,8 @@ TAVELIN_PACKAGES=(
   xvfb xauth dbus dbus-daemon desktop-file-utils
   libxcb1-dev libxcb-composite0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xkb-dev
   libxcb-xinput-dev libxcb-xtest0-dev openbox icewm fluxbox xterm
+  libpulse-dev libxkbregistry-dev
+  pulseaudio  # a private sound server with null sinks for the volume tests
   rsync openssl
   ffmpeg  # the program and ffprobe, beside capture_bench and for checking pieces; never the product's
 )

@@ -14,6 +14,7 @@
 #include "core/capture_toast.h"
 #include "core/instant_desktop.h"
 #include "core/log.h"
+#include "core/osd.h"
 #include "core/system_words.h"
 #include "input/event_tap.h"
 #include "input/front_app.h"
@@ -31,6 +32,9 @@
 #include "settingsui/settings_navigator.h"
 #include "settingsui/settings_view.h"
 #include "taskbar/taskbar_model.h"
+#include "tray/keyboard_languages.h"
+#include "tray/ui/volume_overlay_window.h"
+#include "tray/volume_overlay.h"
 #include "windows/alt_tab_controller.h"
 #include "windows/ax.h"
 #include "windows/desktop_swipe.h"
@@ -125,6 +129,8 @@ AppController::~AppController()
         SnapPanels::install(nullptr);
     if (layoutPicker_ && &LayoutPicker::shared() == layoutPicker_.get())
         LayoutPicker::install(nullptr);
+    // The overlay and the keyboard languages take themselves out as they go.
+    volumeOverlayWindow_.reset();
 }
 
 AppController& AppController::shared()
@@ -165,6 +171,7 @@ void AppController::launch()
     installAltTab();
     installSnapPanels();
     installLayoutPicker();
+    installTray();
     KeyLayout::followInputSource();
     neighbours_.appIndexRebuild();
     neighbours_.clipboardControllerStart();
@@ -190,10 +197,8 @@ void AppController::launch()
     neighbours_.mouseDevicesStart();
     runApplyList();
     connect(store_, &PrefsStore::configChanged, this, [this] { applyDebounce_.trigger(); });
-    neighbours_.observeSelectedInputSource([self = QPointer<AppController>(this)] {
-        if (self)
-            self->neighbours_.keyLayoutRebuild();
-    });
+    connect(keyboards_.get(), &KeyboardLanguages::currentChanged, this,
+            [this] { neighbours_.keyLayoutRebuild(); });
     warnAboutBrokenSettingsIfNeeded();
 
     if (!store_->config().onboardingDone)
@@ -423,6 +428,16 @@ void AppController::installLayoutPicker()
 {
     layoutPicker_ = std::make_unique<LayoutPickerPanel>();
     LayoutPicker::install(layoutPicker_.get());
+}
+
+void AppController::installTray()
+{
+    keyboards_ = std::make_unique<KeyboardLanguages>(context_.platform->keyboardLayouts(),
+                                                     context_.platform->scheduler());
+    KeyboardLanguages::install(keyboards_.get());
+    volumeOverlay_ = std::make_unique<VolumeOverlay>(*context_.platform);
+    volumeOverlayWindow_ = std::make_unique<VolumeOverlayWindow>(*volumeOverlay_);
+    OSD::install(volumeOverlay_.get());
 }
 
 void AppController::startEventTapIfTrusted()

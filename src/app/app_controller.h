@@ -16,6 +16,7 @@
 class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
+class KeyboardLanguages;
 class LayoutPicker;
 class MenuBuilder;
 class PrefsStore;
@@ -23,6 +24,8 @@ class QMenu;
 class QMenuBar;
 class QWidget;
 class SettingsNavigator;
+class VolumeOverlay;
+class VolumeOverlayWindow;
 class SnapPanels;
 class StatusItem;
 
@@ -105,6 +108,7 @@ private:
     void installAltTab();
     void installSnapPanels();
     void installLayoutPicker();
+    void installTray();
     void queueOnMain(std::function<void()> work);
 
     Context context_;
@@ -124,4 +128,8 @@ private:
     std::unique_ptr<SnapPanels> snapPanels_;
     // The program's one layout picker, installed for the actions and the URL routes.
     std::unique_ptr<LayoutPicker> layoutPicker_;
+    // The tray's keyboard languages and volume overlay, installed for the shell's run.
+    std::unique_ptr<KeyboardLanguages> keyboards_;
+    std::unique_ptr<VolumeOverlay> volumeOverlay_;
+    std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
 };

@@ -65,7 +65,6 @@ void AppNeighbours::mouseDevicesStart()
     MouseDevices::shared().start();
 }
 void AppNeighbours::keyLayoutRebuild() {}
-void AppNeighbours::observeSelectedInputSource(std::function<void()>) {}
 void AppNeighbours::finderTweaksApply()
 {
     FinderTweaks::shared().apply();

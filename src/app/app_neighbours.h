@@ -37,8 +37,6 @@ public:
     virtual void secureInputWatchStart();
     virtual void mouseDevicesStart();
     virtual void keyLayoutRebuild();
-    // Calls `changed` each time the selected keyboard input source changes.
-    virtual void observeSelectedInputSource(std::function<void()> changed);
     virtual void finderTweaksApply();
     virtual void pointerAccelerationApply();
     virtual void pointerAccelerationRestore();

@@ -2,9 +2,66 @@
 
 #include "platform/keyboard_tables.h"
 
+#include <algorithm>
+
 namespace platform {
 
-FixedKeyboardLayouts::FixedKeyboardLayouts(QString layout) : layout_(std::move(layout)) {}
+FixedKeyboardLayouts::FixedKeyboardLayouts(QString layout) : layout_(std::move(layout))
+{
+    if (!layout_.isEmpty())
+        sources_ = {sourceOf(layout_)};
+}
+
+InputSource FixedKeyboardLayouts::sourceOf(const QString& layout)
+{
+    if (layout == QLatin1String(keyboard_tables::usAnsi))
+        return {layout, QStringLiteral("U.S."), QStringLiteral("en")};
+    if (layout == QLatin1String(keyboard_tables::french))
+        return {layout, QStringLiteral("French"), QStringLiteral("fr")};
+    if (layout == QLatin1String(keyboard_tables::german))
+        return {layout, QStringLiteral("German"), QStringLiteral("de")};
+    return {layout, layout, QString()};
+}
+
+QList<InputSource> FixedKeyboardLayouts::enabledSources() const
+{
+    std::lock_guard lock(mutex_);
+    return sources_;
+}
+
+std::optional<InputSource> FixedKeyboardLayouts::selectedSource() const
+{
+    std::lock_guard lock(mutex_);
+    if (layout_.isEmpty())
+        return std::nullopt;
+    for (const InputSource& source : sources_)
+        if (source.id == layout_)
+            return source;
+    return sourceOf(layout_);
+}
+
+bool FixedKeyboardLayouts::selectSource(const QString& id)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (std::none_of(sources_.begin(), sources_.end(),
+                         [&](const InputSource& source) { return source.id == id; }))
+            return false;
+    }
+    setCurrentLayout(id);
+    return true;
+}
+
+void FixedKeyboardLayouts::setEnabledSources(const QList<InputSource>& sources)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (sources_ == sources)
+            return;
+        sources_ = sources;
+    }
+    emit inputSourcesChanged();
+}
 
 QString FixedKeyboardLayouts::currentLayout() const
 {
@@ -32,6 +89,7 @@ void FixedKeyboardLayouts::setCurrentLayout(const QString& layout)
         layout_ = layout;
     }
     emit currentLayoutChanged();
+    emit inputSourcesChanged();
 }
 
 } // namespace platform

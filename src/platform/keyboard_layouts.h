@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,14 @@ struct WindowKeyPress {
     int keyCode = 0;         // where the key sits (key_codes.h)
     std::uint64_t flags = 0; // the modifiers held (event_flags of input_event.h)
     bool operator==(const WindowKeyPress&) const = default;
+};
+
+// One keyboard input source the user can select.
+struct InputSource {
+    QString id;       // the system's identifier of the source
+    QString name;     // its name as the user knows it; the identifier when it has none
+    QString language; // the first language it types ("fr"); empty when it names none
+    bool operator==(const InputSource&) const = default;
 };
 
 // The keyboard layouts of the machine (the keyboard input source): which one is current and
@@ -44,6 +53,13 @@ public:
     // Backends that know the window system's own number of the key read that instead.
     virtual std::optional<WindowKeyPress> windowKeyPress(const QKeyEvent& event) const;
 
+    // The enabled input sources the user can select, in the system's order.
+    virtual QList<InputSource> enabledSources() const = 0;
+    // The selected input source; none when there is none.
+    virtual std::optional<InputSource> selectedSource() const = 0;
+    // Selects the enabled source `id`; false, changing nothing, when none has that identifier.
+    virtual bool selectSource(const QString& id) = 0;
+
 protected:
     // The event flags of the modifiers Qt saw held during a key event.
     static std::uint64_t modifierFlags(const QKeyEvent& event);
@@ -51,6 +67,8 @@ protected:
 signals:
     // The current layout became another one (emitted on the thread that changed it).
     void currentLayoutChanged();
+    // The enabled sources or the selected one changed (emitted on the thread that changed it).
+    void inputSourcesChanged();
 };
 
 } // namespace platform

@@ -26,6 +26,7 @@ class OutputVolume;
 class PeerIdentity;
 class Pointer;
 class PowerEvents;
+class PowerSources;
 class InstanceChannel;
 class Scheduler;
 class ScreenCapture;
@@ -73,6 +74,7 @@ public:
         std::shared_ptr<WindowServer> windowServer;
         std::shared_ptr<Displays> displays;
         std::shared_ptr<OutputVolume> outputVolume;
+        std::shared_ptr<PowerSources> powerSources;
         std::shared_ptr<ScreenCapture> screenCapture;
         std::shared_ptr<HidDevices> hidDevices;
         std::shared_ptr<SecureInput> secureInput;
@@ -124,6 +126,7 @@ public:
     WindowServer& windowServer() const { return *services_.windowServer; }
     Displays& displays() const { return *services_.displays; }
     OutputVolume& outputVolume() const { return *services_.outputVolume; }
+    PowerSources& powerSources() const { return *services_.powerSources; }
     ScreenCapture& screenCapture() const { return *services_.screenCapture; }
     HidDevices& hidDevices() const { return *services_.hidDevices; }
     SecureInput& secureInput() const { return *services_.secureInput; }

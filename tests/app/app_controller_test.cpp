@@ -3,6 +3,8 @@
 #include "core/access_watcher.h"
 #include "core/capture_toast.h"
 #include "neighbour_fakes.h"
+#include "platform/fixed_keyboard_layouts.h"
+#include "platform/keyboard_tables.h"
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_privacy.h"
@@ -109,7 +111,6 @@ TEST_F(AppControllerTest, ShellStartsInOrder)
                          "EventTap.start",
                          "MouseDevices.start"};
     expected += RecordingNeighbours::applyList();
-    expected += "observeSelectedInputSource";
     EXPECT_EQ(fake_.calls, expected);
     // Requests to other programs give up after a quarter of a second.
     EXPECT_EQ(desktop().windows().globalMessagingTimeout(), 0.25);
@@ -121,9 +122,18 @@ TEST_F(AppControllerTest, ShellStartsInOrder)
     ASSERT_NE(controller.settingsWindow(), nullptr);
     EXPECT_TRUE(controller.settingsWindow()->isVisible());
 
+    // Selecting another keyboard input source rebuilds the key layout once, when the tray's
+    // keyboard languages read the change, however often they read it again.
     fake_.calls.clear();
-    fake_.inputSourceChanged();
+    platform::FixedKeyboardLayouts& layouts = desktop().keyboardLayouts();
+    layouts.setEnabledSources(
+        {platform::FixedKeyboardLayouts::sourceOf(platform::keyboard_tables::usAnsi),
+         platform::FixedKeyboardLayouts::sourceOf(platform::keyboard_tables::french)});
+    ASSERT_TRUE(layouts.selectSource(platform::keyboard_tables::french));
+    advance(0ms);
     EXPECT_EQ(fake_.calls, QStringList{"KeyLayout.rebuild"});
+    advance(3s);
+    EXPECT_EQ(fake_.calls.filter("KeyLayout"), QStringList{"KeyLayout.rebuild"});
 }
 
 TEST_F(AppControllerTest, TheShellInstallsTheOneLayoutPickerForItsRun)

@@ -19,18 +19,12 @@ public:
     bool clipboardStore = false;
     int alertAnswer = 0;
     std::optional<Alert> lastAlert;
-    std::function<void()> inputSourceChanged;
 
     void captureLinkListen() override { note("CaptureLink.listen"); }
     void captureKeyChannelServe() override { note("CaptureKeyChannel.serve"); }
     void secureInputWatchStart() override { note("SecureInputWatch.start"); }
     void mouseDevicesStart() override { note("MouseDevices.start"); }
     void keyLayoutRebuild() override { note("KeyLayout.rebuild"); }
-    void observeSelectedInputSource(std::function<void()> changed) override
-    {
-        note("observeSelectedInputSource");
-        inputSourceChanged = std::move(changed);
-    }
     void finderTweaksApply() override { note("FinderTweaks.apply"); }
     void pointerAccelerationApply() override { note("PointerAccelerationController.apply"); }
     void pointerAccelerationRestore() override { note("PointerAccelerationController.restore"); }

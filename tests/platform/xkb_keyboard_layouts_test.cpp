@@ -101,6 +101,49 @@ TEST_F(XkbKeyboardLayoutsTest, FollowsTheLayoutsTheDesktopSets)
         std::chrono::seconds(10)));
 }
 
+// Two layouts enabled: both are sources with the registry's names, and selecting the second
+// locks the keyboard's second group.
+TEST_F(XkbKeyboardLayoutsTest, ListsTheRulesLayoutsAndSelectsOneByItsGroup)
+{
+    XkbKeyboardLayouts layouts(display_, QString::fromLatin1(tables::usAnsi));
+    ASSERT_TRUE(layouts.isFollowing());
+    QSignalSpy changes(&layouts, &platform::KeyboardLayouts::inputSourcesChanged);
+    ASSERT_TRUE(setLayouts(QStringLiteral("us,fr")));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return layouts.enabledSources().size() == 2; },
+                                           std::chrono::seconds(10)));
+    const QList<platform::InputSource> sources = layouts.enabledSources();
+    EXPECT_EQ(sources[0].id, "us");
+    EXPECT_EQ(sources[1].id, "fr");
+    EXPECT_EQ(sources[1].name, XkbKeyboardLayouts::sourceOf("fr", QString()).name);
+    EXPECT_EQ(layouts.selectedSource(), sources[0]);
+    EXPECT_GE(changes.count(), 1);
+
+    ASSERT_TRUE(layouts.selectSource("fr"));
+    EXPECT_EQ(layouts.selectedSource(), sources[1]);
+    EXPECT_EQ(layouts.currentLayout(), QString::fromLatin1(tables::french));
+    // A source that is not enabled selects nothing.
+    EXPECT_FALSE(layouts.selectSource("de"));
+    EXPECT_EQ(layouts.selectedSource(), sources[1]);
+
+    // Another client's group switch is followed too.
+    XkbKeyboardLayouts other(display_, QString::fromLatin1(tables::usAnsi));
+    ASSERT_TRUE(other.selectSource("us"));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return layouts.selectedSource() == sources[0]; },
+                                           std::chrono::seconds(10)));
+}
+
+TEST(XkbKeyboardLayouts, SourcesAreNamedByTheRegistryElseByTheirXkbNames)
+{
+    const platform::InputSource french = XkbKeyboardLayouts::sourceOf("fr", "azerty");
+    EXPECT_EQ(french.id, "fr(azerty)");
+    if (french.name == french.id)
+        GTEST_SKIP() << "no XKB registry on this machine";
+    EXPECT_EQ(french.language, "fr");
+    EXPECT_EQ(XkbKeyboardLayouts::sourceOf("us", QString()).language, "en");
+    const platform::InputSource unknown = XkbKeyboardLayouts::sourceOf("zz", "nothing");
+    EXPECT_EQ(unknown, (platform::InputSource{"zz(nothing)", "zz(nothing)", QString()}));
+}
+
 TEST(XkbKeyboardLayouts, WithoutADisplayKeepsItsLayout)
 {
     XkbKeyboardLayouts layouts(":65000", QString::fromLatin1(tables::french));

@@ -18,13 +18,14 @@
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/local_socket_instance_channel.h"
 #include "platform/linux/logind_power_events.h"
-#include "platform/linux/pactl_output_volume.h"
 #include "platform/linux/plist_user_defaults.h"
+#include "platform/linux/pulse_output_volume.h"
 #include "platform/linux/qt_application_policy.h"
 #include "platform/linux/qt_displays.h"
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/routing_command_runner.h"
 #include "platform/linux/syslog_system_log.h"
+#include "platform/linux/upower_power_sources.h"
 #include "platform/linux/x11_event_stream.h"
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/linux/x11_windows.h"
@@ -124,8 +125,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .accessibility = windows,
         .windowServer = std::shared_ptr<WindowServer>(windows, &windows->windowServer()),
         .displays = displays,
-        .outputVolume = std::make_shared<PactlOutputVolume>(
-            commands, QStandardPaths::findExecutable(QStringLiteral("pactl"))),
+        .outputVolume = std::make_shared<PulseOutputVolume>(),
+        .powerSources = std::make_shared<UPowerPowerSources>(QDBusConnection::systemBus()),
         // The shell and capture roles show window pictures; the others never ask for them.
         .screenCapture = std::make_shared<X11ScreenCapture>(
             QByteArray(), bundle.identifier() == Suite::shellIdentifier() ||

@@ -5,11 +5,14 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QHash>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QSocketNotifier>
 
 #include <cstdlib>
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbregistry.h>
 // The keyboard extension's header names a field "explicit", which C++ reserves.
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
@@ -26,8 +29,14 @@ template <class T> XkbReply<T> ownXkbReply(T* reply)
     return XkbReply<T>(reply, &std::free);
 }
 
-// The layouts of the XKB rules names on the root window: "evdev\0pc105\0us,fr\0,\0\0".
-QStringList rulesLayouts(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t names)
+// The layouts and their variants of the XKB rules names on the root window:
+// "evdev\0pc105\0us,fr\0,azerty\0\0".
+struct RulesLayouts {
+    QStringList layouts;
+    QStringList variants;
+};
+
+RulesLayouts rulesLayouts(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t names)
 {
     auto reply = ownXkbReply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, root, names, XCB_ATOM_STRING, 0, 1024),
@@ -39,7 +48,53 @@ QStringList rulesLayouts(xcb_connection_t* connection, xcb_window_t root, xcb_at
     const QList<QByteArray> fields = value.split('\0');
     if (fields.size() < 3)
         return {};
-    return QString::fromLatin1(fields[2]).split(QLatin1Char(','));
+    RulesLayouts rules;
+    rules.layouts = QString::fromLatin1(fields[2]).split(QLatin1Char(','));
+    if (fields.size() > 3)
+        rules.variants = QString::fromLatin1(fields[3]).split(QLatin1Char(','));
+    return rules;
+}
+
+// The identifier of a layout and variant as XKB writes them: "fr(azerty)".
+QString xkbSourceId(const QString& layout, const QString& variant)
+{
+    return variant.isEmpty() ? layout : layout + QLatin1Char('(') + variant + QLatin1Char(')');
+}
+
+// The names and languages of the registry's layouts by identifier, read once.
+const QHash<QString, InputSource>& xkbRegistry()
+{
+    static const QHash<QString, InputSource> known = [] {
+        QHash<QString, InputSource> sources;
+        rxkb_context* context = rxkb_context_new(RXKB_CONTEXT_NO_FLAGS);
+        if (!context)
+            return sources;
+        if (rxkb_context_parse_default_ruleset(context)) {
+            for (rxkb_layout* layout = rxkb_layout_first(context); layout;
+                 layout = rxkb_layout_next(layout)) {
+                const QString id = xkbSourceId(QString::fromUtf8(rxkb_layout_get_name(layout)),
+                                               QString::fromUtf8(rxkb_layout_get_variant(layout)));
+                QString language;
+                if (rxkb_iso639_code* code = rxkb_layout_get_iso639_first(layout)) {
+                    // The registry gives three letters ("fra"); the system's sources say "fr".
+                    const QString letters = QString::fromLatin1(rxkb_iso639_code_get_code(code));
+                    const QLocale::Language found = QLocale::codeToLanguage(letters);
+                    language = found == QLocale::AnyLanguage
+                                   ? letters
+                                   : QLocale::languageToCode(found, QLocale::ISO639Part1);
+                    if (language.isEmpty())
+                        language = letters;
+                }
+                const char* description = rxkb_layout_get_description(layout);
+                sources.insert(
+                    id,
+                    InputSource{id, description ? QString::fromUtf8(description) : id, language});
+            }
+        }
+        rxkb_context_unref(context);
+        return sources;
+    }();
+    return known;
 }
 
 } // namespace
@@ -169,22 +224,74 @@ void XkbKeyboardLayouts::readEvents()
         refresh();
 }
 
+InputSource XkbKeyboardLayouts::sourceOf(const QString& layout, const QString& variant)
+{
+    const QString id = xkbSourceId(layout, variant);
+    return xkbRegistry().value(id, InputSource{id, id, QString()});
+}
+
 void XkbKeyboardLayouts::refresh()
 {
     auto state = ownXkbReply(xcb_xkb_get_state_reply(
         x_->connection, xcb_xkb_get_state(x_->connection, XCB_XKB_ID_USE_CORE_KBD), nullptr));
     if (!state)
         return;
-    const QStringList layouts = rulesLayouts(x_->connection, x_->root, x_->rulesNames);
+    const RulesLayouts rules = rulesLayouts(x_->connection, x_->root, x_->rulesNames);
     const int group = state->group;
-    const QString layout = forXkbName(group < layouts.size() ? layouts[group] : QString());
+    const QString layout =
+        forXkbName(group < rules.layouts.size() ? rules.layouts[group] : QString());
+    QList<InputSource> sources;
+    for (qsizetype i = 0; i < rules.layouts.size(); ++i)
+        if (!rules.layouts[i].trimmed().isEmpty())
+            sources.append(sourceOf(rules.layouts[i].trimmed(), rules.variants.value(i).trimmed()));
+    bool layoutChanged = false;
+    bool sourcesChanged = false;
     {
         std::lock_guard lock(mutex_);
-        if (layout_ == layout)
-            return;
+        layoutChanged = layout_ != layout;
+        sourcesChanged = sources_ != sources || group_ != group;
         layout_ = layout;
+        sources_ = sources;
+        group_ = group;
     }
-    emit currentLayoutChanged();
+    if (layoutChanged)
+        emit currentLayoutChanged();
+    if (sourcesChanged)
+        emit inputSourcesChanged();
+}
+
+QList<InputSource> XkbKeyboardLayouts::enabledSources() const
+{
+    std::lock_guard lock(mutex_);
+    return sources_;
+}
+
+std::optional<InputSource> XkbKeyboardLayouts::selectedSource() const
+{
+    std::lock_guard lock(mutex_);
+    if (group_ < 0 || group_ >= sources_.size())
+        return std::nullopt;
+    return sources_[group_];
+}
+
+bool XkbKeyboardLayouts::selectSource(const QString& id)
+{
+    if (!x_)
+        return false;
+    int group = -1;
+    {
+        std::lock_guard lock(mutex_);
+        for (qsizetype i = 0; i < sources_.size() && group < 0; ++i)
+            if (sources_[i].id == id)
+                group = int(i);
+    }
+    if (group < 0)
+        return false;
+    xcb_xkb_latch_lock_state(x_->connection, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(group), 0, 0,
+                             0);
+    // The server takes the lock before it answers the state request that follows.
+    refresh();
+    return true;
 }
 
 std::optional<WindowKeyPress> XkbKeyboardLayouts::windowKeyPress(const QKeyEvent& event) const

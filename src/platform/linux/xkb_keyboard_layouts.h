@@ -16,6 +16,11 @@ namespace platform {
 // the US ANSI table, the fallback of every shortcut. Without an X display, or without the
 // keyboard extension, it stays on the layout it was given. Any thread, except that events are
 // read on the main thread.
+//
+// Its input sources are the layouts and variants of the rules ("us", "fr(azerty)"), in their
+// order, named by libxkbregistry ("French (AZERTY)", language "fr"; a layout the registry does
+// not know is named by its XKB name); the selected one is the group in force, and selecting
+// one locks its group.
 class XkbKeyboardLayouts final : public KeyboardLayouts {
 public:
     // `display`: the X display to follow (empty: $DISPLAY); `fallback`: a keyboard_tables
@@ -29,12 +34,18 @@ public:
     // table as the event stream's, so that a recorded key is the key the tap sees; Qt's key
     // where the event carries none.
     std::optional<WindowKeyPress> windowKeyPress(const QKeyEvent& event) const override;
+    QList<InputSource> enabledSources() const override;
+    std::optional<InputSource> selectedSource() const override;
+    bool selectSource(const QString& id) override;
 
     // Whether the X keyboard is followed.
     bool isFollowing() const;
     // The keyboard_tables identifier of an XKB layout name, US ANSI for a name without a
     // built-in table.
     static QString forXkbName(const QString& name);
+    // The input source of an XKB layout and variant (an empty variant: the layout's own), named
+    // by the registry of XKB layouts, read once.
+    static InputSource sourceOf(const QString& layout, const QString& variant);
 
 private:
     struct Connection;
@@ -44,6 +55,8 @@ private:
     std::unique_ptr<Connection> x_;
     mutable std::mutex mutex_;
     QString layout_;
+    QList<InputSource> sources_;
+    int group_ = 0;
 };
 
 } // namespace platform

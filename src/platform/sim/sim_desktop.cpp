@@ -21,6 +21,7 @@
 #include "platform/sim/sim_peer_identity.h"
 #include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_power_events.h"
+#include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_screen_capture.h"
 #include "platform/sim/sim_secure_input.h"
@@ -162,6 +163,7 @@ SimDesktop::SimDesktop(QString root, Time time)
       extractionWrites_(std::make_shared<SimExtractionWrites>()),
       pasteboard_(std::make_shared<SimPasteboard>()),
       outputVolume_(std::make_shared<SimOutputVolume>()),
+      powerSources_(std::make_shared<SimPowerSources>()),
       hidDevices_(std::make_shared<SimHidDevices>()),
       secureInput_(std::make_shared<SimSecureInput>())
 {
@@ -245,6 +247,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .windowServer = std::shared_ptr<WindowServer>(windows_, &windows_->windowServer()),
         .displays = displays_,
         .outputVolume = outputVolume_,
+        .powerSources = powerSources_,
         .screenCapture = screenCapture_,
         .hidDevices = hidDevices_,
         .secureInput = secureInput_,

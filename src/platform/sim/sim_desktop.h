@@ -31,6 +31,7 @@ class SimSecureInput;
 class SimPeerIdentity;
 class SimPointer;
 class SimPowerEvents;
+class SimPowerSources;
 struct SimInstanceRegistry;
 class SimSystemInfo;
 class SimSystemLog;
@@ -101,8 +102,10 @@ public:
     SimWindows& windows() const { return *windows_; }
     // One 1440 x 900 screen at first.
     SimDisplays& displays() const { return *displays_; }
-    // Half volume, not muted at first.
+    // One output device, at half volume and not muted at first.
     SimOutputVolume& outputVolume() const { return *outputVolume_; }
+    // No battery at first, as on a desktop machine.
+    SimPowerSources& powerSources() const { return *powerSources_; }
     // Pictures of the windows above, while screen recording is granted.
     SimScreenCapture& screenCapture() const { return *screenCapture_; }
     // Pointing devices as tests connect them; none at first.
@@ -141,6 +144,7 @@ private:
     std::shared_ptr<SimWindows> windows_;
     std::shared_ptr<SimDisplays> displays_;
     std::shared_ptr<SimOutputVolume> outputVolume_;
+    std::shared_ptr<SimPowerSources> powerSources_;
     std::shared_ptr<SimScreenCapture> screenCapture_;
     std::shared_ptr<SimHidDevices> hidDevices_;
     std::shared_ptr<SimSecureInput> secureInput_;

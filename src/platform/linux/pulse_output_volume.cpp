@@ -1,0 +1,367 @@
+#include "platform/linux/pulse_output_volume.h"
+
+#include <QMetaObject>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <pulse/pulseaudio.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// How long the server has to accept the connection before the sound counts as absent.
+constexpr pa_usec_t pulseConnectTimeout = 5 * PA_USEC_PER_SEC;
+
+// Holds the threaded main loop's lock for a scope.
+class PulseLock final {
+public:
+    explicit PulseLock(pa_threaded_mainloop* loop) : loop_(loop)
+    {
+        pa_threaded_mainloop_lock(loop_);
+    }
+    ~PulseLock() { pa_threaded_mainloop_unlock(loop_); }
+    PulseLock(const PulseLock&) = delete;
+    PulseLock& operator=(const PulseLock&) = delete;
+
+private:
+    pa_threaded_mainloop* loop_;
+};
+
+// Waits (the loop's lock held) until the operation ends; false when it was cancelled, which
+// is what happens to every pending operation when the connection fails.
+bool finishPulseOperation(pa_threaded_mainloop* loop, pa_operation* operation)
+{
+    if (!operation)
+        return false;
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+        pa_threaded_mainloop_wait(loop);
+    const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    pa_operation_unref(operation);
+    return done;
+}
+
+struct PulseSuccess {
+    pa_threaded_mainloop* loop;
+    bool success = false;
+};
+
+void onPulseSuccess(pa_context*, int success, void* data)
+{
+    auto* result = static_cast<PulseSuccess*>(data);
+    result->success = success != 0;
+    pa_threaded_mainloop_signal(result->loop, 0);
+}
+
+void onPulseStateChanged(pa_context*, void* data)
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(data), 0);
+}
+
+void onPulseConnectTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data)
+{
+    auto* timedOut = static_cast<std::pair<pa_threaded_mainloop*, bool>*>(data);
+    timedOut->second = true;
+    pa_threaded_mainloop_signal(timedOut->first, 0);
+}
+
+} // namespace
+
+struct PulseOutputVolume::Sink {
+    quint32 index = 0;
+    QByteArray name;
+    QString description;
+    pa_cvolume volume{};
+    bool muted = false;
+};
+
+namespace {
+
+struct PulseSinks {
+    pa_threaded_mainloop* loop;
+    std::vector<PulseOutputVolume::Output> outputs;
+    std::vector<QByteArray> names;
+    std::vector<pa_cvolume> volumes;
+    std::vector<bool> muted;
+};
+
+void onPulseSink(pa_context*, const pa_sink_info* info, int eol, void* data)
+{
+    auto* sinks = static_cast<PulseSinks*>(data);
+    if (eol != 0 || !info) {
+        pa_threaded_mainloop_signal(sinks->loop, 0);
+        return;
+    }
+    const QString description = QString::fromUtf8(info->description);
+    sinks->outputs.push_back(
+        {info->index, description.isEmpty() ? QString::fromUtf8(info->name) : description});
+    sinks->names.emplace_back(info->name);
+    sinks->volumes.push_back(info->volume);
+    sinks->muted.push_back(info->mute != 0);
+}
+
+struct PulseServer {
+    pa_threaded_mainloop* loop;
+    QByteArray defaultSink;
+};
+
+void onPulseServer(pa_context*, const pa_server_info* info, void* data)
+{
+    auto* server = static_cast<PulseServer*>(data);
+    if (info && info->default_sink_name)
+        server->defaultSink = info->default_sink_name;
+    pa_threaded_mainloop_signal(server->loop, 0);
+}
+
+} // namespace
+
+struct PulseOutputVolume::Connection {
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    bool running = false;
+    bool toldGone = false;
+
+    ~Connection()
+    {
+        if (running)
+            pa_threaded_mainloop_stop(loop);
+        if (context) {
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+        }
+        if (loop)
+            pa_threaded_mainloop_free(loop);
+    }
+
+    // With the lock held: whether the server still answers; says once when it went away.
+    bool ready()
+    {
+        if (pa_context_get_state(context) == PA_CONTEXT_READY)
+            return true;
+        if (!toldGone) {
+            toldGone = true;
+            qInfo("Sound: the sound server went away; the volume reads 0 and nothing changes");
+        }
+        return false;
+    }
+
+    // With the lock held: the sinks, or the one named `name` when it is not empty.
+    PulseSinks sinks(const QByteArray& name = QByteArray())
+    {
+        PulseSinks sinks{loop, {}, {}, {}, {}};
+        pa_operation* operation =
+            name.isEmpty()
+                ? pa_context_get_sink_info_list(context, &onPulseSink, &sinks)
+                : pa_context_get_sink_info_by_name(context, name.constData(), &onPulseSink, &sinks);
+        if (!finishPulseOperation(loop, operation))
+            return PulseSinks{loop, {}, {}, {}, {}};
+        return sinks;
+    }
+
+    bool succeeds(pa_operation* operation, PulseSuccess& result)
+    {
+        return finishPulseOperation(loop, operation) && result.success;
+    }
+};
+
+PulseOutputVolume::PulseOutputVolume(const QByteArray& server)
+    : pulse_(std::make_unique<Connection>())
+{
+    Connection& pulse = *pulse_;
+    pulse.loop = pa_threaded_mainloop_new();
+    if (!pulse.loop)
+        return;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(pulse.loop);
+    pulse.context = pa_context_new(api, "Tavelin");
+    if (!pulse.context)
+        return;
+    pa_context_set_state_callback(pulse.context, &onPulseStateChanged, pulse.loop);
+    const bool connecting =
+        pa_context_connect(pulse.context, server.isEmpty() ? nullptr : server.constData(),
+                           PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+    if (connecting && pa_threaded_mainloop_start(pulse.loop) >= 0) {
+        pulse.running = true;
+        PulseLock lock(pulse.loop);
+        std::pair<pa_threaded_mainloop*, bool> timedOut{pulse.loop, false};
+        struct timeval deadline;
+        pa_timeval_add(pa_gettimeofday(&deadline), pulseConnectTimeout);
+        pa_time_event* timer = api->time_new(api, &deadline, &onPulseConnectTimeout, &timedOut);
+        pa_context_state_t state = pa_context_get_state(pulse.context);
+        while (state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) && !timedOut.second) {
+            pa_threaded_mainloop_wait(pulse.loop);
+            state = pa_context_get_state(pulse.context);
+        }
+        api->time_free(timer);
+        if (state == PA_CONTEXT_READY) {
+            pa_context_set_subscribe_callback(
+                pulse.context,
+                [](pa_context*, pa_subscription_event_type_t, uint32_t, void* self) {
+                    static_cast<PulseOutputVolume*>(self)->serverEvent();
+                },
+                this);
+            pa_operation_unref(
+                pa_context_subscribe(pulse.context,
+                                     static_cast<pa_subscription_mask_t>(
+                                         PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+                                     nullptr, nullptr));
+            return;
+        }
+    }
+    pulse.toldGone = true;
+    qInfo("Sound: no sound server answers; the volume reads 0 and nothing changes");
+}
+
+PulseOutputVolume::~PulseOutputVolume()
+{
+    // The loop's thread stops first: no event reaches this object as it goes.
+    pulse_.reset();
+}
+
+bool PulseOutputVolume::isConnected() const
+{
+    if (!pulse_->running)
+        return false;
+    PulseLock lock(pulse_->loop);
+    return pa_context_get_state(pulse_->context) == PA_CONTEXT_READY;
+}
+
+void PulseOutputVolume::serverEvent()
+{
+    // On the loop's thread: one signal for the events that come before the main thread runs.
+    if (changePending_.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            changePending_ = false;
+            emit changed();
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<PulseOutputVolume::Sink> PulseOutputVolume::defaultSink() const
+{
+    // The lock is held by the caller.
+    Connection& pulse = *pulse_;
+    if (!pulse.running || !pulse.ready())
+        return std::nullopt;
+    PulseServer server{pulse.loop, {}};
+    if (!finishPulseOperation(pulse.loop,
+                              pa_context_get_server_info(pulse.context, &onPulseServer, &server)) ||
+        server.defaultSink.isEmpty())
+        return std::nullopt;
+    const PulseSinks sinks = pulse.sinks(server.defaultSink);
+    if (sinks.outputs.empty())
+        return std::nullopt;
+    return Sink{sinks.outputs[0].id, sinks.names[0], sinks.outputs[0].name, sinks.volumes[0],
+                sinks.muted[0]};
+}
+
+double PulseOutputVolume::level() const
+{
+    if (!pulse_->running)
+        return 0;
+    PulseLock lock(pulse_->loop);
+    const std::optional<Sink> sink = defaultSink();
+    if (!sink || sink->volume.channels == 0)
+        return 0;
+    return std::min(1.0, double(pa_cvolume_avg(&sink->volume)) / PA_VOLUME_NORM);
+}
+
+void PulseOutputVolume::setLevel(double level)
+{
+    if (!pulse_->running)
+        return;
+    const double clamped = std::isnan(level) ? 0.0 : std::clamp(level, 0.0, 1.0);
+    PulseLock lock(pulse_->loop);
+    const std::optional<Sink> sink = defaultSink();
+    if (!sink || sink->volume.channels == 0)
+        return;
+    pa_cvolume volume = sink->volume;
+    pa_cvolume_set(&volume, volume.channels, pa_volume_t(std::lround(clamped * PA_VOLUME_NORM)));
+    PulseSuccess written{pulse_->loop};
+    if (!pulse_->succeeds(pa_context_set_sink_volume_by_index(pulse_->context, sink->index, &volume,
+                                                              &onPulseSuccess, &written),
+                          written))
+        return;
+    if (clamped > 0 && sink->muted) {
+        PulseSuccess unmuted{pulse_->loop};
+        pulse_->succeeds(pa_context_set_sink_mute_by_index(pulse_->context, sink->index, 0,
+                                                           &onPulseSuccess, &unmuted),
+                         unmuted);
+    }
+}
+
+bool PulseOutputVolume::isMuted() const
+{
+    if (!pulse_->running)
+        return false;
+    PulseLock lock(pulse_->loop);
+    const std::optional<Sink> sink = defaultSink();
+    return sink && sink->muted;
+}
+
+void PulseOutputVolume::toggleMute()
+{
+    if (!pulse_->running)
+        return;
+    PulseLock lock(pulse_->loop);
+    const std::optional<Sink> sink = defaultSink();
+    if (!sink)
+        return;
+    PulseSuccess toggled{pulse_->loop};
+    pulse_->succeeds(pa_context_set_sink_mute_by_index(pulse_->context, sink->index,
+                                                       sink->muted ? 0 : 1, &onPulseSuccess,
+                                                       &toggled),
+                     toggled);
+}
+
+QList<OutputVolume::Output> PulseOutputVolume::outputs() const
+{
+    if (!pulse_->running)
+        return {};
+    PulseLock lock(pulse_->loop);
+    if (!pulse_->ready())
+        return {};
+    const PulseSinks sinks = pulse_->sinks();
+    return QList<Output>(sinks.outputs.begin(), sinks.outputs.end());
+}
+
+std::optional<quint32> PulseOutputVolume::defaultOutput() const
+{
+    if (!pulse_->running)
+        return std::nullopt;
+    PulseLock lock(pulse_->loop);
+    const std::optional<Sink> sink = defaultSink();
+    if (!sink)
+        return std::nullopt;
+    return sink->index;
+}
+
+bool PulseOutputVolume::setDefaultOutput(quint32 id)
+{
+    if (!pulse_->running)
+        return false;
+    PulseLock lock(pulse_->loop);
+    if (!pulse_->ready())
+        return false;
+    const PulseSinks sinks = pulse_->sinks();
+    const auto found = std::find_if(sinks.outputs.begin(), sinks.outputs.end(),
+                                    [id](const Output& output) { return output.id == id; });
+    if (found == sinks.outputs.end()) {
+        qInfo("Sound: output %u is no longer there; the default output stays", id);
+        return false;
+    }
+    const QByteArray& name = sinks.names[std::size_t(found - sinks.outputs.begin())];
+    PulseSuccess chosen{pulse_->loop};
+    if (pulse_->succeeds(pa_context_set_default_sink(pulse_->context, name.constData(),
+                                                     &onPulseSuccess, &chosen),
+                         chosen))
+        return true;
+    qInfo("Sound: the sound server did not make output %u the default one", id);
+    return false;
+}
+
+} // namespace platform
