@@ -13,19 +13,19 @@
 struct RecordingPointerEntry {
     QString e;
     double t = 0;
-    std::optional<double> x;
-    std::optional<double> y;
-    std::optional<qint64> c;
-    std::optional<qint64> b;
-    std::optional<qint64> k;
-    std::optional<QString> s;
-    std::optional<quint64> m;
-    std::optional<QString> ch;
-    std::optional<QString> l;
-    std::optional<double> hx;
-    std::optional<double> hy;
-    std::optional<double> w;
-    std::optional<double> h;
+    std::optional<double> x = {};
+    std::optional<double> y = {};
+    std::optional<qint64> c = {};
+    std::optional<qint64> b = {};
+    std::optional<qint64> k = {};
+    std::optional<QString> s = {};
+    std::optional<quint64> m = {};
+    std::optional<QString> ch = {};
+    std::optional<QString> l = {};
+    std::optional<double> hx = {};
+    std::optional<double> hy = {};
+    std::optional<double> w = {};
+    std::optional<double> h = {};
 
     bool operator==(const RecordingPointerEntry&) const = default;
 
