@@ -765,6 +765,127 @@ TEST_F(JoinTakeTest, AGifSaveKilledPartWayIsMadeAgainTheSame)
     EXPECT_FALSE(QFileInfo::exists(take_->path()));
 }
 
+// A save cut off once its file is in place (stopped there, or killed), before the manifest says
+// `saved`: the next save finds the file where it went and neither saves the take a second time
+// nor fails for want of the pieces a low-space join deleted.
+TEST_F(JoinTakeTest, ASaveCutOffAfterItsMoveIsNotSavedTwice)
+{
+    struct Case {
+        const char* name;
+        RecordingFormat format;
+        bool lowSpace;
+        bool kill;
+    };
+    const std::vector<Case> cases{
+        {"stopped", RecordingFormat::mp4, false, false},
+        {"stoppedLowSpace", RecordingFormat::mp4, true, false},
+        {"stoppedGif", RecordingFormat::gif, false, false},
+        {"killed", RecordingFormat::mp4, false, true},
+        {"killedLowSpace", RecordingFormat::mp4, true, true},
+        {"killedGif", RecordingFormat::gif, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        take_ = makeTake(root_.filePath(c.name));
+        ASSERT_TRUE(take_);
+        take_->updateManifest([&](RecordingManifest& m) { m.format = c.format; });
+        addPlainTake(3, 2);
+        RecordingSaver::Options options;
+        options.destination = root_.filePath(QStringLiteral("Saved-%1").arg(c.name));
+        options.freeSpace = [&](const QString&) { return std::optional<qint64>(c.lowSpace ? 0 : 1LL << 50); };
+        const pid_t child = c.kill ? ::fork() : 0;
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RecordingSaver::Options cut = options;
+            cut.placed = [&](const QString&) {
+                if (c.kill)
+                    ::raise(SIGKILL);
+                return false;
+            };
+            const RecordingSaver::Result stopped = RecordingSaver::save(take_->path(), RecordingPrefs{}, cut);
+            if (c.kill)
+                ::_exit(0);
+            EXPECT_EQ(stopped.error, RecordingError::writerFailed);
+        } else {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+        const QStringList placed = QDir(options.destination).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(placed.size(), 1) << placed.join(", ").toStdString();
+        const QString path = QDir(options.destination).filePath(placed.front());
+        QString error;
+        const std::optional<RecordingManifest> left = RecordingTakeFolder::readManifest(take_->path(), &error);
+        ASSERT_TRUE(left) << error.toStdString();
+        EXPECT_EQ(left->state, RecordingManifest::State::joined);
+        EXPECT_EQ(left->savedTo, path);
+
+        const RecordingSaver::Result saved = RecordingSaver::save(take_->path(), RecordingPrefs{}, options);
+        ASSERT_FALSE(saved.error) << saved.why.toStdString();
+        EXPECT_EQ(saved.path, path);
+        EXPECT_EQ(QDir(options.destination).entryList(QDir::Files | QDir::Hidden), placed);
+        EXPECT_FALSE(QFileInfo::exists(take_->path()));
+        if (c.format == RecordingFormat::mp4)
+            EXPECT_EQ(readJoined(saved.path).codes.size(), 30u);
+        else
+            EXPECT_EQ(readGif(saved.path).images, 36);
+    }
+}
+
+// What the next save makes of the name an earlier one noted, by what that name holds.
+TEST_F(JoinTakeTest, TheNotedNameIsTakenOnlyWhenItHoldsThisMovie)
+{
+    struct Case {
+        const char* name;
+        // What "Clip.mp4" holds: a copy of the joined movie, other bytes, or nothing.
+        std::optional<QByteArray> atName;
+        bool copyOfMovie;
+        QString savedAs;
+        QStringList files;
+    };
+    const std::vector<Case> cases{
+        {"copied, source left", QByteArray(), true, "Clip.mp4", {"Clip.mp4"}},
+        {"another file", QByteArray("old"), false, "Clip 2.mp4", {"Clip 2.mp4", "Clip.mp4"}},
+        {"nothing yet", std::nullopt, false, "Clip.mp4", {"Clip.mp4"}},
+    };
+    RecordingPrefs prefs;
+    prefs.fileNameTemplate = "Clip";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        take_ = makeTake(root_.filePath(c.name));
+        ASSERT_TRUE(take_);
+        addPlainTake(2, 2);
+        const RecordingJoin::Outcome joined = RecordingJoin::join(*take_);
+        ASSERT_FALSE(joined.error) << joined.why.toStdString();
+        const QDir destination(root_.filePath(QStringLiteral("Saved %1").arg(c.name)));
+        ASSERT_TRUE(destination.mkpath("."));
+        const QString target = destination.filePath("Clip.mp4");
+        if (c.copyOfMovie)
+            ASSERT_TRUE(QFile::copy(joined.path, target));
+        else if (c.atName) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*c.atName);
+        }
+        take_->updateManifest([&](RecordingManifest& m) { m.savedTo = target; });
+
+        RecordingSaver::Options options;
+        options.destination = destination.path();
+        options.freeSpace = [](const QString&) { return std::nullopt; };
+        const RecordingSaver::Result saved = RecordingSaver::save(take_->path(), prefs, options);
+        ASSERT_FALSE(saved.error) << saved.why.toStdString();
+        EXPECT_EQ(saved.path, destination.filePath(c.savedAs));
+        EXPECT_EQ(destination.entryList(QDir::Files | QDir::Hidden, QDir::Name), c.files);
+        EXPECT_FALSE(QFileInfo::exists(take_->path()));
+        EXPECT_EQ(readJoined(saved.path).codes.size(), 20u);
+        if (c.atName && !c.copyOfMovie) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), *c.atName);
+        }
+    }
+}
+
 TEST(RecordingAfterSaveTest, PlansWhatFollowsASave)
 {
     using Kind = RecordingAfterSave::Kind;
