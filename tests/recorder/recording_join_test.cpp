@@ -54,7 +54,8 @@ protected:
     }
 
     // Pictures numbered `firstCode` on, `seconds` long, starting at `start` on the take's line.
-    void addVideo(int index, double start, double seconds, int firstCode)
+    void addVideo(int index, double start, double seconds, int firstCode,
+                  RecordingTrack track = RecordingTrack::video)
     {
         media::VideoEncoding encoding;
         encoding.width = joinWidth;
@@ -63,7 +64,7 @@ protected:
         encoding.bitRate = 200000;
         QString error;
         auto movie = media::FragmentedMovie::createVideo(
-            take_->piecePath(RecordingTrack::video, index, start), encoding, &error);
+            take_->piecePath(track, index, start), encoding, &error);
         ASSERT_TRUE(movie) << error.toStdString();
         const int count = int(std::lround(seconds * joinFps));
         for (int i = 0; i < count; ++i) {
@@ -287,6 +288,65 @@ TEST_F(JoinTakeTest, AJoinedTakeIsNotJoinedAgain)
     EXPECT_EQ(second.path, first.path);
     EXPECT_DOUBLE_EQ(second.length, first.length);
     EXPECT_EQ(second.sounds, QStringList{"sound"});
+}
+
+// The camera's pieces make a QuickTime movie of their own that begins with the first of them
+// and ends with the camera or the take, a gap holding the last picture.
+TEST_F(JoinTakeTest, TheCameraIsJoinedIntoAMovieOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        bool camera;
+        double length;
+        bool deleteAsYouGo;
+        std::optional<double> joinedLength; // none: no camera movie
+        size_t pictures;
+        QStringList piecesLeft;
+    };
+    const QString first = "camera-00001-2000000000.mov";
+    const QString second = "camera-00002-5000000000.mov";
+    const std::vector<Case> cases{
+        {"whole", true, 10, false, 4, 30, {first, second}},
+        {"cutByTheTake", true, 5.5, false, 3.5, 25, {first, second}},
+        {"deletedAsItGoes", true, 10, true, 4, 30, {}},
+        {"cutAndDeleted", true, 5.5, true, 3.5, 25, {second}},
+        {"aMillisecond", true, 2.001, false, std::nullopt, 0, {first, second}},
+        {"noCamera", false, 10, false, std::nullopt, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        take_ = makeTake(root_.filePath(c.name));
+        ASSERT_TRUE(take_);
+        addVideo(1, 0, 6, 500);
+        if (c.camera) {
+            addVideo(1, 2, 2, 0, RecordingTrack::camera);
+            addVideo(2, 5, 1, 100, RecordingTrack::camera);
+        }
+        const QString output = root_.filePath(QStringLiteral("%1.mov").arg(c.name));
+        const RecordingJoin::CameraOutcome outcome =
+            RecordingJoin::joinCamera(take_->path(), output, c.length, c.deleteAsYouGo);
+        EXPECT_FALSE(outcome.error) << outcome.why.toStdString();
+        EXPECT_EQ(QDir(take_->path()).entryList({"camera-*"}, QDir::Files), c.piecesLeft);
+        EXPECT_TRUE(QFileInfo::exists(take_->piecePath(RecordingTrack::video, 1, 0)));
+        if (!c.joinedLength) {
+            EXPECT_FALSE(outcome.start);
+            EXPECT_FALSE(QFileInfo::exists(output));
+            continue;
+        }
+        ASSERT_TRUE(outcome.start);
+        EXPECT_DOUBLE_EQ(*outcome.start, 2);
+        EXPECT_DOUBLE_EQ(outcome.length, *c.joinedLength);
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(12).mid(4), QByteArray("ftypqt  ", 8)) << "not a QuickTime movie";
+        const JoinedMovie joined = readJoined(output);
+        ASSERT_EQ(joined.codes.size(), c.pictures);
+        EXPECT_TRUE(joined.sound.empty());
+        EXPECT_EQ(joined.codes[19], 19);
+        EXPECT_EQ(joined.codes[20], 100);
+        EXPECT_NEAR(joined.times[20], 3.0, 0.002);
+        EXPECT_NEAR(media::pieceDuration(output, true).value_or(0), *c.joinedLength, 0.01);
+    }
 }
 
 TEST(RecordingJoinGateTest, LetsFourInAndTheRestInTheOrderTheyAsked)
