@@ -38,19 +38,6 @@ bool isPlainTakeFile(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-struct CameraJoined {
-    double start = 0;
-    double length = 0;
-};
-
-// The camera's pieces are not joined into a movie of their own yet: a take is built as one
-// without a camera.
-std::optional<CameraJoined> cameraJoinNotAvailableYet(const QString& /*takeFolder*/,
-                                                       const QString& /*output*/, double /*length*/)
-{
-    return std::nullopt;
-}
-
 // The camera bubble of a take that recorded the camera without noting its style.
 QJsonObject defaultCameraStyle()
 {
@@ -235,14 +222,20 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
         if (cameraFacts && std::isfinite(cameraFacts->duration) && cameraFacts->duration > 0) {
             cameraStart = manifest.joinedCamera;
         } else {
-            std::optional<CameraJoined> joined;
+            // The low-space decision again, without a second log line.
+            const qint64 need = RecordingSpace::size(take->path()) + RecordingSaver::spaceMargin;
+            const std::optional<qint64> available =
+                options.freeSpace ? options.freeSpace(take->path()) : RecordingSpace::free(take->path());
+            RecordingJoin::CameraOutcome joined;
             {
                 const RecordingJoinGate::Slot slot(RecordingJoinGate::shared());
-                joined = cameraJoinNotAvailableYet(take->path(), camera, length);
+                joined = RecordingJoin::joinCamera(take->path(), camera, length, available && *available < need);
             }
-            if (joined) {
-                cameraStart = joined->start;
-                take->updateManifest([&](RecordingManifest& m) { m.joinedCamera = joined->start; });
+            if (joined.error) {
+                Log::error(QStringLiteral("Recording: the camera's track couldn't be joined: ") + joined.why);
+            } else if (joined.start) {
+                cameraStart = joined.start;
+                take->updateManifest([&](RecordingManifest& m) { m.joinedCamera = joined.start; });
             }
         }
 

@@ -95,7 +95,7 @@ mode_t packageModeOf(const QString& path)
 }
 
 // A take of the edit style, 3 s of pictures with the computer's sound and the microphone in
-// pieces of a second, its pointer and keys logged apart.
+// pieces of a second and 2 s of camera, its pointer and keys logged apart.
 class BuildTakeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -120,6 +120,8 @@ protected:
             writeBuildSoundPiece(take_->piecePath(RecordingTrack::sound, i + 1, i), 1, 440);
             writeBuildSoundPiece(take_->piecePath(RecordingTrack::microphone, i + 1, i), 1, 660);
         }
+        // The camera from the second second on.
+        writeBuildPicturePiece(take_->piecePath(RecordingTrack::camera, 1, 1), 2, 500);
         QFile log(QDir(take_->path()).filePath("pointer.log"));
         ASSERT_TRUE(log.open(QIODevice::WriteOnly));
         log.write("{\"e\":\"c\",\"t\":0,\"c\":1,\"hx\":1,\"hy\":1,\"w\":8,\"h\":8}\n"
@@ -190,8 +192,12 @@ TEST_F(BuildTakeTest, BuildsACompletePackageAndRemovesTheTake)
     EXPECT_EQ(project->fps, buildFps);
     EXPECT_DOUBLE_EQ(project->duration, 3);
     EXPECT_EQ(project->source, "Screen");
-    ASSERT_EQ(project->tracks.size(), 2u);
+    ASSERT_EQ(project->tracks.size(), 3u);
     EXPECT_EQ(project->tracks[1].kind, RecordingProject::Track::Kind::sound);
+    EXPECT_EQ(project->tracks[2].kind, RecordingProject::Track::Kind::camera);
+    EXPECT_DOUBLE_EQ(project->tracks[2].start, 1);
+    EXPECT_EQ(project->edits.value("camera").toObject().value("shape"), "circle");
+    EXPECT_EQ(pictureCount(QDir(result.path).filePath("camera.mov")), 2 * buildFps);
     EXPECT_FALSE(project->pointerInVideo);
     EXPECT_EQ(project->pointerFile, "pointer.json");
     EXPECT_EQ(project->keysFile, "keys.json");
@@ -294,6 +300,7 @@ TEST_P(BuildKillTest, TheNextBuildMakesTheSamePackage)
     EXPECT_EQ(RecordingPackage::read(result.path), RecordingPackage::read(reference.path));
     EXPECT_EQ(everything(result.path), everything(reference.path));
     EXPECT_EQ(pictureCount(QDir(result.path).filePath("recording.mov")), 3 * buildFps);
+    EXPECT_EQ(pictureCount(QDir(result.path).filePath("camera.mov")), 2 * buildFps);
     EXPECT_FALSE(QFileInfo::exists(take_->path()));
 }
 
