@@ -1,7 +1,6 @@
 #include "recorder/recording_project_import.h"
 
 #include "core/log.h"
-#include "media/fragmented_movie.h"
 #include "media/movie_facts.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_saver.h"
@@ -12,7 +11,11 @@
 #include <QUuid>
 
 #include <cmath>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,46 @@ bool isPackageFile(const QString& package, const QString& name)
     return RecordingPackage::isSafeName(name) &&
            ::lstat(QFile::encodeName(QDir(package).filePath(name)).constData(), &info) == 0 &&
            S_ISREG(info.st_mode);
+}
+
+// Copies the bytes of `from` into the new file `to` in large blocks; false (the partial file
+// removed) on any failure.
+bool copyMovie(const QString& from, const QString& to)
+{
+    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return false;
+    const int target = ::open(QFile::encodeName(to).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (target < 0) {
+        ::close(source);
+        return false;
+    }
+    std::vector<char> buffer(4 << 20);
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(source, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t wrote = ::write(target, buffer.data() + done, size_t(got - done));
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            ok = wrote > 0;
+            done += std::max<ssize_t>(wrote, 0);
+        }
+        if (!ok)
+            break;
+    }
+    ok = ::close(target) == 0 && ok;
+    ::close(source);
+    if (!ok)
+        ::unlink(QFile::encodeName(to).constData());
+    return ok;
 }
 
 QDateTime createdOf(const QString& path)
@@ -111,7 +154,7 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
     };
     const QString name = QStringLiteral("video.") + extension;
     const QString copy = QDir(working).filePath(name);
-    if (!QFile::copy(video, copy) || !media::syncFileAndFolder(copy))
+    if (!copyMovie(video, copy))
         return fail(RecordingError::writerFailed,
                     QStringLiteral("“%1” cannot be copied into “%2”").arg(video, working));
     std::optional<RecordingProject> project = describe(copy, name, &failure);
