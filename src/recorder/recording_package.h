@@ -15,7 +15,7 @@
 // and the files it names. Every name read from a project, pointer or key file is a relative path
 // of plain components inside the package (no "/" at its start, no "." or "..", no component
 // starting with a dot, no NUL), and is opened one component at a time without following a link,
-// so nothing it names can lead out of the package. Writes replace a file in one step (written
+// so nothing it names can lead out of the package. Writes replace a file at once (written
 // aside, flushed, renamed, the folder flushed) and hold the package's lock.
 namespace RecordingPackage {
 
@@ -57,7 +57,7 @@ int openMember(const QString& package, const QString& name);
 // The bytes of the member, or none.
 std::optional<QByteArray> readMember(const QString& package, const QString& name,
                                      qint64 largest = 64 << 20);
-// Writes the member (mode `mode`) in one step; the package lock is the caller's. False with the
+// Writes the member (mode `mode`) at once; the package lock is the caller's. False with the
 // reason in `error`; the old file is then unchanged.
 bool writeMember(const QString& package, const QString& name, const QByteArray& bytes, int mode,
                  QString* error);

@@ -13,7 +13,7 @@
 // take's pieces joined into "recording.mov", the camera's into "camera.mov", the pointer log
 // into "pointer.json", "keys.json" and the cursor pictures, a thumbnail and "project.json",
 // all built in "project.tavelincapture" inside the take folder and moved to a free name only
-// once complete. Every expensive step is noted in the take's manifest before the next begins,
+// once complete. Every costly stage is noted in the take's manifest before the next begins,
 // so a build cut off anywhere is finished by the next build of the same folder, and the take
 // folder goes only once its package is in place.
 namespace RecordingProjectBuilder {

@@ -272,6 +272,58 @@ TEST_F(BuildTakeTest, AJoinedMovieIsKeptAndAMissingOneJoinedAgain)
     EXPECT_EQ(pictureCount(QDir(result.path).filePath("recording.mov")), 3 * buildFps);
 }
 
+TEST_F(BuildTakeTest, LittleFreeSpaceDeletesPiecesAsTheyAreJoined)
+{
+    RecordingProjectBuilder::Options options;
+    options.freeSpace = [](const QString&) { return std::optional<qint64>(0); };
+    const RecordingProjectBuilder::Result result = build(options);
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    EXPECT_EQ(pictureCount(QDir(result.path).filePath("recording.mov")), 3 * buildFps);
+    EXPECT_EQ(pictureCount(QDir(result.path).filePath("camera.mov")), 2 * buildFps);
+}
+
+// Which side files a take's pointer and key choices give.
+struct SideFilesCase {
+    const char* name;
+    std::optional<bool> pointerTrack;
+    std::optional<bool> keys;
+    std::optional<bool> showCursor;
+    bool pointerFile;
+    bool keysFile;
+    bool pointerInVideo;
+};
+
+class BuildSideFilesTest : public BuildTakeTest, public ::testing::WithParamInterface<SideFilesCase> {};
+
+TEST_P(BuildSideFilesTest, WritesOnlyWhatWasRecorded)
+{
+    take_->updateManifest([](RecordingManifest& m) {
+        m.pointerTrack = GetParam().pointerTrack;
+        m.keys = GetParam().keys;
+        m.showCursor = GetParam().showCursor;
+    });
+    const RecordingProjectBuilder::Result result = build();
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->pointerFile.has_value(), GetParam().pointerFile);
+    EXPECT_EQ(project->keysFile.has_value(), GetParam().keysFile);
+    EXPECT_EQ(project->pointerInVideo, GetParam().pointerInVideo);
+    EXPECT_EQ(project->edits.value("showPointer").toBool(), GetParam().showCursor.value_or(true));
+    const QDir package(result.path);
+    EXPECT_EQ(package.exists("pointer.json"), GetParam().pointerFile);
+    EXPECT_EQ(package.exists("cursors"), GetParam().pointerFile);
+    EXPECT_EQ(package.exists("keys.json"), GetParam().keysFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, BuildSideFilesTest,
+    ::testing::Values(SideFilesCase{"keysOnly", false, true, std::nullopt, false, true, true},
+                      SideFilesCase{"pointerOnly", true, std::nullopt, std::nullopt, true, false, false},
+                      SideFilesCase{"neither", std::nullopt, std::nullopt, std::nullopt, false, false, true},
+                      SideFilesCase{"cursorHidden", false, false, false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct KillCase {
     const char* name;
     std::optional<RecordingProjectBuilder::Stage> stage;
