@@ -13,6 +13,7 @@
 #include "media/av_handles.h"
 #include "media/filter_source.h"
 #include "media/media_time.h"
+#include "platform/linux/linux_file_copy.h"
 #include "recorder/recording_join.h"
 #include "recorder/recording_project_builder.h"
 #include "recorder/recording_project_import.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <chrono>
 #include <thread>
 
@@ -198,6 +200,8 @@ void BM_BuildBesideJoin(benchmark::State& state)
             state.SkipWithError("the take's copy could not be opened");
             return;
         }
+        // Each timing starts with nothing waiting to be written back.
+        ::sync();
         QElapsedTimer timer;
         timer.start();
         const RecordingJoin::Outcome joined = RecordingJoin::join(*copy);
@@ -205,6 +209,7 @@ void BM_BuildBesideJoin(benchmark::State& state)
 
         RecordingProjectBuilder::Options options;
         options.destination = root.filePath("Recordings");
+        ::sync();
         timer.restart();
         const RecordingProjectBuilder::Result built =
             RecordingProjectBuilder::build(take, RecordingPrefs(), options);
@@ -265,13 +270,17 @@ void BM_ImportBesideCp(benchmark::State& state)
             state.SkipWithError("the movie could not be written");
             return;
         }
+        ::sync();
         QElapsedTimer timer;
         timer.start();
         const int copied = QProcess::execute("cp", {movie, root.filePath("copy.mov")});
         const double cp = timer.nsecsElapsed() / 1e9;
         QFile::remove(root.filePath("copy.mov"));
+        platform::LinuxFileCopy fileCopy;
         RecordingProjectImport::ImportOptions options;
         options.destination = root.filePath("Recordings");
+        options.fileCopy = &fileCopy;
+        ::sync();
         timer.restart();
         const RecordingProjectImport::Result imported =
             RecordingProjectImport::importVideo(movie, RecordingPrefs(), options);

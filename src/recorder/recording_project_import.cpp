@@ -2,6 +2,8 @@
 
 #include "core/log.h"
 #include "media/movie_facts.h"
+#include "platform/file_copy.h"
+#include "platform/platform.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_saver.h"
 
@@ -36,9 +38,10 @@ bool isPackageFile(const QString& package, const QString& name)
            S_ISREG(info.st_mode);
 }
 
-// Copies the bytes of `from` into the new file `to` in large blocks; false (the partial file
-// removed) on any failure.
-bool copyMovie(const QString& from, const QString& to)
+// Copies the bytes of `from` into the new file `to`, through `copier` (the platform's, by the
+// fastest way the volumes allow) or, without one, through a large buffer; false (the partial
+// file removed) on any failure.
+bool copyMovie(const QString& from, const QString& to, platform::FileCopy* copier)
 {
     const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (source < 0)
@@ -49,25 +52,30 @@ bool copyMovie(const QString& from, const QString& to)
         ::close(source);
         return false;
     }
-    std::vector<char> buffer(4 << 20);
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(source, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < got;) {
-            const ssize_t wrote = ::write(target, buffer.data() + done, size_t(got - done));
-            if (wrote < 0 && errno == EINTR)
+    struct stat info {};
+    bool ok = ::fstat(source, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok && copier) {
+        ok = copier->copyData(source, target, qint64(info.st_size), false, [](qint64) { return true; }) == 0;
+    } else if (ok) {
+        std::vector<char> buffer(size_t(4) << 20);
+        for (;;) {
+            const ssize_t got = ::read(source, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
                 continue;
-            ok = wrote > 0;
-            done += std::max<ssize_t>(wrote, 0);
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            for (ssize_t done = 0; ok && done < got;) {
+                const ssize_t wrote = ::write(target, buffer.data() + done, size_t(got - done));
+                if (wrote < 0 && errno == EINTR)
+                    continue;
+                ok = wrote > 0;
+                done += std::max<ssize_t>(wrote, 0);
+            }
+            if (!ok)
+                break;
         }
-        if (!ok)
-            break;
     }
     ok = ::close(target) == 0 && ok;
     ::close(source);
@@ -154,7 +162,10 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
     };
     const QString name = QStringLiteral("video.") + extension;
     const QString copy = QDir(working).filePath(name);
-    if (!copyMovie(video, copy))
+    platform::FileCopy* copier = options.fileCopy;
+    if (!copier && platform::Platform::isInstalled())
+        copier = &platform::Platform::current().fileCopy();
+    if (!copyMovie(video, copy, copier))
         return fail(RecordingError::writerFailed,
                     QStringLiteral("“%1” cannot be copied into “%2”").arg(video, working));
     std::optional<RecordingProject> project = describe(copy, name, &failure);

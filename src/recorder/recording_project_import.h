@@ -9,6 +9,10 @@
 
 #include <optional>
 
+namespace platform {
+class FileCopy;
+}
+
 // Ordinary videos as projects: an MP4, MOV or M4V file copied as it is into a new package and
 // described from its headers, and the "project.json" of a package whose project file is lost
 // or damaged made again from the movie it holds.
@@ -33,6 +37,9 @@ std::optional<RecordingProject> describe(const QString& file, const QString& nam
 struct ImportOptions {
     // Where the package goes; empty for the recordings folder of the settings.
     QString destination;
+    // What copies the movie's bytes: none for the installed platform's, or a plain buffered
+    // copy where no platform is installed.
+    platform::FileCopy* fileCopy = nullptr;
 };
 
 // Copies `video` into a hidden working package in the destination, writes its project and

@@ -3,6 +3,7 @@
 #include "media/movie_join.h"
 #include "media/movie_reader.h"
 #include "media/test_media.h"
+#include "platform/linux/linux_file_copy.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_pointer_tracks.h"
 #include "recorder/recording_project_builder.h"
@@ -432,10 +433,12 @@ protected:
         destination_ = root_.filePath("Recordings");
         QDir().mkpath(scratch_);
     }
-    RecordingProjectImport::Result importMovie(const QString& path) const
+    RecordingProjectImport::Result importMovie(const QString& path,
+                                               platform::FileCopy* fileCopy = nullptr) const
     {
         RecordingProjectImport::ImportOptions options;
         options.destination = destination_;
+        options.fileCopy = fileCopy;
         return RecordingProjectImport::importVideo(path, RecordingPrefs{}, options);
     }
 
@@ -472,10 +475,12 @@ TEST_F(ImportTest, ATurnedMovieWithTwoSoundTracksBecomesAProject)
     EXPECT_EQ(project->tracks[2].index, 1);
     EXPECT_EQ(QImage(QDir(result.path).filePath("thumbnail.jpg")).size(), QSize(buildHeight, buildWidth));
 
-    // The same name again is not replaced.
-    const RecordingProjectImport::Result again = importMovie(source);
+    // The same name again is not replaced; the system's copier gives the same bytes.
+    platform::LinuxFileCopy systemCopy;
+    const RecordingProjectImport::Result again = importMovie(source, &systemCopy);
     ASSERT_FALSE(again.error);
     EXPECT_EQ(QFileInfo(again.path).fileName(), "Phone Clip 2.tavelincapture");
+    EXPECT_EQ(hashOf(QDir(again.path).filePath("video.mp4")), before);
 }
 
 TEST_F(ImportTest, RefusedMoviesLeaveNothingBehind)
