@@ -33,11 +33,12 @@ constexpr int buildFps = 10;
 constexpr int buildWidth = 160;
 constexpr int buildHeight = 96;
 
-void writeBuildPicturePiece(const QString& path, double seconds, int firstCode)
+void writeBuildPicturePiece(const QString& path, double seconds, int firstCode,
+                            int width = buildWidth, int height = buildHeight)
 {
     media::VideoEncoding encoding;
-    encoding.width = buildWidth;
-    encoding.height = buildHeight;
+    encoding.width = width;
+    encoding.height = height;
     encoding.fps = buildFps;
     encoding.bitRate = 200000;
     QString error;
@@ -45,7 +46,7 @@ void writeBuildPicturePiece(const QString& path, double seconds, int firstCode)
     ASSERT_TRUE(movie) << error.toStdString();
     const int count = int(std::lround(seconds * buildFps));
     for (int i = 0; i < count; ++i) {
-        media::FramePtr picture = test_media::paintedPicture(buildWidth, buildHeight, firstCode + i);
+        media::FramePtr picture = test_media::paintedPicture(width, height, firstCode + i);
         ASSERT_TRUE(movie->writePicture(*picture, qint64(i) * media::nanoScale / buildFps, &error));
     }
     ASSERT_TRUE(movie->finish(qint64(count) * media::nanoScale / buildFps, &error));
@@ -324,6 +325,33 @@ INSTANTIATE_TEST_SUITE_P(
                       SideFilesCase{"neither", std::nullopt, std::nullopt, std::nullopt, false, false, true},
                       SideFilesCase{"cursorHidden", false, false, false, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordingThumbnail, TheFirstPictureAtMost640PixelsAndNothingForWhatIsNoMovie)
+{
+    QTemporaryDir root;
+    const QString package = root.filePath("Thumb.tavelincapture");
+    QDir().mkpath(package);
+    const QString text = root.filePath("notes.mov");
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a movie");
+    notes.close();
+    RecordingPackage::writeThumbnail(text, package);
+    EXPECT_TRUE(everything(package).isEmpty());
+
+    const struct {
+        int width;
+        int height;
+        QSize thumbnail;
+    } sizes[] = {{1280, 720, {640, 360}}, {320, 240, {320, 240}}};
+    for (const auto& size : sizes) {
+        const QString movie = root.filePath(QStringLiteral("%1.mov").arg(size.width));
+        writeBuildPicturePiece(movie, 0.1, 0, size.width, size.height);
+        RecordingPackage::writeThumbnail(movie, package);
+        EXPECT_EQ(QImage(QDir(package).filePath("thumbnail.jpg")).size(), size.thumbnail) << size.width;
+    }
+    EXPECT_EQ(everything(package), QStringList{"thumbnail.jpg"});
+}
 
 struct KillCase {
     const char* name;
