@@ -5,9 +5,20 @@
 // QuickTime movies, one track per file. `take_vs_ffmpeg` is their time over ours (goal ≥ 1).
 // A second run feeds 1080p30 at the wall clock's pace without waiting for the writers and counts
 // the pictures the writers had to drop (goal: none).
+//
+// `build_vs_join`: a project built from a 60-second generated take (1080p30, two tones) beside
+// the join of a copy of the same take alone (the join's time over the build's; goal ≥ 0.9, the
+// builder adds little to the join). `import_vs_cp`: the import of a 1 GB movie (made once in a
+// temporary folder, removed after) beside `cp` of it (cp's time over the import's; goal ≥ 0.9).
+#include "media/av_handles.h"
 #include "media/filter_source.h"
 #include "media/media_time.h"
+#include "platform/linux/linux_file_copy.h"
+#include "recorder/recording_join.h"
+#include "recorder/recording_project_builder.h"
+#include "recorder/recording_project_import.h"
 #include "recorder/recording_take.h"
+#include "recorder/recording_take_folder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <chrono>
 #include <thread>
 
@@ -35,7 +47,8 @@ struct TakeResult {
 // in `folder`. With
 // `paced`, samples are handed over at the wall clock's pace and the writers never make the feed
 // wait; without, as fast as the writers take them.
-TakeResult writeTake(const QString& folder, int fps, bool paced)
+TakeResult writeTake(const QString& folder, int fps, bool paced, int length = seconds,
+                     QString* takePath = nullptr)
 {
     TakeResult result;
     media::FilterSource pictures(
@@ -55,11 +68,13 @@ TakeResult writeTake(const QString& folder, int fps, bool paced)
         &error);
     if (!takeFolder)
         return result;
+    if (takePath)
+        *takePath = takeFolder->path();
     auto take = RecordingTake::create(std::make_shared<TakeFolderStore>(takeFolder),
                                       {width, height, fps}, writing, &error);
     if (!take)
         return result;
-    const int count = seconds * fps;
+    const int count = length * fps;
     const qint64 start = media::hostNanos();
     qint64 soundFrames = 0;
     QElapsedTimer timer;
@@ -160,5 +175,126 @@ void BM_TakeAtWallClockPace(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TakeAtWallClockPace)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void copyBenchFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
+}
+
+void BM_BuildBesideJoin(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir root;
+        QString take;
+        if (writeTake(root.filePath("takes"), 30, false, 60, &take).pictures == 0) {
+            state.SkipWithError("the take could not be written");
+            return;
+        }
+        const QString joinCopy = root.filePath("join-copy");
+        copyBenchFolder(take, joinCopy);
+        QString error;
+        std::unique_ptr<RecordingTakeFolder> copy = RecordingTakeFolder::open(joinCopy, &error);
+        if (!copy) {
+            state.SkipWithError("the take's copy could not be opened");
+            return;
+        }
+        // Each timing starts with nothing waiting to be written back.
+        ::sync();
+        QElapsedTimer timer;
+        timer.start();
+        const RecordingJoin::Outcome joined = RecordingJoin::join(*copy);
+        const double join = timer.nsecsElapsed() / 1e9;
+
+        RecordingProjectBuilder::Options options;
+        options.destination = root.filePath("Recordings");
+        ::sync();
+        timer.restart();
+        const RecordingProjectBuilder::Result built =
+            RecordingProjectBuilder::build(take, RecordingPrefs(), options);
+        const double build = timer.nsecsElapsed() / 1e9;
+        if (joined.error || built.error) {
+            state.SkipWithError("the join or the build failed");
+            return;
+        }
+        state.SetIterationTime(build);
+        state.counters["join_s"] = join;
+        state.counters["build_s"] = build;
+        state.counters["build_vs_join"] = join / build;
+    }
+}
+BENCHMARK(BM_BuildBesideJoin)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// A QuickTime movie of `pictures` uncompressed 1080p BGRA pictures (8 MB each), written
+// straight through libavformat: big without taking an encoder's time.
+bool writeLargeMovie(const QString& path, int pictures)
+{
+    AVFormatContext* raw = nullptr;
+    if (avformat_alloc_output_context2(&raw, nullptr, "mov", QFile::encodeName(path).constData()) < 0)
+        return false;
+    media::OutputContext output(raw);
+    AVStream* stream = avformat_new_stream(output.get(), nullptr);
+    stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    stream->codecpar->codec_id = AV_CODEC_ID_RAWVIDEO;
+    stream->codecpar->format = AV_PIX_FMT_BGRA;
+    stream->codecpar->width = width;
+    stream->codecpar->height = height;
+    stream->codecpar->codec_tag = MKTAG('B', 'G', 'R', 'A');
+    stream->time_base = {1, 30};
+    if (avio_open(&output->pb, QFile::encodeName(path).constData(), AVIO_FLAG_WRITE) < 0 ||
+        avformat_write_header(output.get(), nullptr) < 0)
+        return false;
+    const int size = width * height * 4;
+    for (int i = 0; i < pictures; ++i) {
+        media::PacketPtr packet = media::allocatePacket();
+        if (av_new_packet(packet.get(), size) < 0)
+            return false;
+        std::memset(packet->data, i & 0xff, size_t(size));
+        packet->pts = packet->dts = av_rescale_q(i, {1, 30}, stream->time_base);
+        packet->duration = av_rescale_q(1, {1, 30}, stream->time_base);
+        packet->flags |= AV_PKT_FLAG_KEY;
+        packet->stream_index = 0;
+        if (av_write_frame(output.get(), packet.get()) < 0)
+            return false;
+    }
+    return av_write_trailer(output.get()) >= 0;
+}
+
+void BM_ImportBesideCp(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir root;
+        const QString movie = root.filePath("Large.mov");
+        if (!writeLargeMovie(movie, 128)) {
+            state.SkipWithError("the movie could not be written");
+            return;
+        }
+        ::sync();
+        QElapsedTimer timer;
+        timer.start();
+        const int copied = QProcess::execute("cp", {movie, root.filePath("copy.mov")});
+        const double cp = timer.nsecsElapsed() / 1e9;
+        QFile::remove(root.filePath("copy.mov"));
+        platform::LinuxFileCopy fileCopy;
+        RecordingProjectImport::ImportOptions options;
+        options.destination = root.filePath("Recordings");
+        options.fileCopy = &fileCopy;
+        ::sync();
+        timer.restart();
+        const RecordingProjectImport::Result imported =
+            RecordingProjectImport::importVideo(movie, RecordingPrefs(), options);
+        const double import = timer.nsecsElapsed() / 1e9;
+        if (copied != 0 || imported.error) {
+            state.SkipWithError("cp or the import failed");
+            return;
+        }
+        state.SetIterationTime(import);
+        state.counters["cp_s"] = cp;
+        state.counters["import_s"] = import;
+        state.counters["import_vs_cp"] = cp / import;
+    }
+}
+BENCHMARK(BM_ImportBesideCp)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

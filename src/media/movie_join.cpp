@@ -462,7 +462,7 @@ private:
     bool open(const AVCodecParameters& video, bool sound)
     {
         AVFormatContext* raw = nullptr;
-        if (const int made = avformat_alloc_output_context2(&raw, nullptr, "mp4", nullptr);
+        if (const int made = avformat_alloc_output_context2(&raw, nullptr, request_.quickTime ? "mov" : "mp4", nullptr);
             made < 0)
             return setError(errorText(made));
         output_.reset(raw);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-// Joins movie pieces into one MPEG-4 file: the pictures of the video pieces passed through as
+// Joins movie pieces into one MPEG-4 (or QuickTime) file: the pictures of the video pieces passed through as
 // stored (never decoded), the sound of the sound pieces decoded, mixed into one track in blocks
 // of 48 kHz float stereo and encoded as AAC. The output is written in fragments of one second,
 // each flushed to the disk before the next is begun, so a join cut off (a full disk, the program
@@ -28,6 +28,8 @@ struct JoinPiece {
 
 struct JoinRequest {
     QString output;
+    // A QuickTime movie instead of MPEG-4.
+    bool quickTime = false;
     // Seconds of output: pictures at or after it are cut, the last picture lasts until it, and
     // the sound has exactly this many seconds of 48 kHz frames.
     double length = 0;

@@ -98,10 +98,12 @@ std::vector<media::JoinPiece> joinPieces(const std::vector<Loaded>& pieces)
 
 } // namespace
 
-LoadedTake load(const QString& folder)
+LoadedTake load(const QString& folder, const std::set<RecordingTrack>& tracks)
 {
     LoadedTake take;
     for (const auto& [track, pieces] : RecordingPiece::all(folder)) {
+        if (!tracks.empty() && !tracks.count(track))
+            continue;
         for (const RecordingPiece& piece : pieces) {
             const std::optional<double> duration =
                 media::pieceDuration(piece.path, isVideoTrack(track));
@@ -288,6 +290,62 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
     outcome.length = result.length;
     outcome.sounds = sounds;
     outcome.soundFrames = result.soundFrames;
+    return outcome;
+}
+
+CameraOutcome joinCamera(const QString& folder, const QString& output, double length,
+                         bool deleteAsYouGo)
+{
+    CameraOutcome outcome;
+    LoadedTake loaded = load(folder, {RecordingTrack::camera});
+    const auto found = loaded.find(RecordingTrack::camera);
+    if (found == loaded.end())
+        return outcome;
+    std::vector<Loaded>& pieces = found->second;
+    const double start = pieces.front().start();
+    double end = start;
+    for (const Loaded& l : pieces)
+        end = std::max(end, l.end());
+    if (std::isfinite(length))
+        end = std::min(end, length);
+    if (!(end - start > 0.001))
+        return outcome;
+
+    QFile::remove(output);
+    media::JoinRequest request;
+    request.output = output;
+    request.quickTime = true;
+    request.length = end - start;
+    for (const Loaded& l : pieces)
+        request.video.push_back({l.piece.path, l.start() - start});
+    bool someGone = false;
+    if (deleteAsYouGo) {
+        request.written = [&](double written) {
+            // Everything of the pieces that end by `written` is in the output on the disk.
+            std::erase_if(pieces, [&](const Loaded& l) {
+                if (l.end() - start > written)
+                    return false;
+                QFile::remove(l.piece.path);
+                someGone = true;
+                return true;
+            });
+            return true;
+        };
+    }
+    const media::JoinResult result = media::joinMovie(request);
+    if (!result.ok) {
+        // An output that holds a deleted piece stays; any other is of no use.
+        if (!someGone)
+            QFile::remove(output);
+        if (result.noVideo)
+            return outcome;
+        outcome.error = RecordingError::writerFailed;
+        outcome.why = result.error;
+        Log::error(QStringLiteral("Recording camera not joined: ") + result.error);
+        return outcome;
+    }
+    outcome.start = start;
+    outcome.length = result.length;
     return outcome;
 }
 

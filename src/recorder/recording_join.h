@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 class RecordingTakeFolder;
@@ -76,8 +77,9 @@ struct Loaded {
 };
 using LoadedTake = std::map<RecordingTrack, std::vector<Loaded>>;
 
-// The readable pieces of a take folder by track; an unreadable piece is left out and logged.
-LoadedTake load(const QString& folder);
+// The readable pieces of a take folder by track (of the `tracks` given, else of all); an
+// unreadable piece is left out and logged.
+LoadedTake load(const QString& folder, const std::set<RecordingTrack>& tracks = {});
 
 // The noted length when there is one above 0, held to at most the last piece's end plus one
 // second; otherwise the last piece's end (0 without pieces).
@@ -110,5 +112,23 @@ struct Outcome {
 // Joins `take` on the calling thread (which should hold a slot of the gate). A take without a
 // readable picture piece fails with `noVideo` and is left as it was.
 Outcome join(RecordingTakeFolder& take, const Options& options = {});
+
+struct CameraOutcome {
+    std::optional<RecordingError> error;
+    QString why;
+    // Where the camera movie begins on the take's time line and the seconds it lasts; none (and
+    // no file) when the take has no readable camera piece or its camera lasts 1 ms at most.
+    std::optional<double> start;
+    double length = 0;
+};
+
+// Joins the camera's pieces of the take in `folder` into the QuickTime movie `output`, its
+// pictures passed through like the screen's: it begins with the first camera piece and ends at
+// the camera's last picture or at `length` seconds of the take, whichever comes first. With
+// `deleteAsYouGo` a piece is deleted once the output is on the disk past its end, and an output
+// that holds a deleted piece is kept when the join fails. On the calling thread, which should
+// hold a slot of the gate.
+CameraOutcome joinCamera(const QString& folder, const QString& output, double length,
+                         bool deleteAsYouGo = false);
 
 } // namespace RecordingJoin

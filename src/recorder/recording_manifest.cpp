@@ -214,6 +214,8 @@ QByteArray RecordingManifest::encode() const
         object.insert(QStringLiteral("joinedUpTo"), *joinedUpTo);
     if (joinedPieces)
         object.insert(QStringLiteral("joinedPieces"), QJsonArray::fromStringList(*joinedPieces));
+    if (savedTo)
+        object.insert(QStringLiteral("savedTo"), *savedTo);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -312,6 +314,9 @@ std::optional<RecordingManifest> RecordingManifest::decode(const QByteArray& byt
         manifest.joinedPartial = read.text(key("joinedPartial"), *value);
     optionalNumber("joinedUpTo", manifest.joinedUpTo);
     optionalTexts("joinedPieces", manifest.joinedPieces);
+    if (const std::optional<QJsonValue> value = read.optional(key("savedTo"));
+        value && !read.failed())
+        manifest.savedTo = read.text(key("savedTo"), *value);
 
     if (read.failed())
         return failWith(read.error());

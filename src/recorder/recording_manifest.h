@@ -63,6 +63,9 @@ struct RecordingManifest {
     std::optional<QString> joinedPartial;
     std::optional<double> joinedUpTo;
     std::optional<QStringList> joinedPieces;
+    // The absolute path a saved movie is given, noted before it is moved there, so a save cut
+    // off after the move finds it instead of saving the take a second time.
+    std::optional<QString> savedTo;
 
     bool operator==(const RecordingManifest&) const = default;
 

@@ -109,7 +109,8 @@ QString fileName(const QString& nameTemplate, const QString& source, RecordingKi
 
 std::optional<QString> moveIntoPlace(const QString& from, const QString& folder,
                                      const QString& base, const QString& extension,
-                                     QString* error)
+                                     QString* error,
+                                     const std::function<bool(const QString& target)>& claiming)
 {
     const QDir into(folder);
     // On another volume the file is copied under a hidden name first and then named like a
@@ -122,6 +123,13 @@ std::optional<QString> moveIntoPlace(const QString& from, const QString& folder,
         const QString target = into.filePath(name);
         if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
             continue;
+        if (claiming && !claiming(target)) {
+            if (copied)
+                QFile::remove(source);
+            if (error)
+                *error = QStringLiteral("the name “%1” could not be noted").arg(name);
+            return std::nullopt;
+        }
         const int failed = platform::renameNoReplace(source, target);
         if (failed == 0) {
             if (copied)
@@ -239,6 +247,62 @@ Result failed(RecordingError error, const QString& why)
     return result;
 }
 
+QString gifPartialPath(const RecordingTakeFolder& take, const QString& destination)
+{
+    // Named after the take, so a conversion cut short is written over by the next one.
+    return QDir(destination).filePath(
+        QStringLiteral(".%1.gif.partial").arg(QFileInfo(take.path()).fileName()));
+}
+
+bool sameContent(const QString& one, const QString& other)
+{
+    QFile a(one);
+    QFile b(other);
+    if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 block = 1 << 20;
+    while (!a.atEnd()) {
+        const QByteArray left = a.read(block);
+        if (left.isEmpty() || left != b.read(block))
+            return false;
+    }
+    return true;
+}
+
+// The file that an earlier save of the take moved into place before it was cut off, when the
+// manifest names one and it is there. A move copied across volumes whose source was not yet
+// removed is recognised by its content, and the source removed; a file of another origin at
+// the noted name is not taken.
+std::optional<QString> placedBefore(const RecordingTakeFolder& take, const RecordingManifest& manifest)
+{
+    using State = RecordingManifest::State;
+    if (!manifest.savedTo || (manifest.state != State::joined && manifest.state != State::saved))
+        return std::nullopt;
+    const QFileInfo target(*manifest.savedTo);
+    const bool gif = manifest.format == RecordingFormat::gif;
+    if (!target.isAbsolute() || target.suffix() != QLatin1String(gif ? "gif" : "mp4") ||
+        target.isSymLink() || !target.isFile())
+        return std::nullopt;
+    const QString source = gif ? gifPartialPath(take, target.absolutePath())
+                               : QDir(take.path()).filePath(QLatin1String(RecordingJoin::joinedFileName));
+    if (QFileInfo::exists(source)) {
+        if (!sameContent(source, target.absoluteFilePath()))
+            return std::nullopt;
+        QFile::remove(source);
+    }
+    return target.absoluteFilePath();
+}
+
+Result finish(RecordingTakeFolder& take, const QString& placed)
+{
+    // Noted before the folder goes: a folder whose removal is cut short is not saved twice.
+    take.updateManifest([](RecordingManifest& m) { m.state = RecordingManifest::State::saved; });
+    take.remove();
+    Result result;
+    result.path = placed;
+    return result;
+}
+
 } // namespace
 
 Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Options& options)
@@ -254,6 +318,12 @@ Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Option
             return failed(RecordingError::writerFailed, error);
     }
     const RecordingManifest manifest = take->manifest();
+    if (const std::optional<QString> before = placedBefore(*take, manifest)) {
+        Log::info(QStringLiteral("Recording: a save cut off after its move is finished"));
+        if (manifest.format != RecordingFormat::gif)
+            RecordingQuickMark::mark(*before);
+        return finish(*take, *before);
+    }
 
     RecordingJoin::Options join;
     join.fragmentFault = options.fragmentFault;
@@ -279,11 +349,13 @@ Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Option
                       QStringLiteral("the folder “%1” cannot be made").arg(destination));
     const QString base = RecordingName::fileName(prefs.fileNameTemplate, manifest.source,
                                                  manifest.kind, manifest.created);
+    // Each name is noted before the file takes it.
+    const std::function<bool(const QString&)> claim = [&](const QString& target) {
+        return take->updateManifest([&](RecordingManifest& m) { m.savedTo = target; });
+    };
     std::optional<QString> placed;
     if (manifest.format == RecordingFormat::gif) {
-        // Named after the take, so a conversion cut short is written over by the next one.
-        const QString partial = QDir(destination).filePath(
-            QStringLiteral(".%1.gif.partial").arg(QFileInfo(take->path()).fileName()));
+        const QString partial = gifPartialPath(*take, destination);
         const std::function<bool(qint64)> going = [&](qint64 frame) {
             if (options.gifFrame)
                 options.gifFrame(frame);
@@ -296,24 +368,22 @@ Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Option
             QFile::remove(partial);
             return failed(RecordingError::writerFailed, gif.error);
         }
-        placed = RecordingName::moveIntoPlace(partial, destination, base, QStringLiteral("gif"), &error);
+        placed = RecordingName::moveIntoPlace(partial, destination, base, QStringLiteral("gif"), &error,
+                                              claim);
         if (!placed) {
             QFile::remove(partial);
             return failed(RecordingError::writerFailed, error);
         }
     } else {
         placed = RecordingName::moveIntoPlace(joined.path, destination, base, QStringLiteral("mp4"),
-                                              &error);
+                                              &error, claim);
         if (!placed)
             return failed(RecordingError::writerFailed, error);
         RecordingQuickMark::mark(*placed);
     }
-    // Noted before the folder goes: a folder whose removal is cut short is not saved twice.
-    take->updateManifest([](RecordingManifest& m) { m.state = RecordingManifest::State::saved; });
-    take->remove();
-    Result result;
-    result.path = *placed;
-    return result;
+    if (options.placed && !options.placed(*placed))
+        return failed(RecordingError::writerFailed, QStringLiteral("the save was stopped"));
+    return finish(*take, *placed);
 }
 
 } // namespace RecordingSaver

@@ -27,11 +27,13 @@ QString fileName(const QString& nameTemplate, const QString& source, RecordingKi
 // Moves the file at `from` into `folder` as "<base>.<extension>", or "<base> 2.<extension>",
 // "<base> 3.<extension>"... when a file or folder holds the name, never replacing anything. A
 // file on another volume is copied beside its new name under a hidden name first, and takes
-// the name only once it is complete on the disk. Returns the path it got, or none with the
-// reason in `error` (the file then stays where it was).
+// the name only once it is complete on the disk. `claiming`, when set, is told each name just
+// before the file is given it, and stops the move by answering false. Returns the path it got,
+// or none with the reason in `error` (the file then stays where it was).
 std::optional<QString> moveIntoPlace(const QString& from, const QString& folder,
                                      const QString& base, const QString& extension,
-                                     QString* error);
+                                     QString* error,
+                                     const std::function<bool(const QString& target)>& claiming = {});
 
 } // namespace RecordingName
 
@@ -59,8 +61,11 @@ void mark(const QString& path);
 // Saves a finished quick recording: joins its take folder (RecordingJoin), moves the movie into
 // the recordings folder under a name of its own and marks it, or makes a looping GIF of it (12
 // frames a second, at most `gifMaxWidth` wide) under a hidden name there and names it only once
-// it is complete; then notes the take `saved` and removes its folder. Every step can be taken again: a save cut off anywhere is finished by the
-// next save of the same folder, and a take folder is only removed once its movie is in place.
+// it is complete; then notes the take `saved` and removes its folder. Every step can be taken
+// again: a save cut off anywhere is finished by the next save of the same folder, and a take
+// folder is only removed once its movie is in place. The name a movie is given is noted in the
+// manifest before it is moved there, so a save cut off after the move finds the movie in place
+// and never saves it twice.
 namespace RecordingSaver {
 
 // Bytes kept free beyond the take's own size before a join runs in the normal way.
@@ -76,6 +81,9 @@ struct Options {
     // before each GIF frame.
     std::function<int(int fragment)> fragmentFault;
     std::function<void(qint64 frame)> gifFrame;
+    // For tests: a call once the file is in place, before the take is noted saved; false stops
+    // the save there as if it were cut off.
+    std::function<bool(const QString& path)> placed;
 };
 
 struct Result {

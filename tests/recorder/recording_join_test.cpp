@@ -54,7 +54,8 @@ protected:
     }
 
     // Pictures numbered `firstCode` on, `seconds` long, starting at `start` on the take's line.
-    void addVideo(int index, double start, double seconds, int firstCode)
+    void addVideo(int index, double start, double seconds, int firstCode,
+                  RecordingTrack track = RecordingTrack::video)
     {
         media::VideoEncoding encoding;
         encoding.width = joinWidth;
@@ -63,7 +64,7 @@ protected:
         encoding.bitRate = 200000;
         QString error;
         auto movie = media::FragmentedMovie::createVideo(
-            take_->piecePath(RecordingTrack::video, index, start), encoding, &error);
+            take_->piecePath(track, index, start), encoding, &error);
         ASSERT_TRUE(movie) << error.toStdString();
         const int count = int(std::lround(seconds * joinFps));
         for (int i = 0; i < count; ++i) {
@@ -287,6 +288,65 @@ TEST_F(JoinTakeTest, AJoinedTakeIsNotJoinedAgain)
     EXPECT_EQ(second.path, first.path);
     EXPECT_DOUBLE_EQ(second.length, first.length);
     EXPECT_EQ(second.sounds, QStringList{"sound"});
+}
+
+// The camera's pieces make a QuickTime movie of their own that begins with the first of them
+// and ends with the camera or the take, a gap holding the last picture.
+TEST_F(JoinTakeTest, TheCameraIsJoinedIntoAMovieOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        bool camera;
+        double length;
+        bool deleteAsYouGo;
+        std::optional<double> joinedLength; // none: no camera movie
+        size_t pictures;
+        QStringList piecesLeft;
+    };
+    const QString first = "camera-00001-2000000000.mov";
+    const QString second = "camera-00002-5000000000.mov";
+    const std::vector<Case> cases{
+        {"whole", true, 10, false, 4, 30, {first, second}},
+        {"cutByTheTake", true, 5.5, false, 3.5, 25, {first, second}},
+        {"deletedAsItGoes", true, 10, true, 4, 30, {}},
+        {"cutAndDeleted", true, 5.5, true, 3.5, 25, {second}},
+        {"aMillisecond", true, 2.001, false, std::nullopt, 0, {first, second}},
+        {"noCamera", false, 10, false, std::nullopt, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        take_ = makeTake(root_.filePath(c.name));
+        ASSERT_TRUE(take_);
+        addVideo(1, 0, 6, 500);
+        if (c.camera) {
+            addVideo(1, 2, 2, 0, RecordingTrack::camera);
+            addVideo(2, 5, 1, 100, RecordingTrack::camera);
+        }
+        const QString output = root_.filePath(QStringLiteral("%1.mov").arg(c.name));
+        const RecordingJoin::CameraOutcome outcome =
+            RecordingJoin::joinCamera(take_->path(), output, c.length, c.deleteAsYouGo);
+        EXPECT_FALSE(outcome.error) << outcome.why.toStdString();
+        EXPECT_EQ(QDir(take_->path()).entryList({"camera-*"}, QDir::Files), c.piecesLeft);
+        EXPECT_TRUE(QFileInfo::exists(take_->piecePath(RecordingTrack::video, 1, 0)));
+        if (!c.joinedLength) {
+            EXPECT_FALSE(outcome.start);
+            EXPECT_FALSE(QFileInfo::exists(output));
+            continue;
+        }
+        ASSERT_TRUE(outcome.start);
+        EXPECT_DOUBLE_EQ(*outcome.start, 2);
+        EXPECT_DOUBLE_EQ(outcome.length, *c.joinedLength);
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(12).mid(4), QByteArray("ftypqt  ", 8)) << "not a QuickTime movie";
+        const JoinedMovie joined = readJoined(output);
+        ASSERT_EQ(joined.codes.size(), c.pictures);
+        EXPECT_TRUE(joined.sound.empty());
+        EXPECT_EQ(joined.codes[19], 19);
+        EXPECT_EQ(joined.codes[20], 100);
+        EXPECT_NEAR(joined.times[20], 3.0, 0.002);
+        EXPECT_NEAR(media::pieceDuration(output, true).value_or(0), *c.joinedLength, 0.01);
+    }
 }
 
 TEST(RecordingJoinGateTest, LetsFourInAndTheRestInTheOrderTheyAsked)
@@ -763,6 +823,127 @@ TEST_F(JoinTakeTest, AGifSaveKilledPartWayIsMadeAgainTheSame)
     EXPECT_TRUE(ours.readAll() == theirs.readAll()) << "the GIFs differ";
     EXPECT_EQ(QDir(options.destination).entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(take_->path()));
+}
+
+// A save cut off once its file is in place (stopped there, or killed), before the manifest says
+// `saved`: the next save finds the file where it went and neither saves the take a second time
+// nor fails for want of the pieces a low-space join deleted.
+TEST_F(JoinTakeTest, ASaveCutOffAfterItsMoveIsNotSavedTwice)
+{
+    struct Case {
+        const char* name;
+        RecordingFormat format;
+        bool lowSpace;
+        bool kill;
+    };
+    const std::vector<Case> cases{
+        {"stopped", RecordingFormat::mp4, false, false},
+        {"stoppedLowSpace", RecordingFormat::mp4, true, false},
+        {"stoppedGif", RecordingFormat::gif, false, false},
+        {"killed", RecordingFormat::mp4, false, true},
+        {"killedLowSpace", RecordingFormat::mp4, true, true},
+        {"killedGif", RecordingFormat::gif, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        take_ = makeTake(root_.filePath(c.name));
+        ASSERT_TRUE(take_);
+        take_->updateManifest([&](RecordingManifest& m) { m.format = c.format; });
+        addPlainTake(3, 2);
+        RecordingSaver::Options options;
+        options.destination = root_.filePath(QStringLiteral("Saved-%1").arg(c.name));
+        options.freeSpace = [&](const QString&) { return std::optional<qint64>(c.lowSpace ? 0 : 1LL << 50); };
+        const pid_t child = c.kill ? ::fork() : 0;
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RecordingSaver::Options cut = options;
+            cut.placed = [&](const QString&) {
+                if (c.kill)
+                    ::raise(SIGKILL);
+                return false;
+            };
+            const RecordingSaver::Result stopped = RecordingSaver::save(take_->path(), RecordingPrefs{}, cut);
+            if (c.kill)
+                ::_exit(0);
+            EXPECT_EQ(stopped.error, RecordingError::writerFailed);
+        } else {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+        const QStringList placed = QDir(options.destination).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(placed.size(), 1) << placed.join(", ").toStdString();
+        const QString path = QDir(options.destination).filePath(placed.front());
+        QString error;
+        const std::optional<RecordingManifest> left = RecordingTakeFolder::readManifest(take_->path(), &error);
+        ASSERT_TRUE(left) << error.toStdString();
+        EXPECT_EQ(left->state, RecordingManifest::State::joined);
+        EXPECT_EQ(left->savedTo, path);
+
+        const RecordingSaver::Result saved = RecordingSaver::save(take_->path(), RecordingPrefs{}, options);
+        ASSERT_FALSE(saved.error) << saved.why.toStdString();
+        EXPECT_EQ(saved.path, path);
+        EXPECT_EQ(QDir(options.destination).entryList(QDir::Files | QDir::Hidden), placed);
+        EXPECT_FALSE(QFileInfo::exists(take_->path()));
+        if (c.format == RecordingFormat::mp4)
+            EXPECT_EQ(readJoined(saved.path).codes.size(), 30u);
+        else
+            EXPECT_EQ(readGif(saved.path).images, 36);
+    }
+}
+
+// What the next save makes of the name an earlier one noted, by what that name holds.
+TEST_F(JoinTakeTest, TheNotedNameIsTakenOnlyWhenItHoldsThisMovie)
+{
+    struct Case {
+        const char* name;
+        // What "Clip.mp4" holds: a copy of the joined movie, other bytes, or nothing.
+        std::optional<QByteArray> atName;
+        bool copyOfMovie;
+        QString savedAs;
+        QStringList files;
+    };
+    const std::vector<Case> cases{
+        {"copied, source left", QByteArray(), true, "Clip.mp4", {"Clip.mp4"}},
+        {"another file", QByteArray("old"), false, "Clip 2.mp4", {"Clip 2.mp4", "Clip.mp4"}},
+        {"nothing yet", std::nullopt, false, "Clip.mp4", {"Clip.mp4"}},
+    };
+    RecordingPrefs prefs;
+    prefs.fileNameTemplate = "Clip";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        take_ = makeTake(root_.filePath(c.name));
+        ASSERT_TRUE(take_);
+        addPlainTake(2, 2);
+        const RecordingJoin::Outcome joined = RecordingJoin::join(*take_);
+        ASSERT_FALSE(joined.error) << joined.why.toStdString();
+        const QDir destination(root_.filePath(QStringLiteral("Saved %1").arg(c.name)));
+        ASSERT_TRUE(destination.mkpath("."));
+        const QString target = destination.filePath("Clip.mp4");
+        if (c.copyOfMovie)
+            ASSERT_TRUE(QFile::copy(joined.path, target));
+        else if (c.atName) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*c.atName);
+        }
+        take_->updateManifest([&](RecordingManifest& m) { m.savedTo = target; });
+
+        RecordingSaver::Options options;
+        options.destination = destination.path();
+        options.freeSpace = [](const QString&) { return std::nullopt; };
+        const RecordingSaver::Result saved = RecordingSaver::save(take_->path(), prefs, options);
+        ASSERT_FALSE(saved.error) << saved.why.toStdString();
+        EXPECT_EQ(saved.path, destination.filePath(c.savedAs));
+        EXPECT_EQ(destination.entryList(QDir::Files | QDir::Hidden, QDir::Name), c.files);
+        EXPECT_FALSE(QFileInfo::exists(take_->path()));
+        EXPECT_EQ(readJoined(saved.path).codes.size(), 20u);
+        if (c.atName && !c.copyOfMovie) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), *c.atName);
+        }
+    }
 }
 
 TEST(RecordingAfterSaveTest, PlansWhatFollowsASave)

@@ -29,7 +29,7 @@ QJsonObject fullManifestObject()
         "length": 12.25, "style": "edit", "pointerTrack": true, "keys": false,
         "showCursor": true, "scale": 2, "fps": 60, "joinedSounds": ["sound", "microphone"],
         "camera": {"shape": "circle"}, "joinedCamera": 3.5,
-        "pieces": ["video-00001-0.mov"]
+        "pieces": ["video-00001-0.mov"], "savedTo": "/home/someone/Movies/Clip.mp4"
     })")
         .object();
 }
@@ -117,7 +117,7 @@ TEST(RecordingManifestTest, DecodingIsStrict)
          [](QJsonObject& object) {
              for (const char* key :
                   {"length", "style", "pointerTrack", "keys", "showCursor", "scale", "fps",
-                   "joinedSounds", "camera", "joinedCamera", "pieces"})
+                   "joinedSounds", "camera", "joinedCamera", "pieces", "savedTo"})
                  object.remove(QLatin1String(key));
          },
          ""},

@@ -1,0 +1,136 @@
+#include "media/movie_facts.h"
+
+#include "media/movie_join.h"
+#include "media/movie_reader.h"
+
+#include <QTransform>
+
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/display.h>
+}
+
+namespace media {
+
+namespace {
+
+QString describedFile(const QString& path)
+{
+    return QStringLiteral("“%1”").arg(path);
+}
+
+} // namespace
+
+double MovieFacts::displayWidth() const
+{
+    return std::abs(transform[0] * width + transform[2] * height);
+}
+
+double MovieFacts::displayHeight() const
+{
+    return std::abs(transform[1] * width + transform[3] * height);
+}
+
+std::optional<MovieFacts> movieFacts(const QString& path, QString* error)
+{
+    const auto fail = [&](const QString& why) -> std::optional<MovieFacts> {
+        if (error)
+            *error = QStringLiteral("The movie %1 cannot be used: %2").arg(describedFile(path), why);
+        return std::nullopt;
+    };
+    InputContext context = openMovie(path);
+    if (!context)
+        return fail(QStringLiteral("it is not a QuickTime or MPEG-4 movie that can be read"));
+    MovieFacts facts;
+    const AVStream* video = nullptr;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            if (!video)
+                video = stream;
+        } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            ++facts.soundTracks;
+        }
+    }
+    if (!video)
+        return fail(QStringLiteral("it holds no video"));
+    const AVCodecParameters* parameters = video->codecpar;
+    if (parameters->codec_id == AV_CODEC_ID_NONE || !avcodec_find_decoder(parameters->codec_id)) {
+        char tag[AV_FOURCC_MAX_STRING_SIZE] = {};
+        av_fourcc_make_string(tag, parameters->codec_tag);
+        return fail(QStringLiteral("its video is in a format that is not known (%1)")
+                        .arg(QString::fromLatin1(tag)));
+    }
+    facts.videoCodec = QString::fromLatin1(avcodec_get_name(parameters->codec_id));
+    if (parameters->width < 1 || parameters->height < 1 || parameters->width > largestSide ||
+        parameters->height > largestSide ||
+        qint64(parameters->width) * parameters->height > largestPixels)
+        return fail(QStringLiteral("its pictures measure %1 × %2 pixels")
+                        .arg(parameters->width)
+                        .arg(parameters->height));
+    facts.width = parameters->width;
+    facts.height = parameters->height;
+    if (const auto* matrix = reinterpret_cast<const int32_t*>(
+            av_stream_get_side_data(video, AV_PKT_DATA_DISPLAYMATRIX, nullptr))) {
+        const double unit = 65536.0;
+        facts.transform = {matrix[0] / unit, matrix[1] / unit, matrix[3] / unit,
+                           matrix[4] / unit, matrix[6] / unit, matrix[7] / unit};
+    }
+    const AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0)
+        facts.frameRate = av_q2d(rate);
+    if (context->duration > 0)
+        facts.duration = double(context->duration) / AV_TIME_BASE;
+    else if (video->duration > 0)
+        facts.duration = double(video->duration) * av_q2d(video->time_base);
+    return facts;
+}
+
+std::optional<QImage> firstPicture(const QString& path, int longest, QString* error)
+{
+    const std::optional<MovieFacts> facts = movieFacts(path, error);
+    if (!facts)
+        return std::nullopt;
+    MovieReader reader(path);
+    if (!reader.isOpen()) {
+        if (error)
+            *error = reader.error();
+        return std::nullopt;
+    }
+    std::optional<QImage> picture;
+    reader.readPictures([&](DecodedPicture&& decoded) {
+        const AVFrame& frame = *decoded.frame;
+        if (frame.width < 1 || frame.height < 1 || frame.width > largestSide ||
+            frame.height > largestSide)
+            return false;
+        // BGRA in memory is Qt's 32-bit RGB on this byte order; the alpha byte is ignored.
+        QImage image(frame.width, frame.height, QImage::Format_RGB32);
+        for (int row = 0; row < frame.height; ++row)
+            std::memcpy(image.scanLine(row), frame.data[0] + qint64(row) * frame.linesize[0],
+                        size_t(frame.width) * 4);
+        picture = std::move(image);
+        return false;
+    });
+    if (!picture) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("The movie %1 has no picture").arg(describedFile(path));
+        return std::nullopt;
+    }
+    if (facts->hasTransform()) {
+        const auto& t = facts->transform;
+        picture = picture->transformed(QTransform(t[0], t[1], t[2], t[3], 0, 0));
+    }
+    const int side = std::max(picture->width(), picture->height());
+    if (side > longest && longest > 0) {
+        const double factor = double(longest) / side;
+        const int width = std::max(1, int(std::lround(picture->width() * factor)));
+        const int height = std::max(1, int(std::lround(picture->height() * factor)));
+        picture = picture->scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return picture;
+}
+
+} // namespace media

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// What the editor and the import need to know of a movie, read from its headers through the
+// MOV/MP4 demuxer (nothing is decoded), and its first picture. Sizes come from the streams and
+// are held to `largestSide` a side and `largestPixels` in all, so a damaged header cannot ask
+// for a giant picture.
+namespace media {
+
+inline constexpr int largestSide = 16384;
+inline constexpr qint64 largestPixels = 64LL * 1024 * 1024;
+
+struct MovieFacts {
+    // The first video stream: its stored size, the display matrix as a, b, c, d, tx, ty (the
+    // identity when the file has none), its nominal frame rate (0 when not known) and its codec
+    // ("" when FFmpeg knows none).
+    int width = 0;
+    int height = 0;
+    std::array<double, 6> transform{1, 0, 0, 1, 0, 0};
+    double frameRate = 0;
+    QString videoCodec;
+    // The file's duration in seconds (0 when not known).
+    double duration = 0;
+    // The sound streams, in the file's order.
+    int soundTracks = 0;
+
+    bool hasTransform() const { return transform != std::array<double, 6>{1, 0, 0, 1, 0, 0}; }
+    // The size turned by the transform.
+    double displayWidth() const;
+    double displayHeight() const;
+};
+
+// The facts of the movie at `path`; none with the reason (naming the file) in `error` when it
+// cannot be read, holds no video stream, its video's codec is not known or its size is out of
+// bounds.
+std::optional<MovieFacts> movieFacts(const QString& path, QString* error);
+
+// The first picture of the movie turned upright by its display matrix and scaled down, never
+// up, to at most `longest` pixels on its longer side; none when there is none.
+std::optional<QImage> firstPicture(const QString& path, int longest, QString* error);
+
+} // namespace media

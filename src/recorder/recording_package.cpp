@@ -1,0 +1,372 @@
+#include "recorder/recording_package.h"
+
+#include "core/log.h"
+#include "media/movie_facts.h"
+#include "platform/file_system.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A descriptor closed when it goes.
+class PackageFd final {
+public:
+    explicit PackageFd(int fd = -1) : fd_(fd) {}
+    ~PackageFd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PackageFd(const PackageFd&) = delete;
+    PackageFd& operator=(const PackageFd&) = delete;
+    int get() const { return fd_; }
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+int openPackageFolder(const QString& package)
+{
+    return ::open(QFile::encodeName(package).constData(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+}
+
+// Opens the folder holding the last component of `name` beneath `package`, one component at a
+// time without following links; the last component is returned in `leaf`.
+int openParentInside(const QString& package, const QString& name, QByteArray* leaf)
+{
+    if (!RecordingPackage::isSafeName(name, 8)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const QStringList parts = name.split(QLatin1Char('/'));
+    int folder = openPackageFolder(package);
+    for (qsizetype i = 0; folder >= 0 && i + 1 < parts.size(); ++i) {
+        const int next = ::openat(folder, QFile::encodeName(parts[i]).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        const int code = errno;
+        ::close(folder);
+        folder = next;
+        errno = code;
+    }
+    *leaf = QFile::encodeName(parts.last());
+    return folder;
+}
+
+} // namespace
+
+namespace RecordingPackage {
+
+bool isSafeName(const QString& name, int components)
+{
+    if (name.isEmpty() || name.contains(QChar(0)) || name.startsWith(QLatin1Char('/')))
+        return false;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    if (parts.size() > components)
+        return false;
+    for (const QString& part : parts)
+        if (part.isEmpty() || part.startsWith(QLatin1Char('.')) || part.contains(QLatin1Char('\\')))
+            return false;
+    return true;
+}
+
+QString uniqueURL(const QString& folder, const QString& base)
+{
+    const QDir dir(folder);
+    const QString suffix = QStringLiteral(".") + QLatin1String(extension);
+    QString candidate = dir.filePath(base + suffix);
+    for (qint64 counter = 2; QFileInfo(candidate).exists() || QFileInfo(candidate).isSymLink(); ++counter)
+        candidate = dir.filePath(QStringLiteral("%1 %2%3").arg(base).arg(counter).arg(suffix));
+    return candidate;
+}
+
+std::optional<QString> claim(const QString& from, const QString& folder, const QString& base,
+                             QString* error)
+{
+    const QDir dir(folder);
+    const QString suffix = QStringLiteral(".") + QLatin1String(extension);
+    for (qint64 counter = 1; counter < 100000; ++counter) {
+        const QString candidate = counter == 1 ? dir.filePath(base + suffix)
+                                               : dir.filePath(QStringLiteral("%1 %2%3")
+                                                                  .arg(base)
+                                                                  .arg(counter)
+                                                                  .arg(suffix));
+        const int code = platform::renameNoReplace(from, candidate);
+        if (code == 0) {
+            const PackageFd parent(openPackageFolder(folder));
+            if (parent.get() >= 0)
+                ::fsync(parent.get());
+            return candidate;
+        }
+        if (code != EEXIST && code != ENOTEMPTY) {
+            if (error)
+                *error = QStringLiteral("the package cannot be moved to “%1”: %2")
+                             .arg(candidate, systemError(code));
+            return std::nullopt;
+        }
+    }
+    if (error)
+        *error = QStringLiteral("no free name for “%1” in “%2”").arg(base, folder);
+    return std::nullopt;
+}
+
+Lock::Lock(const QString& package)
+{
+    fd_ = openPackageFolder(package);
+    if (fd_ < 0)
+        return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+}
+
+Lock::~Lock()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // closing lets go of the lock
+}
+
+int openMember(const QString& package, const QString& name)
+{
+    QByteArray leaf;
+    const PackageFd parent(openParentInside(package, name, &leaf));
+    if (parent.get() < 0)
+        return -1;
+    PackageFd file(::openat(parent.get(), leaf.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (file.get() < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return -1;
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return file.release();
+}
+
+std::optional<QByteArray> readMember(const QString& package, const QString& name, qint64 largest)
+{
+    const PackageFd fd(openMember(package, name));
+    if (fd.get() < 0)
+        return std::nullopt;
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return bytes;
+        if (bytes.size() + got > largest)
+            return std::nullopt;
+        bytes.append(buffer, got);
+    }
+}
+
+bool writeMember(const QString& package, const QString& name, const QByteArray& bytes, int mode,
+                 QString* error)
+{
+    const auto fail = [&](const QString& what, int code) {
+        if (error)
+            *error = QStringLiteral("“%1” in “%2” cannot be written: %3: %4")
+                         .arg(name, package, what, systemError(code));
+        return false;
+    };
+    QByteArray leaf;
+    const PackageFd parent(openParentInside(package, name, &leaf));
+    if (parent.get() < 0)
+        return fail(QStringLiteral("its folder cannot be opened"), errno);
+    const QByteArray aside =
+        "." + leaf + "." + QUuid::createUuid().toString(QUuid::Id128).left(12).toLatin1() + ".partial";
+    const PackageFd file(::openat(parent.get(), aside.constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (file.get() < 0)
+        return fail(QStringLiteral("no file can be made beside it"), errno);
+    ::fchmod(file.get(), mode);
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t wrote = ::write(file.get(), data, size_t(left));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            const int code = wrote < 0 ? errno : ENOSPC;
+            ::unlinkat(parent.get(), aside.constData(), 0);
+            return fail(QStringLiteral("writing failed"), code);
+        }
+        data += wrote;
+        left -= wrote;
+    }
+    if (::fsync(file.get()) != 0 || ::renameat(parent.get(), aside.constData(), parent.get(), leaf.constData()) != 0) {
+        const int code = errno;
+        ::unlinkat(parent.get(), aside.constData(), 0);
+        return fail(QStringLiteral("it cannot be put in place"), code);
+    }
+    ::fsync(parent.get());
+    return true;
+}
+
+bool makeFolder(const QString& package, const QString& name, QString* error)
+{
+    if (!isSafeName(name)) {
+        if (error)
+            *error = QStringLiteral("“%1” is not a name inside a package").arg(name);
+        return false;
+    }
+    const PackageFd parent(openPackageFolder(package));
+    const QByteArray leaf = QFile::encodeName(name);
+    if (parent.get() < 0 || (::mkdirat(parent.get(), leaf.constData(), 0700) != 0 && errno != EEXIST)) {
+        if (error)
+            *error = QStringLiteral("the folder “%1” cannot be made in “%2”: %3")
+                         .arg(name, package, systemError(errno));
+        return false;
+    }
+    const PackageFd made(::openat(parent.get(), leaf.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+    if (made.get() < 0) {
+        if (error)
+            *error = QStringLiteral("“%1” in “%2” is not a folder of the package").arg(name, package);
+        return false;
+    }
+    ::fchmod(made.get(), 0700);
+    return true;
+}
+
+bool write(const RecordingProject& project, const QString& package, QString* error)
+{
+    const std::optional<QByteArray> bytes = project.encode();
+    if (!bytes) {
+        if (error)
+            *error = QStringLiteral("the project holds a number that is not finite");
+        return false;
+    }
+    const Lock lock(package);
+    if (!lock.isHeld()) {
+        if (error)
+            *error = QStringLiteral("the package “%1” cannot be opened: %2").arg(package, systemError(errno));
+        return false;
+    }
+    return writeMember(package, QLatin1String(projectFile), *bytes, 0644, error);
+}
+
+bool writeHeld(const RecordingProject& project, const QString& package, QString* error)
+{
+    const std::optional<QByteArray> bytes = project.encode();
+    if (!bytes) {
+        if (error)
+            *error = QStringLiteral("the project holds a number that is not finite");
+        return false;
+    }
+    return writeMember(package, QLatin1String(projectFile), *bytes, 0644, error);
+}
+
+std::optional<RecordingProject> read(const QString& package)
+{
+    const std::optional<QByteArray> bytes = readMember(package, QLatin1String(projectFile));
+    if (!bytes)
+        return std::nullopt;
+    std::optional<RecordingProject> project = RecordingProject::decode(*bytes);
+    if (!project)
+        return std::nullopt;
+    for (const RecordingProject::Track& track : project->tracks)
+        if (!isSafeName(track.file))
+            return std::nullopt;
+    if ((project->pointerFile && !isSafeName(*project->pointerFile)) ||
+        (project->keysFile && !isSafeName(*project->keysFile)))
+        return std::nullopt;
+    return project;
+}
+
+void writeThumbnail(const QString& video, const QString& package)
+{
+    QString error;
+    const std::optional<QImage> picture = media::firstPicture(video, thumbnailSide, &error);
+    if (!picture) {
+        Log::info(QStringLiteral("Recording: no thumbnail: ") + error);
+        return;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(80);
+    if (!writer.write(*picture))
+        return;
+    const Lock lock(package);
+    if (!writeMember(package, QLatin1String(thumbnailFile), bytes, 0644, &error))
+        Log::info(QStringLiteral("Recording: no thumbnail: ") + error);
+}
+
+std::map<qint64, QImage> cursorImages(const RecordingPointerTrack& track, const QString& package)
+{
+    std::map<qint64, QImage> images;
+    for (const RecordingPointerTrack::Cursor& cursor : track.cursors) {
+        if (!isSafeName(cursor.file, 2))
+            continue;
+        const std::optional<QByteArray> bytes = readMember(package, cursor.file, 16 << 20);
+        if (!bytes)
+            continue;
+        QBuffer buffer;
+        buffer.setData(*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        // A picture's header cannot make the reader allocate more than a cursor needs.
+        const QSize size = reader.size();
+        if (!size.isValid() || size.width() > 1024 || size.height() > 1024)
+            continue;
+        QImage image = reader.read();
+        if (!image.isNull())
+            images[cursor.id] = std::move(image);
+    }
+    return images;
+}
+
+qint64 size(const QString& path)
+{
+    struct stat info {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &info) != 0)
+        return 0;
+    if (S_ISREG(info.st_mode))
+        return qint64(info.st_blocks) * 512;
+    if (!S_ISDIR(info.st_mode))
+        return 0;
+    qint64 total = 0;
+    const QDir dir(path);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        total += size(dir.filePath(name));
+    return total;
+}
+
+} // namespace RecordingPackage

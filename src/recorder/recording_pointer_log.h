@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+// One line of a take's "pointer.log": a pointer move ("m"), a button pressed or released ("d",
+// "u"), a cursor picture ("c", its pixels in "cursor-<id>.png" beside the log) or a key pressed
+// or released ("k", "r"). Times are host-clock seconds (0 for a cursor picture).
+struct RecordingPointerEntry {
+    QString e;
+    double t = 0;
+    std::optional<double> x = {};
+    std::optional<double> y = {};
+    std::optional<qint64> c = {};
+    std::optional<qint64> b = {};
+    std::optional<qint64> k = {};
+    std::optional<QString> s = {};
+    std::optional<quint64> m = {};
+    std::optional<QString> ch = {};
+    std::optional<QString> l = {};
+    std::optional<double> hx = {};
+    std::optional<double> hy = {};
+    std::optional<double> w = {};
+    std::optional<double> h = {};
+
+    bool operator==(const RecordingPointerEntry&) const = default;
+
+    // One JSON object without line breaks; absent fields left out.
+    QByteArray encode() const;
+    // `e` (text) and `t` (number) required; other keys optional (null counts as absent); a value
+    // of the wrong type refuses the whole entry; unknown keys ignored.
+    static std::optional<RecordingPointerEntry> decode(const QByteArray& line);
+
+    // The entries of `folder`'s "pointer.log", sorted by time (equal times in file order). A
+    // missing or unreadable log gives none; lines that do not decode are skipped.
+    static std::vector<RecordingPointerEntry> read(const QString& folder);
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "recorder/recording_pointer_log.h"
+#include "recorder/recording_timeline.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+// A project's pointer track, "pointer.json": the cursor pictures the moves use, the pointer's
+// moves and the button clicks, in seconds of the recording (the take's pauses cut out).
+struct RecordingPointerTrack {
+    struct Cursor {
+        qint64 id = 0;
+        // "cursors/<id>.png" inside the package.
+        QString file;
+        double hotX = 0;
+        double hotY = 0;
+        double width = 0;
+        double height = 0;
+        bool operator==(const Cursor&) const = default;
+    };
+    // Stored as the array [t, x, y, cursor].
+    struct Move {
+        double t = 0;
+        double x = 0;
+        double y = 0;
+        qint64 cursor = 0;
+        bool operator==(const Move&) const = default;
+    };
+    struct Click {
+        double t = 0;
+        qint64 button = 0;
+        bool down = false;
+        double x = 0;
+        double y = 0;
+        bool operator==(const Click&) const = default;
+    };
+
+    std::vector<Cursor> cursors;
+    std::vector<Move> moves;
+    std::vector<Click> clicks;
+
+    bool operator==(const RecordingPointerTrack&) const = default;
+
+    QByteArray encode() const;
+    // Strict: every key required, a move exactly four numbers (the fourth whole); nothing when
+    // anything is missing or of another type.
+    static std::optional<RecordingPointerTrack> decode(const QByteArray& bytes);
+};
+
+// A project's key presses, "keys.json". A press names its layout only where it differs from the
+// track's.
+struct RecordingKeysTrack {
+    struct Press {
+        double t = 0;
+        qint64 code = 0;
+        QString characters;
+        quint64 modifiers = 0;
+        bool down = false;
+        std::optional<QString> typed;
+        std::optional<QString> layout;
+        bool operator==(const Press&) const = default;
+    };
+
+    std::vector<Press> presses;
+    std::optional<QString> layout;
+
+    bool operator==(const RecordingKeysTrack&) const = default;
+
+    QByteArray encode() const;
+    static std::optional<RecordingKeysTrack> decode(const QByteArray& bytes);
+};
+
+// Maps a take's pointer log onto the joined recording: times through the take's time line,
+// what fell into pauses or past the length left out.
+namespace RecordingPointerMapping {
+
+struct Tracks {
+    RecordingPointerTrack pointer;
+    RecordingKeysTrack keys;
+};
+
+// `entries` as RecordingPointerEntry::read gives them (by time, ties in file order).
+Tracks tracks(const std::vector<RecordingPointerEntry>& entries, const RecordingTimeline& timeline,
+              double length);
+
+} // namespace RecordingPointerMapping

@@ -1,0 +1,284 @@
+#include "recorder/recording_project_builder.h"
+
+#include "core/log.h"
+#include "media/fragmented_movie.h"
+#include "media/movie_facts.h"
+#include "recorder/recording_join.h"
+#include "recorder/recording_package.h"
+#include "recorder/recording_pointer_log.h"
+#include "recorder/recording_pointer_tracks.h"
+#include "recorder/recording_project.h"
+#include "recorder/recording_saver.h"
+#include "recorder/recording_take_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+RecordingProjectBuilder::Result buildFailed(RecordingError error, const QString& why)
+{
+    Log::error(QStringLiteral("Recording: the project was not built: ") + why);
+    RecordingProjectBuilder::Result result;
+    result.error = error;
+    result.why = why;
+    return result;
+}
+
+// A regular file, not a link.
+bool isPlainTakeFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The camera bubble of a take that recorded the camera without noting its style.
+QJsonObject defaultCameraStyle()
+{
+    return QJsonObject{{"shown", true},        {"position", "free"},
+                       {"shape", "circle"},    {"size", 0.2},
+                       {"centreX", 0.15},      {"centreY", 0.8},
+                       {"corner", 0.22},       {"shadow", 0},
+                       {"border", false},      {"borderWidth", 3},
+                       {"borderColour", QJsonArray{1, 1, 1, 1}},
+                       {"mirror", false},      {"effect", "none"},
+                       {"shrinkDuringZooms", true}};
+}
+
+RecordingTimeline timelineOf(const RecordingManifest& manifest)
+{
+    RecordingTimeline timeline;
+    for (const RecordingManifest::TimelinePart& part : manifest.timeline)
+        timeline.parts.push_back({part.start, part.end, part.outputStart});
+    return timeline;
+}
+
+// The project of a joined take, with "keys.json", "pointer.json" and the cursor pictures
+// written into the package.
+std::optional<RecordingProject> describeTake(const QString& takeFolder, const QString& package,
+                                         const RecordingManifest& manifest, double length,
+                                         const RecordingPrefs& prefs, std::optional<RecordingError>* error,
+                                         QString* why)
+{
+    const QString movie = QDir(package).filePath(QLatin1String(RecordingProjectBuilder::screenMovie));
+    const std::optional<media::MovieFacts> facts = media::movieFacts(movie, why);
+    if (!facts) {
+        *error = RecordingError::noVideo;
+        return std::nullopt;
+    }
+    RecordingProject project;
+    project.version = 1;
+    project.created = manifest.created;
+    project.kind = manifest.kind;
+    project.source = manifest.source;
+    project.width = std::llround(double(facts->width));
+    project.height = std::llround(double(facts->height));
+    project.scale = manifest.scale.value_or(2);
+    project.fps = manifest.fps.value_or(60);
+    project.duration = std::max(length, 1.0 / double(std::max<qint64>(project.fps, 1)));
+    project.tracks.push_back({RecordingProject::Track::Kind::screen,
+                              QLatin1String(RecordingProjectBuilder::screenMovie), 0, 0, {}});
+    // The join mixes the take's sound into one track of the movie.
+    const QStringList sounds = manifest.joinedSounds.value_or(QStringList());
+    if (!sounds.isEmpty() && facts->soundTracks > 0)
+        project.tracks.push_back({sounds == QStringList{QStringLiteral("microphone")}
+                                      ? RecordingProject::Track::Kind::microphone
+                                      : RecordingProject::Track::Kind::sound,
+                                  QLatin1String(RecordingProjectBuilder::screenMovie), 0, 0, {}});
+    const bool pointerApart = manifest.pointerTrack.value_or(false);
+    const bool showCursor = manifest.showCursor.value_or(true);
+    project.pointerInVideo = manifest.kind == RecordingKind::camera || (!pointerApart && showCursor);
+    project.edits.insert("showPointer", showCursor);
+    if (prefs.voiceCleanup && sounds.contains(QStringLiteral("microphone"))) {
+        QJsonObject audio = project.edits.value("audio").toObject();
+        audio.insert("cleanup", true);
+        project.edits.insert("audio", audio);
+    }
+
+    const bool keys = manifest.keys.value_or(false);
+    if (!pointerApart && !keys)
+        return project;
+    const RecordingPointerMapping::Tracks tracks = RecordingPointerMapping::tracks(
+        RecordingPointerEntry::read(takeFolder), timelineOf(manifest), project.duration);
+    // What was typed stays the user's: the pointer and key files are theirs alone.
+    if (keys) {
+        if (!RecordingPackage::writeMember(package, QStringLiteral("keys.json"), tracks.keys.encode(), 0600, why)) {
+            *error = RecordingError::writerFailed;
+            return std::nullopt;
+        }
+        project.keysFile = QStringLiteral("keys.json");
+    }
+    if (!pointerApart)
+        return project;
+    if (!RecordingPackage::makeFolder(package, QStringLiteral("cursors"), why)) {
+        *error = RecordingError::writerFailed;
+        return std::nullopt;
+    }
+    RecordingPointerTrack pointer = tracks.pointer;
+    // A picture that cannot be copied is not named: the painter draws its own arrow for it.
+    std::erase_if(pointer.cursors, [&](const RecordingPointerTrack::Cursor& cursor) {
+        QFile picture(QDir(takeFolder).filePath(QStringLiteral("cursor-%1.png").arg(cursor.id)));
+        if (!isPlainTakeFile(picture.fileName()) || picture.size() > (16 << 20) || !picture.open(QIODevice::ReadOnly))
+            return true;
+        QString ignored;
+        return !RecordingPackage::writeMember(package, cursor.file, picture.readAll(), 0600, &ignored);
+    });
+    if (!RecordingPackage::writeMember(package, QStringLiteral("pointer.json"), pointer.encode(), 0600, why)) {
+        *error = RecordingError::writerFailed;
+        return std::nullopt;
+    }
+    project.pointerFile = QStringLiteral("pointer.json");
+    return project;
+}
+
+} // namespace
+
+namespace RecordingProjectBuilder {
+
+Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Options& options)
+{
+    const auto tell = [&](Stage stage) {
+        if (options.stage)
+            options.stage(stage);
+    };
+    QString error;
+    std::unique_ptr<RecordingTakeFolder> take = RecordingTakeFolder::open(takeFolder, &error);
+    if (!take)
+        return buildFailed(RecordingError::writerFailed, error);
+    const QDir folder(take->path());
+    const QString package = folder.filePath(QLatin1String(workingPackage));
+    const QString screen = QDir(package).filePath(QLatin1String(screenMovie));
+    const QString camera = QDir(package).filePath(QLatin1String(cameraMovie));
+    RecordingManifest manifest = take->manifest();
+
+    if (manifest.state == RecordingManifest::State::saved) {
+        // Placed by an earlier build whose removal of the folder was cut short.
+        take->remove();
+        Result result;
+        result.placedBefore = true;
+        return result;
+    }
+
+    const std::optional<RecordingProject> finished =
+        manifest.state == RecordingManifest::State::joined ? RecordingPackage::read(package) : std::nullopt;
+    if (!finished || !finished->isComplete()) {
+        double length = 0;
+        if (manifest.joinedSounds && isPlainTakeFile(screen)) {
+            if (manifest.length) {
+                length = *manifest.length;
+            } else {
+                const std::optional<media::MovieFacts> facts = media::movieFacts(screen, &error);
+                if (!facts)
+                    return buildFailed(RecordingError::writerFailed, error);
+                length = facts->duration;
+            }
+        } else {
+            tell(Stage::joining);
+            // A join that finished before the build was cut off is not done again.
+            const bool joined = manifest.state == RecordingManifest::State::joined &&
+                                QFileInfo::exists(folder.filePath(QLatin1String(RecordingJoin::joinedFileName)));
+            if (!joined)
+                take->updateManifest([](RecordingManifest& m) { m.state = RecordingManifest::State::saving; });
+            QDir(package).removeRecursively();
+            if (!QDir().mkpath(package) || !QFile::setPermissions(package, QFile::ReadOwner | QFile::WriteOwner |
+                                                                               QFile::ExeOwner))
+                return buildFailed(RecordingError::writerFailed,
+                                   QStringLiteral("the folder “%1” cannot be made").arg(package));
+            RecordingJoin::Options join;
+            join.fragmentFault = options.fragmentFault;
+            const qint64 need = RecordingSpace::size(take->path()) + RecordingSaver::spaceMargin;
+            const std::optional<qint64> available =
+                options.freeSpace ? options.freeSpace(take->path()) : RecordingSpace::free(take->path());
+            if (available && *available < need) {
+                join.lowSpace = true;
+                Log::info(QStringLiteral("Recording: little free space, pieces deleted as they are joined"));
+            }
+            RecordingJoin::Outcome outcome;
+            {
+                const RecordingJoinGate::Slot slot(RecordingJoinGate::shared());
+                outcome = RecordingJoin::join(*take, join);
+            }
+            if (outcome.error)
+                return buildFailed(*outcome.error, outcome.why);
+            // The joined movie moves into the package; the manifest already names its sounds.
+            if (std::rename(QFile::encodeName(outcome.path).constData(), QFile::encodeName(screen).constData()) != 0 ||
+                !media::syncFileAndFolder(screen))
+                return buildFailed(RecordingError::writerFailed,
+                                   QStringLiteral("the joined movie cannot be moved into “%1”").arg(package));
+            length = outcome.length;
+        }
+        manifest = take->manifest();
+
+        tell(Stage::cameraJoin);
+        std::optional<double> cameraStart;
+        const std::optional<media::MovieFacts> cameraFacts =
+            manifest.joinedCamera && isPlainTakeFile(camera) ? media::movieFacts(camera, nullptr) : std::nullopt;
+        if (cameraFacts && std::isfinite(cameraFacts->duration) && cameraFacts->duration > 0) {
+            cameraStart = manifest.joinedCamera;
+        } else {
+            // The low-space decision again, without a second log line.
+            const qint64 need = RecordingSpace::size(take->path()) + RecordingSaver::spaceMargin;
+            const std::optional<qint64> available =
+                options.freeSpace ? options.freeSpace(take->path()) : RecordingSpace::free(take->path());
+            RecordingJoin::CameraOutcome joined;
+            {
+                const RecordingJoinGate::Slot slot(RecordingJoinGate::shared());
+                joined = RecordingJoin::joinCamera(take->path(), camera, length, available && *available < need);
+            }
+            if (joined.error) {
+                Log::error(QStringLiteral("Recording: the camera's track couldn't be joined: ") + joined.why);
+            } else if (joined.start) {
+                cameraStart = joined.start;
+                take->updateManifest([&](RecordingManifest& m) { m.joinedCamera = joined.start; });
+            }
+        }
+
+        tell(Stage::writingPackage);
+        std::optional<RecordingError> failure;
+        std::optional<RecordingProject> project =
+            describeTake(take->path(), package, take->manifest(), length, prefs, &failure, &error);
+        if (!project)
+            return buildFailed(failure.value_or(RecordingError::writerFailed), error);
+        if (cameraStart)
+            project->tracks.push_back({RecordingProject::Track::Kind::camera, QLatin1String(cameraMovie), 0,
+                                       *cameraStart, {}});
+        if (cameraStart || manifest.kind == RecordingKind::camera)
+            project->edits.insert("camera", manifest.camera.value_or(defaultCameraStyle()));
+        RecordingPackage::writeThumbnail(screen, package);
+        if (!RecordingPackage::write(*project, package, &error))
+            return buildFailed(RecordingError::writerFailed, error);
+        if (!take->updateManifest([](RecordingManifest& m) { m.state = RecordingManifest::State::joined; }))
+            return buildFailed(RecordingError::writerFailed, QStringLiteral("the take's manifest cannot be written"));
+        manifest = take->manifest();
+    }
+
+    tell(Stage::placing);
+    const QString destination =
+        options.destination.isEmpty() ? RecordingFolders::destination(prefs) : options.destination;
+    if (!QDir().mkpath(destination))
+        return buildFailed(RecordingError::writerFailed,
+                           QStringLiteral("the folder “%1” cannot be made").arg(destination));
+    const QString base =
+        RecordingName::fileName(prefs.fileNameTemplate, manifest.source, manifest.kind, manifest.created);
+    std::optional<QString> placed;
+    {
+        const RecordingPackage::Lock lock(package);
+        placed = RecordingPackage::claim(package, destination, base, &error);
+    }
+    if (!placed)
+        return buildFailed(RecordingError::writerFailed, error);
+    // Noted before the folder goes: a removal cut short does not build the take twice.
+    take->updateManifest([](RecordingManifest& m) { m.state = RecordingManifest::State::saved; });
+    take->remove();
+    Result result;
+    result.path = *placed;
+    return result;
+}
+
+} // namespace RecordingProjectBuilder

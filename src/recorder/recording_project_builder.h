@@ -1,0 +1,51 @@
+#pragma once
+
+#include "recorder/recording_error.h"
+#include "settings/recording_prefs.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+// Turns a finished take of the edit style into a project package in the recordings folder: the
+// take's pieces joined into "recording.mov", the camera's into "camera.mov", the pointer log
+// into "pointer.json", "keys.json" and the cursor pictures, a thumbnail and "project.json",
+// all built in "project.tavelincapture" inside the take folder and moved to a free name only
+// once complete. Every costly stage is noted in the take's manifest before the next begins,
+// so a build cut off anywhere is finished by the next build of the same folder, and the take
+// folder goes only once its package is in place.
+namespace RecordingProjectBuilder {
+
+// The package under construction inside the take folder.
+inline constexpr const char* workingPackage = "project.tavelincapture";
+inline constexpr const char* screenMovie = "recording.mov";
+inline constexpr const char* cameraMovie = "camera.mov";
+
+// Where a build stands, as each stage begins.
+enum class Stage { joining, cameraJoin, writingPackage, placing };
+
+struct Options {
+    // Where the package goes; empty for the recordings folder of the settings.
+    QString destination;
+    // The free space of a path (RecordingSpace::free unless set).
+    std::function<std::optional<qint64>(const QString&)> freeSpace;
+    // For tests: told as each stage begins, and the join's writer fault.
+    std::function<void(Stage)> stage;
+    std::function<int(int fragment)> fragmentFault;
+};
+
+struct Result {
+    // The package in its place.
+    QString path;
+    std::optional<RecordingError> error;
+    QString why;
+    // The take had been placed by an earlier build cut off while its folder was removed: the
+    // folder is gone now and `path` is empty.
+    bool placedBefore = false;
+};
+
+Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Options& options = {});
+
+} // namespace RecordingProjectBuilder

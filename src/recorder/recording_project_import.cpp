@@ -1,0 +1,248 @@
+#include "recorder/recording_project_import.h"
+
+#include "core/log.h"
+#include "media/movie_facts.h"
+#include "platform/file_copy.h"
+#include "platform/platform.h"
+#include "recorder/recording_package.h"
+#include "recorder/recording_saver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cmath>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+RecordingProjectImport::Result importFailed(RecordingError error, const QString& why)
+{
+    RecordingProjectImport::Result result;
+    result.error = error;
+    result.why = why;
+    return result;
+}
+
+// A regular file inside the package, not a link.
+bool isPackageFile(const QString& package, const QString& name)
+{
+    struct stat info {};
+    return RecordingPackage::isSafeName(name) &&
+           ::lstat(QFile::encodeName(QDir(package).filePath(name)).constData(), &info) == 0 &&
+           S_ISREG(info.st_mode);
+}
+
+// Copies the bytes of `from` into the new file `to`, through `copier` (the platform's, by the
+// fastest way the volumes allow) or, without one, through a large buffer; false (the partial
+// file removed) on any failure.
+bool copyMovie(const QString& from, const QString& to, platform::FileCopy* copier)
+{
+    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return false;
+    const int target = ::open(QFile::encodeName(to).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (target < 0) {
+        ::close(source);
+        return false;
+    }
+    struct stat info {};
+    bool ok = ::fstat(source, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok && copier) {
+        ok = copier->copyData(source, target, qint64(info.st_size), false, [](qint64) { return true; }) == 0;
+    } else if (ok) {
+        std::vector<char> buffer(size_t(4) << 20);
+        for (;;) {
+            const ssize_t got = ::read(source, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            for (ssize_t done = 0; ok && done < got;) {
+                const ssize_t wrote = ::write(target, buffer.data() + done, size_t(got - done));
+                if (wrote < 0 && errno == EINTR)
+                    continue;
+                ok = wrote > 0;
+                done += std::max<ssize_t>(wrote, 0);
+            }
+            if (!ok)
+                break;
+        }
+    }
+    ok = ::close(target) == 0 && ok;
+    ::close(source);
+    if (!ok)
+        ::unlink(QFile::encodeName(to).constData());
+    return ok;
+}
+
+QDateTime createdOf(const QString& path)
+{
+    const QFileInfo info(path);
+    QDateTime date = info.birthTime();
+    if (!date.isValid())
+        date = info.lastModified();
+    return date.isValid() ? date.toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+} // namespace
+
+namespace RecordingProjectImport {
+
+const QStringList& extensions()
+{
+    static const QStringList list{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v")};
+    return list;
+}
+
+std::optional<RecordingProject> describe(const QString& file, const QString& name, Result* failure)
+{
+    QString why;
+    const std::optional<media::MovieFacts> facts = media::movieFacts(file, &why);
+    if (!facts || !std::isfinite(facts->duration) || facts->duration <= 0) {
+        if (failure)
+            *failure = importFailed(RecordingError::noVideo,
+                                    facts ? QStringLiteral("The movie “%1” has no duration").arg(file) : why);
+        return std::nullopt;
+    }
+    RecordingProject project;
+    project.width = std::max<qint64>(2, std::llround(facts->displayWidth()));
+    project.height = std::max<qint64>(2, std::llround(facts->displayHeight()));
+    project.scale = 1;
+    project.fps = std::isfinite(facts->frameRate) && facts->frameRate >= 1
+                      ? std::min<qint64>(120, std::llround(facts->frameRate))
+                      : 30;
+    project.duration = facts->duration;
+    RecordingProject::Track screen{RecordingProject::Track::Kind::screen, name, 0, 0, {}};
+    if (facts->hasTransform())
+        screen.transform = std::vector<double>(facts->transform.begin(), facts->transform.end());
+    project.tracks.push_back(screen);
+    for (int i = 0; i < facts->soundTracks; ++i)
+        project.tracks.push_back({RecordingProject::Track::Kind::audio, name, i, 0, {}});
+    project.pointerInVideo = true;
+    return project;
+}
+
+Result importVideo(const QString& video, const RecordingPrefs& prefs, const ImportOptions& options)
+{
+    const QFileInfo source(video);
+    const QString extension = source.suffix().toLower();
+    if (!extensions().contains(extension))
+        return importFailed(RecordingError::noVideo,
+                            QStringLiteral("“%1” is not an MP4, MOV or M4V movie").arg(video));
+    // The facts first: a file that cannot become a project leaves nothing behind.
+    Result failure;
+    if (!describe(video, QString(), &failure))
+        return failure;
+
+    const QString destination =
+        options.destination.isEmpty() ? RecordingFolders::destination(prefs) : options.destination;
+    if (!QDir().mkpath(destination))
+        return importFailed(RecordingError::writerFailed,
+                            QStringLiteral("the folder “%1” cannot be made").arg(destination));
+    const QString working = QDir(destination).filePath(
+        QStringLiteral(".%1.%2")
+            .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                 QLatin1String(RecordingPackage::extension)));
+    if (!QDir().mkdir(working))
+        return importFailed(RecordingError::writerFailed,
+                            QStringLiteral("the folder “%1” cannot be made").arg(working));
+    const auto fail = [&](RecordingError error, const QString& why) {
+        QDir(working).removeRecursively();
+        Log::error(QStringLiteral("Recording: the movie was not imported: ") + why);
+        return importFailed(error, why);
+    };
+    const QString name = QStringLiteral("video.") + extension;
+    const QString copy = QDir(working).filePath(name);
+    platform::FileCopy* copier = options.fileCopy;
+    if (!copier && platform::Platform::isInstalled())
+        copier = &platform::Platform::current().fileCopy();
+    if (!copyMovie(video, copy, copier))
+        return fail(RecordingError::writerFailed,
+                    QStringLiteral("“%1” cannot be copied into “%2”").arg(video, working));
+    std::optional<RecordingProject> project = describe(copy, name, &failure);
+    if (!project)
+        return fail(*failure.error, failure.why);
+    project->created = createdOf(video);
+    project->source = source.completeBaseName();
+    QString error;
+    if (!RecordingPackage::write(*project, working, &error))
+        return fail(RecordingError::writerFailed, error);
+    RecordingPackage::writeThumbnail(copy, working);
+    const QString base = RecordingName::fileName(QStringLiteral("{source}"), project->source,
+                                                 RecordingKind::screen, project->created);
+    const std::optional<QString> placed = RecordingPackage::claim(working, destination, base, &error);
+    if (!placed)
+        return fail(RecordingError::writerFailed, error);
+    Result result;
+    result.path = *placed;
+    return result;
+}
+
+Result repair(const QString& package)
+{
+    QString video;
+    if (isPackageFile(package, QStringLiteral("recording.mov"))) {
+        video = QStringLiteral("recording.mov");
+    } else {
+        QStringList names = QDir(package).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+        std::sort(names.begin(), names.end());
+        for (const QString& name : names)
+            if (extensions().contains(QFileInfo(name).suffix().toLower()) && isPackageFile(package, name)) {
+                video = name;
+                break;
+            }
+    }
+    if (video.isEmpty())
+        return importFailed(RecordingError::noVideo,
+                            QStringLiteral("the package “%1” holds no movie").arg(package));
+    Result failure;
+    std::optional<RecordingProject> project = describe(QDir(package).filePath(video), video, &failure);
+    if (!project)
+        return failure;
+    project->created = createdOf(package);
+    project->source = QFileInfo(package).completeBaseName();
+    if (video == QLatin1String("recording.mov")) {
+        const std::vector<RecordingProject::Track> sounds = project->sounds();
+        if (sounds.size() == 2) {
+            for (RecordingProject::Track& track : project->tracks)
+                if (track.kind == RecordingProject::Track::Kind::audio)
+                    track.kind = track.index == 0 ? RecordingProject::Track::Kind::sound
+                                                  : RecordingProject::Track::Kind::microphone;
+        }
+        project->scale = 2;
+        if (isPackageFile(package, QStringLiteral("camera.mov")))
+            project->tracks.push_back({RecordingProject::Track::Kind::camera, QStringLiteral("camera.mov"), 0, 0, {}});
+    }
+    if (isPackageFile(package, QStringLiteral("pointer.json"))) {
+        project->pointerFile = QStringLiteral("pointer.json");
+        project->pointerInVideo = false;
+    }
+    if (isPackageFile(package, QStringLiteral("keys.json")))
+        project->keysFile = QStringLiteral("keys.json");
+
+    QString error;
+    {
+        const RecordingPackage::Lock lock(package);
+        if (!lock.isHeld())
+            return importFailed(RecordingError::writerFailed,
+                                QStringLiteral("the package “%1” cannot be opened").arg(package));
+        // A save that came first (the editor's) is kept rather than replaced by the defaults.
+        const std::optional<RecordingProject> saved = RecordingPackage::read(package);
+        if (!(saved && saved->isComplete()) && !RecordingPackage::writeHeld(*project, package, &error))
+            return importFailed(RecordingError::writerFailed, error);
+    }
+    if (!isPackageFile(package, QLatin1String(RecordingPackage::thumbnailFile)))
+        RecordingPackage::writeThumbnail(QDir(package).filePath(video), package);
+    return {};
+}
+
+} // namespace RecordingProjectImport

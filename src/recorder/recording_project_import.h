@@ -1,0 +1,54 @@
+#pragma once
+
+#include "recorder/recording_error.h"
+#include "recorder/recording_project.h"
+#include "settings/recording_prefs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace platform {
+class FileCopy;
+}
+
+// Ordinary videos as projects: an MP4, MOV or M4V file copied as it is into a new package and
+// described from its headers, and the "project.json" of a package whose project file is lost
+// or damaged made again from the movie it holds.
+namespace RecordingProjectImport {
+
+// The extensions that can be imported, compared in lower case.
+const QStringList& extensions();
+
+struct Result {
+    QString path;
+    std::optional<RecordingError> error;
+    // Why, naming the file, when it failed.
+    QString why;
+};
+
+// A project of the movie `file` inside a package, under the name `name`: the first video's size
+// turned upright by its display matrix (at least 2 a side), its frame rate (rounded, at most
+// 120; 30 when not known), the file's duration and one audio track per sound stream. Fails
+// with `noVideo` (and why) for a file without a usable video or duration.
+std::optional<RecordingProject> describe(const QString& file, const QString& name, Result* failure);
+
+struct ImportOptions {
+    // Where the package goes; empty for the recordings folder of the settings.
+    QString destination;
+    // What copies the movie's bytes: none for the installed platform's, or a plain buffered
+    // copy where no platform is installed.
+    platform::FileCopy* fileCopy = nullptr;
+};
+
+// Copies `video` into a hidden working package in the destination, writes its project and
+// thumbnail, and names the package after the video ("<name>.tavelincapture", never replacing
+// anything). The source is never changed; on any failure the working package is removed.
+Result importVideo(const QString& video, const RecordingPrefs& prefs, const ImportOptions& options = {});
+
+// Writes a new "project.json" for the package from "recording.mov", else its first movie by
+// name, with the side files it holds; the edits are the defaults. Holds the package's lock.
+Result repair(const QString& package);
+
+} // namespace RecordingProjectImport

@@ -1,0 +1,626 @@
+#include "media/fragmented_movie.h"
+#include "media/movie_facts.h"
+#include "media/movie_join.h"
+#include "media/movie_reader.h"
+#include "media/test_media.h"
+#include "platform/linux/linux_file_copy.h"
+#include "recorder/recording_package.h"
+#include "recorder/recording_pointer_tracks.h"
+#include "recorder/recording_project_builder.h"
+#include "recorder/recording_project_import.h"
+#include "recorder/recording_take_folder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavutil/display.h>
+}
+
+namespace {
+
+constexpr int buildFps = 10;
+constexpr int buildWidth = 160;
+constexpr int buildHeight = 96;
+
+void writeBuildPicturePiece(const QString& path, double seconds, int firstCode,
+                            int width = buildWidth, int height = buildHeight)
+{
+    media::VideoEncoding encoding;
+    encoding.width = width;
+    encoding.height = height;
+    encoding.fps = buildFps;
+    encoding.bitRate = 200000;
+    QString error;
+    auto movie = media::FragmentedMovie::createVideo(path, encoding, &error);
+    ASSERT_TRUE(movie) << error.toStdString();
+    const int count = int(std::lround(seconds * buildFps));
+    for (int i = 0; i < count; ++i) {
+        media::FramePtr picture = test_media::paintedPicture(width, height, firstCode + i);
+        ASSERT_TRUE(movie->writePicture(*picture, qint64(i) * media::nanoScale / buildFps, &error));
+    }
+    ASSERT_TRUE(movie->finish(qint64(count) * media::nanoScale / buildFps, &error));
+}
+
+void writeBuildSoundPiece(const QString& path, double seconds, double frequency)
+{
+    QString error;
+    auto movie = media::FragmentedMovie::createSound(path, media::SoundEncoding{}, &error);
+    ASSERT_TRUE(movie) << error.toStdString();
+    const media::AudioFormat format{48000, 2, AV_SAMPLE_FMT_FLT};
+    for (int block = 0; block < int(std::lround(seconds * 50)); ++block) {
+        media::FramePtr tone = test_media::toneBuffer(format, 960, qint64(block) * 960, frequency);
+        ASSERT_TRUE(movie->writeSound(*tone, &error));
+    }
+    ASSERT_TRUE(movie->finish(0, &error));
+}
+
+int pictureCount(const QString& path)
+{
+    media::MovieReader reader(path);
+    int count = 0;
+    if (reader.isOpen())
+        reader.readPictures([&](media::DecodedPicture&&) {
+            ++count;
+            return true;
+        });
+    return count;
+}
+
+QStringList everything(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void copyTakeFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
+}
+
+mode_t packageModeOf(const QString& path)
+{
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 0777;
+}
+
+// A take of the edit style, 3 s of pictures with the computer's sound and the microphone in
+// pieces of a second and 2 s of camera, its pointer and keys logged apart.
+class BuildTakeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root_.isValid());
+        destination_ = root_.filePath("Recordings");
+        RecordingManifest manifest = RecordingManifest::starting(
+            RecordingPrefs{}, RecordingKind::screen, QStringLiteral("Screen"),
+            QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC));
+        manifest.state = RecordingManifest::State::stopped;
+        manifest.style = RecordingStyle::edit;
+        manifest.length = 3;
+        manifest.fps = buildFps;
+        manifest.pointerTrack = true;
+        manifest.keys = true;
+        manifest.timeline = {{50, 53, 0}};
+        QString error;
+        take_ = RecordingTakeFolder::create(root_.filePath("takes"), manifest, &error);
+        ASSERT_TRUE(take_) << error.toStdString();
+        for (int i = 0; i < 3; ++i) {
+            writeBuildPicturePiece(take_->piecePath(RecordingTrack::video, i + 1, i), 1, i * buildFps);
+            writeBuildSoundPiece(take_->piecePath(RecordingTrack::sound, i + 1, i), 1, 440);
+            writeBuildSoundPiece(take_->piecePath(RecordingTrack::microphone, i + 1, i), 1, 660);
+        }
+        // The camera from the second second on.
+        writeBuildPicturePiece(take_->piecePath(RecordingTrack::camera, 1, 1), 2, 500);
+        QFile log(QDir(take_->path()).filePath("pointer.log"));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("{\"e\":\"c\",\"t\":0,\"c\":1,\"hx\":1,\"hy\":1,\"w\":8,\"h\":8}\n"
+                  "{\"e\":\"c\",\"t\":0,\"c\":2,\"hx\":1,\"hy\":1,\"w\":8,\"h\":8}\n"
+                  "{\"e\":\"m\",\"t\":49,\"x\":10,\"y\":20,\"c\":1}\n"
+                  "{\"e\":\"m\",\"t\":51,\"x\":30,\"y\":40,\"c\":2}\n"
+                  "{\"e\":\"d\",\"t\":51.5,\"x\":30,\"y\":40,\"b\":0}\n"
+                  "{\"e\":\"k\",\"t\":52,\"k\":12,\"s\":\"q\",\"m\":0,\"ch\":\"q\"}\n");
+        log.close();
+        QImage cursor(8, 8, QImage::Format_ARGB32);
+        cursor.fill(Qt::black);
+        ASSERT_TRUE(cursor.save(QDir(take_->path()).filePath("cursor-1.png")));
+        // The second cursor's picture never reached the disk.
+    }
+
+    RecordingProjectBuilder::Result build(const RecordingProjectBuilder::Options& extra = {}) const
+    {
+        RecordingProjectBuilder::Options options = extra;
+        options.destination = destination_;
+        return RecordingProjectBuilder::build(take_->path(), RecordingPrefs{}, options);
+    }
+
+    // Runs a build in a child process that is killed as `stage` begins, or as the join writes
+    // its second fragment when there is no stage.
+    void killBuildAt(std::optional<RecordingProjectBuilder::Stage> stage) const
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RecordingProjectBuilder::Options options;
+            options.stage = [&](RecordingProjectBuilder::Stage now) {
+                if (stage == now)
+                    ::raise(SIGKILL);
+            };
+            options.fragmentFault = [&](int fragment) {
+                if (!stage && fragment == 1)
+                    ::raise(SIGKILL);
+                return 0;
+            };
+            build(options);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+
+    QString working() const { return QDir(take_->path()).filePath("project.tavelincapture"); }
+
+    QTemporaryDir root_;
+    QString destination_;
+    std::unique_ptr<RecordingTakeFolder> take_;
+};
+
+TEST_F(BuildTakeTest, BuildsACompletePackageAndRemovesTheTake)
+{
+    const RecordingProjectBuilder::Result result = build();
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(take_->path()));
+    EXPECT_EQ(QFileInfo(result.path).dir().path(), destination_);
+    EXPECT_TRUE(result.path.endsWith(".tavelincapture"));
+
+    const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(project->isComplete());
+    EXPECT_EQ(project->width, buildWidth);
+    EXPECT_EQ(project->height, buildHeight);
+    EXPECT_EQ(project->fps, buildFps);
+    EXPECT_DOUBLE_EQ(project->duration, 3);
+    EXPECT_EQ(project->source, "Screen");
+    ASSERT_EQ(project->tracks.size(), 3u);
+    EXPECT_EQ(project->tracks[1].kind, RecordingProject::Track::Kind::sound);
+    EXPECT_EQ(project->tracks[2].kind, RecordingProject::Track::Kind::camera);
+    EXPECT_DOUBLE_EQ(project->tracks[2].start, 1);
+    EXPECT_EQ(project->edits.value("camera").toObject().value("shape"), "circle");
+    EXPECT_EQ(pictureCount(QDir(result.path).filePath("camera.mov")), 2 * buildFps);
+    EXPECT_FALSE(project->pointerInVideo);
+    EXPECT_EQ(project->pointerFile, "pointer.json");
+    EXPECT_EQ(project->keysFile, "keys.json");
+    EXPECT_EQ(pictureCount(QDir(result.path).filePath("recording.mov")), 3 * buildFps);
+
+    // Only the cursor whose picture was copied is named; the pointer file follows the time line.
+    const auto pointer = RecordingPointerTrack::decode(*RecordingPackage::readMember(result.path, "pointer.json"));
+    ASSERT_TRUE(pointer);
+    ASSERT_EQ(pointer->cursors.size(), 1u);
+    EXPECT_EQ(pointer->cursors[0].id, 1);
+    EXPECT_TRUE(QFileInfo::exists(QDir(result.path).filePath("cursors/1.png")));
+    ASSERT_EQ(pointer->moves.size(), 2u);
+    EXPECT_EQ(pointer->moves[1].t, 1);
+    const auto keys = RecordingKeysTrack::decode(*RecordingPackage::readMember(result.path, "keys.json"));
+    ASSERT_TRUE(keys);
+    ASSERT_EQ(keys->presses.size(), 1u);
+    EXPECT_EQ(keys->presses[0].t, 2);
+    // What was typed is the user's alone.
+    EXPECT_EQ(packageModeOf(QDir(result.path).filePath("keys.json")), 0600u);
+    EXPECT_EQ(packageModeOf(QDir(result.path).filePath("pointer.json")), 0600u);
+    EXPECT_EQ(packageModeOf(QDir(result.path).filePath("cursors")), 0700u);
+    EXPECT_EQ(packageModeOf(result.path), 0700u);
+
+    const QImage thumbnail(QDir(result.path).filePath("thumbnail.jpg"));
+    EXPECT_EQ(thumbnail.size(), QSize(buildWidth, buildHeight));
+}
+
+TEST_F(BuildTakeTest, ATakeWithoutPicturesFailsAndStays)
+{
+    for (const QString& name : QDir(take_->path()).entryList({"video-*"}, QDir::Files))
+        QFile::remove(QDir(take_->path()).filePath(name));
+    const RecordingProjectBuilder::Result result = build();
+    EXPECT_EQ(result.error, RecordingError::noVideo);
+    EXPECT_TRUE(QFileInfo::exists(take_->path()));
+    EXPECT_TRUE(everything(destination_).isEmpty());
+}
+
+TEST_F(BuildTakeTest, AJoinedTakeWithACompleteProjectIsOnlyPlaced)
+{
+    killBuildAt(RecordingProjectBuilder::Stage::placing);
+    // No media is read again: the pieces are gone and the movie is not one.
+    for (const QString& name : QDir(take_->path()).entryList({"*.mov"}, QDir::Files))
+        QFile::remove(QDir(take_->path()).filePath(name));
+    QFile movie(QDir(working()).filePath("recording.mov"));
+    ASSERT_TRUE(movie.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    movie.write("not a movie");
+    movie.close();
+    const RecordingProjectBuilder::Result result = build();
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    QFile placed(QDir(result.path).filePath("recording.mov"));
+    ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(placed.readAll(), "not a movie");
+}
+
+TEST_F(BuildTakeTest, AJoinedMovieIsKeptAndAMissingOneJoinedAgain)
+{
+    killBuildAt(RecordingProjectBuilder::Stage::writingPackage);
+    ASSERT_TRUE(take_->manifest().joinedSounds || RecordingTakeFolder::readManifest(take_->path(), nullptr)->joinedSounds);
+    const QString movie = QDir(working()).filePath("recording.mov");
+    ASSERT_TRUE(QFileInfo::exists(movie));
+
+    // With the movie gone the take is joined from its pieces again.
+    QFile::remove(movie);
+    killBuildAt(RecordingProjectBuilder::Stage::writingPackage);
+    EXPECT_EQ(pictureCount(movie), 3 * buildFps);
+
+    // With the movie there, the pieces are not needed.
+    for (const QString& name : QDir(take_->path()).entryList({"*.mov"}, QDir::Files))
+        QFile::remove(QDir(take_->path()).filePath(name));
+    const RecordingProjectBuilder::Result result = build();
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    EXPECT_EQ(pictureCount(QDir(result.path).filePath("recording.mov")), 3 * buildFps);
+}
+
+TEST_F(BuildTakeTest, LittleFreeSpaceDeletesPiecesAsTheyAreJoined)
+{
+    RecordingProjectBuilder::Options options;
+    options.freeSpace = [](const QString&) { return std::optional<qint64>(0); };
+    const RecordingProjectBuilder::Result result = build(options);
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    EXPECT_EQ(pictureCount(QDir(result.path).filePath("recording.mov")), 3 * buildFps);
+    EXPECT_EQ(pictureCount(QDir(result.path).filePath("camera.mov")), 2 * buildFps);
+}
+
+// Which side files a take's pointer and key choices give.
+struct SideFilesCase {
+    const char* name;
+    std::optional<bool> pointerTrack;
+    std::optional<bool> keys;
+    std::optional<bool> showCursor;
+    bool pointerFile;
+    bool keysFile;
+    bool pointerInVideo;
+};
+
+class BuildSideFilesTest : public BuildTakeTest, public ::testing::WithParamInterface<SideFilesCase> {};
+
+TEST_P(BuildSideFilesTest, WritesOnlyWhatWasRecorded)
+{
+    take_->updateManifest([](RecordingManifest& m) {
+        m.pointerTrack = GetParam().pointerTrack;
+        m.keys = GetParam().keys;
+        m.showCursor = GetParam().showCursor;
+    });
+    const RecordingProjectBuilder::Result result = build();
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->pointerFile.has_value(), GetParam().pointerFile);
+    EXPECT_EQ(project->keysFile.has_value(), GetParam().keysFile);
+    EXPECT_EQ(project->pointerInVideo, GetParam().pointerInVideo);
+    EXPECT_EQ(project->edits.value("showPointer").toBool(), GetParam().showCursor.value_or(true));
+    const QDir package(result.path);
+    EXPECT_EQ(package.exists("pointer.json"), GetParam().pointerFile);
+    EXPECT_EQ(package.exists("cursors"), GetParam().pointerFile);
+    EXPECT_EQ(package.exists("keys.json"), GetParam().keysFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, BuildSideFilesTest,
+    ::testing::Values(SideFilesCase{"keysOnly", false, true, std::nullopt, false, true, true},
+                      SideFilesCase{"pointerOnly", true, std::nullopt, std::nullopt, true, false, false},
+                      SideFilesCase{"neither", std::nullopt, std::nullopt, std::nullopt, false, false, true},
+                      SideFilesCase{"cursorHidden", false, false, false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordingThumbnail, TheFirstPictureAtMost640PixelsAndNothingForWhatIsNoMovie)
+{
+    QTemporaryDir root;
+    const QString package = root.filePath("Thumb.tavelincapture");
+    QDir().mkpath(package);
+    const QString text = root.filePath("notes.mov");
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a movie");
+    notes.close();
+    RecordingPackage::writeThumbnail(text, package);
+    EXPECT_TRUE(everything(package).isEmpty());
+
+    const struct {
+        int width;
+        int height;
+        QSize thumbnail;
+    } sizes[] = {{1280, 720, {640, 360}}, {320, 240, {320, 240}}};
+    for (const auto& size : sizes) {
+        const QString movie = root.filePath(QStringLiteral("%1.mov").arg(size.width));
+        writeBuildPicturePiece(movie, 0.1, 0, size.width, size.height);
+        RecordingPackage::writeThumbnail(movie, package);
+        EXPECT_EQ(QImage(QDir(package).filePath("thumbnail.jpg")).size(), size.thumbnail) << size.width;
+    }
+    EXPECT_EQ(everything(package), QStringList{"thumbnail.jpg"});
+}
+
+struct KillCase {
+    const char* name;
+    std::optional<RecordingProjectBuilder::Stage> stage;
+};
+
+class BuildKillTest : public BuildTakeTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(BuildKillTest, TheNextBuildMakesTheSamePackage)
+{
+    copyTakeFolder(take_->path(), root_.filePath("reference"));
+    RecordingProjectBuilder::Options referenceOptions;
+    referenceOptions.destination = root_.filePath("ReferenceRecordings");
+    const RecordingProjectBuilder::Result reference =
+        RecordingProjectBuilder::build(root_.filePath("reference"), RecordingPrefs{}, referenceOptions);
+    ASSERT_FALSE(reference.error) << reference.why.toStdString();
+
+    killBuildAt(GetParam().stage);
+    // Nothing carries a package's name before it is complete.
+    EXPECT_TRUE(everything(destination_).isEmpty()) << everything(destination_).join(", ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(take_->path()));
+
+    const RecordingProjectBuilder::Result result = build();
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    EXPECT_EQ(everything(destination_), QStringList{QFileInfo(result.path).fileName()});
+    EXPECT_EQ(QFileInfo(result.path).fileName(), QFileInfo(reference.path).fileName());
+    EXPECT_EQ(RecordingPackage::read(result.path), RecordingPackage::read(reference.path));
+    EXPECT_EQ(everything(result.path), everything(reference.path));
+    EXPECT_EQ(pictureCount(QDir(result.path).filePath("recording.mov")), 3 * buildFps);
+    EXPECT_EQ(pictureCount(QDir(result.path).filePath("camera.mov")), 2 * buildFps);
+    EXPECT_FALSE(QFileInfo::exists(take_->path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, BuildKillTest,
+    ::testing::Values(KillCase{"joining", RecordingProjectBuilder::Stage::joining},
+                      KillCase{"withinTheJoin", std::nullopt},
+                      KillCase{"cameraJoin", RecordingProjectBuilder::Stage::cameraJoin},
+                      KillCase{"writingThePackage", RecordingProjectBuilder::Stage::writingPackage},
+                      KillCase{"beforeTheFinalMove", RecordingProjectBuilder::Stage::placing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An ordinary movie: the pictures of a piece, optionally turned a quarter by a display matrix,
+// with `soundTracks` copies of a tone as separate sound streams.
+void writeOrdinaryMovie(const QString& path, bool turned, int soundTracks, const QString& scratch)
+{
+    const QString picturePiece = QDir(scratch).filePath("pictures.mov");
+    const QString soundPiece = QDir(scratch).filePath("sound.mov");
+    writeBuildPicturePiece(picturePiece, 2, 0);
+    writeBuildSoundPiece(soundPiece, 2, 440);
+
+    AVFormatContext* raw = nullptr;
+    ASSERT_GE(avformat_alloc_output_context2(&raw, nullptr, "mp4", QFile::encodeName(path).constData()), 0);
+    media::OutputContext output(raw);
+    std::vector<std::pair<media::InputContext, int>> inputs; // input and its output stream
+    const auto addStream = [&](const QString& piece, bool video) {
+        media::InputContext input = media::openMovie(piece);
+        ASSERT_TRUE(input);
+        AVStream* stream = avformat_new_stream(output.get(), nullptr);
+        ASSERT_GE(avcodec_parameters_copy(stream->codecpar, input->streams[0]->codecpar), 0);
+        stream->codecpar->codec_tag = 0;
+        stream->time_base = input->streams[0]->time_base;
+        if (video && turned) {
+            auto* matrix = reinterpret_cast<int32_t*>(
+                av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
+            ASSERT_TRUE(matrix);
+            const int32_t turn[9] = {0, 1 << 16, 0, -(1 << 16), 0, 0, buildHeight << 16, 0, 1 << 30};
+            std::copy(std::begin(turn), std::end(turn), matrix);
+        }
+        inputs.emplace_back(std::move(input), stream->index);
+    };
+    addStream(picturePiece, true);
+    for (int i = 0; i < soundTracks; ++i)
+        addStream(soundPiece, false);
+    ASSERT_GE(avio_open(&output->pb, QFile::encodeName(path).constData(), AVIO_FLAG_WRITE), 0);
+    ASSERT_GE(avformat_write_header(output.get(), nullptr), 0);
+    media::PacketPtr packet = media::allocatePacket();
+    for (auto& [input, index] : inputs) {
+        while (av_read_frame(input.get(), packet.get()) >= 0) {
+            if (packet->stream_index == 0) {
+                av_packet_rescale_ts(packet.get(), input->streams[0]->time_base, output->streams[index]->time_base);
+                packet->stream_index = index;
+                packet->pos = -1;
+                ASSERT_GE(av_interleaved_write_frame(output.get(), packet.get()), 0);
+            }
+            av_packet_unref(packet.get());
+        }
+    }
+    ASSERT_GE(av_write_trailer(output.get()), 0);
+}
+
+QByteArray hashOf(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.open(QIODevice::ReadOnly))
+        hash.addData(&file);
+    return hash.result();
+}
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root_.isValid());
+        scratch_ = root_.filePath("scratch");
+        destination_ = root_.filePath("Recordings");
+        QDir().mkpath(scratch_);
+    }
+    RecordingProjectImport::Result importMovie(const QString& path,
+                                               platform::FileCopy* fileCopy = nullptr) const
+    {
+        RecordingProjectImport::ImportOptions options;
+        options.destination = destination_;
+        options.fileCopy = fileCopy;
+        return RecordingProjectImport::importVideo(path, RecordingPrefs{}, options);
+    }
+
+    QTemporaryDir root_;
+    QString scratch_;
+    QString destination_;
+};
+
+TEST_F(ImportTest, ATurnedMovieWithTwoSoundTracksBecomesAProject)
+{
+    const QString source = root_.filePath("Phone Clip.MP4");
+    writeOrdinaryMovie(source, true, 2, scratch_);
+    const QByteArray before = hashOf(source);
+
+    const RecordingProjectImport::Result result = importMovie(source);
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    EXPECT_EQ(QFileInfo(result.path).fileName(), "Phone Clip.tavelincapture");
+    EXPECT_EQ(everything(destination_), QStringList{"Phone Clip.tavelincapture"});
+    EXPECT_EQ(hashOf(source), before);
+    EXPECT_EQ(hashOf(QDir(result.path).filePath("video.mp4")), before);
+
+    const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(project->isComplete());
+    EXPECT_EQ(project->width, buildHeight);
+    EXPECT_EQ(project->height, buildWidth);
+    EXPECT_EQ(project->fps, buildFps);
+    EXPECT_EQ(project->scale, 1);
+    EXPECT_EQ(project->source, "Phone Clip");
+    ASSERT_EQ(project->tracks.size(), 3u);
+    EXPECT_EQ(project->tracks[0].affineTransform(),
+              (std::array<double, 6>{0, 1, -1, 0, double(buildHeight), 0}));
+    EXPECT_EQ(project->tracks[1].kind, RecordingProject::Track::Kind::audio);
+    EXPECT_EQ(project->tracks[2].index, 1);
+    EXPECT_EQ(QImage(QDir(result.path).filePath("thumbnail.jpg")).size(), QSize(buildHeight, buildWidth));
+
+    // The same name again is not replaced; the system's copier gives the same bytes.
+    platform::LinuxFileCopy systemCopy;
+    const RecordingProjectImport::Result again = importMovie(source, &systemCopy);
+    ASSERT_FALSE(again.error);
+    EXPECT_EQ(QFileInfo(again.path).fileName(), "Phone Clip 2.tavelincapture");
+    EXPECT_EQ(hashOf(QDir(again.path).filePath("video.mp4")), before);
+}
+
+TEST_F(ImportTest, RefusedMoviesLeaveNothingBehind)
+{
+    const QString plain = root_.filePath("plain.mp4");
+    writeOrdinaryMovie(plain, false, 1, scratch_);
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(bytes.contains("avc1"));
+    const QString unknown = root_.filePath("unknown.mov");
+    QFile out(unknown);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(bytes).replace("avc1", "zzzz"));
+    out.close();
+    const QString other = root_.filePath("clip.avi");
+    QFile::copy(plain, other);
+    const QString text = root_.filePath("notes.m4v");
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a movie");
+    notes.close();
+
+    const struct {
+        QString path;
+        const char* why;
+    } cases[] = {{unknown, "not known"}, {other, "not an MP4"}, {text, "cannot be used"}};
+    for (const auto& c : cases) {
+        const QByteArray before = hashOf(c.path);
+        const RecordingProjectImport::Result result = importMovie(c.path);
+        EXPECT_EQ(result.error, RecordingError::noVideo) << c.path.toStdString();
+        EXPECT_TRUE(result.why.contains(QLatin1String(c.why))) << result.why.toStdString();
+        EXPECT_EQ(hashOf(c.path), before);
+        EXPECT_TRUE(everything(destination_).isEmpty()) << everything(destination_).join(", ").toStdString();
+    }
+}
+
+// How a package's project file was lost.
+struct RepairCase {
+    const char* name;
+    std::function<void(const QString& projectFile)> damage;
+};
+
+class RepairTest : public ImportTest, public ::testing::WithParamInterface<RepairCase> {};
+
+TEST_P(RepairTest, MakesTheProjectAgainFromTheMovie)
+{
+    const QString source = root_.filePath("Take.mp4");
+    writeOrdinaryMovie(source, false, 2, scratch_);
+    const RecordingProjectImport::Result imported = importMovie(source);
+    ASSERT_FALSE(imported.error) << imported.why.toStdString();
+    const QString package = imported.path;
+    QDir dir(package);
+    ASSERT_TRUE(dir.rename("video.mp4", "recording.mov"));
+    QFile pointer(dir.filePath("pointer.json"));
+    ASSERT_TRUE(pointer.open(QIODevice::WriteOnly));
+    pointer.write(RecordingPointerTrack{}.encode());
+    pointer.close();
+    const QByteArray thumbnail = hashOf(dir.filePath("thumbnail.jpg"));
+
+    GetParam().damage(dir.filePath("project.json"));
+    EXPECT_FALSE(RecordingPackage::read(package) && RecordingPackage::read(package)->isComplete());
+
+    const RecordingProjectImport::Result repaired = RecordingProjectImport::repair(package);
+    ASSERT_FALSE(repaired.error) << repaired.why.toStdString();
+    const std::optional<RecordingProject> project = RecordingPackage::read(package);
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(project->isComplete());
+    using Kind = RecordingProject::Track::Kind;
+    ASSERT_EQ(project->tracks.size(), 3u);
+    EXPECT_EQ(project->tracks[0].file, "recording.mov");
+    EXPECT_EQ(project->tracks[1].kind, Kind::sound);
+    EXPECT_EQ(project->tracks[2].kind, Kind::microphone);
+    EXPECT_EQ(project->tracks[2].index, 1);
+    EXPECT_EQ(project->scale, 2);
+    EXPECT_EQ(project->pointerFile, "pointer.json");
+    EXPECT_FALSE(project->pointerInVideo);
+    EXPECT_EQ(project->source, "Take");
+    EXPECT_EQ(hashOf(dir.filePath("thumbnail.jpg")), thumbnail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, RepairTest,
+    ::testing::Values(RepairCase{"deleted", [](const QString& file) { QFile::remove(file); }},
+                      RepairCase{"truncated",
+                                 [](const QString& file) {
+                                     QFile project(file);
+                                     ASSERT_TRUE(project.open(QIODevice::ReadWrite));
+                                     project.resize(project.size() / 2);
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, RepairPicksTheFirstMovieByNameAndRefusesLinks)
+{
+    const QString package = root_.filePath("Loose.tavelincapture");
+    QDir().mkpath(package);
+    writeOrdinaryMovie(QDir(package).filePath("b.mp4"), false, 1, scratch_);
+    ASSERT_TRUE(QFile::copy(QDir(package).filePath("b.mp4"), QDir(package).filePath("a.mov")));
+    // A link to a movie outside is never taken for the package's own.
+    ASSERT_TRUE(QFile::link(QDir(package).filePath("b.mp4"), QDir(package).filePath("recording.mov")));
+    const RecordingProjectImport::Result repaired = RecordingProjectImport::repair(package);
+    ASSERT_FALSE(repaired.error) << repaired.why.toStdString();
+    const std::optional<RecordingProject> project = RecordingPackage::read(package);
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->screen()->file, "a.mov");
+    EXPECT_EQ(project->scale, 1);
+    EXPECT_TRUE(QFileInfo::exists(QDir(package).filePath("thumbnail.jpg")));
+
+    const QString empty = root_.filePath("Empty.tavelincapture");
+    QDir().mkpath(empty);
+    EXPECT_EQ(RecordingProjectImport::repair(empty).error, RecordingError::noVideo);
+}
+
+} // namespace
