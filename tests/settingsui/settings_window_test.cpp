@@ -403,6 +403,17 @@ TEST_F(SettingsWindowTest, OperatingAControlChangesTheTreeAtItsPathAndSavesOnce)
         {SettingsPane::recording, {}, QStringLiteral("screenRecording.enabled")},
         {SettingsPane::pointer, {}, QStringLiteral("mouseButtons.enabled")},
         {SettingsPane::finder, {}, QStringLiteral("fileManager.enabled")},
+        {SettingsPane::keyboard, QStringLiteral("textNavigation"),
+         QStringLiteral("ctrlShortcuts.textNavigation")},
+        {SettingsPane::keyboard, QStringLiteral("ctrl-z"), QStringLiteral("ctrlShortcuts.ctrlCombos.ctrl-z")},
+        {SettingsPane::winKeys, QStringLiteral("taskbarNumbers"),
+         QStringLiteral("winShortcuts.taskbarNumbers")},
+        {SettingsPane::windows, QStringLiteral("snapToCorners"),
+         QStringLiteral("windowLayout.snapToCorners")},
+        {SettingsPane::windows, QStringLiteral("allDesktops"), QStringLiteral("switcher.allDesktops")},
+        {SettingsPane::launcher, QStringLiteral("calculator"), QStringLiteral("start.calculator")},
+        {SettingsPane::layouts, QStringLiteral("restoreAtLaunch"),
+         QStringLiteral("windowMemory.restoreAtLaunch")},
     };
     openStore();
     SettingsView& view = openWindow();
@@ -433,7 +444,7 @@ TEST_F(SettingsWindowTest, OperatingAControlChangesTheTreeAtItsPathAndSavesOnce)
         EXPECT_FALSE(QFileInfo::exists(file())) << name << " saved twice";
         writeFile(QJsonDocument(encodeJson(store_->config()).toObject()).toJson());
     }
-    EXPECT_EQ(view.page()->pane(), SettingsPane::finder);
+    EXPECT_EQ(view.page()->pane(), SettingsPane::layouts);
 }
 
 TEST_F(SettingsWindowTest, AFileWithWrongTypesShowsThePagesDefaultsAndNothingIsWrittenBack)
