@@ -92,7 +92,11 @@ LayoutsPage::LayoutsPage(const PageContext& context, LayoutStore& layouts, QWidg
     // These screens
     SectionCard* screens = addSection(tr("These screens"));
     screens->setObjectName(QStringLiteral("theseScreens"));
-    setupNameRow_ = new QWidget;
+    // The name (only once the set-up has a profile) over what is saved, as one row.
+    auto* setupRow = new QWidget;
+    auto* setupLines = new QVBoxLayout(setupRow);
+    setupLines->setContentsMargins(0, 0, 0, 0);
+    setupNameRow_ = new QWidget(setupRow);
     auto* nameLine = new QHBoxLayout(setupNameRow_);
     nameLine->setContentsMargins(0, 0, 0, 0);
     nameLine->addWidget(SettingsStyle::plainLabel(tr("Name"), setupNameRow_));
@@ -100,13 +104,14 @@ LayoutsPage::LayoutsPage(const PageContext& context, LayoutStore& layouts, QWidg
     setupName_->setObjectName(QStringLiteral("setupName"));
     setupName_->setAccessibleName(tr("Name"));
     nameLine->addWidget(setupName_, 1);
-    screens->addRow(setupNameRow_);
+    setupLines->addWidget(setupNameRow_);
     connect(setupName_, &QLineEdit::textEdited, this, [this](const QString& text) {
         renameSetup(ScreenSetup::current().id, text);
     });
-    saved_ = SettingsStyle::plainLabel({});
+    saved_ = SettingsStyle::plainLabel({}, setupRow);
     saved_->setObjectName(QStringLiteral("saved"));
-    screens->addRow(saved_);
+    setupLines->addWidget(saved_);
+    screens->addRow(setupRow);
     saveNow_ = new QPushButton(tr("Save Windows Now"));
     saveNow_->setObjectName(QStringLiteral("saveNow"));
     connect(saveNow_, &QPushButton::clicked, this, [] { WindowLayouts::shared().saveAll(); });
@@ -144,10 +149,14 @@ LayoutsPage::LayoutsPage(const PageContext& context, LayoutStore& layouts, QWidg
     // Saved layouts
     SectionCard* named = addSection(tr("Saved layouts"));
     named->setObjectName(QStringLiteral("savedLayouts"));
-    layoutRows_ = new QWidget;
+    // The layouts' rows over the line of the next one, as one row.
+    auto* namedRow = new QWidget;
+    auto* namedLines = new QVBoxLayout(namedRow);
+    namedLines->setContentsMargins(0, 0, 0, 0);
+    layoutRows_ = new QWidget(namedRow);
     layoutRowsLayout_ = new QVBoxLayout(layoutRows_);
     layoutRowsLayout_->setContentsMargins(0, 0, 0, 0);
-    named->addRow(layoutRows_);
+    namedLines->addWidget(layoutRows_);
     newName_ = new QLineEdit;
     newName_->setObjectName(QStringLiteral("newName"));
     newName_->setAccessibleName(tr("New layout name"));
@@ -156,12 +165,13 @@ LayoutsPage::LayoutsPage(const PageContext& context, LayoutStore& layouts, QWidg
     saveCurrent_->setObjectName(QStringLiteral("saveCurrent"));
     connect(saveCurrent_, &QPushButton::clicked, this, &LayoutsPage::saveNamed);
     connect(newName_, &QLineEdit::returnPressed, this, &LayoutsPage::saveNamed);
-    auto* newLine = new QWidget;
+    auto* newLine = new QWidget(namedRow);
     auto* newLayout = new QHBoxLayout(newLine);
     newLayout->setContentsMargins(0, 0, 0, 0);
     newLayout->addWidget(newName_, 1);
     newLayout->addWidget(saveCurrent_);
-    named->addRow(newLine);
+    namedLines->addWidget(newLine);
+    named->addRow(namedRow);
     named->addCaption(tr("Keep several arrangements and switch between them with the shortcut or "
                          "the layout list."));
     sections_ << named;

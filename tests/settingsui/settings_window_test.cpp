@@ -589,13 +589,21 @@ TEST_F(SettingsWindowTest, Pictures)
         view.setPalette(windowPalette(dark));
         view.setAutoFillBackground(true);
         view.show();
-        for (const SettingsPane pane : {SettingsPane::home, SettingsPane::keyboard}) {
+        for (const SettingsPane pane :
+             {SettingsPane::home, SettingsPane::keyboard, SettingsPane::winKeys,
+              SettingsPane::windows, SettingsPane::layouts, SettingsPane::launcher,
+              SettingsPane::clipboard}) {
             navigator_.setSection(pane);
             const QImage picture = view.grab().toImage();
             ASSERT_FALSE(picture.isNull());
             EXPECT_EQ(picture.size(), view.size() * picture.devicePixelRatio());
             picture.save(folder.filePath(QStringLiteral("settings_%1_%2.png")
                                              .arg(SettingsPanes::rawValue(pane), look)));
+            // The whole page, below the fold too.
+            QWidget* content = view.page()->widget();
+            ASSERT_NE(content, nullptr);
+            content->grab().toImage().save(folder.filePath(
+                QStringLiteral("settings_page_%1_%2.png").arg(SettingsPanes::rawValue(pane), look)));
         }
     }
 }
