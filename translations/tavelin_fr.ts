@@ -887,8 +887,8 @@
         <translation>Désactivé</translation>
     </message>
     <message>
-        <source>On this desktop the keys and clicks other programs receive cannot be changed on their way: the remapping, Home/End, Ctrl+arrows, Ctrl+Backspace, Ctrl+click, the menu letters and F5 act only in Tavelin&apos;s own windows.</source>
-        <translation>Sur ce bureau, les touches et les clics que reçoivent les autres programmes ne peuvent pas être modifiés en chemin : le remappage, Début/Fin, Ctrl+flèches, Ctrl+Retour arrière, Ctrl+clic, les lettres des menus et F5 n&apos;agissent que dans les fenêtres de Tavelin.</translation>
+        <source>On this desktop the keys and clicks other programs receive cannot be changed on their way: the remapping, Home/End, Ctrl+arrows, Ctrl+Backspace, Ctrl+click, the menu letters and F5 do not act in other programs.</source>
+        <translation>Sur ce bureau, les touches et les clics que reçoivent les autres programmes ne peuvent pas être modifiés en chemin : le remappage, Début/Fin, Ctrl+flèches, Ctrl+Retour arrière, Ctrl+clic, les lettres des menus et F5 n&apos;agissent pas dans les autres programmes.</translation>
     </message>
     <message>
         <source>Let all Mac ⌘ shortcuts through (⌘C, ⌘V, ⌘D…)</source>

@@ -84,7 +84,7 @@ KeyboardPage::KeyboardPage(const PageContext& context, QWidget* parent)
     const QString notHere =
         tr("On this desktop the keys and clicks other programs receive cannot be changed on "
            "their way: the remapping, Home/End, Ctrl+arrows, Ctrl+Backspace, Ctrl+click, the "
-           "menu letters and F5 act only in Tavelin's own windows.");
+           "menu letters and F5 do not act in other programs.");
     if (!rewritten) {
         QLabel* note = keys->addCaption(notHere);
         note->setObjectName(QStringLiteral("notRewrittenHere"));
