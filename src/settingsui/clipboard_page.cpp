@@ -41,13 +41,14 @@ void ClipboardPage::askTurnOff()
 {
     if (confirmOff())
         return;
-    auto* ask = new QMessageBox(QMessageBox::Warning, tr("Turn off clipboard history?"),
-                                SystemWords::onMac()
-                                    ? tr("Everything it kept, pinned items too, is deleted from "
-                                         "this Mac.")
-                                    : tr("Everything it kept, pinned items too, is deleted from "
-                                         "this computer."),
-                                QMessageBox::NoButton, this);
+    const QString title = tr("Turn off clipboard history?");
+    auto* ask = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
+    ask->setTextFormat(Qt::PlainText);
+    ask->setInformativeText(SystemWords::onMac()
+                                ? tr("Everything it kept, pinned items too, is deleted from this "
+                                     "Mac.")
+                                : tr("Everything it kept, pinned items too, is deleted from this "
+                                     "computer."));
     ask->setObjectName(QStringLiteral("confirmOff"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
     // Answered: it is no longer the open question, though it is deleted only later.

@@ -305,7 +305,8 @@ TEST_F(SettingsWindowTest, TurningClipboardHistoryOffAsksFirst)
     EXPECT_TRUE(store_->config().clipboard.enabled);
     EXPECT_EQ(changes_, 0);
     ASSERT_NE(page->confirmOff(), nullptr);
-    EXPECT_EQ(page->confirmOff()->text(),
+    EXPECT_EQ(page->confirmOff()->text(), QStringLiteral("Turn off clipboard history?"));
+    EXPECT_EQ(page->confirmOff()->informativeText(),
               QStringLiteral("Everything it kept, pinned items too, is deleted from this Mac."));
     page->confirmOff()->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
     EXPECT_EQ(page->confirmOff(), nullptr);
