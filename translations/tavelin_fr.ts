@@ -846,6 +846,559 @@
     </message>
 </context>
 <context>
+    <name>ClipboardPage</name>
+    <message>
+        <source>Turn off clipboard history?</source>
+        <translation>Désactiver l&apos;historique du presse-papiers ?</translation>
+    </message>
+    <message>
+        <source>Everything it kept, pinned items too, is deleted from this Mac.</source>
+        <translation>Tout ce qu&apos;il a gardé, éléments épinglés compris, est effacé de ce Mac.</translation>
+    </message>
+    <message>
+        <source>Everything it kept, pinned items too, is deleted from this computer.</source>
+        <translation>Tout ce qu&apos;il a gardé, éléments épinglés compris, est effacé de cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Turn Off and Delete</source>
+        <translation>Désactiver et effacer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardPage</name>
+    <message>
+        <source>Remapping</source>
+        <translation>Remappage</translation>
+    </message>
+    <message>
+        <source>Smart (Windows-style Ctrl shortcuts)</source>
+        <translation>Intelligent (raccourcis Ctrl façon Windows)</translation>
+    </message>
+    <message>
+        <source>Full Ctrl ↔ Cmd swap</source>
+        <translation>Échange complet Ctrl ↔ Cmd</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>On this desktop the keys and clicks other programs receive cannot be changed on their way: the remapping, Home/End, Ctrl+arrows, Ctrl+Backspace, Ctrl+click, the menu letters and F5 do not act in other programs.</source>
+        <translation>Sur ce bureau, les touches et les clics que reçoivent les autres programmes ne peuvent pas être modifiés en chemin : le remappage, Début/Fin, Ctrl+flèches, Ctrl+Retour arrière, Ctrl+clic, les lettres des menus et F5 n&apos;agissent pas dans les autres programmes.</translation>
+    </message>
+    <message>
+        <source>Let all Mac ⌘ shortcuts through (⌘C, ⌘V, ⌘D…)</source>
+        <translation>Laisser passer tous les raccourcis ⌘ du Mac (⌘C, ⌘V, ⌘D…)</translation>
+    </message>
+    <message>
+        <source>Let all the system&apos;s ⌘ shortcuts through (⌘C, ⌘V, ⌘D…)</source>
+        <translation>Laisser passer tous les raccourcis ⌘ du système (⌘C, ⌘V, ⌘D…)</translation>
+    </message>
+    <message>
+        <source>Keeps the Mac&apos;s ⌘ shortcuts (⌘C, ⌘S…) working everywhere. Win+letter shortcuts (Win+D, Win+E…) are then ignored.</source>
+        <translation>Garde les raccourcis ⌘ du Mac (⌘C, ⌘S…) partout. Les raccourcis Win+lettre (Win+D, Win+E…) sont alors ignorés.</translation>
+    </message>
+    <message>
+        <source>Keeps the system&apos;s ⌘ shortcuts (⌘C, ⌘S…) working everywhere. Win+letter shortcuts (Win+D, Win+E…) are then ignored.</source>
+        <translation>Garde les raccourcis ⌘ du système (⌘C, ⌘S…) partout. Les raccourcis Win+lettre (Win+D, Win+E…) sont alors ignorés.</translation>
+    </message>
+    <message>
+        <source>Home/End, Ctrl+arrows, Ctrl+Backspace like on Windows</source>
+        <translation>Début/Fin, Ctrl+flèches, Ctrl+Retour arrière comme sous Windows</translation>
+    </message>
+    <message>
+        <source>Ctrl+click selects several items, like on Windows</source>
+        <translation>Ctrl+clic sélectionne plusieurs éléments, comme sous Windows</translation>
+    </message>
+    <message>
+        <source>Works in every app, except those where Ctrl stays native. Off: Ctrl+click is the Mac&apos;s right click.</source>
+        <translation>Fonctionne dans toutes les apps, sauf celles où Ctrl reste natif. Désactivé : Ctrl+clic est le clic droit du Mac.</translation>
+    </message>
+    <message>
+        <source>Works in every app, except those where Ctrl stays native. Off: Ctrl+click is the system&apos;s right click.</source>
+        <translation>Fonctionne dans toutes les apps, sauf celles où Ctrl reste natif. Désactivé : Ctrl+clic est le clic droit du système.</translation>
+    </message>
+    <message>
+        <source>Alt alone shows the menu letters, like Windows</source>
+        <translation>Alt seul affiche les lettres des menus, comme Windows</translation>
+    </message>
+    <message>
+        <source>Tap Alt, then type the letter shown under a menu to open it. Esc puts the letters away.</source>
+        <translation>Touchez Alt, puis tapez la lettre affichée sous un menu pour l&apos;ouvrir. Échap range les lettres.</translation>
+    </message>
+    <message>
+        <source>Alt+F4 closes the window (not the app), F5 refreshes</source>
+        <translation>Alt+F4 ferme la fenêtre (pas l&apos;app), F5 actualise</translation>
+    </message>
+    <message>
+        <source>Ctrl+Alt+Delete and Ctrl+Shift+Esc open Activity Monitor</source>
+        <translation>Ctrl+Alt+Suppr et Ctrl+Maj+Échap ouvrent le Moniteur d&apos;activité</translation>
+    </message>
+    <message>
+        <source>Turn Tavelin on/off</source>
+        <translation>Activer/désactiver Tavelin</translation>
+    </message>
+    <message>
+        <source>Ctrl shortcuts</source>
+        <translation>Raccourcis Ctrl</translation>
+    </message>
+    <message>
+        <source>Apps where Ctrl stays native</source>
+        <translation>Apps où Ctrl reste natif</translation>
+    </message>
+    <message>
+        <source>Add an open app</source>
+        <translation>Ajouter une app ouverte</translation>
+    </message>
+    <message>
+        <source>Choose an app…</source>
+        <translation>Choisir une app…</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutsPage</name>
+    <message>
+        <source>%1 windows</source>
+        <translation>%1 fenêtres</translation>
+    </message>
+    <message>
+        <source>These screens</source>
+        <translation>Ces écrans</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Save Windows Now</source>
+        <translation>Enregistrer les fenêtres maintenant</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restaurer</translation>
+    </message>
+    <message>
+        <source>Restore automatically</source>
+        <translation>Restaurer automatiquement</translation>
+    </message>
+    <message>
+        <source>When a screen is plugged in or out</source>
+        <translation>Quand un écran est branché ou débranché</translation>
+    </message>
+    <message>
+        <source>When Tavelin starts</source>
+        <translation>Au démarrage de Tavelin</translation>
+    </message>
+    <message>
+        <source>When an app opens (its own windows)</source>
+        <translation>Quand une app s&apos;ouvre (ses propres fenêtres)</translation>
+    </message>
+    <message>
+        <source>Desktops</source>
+        <translation>Bureaux</translation>
+    </message>
+    <message>
+        <source>Also put each window back on its own desktop</source>
+        <translation>Remettre aussi chaque fenêtre sur son propre bureau</translation>
+    </message>
+    <message>
+        <source>Windows on every desktop are saved and resized. With this on, a restore you ask for also carries each window back to the desktop it was saved on: you will see the desktops slide. Automatic restores never do this.</source>
+        <translation>Les fenêtres de tous les bureaux sont enregistrées et redimensionnées. Avec cette option, une restauration demandée ramène aussi chaque fenêtre sur le bureau où elle a été enregistrée : vous verrez les bureaux glisser. Les restaurations automatiques ne le font jamais.</translation>
+    </message>
+    <message>
+        <source>Saved layouts</source>
+        <translation>Dispositions enregistrées</translation>
+    </message>
+    <message>
+        <source>New layout name</source>
+        <translation>Nom de la nouvelle disposition</translation>
+    </message>
+    <message>
+        <source>Work, Presentation…</source>
+        <translation>Travail, Présentation…</translation>
+    </message>
+    <message>
+        <source>Save Current Windows</source>
+        <translation>Enregistrer les fenêtres actuelles</translation>
+    </message>
+    <message>
+        <source>Keep several arrangements and switch between them with the shortcut or the layout list.</source>
+        <translation>Gardez plusieurs dispositions et passez de l&apos;une à l&apos;autre avec le raccourci ou la liste des dispositions.</translation>
+    </message>
+    <message>
+        <source>Other screen setups</source>
+        <translation>Autres configurations d&apos;écrans</translation>
+    </message>
+    <message>
+        <source>Apps left alone</source>
+        <translation>Apps laissées tranquilles</translation>
+    </message>
+    <message>
+        <source>Add an app…</source>
+        <translation>Ajouter une app…</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>Raccourcis</translation>
+    </message>
+    <message>
+        <source>Save windows</source>
+        <translation>Enregistrer les fenêtres</translation>
+    </message>
+    <message>
+        <source>Restore windows</source>
+        <translation>Restaurer les fenêtres</translation>
+    </message>
+    <message>
+        <source>Layout list</source>
+        <translation>Liste des dispositions</translation>
+    </message>
+    <message>
+        <source>Next saved layout</source>
+        <translation>Disposition enregistrée suivante</translation>
+    </message>
+    <message>
+        <source>Saved: %1</source>
+        <translation>Enregistrée : %1</translation>
+    </message>
+    <message>
+        <source>Nothing saved for these screens yet.</source>
+        <translation>Rien n&apos;est encore enregistré pour ces écrans.</translation>
+    </message>
+    <message>
+        <source>these screens</source>
+        <translation>ces écrans</translation>
+    </message>
+    <message>
+        <source>other screens</source>
+        <translation>autres écrans</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Layout %1</source>
+        <translation>Disposition %1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStyle</name>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+</context>
+<context>
+    <name>StartPage</name>
+    <message>
+        <source>Shortcut</source>
+        <translation>Raccourci</translation>
+    </message>
+    <message>
+        <source>Pressing Win (Cmd) alone opens Start</source>
+        <translation>Appuyer sur Win (Cmd) seul ouvre Démarrer</translation>
+    </message>
+    <message>
+        <source>Show your name at the bottom of Start</source>
+        <translation>Afficher votre nom en bas de Démarrer</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Recherche</translation>
+    </message>
+    <message>
+        <source>Apps</source>
+        <translation>Apps</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Files (existing Spotlight index)</source>
+        <translation>Fichiers (index Spotlight existant)</translation>
+    </message>
+    <message>
+        <source>Calculator (type “12*7+3”)</source>
+        <translation>Calculatrice (tapez « 12*7+3 »)</translation>
+    </message>
+    <message>
+        <source>Type a path (/…, ~/…, file://) to open it directly. For safety, an app or a .pkg is only shown in the Finder.</source>
+        <translation>Tapez un chemin (/…, ~/…, file://) pour l&apos;ouvrir directement. Par sécurité, une app ou un .pkg est seulement montré dans le Finder.</translation>
+    </message>
+    <message>
+        <source>Type a path (/…, ~/…, file://) to open it directly. For safety, an app or a .pkg is only shown in the file manager.</source>
+        <translation>Tapez un chemin (/…, ~/…, file://) pour l&apos;ouvrir directement. Par sécurité, une app ou un .pkg est seulement montré dans le gestionnaire de fichiers.</translation>
+    </message>
+    <message>
+        <source>Clear recent items</source>
+        <translation>Effacer les éléments récents</translation>
+    </message>
+</context>
+<context>
+    <name>WinKeysPage</name>
+    <message>
+        <source>Show desktop</source>
+        <translation>Afficher le bureau</translation>
+    </message>
+    <message>
+        <source>File manager</source>
+        <translation>Gestionnaire de fichiers</translation>
+    </message>
+    <message>
+        <source>Lock screen</source>
+        <translation>Verrouiller l&apos;écran</translation>
+    </message>
+    <message>
+        <source>Run (opens Start)</source>
+        <translation>Exécuter (ouvre Démarrer)</translation>
+    </message>
+    <message>
+        <source>Open search</source>
+        <translation>Ouvrir la recherche</translation>
+    </message>
+    <message>
+        <source>Tavelin Settings</source>
+        <translation>Réglages de Tavelin</translation>
+    </message>
+    <message>
+        <source>Task view (Mission Control)</source>
+        <translation>Vue des tâches (Mission Control)</translation>
+    </message>
+    <message>
+        <source>Emoji</source>
+        <translation>Émoji</translation>
+    </message>
+    <message>
+        <source>Window layouts</source>
+        <translation>Dispositions de fenêtres</translation>
+    </message>
+    <message>
+        <source>Minimize all</source>
+        <translation>Tout réduire</translation>
+    </message>
+    <message>
+        <source>Plain ⌘ + key: left to the Mac while “Let all Mac ⌘ shortcuts through” is on (Keyboard). Pick another shortcut, for example with ⌥.</source>
+        <translation>⌘ + touche simple : laissé au Mac tant que « Laisser passer tous les raccourcis ⌘ du Mac » est activé (Clavier). Choisissez un autre raccourci, par exemple avec ⌥.</translation>
+    </message>
+    <message>
+        <source>Plain ⌘ + key: left to the system while “Let all the system&apos;s ⌘ shortcuts through” is on (Keyboard). Pick another shortcut, for example with ⌥.</source>
+        <translation>⌘ + touche simple : laissé au système tant que « Laisser passer tous les raccourcis ⌘ du système » est activé (Clavier). Choisissez un autre raccourci, par exemple avec ⌥.</translation>
+    </message>
+    <message>
+        <source>This shortcut opens the window switcher (Windows &amp; Alt-Tab). Pick another one.</source>
+        <translation>Ce raccourci ouvre le sélecteur de fenêtres (Fenêtres et Alt-Tab). Choisissez-en un autre.</translation>
+    </message>
+    <message>
+        <source>On a Mac, the Windows key is Cmd (⌘). On a plugged-in PC keyboard, it&apos;s the actual Windows key.</source>
+        <translation>Sur un Mac, la touche Windows est Cmd (⌘). Sur un clavier de PC branché, c&apos;est la vraie touche Windows.</translation>
+    </message>
+    <message>
+        <source>Here the Windows key is the Super key: the Windows key of a PC keyboard, Cmd (⌘) on a Mac keyboard.</source>
+        <translation>Ici, la touche Windows est la touche Super : la touche Windows d&apos;un clavier de PC, Cmd (⌘) sur un clavier de Mac.</translation>
+    </message>
+    <message>
+        <source>Shortcuts marked Off are plain ⌘ + key: the Mac keeps them while “Let all Mac ⌘ shortcuts through” is on (Keyboard). Give one another shortcut, for example with ⌥, to use it.</source>
+        <translation>Les raccourcis marqués Désactivé sont des ⌘ + touche simples : le Mac les garde tant que « Laisser passer tous les raccourcis ⌘ du Mac » est activé (Clavier). Donnez-leur un autre raccourci, par exemple avec ⌥, pour les utiliser.</translation>
+    </message>
+    <message>
+        <source>Shortcuts marked Off are plain ⌘ + key: the system keeps them while “Let all the system&apos;s ⌘ shortcuts through” is on (Keyboard). Give one another shortcut, for example with ⌥, to use it.</source>
+        <translation>Les raccourcis marqués Désactivé sont des ⌘ + touche simples : le système les garde tant que « Laisser passer tous les raccourcis ⌘ du système » est activé (Clavier). Donnez-leur un autre raccourci, par exemple avec ⌥, pour les utiliser.</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>Raccourcis</translation>
+    </message>
+    <message>
+        <source>Win+1…9 opens the taskbar app at that position</source>
+        <translation>Win+1…9 ouvre l&apos;app de la barre des tâches à cette position</translation>
+    </message>
+    <message>
+        <source>With Shift: a new window of that app (Win+Shift+3, 4 and 5 stay the Mac&apos;s screenshot shortcuts).</source>
+        <translation>Avec Maj : une nouvelle fenêtre de cette app (Win+Maj+3, 4 et 5 restent les raccourcis de capture d&apos;écran du Mac).</translation>
+    </message>
+    <message>
+        <source>With Shift: a new window of that app.</source>
+        <translation>Avec Maj : une nouvelle fenêtre de cette app.</translation>
+    </message>
+    <message>
+        <source>Even when the Mac&apos;s ⌘ shortcuts are let through (⌘1…9 no longer switch browser tabs)</source>
+        <translation>Même quand les raccourcis ⌘ du Mac passent (⌘1…9 ne changent plus d&apos;onglet dans le navigateur)</translation>
+    </message>
+    <message>
+        <source>Even when the system&apos;s ⌘ shortcuts are let through (⌘1…9 no longer switch browser tabs)</source>
+        <translation>Même quand les raccourcis ⌘ du système passent (⌘1…9 ne changent plus d&apos;onglet dans le navigateur)</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsPage</name>
+    <message>
+        <source>My shortcuts</source>
+        <translation>Mes raccourcis</translation>
+    </message>
+    <message>
+        <source>Win+arrows</source>
+        <translation>Win+flèches</translation>
+    </message>
+    <message>
+        <source>Win+←/→ switches desktops, Win+↑ opens Mission Control</source>
+        <translation>Win+←/→ change de bureau, Win+↑ ouvre Mission Control</translation>
+    </message>
+    <message>
+        <source>Snaps the window (like Windows 11)</source>
+        <translation>Ancre la fenêtre (comme Windows 11)</translation>
+    </message>
+    <message>
+        <source>Ctrl(+Fn)+←/→ half screen (same arrow = original size), Ctrl+↑ full, Ctrl+↓ original size</source>
+        <translation>Ctrl(+Fn)+←/→ moitié d&apos;écran (même flèche = taille d&apos;origine), Ctrl+↑ plein écran, Ctrl+↓ taille d&apos;origine</translation>
+    </message>
+    <message>
+        <source>Native animated macOS tiling (uses your ⌘⌥⇧5 / 6 / F / R shortcuts)</source>
+        <translation>Juxtaposition animée native de macOS (utilise vos raccourcis ⌘⌥⇧5 / 6 / F / R)</translation>
+    </message>
+    <message>
+        <source>The system&apos;s own animated tiling (uses your ⌘⌥⇧5 / 6 / F / R shortcuts)</source>
+        <translation>Juxtaposition animée du système (utilise vos raccourcis ⌘⌥⇧5 / 6 / F / R)</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+←/→ moves the window to the other display</source>
+        <translation>Ctrl+Maj+←/→ déplace la fenêtre vers l&apos;autre écran</translation>
+    </message>
+    <message>
+        <source>⌘+Ctrl+Shift+←/→ (Win+Ctrl+Shift) moves the window to the previous/next desktop</source>
+        <translation>Ctrl+Maj+⌘+←/→ (Win+Ctrl+Maj) déplace la fenêtre vers le bureau précédent/suivant</translation>
+    </message>
+    <message>
+        <source>Switch desktops without the slide animation</source>
+        <translation>Changer de bureau sans l&apos;animation de glissement</translation>
+    </message>
+    <message>
+        <source>Ctrl+Alt+←/→ third of the screen (2nd press: two thirds, 3rd: original size), Ctrl+Alt+↑ center third</source>
+        <translation>Ctrl+Alt+←/→ tiers de l&apos;écran (2e appui : deux tiers, 3e : taille d&apos;origine), Ctrl+Alt+↑ tiers central</translation>
+    </message>
+    <message>
+        <source>Two arrows together give a quarter: Ctrl(+Fn)+↑+→ top right, ↓+→ bottom right, ↓+← bottom left, ↑+← top left. In a quarter, one arrow moves it to the next quarter. To jump word by word, use Alt+←/→.</source>
+        <translation>Deux flèches ensemble donnent un quart : Ctrl(+Fn)+↑+→ en haut à droite, ↓+→ en bas à droite, ↓+← en bas à gauche, ↑+← en haut à gauche. Dans un quart, une flèche la déplace vers le quart suivant. Pour sauter de mot en mot, utilisez Alt+←/→.</translation>
+    </message>
+    <message>
+        <source>Snapping</source>
+        <translation>Ancrage</translation>
+    </message>
+    <message>
+        <source>Win+arrows snap the window (in “Snaps the window” mode)</source>
+        <translation>Win+flèches ancrent la fenêtre (en mode « Ancre la fenêtre »)</translation>
+    </message>
+    <message>
+        <source>Drag a window against a screen edge to dock it there</source>
+        <translation>Glisser une fenêtre contre un bord de l&apos;écran pour l&apos;y ancrer</translation>
+    </message>
+    <message>
+        <source>Corners: snap to quarters</source>
+        <translation>Coins : ancrer en quarts</translation>
+    </message>
+    <message>
+        <source>Drag to the top of the screen to maximize</source>
+        <translation>Glisser en haut de l&apos;écran pour agrandir</translation>
+    </message>
+    <message>
+        <source>Win+Shift+arrows moves to the other display</source>
+        <translation>Win+Maj+flèches déplace vers l&apos;autre écran</translation>
+    </message>
+    <message>
+        <source>Snap assist: suggest the other half</source>
+        <translation>Assistant d&apos;ancrage : proposer l&apos;autre moitié</translation>
+    </message>
+    <message>
+        <source>Green button of the windows</source>
+        <translation>Bouton vert des fenêtres</translation>
+    </message>
+    <message>
+        <source>Windows</source>
+        <translation>Windows</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>Mac</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Système</translation>
+    </message>
+    <message>
+        <source>Windows: rest the pointer on it to see six window layouts, like Windows 11&apos;s maximize button. Mac: macOS&apos;s own menu, as before.</source>
+        <translation>Windows : posez le pointeur dessus pour voir six dispositions de fenêtres, comme le bouton Agrandir de Windows 11. Mac : le menu de macOS, comme avant.</translation>
+    </message>
+    <message>
+        <source>Windows: rest the pointer on it to see six window layouts, like Windows 11&apos;s maximize button. System: the system&apos;s own menu, as before.</source>
+        <translation>Windows : posez le pointeur dessus pour voir six dispositions de fenêtres, comme le bouton Agrandir de Windows 11. Système : le menu du système, comme avant.</translation>
+    </message>
+    <message>
+        <source>Window layouts (Win+Z)</source>
+        <translation>Dispositions de fenêtres (Win+Z)</translation>
+    </message>
+    <message>
+        <source>Gap between windows</source>
+        <translation>Espace entre les fenêtres</translation>
+    </message>
+    <message>
+        <source>%1 px</source>
+        <translation>%1 px</translation>
+    </message>
+    <message>
+        <source>Alt-Tab</source>
+        <translation>Alt-Tab</translation>
+    </message>
+    <message>
+        <source>Alt+Tab opens the window switcher</source>
+        <translation>Alt+Tab ouvre le sélecteur de fenêtres</translation>
+    </message>
+    <message>
+        <source>Cmd+Tab shows all windows (replaces the macOS switcher)</source>
+        <translation>Cmd+Tab montre toutes les fenêtres (remplace le sélecteur de macOS)</translation>
+    </message>
+    <message>
+        <source>Cmd+Tab shows all windows (replaces the system&apos;s switcher)</source>
+        <translation>Cmd+Tab montre toutes les fenêtres (remplace le sélecteur du système)</translation>
+    </message>
+    <message>
+        <source>Option+Tab shows apps (one card per app); the right Option key keeps windows</source>
+        <translation>Option+Tab montre les apps (une carte par app) ; la touche Option droite garde les fenêtres</translation>
+    </message>
+    <message>
+        <source>Tap the shortcut twice quickly: the next window of the app you were in</source>
+        <translation>Touchez deux fois vite le raccourci : la fenêtre suivante de l&apos;app où vous étiez</translation>
+    </message>
+    <message>
+        <source>Show minimized windows too</source>
+        <translation>Montrer aussi les fenêtres réduites</translation>
+    </message>
+    <message>
+        <source>Include hidden apps</source>
+        <translation>Inclure les apps masquées</translation>
+    </message>
+    <message>
+        <source>Live thumbnails</source>
+        <translation>Vignettes en direct</translation>
+    </message>
+    <message>
+        <source>Windows from all desktops</source>
+        <translation>Fenêtres de tous les bureaux</translation>
+    </message>
+    <message>
+        <source>Only the display with the mouse pointer</source>
+        <translation>Seulement l&apos;écran où est le pointeur</translation>
+    </message>
+    <message>
+        <source>In the switcher: Tab / Shift+Tab or arrows to navigate, S to search (type the name, Enter opens), W closes the window, M minimizes it, Q quits the app, Esc cancels.</source>
+        <translation>Dans le sélecteur : Tab / Maj+Tab ou les flèches pour naviguer, S pour chercher (tapez le nom, Entrée ouvre), W ferme la fenêtre, M la réduit, Q quitte l&apos;app, Échap annule.</translation>
+    </message>
+</context>
+<context>
     <name>CaptureSettingsView</name>
     <message>
         <source>Recording</source>
@@ -1020,6 +1573,9 @@
         <source>Copy Diagnostic Report</source>
         <translation>Copier le rapport de diagnostic</translation>
     </message>
+</context>
+<context>
+    <name>CopiedMark</name>
     <message>
         <source>Copied</source>
         <translation>Copié</translation>

@@ -62,6 +62,29 @@ AppLanguage::Value AppLanguage::current()
     return automatic;
 }
 
+namespace {
+
+std::optional<AppLanguage::Value>& runningChoice()
+{
+    static std::optional<AppLanguage::Value> choice;
+    return choice;
+}
+
+} // namespace
+
+AppLanguage::Value AppLanguage::running()
+{
+    std::optional<Value>& choice = runningChoice();
+    if (!choice)
+        choice = current();
+    return *choice;
+}
+
+void AppLanguage::setRunning(Value language)
+{
+    runningChoice() = language;
+}
+
 void AppLanguage::setCurrent(Value language)
 {
     platform::UserDefaults& defaults = platform::Platform::current().defaults();

@@ -27,6 +27,12 @@ public:
     // automatic removes the entry; english and french store ["en"] and ["fr"].
     static void setCurrent(Value language);
 
+    // The choice in effect in this process: what the program loaded its texts for when it
+    // started (setRunning). It does not follow later changes of current(). Before anyone said
+    // (a program that loads no texts), current() as it was at the first question.
+    static Value running();
+    static void setRunning(Value language);
+
     // The language code the program's texts are loaded for: "fr", "en", or "" for the system's.
     static QString localeName(Value language);
 

@@ -58,6 +58,9 @@ public:
     // Command+H...) that a program should leave to it. Where nothing does, those keys are free
     // for the program's own Win shortcuts. Any thread.
     virtual bool systemHasCommandShortcuts() const { return true; }
+    // Whether a tap can change the key and click events other programs receive (drop them,
+    // rewrite them), rather than only hear them next to those programs. Any thread.
+    virtual bool rewritesOtherProgramsKeys() const { return true; }
 
     // Where a tap only sees the events other programs get unless it takes them first (X11):
     // the chords the program answers, taken from the other programs so that the taps can drop

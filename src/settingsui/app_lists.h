@@ -6,7 +6,11 @@
 #include <functional>
 #include <optional>
 
+class PrefsBinder;
+class QPushButton;
+class SettingsListRows;
 class QWidget;
+struct AppPrefs;
 
 // The identifiers of the running applications a user sees in the taskbar (regular ones; the
 // shell and other background programs are left out), sorted by their names as the desktop
@@ -23,3 +27,9 @@ using Chooser = std::function<std::optional<QString>(QWidget* parent)>;
 std::optional<QString> pick(QWidget* parent);
 void setChooser(Chooser chooser);
 } // namespace AppChooser
+
+// A list section's rows of applications kept by identifier in one list of the settings (`list`
+// gives that list of a tree): one row per entry in stored order, the application's label and a
+// button that removes every entry equal to it at once.
+SettingsListRows* appListRows(PrefsBinder& page, std::function<QStringList&(AppPrefs&)> list,
+                              QWidget* parent = nullptr);

@@ -5,9 +5,12 @@
 #include <chrono>
 #include <functional>
 
+class QLabel;
+
 // "Copy Diagnostic Report": puts the diagnostic report on the clipboard as plain text, in place
-// of whatever was there, and says "Copied" for 3 s. The report comes from `makeReport`, which
-// the program that shows the button hands it (the report reads the whole running program).
+// of whatever was there, and counts as copied for 3 s after the last copy (the page shows its
+// "Copied" mark meanwhile). The report comes from `makeReport`, which the program that shows
+// the button hands it (the report reads the whole running program).
 class DiagnosticReportButton final : public QPushButton {
     Q_OBJECT
 public:
@@ -18,9 +21,31 @@ public:
     explicit DiagnosticReportButton(ReportMaker makeReport, QWidget* parent = nullptr);
 
     void copyReport();
+    // Whether a copy was made in the last 3 s.
+    bool isCopied() const { return copied_; }
+
+signals:
+    void copiedChanged(bool copied);
 
 private:
+    void setCopied(bool copied);
+
     ReportMaker makeReport_;
-    // Counts the copies, so that only the last one's 3 s bring the title back.
+    bool copied_ = false;
+    // Counts the copies, so that only the last one's 3 s end the copied state.
     quint64 copies_ = 0;
+};
+
+// The mark beside the button while the report is copied: a green check mark and "Copied".
+class CopiedMark final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CopiedMark(QWidget* parent = nullptr);
+
+    QLabel* icon() const { return icon_; }
+    QLabel* text() const { return text_; }
+
+private:
+    QLabel* icon_ = nullptr;
+    QLabel* text_ = nullptr;
 };

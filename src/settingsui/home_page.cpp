@@ -20,14 +20,6 @@
 
 namespace {
 
-// The language the running program's texts were loaded for: the choice as it was when the
-// settings window first showed the Home page, before any change made there.
-AppLanguage::Value runningLanguage()
-{
-    static const AppLanguage::Value running = AppLanguage::current();
-    return running;
-}
-
 QColor green()
 {
     return {52, 199, 89};
@@ -43,7 +35,6 @@ QColor orange()
 HomePage::HomePage(const PageContext& context, QWidget* parent)
     : SettingsPage(SettingsPane::home, context, parent)
 {
-    runningLanguage();
     const bool onMac = SystemWords::onMac();
 
     // Status.
@@ -149,7 +140,13 @@ HomePage::HomePage(const PageContext& context, QWidget* parent)
     auto* reportRow = new QWidget;
     auto* reportLine = new QHBoxLayout(reportRow);
     reportLine->setContentsMargins(0, 0, 0, 0);
-    reportLine->addWidget(new DiagnosticReportButton(this->context().actions.makeReport));
+    auto* report = new DiagnosticReportButton(this->context().actions.makeReport);
+    reportLine->addWidget(report);
+    auto* copied = new CopiedMark;
+    copied->setObjectName(QStringLiteral("copiedMark"));
+    copied->setVisible(false);
+    connect(report, &DiagnosticReportButton::copiedChanged, copied, &QWidget::setVisible);
+    reportLine->addWidget(copied);
     reportLine->addStretch();
     help_->addRow(reportRow);
     help_->addCaption(tr("Copies what Tavelin runs on and how it is set up, plus its recent "
@@ -246,6 +243,6 @@ void HomePage::showLanguageRow()
 {
     const int index = language_->picker()->currentIndex();
     const bool differs =
-        index >= 0 && AppLanguage::allCases().value(index) != runningLanguage();
+        index >= 0 && AppLanguage::allCases().value(index) != AppLanguage::running();
     restartRow_->setVisible(differs);
 }

@@ -1,6 +1,7 @@
 #include "settingsui/prefs_binding.h"
 
 #include "settings/prefs_store.h"
+#include "settingsui/hotkey_row.h"
 #include "settingsui/settings_form.h"
 
 #include <QAbstractButton>
@@ -102,6 +103,20 @@ void PrefsBinder::bindValue(QSpinBox* stepper, Getter<int> get, Setter<int> set)
         if (refreshing_ || get(store_.config()) == value)
             return;
         write([&](AppPrefs& config) { set(config, value); });
+    });
+}
+
+void PrefsBinder::bindHotKey(HotKeyRow* row, Getter<HotKey> get, Setter<HotKey> set)
+{
+    add(row, [row, get](const AppPrefs& config) {
+        const HotKey shown = get(config);
+        if (row->hotKey() != shown)
+            row->setHotKey(shown);
+    });
+    connect(row, &HotKeyRow::recorded, this, [this, get, set](const HotKey& hotKey) {
+        if (refreshing_ || get(store_.config()) == hotKey)
+            return;
+        write([&](AppPrefs& config) { set(config, hotKey); });
     });
 }
 

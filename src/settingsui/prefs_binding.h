@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/hot_key.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -7,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class HotKeyRow;
 class PrefsStore;
 class QAbstractButton;
 class QComboBox;
@@ -38,6 +41,8 @@ public:
     void bindValue(SliderRow* slider, Getter<double> get, Setter<double> set);
     // A whole number with a stepper.
     void bindValue(QSpinBox* stepper, Getter<int> get, Setter<int> set);
+    // A shortcut row: what it records is stored.
+    void bindHotKey(HotKeyRow* row, Getter<HotKey> get, Setter<HotKey> set);
     // Something that only shows what the tree holds (a status line, a note).
     void follow(std::function<void(const AppPrefs&)> show);
     // A list section: `rebuild` makes its rows again when the identifiers of its entries (in

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -71,6 +72,19 @@ QLabel* caption(const QString& text, QWidget* parent)
     font.setPointSizeF(font.pointSizeF() * 0.85);
     label->setFont(font);
     return label;
+}
+
+QPushButton* removeButton(const QString& help, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("remove"));
+    button->setFlat(true);
+    button->setIcon(Symbols::icon(QStringLiteral("minus.circle"), QColor(0xD7, 0x3A, 0x3A)));
+    if (!help.isEmpty())
+        button->setToolTip(help);
+    button->setAccessibleName(help.isEmpty() ? QCoreApplication::translate("SettingsStyle", "Remove")
+                                             : help);
+    return button;
 }
 
 QLabel* secondaryLabel(const QString& text, QWidget* parent)
@@ -351,12 +365,14 @@ void SliderRow::setValue(double value)
     const double clamped = std::isfinite(value) ? std::clamp(value, minimum_, maximum_) : minimum_;
     const QSignalBlocker blocker(slider_);
     slider_->setValue(static_cast<int>(std::lround((clamped - minimum_) / step_)));
-    showValue();
+    // A stored value between steps is shown as it is until the slider is moved.
+    showValue(clamped);
 }
 
-void SliderRow::showValue()
+void SliderRow::showValue(std::optional<double> shown)
 {
-    valueLabel_->setText(format_ ? format_(value()) : QString::number(value()));
+    const double value = shown.value_or(this->value());
+    valueLabel_->setText(format_ ? format_(value) : QString::number(value));
 }
 
 StepperRow::StepperRow(const QString& title, int minimum, int maximum, int step,

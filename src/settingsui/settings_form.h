@@ -15,6 +15,7 @@ class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QPushButton;
 class QSlider;
 class QSpinBox;
 class QVBoxLayout;
@@ -31,6 +32,9 @@ QLabel* caption(const QString& text, QWidget* parent = nullptr);
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 // A label of plain text in the secondary colour.
 QLabel* secondaryLabel(const QString& text, QWidget* parent = nullptr);
+// A borderless button showing the "minus.circle" symbol that removes a list's row, with `help`
+// as its hover help and accessible name ("Remove" when empty).
+QPushButton* removeButton(const QString& help, QWidget* parent = nullptr);
 } // namespace SettingsStyle
 
 // Plain text in the secondary colour of whatever palette the window around it has.
@@ -156,7 +160,8 @@ public:
               QWidget* parent = nullptr);
 
     double value() const;
-    // Shows the step nearest to `value` (clamped to the range) without telling anyone.
+    // Puts the slider at the step nearest to `value` (clamped to the range), and writes the
+    // clamped value itself after it, without telling anyone.
     void setValue(double value);
     // The value of step `index`.
     double valueAt(int index) const;
@@ -168,7 +173,8 @@ signals:
     void valueChosen(double value);
 
 private:
-    void showValue();
+    // Writes `shown`, else the slider's step, after the slider.
+    void showValue(std::optional<double> shown = std::nullopt);
 
     double minimum_ = 0;
     double maximum_ = 1;

@@ -4,10 +4,17 @@
 #include "input/event_tap.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
-#include "settingsui/home_page.h"
-#include "settingsui/mouse_page.h"
+#include "windows/layout_store.h"
 #include "input/mouse_devices.h"
+#include "settingsui/clipboard_page.h"
+#include "settingsui/home_page.h"
+#include "settingsui/keyboard_page.h"
+#include "settingsui/layouts_page.h"
+#include "settingsui/mouse_page.h"
 #include "settingsui/prefs_binding.h"
+#include "settingsui/start_page.h"
+#include "settingsui/win_keys_page.h"
+#include "settingsui/windows_page.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -21,14 +28,44 @@ SettingsPage::SettingsPage(SettingsPane pane, const PageContext& context, QWidge
 
 namespace {
 
-const char* const pagesContext = "SettingsPages";
-
-QString pageText(const char* text)
+// A page that, for now, holds its master switch.
+SettingsPage* makeModulePage(SettingsPane pane, const PageContext& context, QWidget* parent)
 {
-    return QCoreApplication::translate(pagesContext, text);
+    auto* page = new SettingsPage(pane, context, parent);
+    if (SettingsPanes::hasMasterFlag(pane))
+        SettingsPages::addModuleSwitch(*page);
+    return page;
 }
 
-// The line under a page's master switch.
+} // namespace
+
+namespace SettingsPages {
+
+SettingsPage* make(SettingsPane pane, const PageContext& context, QWidget* parent)
+{
+    if (pane == SettingsPane::home)
+        return new HomePage(context, parent);
+    switch (pane) {
+    case SettingsPane::keyboard:
+        return new KeyboardPage(context, parent);
+    case SettingsPane::winKeys:
+        return new WinKeysPage(context, parent);
+    case SettingsPane::windows:
+        return new WindowsPage(context, parent);
+    case SettingsPane::layouts:
+        return new LayoutsPage(context, LayoutStore::shared(), parent);
+    case SettingsPane::launcher:
+        return new StartPage(context, parent);
+    case SettingsPane::clipboard:
+        return new ClipboardPage(context, parent);
+    case SettingsPane::pointer:
+        return new MousePage(context, MouseDevices::shared(), parent);
+    default:
+        break;
+    }
+    return makeModulePage(pane, context, parent);
+}
+
 QString moduleCaption(SettingsPane pane)
 {
     switch (pane) {
@@ -68,68 +105,29 @@ QString moduleCaption(SettingsPane pane)
     return {};
 }
 
-// A page that, for now, holds its master switch and, on the keyboard pages, the shortcuts
-// another program holds.
-SettingsPage* makeModulePage(SettingsPane pane, const PageContext& context, QWidget* parent)
+ModuleSwitch* addModuleSwitch(SettingsPage& page, const std::optional<QString>& detail)
 {
-    auto* page = new SettingsPage(pane, context, parent);
-    // Turning the clipboard history off deletes it, so its switch waits for the page that asks
-    // first; its sidebar entry still follows the flag.
-    if (SettingsPanes::hasMasterFlag(pane) && pane != SettingsPane::clipboard) {
-        std::optional<QString> detail;
-        if (pane == SettingsPane::layouts)
-            detail = pageText("Tavelin keeps one arrangement of your windows for each set of "
-                              "screens, and can put them back when you plug a screen in or out.");
-        auto* module = new ModuleSwitch(pane, moduleCaption(pane), detail);
-        page->addSection(module);
-        page->binder().bindToggle(
-            module->toggle(),
-            [pane](const AppPrefs& config) { return SettingsPanes::masterFlag(pane, config); },
-            [pane](AppPrefs& config, bool on) { SettingsPanes::setMasterFlag(pane, config, on); });
-        if (pane == SettingsPane::keyboard) {
-            page->binder().follow([module](const AppPrefs& config) {
-                if (config.keyboard.enabled)
-                    module->setDetail(std::nullopt);
-                else
-                    module->setDetail(
-                        (SystemWords::onMac()
-                             ? QCoreApplication::translate(
-                                   "SettingsPages",
-                                   "The keyboard works as on a Mac. %1 still turns Tavelin on "
-                                   "or off.")
-                             : QCoreApplication::translate(
-                                   "SettingsPages",
-                                   "The keyboard works as usual. %1 still turns Tavelin on or "
-                                   "off."))
-                            .arg(config.keyboard.masterToggleKey.label()));
-            });
-        }
-    }
-    // Read again each time the page is made: the grabs follow the settings.
-    if (pane == SettingsPane::keyboard || pane == SettingsPane::winKeys) {
-        const QStringList lines = SettingsPages::unavailableLines();
-        SectionCard* card = page->addSection();
-        QLabel* label = SettingsStyle::plainLabel(lines.join(QLatin1Char('\n')));
-        label->setObjectName(QStringLiteral("unavailableShortcuts"));
-        label->setWordWrap(true);
-        card->addRow(label);
-        card->setVisible(!lines.isEmpty());
-        label->setVisible(!lines.isEmpty());
-    }
-    return page;
+    const SettingsPane pane = page.pane();
+    auto* module = new ModuleSwitch(pane, moduleCaption(pane), detail);
+    page.addSection(module);
+    page.binder().bindToggle(
+        module->toggle(),
+        [pane](const AppPrefs& config) { return SettingsPanes::masterFlag(pane, config); },
+        [pane](AppPrefs& config, bool on) { SettingsPanes::setMasterFlag(pane, config, on); });
+    return module;
 }
 
-} // namespace
-
-namespace SettingsPages {
-
-SettingsPage* make(SettingsPane pane, const PageContext& context, QWidget* parent)
+void addUnavailableSection(SettingsPage& page)
 {
-    if (pane == SettingsPane::home)
-        return new HomePage(context, parent);
-    if (pane == SettingsPane::pointer)
-        return new MousePage(context, MouseDevices::shared(), parent);
-    return makeModulePage(pane, context, parent);
+    // Read again each time the page is made: the grabs follow the settings.
+    const QStringList lines = unavailableLines();
+    SectionCard* card = page.addSection();
+    QLabel* label = SettingsStyle::plainLabel(lines.join(QLatin1Char('\n')));
+    label->setObjectName(QStringLiteral("unavailableShortcuts"));
+    label->setWordWrap(true);
+    card->addRow(label);
+    card->setVisible(!lines.isEmpty());
+    label->setVisible(!lines.isEmpty());
 }
 
 QStringList unavailableLines()

@@ -39,4 +39,11 @@ namespace SettingsPages {
 SettingsPage* make(SettingsPane pane, const PageContext& context, QWidget* parent = nullptr);
 // One line per shortcut the shell could not take, for the pages that list shortcuts.
 QStringList unavailableLines();
+// The line under a page's master switch saying what its feature does.
+QString moduleCaption(SettingsPane pane);
+// Puts the page's master switch at its head, bound to the page's master flag.
+ModuleSwitch* addModuleSwitch(SettingsPage& page,
+                              const std::optional<QString>& detail = std::nullopt);
+// A section listing the shortcuts other programs hold, read now; hidden when there are none.
+void addUnavailableSection(SettingsPage& page);
 } // namespace SettingsPages

@@ -9,6 +9,8 @@
 #include "settingsui/settings_navigator.h"
 #include "settingsui/settings_pages.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
@@ -16,8 +18,57 @@
 #include <QPainterPath>
 #include <QScrollArea>
 
+namespace {
+
+// What assistive technologies learn of a sidebar entry: a button that can be pressed, carrying
+// the "selected" state while its page is shown and the value "Off" while its feature is off.
+class SidebarRowAccessible final : public QAccessibleWidget {
+public:
+    explicit SidebarRowAccessible(SidebarRow* row) : QAccessibleWidget(row, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = row()->isSelected();
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return row()->isOff() ? SidebarRow::tr("Off") : QString();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && row()->isEnabled())
+            row()->click();
+    }
+
+private:
+    SidebarRow* row() const { return static_cast<SidebarRow*>(widget()); }
+};
+
+QAccessibleInterface* sidebarRowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("SidebarRow") && object && object->isWidgetType())
+        return new SidebarRowAccessible(static_cast<SidebarRow*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 SidebarRow::SidebarRow(SettingsPane pane, QWidget* parent) : QAbstractButton(parent), pane_(pane)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(sidebarRowAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(SettingsPanes::rawValue(pane));
     setText(SettingsPanes::title(pane));
     setAccessibleName(text());
@@ -30,6 +81,10 @@ void SidebarRow::setSelected(bool selected)
     if (selected_ == selected)
         return;
     selected_ = selected;
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
     update();
 }
 
@@ -39,6 +94,8 @@ void SidebarRow::setOff(bool off)
         return;
     off_ = off;
     setAccessibleDescription(off ? tr("Off") : QString());
+    QAccessibleValueChangeEvent event(this, off ? tr("Off") : QString());
+    QAccessible::updateAccessibility(&event);
     update();
 }
 
@@ -107,6 +164,16 @@ void SidebarRow::paintIcon(QPainter& painter, const QRectF& rect) const
 {
     const QString symbol = SettingsPanes::symbol(pane_);
     const QRectF square(rect.center().x() - 8, rect.center().y() - 8, 16, 16);
+    QColor color = SettingsStyle::secondary(palette());
+    if (off_)
+        color.setAlphaF(color.alphaF() * 0.5);
+    // The Window Layouts entry is drawn in two layers whether chosen or not: the screens'
+    // faces in white under the outline in the entry's colour.
+    if (pane_ == SettingsPane::layouts) {
+        Symbols::paint(painter, square, symbol + QStringLiteral(".fill"), Qt::white);
+        Symbols::paint(painter, square, symbol, selected_ ? Brand::violet() : color);
+        return;
+    }
     if (selected_) {
         const QString filled = symbol == QLatin1String("dock.rectangle")
                                    ? QStringLiteral("rectangle.fill")
@@ -116,9 +183,6 @@ void SidebarRow::paintIcon(QPainter& painter, const QRectF& rect) const
         Symbols::paint(painter, square, symbol, Brand::violet());
         return;
     }
-    QColor color = SettingsStyle::secondary(palette());
-    if (off_)
-        color.setAlphaF(color.alphaF() * 0.5);
     Symbols::paint(painter, square, symbol, color);
 }
 

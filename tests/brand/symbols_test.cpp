@@ -18,6 +18,7 @@ const char* const namedSymbols[] = {
     "computermouse",
     "display",
     "display.2",
+    "display.2.fill",
     "doc.on.clipboard",
     "doc.on.doc",
     "dock.rectangle",

@@ -18,20 +18,26 @@ TEST_F(DiagnosticReportButtonTest, CopiesTheReportAndSaysSoForThreeSecondsAfterT
         ++made;
         return QStringLiteral("Tavelin 1.0 (7)\nRecent events:\n");
     });
-    const QString title = button.text();
-    EXPECT_EQ(title, QStringLiteral("Copy Diagnostic Report"));
+    QList<bool> marks;
+    QObject::connect(&button, &DiagnosticReportButton::copiedChanged,
+                     [&marks](bool copied) { marks << copied; });
+    EXPECT_EQ(button.text(), QStringLiteral("Copy Diagnostic Report"));
+    EXPECT_FALSE(button.isCopied());
 
     button.click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Tavelin 1.0 (7)\nRecent events:\n"));
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(button.text(), QStringLiteral("Copied"));
+    EXPECT_TRUE(button.isCopied());
+    // The button keeps its title: the mark beside it says it was copied.
+    EXPECT_EQ(button.text(), QStringLiteral("Copy Diagnostic Report"));
 
     advance(2s);
     button.click();
     advance(2s);
-    EXPECT_EQ(button.text(), QStringLiteral("Copied"));
+    EXPECT_TRUE(button.isCopied());
     advance(1s);
-    EXPECT_EQ(button.text(), title);
+    EXPECT_FALSE(button.isCopied());
+    EXPECT_EQ(marks, (QList<bool>{true, false}));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -31,6 +32,8 @@ public:
         std::lock_guard lock(mutex_);
         return held_;
     }
+    bool rewritesOtherProgramsKeys() const override { return rewrites_; }
+    void setRewrites(bool rewrites) { rewrites_ = rewrites; }
     void hold(std::vector<platform::KeyChord> chords)
     {
         std::lock_guard lock(mutex_);
@@ -40,6 +43,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<platform::KeyChord> held_;
+    std::atomic<bool> rewrites_{true};
 };
 
 class SettingsViewTest : public ::testing::Test {
@@ -106,6 +110,29 @@ TEST_F(SettingsViewTest, ThePageReadsTheHeldShortcutsAgainEachTimeItIsShown)
     stream_->hold({});
     navigator_.setSection(SettingsPane::winKeys);
     EXPECT_EQ(unavailableText(view), QString());
+}
+
+TEST_F(SettingsViewTest, WhereOtherProgramsKeysCannotBeRewrittenTheKeyboardPageSaysSoOnce)
+{
+    SettingsView view(*store_, nullptr, navigator_, {});
+    const auto note = [&view] {
+        return view.page()->findChildren<QLabel*>(QStringLiteral("notRewrittenHere"));
+    };
+    navigator_.setSection(SettingsPane::keyboard);
+    EXPECT_TRUE(note().isEmpty());
+    stream_->setRewrites(false);
+    navigator_.setSection(SettingsPane::home);
+    navigator_.setSection(SettingsPane::keyboard);
+    ASSERT_EQ(note().size(), 1);
+    // The rows it concerns carry it as their help; their switches still work.
+    auto* textKeys = view.page()->findChild<QWidget*>(QStringLiteral("textNavigation"));
+    ASSERT_NE(textKeys, nullptr);
+    EXPECT_TRUE(textKeys->toolTip().contains(note().first()->text()));
+    EXPECT_TRUE(textKeys->isEnabled());
+    EXPECT_TRUE(view.page()
+                    ->findChild<QWidget*>(QStringLiteral("leaveCommandShortcutsAlone"))
+                    ->toolTip()
+                    .indexOf(note().first()->text()) < 0);
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "core/access_watcher.h"
+#include "core/app_language.h"
+#include "platform/bundle.h"
+#include "platform/suite.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_privacy.h"
 #include "settings/app_prefs.h"
 #include "settings/json_coding.h"
 #include "settings/prefs_store.h"
+#include "settingsui/clipboard_page.h"
+#include "settingsui/diagnostic_report_button.h"
 #include "settingsui/home_page.h"
 #include "settingsui/prefs_binding.h"
 #include "settingsui/settings_form.h"
@@ -12,11 +17,15 @@
 #include "settingsui/settings_view.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -155,6 +164,172 @@ TEST_F(SettingsWindowTest, OffMarkersFollowTheMasterFlags)
     EXPECT_FALSE(view.sidebarRow(SettingsPane::windows)->isOff());
 }
 
+TEST_F(SettingsWindowTest, AssistiveTechnologiesHearWhichEntryIsSelectedAndWhichIsOff)
+{
+    openStore();
+    SettingsView& view = openWindow();
+    const auto state = [&view](SettingsPane pane) {
+        QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(view.sidebarRow(pane));
+        return entry ? std::optional(entry->state()) : std::nullopt;
+    };
+    const auto value = [&view](SettingsPane pane) {
+        return QAccessible::queryAccessibleInterface(view.sidebarRow(pane))
+            ->text(QAccessible::Value);
+    };
+    for (const SettingsPane shown : {SettingsPane::home, SettingsPane::layouts}) {
+        navigator_.setSection(shown);
+        for (const SettingsPane pane : SettingsPanes::all()) {
+            const std::optional<QAccessible::State> entry = state(pane);
+            ASSERT_TRUE(entry);
+            EXPECT_TRUE(entry->selectable);
+            EXPECT_EQ(bool(entry->selected), pane == shown)
+                << SettingsPanes::rawValue(pane).toStdString();
+        }
+    }
+    EXPECT_EQ(value(SettingsPane::keyboard), QString());
+    store_->update([](AppPrefs& config) { config.keyboard.enabled = false; });
+    EXPECT_EQ(value(SettingsPane::keyboard), QStringLiteral("Off"));
+    EXPECT_EQ(value(SettingsPane::winKeys), QString());
+    // Pressing through assistive technology opens the page.
+    QAccessibleInterface* entry =
+        QAccessible::queryAccessibleInterface(view.sidebarRow(SettingsPane::finder));
+    ASSERT_TRUE(entry->actionInterface());
+    entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(navigator_.section(), SettingsPane::finder);
+}
+
+// The colour at the middle of the left screen of the Window Layouts symbol in an entry.
+QColor leftScreenFace(SidebarRow& row)
+{
+    const QImage picture = row.grab().toImage();
+    // The symbol fills 16 points centred in the 20-point frame 8 points in; the left screen's
+    // face lies at (6.8, 8) of the symbol's 24-point grid.
+    const QPointF at(8 + 2 + 16 * 6.8 / 24, row.height() / 2.0 - 8 + 16 * 8.0 / 24);
+    return picture.pixelColor((at * picture.devicePixelRatio()).toPoint());
+}
+
+TEST_F(SettingsWindowTest, TheWindowLayoutsEntryHasWhiteScreensChosenOrNot)
+{
+    openStore();
+    SettingsView& view = openWindow();
+    QPalette dark = view.palette();
+    dark.setColor(QPalette::Window, QColor(40, 40, 42));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 240));
+    view.setPalette(dark);
+    view.setAutoFillBackground(true);
+    view.show();
+    SidebarRow& layouts = *view.sidebarRow(SettingsPane::layouts);
+    for (const SettingsPane shown : {SettingsPane::home, SettingsPane::layouts}) {
+        navigator_.setSection(shown);
+        const QColor face = leftScreenFace(layouts);
+        EXPECT_GT(face.lightness(), 230) << face.name().toStdString();
+    }
+    // Off, the outline fades but the faces stay white.
+    store_->update([](AppPrefs& config) { config.layouts.enabled = false; });
+    navigator_.setSection(SettingsPane::home);
+    EXPECT_GT(leftScreenFace(layouts).lightness(), 230);
+}
+
+TEST_F(SettingsWindowTest, TheCopiedMarkShowsBesideTheReportButtonForThreeSeconds)
+{
+    openStore();
+    store_->update([](AppPrefs& config) { config.onboardingDone = true; });
+    SettingsView& view = openWindow();
+    view.show();
+    auto* mark = find<QWidget>(QStringLiteral("copiedMark"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isHidden());
+    auto* copied = mark->findChild<QLabel*>(QStringLiteral("copiedText"));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->text(), QStringLiteral("Copied"));
+    EXPECT_FALSE(mark->findChild<QLabel*>(QStringLiteral("copiedIcon"))->pixmap().isNull());
+
+    view.page()->findChild<DiagnosticReportButton*>()->click();
+    EXPECT_FALSE(mark->isHidden());
+    EXPECT_EQ(view.page()->findChild<DiagnosticReportButton*>()->text(),
+              QStringLiteral("Copy Diagnostic Report"));
+    advance(3s);
+    EXPECT_TRUE(mark->isHidden());
+}
+
+TEST_F(SettingsWindowTest, TheRestartNoteComparesWithTheLanguageInEffectSinceStart)
+{
+    openStore();
+    store_->update([](AppPrefs& config) { config.onboardingDone = true; });
+    // The shell, whose own domain holds the choice.
+    const std::unique_ptr<platform::Platform> shell = desktop().makePlatform(
+        platform::Bundle(platform::Suite::shellIdentifier(), QStringLiteral("Tavelin"),
+                         QStringLiteral("1"), QStringLiteral("/opt/tavelin/tavelin")));
+    const platform::ScopedPlatform installed(*shell);
+    // The program started with the system's language; the welcome window chose French since.
+    AppLanguage::setRunning(AppLanguage::automatic);
+    AppLanguage::setCurrent(AppLanguage::french);
+    SettingsView& view = openWindow();
+    view.show();
+    auto* language = find<PickerRow>(QStringLiteral("language"));
+    auto* note = find<QWidget>(QStringLiteral("restartRow"));
+    ASSERT_TRUE(language && note);
+    EXPECT_EQ(language->picker()->currentIndex(), 2);
+    EXPECT_FALSE(note->isHidden());
+
+    // Back to the language in effect: no restart needed.
+    language->picker()->setCurrentIndex(0);
+    language->picker()->activated(0);
+    EXPECT_EQ(AppLanguage::current(), AppLanguage::automatic);
+    EXPECT_TRUE(note->isHidden());
+    // Shown again later, the page still knows what the program started with.
+    language->picker()->setCurrentIndex(1);
+    language->picker()->activated(1);
+    navigator_.setSection(SettingsPane::keyboard);
+    navigator_.setSection(SettingsPane::home);
+    EXPECT_FALSE(find<QWidget>(QStringLiteral("restartRow"))->isHidden());
+    for (QMessageBox* box : view.findChildren<QMessageBox*>())
+        box->close();
+    AppLanguage::setCurrent(AppLanguage::automatic);
+}
+
+TEST_F(SettingsWindowTest, TurningClipboardHistoryOffAsksFirst)
+{
+    openStore();
+    SettingsView& view = openWindow();
+    view.show();
+    navigator_.setSection(SettingsPane::clipboard);
+    auto* page = qobject_cast<ClipboardPage*>(view.page());
+    ASSERT_NE(page, nullptr);
+    QCheckBox* toggle = moduleToggle();
+    ASSERT_TRUE(toggle && toggle->isChecked());
+
+    // Cancelled: nothing written, the switch back on.
+    toggle->click();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(store_->config().clipboard.enabled);
+    EXPECT_EQ(changes_, 0);
+    ASSERT_NE(page->confirmOff(), nullptr);
+    EXPECT_EQ(page->confirmOff()->text(), QStringLiteral("Turn off clipboard history?"));
+    EXPECT_EQ(page->confirmOff()->informativeText(),
+              QStringLiteral("Everything it kept, pinned items too, is deleted from this Mac."));
+    page->confirmOff()->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+    EXPECT_EQ(page->confirmOff(), nullptr);
+    EXPECT_TRUE(store_->config().clipboard.enabled);
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(changes_, 0);
+
+    // Confirmed: turned off, once.
+    toggle->click();
+    ASSERT_NE(page->confirmOff(), nullptr);
+    page->confirmOff()->findChild<QPushButton*>(QStringLiteral("turnOff"))->click();
+    EXPECT_FALSE(store_->config().clipboard.enabled);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(view.sidebarRow(SettingsPane::clipboard)->isOff());
+    EXPECT_EQ(changes_, 1);
+
+    // On again at once, without a question.
+    toggle->click();
+    EXPECT_TRUE(store_->config().clipboard.enabled);
+    EXPECT_EQ(page->confirmOff(), nullptr);
+    EXPECT_EQ(changes_, 2);
+}
+
 TEST_F(SettingsWindowTest, TheMasterSwitchAsksTheControllerAndChangesNoFlag)
 {
     openStore();
@@ -229,6 +404,17 @@ TEST_F(SettingsWindowTest, OperatingAControlChangesTheTreeAtItsPathAndSavesOnce)
         {SettingsPane::recording, {}, QStringLiteral("screenRecording.enabled")},
         {SettingsPane::pointer, {}, QStringLiteral("mouseButtons.enabled")},
         {SettingsPane::finder, {}, QStringLiteral("fileManager.enabled")},
+        {SettingsPane::keyboard, QStringLiteral("textNavigation"),
+         QStringLiteral("ctrlShortcuts.textNavigation")},
+        {SettingsPane::keyboard, QStringLiteral("ctrl-z"), QStringLiteral("ctrlShortcuts.ctrlCombos.ctrl-z")},
+        {SettingsPane::winKeys, QStringLiteral("taskbarNumbers"),
+         QStringLiteral("winShortcuts.taskbarNumbers")},
+        {SettingsPane::windows, QStringLiteral("snapToCorners"),
+         QStringLiteral("windowLayout.snapToCorners")},
+        {SettingsPane::windows, QStringLiteral("allDesktops"), QStringLiteral("switcher.allDesktops")},
+        {SettingsPane::launcher, QStringLiteral("calculator"), QStringLiteral("start.calculator")},
+        {SettingsPane::layouts, QStringLiteral("restoreAtLaunch"),
+         QStringLiteral("windowMemory.restoreAtLaunch")},
     };
     openStore();
     SettingsView& view = openWindow();
@@ -259,7 +445,7 @@ TEST_F(SettingsWindowTest, OperatingAControlChangesTheTreeAtItsPathAndSavesOnce)
         EXPECT_FALSE(QFileInfo::exists(file())) << name << " saved twice";
         writeFile(QJsonDocument(encodeJson(store_->config()).toObject()).toJson());
     }
-    EXPECT_EQ(view.page()->pane(), SettingsPane::finder);
+    EXPECT_EQ(view.page()->pane(), SettingsPane::layouts);
 }
 
 TEST_F(SettingsWindowTest, AFileWithWrongTypesShowsThePagesDefaultsAndNothingIsWrittenBack)
@@ -404,13 +590,21 @@ TEST_F(SettingsWindowTest, Pictures)
         view.setPalette(windowPalette(dark));
         view.setAutoFillBackground(true);
         view.show();
-        for (const SettingsPane pane : {SettingsPane::home, SettingsPane::keyboard}) {
+        for (const SettingsPane pane :
+             {SettingsPane::home, SettingsPane::keyboard, SettingsPane::winKeys,
+              SettingsPane::windows, SettingsPane::layouts, SettingsPane::launcher,
+              SettingsPane::clipboard}) {
             navigator_.setSection(pane);
             const QImage picture = view.grab().toImage();
             ASSERT_FALSE(picture.isNull());
             EXPECT_EQ(picture.size(), view.size() * picture.devicePixelRatio());
             picture.save(folder.filePath(QStringLiteral("settings_%1_%2.png")
                                              .arg(SettingsPanes::rawValue(pane), look)));
+            // The whole page, below the fold too.
+            QWidget* content = view.page()->widget();
+            ASSERT_NE(content, nullptr);
+            content->grab().toImage().save(folder.filePath(
+                QStringLiteral("settings_page_%1_%2.png").arg(SettingsPanes::rawValue(pane), look)));
         }
     }
 }

@@ -30,8 +30,9 @@ int main(int argc, char** argv)
     // previous edition's settings taken over once, and in the capture role the shell's
     // language.
     AppStartup::prepareDefaults(platform.defaults(), platform.bundle().identifier());
+    AppLanguage::setRunning(AppLanguage::current());
     program.installTranslator(application, QStringLiteral("tavelin"),
-                              AppLanguage::localeName(AppLanguage::current()));
+                              AppLanguage::localeName(AppLanguage::running()));
 
     const AppRole::Value role = AppRole::current();
     Log::info(QStringLiteral("Tavelin: running in the %1 role (%2)")

@@ -51,6 +51,8 @@ public:
     // The Super key's shortcuts are whatever the window manager binds, and a chord it holds
     // is one the taps cannot claim (unavailableChords): nothing to leave alone beside that.
     bool systemHasCommandShortcuts() const override { return false; }
+    // Only the claimed chords are the tap's; other events reach their programs as they are.
+    bool rewritesOtherProgramsKeys() const override { return false; }
     void setClaimedChords(const std::vector<KeyChord>& chords) override;
     std::vector<KeyChord> unavailableChords() const override;
     bool holdsChord(const KeyChord& chord) const override;

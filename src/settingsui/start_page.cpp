@@ -1,0 +1,66 @@
+#include "settingsui/start_page.h"
+
+#include "core/system_words.h"
+#include "settings/app_prefs.h"
+#include "settingsui/hotkey_row.h"
+#include "settingsui/prefs_binding.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QPushButton>
+
+StartPage::StartPage(const PageContext& context, QWidget* parent)
+    : SettingsPage(SettingsPane::launcher, context, parent)
+{
+    PrefsBinder& bind = binder();
+    SettingsPages::addModuleSwitch(*this);
+
+    const auto startToggle = [&](SectionCard* card, const QString& name, const QString& title,
+                                 bool StartPrefs::*field) {
+        auto* row = new ToggleRow(title);
+        row->setObjectName(name);
+        card->addRow(row);
+        bind.bindToggle(
+            row->toggle(), [field](const AppPrefs& config) { return config.launcher.*field; },
+            [field](AppPrefs& config, bool on) { config.launcher.*field = on; });
+    };
+
+    SectionCard* opening = addSection();
+    opening->setObjectName(QStringLiteral("opening"));
+    auto* shortcut = new HotKeyRow(tr("Shortcut"), context.store->config().launcher.hotKey);
+    shortcut->setObjectName(QStringLiteral("hotKey"));
+    opening->addRow(shortcut);
+    bind.bindHotKey(
+        shortcut, [](const AppPrefs& config) { return config.launcher.hotKey; },
+        [](AppPrefs& config, const HotKey& hotKey) { config.launcher.hotKey = hotKey; });
+    startToggle(opening, QStringLiteral("commandTapOpens"),
+                tr("Pressing Win (Cmd) alone opens Start"), &StartPrefs::commandTapOpens);
+    startToggle(opening, QStringLiteral("showsUserName"), tr("Show your name at the bottom of Start"),
+                &StartPrefs::showsUserName);
+
+    SectionCard* search = addSection(tr("Search"));
+    search->setObjectName(QStringLiteral("search"));
+    startToggle(search, QStringLiteral("findsApps"), tr("Apps"), &StartPrefs::findsApps);
+    startToggle(search, QStringLiteral("findsSettings"), tr("Settings"), &StartPrefs::findsSettings);
+    startToggle(search, QStringLiteral("findsFiles"), tr("Files (existing Spotlight index)"),
+                &StartPrefs::findsFiles);
+    startToggle(search, QStringLiteral("calculator"), tr("Calculator (type “12*7+3”)"),
+                &StartPrefs::calculator);
+    search->addCaption(SystemWords::onMac()
+                           ? tr("Type a path (/…, ~/…, file://) to open it directly. For "
+                                "safety, an app or a .pkg is only shown in the Finder.")
+                           : tr("Type a path (/…, ~/…, file://) to open it directly. For "
+                                "safety, an app or a .pkg is only shown in the file manager."));
+    clearRecent_ = new QPushButton(tr("Clear recent items"));
+    clearRecent_->setObjectName(QStringLiteral("clearRecent"));
+    // Empties the start menu's own list at once; pinned items and recent searches stay. The
+    // tree is assigned even when the list is empty already.
+    connect(clearRecent_, &QPushButton::clicked, this,
+            [this] { binder().write([](AppPrefs& config) { config.launcher.recent.clear(); }); });
+    auto* clearLine = new QWidget;
+    auto* clearLayout = new QHBoxLayout(clearLine);
+    clearLayout->setContentsMargins(0, 0, 0, 0);
+    clearLayout->addWidget(clearRecent_);
+    clearLayout->addStretch();
+    search->addRow(clearLine);
+}

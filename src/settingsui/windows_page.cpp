@@ -1,0 +1,153 @@
+#include "settingsui/windows_page.h"
+
+#include "core/system_words.h"
+#include "settings/app_prefs.h"
+#include "settingsui/prefs_binding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
+
+WindowsPage::WindowsPage(const PageContext& context, QWidget* parent)
+    : SettingsPage(SettingsPane::windows, context, parent)
+{
+    PrefsBinder& bind = binder();
+    const bool onMac = SystemWords::onMac();
+    SettingsPages::addModuleSwitch(*this);
+
+    const auto layoutToggle = [&](SectionCard* card, const QString& name, const QString& title,
+                                  bool LayoutPrefs::*field) {
+        auto* row = new ToggleRow(title);
+        row->setObjectName(name);
+        card->addRow(row);
+        bind.bindToggle(
+            row->toggle(), [field](const AppPrefs& config) { return config.snapping.*field; },
+            [field](AppPrefs& config, bool on) { config.snapping.*field = on; });
+    };
+
+    // My shortcuts
+    SectionCard* mine = addSection(tr("My shortcuts"));
+    mine->setObjectName(QStringLiteral("myShortcuts"));
+    winArrows_ = new PickerRow(tr("Win+arrows"),
+                               {tr("Win+←/→ switches desktops, Win+↑ opens Mission "
+                                   "Control"),
+                                tr("Snaps the window (like Windows 11)")});
+    winArrows_->setObjectName(QStringLiteral("winArrows"));
+    mine->addRow(winArrows_);
+    bind.bindIndex(
+        winArrows_->picker(), [](const AppPrefs& config) { return int(config.snapping.winArrows); },
+        [](AppPrefs& config, int index) { config.snapping.winArrows = WinArrowMode(index); });
+    layoutToggle(mine, QStringLiteral("ctrlArrowSnap"),
+                 tr("Ctrl(+Fn)+←/→ half screen (same arrow = original size), Ctrl+↑ "
+                    "full, Ctrl+↓ original size"),
+                 &LayoutPrefs::ctrlArrowSnap);
+    layoutToggle(mine, QStringLiteral("nativeTiling"),
+                 onMac ? tr("Native animated macOS tiling (uses your ⌘⌥⇧5 / 6 / F / "
+                            "R shortcuts)")
+                       : tr("The system's own animated tiling (uses your ⌘⌥⇧5 / 6 / "
+                            "F / R shortcuts)"),
+                 &LayoutPrefs::nativeTiling);
+    layoutToggle(mine, QStringLiteral("ctrlShiftMovesDisplay"),
+                 tr("Ctrl+Shift+←/→ moves the window to the other display"),
+                 &LayoutPrefs::ctrlShiftMovesDisplay);
+    layoutToggle(mine, QStringLiteral("moveToDesktopKeys"),
+                 tr("⌘+Ctrl+Shift+←/→ (Win+Ctrl+Shift) moves the window to the "
+                    "previous/next desktop"),
+                 &LayoutPrefs::moveToDesktopKeys);
+    layoutToggle(mine, QStringLiteral("instantDesktopSwitch"),
+                 tr("Switch desktops without the slide animation"),
+                 &LayoutPrefs::instantDesktopSwitch);
+    layoutToggle(mine, QStringLiteral("ctrlAltThirds"),
+                 tr("Ctrl+Alt+←/→ third of the screen (2nd press: two thirds, 3rd: "
+                    "original size), Ctrl+Alt+↑ center third"),
+                 &LayoutPrefs::ctrlAltThirds);
+    quarters_ = mine->addCaption(
+        tr("Two arrows together give a quarter: Ctrl(+Fn)+↑+→ top right, ↓+→ "
+           "bottom right, ↓+← bottom left, ↑+← top left. In a quarter, one "
+           "arrow moves it to the next quarter. To jump word by word, use Alt+←/→."));
+    quarters_->setObjectName(QStringLiteral("quarterCaption"));
+    bind.follow([this](const AppPrefs& config) {
+        quarters_->setVisible(config.snapping.ctrlArrowSnap);
+    });
+
+    // Snapping
+    SectionCard* snapping = addSection(tr("Snapping"));
+    snapping->setObjectName(QStringLiteral("snapping"));
+    layoutToggle(snapping, QStringLiteral("keyboardSnap"),
+                 tr("Win+arrows snap the window (in “Snaps the window” mode)"),
+                 &LayoutPrefs::keyboardSnap);
+    layoutToggle(snapping, QStringLiteral("snapToEdges"),
+                 tr("Drag a window against a screen edge to dock it there"),
+                 &LayoutPrefs::snapToEdges);
+    layoutToggle(snapping, QStringLiteral("snapToCorners"), tr("Corners: snap to quarters"),
+                 &LayoutPrefs::snapToCorners);
+    layoutToggle(snapping, QStringLiteral("dragToTopFills"),
+                 tr("Drag to the top of the screen to maximize"), &LayoutPrefs::dragToTopFills);
+    layoutToggle(snapping, QStringLiteral("moveAcrossDisplays"),
+                 tr("Win+Shift+arrows moves to the other display"),
+                 &LayoutPrefs::moveAcrossDisplays);
+    layoutToggle(snapping, QStringLiteral("fillSuggestions"),
+                 tr("Snap assist: suggest the other half"), &LayoutPrefs::fillSuggestions);
+    greenButton_ = new SegmentedRow(tr("Green button of the windows"),
+                                    {tr("Windows"), onMac ? tr("Mac") : tr("System")});
+    greenButton_->setObjectName(QStringLiteral("greenButton"));
+    snapping->addRow(greenButton_);
+    bind.bindIndex(
+        greenButton_, [](const AppPrefs& config) { return int(config.snapping.greenButton); },
+        [](AppPrefs& config, int index) { config.snapping.greenButton = GreenButtonStyle(index); });
+    snapping->addCaption(onMac ? tr("Windows: rest the pointer on it to see six window layouts, "
+                                    "like Windows 11's maximize button. Mac: macOS's own menu, "
+                                    "as before.")
+                               : tr("Windows: rest the pointer on it to see six window layouts, "
+                                    "like Windows 11's maximize button. System: the system's own "
+                                    "menu, as before."));
+    layoutToggle(snapping, QStringLiteral("layoutPicker"), tr("Window layouts (Win+Z)"),
+                 &LayoutPrefs::layoutPicker);
+    // The gap's fraction is dropped in the text: a stored 5.5 reads "5 px".
+    gap_ = new SliderRow(tr("Gap between windows"), 0, 24, 2,
+                         [](double value) { return tr("%1 px").arg(qint64(value)); });
+    gap_->setObjectName(QStringLiteral("gap"));
+    gap_->slider()->setFixedWidth(220);
+    snapping->addRow(gap_);
+    bind.bindValue(
+        gap_, [](const AppPrefs& config) { return config.snapping.gap; },
+        [](AppPrefs& config, double value) { config.snapping.gap = value; });
+
+    // Alt-Tab
+    SectionCard* altTab = addSection(tr("Alt-Tab"));
+    altTab->setObjectName(QStringLiteral("altTab"));
+    const auto switcherToggle = [&](const QString& name, const QString& title,
+                                    bool SwitcherPrefs::*field) {
+        auto* row = new ToggleRow(title);
+        row->setObjectName(name);
+        altTab->addRow(row);
+        bind.bindToggle(
+            row->toggle(), [field](const AppPrefs& config) { return config.altTab.*field; },
+            [field](AppPrefs& config, bool on) { config.altTab.*field = on; });
+    };
+    switcherToggle(QStringLiteral("switcherEnabled"), tr("Alt+Tab opens the window switcher"),
+                   &SwitcherPrefs::enabled);
+    switcherToggle(QStringLiteral("takesOverCmdTab"),
+                   onMac ? tr("Cmd+Tab shows all windows (replaces the macOS switcher)")
+                         : tr("Cmd+Tab shows all windows (replaces the system's switcher)"),
+                   &SwitcherPrefs::takesOverCmdTab);
+    switcherToggle(QStringLiteral("optionTabShowsApps"),
+                   tr("Option+Tab shows apps (one card per app); the right Option key keeps "
+                      "windows"),
+                   &SwitcherPrefs::optionTabShowsApps);
+    switcherToggle(QStringLiteral("doubleTapCyclesApp"),
+                   tr("Tap the shortcut twice quickly: the next window of the app you were in"),
+                   &SwitcherPrefs::doubleTapCyclesApp);
+    switcherToggle(QStringLiteral("showsMinimized"), tr("Show minimized windows too"),
+                   &SwitcherPrefs::showsMinimized);
+    switcherToggle(QStringLiteral("includeHidden"), tr("Include hidden apps"),
+                   &SwitcherPrefs::includeHidden);
+    switcherToggle(QStringLiteral("thumbnails"), tr("Live thumbnails"), &SwitcherPrefs::thumbnails);
+    switcherToggle(QStringLiteral("allDesktops"), tr("Windows from all desktops"),
+                   &SwitcherPrefs::allDesktops);
+    switcherToggle(QStringLiteral("onlyCurrentDisplay"), tr("Only the display with the mouse pointer"),
+                   &SwitcherPrefs::onlyCurrentDisplay);
+    altTab->addCaption(tr("In the switcher: Tab / Shift+Tab or arrows to navigate, S to search "
+                          "(type the name, Enter opens), W closes the window, M minimizes it, Q "
+                          "quits the app, Esc cancels."));
+}
