@@ -23,6 +23,7 @@
 #include "platform/scheduler.h"
 #include "platform/system_info.h"
 #include "recorder/recorder.h"
+#include "startmenu/app_index.h"
 #include "recorder/recording_library_controller.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
@@ -165,7 +166,7 @@ void AppController::launch()
     installSnapPanels();
     installLayoutPicker();
     KeyLayout::followInputSource();
-    neighbours_.appIndexRebuild();
+    AppIndex::shared().rebuild();
     neighbours_.clipboardControllerStart();
     neighbours_.secureInputWatchStart();
     neighbours_.taskbarModelStart();
@@ -382,7 +383,7 @@ void AppController::recoverAfterWake()
         tap.start();
     }
     WindowEvents::shared().rebuild();
-    neighbours_.appIndexRebuild();
+    AppIndex::shared().rebuild();
     neighbours_.taskbarModelRefresh();
     runApplyList();
 }

@@ -92,10 +92,6 @@ void AppNeighbours::layoutAutoRestoreStart()
     LayoutAutoRestore::shared().start();
 }
 
-void AppNeighbours::appIndexRebuild()
-{
-    notYet("AppIndex");
-}
 void AppNeighbours::taskbarModelStart()
 {
     notYet("TaskbarModel");

@@ -49,7 +49,6 @@ public:
     virtual void layoutAutoRestoreStart();
 
     // Taskbar and start menu.
-    virtual void appIndexRebuild();
     virtual void taskbarModelStart();
     virtual void taskbarModelRefresh();
     virtual void taskbarControllerApply();

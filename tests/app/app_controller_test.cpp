@@ -77,6 +77,7 @@ protected:
     neighbour_fakes::FakeRecordingLibraryController library_{fake_.calls};
     RecordingEventTap tap_{fake_};
     RecordingWindowEvents windowEvents_{fake_};
+    RecordingAppIndex appIndex_{fake_};
     QStringList featureCalls_;
     neighbour_fakes::FakeRecorder recorder_{featureCalls_};
     neighbour_fakes::FakeTimedScreenshots timedShots_{featureCalls_};

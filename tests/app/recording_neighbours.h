@@ -2,6 +2,7 @@
 
 #include "app/app_neighbours.h"
 #include "input/event_tap.h"
+#include "startmenu/app_index.h"
 #include "windows/window_events.h"
 
 #include <QStringList>
@@ -36,7 +37,6 @@ public:
     void finderRevealShow(const QString& path) override { note("FinderReveal.show " + path); }
     void focusHistoryStart() override { note("FocusHistory.start"); }
     void layoutAutoRestoreStart() override { note("LayoutAutoRestore.start"); }
-    void appIndexRebuild() override { note("AppIndex.rebuild"); }
     void taskbarModelStart() override { note("TaskbarModel.start"); }
     void taskbarModelRefresh() override { note("TaskbarModel.refresh"); }
     void taskbarControllerApply() override { note("TaskbarController.apply"); }
@@ -106,6 +106,21 @@ public:
 
     void start() override { neighbours_.note("WindowEvents.start"); }
     void rebuild() override { neighbours_.note("WindowEvents.rebuild"); }
+
+private:
+    RecordingNeighbours& neighbours_;
+};
+
+// The application index's rebuilds, in the same list.
+class RecordingAppIndex final : public AppIndex {
+public:
+    explicit RecordingAppIndex(RecordingNeighbours& neighbours) : neighbours_(neighbours)
+    {
+        install(this);
+    }
+    ~RecordingAppIndex() override { install(nullptr); }
+
+    void rebuild() override { neighbours_.note("AppIndex.rebuild"); }
 
 private:
     RecordingNeighbours& neighbours_;
