@@ -74,14 +74,17 @@ void AppIndex::scanned(std::vector<App> apps)
 
 void AppIndex::watchFolders()
 {
-    platform::Platform& platform = platform::Platform::current();
-    const QStringList folders = platform.installedApplications().watchedFolders();
+    // A scan may end after its platform went (a test's); there is nothing to watch then.
+    platform::Platform* platform = platform::Platform::currentIfInstalled();
+    if (!platform)
+        return;
+    const QStringList folders = platform->installedApplications().watchedFolders();
     if (folders == watched_)
         return;
     watches_.clear();
     watched_ = folders;
     for (const QString& folder : folders) {
-        if (auto watch = platform.folderEvents().watch(folder, [this] { rebuild(); }))
+        if (auto watch = platform->folderEvents().watch(folder, [this] { rebuild(); }))
             watches_.push_back(std::move(watch));
     }
 }

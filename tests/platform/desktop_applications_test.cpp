@@ -454,8 +454,8 @@ void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& me
     capturedWarnings << message;
 }
 
-// An entry too large to be one, or not UTF-8, is skipped and said once; an entry in a folder
-// this user cannot read is missing, and the other folders are still read.
+// An entry too large to be one, or not UTF-8, is skipped and said once while it stays the same;
+// an entry in a folder this user cannot read is missing, and the other folders are still read.
 TEST_F(DesktopApplicationsTest, BadEntriesAreSkippedAndSaidOnce)
 {
     application("good.desktop", "Good", "text/plain;");
@@ -473,6 +473,8 @@ TEST_F(DesktopApplicationsTest, BadEntriesAreSkippedAndSaidOnce)
     for (const DesktopApplications::Entry& entry : applications.applications())
         listed << entry.id;
     applications.applications();
+    // A new reader of the same files (the index makes one at each rebuild) says nothing more.
+    DesktopApplications(folders()).applications();
     const bool foundHuge = applications.entry("huge.desktop").has_value();
     qInstallMessageHandler(previous);
     QFile::setPermissions(root("data/applications"),

@@ -192,8 +192,6 @@ struct DesktopApplications::Memory {
     std::mutex mutex;
     std::shared_ptr<const Installed> installed;
     quint64 readings = 0;
-    std::mutex skippedMutex; // apart: files are read under `mutex`
-    QSet<QString> skipped;   // the files said in the log as skipped
 };
 
 DesktopApplications::DesktopApplications(Folders folders)
@@ -398,13 +396,22 @@ bool DesktopApplications::shownOn(const Entry& entry, const QStringList& desktop
     return entry.onlyShowIn.isEmpty() || named(entry.onlyShowIn);
 }
 
-void DesktopApplications::noteSkipped(const QString& file, const char* reason) const
+void DesktopApplications::noteSkipped(const QString& file, const char* reason)
 {
+    // Each reading makes a new reader (the start menu's index, at every change of a folder): a
+    // file is said once in the process while it stays as it is. Files are read under a
+    // reader's lock, so this one is apart.
+    static std::mutex mutex;
+    static QSet<QString> said;
+    const QFileInfo info(file);
+    const QString key = file + QLatin1Char('\n') + QString::number(info.size()) +
+                        QLatin1Char('\n') +
+                        QString::number(info.lastModified().toMSecsSinceEpoch());
     {
-        const std::lock_guard lock(memory_->skippedMutex);
-        if (memory_->skipped.contains(file))
+        const std::lock_guard lock(mutex);
+        if (said.contains(key))
             return;
-        memory_->skipped.insert(file);
+        said.insert(key);
     }
     qWarning("Applications: %s is skipped: %s", qPrintable(file), reason);
 }

@@ -103,7 +103,7 @@ public:
     static std::optional<QStringList> commandLine(const Entry& entry, const QString& file);
 
     // The largest entry or list read; a bigger file, or one that is not valid UTF-8, is skipped
-    // and said once in the log.
+    // and said once in the log while it stays the same.
     static constexpr qint64 largestFile = 1024 * 1024;
 
     // How many times the desktop's files were read so far.
@@ -115,8 +115,8 @@ private:
 
     QHash<QString, QString> entryFiles() const;
     std::optional<Entry> read(const QString& id, const QString& file) const;
-    // Says in the log, once per file, that a file was skipped and why.
-    void noteSkipped(const QString& file, const char* reason) const;
+    // Says in the log that a file was skipped and why, once while the file stays the same.
+    static void noteSkipped(const QString& file, const char* reason);
     QStringList listFiles() const;
     // The times of the applications folders and the lists, and whether one of them is recent.
     QByteArray stamp(bool* recent) const;
