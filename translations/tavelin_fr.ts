@@ -2381,4 +2381,190 @@
         <translation>Cette souris utilise les réglages communs à toutes les souris.</translation>
     </message>
 </context>
+<context>
+    <name>LaunchItem</name>
+    <message>
+        <source>Calculator · Enter to copy</source>
+        <translation>Calculatrice · Entrée pour copier</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>Ouvrir %1</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Chemin</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Search the web for “%1”</source>
+        <translation>Rechercher « %1 » sur le Web</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Navigateur</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsIndex</name>
+    <message>
+        <source>network internet wifi</source>
+        <translation>réseau internet wifi</translation>
+    </message>
+    <message>
+        <source>bluetooth headphones mouse</source>
+        <translation>bluetooth casque souris</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Réseau</translation>
+    </message>
+    <message>
+        <source>network ethernet vpn</source>
+        <translation>réseau ethernet vpn</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Son</translation>
+    </message>
+    <message>
+        <source>sound volume audio speaker microphone</source>
+        <translation>son volume audio haut-parleur micro</translation>
+    </message>
+    <message>
+        <source>Displays</source>
+        <translation>Moniteurs</translation>
+    </message>
+    <message>
+        <source>display monitor resolution brightness</source>
+        <translation>écran moniteur résolution luminosité</translation>
+    </message>
+    <message>
+        <source>Wallpaper</source>
+        <translation>Fond d’écran</translation>
+    </message>
+    <message>
+        <source>wallpaper background</source>
+        <translation>fond d’écran arrière-plan</translation>
+    </message>
+    <message>
+        <source>Keyboard</source>
+        <translation>Clavier</translation>
+    </message>
+    <message>
+        <source>keyboard shortcuts</source>
+        <translation>clavier raccourcis</translation>
+    </message>
+    <message>
+        <source>Mouse</source>
+        <translation>Souris</translation>
+    </message>
+    <message>
+        <source>mouse speed</source>
+        <translation>souris vitesse</translation>
+    </message>
+    <message>
+        <source>trackpad touchpad</source>
+        <translation>trackpad pavé tactile</translation>
+    </message>
+    <message>
+        <source>Printers</source>
+        <translation>Imprimantes</translation>
+    </message>
+    <message>
+        <source>printer scanner</source>
+        <translation>imprimante scanner</translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation>Batterie</translation>
+    </message>
+    <message>
+        <source>battery energy power</source>
+        <translation>batterie énergie alimentation</translation>
+    </message>
+    <message>
+        <source>Privacy &amp; Security</source>
+        <translation>Confidentialité et sécurité</translation>
+    </message>
+    <message>
+        <source>privacy security permissions</source>
+        <translation>confidentialité sécurité autorisations</translation>
+    </message>
+    <message>
+        <source>notifications alerts</source>
+        <translation>notifications alertes</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <translation>Concentration</translation>
+    </message>
+    <message>
+        <source>focus do not disturb</source>
+        <translation>concentration ne pas déranger</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>general software update</source>
+        <translation>général mise à jour logiciel</translation>
+    </message>
+    <message>
+        <source>Storage</source>
+        <translation>Stockage</translation>
+    </message>
+    <message>
+        <source>storage disk space</source>
+        <translation>stockage disque espace</translation>
+    </message>
+    <message>
+        <source>Users</source>
+        <translation>Utilisateurs</translation>
+    </message>
+    <message>
+        <source>users accounts</source>
+        <translation>utilisateurs comptes</translation>
+    </message>
+    <message>
+        <source>Login Items</source>
+        <translation>Ouverture</translation>
+    </message>
+    <message>
+        <source>login items startup</source>
+        <translation>ouverture éléments démarrage</translation>
+    </message>
+    <message>
+        <source>Date &amp; Time</source>
+        <translation>Date et heure</translation>
+    </message>
+    <message>
+        <source>date time clock</source>
+        <translation>date heure horloge</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Apparence</translation>
+    </message>
+    <message>
+        <source>appearance dark light theme</source>
+        <translation>apparence sombre clair thème</translation>
+    </message>
+    <message>
+        <source>Tavelin Settings</source>
+        <translation>Réglages de Tavelin</translation>
+    </message>
+    <message>
+        <source>tavelin ostrevin windows taskbar alt tab</source>
+        <translation>tavelin ostrevin windows barre des tâches alt tab</translation>
+    </message>
+</context>
 </TS>

@@ -24,6 +24,7 @@
 #include "platform/scheduler.h"
 #include "platform/system_info.h"
 #include "recorder/recorder.h"
+#include "startmenu/app_index.h"
 #include "recorder/recording_library_controller.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
@@ -173,7 +174,7 @@ void AppController::launch()
     installLayoutPicker();
     installTray();
     KeyLayout::followInputSource();
-    neighbours_.appIndexRebuild();
+    AppIndex::shared().rebuild();
     neighbours_.clipboardControllerStart();
     neighbours_.secureInputWatchStart();
     TaskbarModel::shared().start();
@@ -388,7 +389,7 @@ void AppController::recoverAfterWake()
         tap.start();
     }
     WindowEvents::shared().rebuild();
-    neighbours_.appIndexRebuild();
+    AppIndex::shared().rebuild();
     TaskbarModel::shared().refresh();
     runApplyList();
 }

@@ -91,10 +91,6 @@ void AppNeighbours::layoutAutoRestoreStart()
     LayoutAutoRestore::shared().start();
 }
 
-void AppNeighbours::appIndexRebuild()
-{
-    notYet("AppIndex");
-}
 void AppNeighbours::taskbarControllerApply() {}
 void AppNeighbours::dockTweaksSetHidden(bool) {}
 

@@ -47,7 +47,6 @@ public:
     virtual void layoutAutoRestoreStart();
 
     // Taskbar and start menu.
-    virtual void appIndexRebuild();
     virtual void taskbarControllerApply();
     virtual void dockTweaksSetHidden(bool hidden);
 

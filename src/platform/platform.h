@@ -15,10 +15,12 @@ class DistributedNotifications;
 class EventStream;
 class ExtractionWrites;
 class FileCopy;
+class FileSearch;
 class Pasteboard;
 class Folders;
 class FolderEvents;
 class HidDevices;
+class InstalledApplications;
 class Privacy;
 class KeyboardLayouts;
 class LoginItems;
@@ -78,6 +80,8 @@ public:
         std::shared_ptr<ScreenCapture> screenCapture;
         std::shared_ptr<HidDevices> hidDevices;
         std::shared_ptr<SecureInput> secureInput;
+        std::shared_ptr<InstalledApplications> installedApplications;
+        std::shared_ptr<FileSearch> fileSearch;
         // Optional: none where the system locks on its own key chord.
         std::shared_ptr<ScreenLock> screenLock = nullptr;
     };
@@ -130,6 +134,11 @@ public:
     ScreenCapture& screenCapture() const { return *services_.screenCapture; }
     HidDevices& hidDevices() const { return *services_.hidDevices; }
     SecureInput& secureInput() const { return *services_.secureInput; }
+    InstalledApplications& installedApplications() const
+    {
+        return *services_.installedApplications;
+    }
+    FileSearch& fileSearch() const { return *services_.fileSearch; }
     // The system's locker; null where the system locks on its own key chord.
     ScreenLock* screenLock() const { return services_.screenLock.get(); }
     const Clock& clock() const;

@@ -3,6 +3,7 @@
 #include "app/app_neighbours.h"
 #include "input/event_tap.h"
 #include "taskbar/taskbar_model.h"
+#include "startmenu/app_index.h"
 #include "windows/window_events.h"
 
 #include <QStringList>
@@ -31,7 +32,6 @@ public:
     void finderRevealShow(const QString& path) override { note("FinderReveal.show " + path); }
     void focusHistoryStart() override { note("FocusHistory.start"); }
     void layoutAutoRestoreStart() override { note("LayoutAutoRestore.start"); }
-    void appIndexRebuild() override { note("AppIndex.rebuild"); }
     void taskbarControllerApply() override { note("TaskbarController.apply"); }
     void dockTweaksSetHidden(bool hidden) override
     {
@@ -115,6 +115,21 @@ public:
 
     void start() override { neighbours_.note("TaskbarModel.start"); }
     void refresh() override { neighbours_.note("TaskbarModel.refresh"); }
+
+private:
+    RecordingNeighbours& neighbours_;
+};
+
+// The application index's rebuilds, in the same list.
+class RecordingAppIndex final : public AppIndex {
+public:
+    explicit RecordingAppIndex(RecordingNeighbours& neighbours) : neighbours_(neighbours)
+    {
+        install(this);
+    }
+    ~RecordingAppIndex() override { install(nullptr); }
+
+    void rebuild() override { neighbours_.note("AppIndex.rebuild"); }
 
 private:
     RecordingNeighbours& neighbours_;

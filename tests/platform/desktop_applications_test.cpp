@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -374,5 +375,119 @@ TEST_F(DesktopApplicationsTest, EveryApplicationIsListedAndTheStampFollowsTheFol
     for (const DesktopApplications::Entry& entry : applications.applications())
         now << entry.id;
     EXPECT_EQ(now, (QStringList{"kde-new.desktop", "kde-writer.desktop"}));
+}
+// Names, kinds and keywords come in the user's language; the desktops an entry is kept from
+// decide whether menus here list it.
+TEST_F(DesktopApplicationsTest, MenusListTheEntriesShownOnThisDesktop)
+{
+    application("browser.desktop", "Browser", "text/html;",
+                "GenericName=Web Browser\nGenericName[fr]=Navigateur\n"
+                "Keywords=web;internet\\;net;\nKeywords[fr]=toile;\n");
+    application("only-here.desktop", "Only Here", "text/plain;", "OnlyShowIn=Other;TEST;\n");
+    application("only-there.desktop", "Only There", "text/plain;", "OnlyShowIn=Other;\n");
+    application("not-here.desktop", "Not Here", "text/plain;", "NotShowIn=test;\n");
+    application("quiet.desktop", "Quiet", "text/plain;", "NoDisplay=true\n");
+
+    const DesktopApplications applications(folders());
+    const auto browser = applications.entry("browser.desktop");
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->genericName, "Web Browser");
+    EXPECT_EQ(browser->keywords, (QStringList{"web", "internet;net"}));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const auto french = DesktopApplications(folders()).entry("browser.desktop");
+    QLocale::setDefault(before);
+    ASSERT_TRUE(french);
+    EXPECT_EQ(french->genericName, "Navigateur");
+    EXPECT_EQ(french->keywords, QStringList{"toile"});
+
+    QStringList everyId;
+    for (const DesktopApplications::Entry& entry : applications.applications())
+        everyId << entry.id;
+    EXPECT_EQ(everyId, (QStringList{"browser.desktop", "not-here.desktop", "only-here.desktop",
+                                    "only-there.desktop", "quiet.desktop"}));
+    QStringList shown;
+    for (const DesktopApplications::Entry& entry : applications.menuApplications())
+        shown << entry.id;
+    EXPECT_EQ(shown, (QStringList{"browser.desktop", "only-here.desktop"}));
+}
+
+TEST(DesktopApplications, ShownOnTheDesktopsItNames)
+{
+    struct Case {
+        const char* what;
+        QStringList onlyShowIn;
+        QStringList notShowIn;
+        bool noDisplay;
+        QStringList desktops;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no condition", {}, {}, false, {"gnome"}, true},
+        {"no condition, no desktop", {}, {}, false, {}, true},
+        {"hidden from menus", {}, {}, true, {"gnome"}, false},
+        {"only elsewhere", {"KDE"}, {}, false, {"gnome"}, false},
+        {"only here, another case", {"KDE", "GNOME"}, {}, false, {"gnome"}, true},
+        {"only somewhere, no desktop", {"GNOME"}, {}, false, {}, false},
+        {"the second desktop named", {"XFCE"}, {}, false, {"ubuntu", "xfce"}, true},
+        {"not here", {}, {"GNOME"}, false, {"ubuntu", "gnome"}, false},
+        {"not elsewhere", {}, {"KDE"}, false, {"gnome"}, true},
+        {"both, not wins", {"GNOME"}, {"GNOME"}, false, {"gnome"}, false},
+    };
+    for (const Case& c : cases) {
+        DesktopApplications::Entry entry;
+        entry.onlyShowIn = c.onlyShowIn;
+        entry.notShowIn = c.notShowIn;
+        entry.noDisplay = c.noDisplay;
+        EXPECT_EQ(DesktopApplications::shownOn(entry, c.desktops), c.shown) << c.what;
+    }
+}
+
+// The warnings of the code under test, kept while a test looks.
+std::mutex capturedMutex;
+QStringList capturedWarnings;
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtWarningMsg)
+        return;
+    const std::lock_guard lock(capturedMutex);
+    capturedWarnings << message;
+}
+
+// An entry too large to be one, or not UTF-8, is skipped and said once while it stays the same;
+// an entry in a folder this user cannot read is missing, and the other folders are still read.
+TEST_F(DesktopApplicationsTest, BadEntriesAreSkippedAndSaidOnce)
+{
+    application("good.desktop", "Good", "text/plain;");
+    application("bad-bytes.desktop", "Bad \xff\xfe", "text/plain;");
+    application("huge.desktop", "Huge", "text/plain;",
+                "Comment=" + QByteArray(10 * 1024 * 1024, 'x') + "\n");
+    application("mine.desktop", "Mine", "text/plain;", {}, true);
+    ASSERT_TRUE(QFile::setPermissions(root("data/applications"), {}));
+    const bool locked = !QDir(root("data/applications")).isReadable();
+
+    capturedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    const DesktopApplications applications(folders());
+    QStringList listed;
+    for (const DesktopApplications::Entry& entry : applications.applications())
+        listed << entry.id;
+    applications.applications();
+    // A new reader of the same files (the index makes one at each rebuild) says nothing more.
+    DesktopApplications(folders()).applications();
+    const bool foundHuge = applications.entry("huge.desktop").has_value();
+    qInstallMessageHandler(previous);
+    QFile::setPermissions(root("data/applications"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // Where the user's folder could not be locked (run as root), its entry counts as any other.
+    EXPECT_EQ(listed,
+              locked ? QStringList{"good.desktop"} : (QStringList{"good.desktop", "mine.desktop"}));
+    EXPECT_FALSE(foundHuge);
+    const std::lock_guard lock(capturedMutex);
+    ASSERT_EQ(capturedWarnings.size(), 2) << capturedWarnings.join('\n').toStdString();
+    const QString said = capturedWarnings.join('\n');
+    EXPECT_TRUE(said.contains("bad-bytes.desktop is skipped: not valid UTF-8"));
+    EXPECT_TRUE(said.contains("huge.desktop is skipped: larger than 1 MiB"));
 }
 } // namespace

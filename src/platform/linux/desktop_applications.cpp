@@ -10,6 +10,8 @@
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringTokenizer>
 #include <QUrl>
 
 #include <algorithm>
@@ -26,28 +28,42 @@ const QString desktopTerminal = QStringLiteral("/usr/bin/x-terminal-emulator");
 // The groups of one key file: group name -> key -> raw value.
 using KeyFile = QHash<QString, QHash<QString, QString>>;
 
-KeyFile readKeyFile(const QString& path)
+// Reads a key file; none, with the reason, when it is too large or not UTF-8 (a missing or
+// unreadable file is an empty one).
+std::optional<KeyFile> readKeyFile(const QString& path, const char** skipped)
 {
     KeyFile groups;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return groups;
+    const QByteArray bytes = file.read(DesktopApplications::largestFile + 1);
+    if (bytes.size() > DesktopApplications::largestFile) {
+        *skipped = "larger than 1 MiB";
+        return std::nullopt;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        *skipped = "not valid UTF-8";
+        return std::nullopt;
+    }
     QString group;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QStringView raw : QStringTokenizer(text, QLatin1Char('\n'))) {
+        const QStringView line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            group = line.mid(1, line.size() - 2);
+            group = line.mid(1, line.size() - 2).toString();
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0 || group.isEmpty())
             continue;
-        const QString key = line.left(equals).trimmed();
+        const QString key = line.left(equals).trimmed().toString();
         // The first value of a key counts.
-        if (!groups[group].contains(key))
-            groups[group].insert(key, line.mid(equals + 1).trimmed());
+        QHash<QString, QString>& values = groups[group];
+        if (!values.contains(key))
+            values.insert(key, line.mid(equals + 1).trimmed().toString());
     }
     return groups;
 }
@@ -112,6 +128,19 @@ QString localized(const QHash<QString, QString>& group, const QString& key)
             return unescaped(*found);
     }
     return unescaped(group.value(key));
+}
+
+// A localized list key's items for the user's language, found as `localized` finds a value.
+QStringList localizedList(const QHash<QString, QString>& group, const QString& key)
+{
+    const QString locale = QLocale().name();
+    const QString language = locale.section(QLatin1Char('_'), 0, 0);
+    for (const QString& suffix : {locale, language}) {
+        const auto found = group.find(key + QLatin1Char('[') + suffix + QLatin1Char(']'));
+        if (found != group.end())
+            return listValue(*found);
+    }
+    return listValue(group.value(key));
 }
 
 bool isTrue(const QString& raw)
@@ -228,8 +257,13 @@ std::shared_ptr<const DesktopApplications::Installed> DesktopApplications::insta
     reading->ids = files.keys();
     reading->ids.sort();
     for (const QString& list : listFiles()) {
-        if (QFileInfo::exists(list))
-            reading->lists << readKeyFile(list);
+        if (!QFileInfo::exists(list))
+            continue;
+        const char* skipped = nullptr;
+        if (std::optional<KeyFile> keys = readKeyFile(list, &skipped))
+            reading->lists << std::move(*keys);
+        else
+            noteSkipped(list, skipped);
     }
     ++memory_->readings;
     // A reading that may have missed a change is used once and not kept.
@@ -281,7 +315,13 @@ QHash<QString, QString> DesktopApplications::entryFiles() const
 std::optional<DesktopApplications::Entry> DesktopApplications::read(const QString& id,
                                                                     const QString& file) const
 {
-    const KeyFile groups = readKeyFile(file);
+    const char* skipped = nullptr;
+    const std::optional<KeyFile> keys = readKeyFile(file, &skipped);
+    if (!keys) {
+        noteSkipped(file, skipped);
+        return std::nullopt;
+    }
+    const KeyFile& groups = *keys;
     const auto found = groups.find(QStringLiteral("Desktop Entry"));
     if (found == groups.end())
         return std::nullopt;
@@ -293,6 +333,10 @@ std::optional<DesktopApplications::Entry> DesktopApplications::read(const QStrin
     entry.id = id;
     entry.file = file;
     entry.name = localized(group, QStringLiteral("Name"));
+    entry.genericName = localized(group, QStringLiteral("GenericName"));
+    entry.keywords = localizedList(group, QStringLiteral("Keywords"));
+    entry.onlyShowIn = listValue(group.value(QStringLiteral("OnlyShowIn")));
+    entry.notShowIn = listValue(group.value(QStringLiteral("NotShowIn")));
     entry.icon = localized(group, QStringLiteral("Icon"));
     entry.exec = unescaped(group.value(QStringLiteral("Exec")));
     entry.tryExec = unescaped(group.value(QStringLiteral("TryExec")));
@@ -329,6 +373,47 @@ QList<DesktopApplications::Entry> DesktopApplications::applications() const
             entries << std::move(*entry);
     }
     return entries;
+}
+
+QList<DesktopApplications::Entry> DesktopApplications::menuApplications() const
+{
+    QList<Entry> entries = applications();
+    entries.removeIf([this](const Entry& entry) { return !shownOn(entry, folders_.desktops); });
+    return entries;
+}
+
+bool DesktopApplications::shownOn(const Entry& entry, const QStringList& desktops)
+{
+    if (entry.noDisplay)
+        return false;
+    const auto named = [&desktops](const QStringList& names) {
+        return std::any_of(names.cbegin(), names.cend(), [&desktops](const QString& name) {
+            return desktops.contains(name, Qt::CaseInsensitive);
+        });
+    };
+    if (named(entry.notShowIn))
+        return false;
+    return entry.onlyShowIn.isEmpty() || named(entry.onlyShowIn);
+}
+
+void DesktopApplications::noteSkipped(const QString& file, const char* reason)
+{
+    // Each reading makes a new reader (the start menu's index, at every change of a folder): a
+    // file is said once in the process while it stays as it is. Files are read under a
+    // reader's lock, so this one is apart.
+    static std::mutex mutex;
+    static QSet<QString> said;
+    const QFileInfo info(file);
+    const QString key = file + QLatin1Char('\n') + QString::number(info.size()) +
+                        QLatin1Char('\n') +
+                        QString::number(info.lastModified().toMSecsSinceEpoch());
+    {
+        const std::lock_guard lock(mutex);
+        if (said.contains(key))
+            return;
+        said.insert(key);
+    }
+    qWarning("Applications: %s is skipped: %s", qPrintable(file), reason);
 }
 
 QList<qint64> DesktopApplications::stamp() const

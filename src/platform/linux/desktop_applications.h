@@ -28,10 +28,12 @@ public:
 
     // One application entry.
     struct Entry {
-        QString id;   // "org.example.Viewer.desktop", subfolders joined by "-"
-        QString file; // where it was read
-        QString name; // in the user's language where the entry has it
-        QString icon; // a theme icon name or an absolute path
+        QString id;           // "org.example.Viewer.desktop", subfolders joined by "-"
+        QString file;         // where it was read
+        QString name;         // in the user's language where the entry has it
+        QString genericName;  // what kind of program it is ("Web Browser"), in the same way
+        QStringList keywords; // further words to find it by, in the same way
+        QString icon;         // a theme icon name or an absolute path
         QString exec;
         QString tryExec;
         QString workingFolder;
@@ -39,6 +41,8 @@ public:
         bool terminal = false;
         bool noDisplay = false;
         QStringList mimeTypes;
+        QStringList onlyShowIn; // the desktops whose menus alone show it, when not empty
+        QStringList notShowIn;  // the desktops whose menus never show it
     };
 
     explicit DesktopApplications(Folders folders);
@@ -61,6 +65,13 @@ public:
 
     // Every application entry that can run here, by id; those hidden from menus included.
     QList<Entry> applications() const;
+    // Every application entry the menus show on this desktop, by id: those hidden from menus
+    // and those the current desktops are kept from (`shownOn`) left out.
+    QList<Entry> menuApplications() const;
+    // Whether menus on a desktop of those names (any letter case) show the entry: it is not
+    // hidden from menus, no desktop is in its NotShowIn and, when it has an OnlyShowIn, one is
+    // there.
+    static bool shownOn(const Entry& entry, const QStringList& desktops);
     // A stamp of the folders the entries are read from: it changes when an entry folder is
     // made, removed, or has an entry added, removed or replaced in it.
     QList<qint64> stamp() const;
@@ -91,6 +102,10 @@ public:
     // desktop's terminal. None when the command cannot be made.
     static std::optional<QStringList> commandLine(const Entry& entry, const QString& file);
 
+    // The largest entry or list read; a bigger file, or one that is not valid UTF-8, is skipped
+    // and said once in the log while it stays the same.
+    static constexpr qint64 largestFile = 1024 * 1024;
+
     // How many times the desktop's files were read so far.
     quint64 readings() const;
 
@@ -100,6 +115,8 @@ private:
 
     QHash<QString, QString> entryFiles() const;
     std::optional<Entry> read(const QString& id, const QString& file) const;
+    // Says in the log that a file was skipped and why, once while the file stays the same.
+    static void noteSkipped(const QString& file, const char* reason);
     QStringList listFiles() const;
     // The times of the applications folders and the lists, and whether one of them is recent.
     QByteArray stamp(bool* recent) const;

@@ -6,7 +6,9 @@
 #include "platform/linux/absent_secure_input.h"
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/dbus_screen_lock.h"
+#include "platform/linux/desktop_entry_applications.h"
 #include "platform/linux/freedesktop_trash.h"
+#include "platform/linux/home_file_search.h"
 #include "platform/linux/inotify_folder_events.h"
 #include "platform/linux/linux_extraction_writes.h"
 #include "platform/linux/linux_file_copy.h"
@@ -136,6 +138,9 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .hidDevices = std::make_shared<LinuxHidDevices>(),
         // No secure keyboard entry here.
         .secureInput = std::make_shared<AbsentSecureInput>(),
+        .installedApplications =
+            std::make_shared<DesktopEntryApplications>(DesktopApplications::environmentFolders()),
+        .fileSearch = std::make_shared<HomeFileSearch>(folders->path(Folder::home)),
         .screenLock = std::make_shared<DBusScreenLock>(QDBusConnection::systemBus(), bus,
                                                        DBusScreenLock::Session::current()),
     };

@@ -12,8 +12,10 @@
 #include "platform/sim/sim_event_stream.h"
 #include "platform/sim/sim_extraction_writes.h"
 #include "platform/sim/sim_file_copy.h"
+#include "platform/sim/sim_file_search.h"
 #include "platform/sim/sim_folder_events.h"
 #include "platform/sim/sim_hid_devices.h"
+#include "platform/sim/sim_installed_applications.h"
 #include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_login_items.h"
 #include "platform/sim/sim_output_volume.h"
@@ -165,7 +167,9 @@ SimDesktop::SimDesktop(QString root, Time time)
       outputVolume_(std::make_shared<SimOutputVolume>()),
       powerSources_(std::make_shared<SimPowerSources>()),
       hidDevices_(std::make_shared<SimHidDevices>()),
-      secureInput_(std::make_shared<SimSecureInput>())
+      secureInput_(std::make_shared<SimSecureInput>()),
+      installedApplications_(std::make_shared<SimInstalledApplications>(
+          folders_->root(), folders_->path(Folder::home)))
 {
     if (time == Time::manual) {
         clock_ = std::make_unique<ManualClock>();
@@ -189,6 +193,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     windows_->setWorkspace(workspace_.get());
     workspace_->setWindows(windows_.get());
     displays_ = std::make_shared<SimDisplays>();
+    fileSearch_ = std::make_shared<SimFileSearch>(*scheduler_);
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     // Events reach the program in front.
     QObject::connect(workspace_.get(), &Workspace::applicationActivated, workspace_.get(),
@@ -251,6 +256,8 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .screenCapture = screenCapture_,
         .hidDevices = hidDevices_,
         .secureInput = secureInput_,
+        .installedApplications = installedApplications_,
+        .fileSearch = fileSearch_,
     };
 }
 

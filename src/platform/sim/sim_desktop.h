@@ -19,6 +19,8 @@ class SimCommandRunner;
 class SimEventStream;
 class SimExtractionWrites;
 class SimFileCopy;
+class SimFileSearch;
+class SimInstalledApplications;
 class SimPasteboard;
 class SimFolderEvents;
 class SimHidDevices;
@@ -112,6 +114,10 @@ public:
     SimHidDevices& hidDevices() const { return *hidDevices_; }
     // Secure keyboard entry off at first.
     SimSecureInput& secureInput() const { return *secureInput_; }
+    // Bundles in the application folders under the root; the system's settings panes there.
+    SimInstalledApplications& installedApplications() const { return *installedApplications_; }
+    // No items to find at first.
+    SimFileSearch& fileSearch() const { return *fileSearch_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -148,6 +154,8 @@ private:
     std::shared_ptr<SimScreenCapture> screenCapture_;
     std::shared_ptr<SimHidDevices> hidDevices_;
     std::shared_ptr<SimSecureInput> secureInput_;
+    std::shared_ptr<SimInstalledApplications> installedApplications_;
+    std::shared_ptr<SimFileSearch> fileSearch_;
 };
 
 } // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+// An application the start menu can list and open.
+struct InstalledApplication {
+    // Where the desktop keeps it: a bundle's path, or a desktop entry's id.
+    QString location;
+    // Its name as menus show it.
+    QString title;
+    // Further texts that find it besides the title (what kind of program it is, keywords).
+    QStringList searchTexts;
+    // What opens it.
+    QUrl url;
+    bool operator==(const InstalledApplication&) const = default;
+};
+
+// The applications installed on the desktop, as its menus list them. A scan reads them afresh
+// and may take a while: it runs on another thread than the main one. The rest is main-thread.
+class InstalledApplications {
+public:
+    InstalledApplications() = default;
+    InstalledApplications(const InstalledApplications&) = delete;
+    InstalledApplications& operator=(const InstalledApplications&) = delete;
+    virtual ~InstalledApplications() = default;
+
+    using Scan = std::function<QList<InstalledApplication>()>;
+
+    // A scan: every application the menus show, in the order the desktop finds them, each
+    // location once (the first found wins). It holds what it reads, so it may outlive the
+    // service, and runs on any thread.
+    virtual Scan scanner() const = 0;
+    // The folders whose entries coming and going change what `scan` finds (those that exist).
+    virtual QStringList watchedFolders() const = 0;
+    // The application a program identifier names, when it is installed.
+    virtual std::optional<InstalledApplication> application(const QString& identifier) const = 0;
+    // Whether the system's own settings panes exist here, to be opened by their addresses.
+    virtual bool hasSystemSettingsPanes() const = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/sim/sim_installed_applications.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace platform {
+
+namespace {
+
+const QString bundleSuffix = QStringLiteral(".app");
+
+QStringList bundleNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+SimInstalledApplications::SimInstalledApplications(QString root, QString home)
+    : root_(std::move(root)), home_(std::move(home))
+{}
+
+QStringList SimInstalledApplications::folders() const
+{
+    return {root_ + QStringLiteral("/Applications"),
+            root_ + QStringLiteral("/System/Applications"),
+            root_ + QStringLiteral("/System/Applications/Utilities"),
+            root_ + QStringLiteral("/Applications/Utilities"),
+            home_ + QStringLiteral("/Applications"),
+            root_ + QStringLiteral("/System/Library/CoreServices/Applications")};
+}
+
+InstalledApplication SimInstalledApplications::bundle(const QString& path)
+{
+    QString title = QFileInfo(path).fileName();
+    title.remove(bundleSuffix);
+    return {path, title, {}, QUrl::fromLocalFile(path)};
+}
+
+InstalledApplications::Scan SimInstalledApplications::scanner() const
+{
+    return [folders = folders()] { return scan(folders); };
+}
+
+QList<InstalledApplication> SimInstalledApplications::scan(const QStringList& folders)
+{
+    QStringList candidates;
+    for (const QString& folder : folders) {
+        for (const QString& name : bundleNames(folder)) {
+            const QString path = folder + QLatin1Char('/') + name;
+            if (name.endsWith(bundleSuffix)) {
+                candidates << path;
+                continue;
+            }
+            // A folder of bundles (a vendor's), one level down only.
+            for (const QString& inner : bundleNames(path)) {
+                if (inner.endsWith(bundleSuffix))
+                    candidates << path + QLatin1Char('/') + inner;
+            }
+        }
+    }
+    QList<InstalledApplication> found;
+    QSet<QString> titles;
+    for (const QString& path : std::as_const(candidates)) {
+        InstalledApplication application = bundle(path);
+        if (titles.contains(application.title))
+            continue;
+        titles.insert(application.title);
+        found << std::move(application);
+    }
+    return found;
+}
+
+QStringList SimInstalledApplications::watchedFolders() const
+{
+    QStringList watched;
+    for (const QString& folder : folders()) {
+        if (QFileInfo(folder).isDir() && !watched.contains(folder))
+            watched << folder;
+    }
+    return watched;
+}
+
+std::optional<InstalledApplication>
+SimInstalledApplications::application(const QString& identifier) const
+{
+    const QString path = identifiers_.value(identifier);
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return std::nullopt;
+    return bundle(path);
+}
+
+void SimInstalledApplications::setIdentifier(const QString& identifier, const QString& path)
+{
+    if (path.isEmpty())
+        identifiers_.remove(identifier);
+    else
+        identifiers_.insert(identifier, path);
+}
+
+} // namespace platform
