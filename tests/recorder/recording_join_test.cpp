@@ -650,6 +650,23 @@ TEST(RecordingNameTest, ClaimsTheNextFreeNameWithoutReplacingAnything)
     EXPECT_EQ(QFileInfo(*placed).fileName(), "Clip 2.mp4");
 }
 
+TEST(RecordingPressGateTest, APressSoonAfterOneThatPassedIsIgnored)
+{
+    struct Press {
+        double at;
+        bool passes;
+    };
+    // Times on the host clock; the first press always passes, whatever the clock says.
+    const std::vector<Press> presses{{-100, true}, {-99.7, false}, {-99.5, true}, {-99.1, false},
+                                     {-99.0, true}, {-98.99, false}, {1000, true}};
+    RecordingPressGate gate;
+    for (const Press& press : presses)
+        EXPECT_EQ(gate.pass(press.at), press.passes) << press.at;
+    // A clock read that is not a number never passes and changes nothing.
+    EXPECT_FALSE(gate.pass(std::nan("")));
+    EXPECT_TRUE(gate.pass(1000.5));
+}
+
 TEST_F(JoinTakeTest, AQuickRecordingIsSavedMarkedAndItsTakeRemoved)
 {
     addPlainTake(3, 2);
