@@ -90,12 +90,10 @@ int partialNumber(const QString& name)
 
 } // namespace
 
-LoadedTake load(const QString& folder, const std::set<RecordingTrack>& tracks)
+LoadedTake load(const QString& folder)
 {
     LoadedTake take;
     for (const auto& [track, pieces] : RecordingPiece::all(folder)) {
-        if (!tracks.empty() && !tracks.count(track))
-            continue;
         for (const RecordingPiece& piece : pieces) {
             const std::optional<double> duration =
                 media::pieceDuration(piece.path, isVideoTrack(track));
@@ -317,35 +315,41 @@ CameraOutcome joinCamera(const QString& folder, const QString& output, double le
                          bool deleteAsYouGo)
 {
     CameraOutcome outcome;
-    LoadedTake loaded = load(folder, {RecordingTrack::camera});
-    const auto found = loaded.find(RecordingTrack::camera);
-    if (found == loaded.end())
+    std::map<RecordingTrack, std::vector<RecordingPiece>> listed = RecordingPiece::all(folder);
+    std::vector<RecordingPiece>& pieces = listed[RecordingTrack::camera];
+    if (pieces.empty())
         return outcome;
-    std::vector<Loaded>& pieces = found->second;
-    const double start = pieces.front().start();
-    double end = start;
-    for (const Loaded& l : pieces)
-        end = std::max(end, l.end());
-    if (std::isfinite(length))
-        end = std::min(end, length);
-    if (!(end - start > 0.001))
+    // Each piece is read once, by the join, which settles the camera's end as it reads them.
+    const double start = double(pieces.front().startNanos) / 1e9;
+    const double bound = std::isfinite(length) ? length - start : 0;
+    if (std::isfinite(length) && !(bound > 0.001))
         return outcome;
 
     QFile::remove(output);
     media::JoinRequest request;
     request.output = output;
     request.quickTime = true;
-    request.length = end - start;
-    for (const Loaded& l : pieces)
-        request.video.push_back({l.piece.path, l.start() - start});
+    request.noted = bound;
+    request.slack = 0;
+    for (const RecordingPiece& piece : pieces)
+        request.video.push_back({piece.path, double(piece.startNanos) / 1e9 - start});
+    std::map<QString, double> readPieces;
+    request.pieceRead = [&](const QString& path, std::optional<double> end) {
+        if (end)
+            readPieces[path] = *end;
+        else
+            Log::info(QStringLiteral("Recording piece not readable, left out: ") +
+                      QFileInfo(path).fileName());
+    };
     bool someGone = false;
     if (deleteAsYouGo) {
         request.written = [&](double written) {
-            // Everything of the pieces that end by `written` is in the output on the disk.
-            std::erase_if(pieces, [&](const Loaded& l) {
-                if (l.end() - start > written)
+            // Everything of the pieces read to an end by `written` is in the output on the disk.
+            std::erase_if(pieces, [&](const RecordingPiece& piece) {
+                const auto read = readPieces.find(piece.path);
+                if (read == readPieces.end() || read->second > written)
                     return false;
-                QFile::remove(l.piece.path);
+                QFile::remove(piece.path);
                 someGone = true;
                 return true;
             });
@@ -362,6 +366,10 @@ CameraOutcome joinCamera(const QString& folder, const QString& output, double le
         outcome.error = RecordingError::writerFailed;
         outcome.why = result.error;
         Log::error(QStringLiteral("Recording camera not joined: ") + result.error);
+        return outcome;
+    }
+    if (result.length <= 0.001 && !someGone) {
+        QFile::remove(output);
         return outcome;
     }
     outcome.start = start;
