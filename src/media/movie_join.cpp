@@ -622,7 +622,8 @@ private:
         avio_flush(output_->pb);
         if (output_->pb->error < 0)
             return setError(errorText(output_->pb->error));
-        if (!syncFileAndFolder(request_.output))
+        // Only a caller told what is written relies on it being on the disk.
+        if (request_.written && !syncFileAndFolder(request_.output))
             return setError(QStringLiteral("the file could not be flushed to the disk"));
         return true;
     }

@@ -9,11 +9,12 @@
 #include <optional>
 #include <vector>
 
-// Joins movie pieces into one MPEG-4 (or QuickTime) file: the pictures of the video pieces passed through as
-// stored (never decoded), the sound of the sound pieces decoded, mixed into one track in blocks
-// of 48 kHz float stereo and encoded as AAC. The output is written in fragments of one second,
-// each flushed to the disk before the next is begun, so a join cut off (a full disk, the program
-// ended) leaves a file readable up to its last fragment.
+// Joins movie pieces into one MPEG-4 (or QuickTime) file: the pictures of the video pieces passed
+// through as stored (never decoded), the sound of the sound pieces decoded, mixed into one track
+// in blocks of 48 kHz float stereo and encoded as AAC. The output is written in fragments of one second,
+// each handed to the system before the next is begun (and flushed to the disk first when the
+// caller is told what is written), so a join cut off (a full disk, the program ended) leaves a
+// file readable up to its last fragment.
 namespace media {
 
 // One piece on the output's time line: its media time 0 plays at `start` seconds; its samples at
