@@ -181,7 +181,8 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
     // The partial output's pictures run up to the first picture piece left (pieces begin with a
     // key frame); its sound up to where it was written, the sound pieces left from there on.
     if (partial) {
-        request.video.push_back({*partial, 0, video.empty() ? upTo : double(video.front().startNanos) / 1e9});
+        const double firstLeft = video.empty() ? upTo : double(video.front().startNanos) / 1e9;
+        request.video.push_back({*partial, 0, firstLeft});
         request.sounds.push_back({{*partial, 0, upTo}});
     }
     for (const RecordingPiece& piece : video)
@@ -231,8 +232,7 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
     if (options.lowSpace) {
         // Everything before `next` is in the output on the disk: the pieces read to their end
         // there can go, and so can an earlier partial output that this one now covers.
-        request.written = [&](double written) {
-            const double next = written;
+        request.written = [&](double next) {
             const auto covered = [&](const RecordingPiece& piece) {
                 const auto read = readPieces.find(piece.path);
                 return read != readPieces.end() && read->second <= next;
