@@ -5,6 +5,9 @@
 // QuickTime movies, one track per file. `take_vs_ffmpeg` is their time over ours (goal ≥ 1).
 // A second run feeds 1080p30 at the wall clock's pace without waiting for the writers and counts
 // the pictures the writers had to drop (goal: none).
+// Joining a take and making its GIF are set beside the same work written plainly with FFmpeg's
+// libraries here (`join_vs_ffmpeg` goal ≥ 1, `gif_vs_ffmpeg` goal ≥ 0.9), and the peak memory of
+// a join is counted for a 1- and a 10-minute take (`peak_rss_mb`: the same for both).
 //
 // `build_vs_join`: a project built from a 60-second generated take (1080p30, two tones) beside
 // the join of a copy of the same take alone (the join's time over the build's; goal ≥ 0.9, the
@@ -12,7 +15,9 @@
 // temporary folder, removed after) beside `cp` of it (cp's time over the import's; goal ≥ 0.9).
 #include "media/av_handles.h"
 #include "media/filter_source.h"
+#include "media/gif_maker.h"
 #include "media/media_time.h"
+#include "media/movie_join.h"
 #include "platform/linux/linux_file_copy.h"
 #include "recorder/recording_join.h"
 #include "recorder/recording_project_builder.h"
@@ -20,8 +25,18 @@
 #include "recorder/recording_take.h"
 #include "recorder/recording_take_folder.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -29,6 +44,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -37,20 +53,39 @@ constexpr int width = 1920;
 constexpr int height = 1080;
 constexpr int seconds = 30;
 
+struct TakeShape {
+    int width = 1920;
+    int height = 1080;
+    int fps = 60;
+    int seconds = 30;
+};
+
 struct TakeResult {
+    // The take folder.
+    QString path;
     double seconds = 0;
     int pictures = 0;
     int dropped = 0;
 };
 
+TakeResult writeTake(const QString& folder, const TakeShape& shape, bool paced);
+
 // Writes `seconds` of generated pictures at `fps` and two tones as a take in a take folder made
 // in `folder`. With
 // `paced`, samples are handed over at the wall clock's pace and the writers never make the feed
 // wait; without, as fast as the writers take them.
-TakeResult writeTake(const QString& folder, int fps, bool paced, int length = seconds,
-                     QString* takePath = nullptr)
+TakeResult writeTake(const QString& folder, int fps, bool paced)
+{
+    return writeTake(folder, {width, height, fps, seconds}, paced);
+}
+
+TakeResult writeTake(const QString& folder, const TakeShape& shape, bool paced)
 {
     TakeResult result;
+    const int width = shape.width;
+    const int height = shape.height;
+    const int fps = shape.fps;
+    const int seconds = shape.seconds;
     media::FilterSource pictures(
         QStringLiteral("testsrc2=size=%1x%2:rate=%3,format=bgra").arg(width).arg(height).arg(fps),
         false);
@@ -68,13 +103,11 @@ TakeResult writeTake(const QString& folder, int fps, bool paced, int length = se
         &error);
     if (!takeFolder)
         return result;
-    if (takePath)
-        *takePath = takeFolder->path();
     auto take = RecordingTake::create(std::make_shared<TakeFolderStore>(takeFolder),
                                       {width, height, fps}, writing, &error);
     if (!take)
         return result;
-    const int count = length * fps;
+    const int count = seconds * fps;
     const qint64 start = media::hostNanos();
     qint64 soundFrames = 0;
     QElapsedTimer timer;
@@ -99,6 +132,7 @@ TakeResult writeTake(const QString& folder, int fps, bool paced, int length = se
     result.seconds = timer.nsecsElapsed() / 1e9;
     result.pictures = count;
     result.dropped = take->videoWriter().dropped();
+    result.path = takeFolder->path();
     return result;
 }
 
@@ -176,6 +210,465 @@ void BM_TakeAtWallClockPace(benchmark::State& state)
 }
 BENCHMARK(BM_TakeAtWallClockPace)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// ---- joining and GIF beside a plain pipeline of the same libraries
+
+// A filter graph made of one description, with named sources ("in0", "in1"...) and one sink.
+struct Graph {
+    media::FilterGraphPtr graph;
+    std::vector<AVFilterContext*> sources;
+    AVFilterContext* sink = nullptr;
+};
+
+Graph makeGraph(const QStringList& sourceArgs, bool audio, const QString& description)
+{
+    Graph made;
+    made.graph.reset(avfilter_graph_alloc());
+    AVFilterInOut* outputs = nullptr;
+    for (int i = sourceArgs.size() - 1; i >= 0; --i) {
+        AVFilterContext* source = nullptr;
+        if (avfilter_graph_create_filter(&source, avfilter_get_by_name(audio ? "abuffer" : "buffer"),
+                                         QStringLiteral("in%1").arg(i).toUtf8().constData(),
+                                         sourceArgs[i].toUtf8().constData(), nullptr,
+                                         made.graph.get()) < 0)
+            return {};
+        made.sources.insert(made.sources.begin(), source);
+        AVFilterInOut* link = avfilter_inout_alloc();
+        link->name = av_strdup(QStringLiteral("in%1").arg(i).toUtf8().constData());
+        link->filter_ctx = source;
+        link->pad_idx = 0;
+        link->next = outputs;
+        outputs = link;
+    }
+    if (avfilter_graph_create_filter(&made.sink, avfilter_get_by_name(audio ? "abuffersink" : "buffersink"),
+                                     "out", nullptr, nullptr, made.graph.get()) < 0)
+        return {};
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    inputs->name = av_strdup("out");
+    inputs->filter_ctx = made.sink;
+    inputs->pad_idx = 0;
+    inputs->next = nullptr;
+    const int parsed = avfilter_graph_parse_ptr(made.graph.get(), description.toUtf8().constData(),
+                                                &inputs, &outputs, nullptr);
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    if (parsed < 0 || avfilter_graph_config(made.graph.get(), nullptr) < 0)
+        return {};
+    return made;
+}
+
+// The decoded frames of one track's pieces, one piece after the other, with times in the
+// stream's time base from the start of the take.
+class PieceFrames {
+public:
+    PieceFrames(std::vector<QString> paths, AVMediaType type) : paths_(std::move(paths)), type_(type) {}
+
+    AVCodecContext* decoder() { return (decoder_ || open()) ? decoder_.get() : nullptr; }
+
+    media::FramePtr next()
+    {
+        media::FramePtr frame = media::allocateFrame();
+        while (decoder_ || open()) {
+            const int got = avcodec_receive_frame(decoder_.get(), frame.get());
+            if (got == 0) {
+                frame->pts = av_rescale_q(frame->best_effort_timestamp, base_, AVRational{1, 48000}) + offset_;
+                end_ = std::max<qint64>(end_, frame->pts + frame->nb_samples);
+                return frame;
+            }
+            if (got == AVERROR_EOF) {
+                decoder_.reset();
+                input_.reset();
+                continue;
+            }
+            media::PacketPtr packet = media::allocatePacket();
+            int read = av_read_frame(input_.get(), packet.get());
+            while (read >= 0 && packet->stream_index != stream_) {
+                av_packet_unref(packet.get());
+                read = av_read_frame(input_.get(), packet.get());
+            }
+            avcodec_send_packet(decoder_.get(), read >= 0 ? packet.get() : nullptr);
+        }
+        return {};
+    }
+
+private:
+    bool open()
+    {
+        while (index_ < paths_.size()) {
+            offset_ = end_;
+            input_ = media::openMovie(paths_[index_++]);
+            if (!input_)
+                continue;
+            stream_ = av_find_best_stream(input_.get(), type_, -1, -1, nullptr, 0);
+            if (stream_ < 0)
+                continue;
+            const AVCodecParameters* parameters = input_->streams[stream_]->codecpar;
+            const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+            decoder_.reset(avcodec_alloc_context3(codec));
+            base_ = input_->streams[stream_]->time_base;
+            decoder_->pkt_timebase = base_;
+            if (avcodec_parameters_to_context(decoder_.get(), parameters) < 0 ||
+                avcodec_open2(decoder_.get(), codec, nullptr) < 0) {
+                decoder_.reset();
+                continue;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<QString> paths_;
+    AVMediaType type_;
+    size_t index_ = 0;
+    media::InputContext input_;
+    media::CodecContext decoder_;
+    int stream_ = -1;
+    AVRational base_{1, 1};
+    qint64 offset_ = 0;
+    qint64 end_ = 0;
+};
+
+std::vector<QString> piecePaths(const QString& take, RecordingTrack track)
+{
+    std::vector<QString> paths;
+    auto pieces = RecordingPiece::all(take);
+    for (const RecordingPiece& piece : pieces[track])
+        paths.push_back(piece.path);
+    return paths;
+}
+
+// What the ffmpeg program does for concat + stream copy + amix, written with the libraries: the
+// picture pieces' packets copied one after the other, both sound tracks decoded, added by amix
+// and encoded as AAC at 160 kbit/s into one MP4. Seconds taken, 0 on a failure.
+double libraryJoin(const QString& take, const QString& output)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const std::vector<QString> video = piecePaths(take, RecordingTrack::video);
+    if (video.empty())
+        return 0;
+    media::InputContext first = media::openMovie(video.front());
+    if (!first)
+        return 0;
+    const int firstStream = av_find_best_stream(first.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVFormatContext* raw = nullptr;
+    if (firstStream < 0 || avformat_alloc_output_context2(&raw, nullptr, "mp4", nullptr) < 0)
+        return 0;
+    media::OutputContext out(raw);
+    AVStream* videoOut = avformat_new_stream(out.get(), nullptr);
+    avcodec_parameters_copy(videoOut->codecpar, first->streams[firstStream]->codecpar);
+    videoOut->codecpar->codec_tag = 0;
+    videoOut->time_base = first->streams[firstStream]->time_base;
+    first.reset();
+
+    PieceFrames sound(piecePaths(take, RecordingTrack::sound), AVMEDIA_TYPE_AUDIO);
+    PieceFrames microphone(piecePaths(take, RecordingTrack::microphone), AVMEDIA_TYPE_AUDIO);
+    std::vector<PieceFrames*> tracks;
+    QStringList sourceArgs;
+    for (PieceFrames* track : {&sound, &microphone}) {
+        AVCodecContext* decoder = track->decoder();
+        if (!decoder)
+            continue;
+        char layout[64] = {};
+        av_channel_layout_describe(&decoder->ch_layout, layout, sizeof layout);
+        sourceArgs << QStringLiteral("time_base=1/48000:sample_rate=%1:sample_fmt=%2:channel_layout=%3")
+                          .arg(decoder->sample_rate)
+                          .arg(av_get_sample_fmt_name(decoder->sample_fmt))
+                          .arg(layout);
+        tracks.push_back(track);
+    }
+    QStringList labels;
+    for (int i = 0; i < int(tracks.size()); ++i)
+        labels << QStringLiteral("[in%1]").arg(i);
+    Graph mix = makeGraph(sourceArgs, true,
+                          labels.join("") +
+                              QStringLiteral("amix=inputs=%1:normalize=0:duration=longest,"
+                                             "aformat=sample_fmts=fltp:sample_rates=48000:"
+                                             "channel_layouts=stereo[out]")
+                                  .arg(tracks.size()));
+    if (!mix.sink)
+        return 0;
+    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    media::CodecContext encoder(avcodec_alloc_context3(aac));
+    encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    encoder->sample_rate = 48000;
+    av_channel_layout_default(&encoder->ch_layout, 2);
+    encoder->bit_rate = 160000;
+    encoder->time_base = AVRational{1, 48000};
+    encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(encoder.get(), aac, nullptr) < 0)
+        return 0;
+    av_buffersink_set_frame_size(mix.sink, encoder->frame_size);
+    AVStream* soundOut = avformat_new_stream(out.get(), nullptr);
+    avcodec_parameters_from_context(soundOut->codecpar, encoder.get());
+    soundOut->time_base = encoder->time_base;
+    if (avio_open(&out->pb, QFile::encodeName(output).constData(), AVIO_FLAG_WRITE) < 0 ||
+        avformat_write_header(out.get(), nullptr) < 0)
+        return 0;
+
+    // The pictures, each piece after the one before.
+    qint64 videoOffset = 0;
+    media::PacketPtr packet = media::allocatePacket();
+    for (const QString& path : video) {
+        media::InputContext piece = media::openMovie(path);
+        const int stream = piece ? av_find_best_stream(piece.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+        if (stream < 0)
+            continue;
+        qint64 end = videoOffset;
+        while (av_read_frame(piece.get(), packet.get()) >= 0) {
+            if (packet->stream_index == stream) {
+                av_packet_rescale_ts(packet.get(), piece->streams[stream]->time_base, videoOut->time_base);
+                packet->pts += videoOffset;
+                packet->dts += videoOffset;
+                end = std::max<qint64>(end, packet->pts + packet->duration);
+                packet->stream_index = videoOut->index;
+                packet->pos = -1;
+                av_write_frame(out.get(), packet.get());
+            }
+            av_packet_unref(packet.get());
+        }
+        videoOffset = end;
+    }
+
+    // The sounds mixed, each track fed while it is behind the others.
+    std::vector<qint64> fed(tracks.size(), 0);
+    std::vector<bool> ended(tracks.size(), false);
+    media::FramePtr mixed = media::allocateFrame();
+    const auto drain = [&](bool flush) {
+        while (av_buffersink_get_frame(mix.sink, mixed.get()) >= 0) {
+            avcodec_send_frame(encoder.get(), mixed.get());
+            av_frame_unref(mixed.get());
+            while (avcodec_receive_packet(encoder.get(), packet.get()) == 0) {
+                av_packet_rescale_ts(packet.get(), encoder->time_base, soundOut->time_base);
+                packet->stream_index = soundOut->index;
+                av_write_frame(out.get(), packet.get());
+            }
+        }
+        if (flush) {
+            avcodec_send_frame(encoder.get(), nullptr);
+            while (avcodec_receive_packet(encoder.get(), packet.get()) == 0) {
+                av_packet_rescale_ts(packet.get(), encoder->time_base, soundOut->time_base);
+                packet->stream_index = soundOut->index;
+                av_write_frame(out.get(), packet.get());
+            }
+        }
+    };
+    for (;;) {
+        int behind = -1;
+        for (int i = 0; i < int(tracks.size()); ++i)
+            if (!ended[size_t(i)] && (behind < 0 || fed[size_t(i)] < fed[size_t(behind)]))
+                behind = i;
+        if (behind < 0)
+            break;
+        media::FramePtr frame = tracks[size_t(behind)]->next();
+        if (!frame) {
+            ended[size_t(behind)] = true;
+            if (av_buffersrc_add_frame(mix.sources[size_t(behind)], nullptr) < 0)
+                return 0;
+        } else {
+            fed[size_t(behind)] = frame->pts + frame->nb_samples;
+            if (av_buffersrc_add_frame(mix.sources[size_t(behind)], frame.get()) < 0)
+                return 0;
+        }
+        drain(false);
+    }
+    drain(true);
+    if (av_write_trailer(out.get()) < 0)
+        return 0;
+    out.reset();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// What the ffmpeg program does for fps + scale + palettegen/paletteuse to a GIF, written with
+// the libraries: one decode of the movie through one filter graph into the GIF encoder.
+double libraryGif(const QString& movie, const QString& gif, int maxWidth, double fps)
+{
+    QElapsedTimer timer;
+    timer.start();
+    media::InputContext input = media::openMovie(movie);
+    const int stream = input ? av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+    if (stream < 0)
+        return 0;
+    const AVCodecParameters* parameters = input->streams[stream]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    media::CodecContext decoder(avcodec_alloc_context3(codec));
+    avcodec_parameters_to_context(decoder.get(), parameters);
+    decoder->pkt_timebase = input->streams[stream]->time_base;
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return 0;
+    const double scale = std::min({1.0, double(maxWidth) / decoder->width, 4.0 * maxWidth / decoder->height});
+    const int w = std::max(1, int(std::lround(decoder->width * scale)));
+    const int h = std::max(1, int(std::lround(decoder->height * scale)));
+    const AVRational base = input->streams[stream]->time_base;
+    Graph graph = makeGraph({QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%4/%5:pixel_aspect=1/1")
+                                 .arg(decoder->width).arg(decoder->height).arg(int(decoder->pix_fmt))
+                                 .arg(base.num).arg(base.den)},
+                            false,
+                            QStringLiteral("[in0]fps=%1,scale=%2:%3:flags=lanczos,split[a][b];"
+                                           "[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1[out]")
+                                .arg(fps).arg(w).arg(h));
+    if (!graph.sink)
+        return 0;
+    const AVCodec* gifCodec = avcodec_find_encoder(AV_CODEC_ID_GIF);
+    media::CodecContext encoder(avcodec_alloc_context3(gifCodec));
+    encoder->width = w;
+    encoder->height = h;
+    encoder->pix_fmt = AV_PIX_FMT_PAL8;
+    encoder->time_base = av_buffersink_get_time_base(graph.sink);
+    AVFormatContext* raw = nullptr;
+    if (avcodec_open2(encoder.get(), gifCodec, nullptr) < 0 ||
+        avformat_alloc_output_context2(&raw, nullptr, "gif", nullptr) < 0)
+        return 0;
+    media::OutputContext out(raw);
+    AVStream* gifStream = avformat_new_stream(out.get(), nullptr);
+    avcodec_parameters_from_context(gifStream->codecpar, encoder.get());
+    gifStream->time_base = encoder->time_base;
+    if (avio_open(&out->pb, QFile::encodeName(gif).constData(), AVIO_FLAG_WRITE) < 0 ||
+        avformat_write_header(out.get(), nullptr) < 0)
+        return 0;
+    media::PacketPtr packet = media::allocatePacket();
+    media::FramePtr frame = media::allocateFrame();
+    media::FramePtr filtered = media::allocateFrame();
+    const auto encode = [&](AVFrame* picture) {
+        avcodec_send_frame(encoder.get(), picture);
+        while (avcodec_receive_packet(encoder.get(), packet.get()) == 0) {
+            av_packet_rescale_ts(packet.get(), encoder->time_base, gifStream->time_base);
+            packet->stream_index = gifStream->index;
+            av_write_frame(out.get(), packet.get());
+        }
+    };
+    const auto pull = [&] {
+        while (av_buffersink_get_frame(graph.sink, filtered.get()) >= 0) {
+            encode(filtered.get());
+            av_frame_unref(filtered.get());
+        }
+    };
+    const auto decoded = [&] {
+        while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+            frame->pts = frame->best_effort_timestamp;
+            if (av_buffersrc_add_frame(graph.sources.front(), frame.get()) >= 0)
+                pull();
+        }
+    };
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        if (packet->stream_index == stream) {
+            avcodec_send_packet(decoder.get(), packet.get());
+            decoded();
+        }
+        av_packet_unref(packet.get());
+    }
+    avcodec_send_packet(decoder.get(), nullptr);
+    decoded();
+    if (av_buffersrc_add_frame(graph.sources.front(), nullptr) < 0)
+        return 0;
+    pull();
+    encode(nullptr);
+    if (av_write_trailer(out.get()) < 0)
+        return 0;
+    out.reset();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The highest resident memory of the process since `resetPeakMemory`, in MB (0 when unknown).
+void resetPeakMemory()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double peakMemoryMb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    return 0;
+}
+
+double timed(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// A quick join of a generated 60 s take (1080p30, two tones) beside the same join written
+// plainly with the libraries (goal: join_vs_ffmpeg ≥ 1, their time over ours); then the GIF of
+// the joined movie beside its plain counterpart (goal: gif_vs_ffmpeg ≥ 0.9).
+void BM_JoinAndGifBesideLibraryPipelines(benchmark::State& state)
+{
+    media::quietLibraryLog();
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        const TakeResult made = writeTake(folder.path(), TakeShape{1920, 1080, 30, 60}, false);
+        QString error;
+        auto take = made.path.isEmpty() ? nullptr : RecordingTakeFolder::open(made.path, &error);
+        if (!take) {
+            state.SkipWithError("the take could not be made");
+            return;
+        }
+        const double theirs = libraryJoin(made.path, folder.filePath("library.mp4"));
+        RecordingJoin::Outcome joined;
+        const double ours = timed([&] { joined = RecordingJoin::join(*take); });
+        if (joined.error || theirs <= 0) {
+            state.SkipWithError("a join failed");
+            return;
+        }
+        const int gifWidth = int(RecordingPrefs().gifMaxWidth);
+        media::GifResult gif;
+        const double oursGif = timed([&] {
+            gif = media::makeGif(joined.path, folder.filePath("ours.gif"), gifWidth, 12);
+        });
+        const double theirsGif = libraryGif(joined.path, folder.filePath("library.gif"), gifWidth, 12);
+        if (gif.frames < 1 || theirsGif <= 0) {
+            state.SkipWithError("a GIF failed");
+            return;
+        }
+        state.SetIterationTime(ours);
+        state.counters["join_s"] = ours;
+        state.counters["library_join_s"] = theirs;
+        state.counters["join_vs_ffmpeg"] = theirs / ours;
+        state.counters["gif_s"] = oursGif;
+        state.counters["library_gif_s"] = theirsGif;
+        state.counters["gif_vs_ffmpeg"] = theirsGif / oursGif;
+    }
+}
+BENCHMARK(BM_JoinAndGifBesideLibraryPipelines)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The peak memory of a quick join of a 10-minute take (small pictures, two tones), which
+// stays the same whatever the take's length: the join holds one block per stream.
+void BM_JoinPeakMemory(benchmark::State& state)
+{
+    media::quietLibraryLog();
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        const TakeResult made =
+            writeTake(folder.path(), TakeShape{320, 180, 30, int(state.range(0))}, false);
+        QString error;
+        auto take = made.path.isEmpty() ? nullptr : RecordingTakeFolder::open(made.path, &error);
+        if (!take) {
+            state.SkipWithError("the take could not be made");
+            return;
+        }
+        resetPeakMemory();
+        const double before = peakMemoryMb();
+        RecordingJoin::Outcome joined;
+        const double took = timed([&] { joined = RecordingJoin::join(*take); });
+        if (joined.error) {
+            state.SkipWithError("the join failed");
+            return;
+        }
+        state.SetIterationTime(took);
+        state.counters["peak_rss_mb"] = peakMemoryMb();
+        state.counters["rss_rise_mb"] = peakMemoryMb() - before;
+    }
+}
+BENCHMARK(BM_JoinPeakMemory)->Arg(60)->Arg(600)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+
 void copyBenchFolder(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
@@ -187,8 +680,9 @@ void BM_BuildBesideJoin(benchmark::State& state)
 {
     for (auto _ : state) {
         QTemporaryDir root;
-        QString take;
-        if (writeTake(root.filePath("takes"), 30, false, 60, &take).pictures == 0) {
+        const TakeResult written = writeTake(root.filePath("takes"), {width, height, 30, 60}, false);
+        const QString take = written.path;
+        if (written.pictures == 0) {
             state.SkipWithError("the take could not be written");
             return;
         }

@@ -66,12 +66,17 @@ qint64 roundHalfAway(double value)
 // The stored pictures of a run of pieces, re-timed onto the output's time line. After a
 // picture that is left out (overlap, damage, the start of a piece) only a key frame is taken,
 // so a passed-through stream never refers to a picture that is not there.
+using PieceTold = std::function<void(const QString&, std::optional<double>)>;
+
 class PictureRun final {
 public:
-    PictureRun(const std::vector<JoinPiece>& pieces, double length)
-        : pieces_(pieces), length_(length), packet_(allocatePacket())
+    PictureRun(const std::vector<JoinPiece>& pieces, double length, const PieceTold& told)
+        : pieces_(pieces), length_(length), told_(told), packet_(allocatePacket())
     {
     }
+
+    // The greatest output time the pictures read so far reach, or where the length cut them.
+    double reached() const { return reached_; }
 
     // The parameters of the first piece's picture track, or none.
     const AVCodecParameters* parameters()
@@ -95,7 +100,7 @@ public:
             }
             const int read = av_read_frame(context_.get(), packet_.get());
             if (read < 0) {
-                context_.reset();
+                closePiece();
                 continue;
             }
             if (packet_->stream_index != stream_ || packet_->size == 0) {
@@ -109,13 +114,19 @@ public:
             const bool damaged = packet_->flags & (AV_PKT_FLAG_CORRUPT | AV_PKT_FLAG_DISCARD);
             if (time >= piece.until) {
                 av_packet_unref(packet_.get());
-                context_.reset();
+                closePiece();
                 continue;
             }
             if (time >= length_ && started_) {
+                reached_ = std::max(reached_, time);
                 av_packet_unref(packet_.get());
                 done_ = true;
                 break;
+            }
+            if (stamp != AV_NOPTS_VALUE) {
+                const double end =
+                    std::min(piece.until, time + double(std::max<qint64>(0, packet_->duration)) * av_q2d(base_));
+                pieceEnd_ = std::max(pieceEnd_.value_or(end), end);
             }
             if (damaged || (started_ && time <= last_) || (needKey_ && !key)) {
                 needKey_ = true;
@@ -138,18 +149,27 @@ private:
     void openNext()
     {
         ++index_;
+        pieceEnd_.reset();
         context_ = openMovie(pieces_[size_t(index_)].path);
         stream_ = context_ ? firstStream(context_.get(), AVMEDIA_TYPE_VIDEO) : -1;
-        if (stream_ < 0) {
-            context_.reset();
-            return;
-        }
+        if (stream_ < 0)
+            return closePiece();
         base_ = context_->streams[stream_]->time_base;
         needKey_ = true;
     }
 
+    void closePiece()
+    {
+        context_.reset();
+        if (pieceEnd_)
+            reached_ = std::max(reached_, *pieceEnd_);
+        if (told_)
+            told_(pieces_[size_t(index_)].path, pieceEnd_);
+    }
+
     const std::vector<JoinPiece>& pieces_;
     double length_;
+    const PieceTold& told_;
     PacketPtr packet_;
     InputContext context_;
     int stream_ = -1;
@@ -159,14 +179,16 @@ private:
     bool started_ = false;
     bool done_ = false;
     double last_ = 0;
+    std::optional<double> pieceEnd_;
+    double reached_ = 0;
 };
 
 // The decoded sound of a run of pieces, one decoded block at a time, as 48 kHz float stereo
 // placed on the output's 48 kHz time line.
 class SoundRun final {
 public:
-    explicit SoundRun(const std::vector<JoinPiece>& pieces)
-        : pieces_(pieces), packet_(allocatePacket()), frame_(allocateFrame())
+    SoundRun(const std::vector<JoinPiece>& pieces, const PieceTold& told)
+        : pieces_(pieces), told_(told), packet_(allocatePacket()), frame_(allocateFrame())
     {
     }
 
@@ -174,6 +196,19 @@ public:
     qint64 chunkStart = 0;
     qint64 chunkFrames = 0;
     qint64 consumed = 0;
+
+    // The greatest frame the sound read so far reaches.
+    qint64 reached() const { return reached_; }
+
+    // Makes current a chunk that reaches past `position` and what was mixed, loading chunks as
+    // mixing would; false once the pieces are used up.
+    bool peek(qint64 position)
+    {
+        while (chunkFrames <= 0 || chunkStart + chunkFrames <= std::max(position, consumed))
+            if (!loadChunk())
+                return false;
+        return true;
+    }
 
     // Makes the next block current; false once the pieces are used up.
     bool loadChunk()
@@ -235,6 +270,8 @@ private:
         qint64 frames = converted->nb_samples;
         if (std::isfinite(piece.until))
             frames = std::min(frames, roundHalfAway(piece.until * joinRate) - start);
+        if (frames > 0)
+            pieceEnd_ = std::max(pieceEnd_.value_or(start + frames), start + frames);
         frames -= skip;
         if (frames <= 0)
             return false;
@@ -249,6 +286,7 @@ private:
     {
         ++index_;
         ended_ = false;
+        pieceEnd_.reset();
         context_ = openMovie(pieces_[size_t(index_)].path);
         stream_ = context_ ? firstStream(context_.get(), AVMEDIA_TYPE_AUDIO) : -1;
         if (stream_ < 0)
@@ -272,9 +310,15 @@ private:
         decoder_.reset();
         context_.reset();
         resampler_.reset();
+        if (pieceEnd_)
+            reached_ = std::max(reached_, *pieceEnd_);
+        if (told_)
+            told_(pieces_[size_t(index_)].path,
+                  pieceEnd_ ? std::optional<double>(double(*pieceEnd_) / joinRate) : std::nullopt);
     }
 
     const std::vector<JoinPiece>& pieces_;
+    const PieceTold& told_;
     PacketPtr packet_;
     FramePtr frame_;
     InputContext context_;
@@ -285,6 +329,8 @@ private:
     qsizetype index_ = -1;
     bool ended_ = false;
     bool exhausted_ = false;
+    std::optional<qint64> pieceEnd_;
+    qint64 reached_ = 0;
 };
 
 // Adds the sound runs into blocks of at most 4096 frames, each sample held to [-1, 1]. A run
@@ -298,6 +344,8 @@ public:
 
     qint64 position() const { return position_; }
     qint64 frames() const { return frames_; }
+    void setFrames(qint64 frames) { frames_ = frames; }
+    const std::vector<std::unique_ptr<SoundRun>>& runs() const { return runs_; }
 
     // The next block (interleaved stereo) up to frame `until`; empty at the end.
     const std::vector<float>& next(qint64 until)
@@ -349,7 +397,14 @@ public:
     JoinResult run()
     {
         JoinResult result;
-        PictureRun pictures(request_.video, request_.length);
+        const bool fixed = request_.length > 0;
+        // Pictures at or after the bound are cut; the length is the bound or less.
+        const double bound = fixed ? request_.length
+                                   : request_.noted > 0 ? request_.noted
+                                                        : std::numeric_limits<double>::infinity();
+        length_ = bound;
+        decided_ = fixed;
+        PictureRun pictures(request_.video, bound, request_.pieceRead);
         const AVCodecParameters* video = pictures.parameters();
         if (!video) {
             result.noVideo = true;
@@ -359,24 +414,25 @@ public:
         std::vector<std::unique_ptr<SoundRun>> runs;
         for (const std::vector<JoinPiece>& track : request_.sounds)
             if (!track.empty())
-                runs.push_back(std::make_unique<SoundRun>(track));
+                runs.push_back(std::make_unique<SoundRun>(track, request_.pieceRead));
         const bool hasSound = !runs.empty();
-        SoundMixer mixer(std::move(runs), roundHalfAway(request_.length * joinRate));
+        SoundMixer mixer(std::move(runs),
+                         fixed ? roundHalfAway(request_.length * joinRate) : unboundFrames);
+        pictures_ = &pictures;
+        mixer_ = &mixer;
         if (!open(*video, hasSound))
             return fail(result);
 
         PacketPtr next = allocatePacket();
         PacketPtr held = allocatePacket();
         double nextSeconds = 0;
-        double heldSeconds = 0;
-        bool hasHeld = pictures.next(held, heldSeconds);
-        if (!hasHeld) {
+        hasHeld_ = pictures.next(held, heldSeconds_);
+        if (!hasHeld_) {
             result.noVideo = true;
             return fail(result, QStringLiteral("no picture piece can be read"));
         }
-        bool picturesDone = false;
         const auto writeHeld = [&](double endSeconds) {
-            const qint64 pts = av_rescale_q(qint64(std::llround(heldSeconds * 1e6)),
+            const qint64 pts = av_rescale_q(qint64(std::llround(heldSeconds_ * 1e6)),
                                             AVRational{1, 1000000}, videoStream_->time_base);
             const qint64 end = av_rescale_q(qint64(std::llround(endSeconds * 1e6)),
                                             AVRational{1, 1000000}, videoStream_->time_base);
@@ -393,33 +449,36 @@ public:
 
         int fragment = 0;
         for (double until = 1.0;; until += 1.0) {
-            const double stop = std::min(until, request_.length);
+            const double stop = std::min(until, length_);
             // Pictures before `stop`, each lasting until the next.
-            while (hasHeld && !picturesDone) {
+            while (hasHeld_ && !picturesDone_) {
                 if (!pictures.next(next, nextSeconds)) {
-                    picturesDone = true;
+                    picturesDone_ = true;
                     break;
                 }
                 if (!writeHeld(nextSeconds))
                     return fail(result);
                 std::swap(held, next);
-                heldSeconds = nextSeconds;
-                if (heldSeconds >= stop)
+                heldSeconds_ = nextSeconds;
+                if (heldSeconds_ >= stop)
                     break;
             }
-            const bool last = stop >= request_.length;
-            if (last && hasHeld) {
-                if (!writeHeld(std::max(heldSeconds + 0.001, request_.length)))
-                    return fail(result);
-                hasHeld = false;
-            }
-            if (hasSound && !writeSound(mixer, roundHalfAway(stop * joinRate), last))
+            if (hasSound && !writeSound(mixer, until, false))
                 return fail(result);
+            decide();
+            const bool last = decided_ && until >= length_;
+            if (last) {
+                if (hasHeld_ && !writeHeld(std::max(heldSeconds_ + 0.001, length_)))
+                    return fail(result);
+                hasHeld_ = false;
+                if (hasSound && !writeSound(mixer, length_, true))
+                    return fail(result);
+            }
             if (!flushFragment(fragment++))
                 return fail(result);
-            const double pictureEnd = hasHeld ? heldSeconds : request_.length;
+            const double pictureEnd = hasHeld_ ? heldSeconds_ : length_;
             const double soundEnd =
-                hasSound ? double(soundWritten_) / joinRate : request_.length;
+                hasSound ? double(soundWritten_) / joinRate : length_;
             if (!last && request_.written && !request_.written(std::min(pictureEnd, soundEnd)))
                 return fail(result, QStringLiteral("the join was stopped"));
             if (last)
@@ -433,15 +492,49 @@ public:
         output_.reset();
         if (!syncFileAndFolder(request_.output))
             return fail(result, QStringLiteral("the file could not be flushed to the disk"));
-        if (request_.written && !request_.written(request_.length))
+        if (request_.written && !request_.written(length_))
             return fail(result, QStringLiteral("the join was stopped"));
         result.ok = true;
-        result.length = request_.length;
+        result.length = length_;
         result.soundFrames = mixer.position();
         return result;
     }
 
 private:
+    static constexpr qint64 unboundFrames = std::numeric_limits<qint64>::max() / 4;
+
+    // Settles the length once the pieces tell it: every piece read, or something read at or
+    // past the bound. Until then, `known_` is an output time the pieces reach at least, so the
+    // length is not below it (or the bound), and everything up to it can be written.
+    void decide()
+    {
+        if (decided_)
+            return;
+        double seen = pictures_->reached();
+        if (hasHeld_)
+            seen = std::max(seen, heldSeconds_);
+        bool all = picturesDone_;
+        for (const auto& run : mixer_->runs()) {
+            if (run->peek(mixer_->position())) {
+                all = false;
+                seen = std::max(seen, double(run->chunkStart + run->chunkFrames) / joinRate);
+            }
+            seen = std::max(seen, double(run->reached()) / joinRate);
+        }
+        known_ = seen;
+        if (seen >= length_)
+            settle(length_);
+        else if (all)
+            settle(request_.noted > 0 ? std::min(request_.noted, seen + request_.slack) : seen);
+    }
+
+    void settle(double length)
+    {
+        length_ = length;
+        decided_ = true;
+        mixer_->setFrames(roundHalfAway(length * joinRate));
+    }
+
     bool setError(const QString& why)
     {
         error_ = why;
@@ -529,7 +622,8 @@ private:
         avio_flush(output_->pb);
         if (output_->pb->error < 0)
             return setError(errorText(output_->pb->error));
-        if (!syncFileAndFolder(request_.output))
+        // Only a caller told what is written relies on it being on the disk.
+        if (request_.written && !syncFileAndFolder(request_.output))
             return setError(QStringLiteral("the file could not be flushed to the disk"));
         return true;
     }
@@ -579,10 +673,15 @@ private:
         return true;
     }
 
-    bool writeSound(SoundMixer& mixer, qint64 until, bool last)
+    // The mixed sound up to `untilSeconds`, and never past what the pieces are known to reach
+    // while the length is not settled; with `last`, the encoder's last packets too.
+    bool writeSound(SoundMixer& mixer, double untilSeconds, bool last)
     {
         for (;;) {
-            const std::vector<float>& block = mixer.next(until);
+            decide();
+            const double until =
+                std::min(untilSeconds, decided_ ? length_ : std::min(known_, length_));
+            const std::vector<float>& block = mixer.next(roundHalfAway(until * joinRate));
             const int frames = int(block.size() / 2);
             if (frames == 0)
                 break;
@@ -602,6 +701,14 @@ private:
     }
 
     const JoinRequest& request_;
+    PictureRun* pictures_ = nullptr;
+    SoundMixer* mixer_ = nullptr;
+    double length_ = 0;
+    bool decided_ = false;
+    double known_ = 0;
+    bool hasHeld_ = false;
+    double heldSeconds_ = 0;
+    bool picturesDone_ = false;
     OutputContext output_;
     AVStream* videoStream_ = nullptr;
     AVStream* soundStream_ = nullptr;

@@ -9,11 +9,12 @@
 #include <optional>
 #include <vector>
 
-// Joins movie pieces into one MPEG-4 (or QuickTime) file: the pictures of the video pieces passed through as
-// stored (never decoded), the sound of the sound pieces decoded, mixed into one track in blocks
-// of 48 kHz float stereo and encoded as AAC. The output is written in fragments of one second,
-// each flushed to the disk before the next is begun, so a join cut off (a full disk, the program
-// ended) leaves a file readable up to its last fragment.
+// Joins movie pieces into one MPEG-4 (or QuickTime) file: the pictures of the video pieces passed
+// through as stored (never decoded), the sound of the sound pieces decoded, mixed into one track
+// in blocks of 48 kHz float stereo and encoded as AAC. The output is written in fragments of one second,
+// each handed to the system before the next is begun (and flushed to the disk first when the
+// caller is told what is written), so a join cut off (a full disk, the program ended) leaves a
+// file readable up to its last fragment.
 namespace media {
 
 // One piece on the output's time line: its media time 0 plays at `start` seconds; its samples at
@@ -31,8 +32,12 @@ struct JoinRequest {
     // A QuickTime movie instead of MPEG-4.
     bool quickTime = false;
     // Seconds of output: pictures at or after it are cut, the last picture lasts until it, and
-    // the sound has exactly this many seconds of 48 kHz frames.
+    // the sound has exactly this many seconds of 48 kHz frames. When it is not above 0, the
+    // pieces give it as they are read: the end of their last sample, or `noted` when that is
+    // above 0, held to that end plus `slack` seconds. Each piece is then still read only once.
     double length = 0;
+    double noted = 0;
+    double slack = 1.0;
     // The picture pieces in order; where pieces overlap, the earlier material wins.
     std::vector<JoinPiece> video;
     // Each sound track's pieces in order; all tracks are summed into one sound track.
@@ -43,6 +48,10 @@ struct JoinRequest {
     // For tests: an FFmpeg error code that writing fragment `n` (from 0) fails with instead of
     // being written, or 0.
     std::function<int(int fragment)> fragmentFault;
+    // Told of each piece that has been read to its end (or up to its `until`): its path and the
+    // end of its last sample on the output's time line, or none when nothing of it could be
+    // read. A piece the output's length cuts short is never told of.
+    std::function<void(const QString& path, std::optional<double> end)> pieceRead;
 };
 
 struct JoinResult {

@@ -88,22 +88,12 @@ int partialNumber(const QString& name)
     return name.mid(8, name.size() - 12).toInt();
 }
 
-std::vector<media::JoinPiece> joinPieces(const std::vector<Loaded>& pieces)
-{
-    std::vector<media::JoinPiece> result;
-    for (const Loaded& loaded : pieces)
-        result.push_back({loaded.piece.path, loaded.start()});
-    return result;
-}
-
 } // namespace
 
-LoadedTake load(const QString& folder, const std::set<RecordingTrack>& tracks)
+LoadedTake load(const QString& folder)
 {
     LoadedTake take;
     for (const auto& [track, pieces] : RecordingPiece::all(folder)) {
-        if (!tracks.empty() && !tracks.count(track))
-            continue;
         for (const RecordingPiece& piece : pieces) {
             const std::optional<double> duration =
                 media::pieceDuration(piece.path, isVideoTrack(track));
@@ -153,39 +143,25 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
     }
     const QStringList held = partial ? manifest.joinedPieces.value_or(QStringList()) : QStringList();
 
-    LoadedTake loaded = load(take.path());
+    // Each piece is read once, by the join itself, which learns the pieces' ends as it goes.
+    std::map<RecordingTrack, std::vector<RecordingPiece>> listed = RecordingPiece::all(take.path());
     // Pieces the partial output holds are gone or about to go; a deletion cut short by the
     // program's end left them here.
-    for (auto& [track, pieces] : loaded) {
-        std::erase_if(pieces, [&](const Loaded& l) {
-            if (!held.contains(QFileInfo(l.piece.path).fileName()))
+    for (auto& [track, pieces] : listed) {
+        std::erase_if(pieces, [&](const RecordingPiece& piece) {
+            if (!held.contains(QFileInfo(piece.path).fileName()))
                 return false;
-            QFile::remove(l.piece.path);
+            QFile::remove(piece.path);
             return true;
         });
     }
-    std::erase_if(loaded, [](const auto& entry) { return entry.second.empty(); });
-
-    const bool hasVideo = loaded.count(RecordingTrack::video) || partial;
-    if (!hasVideo) {
+    const std::vector<RecordingPiece> video = listed[RecordingTrack::video];
+    if (video.empty() && !partial) {
         outcome.error = RecordingError::noVideo;
         outcome.why = QStringLiteral("the take holds no readable picture piece");
         return outcome;
     }
-    double end = length(loaded, manifest.length);
-    if (partial) {
-        double piecesEnd = upTo;
-        for (const auto& [track, pieces] : loaded)
-            for (const Loaded& l : pieces)
-                piecesEnd = std::max(piecesEnd, l.end());
-        end = manifest.length && *manifest.length > 0 ? std::min(*manifest.length, piecesEnd + 1.0)
-                                                      : piecesEnd;
-    }
-    QStringList sounds;
-    for (const RecordingTrack track : {RecordingTrack::sound, RecordingTrack::microphone})
-        if (loaded.count(track))
-            sounds << rawValue(track);
-
+    const RecordingManifest::State before = manifest.state;
     take.updateManifest([](RecordingManifest& m) { m.state = RecordingManifest::State::saving; });
 
     // A file of an earlier join that no piece depends on is left over from a crash.
@@ -198,42 +174,73 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
 
     media::JoinRequest request;
     request.output = output;
-    request.length = end;
+    // The noted length, held to the pieces' end plus one second; else that end.
+    request.noted = manifest.length.value_or(0);
+    if (!std::isfinite(request.noted))
+        request.noted = 0;
     // The partial output's pictures run up to the first picture piece left (pieces begin with a
     // key frame); its sound up to where it was written, the sound pieces left from there on.
     if (partial) {
-        const auto& video = loaded[RecordingTrack::video];
-        request.video.push_back({*partial, 0, video.empty() ? upTo : video.front().start()});
+        const double firstLeft = video.empty() ? upTo : double(video.front().startNanos) / 1e9;
+        request.video.push_back({*partial, 0, firstLeft});
         request.sounds.push_back({{*partial, 0, upTo}});
     }
-    for (const media::JoinPiece& piece : joinPieces(loaded[RecordingTrack::video]))
-        request.video.push_back(piece);
+    for (const RecordingPiece& piece : video)
+        request.video.push_back({piece.path, double(piece.startNanos) / 1e9});
     for (const RecordingTrack track : {RecordingTrack::sound, RecordingTrack::microphone})
-        if (loaded.count(track)) {
-            std::vector<media::JoinPiece> pieces = joinPieces(loaded[track]);
-            for (media::JoinPiece& piece : pieces)
-                piece.from = upTo;
+        if (!listed[track].empty()) {
+            std::vector<media::JoinPiece> pieces;
+            for (const RecordingPiece& piece : listed[track])
+                pieces.push_back({piece.path, double(piece.startNanos) / 1e9,
+                                  std::numeric_limits<double>::infinity(), upTo});
             request.sounds.push_back(std::move(pieces));
         }
     request.fragmentFault = options.fragmentFault;
 
-    std::vector<Loaded> remaining;
-    for (const RecordingTrack track :
-         {RecordingTrack::video, RecordingTrack::sound, RecordingTrack::microphone})
-        if (loaded.count(track))
-            remaining.insert(remaining.end(), loaded[track].begin(), loaded[track].end());
+    // The sound tracks found: those of the partial output and those with a piece not found
+    // unreadable.
+    std::set<RecordingTrack> soundFound;
+    for (const QString& name : held)
+        for (const RecordingTrack track : {RecordingTrack::sound, RecordingTrack::microphone})
+            if (name.startsWith(rawValue(track) + QLatin1Char('-')))
+                soundFound.insert(track);
+    // The pieces of the take read to their end, with the output time they end at.
+    std::map<QString, double> readPieces;
+    std::map<QString, RecordingTrack> trackOf;
+    for (const auto& [track, pieces] : listed)
+        for (const RecordingPiece& piece : pieces)
+            trackOf[piece.path] = track;
+    std::set<QString> unreadable;
+    request.pieceRead = [&](const QString& path, std::optional<double> end) {
+        if (!trackOf.count(path))
+            return; // the partial output
+        if (!end) {
+            Log::info(QStringLiteral("Recording piece not readable, left out: ") +
+                      QFileInfo(path).fileName());
+            unreadable.insert(path);
+            return;
+        }
+        readPieces[path] = *end;
+    };
+
+    std::vector<RecordingPiece> remaining = video;
+    for (const RecordingTrack track : {RecordingTrack::sound, RecordingTrack::microphone})
+        remaining.insert(remaining.end(), listed[track].begin(), listed[track].end());
     // Whether the manifest names this join's output as the partial one.
     bool outputHeld = false;
     QStringList heldNow = held;
     if (options.lowSpace) {
-        request.written = [&](double written) {
-            // Everything before `next` is in the output on the disk: the pieces that end
-            // there can go, and so can an earlier partial output that this one now covers.
-            const double next = std::min(written, end);
+        // Everything before `next` is in the output on the disk: the pieces read to their end
+        // there can go, and so can an earlier partial output that this one now covers.
+        request.written = [&](double next) {
+            const auto covered = [&](const RecordingPiece& piece) {
+                const auto read = readPieces.find(piece.path);
+                return read != readPieces.end() && read->second <= next;
+            };
             QStringList going;
-            for (const Loaded& l : remaining)
-                if (l.end() <= next)
-                    going << QFileInfo(l.piece.path).fileName();
+            for (const RecordingPiece& piece : remaining)
+                if (covered(piece))
+                    going << QFileInfo(piece.path).fileName();
             if ((partial && next < upTo) || (going.isEmpty() && !partial))
                 return true;
             const QStringList nowHeld = heldNow + going;
@@ -249,10 +256,10 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
                 QFile::remove(*partial);
                 partial.reset();
             }
-            for (const Loaded& l : remaining)
-                if (l.end() <= next)
-                    QFile::remove(l.piece.path);
-            std::erase_if(remaining, [&](const Loaded& l) { return l.end() <= next; });
+            for (const RecordingPiece& piece : remaining)
+                if (covered(piece))
+                    QFile::remove(piece.path);
+            std::erase_if(remaining, covered);
             heldNow = nowHeld;
             return true;
         };
@@ -266,7 +273,10 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
         // An output that pieces depend on stays; any other is of no use.
         if (!outputHeld)
             QFile::remove(output);
-        take.updateManifest([](RecordingManifest& m) { m.state = RecordingManifest::State::stopped; });
+        // A take without a readable picture is left as it was.
+        const RecordingManifest::State after =
+            result.noVideo && !outputHeld ? before : RecordingManifest::State::stopped;
+        take.updateManifest([&](RecordingManifest& m) { m.state = after; });
         return outcome;
     }
     // The name inside the take folder is the join's own: a file left there by a join that was
@@ -277,6 +287,14 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
         outcome.error = RecordingError::writerFailed;
         outcome.why = QStringLiteral("the joined file could not be given its name");
         return outcome;
+    }
+    QStringList sounds;
+    for (const RecordingTrack track : {RecordingTrack::sound, RecordingTrack::microphone}) {
+        for (const RecordingPiece& piece : listed[track])
+            if (!unreadable.count(piece.path))
+                soundFound.insert(track);
+        if (soundFound.count(track))
+            sounds << rawValue(track);
     }
     take.updateManifest([&](RecordingManifest& m) {
         m.state = RecordingManifest::State::joined;
@@ -297,35 +315,41 @@ CameraOutcome joinCamera(const QString& folder, const QString& output, double le
                          bool deleteAsYouGo)
 {
     CameraOutcome outcome;
-    LoadedTake loaded = load(folder, {RecordingTrack::camera});
-    const auto found = loaded.find(RecordingTrack::camera);
-    if (found == loaded.end())
+    std::map<RecordingTrack, std::vector<RecordingPiece>> listed = RecordingPiece::all(folder);
+    std::vector<RecordingPiece>& pieces = listed[RecordingTrack::camera];
+    if (pieces.empty())
         return outcome;
-    std::vector<Loaded>& pieces = found->second;
-    const double start = pieces.front().start();
-    double end = start;
-    for (const Loaded& l : pieces)
-        end = std::max(end, l.end());
-    if (std::isfinite(length))
-        end = std::min(end, length);
-    if (!(end - start > 0.001))
+    // Each piece is read once, by the join, which settles the camera's end as it reads them.
+    const double start = double(pieces.front().startNanos) / 1e9;
+    const double bound = std::isfinite(length) ? length - start : 0;
+    if (std::isfinite(length) && !(bound > 0.001))
         return outcome;
 
     QFile::remove(output);
     media::JoinRequest request;
     request.output = output;
     request.quickTime = true;
-    request.length = end - start;
-    for (const Loaded& l : pieces)
-        request.video.push_back({l.piece.path, l.start() - start});
+    request.noted = bound;
+    request.slack = 0;
+    for (const RecordingPiece& piece : pieces)
+        request.video.push_back({piece.path, double(piece.startNanos) / 1e9 - start});
+    std::map<QString, double> readPieces;
+    request.pieceRead = [&](const QString& path, std::optional<double> end) {
+        if (end)
+            readPieces[path] = *end;
+        else
+            Log::info(QStringLiteral("Recording piece not readable, left out: ") +
+                      QFileInfo(path).fileName());
+    };
     bool someGone = false;
     if (deleteAsYouGo) {
         request.written = [&](double written) {
-            // Everything of the pieces that end by `written` is in the output on the disk.
-            std::erase_if(pieces, [&](const Loaded& l) {
-                if (l.end() - start > written)
+            // Everything of the pieces read to an end by `written` is in the output on the disk.
+            std::erase_if(pieces, [&](const RecordingPiece& piece) {
+                const auto read = readPieces.find(piece.path);
+                if (read == readPieces.end() || read->second > written)
                     return false;
-                QFile::remove(l.piece.path);
+                QFile::remove(piece.path);
                 someGone = true;
                 return true;
             });
@@ -342,6 +366,10 @@ CameraOutcome joinCamera(const QString& folder, const QString& output, double le
         outcome.error = RecordingError::writerFailed;
         outcome.why = result.error;
         Log::error(QStringLiteral("Recording camera not joined: ") + result.error);
+        return outcome;
+    }
+    if (result.length <= 0.001 && !someGone) {
+        QFile::remove(output);
         return outcome;
     }
     outcome.start = start;

@@ -12,7 +12,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <vector>
 
 class RecordingTakeFolder;
@@ -77,9 +76,8 @@ struct Loaded {
 };
 using LoadedTake = std::map<RecordingTrack, std::vector<Loaded>>;
 
-// The readable pieces of a take folder by track (of the `tracks` given, else of all); an
-// unreadable piece is left out and logged.
-LoadedTake load(const QString& folder, const std::set<RecordingTrack>& tracks = {});
+// The readable pieces of a take folder by track; an unreadable piece is left out and logged.
+LoadedTake load(const QString& folder);
 
 // The noted length when there is one above 0, held to at most the last piece's end plus one
 // second; otherwise the last piece's end (0 without pieces).

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 // The names of recordings: the user's template filled in and cleaned for a file name, and the
@@ -36,6 +37,24 @@ std::optional<QString> moveIntoPlace(const QString& from, const QString& folder,
                                      const std::function<bool(const QString& target)>& claiming = {});
 
 } // namespace RecordingName
+
+// Keeps a double press of the record command from starting and stopping a recording at once: a
+// press passes only when at least `settleSeconds` have gone by since the last press that passed.
+// The recorder holds one and asks it at each press of its record-toggle command (main thread).
+struct RecordingPressGate {
+    double settleSeconds = 0.5;
+    // Host-clock seconds of the last press that passed.
+    double last = -std::numeric_limits<double>::infinity();
+
+    // Whether a press at `now` (host-clock seconds) passes; one that passes is remembered.
+    bool pass(double now)
+    {
+        if (!(now - last >= settleSeconds))
+            return false;
+        last = now;
+        return true;
+    }
+};
 
 namespace RecordingSpace {
 // The free bytes of the volume that holds, or would hold, `path`; none when not known.

@@ -213,6 +213,56 @@ TEST_F(JoinTakeTest, ANotedLengthCutsPicturesAndSoundAtIt)
     EXPECT_NEAR(media::pieceDuration(outcome.path, true).value_or(0), 12.5, 0.001);
 }
 
+// Without a length given, the join learns the pieces' end as it reads them (each once) and
+// settles the length on it: the end itself, or the noted length held to the end plus the slack.
+TEST_F(JoinTakeTest, TheLengthIsSettledFromThePiecesAsTheyAreRead)
+{
+    struct Case {
+        const char* name;
+        double pictures;
+        double sound;
+        double noted;
+        double length;
+    };
+    const std::vector<Case> cases{
+        {"soundLasts", 2, 3.5, 0, 3.5},
+        {"picturesLast", 4, 1, 0, 4},
+        {"notedInside", 2, 3.5, 3, 3},
+        {"notedPastTheEnd", 2, 3.5, 10, 4.5},
+        {"notedBeforeThePictures", 4, 1, 2.5, 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        take_ = makeTake(root_.filePath(c.name));
+        ASSERT_TRUE(take_);
+        addVideo(1, 0, c.pictures, 0);
+        addSound(RecordingTrack::sound, 1, 0, c.sound, 440);
+        media::JoinRequest request;
+        request.output = root_.filePath(QStringLiteral("%1.mp4").arg(c.name));
+        request.noted = c.noted;
+        request.video.push_back({take_->piecePath(RecordingTrack::video, 1, 0), 0});
+        request.sounds.push_back({{take_->piecePath(RecordingTrack::sound, 1, 0), 0}});
+        std::map<QString, std::vector<double>> told;
+        request.pieceRead = [&](const QString& path, std::optional<double> end) {
+            told[QFileInfo(path).fileName()].push_back(end.value_or(-1));
+        };
+        const media::JoinResult result = media::joinMovie(request);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        // A sound piece ends with the encoder's last whole block of 1024 frames.
+        EXPECT_NEAR(result.length, c.length, 1024.0 / 48000);
+        EXPECT_EQ(result.soundFrames, std::llround(result.length * 48000));
+        // A piece is told of once, with the end of its last sample, when it was read to it.
+        const QString soundPiece = take_->piecePath(RecordingTrack::sound, 1, 0);
+        const double soundEnd = media::pieceDuration(soundPiece, false).value_or(0);
+        for (const auto& [name, ends] : told) {
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_EQ(ends.size(), 1u);
+            EXPECT_NEAR(ends.front(), name.startsWith("video") ? c.pictures : soundEnd, 0.002);
+        }
+        EXPECT_EQ(told.count("video-00001-0.mov"), c.pictures < c.length + 1e-9 ? 1u : 0u);
+    }
+}
+
 TEST(RecordingJoinLengthTest, TheNotedLengthIsHeldToTheLastPieceEndPlusOneSecond)
 {
     RecordingJoin::LoadedTake take;
@@ -598,6 +648,23 @@ TEST(RecordingNameTest, ClaimsTheNextFreeNameWithoutReplacingAnything)
         RecordingName::moveIntoPlace(folder.filePath("joined.mp4"), folder.path(), "Clip", "mp4", nullptr);
     ASSERT_TRUE(placed);
     EXPECT_EQ(QFileInfo(*placed).fileName(), "Clip 2.mp4");
+}
+
+TEST(RecordingPressGateTest, APressSoonAfterOneThatPassedIsIgnored)
+{
+    struct Press {
+        double at;
+        bool passes;
+    };
+    // Times on the host clock; the first press always passes, whatever the clock says.
+    const std::vector<Press> presses{{-100, true}, {-99.7, false}, {-99.5, true}, {-99.1, false},
+                                     {-99.0, true}, {-98.99, false}, {1000, true}};
+    RecordingPressGate gate;
+    for (const Press& press : presses)
+        EXPECT_EQ(gate.pass(press.at), press.passes) << press.at;
+    // A clock read that is not a number never passes and changes nothing.
+    EXPECT_FALSE(gate.pass(std::nan("")));
+    EXPECT_TRUE(gate.pass(1000.5));
 }
 
 TEST_F(JoinTakeTest, AQuickRecordingIsSavedMarkedAndItsTakeRemoved)
