@@ -226,17 +226,14 @@ std::optional<Action> EventTap::lookUpHotKey(int code, Mods mods, const AppPrefs
             const auto typed = std::find(table->digitCodes.begin(), table->digitCodes.end(), code);
             position = int(typed - table->digitCodes.begin());
         }
-        std::optional<Action> button;
-        if (position < int(digitKeys.size())) {
-            if (!mods.contains(Mods::shift))
-                button = Action::taskbarAppAt(position);
-            // Win+Shift+3, 4 and 5 are the Mac's screenshot keys.
-            else if (position < 2 || position > 4)
-                button = Action::taskbarAppNewWindowAt(position);
-        }
-        // While the taskbar's buttons do nothing, a press runs what the table has on the chord.
-        if (button && (!builtOnly || Action::hasFeature(button->kind())))
-            return button;
+        const bool shifted = mods.contains(Mods::shift);
+        // Win+Shift+3, 4 and 5 are the Mac's screenshot keys. While the taskbar's buttons do
+        // nothing, a press runs what the table has on the chord.
+        if (position < int(digitKeys.size()) && (!shifted || position < 2 || position > 4) &&
+            (!builtOnly ||
+             Action::hasFeature(shifted ? Action::taskbarAppNewWindow : Action::taskbarApp)))
+            return shifted ? Action::taskbarAppNewWindowAt(position)
+                           : Action::taskbarAppAt(position);
     }
     if (leftToMac(code, mods, cfg))
         return std::nullopt;
