@@ -111,9 +111,12 @@ public:
     // hotKeyAction with the settings snapshot the key-down copied: the shortcut table made
     // for it is kept until the snapshot, the key layout or the recorder's state changes, so a
     // lookup allocates nothing.
+    // With `builtOnly`, only an action whose feature is built (Action::hasFeature) answers,
+    // and a later one on the same chord answers for one that is not: what a press runs.
     std::optional<Action> cachedHotKeyAction(int code, Mods mods,
                                              const std::shared_ptr<const AppPrefs>& snapshot,
-                                             bool fnHeld, bool recordingLive);
+                                             bool fnHeld, bool recordingLive,
+                                             bool builtOnly = false);
     // True when Win shortcuts are left to the Mac (`leaveCommandShortcutsAlone`), `mods` are
     // exactly Win and the key is no arrow and no function key.
     static bool leftToMac(int code, Mods mods, const AppPrefs& cfg);
@@ -251,7 +254,7 @@ private:
 
     std::optional<Action> lookUpHotKey(int code, Mods mods, const AppPrefs& cfg,
                                        const std::shared_ptr<const AppPrefs>* snapshot, bool fnHeld,
-                                       bool recordingLive);
+                                       bool recordingLive, bool builtOnly);
 
     // Any thread.
     ShortcutCache shortcuts_;

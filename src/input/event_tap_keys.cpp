@@ -232,11 +232,11 @@ InputEvent* EventTap::keyDown(InputEvent& event)
         }
     }
 
-    // A shortcut whose feature does not exist yet is no shortcut: the key goes on as if unset.
+    // A shortcut whose feature does not exist yet is no shortcut (the lookup passes over it
+    // to one on the same chord that works): else the key goes on as if unset.
     if (const std::optional<Action> action =
             cachedHotKeyAction(code, mods, snapshot, (flags & flag::secondaryFn) != 0,
-                               RecordingHotKeys::live().value());
-        action && Action::hasFeature(action->kind()))
+                               RecordingHotKeys::live().value(), true))
         return takeChord(*action);
 
     if (cfg.keyboard.functionKeys && mods == Mods::alt && (code == key::f4 || code == key::f18))

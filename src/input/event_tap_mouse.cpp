@@ -120,12 +120,14 @@ bool frontAppKeepsCtrl(const AppPrefs& cfg)
     return cfg.keyboard.nativeCtrlApps.contains(FrontApp::shared().bundleID());
 }
 
-// The mappings of `button` pressed with exactly `mods`.
+// The mappings of `button` pressed with exactly `mods`. A mapping whose feature is not built yet
+// is no mapping: the press goes on as if it were unset.
 QList<ButtonMapping> mappingsOf(const AppPrefs& cfg, qint64 button, Mods mods)
 {
     QList<ButtonMapping> found;
     for (const ButtonMapping& mapping : cfg.mouse.mappings) {
-        if (mapping.button == button && mapping.modifiers == mods)
+        if (mapping.button == button && mapping.modifiers == mods &&
+            MouseActions::hasFeature(mapping.action.kind))
             found.append(mapping);
     }
     return found;

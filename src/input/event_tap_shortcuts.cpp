@@ -200,21 +200,21 @@ bool EventTap::leftToMac(int code, Mods mods, const AppPrefs& cfg)
 std::optional<Action> EventTap::hotKeyAction(int code, Mods mods, const AppPrefs& cfg, bool fnHeld,
                                              bool recordingLive)
 {
-    return lookUpHotKey(code, mods, cfg, nullptr, fnHeld, recordingLive);
+    return lookUpHotKey(code, mods, cfg, nullptr, fnHeld, recordingLive, false);
 }
 
 std::optional<Action> EventTap::cachedHotKeyAction(int code, Mods mods,
                                                    const std::shared_ptr<const AppPrefs>& snapshot,
-                                                   bool fnHeld, bool recordingLive)
+                                                   bool fnHeld, bool recordingLive, bool builtOnly)
 {
     if (!snapshot)
         return std::nullopt;
-    return lookUpHotKey(code, mods, *snapshot, &snapshot, fnHeld, recordingLive);
+    return lookUpHotKey(code, mods, *snapshot, &snapshot, fnHeld, recordingLive, builtOnly);
 }
 
 std::optional<Action> EventTap::lookUpHotKey(int code, Mods mods, const AppPrefs& cfg,
                                              const std::shared_ptr<const AppPrefs>* snapshot,
-                                             bool fnHeld, bool recordingLive)
+                                             bool fnHeld, bool recordingLive, bool builtOnly)
 {
     const std::shared_ptr<const ShortcutCache::Table> table =
         shortcuts_.tableFor(cfg, snapshot, recordingLive);
@@ -226,17 +226,18 @@ std::optional<Action> EventTap::lookUpHotKey(int code, Mods mods, const AppPrefs
             const auto typed = std::find(table->digitCodes.begin(), table->digitCodes.end(), code);
             position = int(typed - table->digitCodes.begin());
         }
-        if (position < int(digitKeys.size())) {
-            if (!mods.contains(Mods::shift))
-                return Action::taskbarAppAt(position);
-            // Win+Shift+3, 4 and 5 are the Mac's screenshot keys.
-            if (position < 2 || position > 4)
-                return Action::taskbarAppNewWindowAt(position);
-        }
+        const bool shifted = mods.contains(Mods::shift);
+        // Win+Shift+3, 4 and 5 are the Mac's screenshot keys. While the taskbar's buttons do
+        // nothing, a press runs what the table has on the chord.
+        if (position < int(digitKeys.size()) && (!shifted || position < 2 || position > 4) &&
+            (!builtOnly ||
+             Action::hasFeature(shifted ? Action::taskbarAppNewWindow : Action::taskbarApp)))
+            return shifted ? Action::taskbarAppNewWindowAt(position)
+                           : Action::taskbarAppAt(position);
     }
     if (leftToMac(code, mods, cfg))
         return std::nullopt;
-    return table->find(code, mods);
+    return table->find(code, mods, builtOnly);
 }
 
 bool EventTap::hasSystemApp(const char* path)

@@ -1,5 +1,6 @@
 #include "input/mouse_actions.h"
 
+#include "core/action.h"
 #include "core/action_sink.h"
 #include "core/osd.h"
 #include "input/event_tap.h"
@@ -14,6 +15,7 @@
 #include "windows/ax.h"
 
 #include <cmath>
+#include <optional>
 
 namespace MouseActions {
 
@@ -115,42 +117,60 @@ void runShellCommand(const QString& command)
                                {QStringLiteral("-lc"), trimmed});
 }
 
+// The program's action that carries out `kind`, for the kinds that are one.
+std::optional<Action::Kind> programAction(MouseActionKind kind)
+{
+    using Kind = MouseActionKind;
+    switch (kind) {
+    case Kind::missionControl:
+        return Action::missionControl;
+    case Kind::showDesktop:
+        return Action::showDesktop;
+    case Kind::desktopLeft:
+        return Action::desktopLeft;
+    case Kind::desktopRight:
+        return Action::desktopRight;
+    case Kind::startMenu:
+        return Action::launcherToggle;
+    case Kind::screenshot:
+        return Action::screenshotRegion;
+    case Kind::clipboardHistory:
+        return Action::clipboardHistory;
+    case Kind::closeWindow:
+        return Action::closeWindow;
+    case Kind::lockScreen:
+        return Action::lockScreen;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+bool hasFeature(MouseActionKind kind)
+{
+    const std::optional<Action::Kind> action = programAction(kind);
+    return !action || Action::hasFeature(*action);
+}
 
 void perform(const MouseAction& action)
 {
+    if (const std::optional<Action::Kind> kind = programAction(action.kind))
+        return ActionSink::perform(*kind);
     using Kind = MouseActionKind;
     switch (action.kind) {
     case Kind::nothing:
         return;
-    case Kind::missionControl:
-        return ActionSink::perform(Action::missionControl);
     case Kind::appWindows:
         return openApp(missionControlApp, {QStringLiteral("2")});
-    case Kind::showDesktop:
-        return ActionSink::perform(Action::showDesktop);
     case Kind::launchpad:
         return openLaunchpad();
-    case Kind::desktopLeft:
-        return ActionSink::perform(Action::desktopLeft);
-    case Kind::desktopRight:
-        return ActionSink::perform(Action::desktopRight);
     case Kind::back:
         return history(QStringLiteral("["), leftBracketKey);
     case Kind::forward:
         return history(QStringLiteral("]"), rightBracketKey);
     case Kind::middleClick:
         return postClick(platform::mouse_button::center);
-    case Kind::startMenu:
-        return ActionSink::perform(Action::launcherToggle);
-    case Kind::screenshot:
-        return ActionSink::perform(Action::screenshotRegion);
-    case Kind::clipboardHistory:
-        return ActionSink::perform(Action::clipboardHistory);
-    case Kind::closeWindow:
-        return ActionSink::perform(Action::closeWindow);
-    case Kind::lockScreen:
-        return ActionSink::perform(Action::lockScreen);
     case Kind::volumeUp:
         return stepVolume(1);
     case Kind::volumeDown:
@@ -171,6 +191,16 @@ void perform(const MouseAction& action)
         return typeShortcut(action.hotKey);
     case Kind::shellCommand:
         return runShellCommand(action.command);
+    case Kind::missionControl:
+    case Kind::showDesktop:
+    case Kind::desktopLeft:
+    case Kind::desktopRight:
+    case Kind::startMenu:
+    case Kind::screenshot:
+    case Kind::clipboardHistory:
+    case Kind::closeWindow:
+    case Kind::lockScreen:
+        return; // the program's actions, above
     }
 }
 

@@ -10,6 +10,10 @@ namespace MouseActions {
 
 void perform(const MouseAction& action);
 
+// Whether a mapping to `kind` can do anything yet: false for a kind carried out by an action of
+// the program whose feature is not built (Action::hasFeature). Any thread.
+bool hasFeature(MouseActionKind kind);
+
 // Posts a press and a release of mouse button `button` (0 left, 1 right, others as "other"
 // buttons) at the pointer, at the devices' level, marked as the program's own.
 void postClick(int button);

@@ -6,12 +6,13 @@
 #include "settings/app_prefs.h"
 #include "settings/key_layout.h"
 
-std::optional<Action> ShortcutCache::Table::find(int code, Mods mods) const
+std::optional<Action> ShortcutCache::Table::find(int code, Mods mods, bool builtOnly) const
 {
     if (code >= 0 && std::size_t(code) < codes.size() && !codes.test(std::size_t(code)))
         return std::nullopt;
     for (const Entry& entry : entries) {
-        if (entry.code == code && entry.mods == mods)
+        if (entry.code == code && entry.mods == mods &&
+            (!builtOnly || Action::hasFeature(entry.action.kind())))
             return entry.action;
     }
     return std::nullopt;

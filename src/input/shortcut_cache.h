@@ -39,8 +39,10 @@ public:
         // The key codes below 256 that some entry has, so that most presses look no further.
         std::bitset<256> codes;
 
-        // The action of the first entry with that key and exactly those modifiers.
-        std::optional<Action> find(int code, Mods mods) const;
+        // The action of the first entry with that key and exactly those modifiers; with
+        // `builtOnly`, of the first whose feature is built (Action::hasFeature), so that a
+        // stand-in never hides a working action on the same chord.
+        std::optional<Action> find(int code, Mods mods, bool builtOnly = false) const;
     };
 
     // The table for `cfg`: the kept one when it was made from that very object and still

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QVariant>
 
@@ -115,6 +116,17 @@ public:
     };
     // Null when the call is absent.
     virtual RemoteTokens* remoteTokens() { return nullptr; }
+
+    // Sets a window's whole frame (position and size, as "AXPosition" and "AXSize" read it) in
+    // one request, where the system can: a manager that answers a move and a resize one after
+    // the other may apply the second against the frame before the first. Absent (nullopt)
+    // where a position and a size are written apart.
+    virtual std::optional<AXError> setFrame(const AXElement& window, const QRectF& frame)
+    {
+        Q_UNUSED(window);
+        Q_UNUSED(frame);
+        return std::nullopt;
+    }
 
     // An observer of the program's notifications, or null when it cannot be made.
     virtual std::unique_ptr<AXObserver> createObserver(qint64 pid) = 0;

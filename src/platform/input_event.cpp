@@ -64,24 +64,12 @@ InputEvent InputEvent::systemDefined(QPointF location, std::uint64_t flags, int 
     return event;
 }
 
-std::int64_t InputEvent::integerField(EventField field) const
-{
-    const int index = find(field);
-    return index < 0 ? 0 : fields_[index].integer;
-}
-
 void InputEvent::setIntegerField(EventField field, std::int64_t value)
 {
     if (Field* stored = slot(field)) {
         stored->integer = value;
         stored->real = double(value);
     }
-}
-
-double InputEvent::doubleField(EventField field) const
-{
-    const int index = find(field);
-    return index < 0 ? 0 : fields_[index].real;
 }
 
 void InputEvent::setDoubleField(EventField field, double value)
@@ -126,16 +114,6 @@ bool InputEvent::operator==(const InputEvent& other) const
     return true;
 }
 
-int InputEvent::find(EventField field) const
-{
-    const auto number = static_cast<std::uint16_t>(field);
-    for (int i = 0; i < fieldCount_; ++i) {
-        if (fields_[i].number == number)
-            return i;
-    }
-    return -1;
-}
-
 InputEvent::Field* InputEvent::slot(EventField field)
 {
     const int index = find(field);
@@ -147,6 +125,7 @@ InputEvent::Field* InputEvent::slot(EventField field)
         return nullptr;
     Field& added = fields_[fieldCount_++];
     added = Field{.number = static_cast<std::uint16_t>(field)};
+    places_[static_cast<std::uint16_t>(field)] = fieldCount_;
     return &added;
 }
 

@@ -177,9 +177,17 @@ public:
     std::uint64_t timestamp() const { return timestamp_; }
     void setTimestamp(std::uint64_t timestamp) { timestamp_ = timestamp; }
 
-    std::int64_t integerField(EventField field) const;
+    std::int64_t integerField(EventField field) const
+    {
+        const int index = find(field);
+        return index < 0 ? 0 : fields_[std::size_t(index)].integer;
+    }
     void setIntegerField(EventField field, std::int64_t value);
-    double doubleField(EventField field) const;
+    double doubleField(EventField field) const
+    {
+        const int index = find(field);
+        return index < 0 ? 0 : fields_[std::size_t(index)].real;
+    }
     void setDoubleField(EventField field, double value);
     bool hasField(EventField field) const { return find(field) >= 0; }
 
@@ -202,7 +210,12 @@ private:
         double real = 0;
     };
 
-    int find(EventField field) const;
+    // The field's index in fields_, or -1.
+    int find(EventField field) const
+    {
+        const auto number = static_cast<std::uint16_t>(field);
+        return number < places_.size() ? int(places_[number]) - 1 : -1;
+    }
     Field* slot(EventField field);
     void applySource(const EventSource* source);
 
@@ -215,7 +228,10 @@ private:
     QPointF location_;
     std::int64_t data1_ = 0;
     std::int64_t data2_ = 0;
+    // The fields in the order they were first written, and each field number's place among
+    // them plus one (0: never written), so that a read looks nothing up.
     std::array<Field, fieldCapacity> fields_{};
+    std::array<std::uint8_t, 256> places_{};
     std::array<char16_t, typedTextCapacity> typed_{};
 };
 

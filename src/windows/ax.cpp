@@ -130,9 +130,14 @@ void setFrame(const AXElement& window, const QRectF& frame)
     const bool wasEnhanced = attr<bool>(app, enhanced).value_or(false);
     if (wasEnhanced)
         ax.setAttributeValue(app, enhanced, false);
-    ax.setAttributeValue(window, QStringLiteral("AXSize"), frame.size());
-    ax.setAttributeValue(window, QStringLiteral("AXPosition"), frame.topLeft());
-    ax.setAttributeValue(window, QStringLiteral("AXSize"), frame.size());
+    // In one request where the system has one; otherwise the size first (so that the move is
+    // not held back by the screen's edge), the position, and the size again (which the move
+    // may have let grow).
+    if (!ax.setFrame(window, frame)) {
+        ax.setAttributeValue(window, QStringLiteral("AXSize"), frame.size());
+        ax.setAttributeValue(window, QStringLiteral("AXPosition"), frame.topLeft());
+        ax.setAttributeValue(window, QStringLiteral("AXSize"), frame.size());
+    }
     if (wasEnhanced)
         ax.setAttributeValue(app, enhanced, true);
 }

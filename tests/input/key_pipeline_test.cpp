@@ -390,6 +390,49 @@ TEST_F(HeldChordsTest, AChordWhoseFeatureIsAStandInStaysTheProgramsAndActsOnNoth
     tap_.stop();
 }
 
+// A chord set both for an action whose feature is a stand-in and for a working one is the working
+// one's, whichever comes first in the tables: taken, and its action runs.
+TEST_F(HeldChordsTest, AChordOfAStandInAndOfAWorkingActionRunsTheWorkingOne)
+{
+    const struct {
+        const char* name;
+        void (*set)(AppPrefs&);
+        int code;
+        Mods mods;
+    } cases[] = {
+        {"clipboard history before the explorer",
+         [](AppPrefs& p) {
+             p.clipboard.hotKey = HotKey{key::e, Mods::win, std::nullopt};
+         },
+         key::e, Mods::win},
+        {"a taskbar number before the explorer",
+         [](AppPrefs& p) {
+             p.winKeys.explorer = HotKey{key::digit2, Mods::win, std::nullopt};
+         },
+         key::digit2, Mods::win},
+        {"a taskbar number's new window before the explorer",
+         [](AppPrefs& p) {
+             p.winKeys.explorer = HotKey{key::digit7, {Mods::win, Mods::shift}, std::nullopt};
+         },
+         key::digit7,
+         {Mods::win, Mods::shift}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs([&](AppPrefs& p) {
+            p.keyboard.leaveCommandShortcutsAlone = false;
+            p.winKeys.taskbarNumbers = true;
+            c.set(p);
+        });
+        tap_.start();
+        EXPECT_TRUE(claimed({c.code, flagsOf(c.mods)}));
+        EXPECT_EQ(send(keyEvent(c.code, true, c.mods)), Delivered::dropped());
+        EXPECT_EQ(send(keyEvent(c.code, false, c.mods)), Delivered::dropped());
+        EXPECT_EQ(handedOver(), QStringList{QStringLiteral("openExplorer")});
+        tap_.stop();
+    }
+}
+
 // The keys whose action opens a system application are the tap's only where the system has it.
 TEST_F(HeldChordsTest, KeysOfAMissingSystemApplicationStayThePrograms)
 {

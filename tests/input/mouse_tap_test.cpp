@@ -9,6 +9,7 @@
 #include "input/front_app.h"
 #include "input/hold_button.h"
 #include "input/main_thread_channel.h"
+#include "input/mouse_actions.h"
 #include "input/mouse_devices.h"
 #include "input/mouse_road.h"
 #include "input/smooth_scroller.h"
@@ -472,6 +473,41 @@ TEST_F(MouseTapTest, MappedPressesGoToTheButtonEngine)
     EXPECT_EQ(send(Type::otherMouseDown, 5), passed(Type::otherMouseDown, 5));
     EXPECT_EQ(send(Type::otherMouseUp, 5), passed(Type::otherMouseUp, 5));
     EXPECT_TRUE(handedOver().isEmpty());
+}
+
+// A mapping whose feature is only a stand-in so far does nothing: the press is the programs' as
+// if the button were not mapped, while a working mapping of the same button still takes it.
+TEST_F(MouseTapTest, AMappingWhoseFeatureIsAStandInLeavesThePressToThePrograms)
+{
+    const auto map = [](PressKind press, MouseActionKind kind) {
+        ButtonMapping mapping;
+        mapping.button = 5;
+        mapping.press = press;
+        mapping.action.kind = kind;
+        return mapping;
+    };
+    const MouseActionKind standIns[] = {MouseActionKind::startMenu, MouseActionKind::screenshot,
+                                        MouseActionKind::clipboardHistory};
+    for (const MouseActionKind kind : standIns) {
+        SCOPED_TRACE(rawValue(kind).toStdString());
+        ASSERT_FALSE(MouseActions::hasFeature(kind));
+        prefs([&](AppPrefs& p) {
+            p.mouse.mappings = {map(PressKind::click, kind), map(PressKind::longPress, kind)};
+            p.mouse.sideButtonsNavigate = false;
+        });
+        EXPECT_EQ(send(Type::otherMouseDown, 5), passed(Type::otherMouseDown, 5));
+        EXPECT_EQ(send(Type::otherMouseUp, 5), passed(Type::otherMouseUp, 5));
+        EXPECT_TRUE(handedOver().isEmpty());
+    }
+    prefs([&](AppPrefs& p) {
+        p.mouse.mappings = {map(PressKind::click, MouseActionKind::screenshot),
+                            map(PressKind::doubleClick, MouseActionKind::closeWindow)};
+    });
+    ASSERT_TRUE(MouseActions::hasFeature(MouseActionKind::closeWindow));
+    EXPECT_EQ(send(Type::otherMouseDown, 5), Handled::dropped());
+    EXPECT_EQ(send(Type::otherMouseUp, 5), Handled::dropped());
+    EXPECT_EQ(handedOver(),
+              (QStringList{"ButtonEngine.down(5, 1 mappings)", "ButtonEngine.up(5)"}));
 }
 
 TEST_F(MouseTapTest, TheSideButtonsGoBackAndForward)

@@ -340,6 +340,47 @@ TEST_F(X11WindowsTest, MovesAndResizesTheDecoratedFrame)
         << changes.size() << " " << moved.size();
 }
 
+// A whole frame is set in one call: position and size together, decorations included, and only
+// on a window of the program the element names.
+TEST_F(X11WindowsTest, SetsTheWholeDecoratedFrameInOneCall)
+{
+    const xcb_window_t window = open("Framed", {300, 200});
+    ASSERT_TRUE(
+        waitFor([&] { return read<QSizeF>(window, "AXSize").value_or(QSizeF()).height() > 200; }));
+    const QRectF target(110, 130, 420, 310);
+    ASSERT_EQ(windows_->setFrame(element(window), target), AXError::success);
+    EXPECT_TRUE(waitFor([&] {
+        return read<QPointF>(window, "AXPosition") == target.topLeft() &&
+               read<QSizeF>(window, "AXSize") == target.size();
+    })) << read<QPointF>(window, "AXPosition").value_or(QPointF()).x()
+        << "," << read<QPointF>(window, "AXPosition").value_or(QPointF()).y() << " "
+        << read<QSizeF>(window, "AXSize").value_or(QSizeF()).width() << "x"
+        << read<QSizeF>(window, "AXSize").value_or(QSizeF()).height();
+
+    const qint64 pid = QCoreApplication::applicationPid();
+    const struct {
+        const char* name;
+        platform::AXElement element;
+        QRectF frame;
+        AXError answer;
+    } refused[] = {
+        {"another program's",
+         {pid + 1, element(window).handle, 0},
+         target,
+         AXError::invalidElement},
+        {"the program itself", {pid, 0, 0}, target, AXError::invalidElement},
+        {"no window", {pid, 0x7ffffff0, 0}, target, AXError::invalidElement},
+        {"a coordinate that is no number", element(window), QRectF(qQNaN(), 0, 100, 100),
+         AXError::illegalArgument},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(windows_->setFrame(c.element, c.frame), c.answer);
+    }
+    EXPECT_EQ(read<QPointF>(window, "AXPosition"), target.topLeft());
+    EXPECT_EQ(read<QSizeF>(window, "AXSize"), target.size());
+}
+
 TEST_F(X11WindowsTest, SizeWritesKeepTheMinimumAndTheIncrements)
 {
     const xcb_window_t window = open("Stepped", {300, 190}, {200, 150}, {10, 20});

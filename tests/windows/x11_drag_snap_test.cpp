@@ -56,6 +56,9 @@ protected:
         EXPECT_TRUE(mapUntil(window, [&] {
             return testing_support::isManaged(connection_, window) && frame(window).height() > 400;
         })) << "the window was not managed";
+        // The manager may place it more than once.
+        EXPECT_TRUE(settles(owner_.processId(), window,
+                            [](const QRectF& frame) { return frame.height() > 400; }));
         return window;
     }
 
@@ -70,9 +73,6 @@ TEST_F(X11DragSnapTest, ADragToTheLeftEdgeLandsTheWindowInTheHalfAboveThePanel)
     if (session().manager().manager == testing_support::WindowManager::icewm)
         GTEST_SKIP() << "a press in icewm's title bar does not arm the drag: icewm's title band "
                         "is not where the snapper looks for it";
-    if (session().manager().manager == testing_support::WindowManager::fluxbox)
-        GTEST_SKIP() << "fluxbox at times shows a window that landed in a zone taller by its "
-                        "title bar for a moment";
     openPanel();
     // Above the panel (and whatever band the manager's own bars keep).
     const QRectF usable = managerArea();
@@ -105,8 +105,8 @@ TEST_F(X11DragSnapTest, ADragToTheLeftEdgeLandsTheWindowInTheHalfAboveThePanel)
     snapper.mouseUp(edge);
 
     const QRectF half(usable.x(), usable.y(), usable.width() / 2, usable.height());
-    EXPECT_TRUE(testing_support::waitUntil([&] { return frame(window) == half; },
-                                           testing_support::managerBound))
+    EXPECT_TRUE(
+        settles(owner_.processId(), window, [&](const QRectF& frame) { return frame == half; }))
         << testing::PrintToString(frame(window)) << " instead of " << testing::PrintToString(half);
     EXPECT_LE(frame(window).bottom(), dragScreenHeight - bottomPanel);
     EXPECT_EQ(mover_.restoreFrames().value(WindowMover::key(element, owner_.processId())), before);

@@ -13,13 +13,16 @@
 #include "windows/mover_test_support.h"
 #include "windows/x11_window_services.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QRect>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
@@ -173,6 +176,36 @@ protected:
     QRectF frame(qint64 pid, xcb_window_t window)
     {
         return AX::frame({pid, platform::X11Windows::windowHandle(window), 0}).value_or(QRectF());
+    }
+    // Waits until the window's frame has settled where `done` accepts it: the server gives the
+    // same frame in reads that span `settleSpan`, each accepted (a manager may show a frame for
+    // a moment on its way to the last one). Bounded by managerBound; false when it never did.
+    static constexpr std::chrono::milliseconds settleSpan{60};
+    bool settles(qint64 pid, xcb_window_t window, const std::function<bool(const QRectF&)>& done)
+    {
+        std::optional<QRectF> steady;
+        QElapsedTimer since;
+        return testing_support::waitUntil(
+            [&] {
+                const QRectF now = frame(pid, window);
+                if (!done(now)) {
+                    steady.reset();
+                    return false;
+                }
+                if (steady != now) {
+                    steady = now;
+                    since.start();
+                    return false;
+                }
+                return std::chrono::milliseconds(since.elapsed()) >= settleSpan;
+            },
+            testing_support::managerBound);
+    }
+    // The window's frame once it has settled (see settles), whatever it is.
+    QRectF settledFrame(qint64 pid, xcb_window_t window)
+    {
+        settles(pid, window, [](const QRectF&) { return true; });
+        return frame(pid, window);
     }
     platform::Display screen() { return *platform_->displays().mainScreen(); }
 

@@ -58,11 +58,11 @@ protected:
                    windows_->activePid() == pid;
         });
         EXPECT_TRUE(focused) << "the window was not managed and focused";
-        // The manager sets its decorations' extents as it takes the window.
+        // The manager sets its decorations' extents as it takes the window, and may place it
+        // more than once.
         EXPECT_TRUE(testing_support::waitUntilManaged(connection_, window));
-        EXPECT_TRUE(testing_support::waitUntil(
-            [&] { return X11PanelSession::frame(pid, window).height() > 400; },
-            testing_support::managerBound));
+        EXPECT_TRUE(settles(pid, window, [](const QRectF& frame) { return frame.height() > 400; }))
+            << testing::PrintToString(X11PanelSession::frame(pid, window));
         return window;
     }
 
@@ -75,18 +75,19 @@ protected:
         return {area.x() + x * area.width(), area.y() + y * area.height(), w * area.width(),
                 h * area.height()};
     }
-    // Waits until the window's frame is exactly `expected`.
+    // Waits until the window's frame settles at exactly `expected`.
     bool framed(xcb_window_t window, const QRectF& expected)
     {
-        return testing_support::waitUntil([&] { return frame(window) == expected; },
-                                          testing_support::managerBound);
+        return settles(owner_.processId(), window,
+                       [&](const QRectF& frame) { return frame == expected; });
     }
-    // Waits until the window sits in the zone.
+    // Waits until the window settles in the zone.
     bool landsIn(xcb_window_t window, std::optional<LayoutZone> zone)
     {
-        return testing_support::waitUntil(
-            [&] { return WindowMover::currentRegion(frame(window), screen()) == zone; },
-            testing_support::managerBound);
+        const platform::Display display = screen();
+        return settles(owner_.processId(), window, [&](const QRectF& frame) {
+            return WindowMover::currentRegion(frame, display) == zone;
+        });
     }
 
     QProcess owner_;
@@ -94,9 +95,6 @@ protected:
 
 TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
 {
-    if (session().manager().manager == testing_support::WindowManager::fluxbox)
-        GTEST_SKIP() << "fluxbox at times gives a window moved and then resized back a frame "
-                        "taller by its title bar";
     openPanel();
     // Below the panel, and within whatever else the manager's work area leaves out (its own
     // bars): the work area holds every band.
@@ -125,17 +123,12 @@ TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
     EXPECT_TRUE(framed(window, usable)) << testing::PrintToString(frame(window));
     // Back to where the manager first put it.
     mover.toggleHalf(LayoutZone::maximize);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return frame(window) == before; },
-                                           testing_support::managerBound))
-        << testing::PrintToString(frame(window)) << " instead of "
-        << testing::PrintToString(before);
+    EXPECT_TRUE(framed(window, before)) << testing::PrintToString(frame(window)) << " instead of "
+                                        << testing::PrintToString(before);
 }
 
 TEST_F(X11SnapTest, EachZoneIsTheExactFrameAndTheSameKeyPutsBackTheExactOldFrame)
 {
-    if (session().manager().manager == testing_support::WindowManager::fluxbox)
-        GTEST_SKIP() << "fluxbox at times gives a window moved and then resized back a frame "
-                        "taller by its title bar";
     openPanel();
     const xcb_window_t window = openWindow();
     const QRectF before = frame(window);
@@ -165,9 +158,6 @@ TEST_F(X11SnapTest, EachZoneIsTheExactFrameAndTheSameKeyPutsBackTheExactOldFrame
 
 TEST_F(X11SnapTest, FillingAndPuttingBackAgainAndAgainNeverMovesTheWindow)
 {
-    if (session().manager().manager == testing_support::WindowManager::fluxbox)
-        GTEST_SKIP() << "fluxbox at times gives a window moved and then resized back a frame "
-                        "taller by its title bar";
     openPanel();
     const xcb_window_t window = openWindow();
     const QRectF before = frame(window);

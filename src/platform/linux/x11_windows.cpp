@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <xcb/xcb.h>
@@ -142,6 +143,11 @@ public:
     void raiseWindow(xcb_window_t window);
     void moveFrame(xcb_window_t window, QPointF topLeft);
     void resizeFrame(xcb_window_t window, QSizeF size);
+    // Position and size in one request.
+    void setFrame(xcb_window_t window, const QRectF& frame);
+    // The client's own size that gives the window a frame of `size`, within what its size
+    // hints allow.
+    QSize clientSizeFor(xcb_window_t window, QSizeF size) const;
     void minimize(xcb_window_t window);
     void close(xcb_window_t window);
     void setFullScreen(xcb_window_t window, bool on);
@@ -1106,7 +1112,7 @@ void X11Windows::Impl::moveFrame(xcb_window_t window, QPointF topLeft)
     flush();
 }
 
-void X11Windows::Impl::resizeFrame(xcb_window_t window, QSizeF size)
+QSize X11Windows::Impl::clientSizeFor(xcb_window_t window, QSizeF size) const
 {
     const Extents extents = extentsOf(window);
     int width = qRound(size.width()) - extents.left - extents.right;
@@ -1137,14 +1143,34 @@ void X11Windows::Impl::resizeFrame(xcb_window_t window, QSizeF size)
             height = std::max(height, hints.min_height);
         }
     }
-    width = std::max(width, 1);
-    height = std::max(height, 1);
+    return {std::max(width, 1), std::max(height, 1)};
+}
+
+void X11Windows::Impl::resizeFrame(xcb_window_t window, QSizeF size)
+{
+    const QSize client = clientSizeFor(window, size);
     // The frame's top-left corner stays where it is.
     const auto flags = xcb_ewmh_moveresize_window_opt_flags_t(XCB_EWMH_MOVERESIZE_WINDOW_WIDTH |
                                                               XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT);
     xcb_ewmh_request_moveresize_window(&ewmh_, screen_, window, XCB_GRAVITY_NORTH_WEST,
                                        XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags, 0, 0,
-                                       uint32_t(width), uint32_t(height));
+                                       uint32_t(client.width()), uint32_t(client.height()));
+    flush();
+}
+
+void X11Windows::Impl::setFrame(xcb_window_t window, const QRectF& frame)
+{
+    // One request: a manager that applies a move and a resize apart may take the second's
+    // decorations from the frame before the first (fluxbox then grows the window by its title
+    // bar). North-west gravity as for a move.
+    const QSize client = clientSizeFor(window, frame.size());
+    const auto flags = xcb_ewmh_moveresize_window_opt_flags_t(
+        XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y |
+        XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT);
+    xcb_ewmh_request_moveresize_window(&ewmh_, screen_, window, XCB_GRAVITY_NORTH_WEST,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags,
+                                       uint32_t(qRound(frame.x())), uint32_t(qRound(frame.y())),
+                                       uint32_t(client.width()), uint32_t(client.height()));
     flush();
 }
 
@@ -1544,6 +1570,24 @@ AXError X11Windows::setAttributeValue(const AXElement& element, const QString& a
         return AXError::success;
     }
     return AXError::attributeUnsupported;
+}
+
+std::optional<AXError> X11Windows::setFrame(const AXElement& element, const QRectF& frame)
+{
+    const Impl::Pump pump{*impl_};
+    Impl& x = *impl_;
+    if (!x.available())
+        return AXError::apiDisabled;
+    const auto window = xcb_window_t(element.handle);
+    if (element.isApplication() || (element.handle >> 32) != 0 || !x.isClient(window) ||
+        x.pidOf(window) != element.pid)
+        return AXError::invalidElement;
+    if (!std::isfinite(frame.x()) || !std::isfinite(frame.y()) || !std::isfinite(frame.width()) ||
+        !std::isfinite(frame.height()))
+        return AXError::illegalArgument;
+    x.watch(window);
+    x.setFrame(window, frame);
+    return AXError::success;
 }
 
 AXError X11Windows::performAction(const AXElement& element, const QString& action)

@@ -51,6 +51,7 @@ public:
     AXError getWindow(const AXElement& element, quint32* windowNumber) override;
     std::unique_ptr<AXObserver> createObserver(qint64 pid) override;
     RemoteTokens* remoteTokens() override;
+    std::optional<AXError> setFrame(const AXElement& window, const QRectF& frame) override;
 
     WindowServer& windowServer();
 
