@@ -962,8 +962,15 @@
 <context>
     <name>LayoutsPage</name>
     <message>
-        <source>%1 windows</source>
-        <translation>%1 fenêtres</translation>
+        <source>1 window</source>
+        <translation>1 fenêtre</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n windows</source>
+        <translation>
+            <numerusform>%n fenêtre</numerusform>
+            <numerusform>%n fenêtres</numerusform>
+        </translation>
     </message>
     <message>
         <source>These screens</source>

@@ -31,7 +31,9 @@ const LayoutProfile* currentSetupProfile(const LayoutStore& store, const QString
 
 QString windowsCount(qsizetype count)
 {
-    return LayoutsPage::tr("%1 windows").arg(qint64(count));
+    // One window in words of its own; the others in the language's plural forms.
+    return count == 1 ? LayoutsPage::tr("1 window")
+                      : LayoutsPage::tr("%n windows", nullptr, int(count));
 }
 
 // Shows `text` in a field unless the user is typing in it (renaming keeps the field as typed).

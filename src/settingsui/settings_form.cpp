@@ -291,11 +291,18 @@ SegmentedRow::SegmentedRow(const QString& title, const QStringList& segments, QW
     QPalette tinted = box->palette();
     tinted.setColor(QPalette::Highlight, Brand::accent());
     tinted.setColor(QPalette::HighlightedText, Qt::white);
+    // The chosen segment is filled with the accent, in either appearance.
+    QPalette chosen = tinted;
+    chosen.setColor(QPalette::Button, Brand::accent());
+    chosen.setColor(QPalette::ButtonText, Qt::white);
     for (int i = 0; i < segments.size(); ++i) {
         auto* button = new QPushButton(box);
         button->setText(segments[i]);
         button->setCheckable(true);
         button->setPalette(tinted);
+        connect(button, &QAbstractButton::toggled, button, [button, tinted, chosen](bool on) {
+            button->setPalette(on ? chosen : tinted);
+        });
         group_->addButton(button, i);
         layout->addWidget(button);
     }

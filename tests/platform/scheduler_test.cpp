@@ -134,13 +134,20 @@ TEST_F(ManualTime, DestroyedDebouncerLeavesNothingBehind)
 
 TEST(QtScheduler, RunsDueTasksOnTheEventLoopInPostingOrder)
 {
-    platform::QtScheduler scheduler;
+    // Due times are taken from the scheduler's clock when a task is posted; a held clock keeps
+    // them apart however long the poster is kept off the processor between two posts.
+    ManualClock clock;
+    platform::QtScheduler scheduler(clock);
     std::vector<int> ran;
     scheduler.after(20ms, [&] { ran.push_back(3); });
     scheduler.after(0ms, [&] { ran.push_back(1); });
     scheduler.after(0ms, [&] { ran.push_back(2); });
     const TimerId dropped = scheduler.after(0ms, [&] { ran.push_back(99); });
     scheduler.cancel(dropped);
+    EXPECT_TRUE(ran.empty());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ran.size() == 2; }));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    clock.advance(20ms);
     ASSERT_TRUE(testing_support::waitUntil([&] { return ran.size() == 3; }));
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }

@@ -1,3 +1,4 @@
+#include "brand/brand.h"
 #include "platform/platform.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
@@ -59,6 +60,26 @@ TEST_F(FormKitTest, ASliderShowsAndWritesRealValuedSteps)
         }
     }
     EXPECT_DOUBLE_EQ(slider.valueAt(20), 1.0);
+}
+
+TEST_F(FormKitTest, TheChosenSegmentIsFilledWithTheAccentAndTheOthersAreNot)
+{
+    SegmentedRow segments(QStringLiteral("Side"), {QStringLiteral("Left"), QStringLiteral("Right")});
+    segments.resize(400, 60);
+    const auto middle = [&segments](int index) {
+        QAbstractButton* button = segments.segment(index);
+        const QImage picture = button->grab().toImage();
+        return picture.pixelColor(picture.width() / 8, picture.height() / 2);
+    };
+    const int accentHue = Brand::accent().hsvHue();
+    for (const int chosen : {0, 1}) {
+        segments.setIndex(chosen);
+        const QColor filled = middle(chosen);
+        const QColor other = middle(1 - chosen);
+        EXPECT_GT(filled.hsvSaturation(), 100) << chosen;
+        EXPECT_LT(std::abs(filled.hsvHue() - accentHue), 20) << chosen;
+        EXPECT_LT(other.hsvSaturation(), 60) << chosen;
+    }
 }
 
 TEST_F(FormKitTest, ControlsWriteOnlyWhatTheUserChanges)

@@ -262,6 +262,26 @@ TEST_F(LayoutsPageTest, OtherScreenSetupsAreListedAndRemovedButNeverTheCurrentOn
     EXPECT_EQ(layouts_.profiles()[1].id, desk.id);
 }
 
+TEST_F(LayoutsPageTest, WindowCountsAgreeWithTheirNumber)
+{
+    const struct {
+        int windows;
+        const char* text;
+    } cases[] = {{1, "1 window"}, {2, "2 windows"}, {5, "5 windows"}};
+    QList<LayoutProfile> profiles = layouts_.profiles();
+    for (const auto& row : cases) {
+        WindowLayout layout = RecordedLayouts::made(QStringLiteral("Desk"), QStringLiteral("elsewhere-%1").arg(row.windows));
+        layout.windows = QList<SavedWindow>(row.windows);
+        profiles << LayoutProfile{layout.setupID, QStringLiteral("Setup %1").arg(row.windows), layout};
+    }
+    layouts_.setProfiles(profiles);
+    LayoutsPage& page = open();
+    const QList<QWidget*> rows = page.otherSetups()->findChildren<QWidget*>(QStringLiteral("setup"));
+    ASSERT_EQ(rows.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i]->findChild<QLabel*>(QStringLiteral("count"))->text(), QLatin1String(cases[i].text));
+}
+
 TEST_F(LayoutsPageTest, AnAppAlreadyLeftAloneIsNotAddedTwice)
 {
     store_.update([](AppPrefs& config) { config.layouts.ignoredApps = {QStringLiteral("org.example.a")}; });
