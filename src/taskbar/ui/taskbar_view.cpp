@@ -200,7 +200,7 @@ void TaskbarView::layOut()
         const double content = width + 2 * padding + trayWidth_;
         const bool changed = content != contentWidth_;
         contentWidth_ = content;
-        const double pillWidth = std::min(contentWidth_, double(this->width()) - 16);
+        const double pillWidth = std::min(contentWidth_, double(this->width()));
         pill_ = QRectF((this->width() - pillWidth) / 2, 8, pillWidth, bar);
         x = pill_.left() + padding;
         top = pill_.top();
