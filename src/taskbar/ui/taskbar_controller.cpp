@@ -16,8 +16,30 @@ TaskbarController::TaskbarController(TaskbarModel& model) : model_(model) {}
 
 TaskbarController::~TaskbarController()
 {
-    for (const QPointer<QWidget>& panel : panels_)
+    for (const QPointer<QWidget>& panel : std::as_const(panels_))
         delete panel.data();
+    for (const QPointer<QWidget>& panel : std::as_const(retired_))
+        delete panel.data();
+}
+
+void TaskbarController::retirePanels()
+{
+    // A rebuild may come from a click in one of the bars: the old panels stop following the
+    // model and the settings at once and go on the next turn.
+    retired_.removeAll(nullptr);
+    for (const QPointer<QWidget>& panel : std::as_const(panels_)) {
+        if (!panel)
+            continue;
+        for (TaskbarView* view : panel->findChildren<TaskbarView*>()) {
+            disconnect(&model_, nullptr, view, nullptr);
+            disconnect(&PrefsStore::shared(), nullptr, view, nullptr);
+            disconnect(view, nullptr, this, nullptr);
+        }
+        panel->hide();
+        panel->deleteLater();
+        retired_.append(panel);
+    }
+    panels_.clear();
 }
 
 TaskbarController& TaskbarController::shared()
@@ -48,16 +70,14 @@ void TaskbarController::apply()
 
 void TaskbarController::teardown()
 {
-    for (const QPointer<QWidget>& panel : panels_)
-        delete panel.data();
+    retirePanels();
     panels_.clear();
     emit panelsChanged();
 }
 
 void TaskbarController::rebuild()
 {
-    for (const QPointer<QWidget>& panel : panels_)
-        delete panel.data();
+    retirePanels();
     panels_.clear();
     panelDisplays_.clear();
     shownFrames_.clear();

@@ -46,9 +46,12 @@ signals:
 
 private:
     void rebuild();
+    void retirePanels();
 
     TaskbarModel& model_;
     QList<QPointer<QWidget>> panels_;
+    // Panels taken down and waiting for their deletion.
+    QList<QPointer<QWidget>> retired_;
     QList<quint32> panelDisplays_;
     QList<QRectF> shownFrames_;
     QHash<QString, double> contentWidths_;

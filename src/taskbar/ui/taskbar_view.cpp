@@ -120,7 +120,11 @@ QColor TaskbarView::contentColor(const BarPrefs& prefs) const
 
 void TaskbarView::rebuild()
 {
-    qDeleteAll(items_);
+    // A rebuild may come from one of these buttons' own click: they go on the next turn.
+    for (QWidget* item : std::as_const(items_)) {
+        item->hide();
+        item->deleteLater();
+    }
     items_.clear();
     const BarPrefs prefs = PrefsStore::shared().config().taskbar;
     const QColor content = contentColor(prefs);

@@ -87,6 +87,22 @@ TEST_F(TaskbarViewTest, ClickingAButtonBringsItsProgramForward)
     EXPECT_EQ(front->processId, 100);
 }
 
+// A click whose action changes the settings rebuilds the bar from inside the button's own
+// click: the button must outlive it.
+TEST_F(TaskbarViewTest, ASettingsChangeFromItsOwnButtonRebuildsSafely)
+{
+    TaskbarView view(model_, true, QStringLiteral("0"), 1);
+    render(view, 1440, 48);
+    QObject::connect(&view, &TaskbarView::startRequested, &view,
+                     [this] { setBar([](BarPrefs& bar) { bar.showsTitles = !bar.showsTitles; }); });
+    QAbstractButton* start = view.findChildren<TaskbarButton*>().first();
+    QPointer<QAbstractButton> guard(start);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_TRUE(guard);
+    EXPECT_FALSE(start->isVisible());
+    EXPECT_EQ(view.appButtons().size(), 6);
+}
+
 TEST_F(TaskbarViewTest, NarrowScreenMovesTheRestIntoTheOverflow)
 {
     TaskbarView view(model_, true, QStringLiteral("0"), 1);
