@@ -8,6 +8,7 @@
 #include "platform/sim/sim_windows.h"
 #include "platform/test_run.h"
 #include "settings/prefs_store.h"
+#include "taskbar/bar_metrics.h"
 #include "taskbar/taskbar_model.h"
 
 #include <QTemporaryDir>
@@ -106,5 +107,55 @@ BENCHMARK(BM_TaskbarRefresh)
     ->Args({0, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// The fitting of a bar's entries: entries programs' windows, 1151 points of room (a 1440-point
+// screen) and titles on, so the fitting walks every fold with titles, then with icons, before it
+// settles. Beside it, one pass summing each entry's own width (its titled button with a title
+// column as wide as its title would need, at 7 points a character, up to 150); the counter
+// fit_vs_sum is the fitting's time over that pass's. Fitting is a few passes over the entries,
+// so the figure stays small; a search over combinations of folds would make it grow with the
+// number of applications.
+void BM_BarFit(benchmark::State& state)
+{
+    const int entries = int(state.range(0));
+    const int windowsEach = entries >= 100 ? 4 : 3;
+    QList<TaskbarApp> apps;
+    for (int i = 0; i < entries; ++i) {
+        TaskbarApp app;
+        const int program = i / windowsEach;
+        app.id = QStringLiteral("org.example.Program%1#%2").arg(program).arg(i);
+        app.name = QStringLiteral("Program %1").arg(program);
+        app.windowID = quint32(i + 1);
+        app.windowTitle = QStringLiteral("Document %1 of program %2").arg(i).arg(program);
+        apps.append(app);
+    }
+    const QList<TaskbarApp> grouped = groupedTaskbarApps(apps);
+    constexpr double iconSize = 28;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration fitting{}, summing{};
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const BarMetrics metrics = BarMetrics::fit(apps, grouped, 1151, iconSize, true);
+        benchmark::DoNotOptimize(metrics);
+        const Clock::time_point fitted = Clock::now();
+        double sum = 0;
+        for (const TaskbarApp& app : apps)
+            sum += BarMetrics::titledFixedPitch(iconSize) +
+                   std::min(7.0 * double(app.windowTitle.value_or(app.name).size()),
+                            BarMetrics::largestTitle);
+        benchmark::DoNotOptimize(sum);
+        const Clock::time_point summed = Clock::now();
+        fitting += fitted - start;
+        summing += summed - fitted;
+        shown = metrics.shown.size();
+        state.SetIterationTime(std::chrono::duration<double>(fitted - start).count());
+    }
+    state.counters["shown"] = double(shown);
+    state.counters["fit_vs_sum"] =
+        summing.count() > 0 ? double(fitting.count()) / double(summing.count()) : 0;
+}
+BENCHMARK(BM_BarFit)->ArgName("entries")->Arg(30)->Arg(100)->UseManualTime()->Unit(
+    benchmark::kMicrosecond);
 
 } // namespace

@@ -1777,6 +1777,21 @@
     </message>
 </context>
 <context>
+    <name>TaskbarView</name>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>More applications</source>
+        <translation>Autres applications</translation>
+    </message>
+</context>
+<context>
     <name>FinderTweaks</name>
     <message>
         <source>New Text Document</source>

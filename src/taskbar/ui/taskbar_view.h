@@ -1,0 +1,80 @@
+#pragma once
+
+#include "taskbar/bar_metrics.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class TaskbarModel;
+class TaskbarButton;
+class TaskbarIconButton;
+struct BarPrefs;
+
+// The content of one bar: the start and search buttons, the app area (one button per shown
+// entry, the pinned divider, the overflow button and its menu), the place of the tray and, in
+// the full-width form, the show-desktop corner. The full-width form fills the bar edge to edge;
+// the floating form is a pill sized to its content, centred, whose width the view announces.
+// Everything is rebuilt from the model's entries and the settings when either changes.
+class TaskbarView final : public QWidget {
+    Q_OBJECT
+public:
+    TaskbarView(TaskbarModel& model, bool isPrimary, const QString& panelKey, quint32 displayID,
+                QWidget* parent = nullptr);
+
+    // The width of the bar's screen and whether more than one screen carries a bar.
+    void setScreen(double width, bool severalScreens);
+    // Whether the window can show what lies behind it; when not, the looks are drawn over
+    // `desktop`, the desktop's background colour.
+    void setTranslucent(bool translucent, const QColor& desktop);
+    // Badge texts by application id.
+    void setBadges(const QHash<QString, QString>& badges);
+
+    const QString& panelKey() const { return panelKey_; }
+    // The last fitting and the buttons made from it, in bar order.
+    const BarMetrics& metrics() const { return metrics_; }
+    QList<TaskbarIconButton*> appButtons() const;
+    // The pill's width in the floating form; 0 in the full-width form.
+    double contentWidth() const { return contentWidth_; }
+    // The entries of this bar: with per-display lists and several screens, those that belong on
+    // its display; otherwise all.
+    QList<TaskbarApp> visibleApps() const;
+    // The bar's own height.
+    double thickness() const;
+
+public slots:
+    void rebuild();
+
+signals:
+    // Floating form: the pill's width changed.
+    void contentWidthChanged(double width, const QString& panelKey);
+    void startRequested();
+    void searchRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layOut();
+    QColor contentColor(const BarPrefs& prefs) const;
+
+    TaskbarModel& model_;
+    bool isPrimary_;
+    QString panelKey_;
+    quint32 displayID_;
+    double screenWidth_ = 1440;
+    bool severalScreens_ = false;
+    bool translucent_ = false;
+    QColor desktop_ = QColor(38, 52, 72);
+    double trayWidth_ = 160;
+    QHash<QString, QString> badges_;
+    BarMetrics metrics_;
+    QList<QWidget*> items_;
+    QPointer<TaskbarButton> overflowButton_;
+    double dividerX_ = -1;
+    double contentWidth_ = 0;
+    QRectF pill_;
+};

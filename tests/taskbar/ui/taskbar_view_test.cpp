@@ -1,0 +1,194 @@
+// The bar's view over the simulated desktop's entries: its buttons, their marks, the looks'
+// backgrounds in both forms and what a click does.
+#include "taskbar/taskbar_test_support.h"
+#include "taskbar/ui/taskbar_buttons.h"
+#include "taskbar/ui/taskbar_view.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString appIDs[] = {
+    QStringLiteral("org.example.Mail"),    QStringLiteral("org.example.Browser"),
+    QStringLiteral("org.example.Editor"),  QStringLiteral("org.example.Music"),
+    QStringLiteral("org.example.Console"), QStringLiteral("org.example.Notes")};
+const QColor appColours[] = {QColor(52, 120, 246), QColor(255, 149, 0), QColor(52, 199, 89),
+                             QColor(255, 45, 85),  QColor(88, 86, 214), QColor(255, 204, 0)};
+
+// Six running programs with a window each; the last one opened (Notes) is in front.
+class TaskbarViewTest : public TaskbarModelTest {
+public:
+    TaskbarViewTest()
+    {
+        for (int i = 0; i < 6; ++i) {
+            install(appIDs[i], appIDs[i].section(u'.', -1), appColours[i]);
+            run(100 + i, appIDs[i], appIDs[i].section(u'.', -1), 1);
+            open(100 + i, appIDs[i].section(u'.', -1) + QStringLiteral(" window"));
+        }
+        model_.refresh();
+    }
+
+    QImage render(TaskbarView& view, int width, int height)
+    {
+        view.resize(width, height);
+        view.rebuild();
+        QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        view.render(&picture);
+        return picture;
+    }
+    // Kept in the build's screenshot folder, to look at.
+    static void keep(const QImage& picture, const QString& name)
+    {
+        const QString folder = QStringLiteral(TAVELIN_SCREENSHOT_DIR "/taskbar");
+        if (QDir().mkpath(folder))
+            picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+};
+
+TEST_F(TaskbarViewTest, OneButtonPerEntryWithItsMarks)
+{
+    TaskbarView view(model_, true, QStringLiteral("0"), 1);
+    view.setBadges({{appIDs[1], QStringLiteral("1000")}});
+    const QImage picture = render(view, 1440, 48);
+    const QList<TaskbarIconButton*> buttons = view.appButtons();
+    ASSERT_EQ(buttons.size(), 6);
+    int active = 0;
+    for (TaskbarIconButton* button : buttons) {
+        // Icon-only at icon size 28: 6.16 points each side of the icon, 12 above and below.
+        EXPECT_EQ(button->size(), QSize(40, 40)) << button->app().id.toStdString();
+        EXPECT_EQ(QRectF(button->geometry()).center().y(), 24);
+        active += button->app().isActive ? 1 : 0;
+    }
+    EXPECT_EQ(active, 1);
+    // The badge: red near the top right corner of the Browser's button.
+    const QRect browser = buttons.at(1)->geometry();
+    const QColor badge = picture.pixelColor(browser.right() - 8, browser.top() + 8);
+    EXPECT_GT(badge.red(), 200);
+    EXPECT_LT(badge.green(), 120);
+    // The active entry's accent marker at the bottom centre of its button.
+    const QRect notes = buttons.at(5)->geometry();
+    const QColor marker = picture.pixelColor(notes.center().x(), notes.bottom() - 2);
+    EXPECT_GT(marker.blue(), 180);
+    keep(picture, QStringLiteral("marks"));
+}
+
+TEST_F(TaskbarViewTest, ClickingAButtonBringsItsProgramForward)
+{
+    TaskbarView view(model_, true, QStringLiteral("0"), 1);
+    render(view, 1440, 48);
+    TaskbarIconButton* mail = view.appButtons().first();
+    ASSERT_EQ(mail->app().id, appIDs[0]);
+    QTest::mouseClick(mail, Qt::LeftButton);
+    const std::optional<platform::RunningApplication> front = workspace().frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->processId, 100);
+}
+
+// A click whose action changes the settings rebuilds the bar from inside the button's own
+// click: the button must outlive it.
+TEST_F(TaskbarViewTest, ASettingsChangeFromItsOwnButtonRebuildsSafely)
+{
+    TaskbarView view(model_, true, QStringLiteral("0"), 1);
+    render(view, 1440, 48);
+    QObject::connect(&view, &TaskbarView::startRequested, &view,
+                     [this] { setBar([](BarPrefs& bar) { bar.showsTitles = !bar.showsTitles; }); });
+    QAbstractButton* start = view.findChildren<TaskbarButton*>().first();
+    QPointer<QAbstractButton> guard(start);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_TRUE(guard);
+    EXPECT_FALSE(start->isVisible());
+    EXPECT_EQ(view.appButtons().size(), 6);
+}
+
+TEST_F(TaskbarViewTest, NarrowScreenMovesTheRestIntoTheOverflow)
+{
+    TaskbarView view(model_, true, QStringLiteral("0"), 1);
+    // 400 points less the tray and the reserved width leave the floor of 120 points.
+    view.setScreen(400, false);
+    render(view, 400, 48);
+    EXPECT_EQ(view.appButtons().size(), 2);
+    EXPECT_EQ(view.metrics().overflow.size(), 4);
+}
+
+TEST_F(TaskbarViewTest, FloatingPillReportsItsWidth)
+{
+    setBar([](BarPrefs& bar) { bar.floating = true; });
+    TaskbarView view(model_, true, QStringLiteral("3"), 1);
+    const QImage picture = render(view, 1440, 64);
+    const double wide = view.contentWidth();
+    ASSERT_GT(wide, 0);
+    // Without the start button the pill narrows by the button and its gap.
+    QSignalSpy reported(&view, &TaskbarView::contentWidthChanged);
+    setBar([](BarPrefs& bar) { bar.showStartButton = false; });
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(view.contentWidth(), wide - 42);
+    EXPECT_EQ(reported.last().at(0).toDouble(), view.contentWidth());
+    EXPECT_EQ(reported.last().at(1).toString(), QStringLiteral("3"));
+    // Outside the pill the panel stays clear; its middle is drawn.
+    EXPECT_EQ(picture.pixelColor(2, 32).alpha(), 0);
+    EXPECT_EQ(picture.pixelColor(720, 4).alpha(), 0);
+    EXPECT_GT(picture.pixelColor(720, 32).alpha(), 0);
+}
+
+struct LookCase {
+    const char* name;
+    TaskbarLook look;
+    RGBA color;
+    double intensity;
+};
+
+void PrintTo(const LookCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TaskbarLookTest : public TaskbarViewTest, public testing::WithParamInterface<LookCase> {};
+
+// Each look in both forms over an opaque desktop colour: the full-width bar is covered edge to
+// edge with its 1-point top line lighter than the row below; the pill leaves its corners clear.
+TEST_P(TaskbarLookTest, DrawsTheLookInBothForms)
+{
+    const LookCase& c = GetParam();
+    setBar([&c](BarPrefs& bar) {
+        bar.look = c.look;
+        bar.lookColor = c.color;
+        bar.lookIntensity = c.intensity;
+        bar.showsTitles = true;
+    });
+    TaskbarView full(model_, true, QStringLiteral("0"), 1);
+    full.setBadges({{appIDs[2], QStringLiteral("3")}});
+    full.setTranslucent(false, QColor(38, 52, 72));
+    const QImage wide = render(full, 1440, 48);
+    EXPECT_EQ(wide.pixelColor(0, 30).alpha(), 255);
+    EXPECT_EQ(wide.pixelColor(1439, 30).alpha(), 255);
+    EXPECT_GT(wide.pixelColor(1439, 0).lightness(), wide.pixelColor(1439, 1).lightness());
+    keep(wide, QStringLiteral("full-%1").arg(QString::fromLatin1(c.name)));
+
+    setBar([](BarPrefs& bar) { bar.floating = true; });
+    TaskbarView floating(model_, true, QStringLiteral("0"), 1);
+    floating.setBadges({{appIDs[2], QStringLiteral("3")}});
+    floating.setTranslucent(false, QColor(38, 52, 72));
+    floating.resize(1440, 64);
+    floating.rebuild();
+    const QImage pill = render(floating, int(std::ceil(floating.contentWidth())) + 16, 64);
+    EXPECT_EQ(pill.pixelColor(8, 8).alpha(), 0);
+    EXPECT_EQ(pill.pixelColor(pill.width() / 2, 32).alpha(), 255);
+    keep(pill, QStringLiteral("floating-%1").arg(QString::fromLatin1(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, TaskbarLookTest,
+    testing::Values(LookCase{"glass", TaskbarLook::glass, {}, 0.5},
+                    LookCase{"color", TaskbarLook::color, RGBA{0.95, 0.95, 0.9, 1}, 0.8},
+                    LookCase{"gradient", TaskbarLook::gradient, RGBA{0.45, 0.3, 0.98, 1}, 0.5},
+                    LookCase{"dockGlass", TaskbarLook::dockGlass, {}, 0.5},
+                    LookCase{"clearGlass", TaskbarLook::clearGlass, {}, 0.5},
+                    LookCase{"macGlass", TaskbarLook::macGlass, {}, 0.5},
+                    // Out of 0...1 in the settings file: drawn held to it.
+                    LookCase{"colorOutOfRange", TaskbarLook::color, RGBA{4, -2, 9, 3}, 5}),
+    [](const testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+
+} // namespace
