@@ -178,9 +178,21 @@ void NotificationFeed::receive(TrayNotification entry, bool onScreen)
         entry.id = QUuid::createUuid();
     if (!entry.date.isValid())
         entry.date = now();
+    for (QString* field : {&entry.app, &entry.title, &entry.subtitle, &entry.key})
+        *field = truncated(*field, maxFieldLength);
+    entry.body = truncated(entry.body, maxBodyLength);
     if (onScreen && !entry.key.isEmpty())
         onScreen_.insert(entry.key);
     setList(inserted(list_, entry));
+}
+
+QString NotificationFeed::truncated(const QString& text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
 }
 
 void NotificationFeed::bannerGone(const QString& key)

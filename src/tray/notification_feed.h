@@ -22,6 +22,10 @@ public:
     // Two entries with the same texts captured this close together are one message.
     static constexpr platform::Duration duplicateWindow = std::chrono::seconds(5);
     static constexpr platform::Duration saveDelay = std::chrono::seconds(1);
+    // Longest texts kept from a banner: with them, a full list always fits the file's size cap,
+    // even when every character needs an escape.
+    static constexpr qsizetype maxBodyLength = 2000;
+    static constexpr qsizetype maxFieldLength = 200;
     // Keys of demonstration entries start with this.
     static constexpr const char* demoKeyPrefix = "tavelin-demo-";
 
@@ -63,8 +67,8 @@ public:
     void markSeen();
 
     // A banner read from the desktop, still on screen under `entry.key` while `onScreen`.
-    // Dated now when it carries no date; skipped when it repeats one already listed. Only
-    // taken while started.
+    // Dated now when it carries no date; its texts cut to the longest kept; skipped when it
+    // repeats one already listed. Only taken while started.
     void receive(TrayNotification entry, bool onScreen = true);
     // The desktop took the banner `key` away.
     void bannerGone(const QString& key);
@@ -91,6 +95,8 @@ public:
     // Opens an application by its display name; true when one was found.
     std::function<bool(const QString& app)> openApp;
 
+    // `text` cut to at most `length` UTF-16 units, never inside a surrogate pair.
+    static QString truncated(const QString& text, qsizetype length);
     // The insertion rule: the list with `entry` on top, or the same list for a duplicate.
     static NotificationList inserted(const NotificationList& list, const TrayNotification& entry);
 

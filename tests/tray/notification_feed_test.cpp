@@ -62,6 +62,28 @@ TEST_F(NotificationFeedTest, KeepsTheNewestFiftyAndUnseenWithinThem)
     EXPECT_EQ(feed_.list().unseen, 0);
 }
 
+TEST_F(NotificationFeedTest, HugeTextsAreCutSoAFullListStillLoads)
+{
+    feed_.start();
+    // Characters that each take six bytes in JSON, and a pair split at the cut.
+    const QString escaped(1024 * 1024, QChar(0x01));
+    QString paired = QString(NotificationFeed::maxFieldLength - 1, QLatin1Char('a'));
+    paired += QStringLiteral("\U0001F642");
+    for (int i = 0; i < NotificationList::capacity; ++i) {
+        TrayNotification entry{
+            {}, paired, escaped, escaped, escaped, {}, QString::number(i) + escaped};
+        feed_.receive(entry);
+        clock_.advance(10s);
+    }
+    ASSERT_EQ(feed_.list().items.size(), NotificationList::capacity);
+    const TrayNotification& first = feed_.list().items.first();
+    EXPECT_EQ(first.body.size(), NotificationFeed::maxBodyLength);
+    EXPECT_EQ(first.title.size(), NotificationFeed::maxFieldLength);
+    EXPECT_EQ(first.app, paired.left(NotificationFeed::maxFieldLength - 1));
+    feed_.saveNow();
+    EXPECT_EQ(stored(), feed_.list());
+}
+
 TEST_F(NotificationFeedTest, WritesAtMostOncePerSecond)
 {
     feed_.start();
