@@ -1792,6 +1792,89 @@
     </message>
 </context>
 <context>
+    <name>NotificationFeed</name>
+    <message>
+        <source>Photos</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>New memory</source>
+        <translation>Nouveau souvenir</translation>
+    </message>
+    <message>
+        <source>Summer by the sea: watch your memory movie.</source>
+        <translation>L’été à la mer : regardez votre film souvenir.</translation>
+    </message>
+    <message>
+        <source>Reminders</source>
+        <translation>Rappels</translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <translation>Rappel</translation>
+    </message>
+    <message>
+        <source>Call the dentist to move the appointment</source>
+        <translation>Appeler le dentiste pour déplacer le rendez-vous</translation>
+    </message>
+    <message>
+        <source>Mail</source>
+        <translation>Mail</translation>
+    </message>
+    <message>
+        <source>Project kick-off</source>
+        <translation>Lancement du projet</translation>
+    </message>
+    <message>
+        <source>Here are the slides for tomorrow's meeting. Can you take a look before 10 am?</source>
+        <translation>Voici les diapositives pour la réunion de demain. Peux-tu y jeter un œil avant 10 h ?</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>Calendrier</translation>
+    </message>
+    <message>
+        <source>Team meeting</source>
+        <translation>Réunion d’équipe</translation>
+    </message>
+    <message>
+        <source>In 15 minutes · Room 2</source>
+        <translation>Dans 15 minutes · Salle 2</translation>
+    </message>
+    <message>
+        <source>Messages</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Are you coming for lunch? We're at the usual place.</source>
+        <translation>Tu viens déjeuner ? On est à l’endroit habituel.</translation>
+    </message>
+    <message>
+        <source>Delivery</source>
+        <translation>Livraison</translation>
+    </message>
+    <message>
+        <source>Your parcel is on its way</source>
+        <translation>Votre colis est en route</translation>
+    </message>
+    <message>
+        <source>Expected today between 2 pm and 6 pm.</source>
+        <translation>Livraison prévue aujourd’hui entre 14 h et 18 h.</translation>
+    </message>
+    <message>
+        <source>Ok, saving you a seat 🙂</source>
+        <translation>Ok, je te garde une place 🙂</translation>
+    </message>
+    <message>
+        <source>Birthday</source>
+        <translation>Anniversaire</translation>
+    </message>
+    <message>
+        <source>Today is %1's birthday.</source>
+        <translation>C’est l’anniversaire de %1 aujourd’hui.</translation>
+    </message>
+</context>
+<context>
     <name>FinderTweaks</name>
     <message>
         <source>New Text Document</source>

@@ -34,6 +34,7 @@
 #include "settingsui/settings_view.h"
 #include "taskbar/taskbar_model.h"
 #include "tray/keyboard_languages.h"
+#include "tray/notification_feed.h"
 #include "tray/ui/volume_overlay_window.h"
 #include "tray/volume_overlay.h"
 #include "windows/alt_tab_controller.h"
@@ -130,6 +131,8 @@ AppController::~AppController()
         SnapPanels::install(nullptr);
     if (layoutPicker_ && &LayoutPicker::shared() == layoutPicker_.get())
         LayoutPicker::install(nullptr);
+    if (notificationFeed_ && &NotificationFeed::shared() == notificationFeed_.get())
+        NotificationFeed::install(nullptr);
     // The overlay and the keyboard languages take themselves out as they go.
     volumeOverlayWindow_.reset();
 }
@@ -300,7 +303,7 @@ void AppController::runApplyList()
 void AppController::shutdown()
 {
     if (context_.role == AppRole::shell) {
-        neighbours_.notificationFeedSaveNow();
+        NotificationFeed::shared().saveNow();
         EventTap::shared().stop();
         neighbours_.dockTweaksSetHidden(false);
         neighbours_.pointerAccelerationRestore();
@@ -439,6 +442,11 @@ void AppController::installTray()
     volumeOverlay_ = std::make_unique<VolumeOverlay>(*context_.platform);
     volumeOverlayWindow_ = std::make_unique<VolumeOverlayWindow>(*volumeOverlay_);
     OSD::install(volumeOverlay_.get());
+    notificationFeed_ = std::make_unique<NotificationFeed>(context_.platform->scheduler(),
+                                                           NotificationFeed::defaultStorePath());
+    NotificationFeed::install(notificationFeed_.get());
+    if (store_->config().tray.notifications)
+        notificationFeed_->start();
 }
 
 void AppController::startEventTapIfTrusted()

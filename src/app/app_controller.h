@@ -17,6 +17,7 @@ class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
 class KeyboardLanguages;
+class NotificationFeed;
 class LayoutPicker;
 class MenuBuilder;
 class PrefsStore;
@@ -131,5 +132,6 @@ private:
     // The tray's keyboard languages and volume overlay, installed for the shell's run.
     std::unique_ptr<KeyboardLanguages> keyboards_;
     std::unique_ptr<VolumeOverlay> volumeOverlay_;
+    std::unique_ptr<NotificationFeed> notificationFeed_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
 };

@@ -103,7 +103,6 @@ void AppNeighbours::macMenuBarApply() {}
 void AppNeighbours::macMenuBarRestore(bool) {}
 void AppNeighbours::menuBarRevealApply() {}
 void AppNeighbours::menuBarRevealHide() {}
-void AppNeighbours::notificationFeedSaveNow() {}
 
 void AppNeighbours::clipboardControllerStart()
 {

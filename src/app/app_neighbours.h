@@ -56,7 +56,6 @@ public:
     virtual void macMenuBarRestore(bool wait);
     virtual void menuBarRevealApply();
     virtual void menuBarRevealHide();
-    virtual void notificationFeedSaveNow();
 
     // Utilities.
     virtual void clipboardControllerStart();

@@ -81,6 +81,7 @@ protected:
     RecordingWindowEvents windowEvents_{fake_};
     RecordingTaskbarModel taskbarModel_{fake_};
     RecordingAppIndex appIndex_{fake_};
+    neighbour_fakes::FakeNotificationFeed notificationFeed_{fake_.calls};
     QStringList featureCalls_;
     neighbour_fakes::FakeRecorder recorder_{featureCalls_};
     neighbour_fakes::FakeTimedScreenshots timedShots_{featureCalls_};

@@ -7,7 +7,7 @@
 #include "app/launcher_controller.h"
 #include "app/menu_bar_hider.h"
 #include "app/menu_keys.h"
-#include "app/notification_feed.h"
+#include "tray/notification_feed.h"
 #include "app/onboarding_controller.h"
 #include "app/recording_editor_controller.h"
 #include "app/screenshot_controller.h"
@@ -691,6 +691,7 @@ public:
     explicit FakeNotificationFeed(QStringList& calls) : calls_(calls) { install(this); }
     ~FakeNotificationFeed() override { install(nullptr); }
 
+    void saveNow() override { calls_ << QStringLiteral("NotificationFeed.saveNow"); }
     void clearAll() override
     {
         calls_ << QStringLiteral("NotificationFeed.clearAll(") + QString() + QStringLiteral(")");

@@ -45,7 +45,6 @@ public:
     }
     void menuBarRevealApply() override { note("MenuBarReveal.apply"); }
     void menuBarRevealHide() override { note("MenuBarReveal.hide"); }
-    void notificationFeedSaveNow() override { note("NotificationFeed.saveNow"); }
     void clipboardControllerStart() override { note("ClipboardController.start"); }
     bool clipboardStoreExists() override { return clipboardStore; }
     void clipboardStoreWriteUnsaved(bool wait) override

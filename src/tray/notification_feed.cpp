@@ -1,0 +1,313 @@
+#include "tray/notification_feed.h"
+
+#include "settings/prefs_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+NotificationFeed*& installedFeed()
+{
+    static NotificationFeed* installed = nullptr;
+    return installed;
+}
+
+} // namespace
+
+NotificationFeed::NotificationFeed() = default;
+
+NotificationFeed::NotificationFeed(platform::Scheduler& scheduler, QString storePath)
+    : scheduler_(&scheduler), storePath_(std::move(storePath))
+{}
+
+NotificationFeed::~NotificationFeed()
+{
+    if (scheduler_ && saveTimer_ != platform::TimerId::none)
+        scheduler_->cancel(saveTimer_);
+}
+
+NotificationFeed& NotificationFeed::shared()
+{
+    if (NotificationFeed* installed = installedFeed())
+        return *installed;
+    static NotificationFeed fallback;
+    return fallback;
+}
+
+void NotificationFeed::install(NotificationFeed* instance)
+{
+    installedFeed() = instance;
+}
+
+QString NotificationFeed::defaultStorePath()
+{
+    return PrefsStore::supportDirectory() + QStringLiteral("/notifications.json");
+}
+
+QDateTime NotificationFeed::now() const
+{
+    return scheduler_ ? scheduler_->clock().wallNow() : QDateTime::currentDateTimeUtc();
+}
+
+void NotificationFeed::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    if (!storePath_.isEmpty())
+        if (auto stored = NotificationList::load(storePath_))
+            setList(*stored);
+}
+
+void NotificationFeed::stop(bool forget)
+{
+    started_ = false;
+    onScreen_.clear();
+    if (!forget)
+        return;
+    setList(NotificationList());
+    setExpanded({});
+    pending_.reset();
+    if (scheduler_ && saveTimer_ != platform::TimerId::none)
+        scheduler_->cancel(saveTimer_);
+    saveTimer_ = platform::TimerId::none;
+    if (!storePath_.isEmpty())
+        QFile::remove(storePath_);
+}
+
+void NotificationFeed::setList(const NotificationList& list)
+{
+    if (list == list_)
+        return;
+    list_ = list;
+    scheduleSave();
+    emit listChanged();
+}
+
+void NotificationFeed::setExpanded(const QSet<QString>& expanded)
+{
+    if (expanded == expanded_)
+        return;
+    expanded_ = expanded;
+    emit expandedChanged();
+}
+
+void NotificationFeed::toggleExpanded(const QString& key)
+{
+    QSet<QString> next = expanded_;
+    if (!next.remove(key))
+        next.insert(key);
+    setExpanded(next);
+}
+
+void NotificationFeed::markSeen()
+{
+    if (list_.unseen < 1)
+        return;
+    NotificationList next = list_;
+    next.unseen = 0;
+    setList(next);
+}
+
+void NotificationFeed::scheduleSave()
+{
+    if (storePath_.isEmpty() || !scheduler_)
+        return;
+    const bool wasPending = pending_.has_value();
+    pending_ = list_;
+    if (wasPending)
+        return;
+    // The first change fixes the moment of writing; later ones ride along.
+    saveTimer_ = scheduler_->after(saveDelay, [self = QPointer<NotificationFeed>(this)] {
+        if (!self)
+            return;
+        self->saveTimer_ = platform::TimerId::none;
+        self->writePending();
+    });
+}
+
+void NotificationFeed::saveNow()
+{
+    writePending();
+}
+
+void NotificationFeed::writePending()
+{
+    if (storePath_.isEmpty() || !pending_)
+        return;
+    if (scheduler_ && saveTimer_ != platform::TimerId::none)
+        scheduler_->cancel(saveTimer_);
+    saveTimer_ = platform::TimerId::none;
+    const NotificationList list = std::move(*pending_);
+    pending_.reset();
+    QDir().mkpath(QFileInfo(storePath_).absolutePath());
+    // A failed write is tried again with the next change.
+    list.save(storePath_);
+}
+
+NotificationList NotificationFeed::inserted(const NotificationList& list,
+                                            const TrayNotification& entry)
+{
+    const qint64 windowMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(duplicateWindow).count();
+    for (const TrayNotification& item : list.items) {
+        if (item.key == entry.key)
+            return list;
+        if (item.app == entry.app && item.title == entry.title && item.subtitle == entry.subtitle &&
+            item.body == entry.body && std::abs(item.date.msecsTo(entry.date)) < windowMs)
+            return list;
+    }
+    NotificationList next = list;
+    next.items.prepend(entry);
+    if (next.items.size() > NotificationList::capacity)
+        next.items.resize(NotificationList::capacity);
+    next.unseen = int(std::min<qsizetype>(qsizetype(next.unseen) + 1, next.items.size()));
+    return next;
+}
+
+void NotificationFeed::receive(TrayNotification entry, bool onScreen)
+{
+    if (!started_)
+        return;
+    if (entry.id.isNull())
+        entry.id = QUuid::createUuid();
+    if (!entry.date.isValid())
+        entry.date = now();
+    for (QString* field : {&entry.app, &entry.title, &entry.subtitle, &entry.key})
+        *field = truncated(*field, maxFieldLength);
+    entry.body = truncated(entry.body, maxBodyLength);
+    if (onScreen && !entry.key.isEmpty())
+        onScreen_.insert(entry.key);
+    setList(inserted(list_, entry));
+}
+
+QString NotificationFeed::truncated(const QString& text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+void NotificationFeed::bannerGone(const QString& key)
+{
+    onScreen_.remove(key);
+}
+
+void NotificationFeed::closeBanners(const QList<TrayNotification>& entries)
+{
+    for (const TrayNotification& entry : entries) {
+        if (!onScreen_.remove(entry.key))
+            continue;
+        if (closeBanner)
+            closeBanner(entry.key);
+    }
+}
+
+template <class Pred> void NotificationFeed::removeWhere(Pred drop)
+{
+    NotificationList next = list_;
+    next.items.removeIf(drop);
+    next.unseen = int(std::min<qsizetype>(next.unseen, next.items.size()));
+    setList(next);
+}
+
+void NotificationFeed::open(const TrayNotification& entry)
+{
+    if (!(onScreen_.contains(entry.key) && showBanner && showBanner(entry.key)))
+        if (openApp)
+            openApp(entry.app);
+    removeWhere([&](const TrayNotification& item) { return item.id == entry.id; });
+}
+
+void NotificationFeed::remove(const TrayNotification& entry)
+{
+    const auto same = [&](const TrayNotification& item) { return item.id == entry.id; };
+    QList<TrayNotification> gone;
+    std::copy_if(list_.items.cbegin(), list_.items.cend(), std::back_inserter(gone), same);
+    closeBanners(gone.isEmpty() ? QList<TrayNotification>{entry} : gone);
+    removeWhere(same);
+}
+
+void NotificationFeed::clear(const NotificationStack& stack)
+{
+    if (stack.items.isEmpty())
+        return;
+    const QString key = stack.identity();
+    const auto inStack = [&](const TrayNotification& item) {
+        return NotificationList::stackKey(item) == key;
+    };
+    QList<TrayNotification> gone;
+    std::copy_if(list_.items.cbegin(), list_.items.cend(), std::back_inserter(gone), inStack);
+    closeBanners(gone);
+    removeWhere(inStack);
+    QSet<QString> next = expanded_;
+    next.remove(key);
+    setExpanded(next);
+}
+
+void NotificationFeed::clear(const QString& app)
+{
+    const auto ofApp = [&](const TrayNotification& item) { return item.app == app; };
+    QList<TrayNotification> gone;
+    std::copy_if(list_.items.cbegin(), list_.items.cend(), std::back_inserter(gone), ofApp);
+    closeBanners(gone);
+    removeWhere(ofApp);
+}
+
+void NotificationFeed::clearAll()
+{
+    closeBanners(list_.items);
+    setList(NotificationList());
+    setExpanded({});
+}
+
+void NotificationFeed::showDemo(const QDateTime& now)
+{
+    const QString prefix = QString::fromLatin1(demoKeyPrefix);
+    removeWhere([&](const TrayNotification& item) { return item.key.startsWith(prefix); });
+
+    // The people's names are not translated.
+    const QString sender = QStringLiteral("Claire Morel");
+    const QString friendName = QStringLiteral("Hugo");
+    const QString contact = QStringLiteral("Léa Martin");
+    struct Row {
+        QString app, title, subtitle, body;
+        int minutes;
+    };
+    const Row rows[] = {
+        {tr("Photos"), tr("New memory"), {}, tr("Summer by the sea: watch your memory movie."), 52},
+        {tr("Reminders"), tr("Reminder"), {}, tr("Call the dentist to move the appointment"), 41},
+        {tr("Mail"), sender, tr("Project kick-off"),
+         tr("Here are the slides for tomorrow's meeting. Can you take a look before 10 am?"), 33},
+        {tr("Calendar"), tr("Team meeting"), {}, tr("In 15 minutes · Room 2"), 24},
+        {tr("Messages"),
+         friendName,
+         {},
+         tr("Are you coming for lunch? We're at the usual place."),
+         12},
+        {tr("Mail"), tr("Delivery"), tr("Your parcel is on its way"),
+         tr("Expected today between 2 pm and 6 pm."), 7},
+        {tr("Messages"), friendName, {}, tr("Ok, saving you a seat 🙂"), 3},
+        {tr("Calendar"), tr("Birthday"), {}, tr("Today is %1's birthday.").arg(contact), 1},
+    };
+    NotificationList next = list_;
+    int index = 0;
+    for (const Row& row : rows) {
+        TrayNotification entry{QUuid::createUuid(),
+                               row.app,
+                               row.title,
+                               row.subtitle,
+                               row.body,
+                               now.addSecs(-qint64(row.minutes) * 60),
+                               prefix + QString::number(index++)};
+        next = inserted(next, entry);
+    }
+    setList(next);
+}

@@ -1,0 +1,269 @@
+#include "platform/manual_scheduler.h"
+#include "support/test_support.h"
+#include "tray/notification_feed.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A feed on virtual time that keeps its file in a fresh folder and counts the file's writes.
+class NotificationFeedTest : public ::testing::Test {
+protected:
+    TrayNotification banner(const QString& key, const QString& title = QStringLiteral("Hi"),
+                            const QString& app = QStringLiteral("Mail"))
+    {
+        return TrayNotification{{}, app, title, {}, QStringLiteral("Body"), {}, key};
+    }
+    // Writes seen so far: the file changes its modification each time it is replaced.
+    bool fileExists() const { return QFileInfo::exists(path_); }
+    std::optional<NotificationList> stored() const { return NotificationList::load(path_); }
+
+    QTemporaryDir folder_;
+    QString path_ = folder_.filePath("notifications.json");
+    platform::ManualClock clock_;
+    platform::ManualScheduler scheduler_{clock_};
+    NotificationFeed feed_{scheduler_, path_};
+};
+
+TEST_F(NotificationFeedTest, DuplicatesBySameKeyOrSameTextsWithinFiveSeconds)
+{
+    feed_.start();
+    feed_.receive(banner("a"));
+    feed_.receive(banner("a")); // the same banner seen by a later scan
+    feed_.receive(banner("b")); // same texts, other banner, same moment
+    clock_.advance(4900ms);
+    feed_.receive(banner("c")); // still within 5 s
+    EXPECT_EQ(feed_.list().items.size(), 1);
+    clock_.advance(5s);
+    feed_.receive(banner("d")); // 5 s and more later: a new message
+    feed_.receive(banner("e", QStringLiteral("Other")));
+    EXPECT_EQ(feed_.list().items.size(), 3);
+    EXPECT_EQ(feed_.list().items.first().key, "e");
+    EXPECT_EQ(feed_.list().unseen, 3);
+}
+
+TEST_F(NotificationFeedTest, KeepsTheNewestFiftyAndUnseenWithinThem)
+{
+    feed_.start();
+    for (int i = 0; i < 60; ++i)
+        feed_.receive(banner(QString::number(i), QString::number(i)));
+    ASSERT_EQ(feed_.list().items.size(), NotificationList::capacity);
+    EXPECT_EQ(feed_.list().items.first().key, "59");
+    EXPECT_EQ(feed_.list().items.last().key, "10");
+    EXPECT_EQ(feed_.list().unseen, 50);
+    feed_.markSeen();
+    EXPECT_EQ(feed_.list().unseen, 0);
+}
+
+TEST_F(NotificationFeedTest, HugeTextsAreCutSoAFullListStillLoads)
+{
+    feed_.start();
+    // Characters that each take six bytes in JSON, and a pair split at the cut.
+    const QString escaped(1024 * 1024, QChar(0x01));
+    QString paired = QString(NotificationFeed::maxFieldLength - 1, QLatin1Char('a'));
+    paired += QStringLiteral("\U0001F642");
+    for (int i = 0; i < NotificationList::capacity; ++i) {
+        TrayNotification entry{
+            {}, paired, escaped, escaped, escaped, {}, QString::number(i) + escaped};
+        feed_.receive(entry);
+        clock_.advance(10s);
+    }
+    ASSERT_EQ(feed_.list().items.size(), NotificationList::capacity);
+    const TrayNotification& first = feed_.list().items.first();
+    EXPECT_EQ(first.body.size(), NotificationFeed::maxBodyLength);
+    EXPECT_EQ(first.title.size(), NotificationFeed::maxFieldLength);
+    EXPECT_EQ(first.app, paired.left(NotificationFeed::maxFieldLength - 1));
+    feed_.saveNow();
+    EXPECT_EQ(stored(), feed_.list());
+}
+
+TEST_F(NotificationFeedTest, WritesAtMostOncePerSecond)
+{
+    feed_.start();
+    feed_.receive(banner("first", "1"));
+    clock_.advance(500ms);
+    for (int i = 0; i < 1000; ++i)
+        feed_.receive(banner(QString::number(i), QString::number(i)));
+    scheduler_.advance(499ms);
+    EXPECT_FALSE(fileExists());
+    scheduler_.advance(1ms);
+    ASSERT_TRUE(stored());
+    // The one write carries the newest list.
+    EXPECT_EQ(*stored(), feed_.list());
+    EXPECT_FALSE(feed_.savePending());
+    EXPECT_EQ(scheduler_.pendingCount(), 0u);
+
+    // A change that is no change schedules nothing.
+    feed_.receive(banner("999", "999"));
+    feed_.setList(feed_.list());
+    EXPECT_EQ(scheduler_.pendingCount(), 0u);
+
+    feed_.markSeen();
+    EXPECT_TRUE(feed_.savePending());
+    feed_.saveNow();
+    EXPECT_EQ(stored()->unseen, 0);
+    EXPECT_EQ(scheduler_.pendingCount(), 0u);
+}
+
+TEST_F(NotificationFeedTest, StartLoadsTheFileAndAMalformedOneStaysUntilTheNextWrite)
+{
+    const NotificationList saved{
+        {TrayNotification{QUuid::createUuid(), "Mail", "Hi", {}, "b", clock_.wallNow(), "k"}}, 1};
+    ASSERT_TRUE(saved.save(path_));
+    feed_.start();
+    EXPECT_EQ(feed_.list(), saved);
+
+    NotificationFeed other(scheduler_, folder_.filePath("broken.json"));
+    QFile broken(other.storePath());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"items\":[],\"unseen\":\"1\"}");
+    broken.close();
+    other.start();
+    EXPECT_EQ(other.list(), NotificationList());
+    scheduler_.advance(2s);
+    EXPECT_TRUE(QFileInfo::exists(other.storePath()));
+    EXPECT_FALSE(NotificationList::load(other.storePath()));
+    other.receive(banner("x"));
+    scheduler_.advance(1s);
+    EXPECT_EQ(NotificationList::load(other.storePath()), other.list());
+}
+
+TEST_F(NotificationFeedTest, StopForgetsOnlyWhenAsked)
+{
+    feed_.start();
+    feed_.receive(banner("a"));
+    feed_.saveNow();
+    feed_.stop(/*forget=*/false);
+    EXPECT_TRUE(fileExists());
+    EXPECT_EQ(feed_.list().items.size(), 1);
+    feed_.receive(banner("b", "while stopped"));
+    EXPECT_EQ(feed_.list().items.size(), 1);
+
+    feed_.start();
+    feed_.toggleExpanded("x");
+    feed_.receive(banner("c", "pending"));
+    feed_.stop(/*forget=*/true);
+    EXPECT_FALSE(fileExists());
+    EXPECT_EQ(feed_.list(), NotificationList());
+    EXPECT_TRUE(feed_.expanded().isEmpty());
+    scheduler_.advance(2s);
+    EXPECT_FALSE(fileExists());
+}
+
+TEST_F(NotificationFeedTest, RemovingClosesOnlyBannersStillShown)
+{
+    QStringList closed;
+    feed_.closeBanner = [&](const QString& key) { closed << key; };
+    feed_.start();
+    feed_.receive(banner("shown", "1"));
+    feed_.receive(banner("gone", "2"));
+    feed_.receive(banner("other", "3", "Chat"));
+    feed_.bannerGone("gone");
+    const auto entry = [&](const QString& key) {
+        for (const TrayNotification& item : feed_.list().items)
+            if (item.key == key)
+                return item;
+        return TrayNotification{};
+    };
+
+    feed_.remove(entry("gone"));
+    EXPECT_TRUE(closed.isEmpty());
+    feed_.remove(entry("shown"));
+    EXPECT_EQ(closed, QStringList{"shown"});
+    EXPECT_EQ(feed_.list().items.size(), 1);
+    EXPECT_EQ(feed_.list().unseen, 1);
+
+    feed_.clearAll();
+    EXPECT_EQ(closed, (QStringList{"shown", "other"}));
+    EXPECT_EQ(feed_.list(), NotificationList());
+}
+
+TEST_F(NotificationFeedTest, ClearingAStackOrAnApp)
+{
+    feed_.start();
+    feed_.receive(banner("1", "A"));
+    feed_.receive(banner("2", "B"));
+    clock_.advance(10s);
+    feed_.receive(banner("3", "A"));
+    feed_.receive(banner("4", "A", "Chat"));
+    const NotificationStack mailA = feed_.list().stacks().at(1);
+    ASSERT_EQ(mailA.items.size(), 2);
+    feed_.toggleExpanded(mailA.identity());
+    feed_.toggleExpanded(NotificationList::groupKey("Mail"));
+
+    feed_.clear(mailA);
+    EXPECT_EQ(feed_.list().items.size(), 2);
+    EXPECT_EQ(feed_.expanded(), QSet<QString>{NotificationList::groupKey("Mail")});
+
+    feed_.clear(QStringLiteral("Mail"));
+    ASSERT_EQ(feed_.list().items.size(), 1);
+    EXPECT_EQ(feed_.list().items.first().app, "Chat");
+    EXPECT_EQ(feed_.list().unseen, 1);
+    EXPECT_EQ(feed_.expanded().size(), 1);
+}
+
+TEST_F(NotificationFeedTest, OpenShowsTheBannerElseTheAppAndRemovesTheEntry)
+{
+    struct Case {
+        bool onScreen;
+        bool bannerShows;
+        bool appFound;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {true, true, true, {"show k"}},
+        {true, false, true, {"show k", "open Mail"}},
+        {false, true, true, {"open Mail"}},
+        {false, false, false, {"open Mail"}},
+    };
+    for (const Case& c : cases) {
+        NotificationFeed feed(scheduler_, {});
+        QStringList calls;
+        feed.showBanner = [&](const QString& key) {
+            calls << "show " + key;
+            return c.bannerShows;
+        };
+        feed.openApp = [&](const QString& app) {
+            calls << "open " + app;
+            return c.appFound;
+        };
+        feed.start();
+        feed.receive(banner("k"), c.onScreen);
+        feed.open(feed.list().items.first());
+        EXPECT_EQ(calls, c.calls) << c.onScreen << c.bannerShows;
+        EXPECT_TRUE(feed.list().items.isEmpty());
+    }
+}
+
+TEST_F(NotificationFeedTest, DemoReplacesEarlierDemoEntriesAndKeepsRealOnes)
+{
+    feed_.start();
+    feed_.receive(banner("real"));
+    const QDateTime now = clock_.wallNow();
+    feed_.showDemo(now);
+    clock_.advance(1min);
+    feed_.showDemo(now.addSecs(60));
+    const NotificationList& list = feed_.list();
+    ASSERT_EQ(list.items.size(), 9);
+    EXPECT_EQ(list.items.first().key, "tavelin-demo-7");
+    EXPECT_EQ(list.items.first().date, now.addSecs(0));
+    EXPECT_EQ(list.items.last().key, "real");
+    // Newest first, and the two messages of one friend form one stack.
+    const QList<NotificationStack> stacks = list.stacks();
+    const auto friendStack =
+        std::find_if(stacks.cbegin(), stacks.cend(), [](const NotificationStack& stack) {
+            return stack.items.first().key == "tavelin-demo-6";
+        });
+    ASSERT_NE(friendStack, stacks.cend());
+    EXPECT_EQ(friendStack->items.size(), 2);
+    EXPECT_EQ(list.unseen, 9);
+}
+
+} // namespace
