@@ -30,6 +30,7 @@ class PowerSources;
 class InstanceChannel;
 class Scheduler;
 class ScreenCapture;
+class ScreenStream;
 class ScreenLock;
 class SecureInput;
 class SystemInfo;
@@ -76,6 +77,7 @@ public:
         std::shared_ptr<OutputVolume> outputVolume;
         std::shared_ptr<PowerSources> powerSources;
         std::shared_ptr<ScreenCapture> screenCapture;
+        std::shared_ptr<ScreenStream> screenStream;
         std::shared_ptr<HidDevices> hidDevices;
         std::shared_ptr<SecureInput> secureInput;
         // Optional: none where the system locks on its own key chord.
@@ -128,6 +130,7 @@ public:
     OutputVolume& outputVolume() const { return *services_.outputVolume; }
     PowerSources& powerSources() const { return *services_.powerSources; }
     ScreenCapture& screenCapture() const { return *services_.screenCapture; }
+    ScreenStream& screenStream() const { return *services_.screenStream; }
     HidDevices& hidDevices() const { return *services_.hidDevices; }
     SecureInput& secureInput() const { return *services_.secureInput; }
     // The system's locker; null where the system locks on its own key chord.

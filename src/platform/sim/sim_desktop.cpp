@@ -24,6 +24,7 @@
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_screen_capture.h"
+#include "platform/sim/sim_screen_stream.h"
 #include "platform/sim/sim_secure_input.h"
 #include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
@@ -190,6 +191,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     workspace_->setWindows(windows_.get());
     displays_ = std::make_shared<SimDisplays>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
+    screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
     // Events reach the program in front.
     QObject::connect(workspace_.get(), &Workspace::applicationActivated, workspace_.get(),
                      [stream = eventStream_.get()](const RunningApplication& application) {
@@ -249,6 +251,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .outputVolume = outputVolume_,
         .powerSources = powerSources_,
         .screenCapture = screenCapture_,
+        .screenStream = screenStream_,
         .hidDevices = hidDevices_,
         .secureInput = secureInput_,
     };

@@ -27,6 +27,7 @@ class SimLoginItems;
 class SimOutputVolume;
 class SimPrivacy;
 class SimScreenCapture;
+class SimScreenStream;
 class SimSecureInput;
 class SimPeerIdentity;
 class SimPointer;
@@ -108,6 +109,7 @@ public:
     SimPowerSources& powerSources() const { return *powerSources_; }
     // Pictures of the windows above, while screen recording is granted.
     SimScreenCapture& screenCapture() const { return *screenCapture_; }
+    SimScreenStream& screenStream() const { return *screenStream_; }
     // Pointing devices as tests connect them; none at first.
     SimHidDevices& hidDevices() const { return *hidDevices_; }
     // Secure keyboard entry off at first.
@@ -146,6 +148,7 @@ private:
     std::shared_ptr<SimOutputVolume> outputVolume_;
     std::shared_ptr<SimPowerSources> powerSources_;
     std::shared_ptr<SimScreenCapture> screenCapture_;
+    std::shared_ptr<SimScreenStream> screenStream_;
     std::shared_ptr<SimHidDevices> hidDevices_;
     std::shared_ptr<SimSecureInput> secureInput_;
 };
