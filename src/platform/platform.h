@@ -31,6 +31,7 @@ class InstanceChannel;
 class Scheduler;
 class ScreenCapture;
 class ScreenStream;
+class AudioCapture;
 class ScreenLock;
 class SecureInput;
 class SystemInfo;
@@ -78,6 +79,7 @@ public:
         std::shared_ptr<PowerSources> powerSources;
         std::shared_ptr<ScreenCapture> screenCapture;
         std::shared_ptr<ScreenStream> screenStream;
+        std::shared_ptr<AudioCapture> audioCapture;
         std::shared_ptr<HidDevices> hidDevices;
         std::shared_ptr<SecureInput> secureInput;
         // Optional: none where the system locks on its own key chord.
@@ -131,6 +133,7 @@ public:
     PowerSources& powerSources() const { return *services_.powerSources; }
     ScreenCapture& screenCapture() const { return *services_.screenCapture; }
     ScreenStream& screenStream() const { return *services_.screenStream; }
+    AudioCapture& audioCapture() const { return *services_.audioCapture; }
     HidDevices& hidDevices() const { return *services_.hidDevices; }
     SecureInput& secureInput() const { return *services_.secureInput; }
     // The system's locker; null where the system locks on its own key chord.

@@ -29,6 +29,7 @@
 #include "platform/linux/x11_event_stream.h"
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/linux/x11_screen_stream.h"
+#include "platform/linux/pulse_audio_capture.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/linux/xdg_autostart_login_items.h"
 #include "platform/linux/xdg_folders.h"
@@ -135,6 +136,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
                               ? X11ScreenCapture::KeepApart::atStart
                               : X11ScreenCapture::KeepApart::atFirstCapture),
         .screenStream = std::make_shared<X11ScreenStream>(),
+        .audioCapture = std::make_shared<PulseAudioCapture>(),
         .hidDevices = std::make_shared<LinuxHidDevices>(),
         // No secure keyboard entry here.
         .secureInput = std::make_shared<AbsentSecureInput>(),

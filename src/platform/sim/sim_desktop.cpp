@@ -25,6 +25,7 @@
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_screen_capture.h"
 #include "platform/sim/sim_screen_stream.h"
+#include "platform/sim/sim_audio_capture.h"
 #include "platform/sim/sim_secure_input.h"
 #include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
@@ -192,6 +193,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     displays_ = std::make_shared<SimDisplays>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
+    audioCapture_ = std::make_shared<SimAudioCapture>();
     // Events reach the program in front.
     QObject::connect(workspace_.get(), &Workspace::applicationActivated, workspace_.get(),
                      [stream = eventStream_.get()](const RunningApplication& application) {
@@ -252,6 +254,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .powerSources = powerSources_,
         .screenCapture = screenCapture_,
         .screenStream = screenStream_,
+        .audioCapture = audioCapture_,
         .hidDevices = hidDevices_,
         .secureInput = secureInput_,
     };
