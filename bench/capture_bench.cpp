@@ -13,6 +13,10 @@
 // the join of a copy of the same take alone (the join's time over the build's; goal ≥ 0.9, the
 // builder adds little to the join). `import_vs_cp`: the import of a 1 GB movie (made once in a
 // temporary folder, removed after) beside `cp` of it (cp's time over the import's; goal ≥ 0.9).
+//
+// `shm_vs_getimage`: 60 reads of a 1920 × 1080 root window through MIT-SHM, as the screen
+// stream reads the display, beside 60 plain `GetImage` reads (the plain time over the shared
+// one), on an Xvfb and openbox started for the run.
 #include "media/av_handles.h"
 #include "media/filter_source.h"
 #include "media/gif_maker.h"
@@ -24,6 +28,7 @@
 #include "recorder/recording_project_import.h"
 #include "recorder/recording_take.h"
 #include "recorder/recording_take_folder.h"
+#include "support/x11_session.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -42,6 +47,10 @@ extern "C" {
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
 #include <unistd.h>
 #include <chrono>
 #include <functional>
@@ -790,5 +799,60 @@ void BM_ImportBesideCp(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportBesideCp)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_ShmBesideGetImage(benchmark::State& state)
+{
+    testing_support::X11Session session;
+    session.start({width, height});
+    if (!session.skipReason().empty() || !session.error().empty()) {
+        state.SkipWithError("no X server for the run");
+        return;
+    }
+    xcb_connection_t* connection = xcb_connect(session.display().constData(), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::size_t bytes = std::size_t(width) * height * 4;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* memory = id < 0 ? reinterpret_cast<void*>(-1) : shmat(id, nullptr, 0);
+    const xcb_shm_seg_t segment = xcb_generate_id(connection);
+    xcb_generic_error_t* refused =
+        memory == reinterpret_cast<void*>(-1)
+            ? nullptr
+            : xcb_request_check(connection,
+                                xcb_shm_attach_checked(connection, segment, uint32_t(id), 0));
+    if (id >= 0)
+        shmctl(id, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void*>(-1) || refused) {
+        std::free(refused);
+        xcb_disconnect(connection);
+        state.SkipWithError("no shared memory with the server");
+        return;
+    }
+    constexpr int reads = 60;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < reads; ++i)
+            std::free(xcb_shm_get_image_reply(
+                connection,
+                xcb_shm_get_image(connection, root, 0, 0, width, height, ~0u,
+                                  XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+                nullptr));
+        const double shared = timer.nsecsElapsed() / 1e9;
+        timer.restart();
+        for (int i = 0; i < reads; ++i)
+            std::free(xcb_get_image_reply(connection,
+                                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                                        root, 0, 0, width, height, ~0u),
+                                          nullptr));
+        const double plain = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(shared);
+        state.counters["shm_ms"] = shared * 1000 / reads;
+        state.counters["getimage_ms"] = plain * 1000 / reads;
+        state.counters["shm_vs_getimage"] = plain / shared;
+    }
+    shmdt(memory);
+    xcb_disconnect(connection);
+}
+BENCHMARK(BM_ShmBesideGetImage)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

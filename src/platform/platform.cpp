@@ -49,6 +49,8 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.outputVolume);
     Q_ASSERT(services_.powerSources);
     Q_ASSERT(services_.screenCapture);
+    Q_ASSERT(services_.screenStream);
+    Q_ASSERT(services_.audioCapture);
     Q_ASSERT(services_.hidDevices);
     Q_ASSERT(services_.secureInput);
 }

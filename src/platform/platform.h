@@ -32,6 +32,8 @@ class PowerSources;
 class InstanceChannel;
 class Scheduler;
 class ScreenCapture;
+class ScreenStream;
+class AudioCapture;
 class ScreenLock;
 class SecureInput;
 class SystemInfo;
@@ -78,6 +80,8 @@ public:
         std::shared_ptr<OutputVolume> outputVolume;
         std::shared_ptr<PowerSources> powerSources;
         std::shared_ptr<ScreenCapture> screenCapture;
+        std::shared_ptr<ScreenStream> screenStream;
+        std::shared_ptr<AudioCapture> audioCapture;
         std::shared_ptr<HidDevices> hidDevices;
         std::shared_ptr<SecureInput> secureInput;
         std::shared_ptr<InstalledApplications> installedApplications;
@@ -132,6 +136,8 @@ public:
     OutputVolume& outputVolume() const { return *services_.outputVolume; }
     PowerSources& powerSources() const { return *services_.powerSources; }
     ScreenCapture& screenCapture() const { return *services_.screenCapture; }
+    ScreenStream& screenStream() const { return *services_.screenStream; }
+    AudioCapture& audioCapture() const { return *services_.audioCapture; }
     HidDevices& hidDevices() const { return *services_.hidDevices; }
     SecureInput& secureInput() const { return *services_.secureInput; }
     InstalledApplications& installedApplications() const

@@ -30,6 +30,8 @@
 #include "platform/linux/upower_power_sources.h"
 #include "platform/linux/x11_event_stream.h"
 #include "platform/linux/x11_screen_capture.h"
+#include "platform/linux/x11_screen_stream.h"
+#include "platform/linux/pulse_audio_capture.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/linux/xdg_autostart_login_items.h"
 #include "platform/linux/xdg_folders.h"
@@ -135,6 +137,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
                                   bundle.identifier() == Suite::captureIdentifier()
                               ? X11ScreenCapture::KeepApart::atStart
                               : X11ScreenCapture::KeepApart::atFirstCapture),
+        .screenStream = std::make_shared<X11ScreenStream>(),
+        .audioCapture = std::make_shared<PulseAudioCapture>(),
         .hidDevices = std::make_shared<LinuxHidDevices>(),
         // No secure keyboard entry here.
         .secureInput = std::make_shared<AbsentSecureInput>(),

@@ -1,5 +1,7 @@
 #include "platform/linux/pulse_output_volume.h"
 
+#include "platform/linux/pulse_connection.h"
+
 #include <QMetaObject>
 #include <QtDebug>
 
@@ -12,37 +14,6 @@ namespace platform {
 
 namespace {
 
-// How long the server has to accept the connection before the sound counts as absent.
-constexpr pa_usec_t pulseConnectTimeout = 5 * PA_USEC_PER_SEC;
-
-// Holds the threaded main loop's lock for a scope.
-class PulseLock final {
-public:
-    explicit PulseLock(pa_threaded_mainloop* loop) : loop_(loop)
-    {
-        pa_threaded_mainloop_lock(loop_);
-    }
-    ~PulseLock() { pa_threaded_mainloop_unlock(loop_); }
-    PulseLock(const PulseLock&) = delete;
-    PulseLock& operator=(const PulseLock&) = delete;
-
-private:
-    pa_threaded_mainloop* loop_;
-};
-
-// Waits (the loop's lock held) until the operation ends; false when it was cancelled, which
-// is what happens to every pending operation when the connection fails.
-bool finishPulseOperation(pa_threaded_mainloop* loop, pa_operation* operation)
-{
-    if (!operation)
-        return false;
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-        pa_threaded_mainloop_wait(loop);
-    const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
-    pa_operation_unref(operation);
-    return done;
-}
-
 struct PulseSuccess {
     pa_threaded_mainloop* loop;
     bool success = false;
@@ -53,18 +24,6 @@ void onPulseSuccess(pa_context*, int success, void* data)
     auto* result = static_cast<PulseSuccess*>(data);
     result->success = success != 0;
     pa_threaded_mainloop_signal(result->loop, 0);
-}
-
-void onPulseStateChanged(pa_context*, void* data)
-{
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(data), 0);
-}
-
-void onPulseConnectTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data)
-{
-    auto* timedOut = static_cast<std::pair<pa_threaded_mainloop*, bool>*>(data);
-    timedOut->second = true;
-    pa_threaded_mainloop_signal(timedOut->first, 0);
 }
 
 } // namespace
@@ -117,23 +76,8 @@ void onPulseServer(pa_context*, const pa_server_info* info, void* data)
 
 } // namespace
 
-struct PulseOutputVolume::Connection {
-    pa_threaded_mainloop* loop = nullptr;
-    pa_context* context = nullptr;
-    bool running = false;
+struct PulseOutputVolume::Connection : PulseConnection {
     bool toldGone = false;
-
-    ~Connection()
-    {
-        if (running)
-            pa_threaded_mainloop_stop(loop);
-        if (context) {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-        }
-        if (loop)
-            pa_threaded_mainloop_free(loop);
-    }
 
     // With the lock held: whether the server still answers; says once when it went away.
     bool ready()
@@ -170,31 +114,9 @@ PulseOutputVolume::PulseOutputVolume(const QByteArray& server)
     : pulse_(std::make_unique<Connection>())
 {
     Connection& pulse = *pulse_;
-    pulse.loop = pa_threaded_mainloop_new();
-    if (!pulse.loop)
-        return;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(pulse.loop);
-    pulse.context = pa_context_new(api, "Tavelin");
-    if (!pulse.context)
-        return;
-    pa_context_set_state_callback(pulse.context, &onPulseStateChanged, pulse.loop);
-    const bool connecting =
-        pa_context_connect(pulse.context, server.isEmpty() ? nullptr : server.constData(),
-                           PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
-    if (connecting && pa_threaded_mainloop_start(pulse.loop) >= 0) {
-        pulse.running = true;
+    if (pulse.connect(server)) {
         PulseLock lock(pulse.loop);
-        std::pair<pa_threaded_mainloop*, bool> timedOut{pulse.loop, false};
-        struct timeval deadline;
-        pa_timeval_add(pa_gettimeofday(&deadline), pulseConnectTimeout);
-        pa_time_event* timer = api->time_new(api, &deadline, &onPulseConnectTimeout, &timedOut);
-        pa_context_state_t state = pa_context_get_state(pulse.context);
-        while (state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) && !timedOut.second) {
-            pa_threaded_mainloop_wait(pulse.loop);
-            state = pa_context_get_state(pulse.context);
-        }
-        api->time_free(timer);
-        if (state == PA_CONTEXT_READY) {
+        {
             pa_context_set_subscribe_callback(
                 pulse.context,
                 [](pa_context*, pa_subscription_event_type_t, uint32_t, void* self) {

@@ -1,5 +1,7 @@
 #include "platform/linux/x11_screen_capture.h"
 
+#include "platform/linux/x11_connection.h"
+
 #include <QPainter>
 #include <QRect>
 #include <QtDebug>
@@ -75,21 +77,13 @@ private:
 
 X11ScreenCapture::Impl::Impl(const QByteArray& display, KeepApart keepApart)
 {
-    const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display;
-    if (name.isEmpty())
+    const X11Connection opened =
+        openX11Connection(display, "screen capture: windows have no pictures");
+    if (!opened.connection)
         return;
-    connection_ = xcb_connect(name.constData(), &screenNumber_);
-    if (xcb_connection_has_error(connection_)) {
-        qInfo("Screen capture: cannot open the X11 display %s; windows have no pictures",
-              name.constData());
-        xcb_disconnect(connection_);
-        connection_ = nullptr;
-        return;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber_ && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    screen_ = screens.data;
+    connection_ = opened.connection;
+    screenNumber_ = opened.screenNumber;
+    screen_ = opened.screen;
 
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(connection_, &ewmh_);
     ewmhReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, cookies, nullptr);

@@ -26,6 +26,8 @@
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_screen_capture.h"
+#include "platform/sim/sim_screen_stream.h"
+#include "platform/sim/sim_audio_capture.h"
 #include "platform/sim/sim_secure_input.h"
 #include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
@@ -195,6 +197,8 @@ SimDesktop::SimDesktop(QString root, Time time)
     displays_ = std::make_shared<SimDisplays>();
     fileSearch_ = std::make_shared<SimFileSearch>(*scheduler_);
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
+    screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
+    audioCapture_ = std::make_shared<SimAudioCapture>();
     // Events reach the program in front.
     QObject::connect(workspace_.get(), &Workspace::applicationActivated, workspace_.get(),
                      [stream = eventStream_.get()](const RunningApplication& application) {
@@ -254,6 +258,8 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .outputVolume = outputVolume_,
         .powerSources = powerSources_,
         .screenCapture = screenCapture_,
+        .screenStream = screenStream_,
+        .audioCapture = audioCapture_,
         .hidDevices = hidDevices_,
         .secureInput = secureInput_,
         .installedApplications = installedApplications_,

@@ -29,6 +29,8 @@ class SimLoginItems;
 class SimOutputVolume;
 class SimPrivacy;
 class SimScreenCapture;
+class SimScreenStream;
+class SimAudioCapture;
 class SimSecureInput;
 class SimPeerIdentity;
 class SimPointer;
@@ -110,6 +112,8 @@ public:
     SimPowerSources& powerSources() const { return *powerSources_; }
     // Pictures of the windows above, while screen recording is granted.
     SimScreenCapture& screenCapture() const { return *screenCapture_; }
+    SimScreenStream& screenStream() const { return *screenStream_; }
+    SimAudioCapture& audioCapture() const { return *audioCapture_; }
     // Pointing devices as tests connect them; none at first.
     SimHidDevices& hidDevices() const { return *hidDevices_; }
     // Secure keyboard entry off at first.
@@ -152,6 +156,8 @@ private:
     std::shared_ptr<SimOutputVolume> outputVolume_;
     std::shared_ptr<SimPowerSources> powerSources_;
     std::shared_ptr<SimScreenCapture> screenCapture_;
+    std::shared_ptr<SimScreenStream> screenStream_;
+    std::shared_ptr<SimAudioCapture> audioCapture_;
     std::shared_ptr<SimHidDevices> hidDevices_;
     std::shared_ptr<SimSecureInput> secureInput_;
     std::shared_ptr<SimInstalledApplications> installedApplications_;

@@ -1,0 +1,27 @@
+#include "platform/linux/x11_connection.h"
+
+#include <QtDebug>
+
+namespace platform {
+
+X11Connection openX11Connection(const QByteArray& display, const char* withoutIt)
+{
+    X11Connection opened;
+    const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display;
+    if (name.isEmpty())
+        return opened;
+    opened.connection = xcb_connect(name.constData(), &opened.screenNumber);
+    if (xcb_connection_has_error(opened.connection)) {
+        qInfo("Cannot open the X11 display %s; %s", name.constData(), withoutIt);
+        xcb_disconnect(opened.connection);
+        opened.connection = nullptr;
+        return opened;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(opened.connection));
+    for (int i = 0; i < opened.screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    opened.screen = screens.data;
+    return opened;
+}
+
+} // namespace platform

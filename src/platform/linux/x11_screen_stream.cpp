@@ -1,0 +1,610 @@
+#include "platform/linux/x11_screen_stream.h"
+
+#include "platform/frame_pool.h"
+#include "platform/linux/x11_connection.h"
+
+#include <QPainter>
+#include <QRegion>
+#include <QtDebug>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <thread>
+#include <xcb/composite.h>
+#include <xcb/shm.h>
+#include <xcb/xfixes.h>
+
+namespace platform {
+
+namespace {
+
+template <typename T> std::unique_ptr<T, decltype(&std::free)> streamReply(T* pointer)
+{
+    return {pointer, &std::free};
+}
+
+qint64 hostNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Sets the unused top byte of 32-bit pixels, so they read as opaque RGB32.
+void makeOpaque(uchar* pixels, int width, int height, qsizetype bytesPerLine)
+{
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<quint32*>(pixels + y * bytesPerLine);
+        for (int x = 0; x < width; ++x)
+            line[x] |= 0xff000000u;
+    }
+}
+
+} // namespace
+
+class X11ScreenStream::Impl {
+public:
+    explicit Impl(const QByteArray& display);
+    ~Impl();
+
+    bool available() const { return connection_ != nullptr; }
+    bool sharedMemory() const { return !segments_.empty(); }
+    bool start(const ScreenStreamOptions& options, FrameHandler frames, EndHandler ended,
+               QString* error);
+    void stop();
+    bool running() const { return thread_.joinable() && !finished_; }
+    ScreenStreamCounts counts() const;
+
+private:
+    void run();
+    // One tick's frame; false when the source has ended (the handler told).
+    bool grab(quint64 tick);
+    xcb_window_t topLevel(xcb_window_t window) const;
+    bool compositing() const;
+    // Reads `rect` of `drawable` into the pool buffer `slot`; the bytes per line, or 0.
+    qsizetype read(xcb_drawable_t drawable, const QRect& rect, int slot);
+    // Fills the excluded windows' rectangles again from what lies beneath them.
+    void refillExcluded(QImage& frame, QPoint origin);
+    QImage drawablePixels(xcb_drawable_t drawable, const QRect& rect);
+    // The desktop background's pixmap a background setter published (_XROOTPMAP_ID), or none.
+    xcb_pixmap_t backgroundPixmap();
+    void drawPointer(QImage& frame, QPoint origin,
+                     xcb_xfixes_get_cursor_image_cookie_t cookie);
+    void end(const QString& reason);
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    int screenNumber_ = 0;
+    bool hasComposite_ = false;
+    bool hasXfixes_ = false;
+    xcb_atom_t compositingSelection_ = XCB_NONE;
+    xcb_atom_t backgroundAtom_ = XCB_NONE;
+    bool redirected_ = false;
+    // Whether window pixmaps are kept this run (by us or a compositing manager).
+    bool keptApart_ = false;
+    std::vector<xcb_shm_seg_t> segments_;
+    std::shared_ptr<FramePool> pool_;
+
+    ScreenStreamOptions options_;
+    FrameHandler frames_;
+    EndHandler ended_;
+    // The window source's frame and its pixmap, named for `pixmapSize`.
+    xcb_window_t top_ = XCB_NONE;
+    xcb_pixmap_t pixmap_ = XCB_NONE;
+    QSize pixmapSize_;
+
+    std::thread thread_;
+    mutable std::mutex mutex_; // guards stopping_ and the counts
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::atomic<bool> finished_ = false;
+    ScreenStreamCounts counts_;
+};
+
+X11ScreenStream::Impl::Impl(const QByteArray& display)
+{
+    const X11Connection opened = openX11Connection(display, "screen recording is not available");
+    if (!opened.connection)
+        return;
+    connection_ = opened.connection;
+    screen_ = opened.screen;
+    screenNumber_ = opened.screenNumber;
+
+    // Frames are 32-bit pixels: the root's depth must be stored so.
+    bool thirtyTwoBits = false;
+    for (xcb_format_iterator_t it = xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection_));
+         it.rem; xcb_format_next(&it))
+        if (it.data->depth == screen_->root_depth)
+            thirtyTwoBits = it.data->bits_per_pixel == 32;
+    if (!thirtyTwoBits) {
+        qInfo("Screen recording: the display's pixels are not 32-bit; not available");
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+        return;
+    }
+
+    const xcb_query_extension_reply_t* composite =
+        xcb_get_extension_data(connection_, &xcb_composite_id);
+    if (composite && composite->present) {
+        auto version = streamReply(xcb_composite_query_version_reply(
+            connection_, xcb_composite_query_version(connection_, 0, 4), nullptr));
+        hasComposite_ = version && (version->major_version > 0 || version->minor_version >= 2);
+    }
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
+    if (xfixes && xfixes->present) {
+        auto version = streamReply(xcb_xfixes_query_version_reply(
+            connection_, xcb_xfixes_query_version(connection_, 4, 0), nullptr));
+        hasXfixes_ = version && version->major_version >= 1;
+    }
+    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(screenNumber_);
+    if (auto atom = streamReply(xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, uint16_t(selection.size()), selection.constData()),
+            nullptr)))
+        compositingSelection_ = atom->atom;
+
+    const std::size_t bytes = std::size_t(screen_->width_in_pixels) * screen_->height_in_pixels * 4;
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
+    if (shm && shm->present) {
+        std::vector<uchar*> buffers;
+        for (int i = 0; i < pooledFrames; ++i) {
+            const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+            if (id < 0)
+                break;
+            void* address = shmat(id, nullptr, 0);
+            const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+            auto refused = streamReply<xcb_generic_error_t>(nullptr);
+            if (address != reinterpret_cast<void*>(-1))
+                refused = streamReply(xcb_request_check(
+                    connection_, xcb_shm_attach_checked(connection_, segment, uint32_t(id), 0)));
+            // Marked for removal at once: it goes when the last of us and the server detach.
+            shmctl(id, IPC_RMID, nullptr);
+            if (address == reinterpret_cast<void*>(-1))
+                break;
+            if (refused) {
+                shmdt(address);
+                break;
+            }
+            buffers.push_back(static_cast<uchar*>(address));
+            segments_.push_back(segment);
+        }
+        if (int(buffers.size()) == pooledFrames) {
+            // The server detaches with the connection; our side goes with the last frame.
+            pool_ = FramePool::make(buffers, bytes, [buffers] {
+                for (uchar* buffer : buffers)
+                    shmdt(buffer);
+            });
+        } else {
+            // A remote display, or no segments left: no shared memory at all.
+            for (std::size_t i = 0; i < buffers.size(); ++i) {
+                xcb_shm_detach(connection_, segments_[i]);
+                shmdt(buffers[i]);
+            }
+            segments_.clear();
+            xcb_flush(connection_);
+        }
+    }
+    if (!pool_)
+        pool_ = FramePool::onHeap(pooledFrames, bytes);
+}
+
+X11ScreenStream::Impl::~Impl()
+{
+    stop();
+    if (connection_)
+        xcb_disconnect(connection_);
+}
+
+bool X11ScreenStream::Impl::compositing() const
+{
+    if (compositingSelection_ == XCB_NONE)
+        return false;
+    auto owner = streamReply(xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, compositingSelection_), nullptr));
+    return owner && owner->owner != XCB_NONE;
+}
+
+xcb_window_t X11ScreenStream::Impl::topLevel(xcb_window_t window) const
+{
+    for (int depth = 0; depth < 16; ++depth) {
+        auto tree = streamReply(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        if (!tree)
+            return XCB_NONE;
+        if (tree->parent == tree->root || tree->parent == XCB_NONE)
+            return window;
+        window = tree->parent;
+    }
+    return XCB_NONE;
+}
+
+bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandler frames,
+                                  EndHandler ended, QString* error)
+{
+    auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!connection_)
+        return fail(QStringLiteral("no X11 display"));
+    if (thread_.joinable())
+        return fail(QStringLiteral("the stream is already running"));
+    if (options.framesPerSecond <= 0 || options.framesPerSecond > 240)
+        return fail(QStringLiteral("frame rate %1 out of range").arg(options.framesPerSecond));
+    const QRect screen(0, 0, screen_->width_in_pixels, screen_->height_in_pixels);
+    if (options.source.kind == ScreenStreamSource::Kind::area &&
+        options.source.area.intersected(screen).isEmpty())
+        return fail(QStringLiteral("the area lies off the display"));
+    const bool keepsOut = !options.excludedWindows.isEmpty() &&
+                          options.source.kind != ScreenStreamSource::Kind::window;
+    if (keepsOut && !hasComposite_)
+        return fail(QStringLiteral("windows cannot be kept out without the Composite extension"));
+    top_ = XCB_NONE;
+    if (options.source.kind == ScreenStreamSource::Kind::window) {
+        top_ = topLevel(options.source.window);
+        if (top_ == XCB_NONE)
+            return fail(QStringLiteral("no window %1").arg(options.source.window));
+    }
+    // A window's own pixels, or those beneath a window kept out, need the windows kept apart.
+    if ((top_ != XCB_NONE || keepsOut) && hasComposite_ && !redirected_ && !compositing()) {
+        auto refused = streamReply(xcb_request_check(
+            connection_, xcb_composite_redirect_subwindows_checked(
+                             connection_, screen_->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+        redirected_ = !refused;
+    }
+    keptApart_ = hasComposite_ && (redirected_ || compositing());
+    options_ = options;
+    frames_ = std::move(frames);
+    ended_ = std::move(ended);
+    pixmap_ = XCB_NONE;
+    pixmapSize_ = {};
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
+        counts_ = {};
+    }
+    finished_ = false;
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void X11ScreenStream::Impl::stop()
+{
+    if (!thread_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    if (pixmap_ != XCB_NONE)
+        xcb_free_pixmap(connection_, pixmap_);
+    pixmap_ = XCB_NONE;
+    xcb_flush(connection_);
+    frames_ = nullptr;
+    ended_ = nullptr;
+}
+
+ScreenStreamCounts X11ScreenStream::Impl::counts() const
+{
+    std::lock_guard lock(mutex_);
+    return counts_;
+}
+
+void X11ScreenStream::Impl::run()
+{
+    const qint64 period = 1'000'000'000 / options_.framesPerSecond;
+    const qint64 first = hostNow();
+    quint64 tick = 0;
+    for (;;) {
+        const qint64 due = first + qint64(tick) * period;
+        {
+            std::unique_lock lock(mutex_);
+            const auto deadline = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due));
+            if (wake_.wait_until(lock, deadline, [this] { return stopping_; }))
+                break;
+            const qint64 late = hostNow() - due;
+            if (late >= period) {
+                counts_.missed += quint64(late / period);
+                tick += quint64(late / period);
+            }
+        }
+        if (!grab(tick))
+            break;
+        ++tick;
+    }
+    finished_ = true;
+}
+
+void X11ScreenStream::Impl::end(const QString& reason)
+{
+    finished_ = true;
+    if (ended_)
+        ended_(reason);
+}
+
+qsizetype X11ScreenStream::Impl::read(xcb_drawable_t drawable, const QRect& rect, int slot)
+{
+    const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
+    if (std::size_t(bytesPerLine) * std::size_t(rect.height()) > pool_->bytesEach())
+        return 0;
+    if (!segments_.empty()) {
+        auto reply = streamReply(xcb_shm_get_image_reply(
+            connection_,
+            xcb_shm_get_image(connection_, drawable, int16_t(rect.x()), int16_t(rect.y()),
+                              uint16_t(rect.width()), uint16_t(rect.height()), ~0u,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, segments_[std::size_t(slot)], 0),
+            nullptr));
+        // The server says how much it wrote: never read past it.
+        if (!reply || reply->size < quint32(bytesPerLine * rect.height()))
+            return 0;
+        return bytesPerLine;
+    }
+    auto reply = streamReply(xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()),
+                      int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
+        nullptr));
+    if (!reply || xcb_get_image_data_length(reply.get()) < bytesPerLine * rect.height())
+        return 0;
+    std::memcpy(pool_->data(slot), xcb_get_image_data(reply.get()),
+                std::size_t(bytesPerLine) * std::size_t(rect.height()));
+    return bytesPerLine;
+}
+
+bool X11ScreenStream::Impl::grab(quint64 tick)
+{
+    if (xcb_connection_has_error(connection_)) {
+        end(QStringLiteral("the display closed"));
+        return false;
+    }
+    const QRect screen(0, 0, screen_->width_in_pixels, screen_->height_in_pixels);
+    xcb_drawable_t drawable = screen_->root;
+    QRect rect = screen;
+    QPoint origin;
+    if (options_.source.kind == ScreenStreamSource::Kind::area) {
+        rect = options_.source.area.intersected(screen);
+        origin = rect.topLeft();
+    } else if (options_.source.kind == ScreenStreamSource::Kind::window) {
+        auto client = streamReply(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, options_.source.window), nullptr));
+        if (!client) {
+            end(QStringLiteral("the window was closed"));
+            return false;
+        }
+        auto geometry = streamReply(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, top_), nullptr));
+        if (!geometry) {
+            // Its frame went (the manager framed it again): find the new one.
+            top_ = topLevel(options_.source.window);
+            if (top_ == XCB_NONE) {
+                end(QStringLiteral("the window was closed"));
+                return false;
+            }
+            return true;
+        }
+        if (client->map_state != XCB_MAP_STATE_VIEWABLE)
+            return true;
+        const QSize size(geometry->width + 2 * geometry->border_width,
+                         geometry->height + 2 * geometry->border_width);
+        origin = QPoint(geometry->x, geometry->y);
+        if (keptApart_) {
+            if (pixmap_ == XCB_NONE || pixmapSize_ != size) {
+                if (pixmap_ != XCB_NONE)
+                    xcb_free_pixmap(connection_, pixmap_);
+                pixmap_ = xcb_generate_id(connection_);
+                xcb_composite_name_window_pixmap(connection_, top_, pixmap_);
+                pixmapSize_ = size;
+            }
+            drawable = pixmap_;
+            // Clipped to a buffer's size: a frame never exceeds the screen's.
+            rect = QRect(QPoint(), size.boundedTo(screen.size()));
+        } else {
+            rect = QRect(origin, size).intersected(screen);
+            origin = rect.topLeft();
+        }
+        if (rect.isEmpty())
+            return true;
+    }
+
+    const std::optional<int> slot = pool_->acquire();
+    if (!slot) {
+        std::lock_guard lock(mutex_);
+        ++counts_.dropped;
+        return true;
+    }
+    const bool pointer = options_.showsCursor && hasXfixes_;
+    // Asked at once, so both replies come in one wait.
+    xcb_xfixes_get_cursor_image_cookie_t cursor{};
+    if (pointer)
+        cursor = xcb_xfixes_get_cursor_image(connection_);
+    const qint64 readAt = hostNow();
+    const qsizetype bytesPerLine = read(drawable, rect, *slot);
+    if (bytesPerLine == 0) {
+        if (pointer)
+            xcb_discard_reply(connection_, cursor.sequence);
+        pool_->giveBack(*slot);
+        // The window's pixmap may have gone with a resize in between: named again next tick.
+        pixmapSize_ = {};
+        return true;
+    }
+    makeOpaque(pool_->data(*slot), rect.width(), rect.height(), bytesPerLine);
+    QImage image =
+        pool_->lend(*slot, rect.width(), rect.height(), bytesPerLine, QImage::Format_RGB32);
+    if (!options_.excludedWindows.isEmpty() &&
+        options_.source.kind != ScreenStreamSource::Kind::window)
+        refillExcluded(image, origin);
+    if (pointer)
+        drawPointer(image, origin, cursor);
+    {
+        std::lock_guard lock(mutex_);
+        ++counts_.delivered;
+    }
+    if (frames_)
+        frames_(ScreenFrame{image, readAt, tick});
+    return true;
+}
+
+QImage X11ScreenStream::Impl::drawablePixels(xcb_drawable_t drawable, const QRect& rect)
+{
+    auto reply = streamReply(xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()),
+                      int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
+        nullptr));
+    const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
+    if (!reply || reply->depth < 24 ||
+        xcb_get_image_data_length(reply.get()) < bytesPerLine * rect.height())
+        return {};
+    QImage image(rect.size(), QImage::Format_RGB32);
+    for (int y = 0; y < rect.height(); ++y)
+        std::memcpy(image.scanLine(y), xcb_get_image_data(reply.get()) + y * bytesPerLine,
+                    std::size_t(bytesPerLine));
+    makeOpaque(image.bits(), image.width(), image.height(), image.bytesPerLine());
+    return image;
+}
+
+void X11ScreenStream::Impl::refillExcluded(QImage& frame, QPoint origin)
+{
+    // The root's children, bottom to top; each excluded window stands for its top-level frame.
+    auto tree = streamReply(
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, screen_->root), nullptr));
+    if (!tree)
+        return;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    QList<xcb_window_t> excludedTops;
+    for (quint32 window : options_.excludedWindows)
+        if (const xcb_window_t top = topLevel(window); top != XCB_NONE)
+            excludedTops.append(top);
+    if (excludedTops.isEmpty())
+        return;
+
+    struct Shown {
+        xcb_window_t window;
+        QRect frame;
+        bool excluded;
+    };
+    std::vector<Shown> shown;
+    for (int i = 0; i < count; ++i) {
+        auto attributes = streamReply(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            continue;
+        auto geometry = streamReply(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, children[i]), nullptr));
+        if (!geometry)
+            continue;
+        shown.push_back({children[i],
+                         QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                               geometry->height + 2 * geometry->border_width),
+                         excludedTops.contains(children[i])});
+    }
+
+    // What must be painted again: the excluded frames, less what lies over them and shows.
+    QRegion hidden;
+    for (const Shown& window : shown) {
+        if (window.excluded)
+            hidden += window.frame;
+        else
+            hidden -= window.frame;
+    }
+    hidden.translate(-origin);
+    hidden &= QRect(QPoint(), frame.size());
+    if (hidden.isEmpty())
+        return;
+
+    QPainter painter(&frame);
+    painter.setClipRegion(hidden);
+    // The background the windows lie on: the desktop's picture where a background setter
+    // published it, else black.
+    const QRect bounds = hidden.boundingRect();
+    QImage background;
+    if (const xcb_pixmap_t picture = backgroundPixmap(); picture != XCB_NONE)
+        background = drawablePixels(picture, bounds.translated(origin));
+    if (background.isNull())
+        painter.fillRect(bounds, Qt::black);
+    else
+        painter.drawImage(bounds.topLeft(), background);
+    for (const Shown& window : shown) {
+        if (window.excluded)
+            continue;
+        const QRect part = window.frame.intersected(hidden.boundingRect().translated(origin));
+        if (part.isEmpty())
+            continue;
+        const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+        xcb_composite_name_window_pixmap(connection_, window.window, pixmap);
+        const QImage pixels = drawablePixels(pixmap, part.translated(-window.frame.topLeft()));
+        xcb_free_pixmap(connection_, pixmap);
+        if (!pixels.isNull())
+            painter.drawImage(part.topLeft() - origin, pixels);
+    }
+}
+
+xcb_pixmap_t X11ScreenStream::Impl::backgroundPixmap()
+{
+    if (backgroundAtom_ == XCB_NONE) {
+        static const char name[] = "_XROOTPMAP_ID";
+        auto atom = streamReply(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 1, sizeof name - 1, name), nullptr));
+        if (!atom || atom->atom == XCB_NONE)
+            return XCB_NONE;
+        backgroundAtom_ = atom->atom;
+    }
+    auto property = streamReply(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, screen_->root, backgroundAtom_, XCB_ATOM_PIXMAP, 0, 1),
+        nullptr));
+    if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4)
+        return XCB_NONE;
+    return *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
+}
+
+void X11ScreenStream::Impl::drawPointer(QImage& frame, QPoint origin,
+                                        xcb_xfixes_get_cursor_image_cookie_t cookie)
+{
+    auto reply = streamReply(xcb_xfixes_get_cursor_image_reply(connection_, cookie, nullptr));
+    if (!reply || reply->width == 0 || reply->height == 0)
+        return;
+    const int pixels = xcb_xfixes_get_cursor_image_cursor_image_length(reply.get());
+    if (pixels < int(reply->width) * int(reply->height))
+        return;
+    // Premultiplied ARGB, one 32-bit pixel each.
+    const QImage cursor(reinterpret_cast<const uchar*>(
+                            xcb_xfixes_get_cursor_image_cursor_image(reply.get())),
+                        reply->width, reply->height, qsizetype(reply->width) * 4,
+                        QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&frame);
+    painter.drawImage(QPoint(reply->x - reply->xhot, reply->y - reply->yhot) - origin, cursor);
+}
+
+X11ScreenStream::X11ScreenStream(const QByteArray& display)
+    : impl_(std::make_unique<Impl>(display))
+{
+}
+
+X11ScreenStream::~X11ScreenStream() = default;
+
+bool X11ScreenStream::isAvailable() const { return impl_->available(); }
+bool X11ScreenStream::usesSharedMemory() const { return impl_->sharedMemory(); }
+
+bool X11ScreenStream::start(const ScreenStreamOptions& options, FrameHandler frames,
+                            EndHandler ended, QString* error)
+{
+    return impl_->start(options, std::move(frames), std::move(ended), error);
+}
+
+void X11ScreenStream::stop() { impl_->stop(); }
+bool X11ScreenStream::isRunning() const { return impl_->running(); }
+ScreenStreamCounts X11ScreenStream::counts() const { return impl_->counts(); }
+
+} // namespace platform

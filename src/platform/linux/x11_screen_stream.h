@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/screen_stream.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace platform {
+
+// Frames of an X11 display on a connection and a capture thread of the stream's own. The display
+// and an area are read from the root window through MIT-SHM (`ShmGetImage`) straight into a
+// fixed pool of shared-memory segments (`pooledFrames`, each the screen's size: 4 × 8 MB at
+// 1920 × 1080), lent to the consumer as the frames; without the extension, by plain `GetImage`
+// copied into the same pool on the heap. A window is read from its top-level frame's own pixmap
+// (Composite `NameWindowPixmap`, named again when the frame's size changes, so the frames follow
+// its moves and resizes, windows over it never showing); the server is asked to keep the root's
+// children apart (automatic redirection) unless a compositing manager does; without Composite,
+// the root's pixels under the frame. The window source ends when the window is destroyed. The
+// pointer comes from XFixes (`GetCursorImage`) and is blended where it lies; without XFixes it is
+// never drawn. Ticks follow the host clock at the frame rate; a read that runs late counts the
+// ticks it passed as missed, and a tick with every buffer held by the consumer is dropped.
+class X11ScreenStream final : public ScreenStream {
+public:
+    static constexpr int pooledFrames = 4;
+
+    // The display named (empty: $DISPLAY).
+    explicit X11ScreenStream(const QByteArray& display = {});
+    ~X11ScreenStream() override;
+    X11ScreenStream(const X11ScreenStream&) = delete;
+    X11ScreenStream& operator=(const X11ScreenStream&) = delete;
+
+    bool isAvailable() const;
+    // Whether frames come through shared memory.
+    bool usesSharedMemory() const;
+
+    bool start(const ScreenStreamOptions& options, FrameHandler frames, EndHandler ended,
+               QString* error) override;
+    void stop() override;
+    bool isRunning() const override;
+    ScreenStreamCounts counts() const override;
+    int poolSize() const override { return pooledFrames; }
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform

@@ -1,0 +1,218 @@
+// Sound recorded from a real sound server: a private PulseAudio with a null sink that a sine
+// player plays into, and a sine source standing for a microphone, started and stopped by each
+// test on a socket of its own. The tones are found by the Goertzel filter.
+#include "platform/linux/pulse_audio_capture.h"
+#include "support/test_support.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <numbers>
+#include <vector>
+
+using platform::AudioCapture;
+using platform::PulseAudioCapture;
+
+namespace {
+
+constexpr int playedTone = 440;
+constexpr int microphoneTone = 1000;
+
+// The power of `frequency` in the left channel of interleaved stereo samples.
+double tonePower(const std::vector<float>& stereo, double frequency)
+{
+    const double coefficient =
+        2 * std::cos(2 * std::numbers::pi * frequency / AudioCapture::sampleRate);
+    double previous = 0, beforePrevious = 0;
+    for (std::size_t i = 0; i < stereo.size(); i += 2) {
+        const double current = stereo[i] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    return previous * previous + beforePrevious * beforePrevious -
+           coefficient * previous * beforePrevious;
+}
+
+class PulseAudioCaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (pulseaudio.isEmpty())
+            GTEST_SKIP() << "pulseaudio is not installed";
+        ASSERT_TRUE(folder_.isValid());
+        const QString socket = folder_.filePath(QStringLiteral("native"));
+        server_ = "unix:" + socket.toUtf8();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH",
+                                 "PULSE_STATE_PATH", "XDG_CONFIG_HOME"})
+            environment.insert(QString::fromLatin1(name), folder_.path());
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        daemon_.setProcessEnvironment(environment);
+        daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        daemon_.setStandardOutputFile(QProcess::nullDevice());
+        daemon_.start(
+            pulseaudio,
+            {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--log-level=error", "-L",
+             "module-native-protocol-unix auth-anonymous=1 socket=" + socket, "-L",
+             "module-null-sink sink_name=speakers sink_properties=device.description=Speakers",
+             "-L", "module-sine sink=speakers frequency=" + QString::number(playedTone), "-L",
+             "module-sine-source source_name=mic rate=48000 frequency=" +
+                 QString::number(microphoneTone)});
+        ASSERT_TRUE(daemon_.waitForStarted(10000));
+        const bool answers = testing_support::waitUntil(
+            [&] {
+                if (daemon_.state() == QProcess::NotRunning)
+                    return true;
+                return QFile::exists(socket) && PulseAudioCapture(server_).isConnected();
+            },
+            std::chrono::seconds(30));
+        if (!answers || daemon_.state() == QProcess::NotRunning)
+            GTEST_SKIP() << "the sound server did not start";
+    }
+
+    void TearDown() override
+    {
+        if (daemon_.state() != QProcess::NotRunning) {
+            daemon_.terminate();
+            if (!daemon_.waitForFinished(10000)) {
+                daemon_.kill();
+                daemon_.waitForFinished(5000);
+            }
+        }
+    }
+
+    bool pactl(const QStringList& arguments)
+    {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pactl"));
+        if (tool.isEmpty())
+            return false;
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(server_));
+        run.setProcessEnvironment(environment);
+        run.start(tool, arguments);
+        return run.waitForFinished(30000) && run.exitStatus() == QProcess::NormalExit &&
+               run.exitCode() == 0;
+    }
+
+    // Collects the recording's samples until there are half a second's.
+    struct Collected {
+        std::mutex mutex;
+        std::vector<float> samples;
+        QString ending;
+        std::size_t size()
+        {
+            std::lock_guard lock(mutex);
+            return samples.size();
+        }
+    };
+    AudioCapture::Recording record(PulseAudioCapture& capture, AudioCapture::Source source,
+                                   const QByteArray& input, Collected& collected)
+    {
+        return capture.start(
+            source, input,
+            [&collected](const float* samples, int frames, qint64) {
+                std::lock_guard lock(collected.mutex);
+                collected.samples.insert(collected.samples.end(), samples,
+                                         samples + frames * AudioCapture::channels);
+            },
+            [&collected](const QString& reason) {
+                std::lock_guard lock(collected.mutex);
+                collected.ending = reason;
+            });
+    }
+
+    QTemporaryDir folder_;
+    QProcess daemon_;
+    QByteArray server_;
+};
+
+TEST_F(PulseAudioCaptureTest, EachSourceHoldsItsOwnTone)
+{
+    struct Case {
+        AudioCapture::Source source;
+        QByteArray input;
+        QByteArray recorded;
+        int tone;
+        int otherTone;
+    };
+    const Case cases[] = {
+        {AudioCapture::Source::systemSound, {}, "speakers.monitor", playedTone, microphoneTone},
+        {AudioCapture::Source::microphone, "mic", "mic", microphoneTone, playedTone},
+    };
+    PulseAudioCapture capture(server_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recorded.toStdString());
+        Collected collected;
+        const AudioCapture::Recording recording = record(capture, c.source, c.input, collected);
+        ASSERT_NE(recording.id, 0) << recording.error.toStdString();
+        EXPECT_EQ(recording.input, c.recorded);
+        const std::size_t wanted = AudioCapture::sampleRate * AudioCapture::channels / 2;
+        EXPECT_TRUE(testing_support::waitUntil([&] { return collected.size() >= wanted; },
+                                               std::chrono::seconds(30)));
+        capture.stop(recording.id);
+        std::vector<float> samples;
+        {
+            std::lock_guard lock(collected.mutex);
+            samples = collected.samples;
+        }
+        ASSERT_GE(samples.size(), wanted);
+        // The first fragments may be the stream's start: the last half second is measured.
+        samples.erase(samples.begin(), samples.end() - std::ptrdiff_t(wanted));
+        const double tone = tonePower(samples, c.tone);
+        EXPECT_GT(tone, 100 * tonePower(samples, c.otherTone));
+        EXPECT_GT(tone, 100 * tonePower(samples, 3000));
+        EXPECT_TRUE(collected.ending.isEmpty());
+    }
+}
+
+TEST_F(PulseAudioCaptureTest, ListsTheMicrophonesAndNotTheMonitors)
+{
+    PulseAudioCapture capture(server_);
+    const QList<platform::AudioInput> inputs = capture.microphones();
+    ASSERT_EQ(inputs.size(), 1);
+    EXPECT_EQ(inputs[0].id, "mic");
+}
+
+TEST_F(PulseAudioCaptureTest, AMissingMicrophoneRecordsTheDefaultAndSaysWhich)
+{
+    PulseAudioCapture capture(server_);
+    Collected collected;
+    const AudioCapture::Recording recording =
+        record(capture, AudioCapture::Source::microphone, "unplugged", collected);
+    ASSERT_NE(recording.id, 0) << recording.error.toStdString();
+    EXPECT_EQ(recording.input, "mic");
+    capture.stop(recording.id);
+}
+
+TEST_F(PulseAudioCaptureTest, UnloadingTheMicrophoneEndsItsRecording)
+{
+    PulseAudioCapture capture(server_);
+    Collected collected;
+    const AudioCapture::Recording recording =
+        record(capture, AudioCapture::Source::microphone, "mic", collected);
+    ASSERT_NE(recording.id, 0) << recording.error.toStdString();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return collected.size() > 0; },
+                                           std::chrono::seconds(30)));
+    EXPECT_GT(capture.takePeak(recording.id), 0.01f) << "the meter reads the sine source";
+    ASSERT_TRUE(pactl({"unload-module", "module-sine-source"}));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            std::lock_guard lock(collected.mutex);
+            return !collected.ending.isEmpty();
+        },
+        std::chrono::seconds(30)));
+    std::lock_guard lock(collected.mutex);
+    EXPECT_EQ(collected.ending, QStringLiteral("microphone lost"));
+    EXPECT_EQ(capture.droppedBuffers(recording.id), 0u);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// The microphone meter on the simulated sound recording: its scale, its fall, its pace of at
+// most 20 updates a second, the microphone it really meters, and values late after a stop.
+#include "platform/sim/sim_audio_capture.h"
+#include "recorder/recording_microphone_meter.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <vector>
+
+using platform::SimAudioCapture;
+
+namespace {
+
+constexpr qint64 meterMs = 1'000'000;
+
+class RecordingMicrophoneMeterTest : public ::testing::Test {
+protected:
+    // A block of stereo sound whose loudest sample is `peak`, at `ms` on the host clock.
+    void feed(float peak, qint64 ms)
+    {
+        capture.feed(lastRecording(), {peak * 0.5f, -peak, 0.0f, 0.0f}, ms * meterMs);
+        QCoreApplication::processEvents();
+    }
+    int lastRecording()
+    {
+        // The simulated service numbers recordings from 1 in order.
+        return started;
+    }
+    void start(std::optional<QByteArray> input = std::nullopt)
+    {
+        meter.start(input);
+        ++started;
+    }
+
+    SimAudioCapture capture;
+    RecordingMicrophoneMeter meter{capture};
+    int started = 0;
+};
+
+TEST_F(RecordingMicrophoneMeterTest, ScaleRunsFromMinusFiftyDecibelsToFullScale)
+{
+    struct Case {
+        float peak;
+        double level;
+    };
+    for (const Case& c : {Case{1.0f, 1.0}, Case{0.1f, 0.6}, Case{0.01f, 0.2},
+                          Case{0.003f, 0.0}, Case{0.0f, 0.0}, Case{2.0f, 1.0}})
+        EXPECT_NEAR(RecordingMicrophoneMeter::levelOf(c.peak), c.level, 1e-6) << c.peak;
+}
+
+TEST_F(RecordingMicrophoneMeterTest, RisesAtOnceAndFallsByThirtyPercentAnUpdate)
+{
+    start();
+    feed(1.0f, 0);
+    EXPECT_DOUBLE_EQ(meter.level(), 1.0);
+    feed(0.0f, 50);
+    EXPECT_NEAR(meter.level(), 0.7, 1e-6);
+    feed(0.0f, 100);
+    EXPECT_NEAR(meter.level(), 0.49, 1e-6);
+    feed(0.1f, 150);
+    EXPECT_NEAR(meter.level(), 0.6, 1e-6) << "a louder peak shows at once";
+}
+
+TEST_F(RecordingMicrophoneMeterTest, APeakBetweenUpdatesIsShownAtTheNextOne)
+{
+    start();
+    feed(0.01f, 0);
+    feed(1.0f, 20);
+    EXPECT_NEAR(meter.level(), 0.2, 1e-6) << "no update before 50 ms";
+    feed(0.01f, 60);
+    EXPECT_DOUBLE_EQ(meter.level(), 1.0) << "the peak of the blocks since the last update";
+}
+
+TEST_F(RecordingMicrophoneMeterTest, MetersTheDefaultMicrophoneWhenTheOneAskedForIsMissing)
+{
+    capture.setMicrophones({{"desk", "Desk"}, {"headset", "Headset"}}, "desk");
+    start(QByteArray("headset"));
+    EXPECT_EQ(meter.input(), "headset");
+    start(QByteArray("unplugged"));
+    EXPECT_EQ(meter.input(), "desk") << "the panel shows the input really metered";
+    EXPECT_EQ(capture.runningCount(), 1) << "the earlier recording ended";
+}
+
+TEST_F(RecordingMicrophoneMeterTest, StopShowsZeroAndDropsValuesOnTheirWay)
+{
+    start();
+    feed(1.0f, 0);
+    ASSERT_DOUBLE_EQ(meter.level(), 1.0);
+    // A value measured but not yet shown when the meter stops.
+    capture.feed(lastRecording(), {0.5f, 0.5f}, 100 * meterMs);
+    meter.stop();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(meter.level(), 0.0);
+    EXPECT_TRUE(meter.input().isEmpty());
+    EXPECT_EQ(capture.runningCount(), 0);
+}
+
+} // namespace
