@@ -2672,4 +2672,63 @@
         <translation>tavelin ostrevin windows barre des tâches alt tab</translation>
     </message>
 </context>
+<context>
+    <name>LauncherView</name>
+    <message>
+        <source>Power</source>
+        <translation>Marche/Arrêt</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Verrouiller</translation>
+    </message>
+    <message>
+        <source>Sleep</source>
+        <translation>Suspendre</translation>
+    </message>
+    <message>
+        <source>Restart…</source>
+        <translation>Redémarrer…</translation>
+    </message>
+    <message>
+        <source>Shut Down…</source>
+        <translation>Éteindre…</translation>
+    </message>
+    <message>
+        <source>Log Out…</source>
+        <translation>Se déconnecter…</translation>
+    </message>
+    <message>
+        <source>Pinned</source>
+        <translation>Épinglées</translation>
+    </message>
+    <message>
+        <source>Recommended</source>
+        <translation>Recommandés</translation>
+    </message>
+    <message>
+        <source>Top apps</source>
+        <translation>Applications principales</translation>
+    </message>
+    <message>
+        <source>Recent searches</source>
+        <translation>Recherches récentes</translation>
+    </message>
+    <message>
+        <source>Your searches will appear here.</source>
+        <translation>Vos recherches apparaîtront ici.</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Fichiers</translation>
+    </message>
+    <message>
+        <source>Search apps, files and settings</source>
+        <translation>Rechercher des applications, des fichiers et des réglages</translation>
+    </message>
+    <message>
+        <source>Type to find apps, files and settings</source>
+        <translation>Tapez pour trouver des applications, des fichiers et des réglages</translation>
+    </message>
+</context>
 </TS>

@@ -62,4 +62,9 @@ QImage Workspace::genericApplicationIcon() const
     return {};
 }
 
+QStringList Workspace::fileIconNames(const QString&) const
+{
+    return {};
+}
+
 } // namespace platform

@@ -94,6 +94,10 @@ public:
     virtual std::optional<ApplicationLabel> applicationLabel(const QString& bundleIdentifier) const;
     // The icon the desktop shows for an application without one of its own; may be null.
     virtual QImage genericApplicationIcon() const;
+    // Where the desktop takes the icon of the file, folder or application entry at that path
+    // from, best first: theme icon names and absolute paths of image files. Reads what it
+    // needs from disk and may be called from any thread; none when nothing is known.
+    virtual QStringList fileIconNames(const QString& path) const;
     // Whether an application is installed at that path (the Mac's system applications, such
     // as "/System/Applications/Launchpad.app"). None is, where the system has no such
     // applications.

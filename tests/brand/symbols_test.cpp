@@ -14,6 +14,7 @@ const char* const namedSymbols[] = {
     "checkmark.seal.fill",
     "chevron.left",
     "circle.dashed",
+    "clock.arrow.circlepath",
     "command",
     "computermouse",
     "display",
@@ -22,16 +23,22 @@ const char* const namedSymbols[] = {
     "doc.on.clipboard",
     "doc.on.doc",
     "dock.rectangle",
+    "equal.square",
     "exclamationmark.circle.fill",
     "folder",
+    "gearshape",
+    "globe",
     "house",
     "house.fill",
     "info.circle",
     "keyboard",
     "keyboard.badge.eye",
     "lock.trianglebadge.exclamationmark.fill",
+    "magnifyingglass",
     "menubar.dock.rectangle",
     "minus.circle",
+    "person.crop.circle.fill",
+    "power",
     "questionmark.app",
     "record.circle.fill",
     "rectangle.3.group",
@@ -81,7 +88,7 @@ TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)
 
 TEST(Symbols, UnknownNamesDrawNothing)
 {
-    for (const char* name : {"", "gearshape", "../symbols/keyboard", "keyboard.svg"}) {
+    for (const char* name : {"", "gearshape.unknown", "../symbols/keyboard", "keyboard.svg"}) {
         EXPECT_FALSE(Symbols::contains(name)) << name;
         EXPECT_TRUE(Symbols::pixmap(name, 24, Qt::black).isNull()) << name;
         EXPECT_TRUE(Symbols::icon(name, Qt::black).isNull()) << name;

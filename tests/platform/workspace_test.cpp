@@ -62,6 +62,42 @@ TEST(LinuxWorkspace, AnApplicationsLabelComesFromTheDesktopEntryOfItsIdentifier)
     }
 }
 
+TEST(LinuxWorkspace, AFilesIconNamesComeFromItsEntryOrItsType)
+{
+    QTemporaryDir root;
+    const auto write = [&](const QString& name, const QByteArray& contents) {
+        QFile file(root.path() + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    };
+    write(QStringLiteral("viewer.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true\nIcon=viewer\n");
+    write(QStringLiteral("plain.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Plain\nExec=/bin/true\n");
+    write(QStringLiteral("broken.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Broken\nExec=\"/bin/true\nIcon=broken\n");
+    write(QStringLiteral("notes.txt"), "some words\n");
+    platform::LinuxWorkspace workspace(root.path());
+
+    struct Case {
+        const char* name;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"viewer.desktop", {"viewer", "application-x-executable"}},
+        {"plain.desktop", {"application-x-executable"}},
+        // An entry that cannot run has no picture of its own.
+        {"broken.desktop", {}},
+        {"notes.txt", {"text-plain", "text-x-generic"}},
+        {"", {"inode-directory", "folder"}},
+        {"missing.txt", {}},
+    };
+    for (const Case& c : cases) {
+        const QString path = root.path() + QLatin1Char('/') + QString::fromLatin1(c.name);
+        EXPECT_EQ(workspace.fileIconNames(path), c.names) << c.name;
+    }
+}
+
 TEST(LinuxWorkspace, NothingStartsForUnknownProgramsOrMissingFiles)
 {
     QTemporaryDir empty;

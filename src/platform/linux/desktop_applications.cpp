@@ -356,6 +356,11 @@ std::optional<DesktopApplications::Entry> DesktopApplications::read(const QStrin
     return entry;
 }
 
+std::optional<DesktopApplications::Entry> DesktopApplications::entryAt(const QString& file) const
+{
+    return read(QFileInfo(file).fileName(), file);
+}
+
 std::optional<DesktopApplications::Entry> DesktopApplications::entry(const QString& id) const
 {
     const std::shared_ptr<const Installed> desktop = installed();

@@ -55,6 +55,8 @@ public:
     // The entry of that id, when it is installed, is an application, is not hidden and can run
     // here (its TryExec program is there, its Exec names one).
     std::optional<Entry> entry(const QString& id) const;
+    // The application entry in that file, read as `entry` reads one (its id the file's name).
+    std::optional<Entry> entryAt(const QString& file) const;
     // The applications for a file of that MIME type: the default one first, then those the
     // lists add, then those whose entries name the type, then the same for the types it
     // derives from (plain data aside); removed associations left out, each application once.

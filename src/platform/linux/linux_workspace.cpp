@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -403,6 +404,34 @@ std::optional<ApplicationLabel> LinuxWorkspace::applicationLabel(
     if (!entry)
         return std::nullopt;
     return ApplicationLabel{entry->name, drawnIcon(entry->icon)};
+}
+
+QStringList LinuxWorkspace::fileIconNames(const QString& path) const
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    QStringList names;
+    if (info.isFile() && path.endsWith(QLatin1String(".desktop"))) {
+        const std::optional<DesktopApplications::Entry> entry = [&] {
+            std::lock_guard guard(cacheMutex_);
+            return applications_.entryAt(info.absoluteFilePath());
+        }();
+        if (!entry)
+            return {};
+        if (!entry->icon.isEmpty())
+            names << entry->icon;
+        names << QStringLiteral("application-x-executable");
+        return names;
+    }
+    static const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(info);
+    if (!type.isValid())
+        return {};
+    names << type.iconName();
+    if (type.genericIconName() != type.iconName())
+        names << type.genericIconName();
+    return names;
 }
 
 QImage LinuxWorkspace::genericApplicationIcon() const

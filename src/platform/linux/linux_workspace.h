@@ -66,6 +66,8 @@ public:
     std::optional<ApplicationLabel> applicationLabel(const QString& bundleIdentifier) const override;
     // The icon theme's icon for executables (none without a graphical application).
     QImage genericApplicationIcon() const override;
+    // A desktop entry's Icon; for anything else its MIME type's icon, then its generic one.
+    QStringList fileIconNames(const QString& path) const override;
     std::optional<RunningApplication> frontmostApplication() const override;
     bool activate(qint64 processId) override;
     bool activateAllWindows(qint64 processId) override;

@@ -117,6 +117,18 @@ void SimWorkspace::setInstalledApplication(const QString& bundleIdentifier,
         labels_.remove(bundleIdentifier);
 }
 
+QStringList SimWorkspace::fileIconNames(const QString& path) const
+{
+    std::lock_guard guard(iconNamesMutex_);
+    return iconNames_.value(path);
+}
+
+void SimWorkspace::setFileIconNames(const QString& path, QStringList names)
+{
+    std::lock_guard guard(iconNamesMutex_);
+    iconNames_.insert(path, std::move(names));
+}
+
 QImage SimWorkspace::genericApplicationIcon() const
 {
     static const QImage icon = [] {

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <mutex>
+
 namespace platform {
 
 class SimWindows;
@@ -37,6 +39,8 @@ public:
     // A plain grey square, drawn once.
     QImage genericApplicationIcon() const override;
     bool hasApplication(const QString& path) const override;
+    // The names scripted for that path (`setFileIconNames`), else none.
+    QStringList fileIconNames(const QString& path) const override;
     // Records the opening of an installed application.
     bool openApplication(const QString& path, const QStringList& arguments) override;
     // The program of the front window when the desktop has windows, else the one activated
@@ -70,6 +74,9 @@ public:
     // An application installed under an identifier (or, with none, no longer installed).
     void setInstalledApplication(const QString& bundleIdentifier,
                                  std::optional<ApplicationLabel> label);
+
+    // The icon names of a path; may be set while other threads read them.
+    void setFileIconNames(const QString& path, QStringList names);
 
     // Records.
     const QList<QUrl>& openedUrls() const { return openedUrls_; }
@@ -106,6 +113,8 @@ public:
     const QList<ApplicationOpen>& openedApplications() const { return openedApplications_; }
 
 private:
+    mutable std::mutex iconNamesMutex_;
+    QHash<QString, QStringList> iconNames_;
     QList<RunningApplication> running_;
     QList<QUrl> openedUrls_;
     QList<OpenConfiguration> openConfigurations_;
