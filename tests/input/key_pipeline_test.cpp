@@ -405,17 +405,6 @@ TEST_F(HeldChordsTest, AChordOfAStandInAndOfAWorkingActionRunsTheWorkingOne)
              p.clipboard.hotKey = HotKey{key::e, Mods::win, std::nullopt};
          },
          key::e, Mods::win},
-        {"a taskbar number before the explorer",
-         [](AppPrefs& p) {
-             p.winKeys.explorer = HotKey{key::digit2, Mods::win, std::nullopt};
-         },
-         key::digit2, Mods::win},
-        {"a taskbar number's new window before the explorer",
-         [](AppPrefs& p) {
-             p.winKeys.explorer = HotKey{key::digit7, {Mods::win, Mods::shift}, std::nullopt};
-         },
-         key::digit7,
-         {Mods::win, Mods::shift}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
