@@ -2,12 +2,9 @@
 // player plays into, and a sine source standing for a microphone, started and stopped by each
 // test on a socket of its own. The tones are found by the Goertzel filter.
 #include "platform/linux/pulse_audio_capture.h"
+#include "private_sound_server.h"
 #include "support/test_support.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -42,66 +39,18 @@ class PulseAudioCaptureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (pulseaudio.isEmpty())
-            GTEST_SKIP() << "pulseaudio is not installed";
-        ASSERT_TRUE(folder_.isValid());
-        const QString socket = folder_.filePath(QStringLiteral("native"));
-        server_ = "unix:" + socket.toUtf8();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH",
-                                 "PULSE_STATE_PATH", "XDG_CONFIG_HOME"})
-            environment.insert(QString::fromLatin1(name), folder_.path());
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.remove(QStringLiteral("DISPLAY"));
-        daemon_.setProcessEnvironment(environment);
-        daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        daemon_.setStandardOutputFile(QProcess::nullDevice());
-        daemon_.start(
-            pulseaudio,
-            {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-             "--log-level=error", "-L",
-             "module-native-protocol-unix auth-anonymous=1 socket=" + socket, "-L",
-             "module-null-sink sink_name=speakers sink_properties=device.description=Speakers",
-             "-L", "module-sine sink=speakers frequency=" + QString::number(playedTone), "-L",
+        const QString skip = sound_.start(
+            {"module-null-sink sink_name=speakers sink_properties=device.description=Speakers",
+             "module-sine sink=speakers frequency=" + QString::number(playedTone),
              "module-sine-source source_name=mic rate=48000 frequency=" +
-                 QString::number(microphoneTone)});
-        ASSERT_TRUE(daemon_.waitForStarted(10000));
-        const bool answers = testing_support::waitUntil(
-            [&] {
-                if (daemon_.state() == QProcess::NotRunning)
-                    return true;
-                return QFile::exists(socket) && PulseAudioCapture(server_).isConnected();
-            },
-            std::chrono::seconds(30));
-        if (!answers || daemon_.state() == QProcess::NotRunning)
-            GTEST_SKIP() << "the sound server did not start";
+                 QString::number(microphoneTone)},
+            [](const QByteArray& address) { return PulseAudioCapture(address).isConnected(); });
+        if (!skip.isEmpty())
+            GTEST_SKIP() << skip.toStdString();
+        server_ = sound_.address();
     }
 
-    void TearDown() override
-    {
-        if (daemon_.state() != QProcess::NotRunning) {
-            daemon_.terminate();
-            if (!daemon_.waitForFinished(10000)) {
-                daemon_.kill();
-                daemon_.waitForFinished(5000);
-            }
-        }
-    }
-
-    bool pactl(const QStringList& arguments)
-    {
-        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pactl"));
-        if (tool.isEmpty())
-            return false;
-        QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(server_));
-        run.setProcessEnvironment(environment);
-        run.start(tool, arguments);
-        return run.waitForFinished(30000) && run.exitStatus() == QProcess::NormalExit &&
-               run.exitCode() == 0;
-    }
+    bool pactl(const QStringList& arguments) { return sound_.pactl(arguments); }
 
     // Collects the recording's samples until there are half a second's.
     struct Collected {
@@ -130,8 +79,7 @@ protected:
             });
     }
 
-    QTemporaryDir folder_;
-    QProcess daemon_;
+    testing_support::PrivateSoundServer sound_;
     QByteArray server_;
 };
 

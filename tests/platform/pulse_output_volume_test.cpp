@@ -1,13 +1,11 @@
 // The sound outputs of a real sound server: a private PulseAudio with two null sinks, started
 // and stopped by each test, on a socket of its own.
 #include "platform/linux/pulse_output_volume.h"
+#include "private_sound_server.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -22,70 +20,20 @@ class PulseOutputVolumeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (pulseaudio.isEmpty())
-            GTEST_SKIP() << "pulseaudio is not installed";
-        ASSERT_TRUE(folder_.isValid());
-        const QString socket = folder_.filePath(QStringLiteral("native"));
-        server_ = "unix:" + socket.toUtf8();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH",
-                                 "PULSE_STATE_PATH", "XDG_CONFIG_HOME"})
-            environment.insert(QString::fromLatin1(name), folder_.path());
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.remove(QStringLiteral("DISPLAY"));
-        daemon_.setProcessEnvironment(environment);
-        daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        daemon_.setStandardOutputFile(QProcess::nullDevice());
-        daemon_.start(pulseaudio,
-                      {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                       "--log-level=error", "-L",
-                       "module-native-protocol-unix auth-anonymous=1 socket=" + socket, "-L",
-                       "module-null-sink sink_name=one sink_properties=device.description=One",
-                       "-L",
-                       "module-null-sink sink_name=two sink_properties=device.description=Two"});
-        ASSERT_TRUE(daemon_.waitForStarted(10000));
-        const bool answers = testing_support::waitUntil(
-            [&] {
-                if (daemon_.state() == QProcess::NotRunning)
-                    return true;
-                return QFile::exists(socket) && PulseOutputVolume(server_).isConnected();
-            },
-            std::chrono::seconds(30));
-        if (!answers || daemon_.state() == QProcess::NotRunning)
-            GTEST_SKIP() << "the sound server did not start";
-        pactl_ = QStandardPaths::findExecutable(QStringLiteral("pactl"));
-    }
-
-    void TearDown() override
-    {
-        if (daemon_.state() != QProcess::NotRunning) {
-            daemon_.terminate();
-            if (!daemon_.waitForFinished(10000)) {
-                daemon_.kill();
-                daemon_.waitForFinished(5000);
-            }
-        }
+        const QString skip = sound_.start(
+            {"module-null-sink sink_name=one sink_properties=device.description=One",
+             "module-null-sink sink_name=two sink_properties=device.description=Two"},
+            [](const QByteArray& address) { return PulseOutputVolume(address).isConnected(); });
+        if (!skip.isEmpty())
+            GTEST_SKIP() << skip.toStdString();
+        server_ = sound_.address();
     }
 
     // Runs the server's own tool, as another client; false when it is missing or fails.
-    bool pactl(const QStringList& arguments)
-    {
-        if (pactl_.isEmpty())
-            return false;
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(server_));
-        tool.setProcessEnvironment(environment);
-        tool.start(pactl_, arguments);
-        return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit &&
-               tool.exitCode() == 0;
-    }
+    bool pactl(const QStringList& arguments) { return sound_.pactl(arguments); }
 
-    QTemporaryDir folder_;
-    QProcess daemon_;
+    testing_support::PrivateSoundServer sound_;
     QByteArray server_;
-    QString pactl_;
 };
 
 TEST_F(PulseOutputVolumeTest, ListsTheSinksAndChoosesTheDefaultOne)
