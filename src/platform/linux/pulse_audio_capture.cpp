@@ -161,10 +161,7 @@ PulseAudioCapture::~PulseAudioCapture()
 
 bool PulseAudioCapture::isConnected() const
 {
-    if (!connected_)
-        return false;
-    PulseLock lock(pulse_->loop);
-    return pa_context_get_state(pulse_->context) == PA_CONTEXT_READY;
+    return connected_ && pulse_->isReady();
 }
 
 void PulseAudioCapture::serverEvent()

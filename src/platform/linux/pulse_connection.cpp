@@ -43,6 +43,14 @@ PulseConnection::~PulseConnection()
         pa_threaded_mainloop_free(loop);
 }
 
+bool PulseConnection::isReady() const
+{
+    if (!running)
+        return false;
+    PulseLock lock(loop);
+    return pa_context_get_state(context) == PA_CONTEXT_READY;
+}
+
 bool PulseConnection::connect(const QByteArray& server)
 {
     loop = pa_threaded_mainloop_new();

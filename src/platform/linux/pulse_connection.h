@@ -40,6 +40,8 @@ struct PulseConnection {
     // Connects to `server` (empty: libpulse's default; never started for us) and waits until it
     // answers or the time-out passes; whether it answered. The loop runs either way once started.
     bool connect(const QByteArray& server);
+    // Whether the loop runs and the server still answers (takes the loop's lock).
+    bool isReady() const;
 };
 
 } // namespace platform

@@ -143,10 +143,7 @@ PulseOutputVolume::~PulseOutputVolume()
 
 bool PulseOutputVolume::isConnected() const
 {
-    if (!pulse_->running)
-        return false;
-    PulseLock lock(pulse_->loop);
-    return pa_context_get_state(pulse_->context) == PA_CONTEXT_READY;
+    return pulse_->isReady();
 }
 
 void PulseOutputVolume::serverEvent()
