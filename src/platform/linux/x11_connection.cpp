@@ -24,4 +24,18 @@ X11Connection openX11Connection(const QByteArray& display, const char* withoutIt
     return opened;
 }
 
+xcb_window_t topLevelWindow(xcb_connection_t* connection, xcb_window_t window)
+{
+    for (int depth = 0; depth < 16; ++depth) {
+        auto tree =
+            x11Reply(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+        if (!tree)
+            return XCB_NONE;
+        if (tree->parent == tree->root || tree->parent == XCB_NONE)
+            return window;
+        window = tree->parent;
+    }
+    return XCB_NONE;
+}
+
 } // namespace platform

@@ -4,6 +4,9 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <memory>
+
 namespace platform {
 
 // An XCB connection of a service's own to an X11 display, and its screen.
@@ -16,5 +19,15 @@ struct X11Connection {
 // Opens the display named (empty: $DISPLAY). A display that cannot be opened gives no
 // connection and one line in the log that says what `service` goes without.
 X11Connection openX11Connection(const QByteArray& display, const char* withoutIt);
+
+// Owns a reply (or anything else) XCB allocated with malloc.
+template <typename T> std::unique_ptr<T, decltype(&std::free)> x11Reply(T* pointer)
+{
+    return {pointer, &std::free};
+}
+
+// The top-level window that holds `window`: the window manager's frame around a client is the
+// child of the root that holds it. XCB_NONE when the window is gone.
+xcb_window_t topLevelWindow(xcb_connection_t* connection, xcb_window_t window);
 
 } // namespace platform

@@ -21,11 +21,6 @@ namespace {
 
 constexpr quint32 allDesktops = 0xFFFFFFFF;
 
-template <typename T> std::unique_ptr<T, decltype(&std::free)> capturedReply(T* pointer)
-{
-    return {pointer, &std::free};
-}
-
 // Pixels as a server sends them, and what they mean.
 struct PixelLayout {
     int depth = 0;
@@ -47,7 +42,6 @@ public:
     WindowCapture capture(quint32 window, int width, int height);
 
 private:
-    xcb_window_t topLevel(xcb_window_t window) const;
     std::optional<PixelLayout> layoutFor(int depth, xcb_visualid_t visual) const;
     // The image's pixels as a picture; a null one when their layout is not one Qt reads.
     QImage toImage(const xcb_get_image_reply_t& reply, int width, int height,
@@ -89,7 +83,7 @@ X11ScreenCapture::Impl::Impl(const QByteArray& display, KeepApart keepApart)
     ewmhReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, cookies, nullptr);
 
     const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(screenNumber_);
-    if (auto atom = capturedReply(xcb_intern_atom_reply(
+    if (auto atom = x11Reply(xcb_intern_atom_reply(
             connection_,
             xcb_intern_atom(connection_, 0, uint16_t(selection.size()), selection.constData()),
             nullptr)))
@@ -99,7 +93,7 @@ X11ScreenCapture::Impl::Impl(const QByteArray& display, KeepApart keepApart)
     const xcb_query_extension_reply_t* extension =
         xcb_get_extension_data(connection_, &xcb_composite_id);
     if (extension && extension->present) {
-        auto version = capturedReply(xcb_composite_query_version_reply(
+        auto version = x11Reply(xcb_composite_query_version_reply(
             connection_, xcb_composite_query_version(connection_, 0, 4), nullptr));
         hasComposite_ = version && (version->major_version > 0 || version->minor_version >= 2);
     }
@@ -122,7 +116,7 @@ bool X11ScreenCapture::Impl::compositing() const
 {
     if (!connection_ || !hasComposite_ || compositingSelection_ == XCB_NONE)
         return false;
-    auto owner = capturedReply(xcb_get_selection_owner_reply(
+    auto owner = x11Reply(xcb_get_selection_owner_reply(
         connection_, xcb_get_selection_owner(connection_, compositingSelection_), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
@@ -175,12 +169,12 @@ ShareableContent X11ScreenCapture::Impl::content()
 
     ShareableContent content;
     for (const Asked& question : asked) {
-        auto attributes = capturedReply(
+        auto attributes = x11Reply(
             xcb_get_window_attributes_reply(connection_, question.attributes, nullptr));
         auto geometry =
-            capturedReply(xcb_get_geometry_reply(connection_, question.geometry, nullptr));
+            x11Reply(xcb_get_geometry_reply(connection_, question.geometry, nullptr));
         auto place =
-            capturedReply(xcb_translate_coordinates_reply(connection_, question.place, nullptr));
+            x11Reply(xcb_translate_coordinates_reply(connection_, question.place, nullptr));
         xcb_ewmh_get_extents_reply_t extents{};
         const bool hasExtents =
             xcb_ewmh_get_frame_extents_reply(&ewmh_, question.extents, &extents, nullptr);
@@ -240,21 +234,6 @@ ShareableContent X11ScreenCapture::Impl::content()
         content.windows.append(window);
     }
     return content;
-}
-
-xcb_window_t X11ScreenCapture::Impl::topLevel(xcb_window_t window) const
-{
-    // The window manager's frame around a client is the child of the root that holds it.
-    for (int depth = 0; depth < 16; ++depth) {
-        auto tree = capturedReply(
-            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
-        if (!tree)
-            return XCB_NONE;
-        if (tree->parent == tree->root || tree->parent == XCB_NONE)
-            return window;
-        window = tree->parent;
-    }
-    return XCB_NONE;
 }
 
 std::optional<PixelLayout> X11ScreenCapture::Impl::layoutFor(int depth, xcb_visualid_t visual) const
@@ -330,7 +309,7 @@ QImage X11ScreenCapture::Impl::ownPixmap(xcb_window_t top, const xcb_get_geometr
                                          xcb_visualid_t visual, QString* error) const
 {
     const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
-    if (auto failed = capturedReply(xcb_request_check(
+    if (auto failed = x11Reply(xcb_request_check(
             connection_, xcb_composite_name_window_pixmap_checked(connection_, top, pixmap)))) {
         *error = QStringLiteral("the window has no pixmap of its own (X error %1)")
                      .arg(failed->error_code);
@@ -339,7 +318,7 @@ QImage X11ScreenCapture::Impl::ownPixmap(xcb_window_t top, const xcb_get_geometr
     const int width = geometry.width + 2 * geometry.border_width;
     const int height = geometry.height + 2 * geometry.border_width;
     xcb_generic_error_t* failure = nullptr;
-    auto image = capturedReply(
+    auto image = x11Reply(
         xcb_get_image_reply(connection_,
                             xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
                                           uint16_t(width), uint16_t(height), ~0u),
@@ -371,7 +350,7 @@ bool X11ScreenCapture::Impl::keepWindowsApart()
     // children (the manager's frames, override-redirect windows), may be asked by any number of
     // clients, and leaves a compositing manager free to redirect them by hand over it. It ends
     // with this connection.
-    auto failed = capturedReply(xcb_request_check(
+    auto failed = x11Reply(xcb_request_check(
         connection_, xcb_composite_redirect_subwindows_checked(connection_, screen_->root,
                                                                XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
     if (failed) {
@@ -393,7 +372,7 @@ QImage X11ScreenCapture::Impl::screenPixels(const QRect& frame, QString* error) 
         return {};
     }
     xcb_generic_error_t* failure = nullptr;
-    auto image = capturedReply(xcb_get_image_reply(
+    auto image = x11Reply(xcb_get_image_reply(
         connection_,
         xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root, int16_t(seen.x()),
                       int16_t(seen.y()), uint16_t(seen.width()), uint16_t(seen.height()), ~0u),
@@ -429,12 +408,12 @@ WindowCapture X11ScreenCapture::Impl::capture(quint32 window, int width, int hei
     if (width < 1 || height < 1)
         return {{}, QStringLiteral("no picture of %1 x %2 pixels").arg(width).arg(height)};
     std::unique_lock exchange(exchange_);
-    const xcb_window_t top = topLevel(window);
+    const xcb_window_t top = topLevelWindow(connection_, window);
     if (top == XCB_NONE)
         return {{}, QStringLiteral("no window %1").arg(window)};
-    auto attributes = capturedReply(xcb_get_window_attributes_reply(
+    auto attributes = x11Reply(xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, top), nullptr));
-    auto geometry = capturedReply(
+    auto geometry = x11Reply(
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, top), nullptr));
     if (!attributes || !geometry)
         return {{}, QStringLiteral("no window %1").arg(window)};

@@ -24,11 +24,6 @@ namespace platform {
 
 namespace {
 
-template <typename T> std::unique_ptr<T, decltype(&std::free)> streamReply(T* pointer)
-{
-    return {pointer, &std::free};
-}
-
 qint64 hostNow()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -65,7 +60,6 @@ private:
     void run();
     // One tick's frame; false when the source has ended (the handler told).
     bool grab(quint64 tick);
-    xcb_window_t topLevel(xcb_window_t window) const;
     bool compositing() const;
     // Reads `rect` of `drawable` into the pool buffer `slot`; the bytes per line, or 0.
     qsizetype read(xcb_drawable_t drawable, const QRect& rect, int slot);
@@ -132,18 +126,18 @@ X11ScreenStream::Impl::Impl(const QByteArray& display)
     const xcb_query_extension_reply_t* composite =
         xcb_get_extension_data(connection_, &xcb_composite_id);
     if (composite && composite->present) {
-        auto version = streamReply(xcb_composite_query_version_reply(
+        auto version = x11Reply(xcb_composite_query_version_reply(
             connection_, xcb_composite_query_version(connection_, 0, 4), nullptr));
         hasComposite_ = version && (version->major_version > 0 || version->minor_version >= 2);
     }
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
     if (xfixes && xfixes->present) {
-        auto version = streamReply(xcb_xfixes_query_version_reply(
+        auto version = x11Reply(xcb_xfixes_query_version_reply(
             connection_, xcb_xfixes_query_version(connection_, 4, 0), nullptr));
         hasXfixes_ = version && version->major_version >= 1;
     }
     const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(screenNumber_);
-    if (auto atom = streamReply(xcb_intern_atom_reply(
+    if (auto atom = x11Reply(xcb_intern_atom_reply(
             connection_,
             xcb_intern_atom(connection_, 0, uint16_t(selection.size()), selection.constData()),
             nullptr)))
@@ -159,9 +153,9 @@ X11ScreenStream::Impl::Impl(const QByteArray& display)
                 break;
             void* address = shmat(id, nullptr, 0);
             const xcb_shm_seg_t segment = xcb_generate_id(connection_);
-            auto refused = streamReply<xcb_generic_error_t>(nullptr);
+            auto refused = x11Reply<xcb_generic_error_t>(nullptr);
             if (address != reinterpret_cast<void*>(-1))
-                refused = streamReply(xcb_request_check(
+                refused = x11Reply(xcb_request_check(
                     connection_, xcb_shm_attach_checked(connection_, segment, uint32_t(id), 0)));
             // Marked for removal at once: it goes when the last of us and the server detach.
             shmctl(id, IPC_RMID, nullptr);
@@ -205,23 +199,9 @@ bool X11ScreenStream::Impl::compositing() const
 {
     if (compositingSelection_ == XCB_NONE)
         return false;
-    auto owner = streamReply(xcb_get_selection_owner_reply(
+    auto owner = x11Reply(xcb_get_selection_owner_reply(
         connection_, xcb_get_selection_owner(connection_, compositingSelection_), nullptr));
     return owner && owner->owner != XCB_NONE;
-}
-
-xcb_window_t X11ScreenStream::Impl::topLevel(xcb_window_t window) const
-{
-    for (int depth = 0; depth < 16; ++depth) {
-        auto tree = streamReply(
-            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
-        if (!tree)
-            return XCB_NONE;
-        if (tree->parent == tree->root || tree->parent == XCB_NONE)
-            return window;
-        window = tree->parent;
-    }
-    return XCB_NONE;
 }
 
 bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandler frames,
@@ -248,13 +228,13 @@ bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandl
         return fail(QStringLiteral("windows cannot be kept out without the Composite extension"));
     top_ = XCB_NONE;
     if (options.source.kind == ScreenStreamSource::Kind::window) {
-        top_ = topLevel(options.source.window);
+        top_ = topLevelWindow(connection_, options.source.window);
         if (top_ == XCB_NONE)
             return fail(QStringLiteral("no window %1").arg(options.source.window));
     }
     // A window's own pixels, or those beneath a window kept out, need the windows kept apart.
     if ((top_ != XCB_NONE || keepsOut) && hasComposite_ && !redirected_ && !compositing()) {
-        auto refused = streamReply(xcb_request_check(
+        auto refused = x11Reply(xcb_request_check(
             connection_, xcb_composite_redirect_subwindows_checked(
                              connection_, screen_->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
         redirected_ = !refused;
@@ -337,7 +317,7 @@ qsizetype X11ScreenStream::Impl::read(xcb_drawable_t drawable, const QRect& rect
     if (std::size_t(bytesPerLine) * std::size_t(rect.height()) > pool_->bytesEach())
         return 0;
     if (!segments_.empty()) {
-        auto reply = streamReply(xcb_shm_get_image_reply(
+        auto reply = x11Reply(xcb_shm_get_image_reply(
             connection_,
             xcb_shm_get_image(connection_, drawable, int16_t(rect.x()), int16_t(rect.y()),
                               uint16_t(rect.width()), uint16_t(rect.height()), ~0u,
@@ -348,7 +328,7 @@ qsizetype X11ScreenStream::Impl::read(xcb_drawable_t drawable, const QRect& rect
             return 0;
         return bytesPerLine;
     }
-    auto reply = streamReply(xcb_get_image_reply(
+    auto reply = x11Reply(xcb_get_image_reply(
         connection_,
         xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()),
                       int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
@@ -374,17 +354,17 @@ bool X11ScreenStream::Impl::grab(quint64 tick)
         rect = options_.source.area.intersected(screen);
         origin = rect.topLeft();
     } else if (options_.source.kind == ScreenStreamSource::Kind::window) {
-        auto client = streamReply(xcb_get_window_attributes_reply(
+        auto client = x11Reply(xcb_get_window_attributes_reply(
             connection_, xcb_get_window_attributes(connection_, options_.source.window), nullptr));
         if (!client) {
             end(QStringLiteral("the window was closed"));
             return false;
         }
-        auto geometry = streamReply(
+        auto geometry = x11Reply(
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, top_), nullptr));
         if (!geometry) {
             // Its frame went (the manager framed it again): find the new one.
-            top_ = topLevel(options_.source.window);
+            top_ = topLevelWindow(connection_, options_.source.window);
             if (top_ == XCB_NONE) {
                 end(QStringLiteral("the window was closed"));
                 return false;
@@ -455,7 +435,7 @@ bool X11ScreenStream::Impl::grab(quint64 tick)
 
 QImage X11ScreenStream::Impl::drawablePixels(xcb_drawable_t drawable, const QRect& rect)
 {
-    auto reply = streamReply(xcb_get_image_reply(
+    auto reply = x11Reply(xcb_get_image_reply(
         connection_,
         xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()),
                       int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
@@ -475,7 +455,7 @@ QImage X11ScreenStream::Impl::drawablePixels(xcb_drawable_t drawable, const QRec
 void X11ScreenStream::Impl::refillExcluded(QImage& frame, QPoint origin)
 {
     // The root's children, bottom to top; each excluded window stands for its top-level frame.
-    auto tree = streamReply(
+    auto tree = x11Reply(
         xcb_query_tree_reply(connection_, xcb_query_tree(connection_, screen_->root), nullptr));
     if (!tree)
         return;
@@ -483,7 +463,7 @@ void X11ScreenStream::Impl::refillExcluded(QImage& frame, QPoint origin)
     const int count = xcb_query_tree_children_length(tree.get());
     QList<xcb_window_t> excludedTops;
     for (quint32 window : options_.excludedWindows)
-        if (const xcb_window_t top = topLevel(window); top != XCB_NONE)
+        if (const xcb_window_t top = topLevelWindow(connection_, window); top != XCB_NONE)
             excludedTops.append(top);
     if (excludedTops.isEmpty())
         return;
@@ -495,12 +475,12 @@ void X11ScreenStream::Impl::refillExcluded(QImage& frame, QPoint origin)
     };
     std::vector<Shown> shown;
     for (int i = 0; i < count; ++i) {
-        auto attributes = streamReply(xcb_get_window_attributes_reply(
+        auto attributes = x11Reply(xcb_get_window_attributes_reply(
             connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
             attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
             continue;
-        auto geometry = streamReply(
+        auto geometry = x11Reply(
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, children[i]), nullptr));
         if (!geometry)
             continue;
@@ -554,13 +534,13 @@ xcb_pixmap_t X11ScreenStream::Impl::backgroundPixmap()
 {
     if (backgroundAtom_ == XCB_NONE) {
         static const char name[] = "_XROOTPMAP_ID";
-        auto atom = streamReply(xcb_intern_atom_reply(
+        auto atom = x11Reply(xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 1, sizeof name - 1, name), nullptr));
         if (!atom || atom->atom == XCB_NONE)
             return XCB_NONE;
         backgroundAtom_ = atom->atom;
     }
-    auto property = streamReply(xcb_get_property_reply(
+    auto property = x11Reply(xcb_get_property_reply(
         connection_,
         xcb_get_property(connection_, 0, screen_->root, backgroundAtom_, XCB_ATOM_PIXMAP, 0, 1),
         nullptr));
@@ -572,7 +552,7 @@ xcb_pixmap_t X11ScreenStream::Impl::backgroundPixmap()
 void X11ScreenStream::Impl::drawPointer(QImage& frame, QPoint origin,
                                         xcb_xfixes_get_cursor_image_cookie_t cookie)
 {
-    auto reply = streamReply(xcb_xfixes_get_cursor_image_reply(connection_, cookie, nullptr));
+    auto reply = x11Reply(xcb_xfixes_get_cursor_image_reply(connection_, cookie, nullptr));
     if (!reply || reply->width == 0 || reply->height == 0)
         return;
     const int pixels = xcb_xfixes_get_cursor_image_cursor_image_length(reply.get());
