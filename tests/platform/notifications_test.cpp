@@ -1,55 +1,20 @@
 #include "platform/distributed_notifications.h"
 #include "platform/linux/dbus_distributed_notifications.h"
+#include "private_bus.h"
 #include "support/test_support.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using testing_support::PrivateBus;
+
 struct ReceivedNotification {
     QString name, object, sender;
-};
-
-// A private session bus for one test, torn down after it.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return;
-        process_.setProgram(daemon);
-        process_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
-                               QStringLiteral("--print-address=1")});
-        process_.start();
-        if (!process_.waitForStarted(5000))
-            return;
-        QByteArray line;
-        QDeadlineTimer deadline(10000);
-        while (!line.contains('\n') && !deadline.hasExpired() && process_.waitForReadyRead(1000))
-            line += process_.readAllStandardOutput();
-        address_ = QString::fromUtf8(line).trimmed();
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("tavelin-test-bus"));
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    const QString& address() const { return address_; }
-    QDBusConnection connect() const
-    {
-        return QDBusConnection::connectToBus(address_, QStringLiteral("tavelin-test-bus"));
-    }
-
-private:
-    QProcess process_;
-    QString address_;
 };
 
 TEST(DistributedNotifications, NotificationFromAnotherProcessArrivesWithItsSender)

@@ -1,5 +1,6 @@
 // The battery as a fake UPower tells it, on a private bus standing in for the system bus.
 #include "platform/linux/upower_power_sources.h"
+#include "private_bus.h"
 #include "support/test_support.h"
 
 #include <QDBusConnection>
@@ -59,16 +60,9 @@ class UPowerPowerSourcesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemon.isEmpty())
+        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
             GTEST_SKIP() << "no dbus-daemon to run a private bus";
-        daemon_.start(daemon, {"--session", "--nofork", "--print-address=1"});
-        ASSERT_TRUE(daemon_.waitForStarted(5000));
-        QByteArray line;
-        QDeadlineTimer deadline(10000);
-        while (!line.contains('\n') && !deadline.hasExpired() && daemon_.waitForReadyRead(1000))
-            line += daemon_.readAllStandardOutput();
-        address_ = QString::fromUtf8(line).trimmed();
+        address_ = bus_.address();
         ASSERT_FALSE(address_.isEmpty());
 
         thread_.start();
@@ -84,10 +78,6 @@ protected:
         QDBusConnection::disconnectFromBus("upower-reader");
         thread_.quit();
         thread_.wait();
-        if (daemon_.state() != QProcess::NotRunning) {
-            daemon_.kill();
-            daemon_.waitForFinished(5000);
-        }
     }
 
     QDBusConnection readerBus() { return QDBusConnection::connectToBus(address_, "upower-reader"); }
@@ -104,7 +94,7 @@ protected:
     QThread thread_;
 
 private:
-    QProcess daemon_;
+    testing_support::PrivateBus bus_;
     QString address_;
 };
 
