@@ -143,6 +143,7 @@ int AppNeighbours::runAlert(const Alert& alert)
     if (!buttons.isEmpty())
         box.setDefaultButton(buttons.first());
     QApplication::setActiveWindow(&box);
+    Log::info(QStringLiteral("Alert shown: ") + alert.message);
     box.exec();
     const int chosen = buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
     return chosen < 0 ? 0 : chosen;

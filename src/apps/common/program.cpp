@@ -279,7 +279,11 @@ int Program::exec(QCoreApplication& application)
 {
     platform::TerminationSignals::install([this, &application](int signal) {
         announce(QStringLiteral("%1: quitting on signal %2").arg(bundle_.name()).arg(signal));
+        // Windows are asked to close first, so they keep what they keep on closing; a window that
+        // refuses (a message box waiting for its button) must not keep the program alive: a
+        // signal to end is not a question.
         application.quit();
+        QCoreApplication::exit(0);
     });
     if (selfTest_) {
         QTimer::singleShot(0, &application, [this, &application] {

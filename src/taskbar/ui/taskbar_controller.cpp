@@ -12,14 +12,28 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TaskbarController::TaskbarController(TaskbarModel& model) : model_(model) {}
+TaskbarController::TaskbarController(TaskbarModel& model) : model_(model)
+{
+    // The controller outlives the application object (it is a function's static): its windows
+    // go while the application still runs, whichever way the event loop ended.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { deletePanels(); });
+}
 
 TaskbarController::~TaskbarController()
+{
+    if (QCoreApplication::instance())
+        deletePanels();
+}
+
+void TaskbarController::deletePanels()
 {
     for (const QPointer<QWidget>& panel : std::as_const(panels_))
         delete panel.data();
     for (const QPointer<QWidget>& panel : std::as_const(retired_))
         delete panel.data();
+    panels_.clear();
+    retired_.clear();
 }
 
 void TaskbarController::retirePanels()

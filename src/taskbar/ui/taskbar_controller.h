@@ -47,6 +47,7 @@ signals:
 private:
     void rebuild();
     void retirePanels();
+    void deletePanels();
 
     TaskbarModel& model_;
     QList<QPointer<QWidget>> panels_;
