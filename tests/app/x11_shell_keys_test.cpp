@@ -507,10 +507,6 @@ TEST_F(X11ShellKeysTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
 // the keyboard moving to it is played by another window taking the focus meanwhile.
 TEST_F(X11ShellKeysTest, TheWinKeyOpensTheStartMenuWhichStartsAnEntryAndGivesTheFocusBack)
 {
-    using testing_support::WindowManager;
-    const WindowManager manager = session().manager().manager;
-    if (manager != WindowManager::bareOpenbox && manager != WindowManager::openbox)
-        GTEST_SKIP() << session().manager().key << " keeps the Win key's tap for its own menu";
 
     // The desktop's entries: the test's own only.
     QTemporaryDir data;
@@ -586,7 +582,7 @@ TEST_F(X11ShellKeysTest, TheWinKeyOpensTheStartMenuWhichStartsAnEntryAndGivesThe
     ASSERT_FALSE(TaskbarController::shared().shownFrames().isEmpty());
     const QRectF bar = TaskbarController::shared().shownFrames().first();
     EXPECT_EQ(panel.size(), QSize(640, 620));
-    EXPECT_EQ(panel.center().x(), int(bar.center().x()));
+    EXPECT_EQ(panel.x() + panel.width() / 2, int(bar.center().x()));
     EXPECT_EQ(panel.y() + panel.height() + 12, int(bar.top()))
         << "12 points above the bar at " << bar.top();
 
