@@ -310,6 +310,7 @@ void AppController::shutdown()
     if (context_.role == AppRole::shell) {
         NotificationFeed::shared().saveNow();
         EventTap::shared().stop();
+        LauncherController::shared().tearDown();
         neighbours_.dockTweaksSetHidden(false);
         neighbours_.pointerAccelerationRestore();
         neighbours_.menuBarRevealHide();

@@ -19,8 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -66,9 +68,19 @@ LauncherController::LauncherController(PrefsStore& store, AppIndex& index, QObje
 
 LauncherController::~LauncherController()
 {
-    if (watching_)
-        qApp->removeEventFilter(this);
+    tearDown();
+}
+
+void LauncherController::tearDown()
+{
+    if (watching_) {
+        watching_ = false;
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+    }
     delete panel_.data();
+    model_.reset();
+    icons_.reset();
 }
 
 LauncherController& LauncherController::shared()
@@ -172,8 +184,7 @@ void LauncherController::ensurePanel()
 {
     if (panel_)
         return;
-    panel_ = new KeyablePanel(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                              Qt::NoDropShadowWindowHint);
+    panel_ = new KeyablePanel(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     panel_->setObjectName(QStringLiteral("startMenuPanel"));
     panel_->setAttribute(Qt::WA_TranslucentBackground);
     panel_->setWindowTitle(tr("Start"));
@@ -209,6 +220,12 @@ void LauncherController::open(bool search)
             [this](LauncherView::PowerAction action) { performPower(platformAction(action)); });
 
     panel_->setGeometry(frame->toAlignedRect());
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // Without a compositing manager X11 draws translucency black: the corners are cut.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(0, 0), frame->size()), 12, 12);
+        panel_->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
     panel_->makeKeyAndOrderFront();
     if (!watching_) {
         watching_ = true;

@@ -77,6 +77,8 @@ public:
     void close(bool restoreFocus);
     // Carries a row out: closes the panel, then opens what the row names by its kind.
     void launch(const LaunchItem& item);
+    // Closes the panel and lets go of it, its model and its pictures, before the program ends.
+    void tearDown();
     // Carries a power menu item out, asking first for those that end the session.
     void performPower(platform::PowerAction action);
 
