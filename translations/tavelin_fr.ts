@@ -1649,6 +1649,13 @@
     </message>
 </context>
 <context>
+    <name>PowerActions</name>
+    <message>
+        <source>The login manager refused the request (%1).</source>
+        <translation>Le gestionnaire de connexion a refusé la demande (%1).</translation>
+    </message>
+</context>
+<context>
     <name>CaptureLink</name>
     <message>
         <source>Tavelin Capture isn&apos;t installed</source>
@@ -2729,6 +2736,45 @@
     <message>
         <source>Type to find apps, files and settings</source>
         <translation>Tapez pour trouver des applications, des fichiers et des réglages</translation>
+    </message>
+</context>
+<context>
+    <name>LauncherController</name>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>Restart your computer now?</source>
+        <translation>Redémarrer votre ordinateur maintenant ?</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Redémarrer</translation>
+    </message>
+    <message>
+        <source>Shut down your computer now?</source>
+        <translation>Éteindre votre ordinateur maintenant ?</translation>
+    </message>
+    <message>
+        <source>Shut Down</source>
+        <translation>Éteindre</translation>
+    </message>
+    <message>
+        <source>Log out now?</source>
+        <translation>Se déconnecter maintenant ?</translation>
+    </message>
+    <message>
+        <source>Log Out</source>
+        <translation>Se déconnecter</translation>
+    </message>
+    <message>
+        <source>Programs that are still open may lose changes that are not saved.</source>
+        <translation>Les programmes encore ouverts risquent de perdre les modifications non enregistrées.</translation>
+    </message>
+    <message>
+        <source>This computer offers no way to do that here.</source>
+        <translation>Cet ordinateur ne permet pas de le faire ici.</translation>
     </message>
 </context>
 </TS>

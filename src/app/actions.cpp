@@ -2,7 +2,6 @@
 
 #include "app/clipboard_controller.h"
 #include "app/controller_commands.h"
-#include "app/launcher_controller.h"
 #include "app/menu_keys.h"
 #include "app/screenshot_controller.h"
 #include "app/system_ui.h"
@@ -26,6 +25,7 @@
 #include "settings/key_layout.h"
 #include "settings/mods.h"
 #include "settings/prefs_store.h"
+#include "startmenu/ui/launcher_controller.h"
 #include "windows/alt_tab_controller.h"
 #include "windows/ax_elements.h"
 #include "windows/layout_picker.h"

@@ -17,6 +17,7 @@
 #include "core/osd.h"
 #include "core/system_words.h"
 #include "input/event_tap.h"
+#include "input/finder_reveal.h"
 #include "input/front_app.h"
 #include "platform/accessibility.h"
 #include "platform/platform.h"
@@ -25,6 +26,7 @@
 #include "platform/system_info.h"
 #include "recorder/recorder.h"
 #include "startmenu/app_index.h"
+#include "startmenu/ui/launcher_controller.h"
 #include "recorder/recording_library_controller.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
@@ -33,6 +35,8 @@
 #include "settingsui/settings_navigator.h"
 #include "settingsui/settings_view.h"
 #include "taskbar/taskbar_model.h"
+#include "taskbar/ui/taskbar_controller.h"
+#include "taskbar/ui/taskbar_view.h"
 #include "tray/keyboard_languages.h"
 #include "tray/notification_feed.h"
 #include "tray/ui/volume_overlay_window.h"
@@ -176,6 +180,7 @@ void AppController::launch()
     installSnapPanels();
     installLayoutPicker();
     installTray();
+    installLauncher();
     KeyLayout::followInputSource();
     AppIndex::shared().rebuild();
     neighbours_.clipboardControllerStart();
@@ -305,6 +310,7 @@ void AppController::shutdown()
     if (context_.role == AppRole::shell) {
         NotificationFeed::shared().saveNow();
         EventTap::shared().stop();
+        LauncherController::shared().tearDown();
         neighbours_.dockTweaksSetHidden(false);
         neighbours_.pointerAccelerationRestore();
         neighbours_.menuBarRevealHide();
@@ -447,6 +453,34 @@ void AppController::installTray()
     NotificationFeed::install(notificationFeed_.get());
     if (store_->config().tray.notifications)
         notificationFeed_->start();
+}
+
+void AppController::installLauncher()
+{
+    LauncherController& launcher = LauncherController::shared();
+    launcher.setNeighbours({
+        .revealBars = {},
+        .handleShellUrl = [](const QUrl& url) { UrlRoutes::handle(url.toString()); },
+        .reveal = [](const QString& path) { FinderReveal::show(path); },
+        .beep = {},
+        .confirm = {},
+        .toast = {},
+    });
+    // Each bar built afresh hands its start and search buttons to the start menu.
+    TaskbarController& taskbar = TaskbarController::shared();
+    connect(&taskbar, &TaskbarController::panelsChanged, this, [&taskbar] {
+        for (QWidget* panel : taskbar.panels()) {
+            for (TaskbarView* view : panel->findChildren<TaskbarView*>()) {
+                if (view->property("startMenuWired").toBool())
+                    continue;
+                view->setProperty("startMenuWired", true);
+                connect(view, &TaskbarView::startRequested, view,
+                        [] { LauncherController::shared().toggle(false); });
+                connect(view, &TaskbarView::searchRequested, view,
+                        [] { LauncherController::shared().toggle(true); });
+            }
+        }
+    });
 }
 
 void AppController::startEventTapIfTrusted()

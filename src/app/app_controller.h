@@ -110,6 +110,9 @@ private:
     void installSnapPanels();
     void installLayoutPicker();
     void installTray();
+    // Hands the start menu what it asks of the shell, and the taskbar's start and search
+    // buttons to it.
+    void installLauncher();
     void queueOnMain(std::function<void()> work);
 
     Context context_;

@@ -27,6 +27,7 @@ class LoginItems;
 class OutputVolume;
 class PeerIdentity;
 class Pointer;
+class PowerActions;
 class PowerEvents;
 class PowerSources;
 class InstanceChannel;
@@ -88,6 +89,8 @@ public:
         std::shared_ptr<FileSearch> fileSearch;
         // Optional: none where the system locks on its own key chord.
         std::shared_ptr<ScreenLock> screenLock = nullptr;
+        // Optional: none where the power menu has nothing to ask.
+        std::shared_ptr<PowerActions> powerActions = nullptr;
     };
 
     explicit Platform(Services services);
@@ -147,6 +150,8 @@ public:
     FileSearch& fileSearch() const { return *services_.fileSearch; }
     // The system's locker; null where the system locks on its own key chord.
     ScreenLock* screenLock() const { return services_.screenLock.get(); }
+    // Sleeping, restarting, shutting down, logging out; null where nothing does them.
+    PowerActions* powerActions() const { return services_.powerActions.get(); }
     const Clock& clock() const;
 
 private:

@@ -4,7 +4,7 @@
 #include "app/clipboard_controller.h"
 #include "app/controller_commands.h"
 #include "app/flyouts.h"
-#include "app/launcher_controller.h"
+#include "startmenu/ui/launcher_controller.h"
 #include "app/menu_bar_hider.h"
 #include "app/menu_keys.h"
 #include "tray/notification_feed.h"

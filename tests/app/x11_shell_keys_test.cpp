@@ -3,22 +3,37 @@
 // dispatcher, and done by the window mover and the switcher on the X11 window backend, against
 // an X server (Xvfb) and a window manager of the test's own. Where the manager binds a chord
 // itself, the user gets the manager's behaviour, the shell says the chord is not available and
-// does nothing more with it.
+// does nothing more with it. The start menu opens on the Win key's tap, above the bar, and
+// starts a desktop entry of the test's own.
 #include "app/actions.h"
 #include "core/action_sink.h"
 #include "core/app_role.h"
 #include "input/event_tap.h"
 #include "platform/key_codes.h"
+#include "platform/linux/desktop_entry_applications.h"
 #include "platform/linux/x11_event_stream.h"
 #include "platform/manual_scheduler.h"
+#include "settings/prefs_store.h"
+#include "startmenu/app_index.h"
+#include "startmenu/launcher_model.h"
+#include "startmenu/ui/launcher_controller.h"
+#include "startmenu/ui/launcher_view.h"
+#include "taskbar/bar_geometry.h"
+#include "taskbar/ui/taskbar_controller.h"
+#include "windows/ui/keyable_panel.h"
 #include "windows/alt_tab_controller.h"
 #include "windows/focus_history.h"
 #include "windows/window_mover.h"
 #include "windows/x11_panel_session.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
@@ -482,6 +497,123 @@ TEST_F(X11ShellKeysTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
     EXPECT_EQ(dispatcher_.performed(), QList<Action::Kind>{Action::snapUp});
     EXPECT_FALSE(tap_->altTabActive.value());
     EXPECT_FALSE(stream_->holdsKeyboard());
+}
+
+
+// The Win key tapped alone opens the start menu above the bar; the name of a desktop entry typed
+// into it and Return start the entry's program (without a shell: the marker's name holds a
+// semicolon), while an entry whose command cannot be read is not offered; Escape closes it and
+// gives the keyboard back to the window that had it. The panel itself is drawn off screen, so
+// the keyboard moving to it is played by another window taking the focus meanwhile.
+TEST_F(X11ShellKeysTest, TheWinKeyOpensTheStartMenuWhichStartsAnEntryAndGivesTheFocusBack)
+{
+
+    // The desktop's entries: the test's own only.
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    ASSERT_TRUE(QDir().mkpath(data.filePath("applications")));
+    const QString marker = data.filePath("started; touch other");
+    const auto writeEntry = [&](const char* id, const QByteArray& keys) {
+        QFile file(data.filePath(QStringLiteral("applications/%1.desktop").arg(id)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\n" + keys);
+    };
+    writeEntry("org.example.Marker",
+               "Name=Marker Maker\nExec=/usr/bin/touch \"" + marker.toUtf8() + "\" %U\n");
+    writeEntry("org.example.Broken", "Name=Marker Broken\nExec=\"/usr/bin/touch unclosed\n");
+    writeEntry("org.example.Missing", "Name=Marker Missing\nExec=/nowhere/marker-missing\n");
+    const platform::DesktopApplications::Folders folders{{}, {data.path()}, {}};
+    installation_.reset();
+    platform_.reset();
+    platform::Platform::Services services = x11WindowServices(*desktop_, windows_);
+    auto workspace = std::make_shared<platform::LinuxWorkspace>(
+        QCoreApplication::applicationDirPath(), windows_);
+    workspace->setApplicationFolders(folders);
+    services.workspace = workspace;
+    services.installedApplications = std::make_shared<platform::DesktopEntryApplications>(folders);
+    services.displays = std::make_shared<WorkAreaDisplays>(windows_);
+    services.eventStream = stream_;
+    platform_ = std::make_unique<platform::Platform>(std::move(services));
+    installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
+
+    PrefsStore& store = PrefsStore::shared();
+    const AppPrefs before = store.config();
+    store.update([](AppPrefs& config) {
+        config.pcMode = true;
+        config.launcher.enabled = true;
+        config.launcher.commandTapOpens = true;
+        config.launcher.recent.clear();
+        config.taskbar.enabled = true;
+        config.taskbar.centered = true;
+        config.taskbar.floating = false;
+    });
+    AppIndex index;
+    AppIndex::install(&index);
+    LauncherController launcher(store, index);
+    LauncherController::install(&launcher);
+    TaskbarController::shared().apply();
+    struct Restore {
+        PrefsStore& store;
+        AppPrefs config;
+        ~Restore()
+        {
+            LauncherController::install(nullptr);
+            AppIndex::install(nullptr);
+            TaskbarController::shared().teardown();
+            store.setConfig(config);
+        }
+    } restore{store, before};
+    index.rebuild();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return index.rebuilds() > 0; }));
+
+    const qint64 first = openTerminal(QStringLiteral("First"), {40, 40});
+    const qint64 second = openTerminal(QStringLiteral("Second"), {600, 40});
+    windows_->activate(first);
+    ASSERT_TRUE(inFront(first));
+
+    // The Win key alone, as a person taps it.
+    press(superKeyX);
+    release(superKeyX);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return launcher.isOpen(); },
+                                           testing_support::managerBound))
+        << "the Win key's tap did not open the start menu";
+    ASSERT_EQ(launcher.previousApp().value_or(platform::RunningApplication{}).processId, first);
+    const QRect panel = launcher.panel()->geometry();
+    ASSERT_FALSE(TaskbarController::shared().shownFrames().isEmpty());
+    const QRectF bar = TaskbarController::shared().shownFrames().first();
+    EXPECT_EQ(panel.size(), QSize(640, 620));
+    EXPECT_EQ(panel.x() + panel.width() / 2, int(bar.center().x()));
+    EXPECT_EQ(panel.y() + panel.height() + 12, int(bar.top()))
+        << "12 points above the bar at " << bar.top();
+
+    QLineEdit* field = launcher.view()->searchField();
+    QTest::keyClicks(field, QStringLiteral("Marker"));
+    launcher.model().flushSearch();
+    QStringList titles;
+    for (const LaunchItem& row : launcher.model().all())
+        titles << row.title;
+    EXPECT_TRUE(titles.contains(QStringLiteral("Marker Maker"))) << titles.join(", ").toStdString();
+    EXPECT_FALSE(titles.contains(QStringLiteral("Marker Broken")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("Marker Missing")));
+    ASSERT_EQ(launcher.model().all().value(0).title, QStringLiteral("Marker Maker"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(launcher.isOpen());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return QFile::exists(marker); }))
+        << "the entry's program did not start";
+    EXPECT_FALSE(QFile::exists(data.filePath("other"))) << "a shell split the command";
+
+    // Once more, and Escape: the window that had the keyboard gets it back.
+    windows_->activate(first);
+    ASSERT_TRUE(inFront(first));
+    press(superKeyX);
+    release(superKeyX);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return launcher.isOpen(); },
+                                           testing_support::managerBound));
+    windows_->activate(second);
+    ASSERT_TRUE(inFront(second));
+    QTest::keyClick(launcher.view()->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(launcher.isOpen());
+    EXPECT_TRUE(inFront(first)) << "the focus did not come back to the first window";
 }
 
 } // namespace

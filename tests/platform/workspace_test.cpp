@@ -161,6 +161,21 @@ TEST(LinuxWorkspace, AnApplicationStartsByItsDesktopEntry)
     EXPECT_FALSE(workspace.launchApplication(QStringLiteral("org.example.Console")));
     EXPECT_FALSE(workspace.launchApplication(QStringLiteral("org.example.Missing")));
 
+    // An entry opened by its file runs the same way, never through the file's own program.
+    const QString byFile = root.filePath(QStringLiteral("by file; touch other"));
+    write(QStringLiteral("org.example.FileMaker"),
+          "Exec=/usr/bin/touch \"" + byFile.toUtf8() + "\"\n");
+    const auto entryFile = [&](const char* id) {
+        return applications + QLatin1Char('/') + QLatin1String(id) + QStringLiteral(".desktop");
+    };
+    ASSERT_TRUE(workspace.openApplication(entryFile("org.example.FileMaker"), {}));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return QFile::exists(byFile); }));
+    EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("other"))));
+    EXPECT_FALSE(workspace.openApplication(entryFile("org.example.Broken"), {}));
+    EXPECT_FALSE(workspace.openApplication(entryFile("org.example.Console"), {}));
+    EXPECT_FALSE(workspace.openApplication(entryFile("org.example.Missing"), {}));
+    EXPECT_FALSE(workspace.openApplication(made, {}));
+
     ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("copies"))));
     const QString source = root.filePath(QStringLiteral("a.txt"));
     QFile file(source);

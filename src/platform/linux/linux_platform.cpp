@@ -3,6 +3,7 @@
 #include "platform/keyboard_tables.h"
 #include "platform/linux/absent_event_stream.h"
 #include "platform/linux/absent_pointer.h"
+#include "platform/linux/logind_power_actions.h"
 #include "platform/linux/absent_secure_input.h"
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/dbus_screen_lock.h"
@@ -147,6 +148,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .fileSearch = std::make_shared<HomeFileSearch>(folders->path(Folder::home)),
         .screenLock = std::make_shared<DBusScreenLock>(QDBusConnection::systemBus(), bus,
                                                        DBusScreenLock::Session::current()),
+        .powerActions = std::make_shared<LogindPowerActions>(
+            QDBusConnection::systemBus(), LogindPowerActions::Session::current()),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -182,6 +182,23 @@ bool LinuxWorkspace::launchApplication(const QString& bundleIdentifier,
     return ProcessCommandRunner().launch(command->first(), command->mid(1) + arguments);
 }
 
+bool LinuxWorkspace::openApplication(const QString& path, const QStringList& arguments)
+{
+    if (!path.endsWith(QLatin1String(".desktop")))
+        return false;
+    std::optional<DesktopApplications::Entry> entry;
+    {
+        std::lock_guard guard(cacheMutex_);
+        entry = applications_.entryAt(path);
+    }
+    if (!entry || entry->terminal)
+        return false;
+    const std::optional<QStringList> command = launchCommand(entry->exec);
+    if (!command)
+        return false;
+    return ProcessCommandRunner().launch(command->first(), command->mid(1) + arguments);
+}
+
 std::optional<DesktopApplications::Entry>
 LinuxWorkspace::installedEntry(const QString& bundleIdentifier) const
 {

@@ -46,6 +46,10 @@ public:
     // read or its program cannot be started.
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
+    // The application entry in that desktop entry file: its Exec command with the field codes
+    // dropped and the arguments after it, started without a shell. False for any other path, an
+    // entry that runs in a terminal, or one whose command cannot be read or started.
+    bool openApplication(const QString& path, const QStringList& arguments) override;
     // The desktop entry's command with each file, without a shell.
     bool openFilesWithApplication(const QStringList& paths,
                                   const QString& bundleIdentifier) override;

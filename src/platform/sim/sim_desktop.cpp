@@ -22,6 +22,7 @@
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_peer_identity.h"
 #include "platform/sim/sim_pointer.h"
+#include "platform/sim/sim_power_actions.h"
 #include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_privacy.h"
@@ -168,6 +169,7 @@ SimDesktop::SimDesktop(QString root, Time time)
       pasteboard_(std::make_shared<SimPasteboard>()),
       outputVolume_(std::make_shared<SimOutputVolume>()),
       powerSources_(std::make_shared<SimPowerSources>()),
+      powerActions_(std::make_shared<SimPowerActions>()),
       hidDevices_(std::make_shared<SimHidDevices>()),
       secureInput_(std::make_shared<SimSecureInput>()),
       installedApplications_(std::make_shared<SimInstalledApplications>(
@@ -264,6 +266,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .secureInput = secureInput_,
         .installedApplications = installedApplications_,
         .fileSearch = fileSearch_,
+        .powerActions = powerActions_,
     };
 }
 

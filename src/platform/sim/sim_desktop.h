@@ -35,6 +35,7 @@ class SimSecureInput;
 class SimPeerIdentity;
 class SimPointer;
 class SimPowerEvents;
+class SimPowerActions;
 class SimPowerSources;
 struct SimInstanceRegistry;
 class SimSystemInfo;
@@ -110,6 +111,8 @@ public:
     SimOutputVolume& outputVolume() const { return *outputVolume_; }
     // No battery at first, as on a desktop machine.
     SimPowerSources& powerSources() const { return *powerSources_; }
+    // Records the power menu's requests.
+    SimPowerActions& powerActions() const { return *powerActions_; }
     // Pictures of the windows above, while screen recording is granted.
     SimScreenCapture& screenCapture() const { return *screenCapture_; }
     SimScreenStream& screenStream() const { return *screenStream_; }
@@ -155,6 +158,7 @@ private:
     std::shared_ptr<SimDisplays> displays_;
     std::shared_ptr<SimOutputVolume> outputVolume_;
     std::shared_ptr<SimPowerSources> powerSources_;
+    std::shared_ptr<SimPowerActions> powerActions_;
     std::shared_ptr<SimScreenCapture> screenCapture_;
     std::shared_ptr<SimScreenStream> screenStream_;
     std::shared_ptr<SimAudioCapture> audioCapture_;
