@@ -49,6 +49,9 @@ struct ScreenStreamCounts {
     quint64 dropped = 0;
     // Ticks that passed while a read ran late (a busy machine).
     quint64 missed = 0;
+    // Requests of the stream the display refused (a window gone between two requests); each
+    // is read off the connection and counted, never left to pile up.
+    quint64 refused = 0;
 };
 
 // Frames of a display, an area or a window at a frame rate, on a thread of the stream's own.

@@ -55,6 +55,7 @@ public:
     void stop();
     bool running() const { return thread_.joinable() && !finished_; }
     ScreenStreamCounts counts() const;
+    int takeUnreadEvents() { return thread_.joinable() ? 0 : drain(); }
 
 private:
     void run();
@@ -71,6 +72,8 @@ private:
     void drawPointer(QImage& frame, QPoint origin,
                      xcb_xfixes_get_cursor_image_cookie_t cookie);
     void end(const QString& reason);
+    // Reads every event and refusal queued on the connection; their number.
+    int drain();
 
     xcb_connection_t* connection_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
@@ -297,11 +300,36 @@ void X11ScreenStream::Impl::run()
                 tick += quint64(late / period);
             }
         }
-        if (!grab(tick))
+        const bool going = grab(tick);
+        drain();
+        if (!going)
             break;
         ++tick;
     }
     finished_ = true;
+}
+
+int X11ScreenStream::Impl::drain()
+{
+    int read = 0;
+    quint64 refused = 0;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        ++read;
+        if (event->response_type == 0) {
+            const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
+            if (refused == 0 && counts().refused == 0)
+                qDebug("Screen recording: the display refused request %u.%u (error %u)",
+                       unsigned(error->major_code), unsigned(error->minor_code),
+                       unsigned(error->error_code));
+            ++refused;
+        }
+        std::free(event);
+    }
+    if (refused) {
+        std::lock_guard lock(mutex_);
+        counts_.refused += refused;
+    }
+    return read;
 }
 
 void X11ScreenStream::Impl::end(const QString& reason)
@@ -586,5 +614,6 @@ bool X11ScreenStream::start(const ScreenStreamOptions& options, FrameHandler fra
 void X11ScreenStream::stop() { impl_->stop(); }
 bool X11ScreenStream::isRunning() const { return impl_->running(); }
 ScreenStreamCounts X11ScreenStream::counts() const { return impl_->counts(); }
+int X11ScreenStream::takeUnreadEvents() { return impl_->takeUnreadEvents(); }
 
 } // namespace platform
