@@ -76,6 +76,9 @@ public:
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
     virtual ScreenStreamCounts counts() const = 0;
+    // Changes the windows kept out while the stream runs (from its next frame on), without a
+    // gap; false, with the stream going on as before, when they cannot be kept out.
+    virtual bool setExcludedWindows(const QList<quint32>& windows) = 0;
     // How many buffers the stream lends frames from, each of the display's size.
     virtual int poolSize() const = 0;
 };

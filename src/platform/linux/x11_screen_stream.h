@@ -41,6 +41,7 @@ public:
     void stop() override;
     bool isRunning() const override;
     ScreenStreamCounts counts() const override;
+    bool setExcludedWindows(const QList<quint32>& windows) override;
     int poolSize() const override { return pooledFrames; }
     // Reads off what the display sent the stream's connection and nobody has read yet (events,
     // refusals), and says how many there were. Only once stopped (0 before).
