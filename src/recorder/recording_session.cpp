@@ -186,26 +186,29 @@ void RecordingSession::onQueue(std::function<T()> work, std::function<void(std::
         });
 }
 
-void RecordingSession::startSource(
-    const std::shared_ptr<RecordingSource>& source, RecordingSource::Events events,
-    std::function<void(std::optional<std::optional<QString>>)> done)
+void RecordingSession::startSource(const std::shared_ptr<RecordingSource>& source,
+                                   RecordingSource::Events events,
+                                   std::function<void(std::optional<RecordingSource::Result>)> done)
 {
     const std::weak_ptr<RecordingSession> weak = weak_from_this();
-    RecordingSource::Deliver deliver = [weak](const RecordingSample& sample, RecordingTrack track) {
+    RecordingSource::Deliver deliver = [weak](const RecordingSample& sample) {
         if (const std::shared_ptr<RecordingSession> self = weak.lock())
-            self->receive(sample, track);
+            self->receive(sample);
     };
-    RecordingDeadline::run<std::optional<QString>>(
+    // The queue is held by the start (and later by the stops), so it outlives them.
+    RecordingDeadline::run<RecordingSource::Result>(
         scheduler_, limits.start,
         [source, queue = queue_, deliver = std::move(deliver), events = std::move(events)] {
-            return source->start(queue, deliver, events);
+            return source->start(*queue, deliver, events);
         },
         std::move(done));
 }
 
-void RecordingSession::receive(const RecordingSample& sample, RecordingTrack track)
+void RecordingSession::receive(const RecordingSample& sample)
 {
-    const qint64 nanos = std::visit([](const auto& s) { return s.hostNanos; }, sample);
+    const RecordingTrack track = sample.track;
+    const bool pictures = track == RecordingTrack::video || track == RecordingTrack::camera;
+    const qint64 nanos = pictures ? sample.video.hostNanos : sample.audio.hostNanos;
     if (nanos == media::noTime)
         return;
     const double time = double(nanos) / 1e9;
@@ -224,24 +227,19 @@ void RecordingSession::receive(const RecordingSample& sample, RecordingTrack tra
     switch (track) {
     case RecordingTrack::sound:
     case RecordingTrack::microphone:
-        if (const auto* sound = std::get_if<media::AudioSample>(&sample))
-            take->appendAudio(*sound, track);
+        take->appendAudio(sample.audio, track);
         break;
     case RecordingTrack::video:
-        if (const auto* picture = std::get_if<media::VideoSample>(&sample)) {
-            if (frames_)
-                frames_->main(*picture);
-            else
-                take->appendVideo(*picture);
-        }
+        if (frames_)
+            frames_->main(sample.video);
+        else
+            take->appendVideo(sample.video);
         break;
     case RecordingTrack::camera:
-        if (const auto* picture = std::get_if<media::VideoSample>(&sample)) {
-            if (frames_)
-                frames_->camera(*picture);
-            else
-                take->appendCamera(*picture);
-        }
+        if (frames_)
+            frames_->camera(sample.video);
+        else
+            take->appendCamera(sample.video);
         break;
     }
 }
@@ -356,20 +354,20 @@ void RecordingSession::startOptional(const std::shared_ptr<RecordingSource>& sou
     const std::shared_ptr<RecordingSession> self = shared_from_this();
     startSource(source, std::move(events),
                 [self, source, name, missing,
-                 then = std::move(then)](std::optional<std::optional<QString>> outcome) {
+                 then = std::move(then)](std::optional<RecordingSource::Result> outcome) {
                     if (!outcome) {
                         Log::error(QStringLiteral("Recording without the %1: it didn't start in time")
                                        .arg(name));
                         self->post({missing, false});
                         RecordingDeadline::run<bool>(
                             self->scheduler_, self->limits.sources,
-                            [source] {
+                            [source, queue = self->queue_] {
                                 source->stop();
                                 return true;
                             },
                             [](std::optional<bool>) {});
                     } else if (*outcome) {
-                        Log::error(QStringLiteral("Recording without the %1: %2").arg(name, **outcome));
+                        Log::error(QStringLiteral("Recording without the %1: %2").arg(name, (*outcome)->reason));
                         self->post({missing, false});
                     }
                     then();
@@ -384,17 +382,15 @@ void RecordingSession::startScreen(double firstFrameTimeout, Failed done)
     }
     const std::shared_ptr<RecordingSession> self = shared_from_this();
     startSource(screen_, screenEvents(),
-                [self, firstFrameTimeout, done](std::optional<std::optional<QString>> outcome) {
+                [self, firstFrameTimeout, done](std::optional<RecordingSource::Result> outcome) {
                     if (!outcome) {
                         Log::error(QStringLiteral("Recording: the screen capture didn't start in time"));
                         self->discard([done] { done(failureOf(RecordingError::noFirstFrame)); });
                         return;
                     }
                     if (*outcome) {
-                        const QString error = **outcome;
-                        self->discard([done, error] {
-                            done(RecordingSessionFailure{std::nullopt, error});
-                        });
+                        const RecordingSessionFailure failure{(*outcome)->error, (*outcome)->reason};
+                        self->discard([done, failure] { done(failure); });
                         return;
                     }
                     self->waitFirstFrame(self->scheduler_.clock().now()
@@ -513,7 +509,7 @@ void RecordingSession::stopCamera(std::function<void()> done)
     }
     RecordingDeadline::run<bool>(
         scheduler_, limits.sources,
-        [camera = camera_] {
+        [camera = camera_, queue = queue_] {
             camera->stop();
             return true;
         },
@@ -530,7 +526,7 @@ void RecordingSession::stopCamera(std::function<void()> done)
 RecordingSource::Events RecordingSession::microphoneEvents()
 {
     const std::weak_ptr<RecordingSession> weak = weak_from_this();
-    return [weak](RecordingSourceEvent event) {
+    return [weak](const RecordingSourceEvent& event) {
         const std::shared_ptr<RecordingSession> self = weak.lock();
         if (!self || self->state() != State::running)
             return;
@@ -544,7 +540,7 @@ RecordingSource::Events RecordingSession::microphoneEvents()
 RecordingSource::Events RecordingSession::cameraEvents()
 {
     const std::weak_ptr<RecordingSession> weak = weak_from_this();
-    return [weak](RecordingSourceEvent event) {
+    return [weak](const RecordingSourceEvent& event) {
         const std::shared_ptr<RecordingSession> self = weak.lock();
         if (!self || event.kind != RecordingSourceEvent::Kind::lost)
             return;
@@ -561,7 +557,7 @@ RecordingSource::Events RecordingSession::cameraEvents()
 RecordingSource::Events RecordingSession::screenEvents()
 {
     const std::weak_ptr<RecordingSession> weak = weak_from_this();
-    return [weak](RecordingSourceEvent event) {
+    return [weak](const RecordingSourceEvent& event) {
         const std::shared_ptr<RecordingSession> self = weak.lock();
         if (!self || self->state() != State::running)
             return;
@@ -609,9 +605,9 @@ void RecordingSession::retryAttempt(int attempt)
         return;
     }
     const std::shared_ptr<RecordingSession> self = shared_from_this();
-    RecordingDeadline::run<std::optional<QString>>(
+    RecordingDeadline::run<RecordingSource::Result>(
         scheduler_, limits.start, [screen = screen_] { return screen->restart(); },
-        [self, attempt](std::optional<std::optional<QString>> outcome) {
+        [self, attempt](std::optional<RecordingSource::Result> outcome) {
             if (self->state() != State::running) {
                 self->endRetry();
                 return;
@@ -624,7 +620,7 @@ void RecordingSession::retryAttempt(int attempt)
             if (!outcome)
                 Log::error(QStringLiteral("Recording: restart %1 didn't answer in time").arg(attempt));
             else
-                Log::error(QStringLiteral("Recording: restart %1 failed: %2").arg(attempt).arg(**outcome));
+                Log::error(QStringLiteral("Recording: restart %1 failed: %2").arg(attempt).arg((*outcome)->reason));
             if (attempt >= 3) {
                 const std::weak_ptr<RecordingSession> weak = self;
                 onMainThread([weak] {
@@ -691,7 +687,7 @@ void RecordingSession::stopSources(std::function<void()> done)
         }
         RecordingDeadline::run<bool>(
             scheduler_, limits.sources,
-            [source] {
+            [source, queue = queue_] {
                 source->stop();
                 return true;
             },

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "recorder/recording_error.h"
+#include "recorder/recording_frame_processor.h"
 #include "recorder/recording_source.h"
 #include "recorder/recording_take.h"
 
@@ -134,15 +135,15 @@ private:
     template <class T>
     void onQueue(std::function<T()> work, std::function<void(std::optional<T>)> done);
     // Starts a source within `limits.start`: none when it did not answer in time, else an
-    // optional error.
+    // optional failure.
     void startSource(const std::shared_ptr<RecordingSource>& source, RecordingSource::Events events,
-                     std::function<void(std::optional<std::optional<QString>>)> done);
+                     std::function<void(std::optional<RecordingSource::Result>)> done);
     void startOptional(const std::shared_ptr<RecordingSource>& source,
                        RecordingSource::Events events, const QString& name,
                        Event::Kind missing, std::function<void()> then);
     void startScreen(double firstFrameTimeout, Failed done);
     void waitFirstFrame(platform::TimePoint deadline, Failed done);
-    void receive(const RecordingSample& sample, RecordingTrack track);
+    void receive(const RecordingSample& sample);
     void appendProcessed(const media::VideoSample& picture);
     void watch(const std::shared_ptr<RecordingTake>& take);
     void afterFrames(double host, std::function<void()> action);

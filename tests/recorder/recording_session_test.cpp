@@ -40,19 +40,18 @@ public:
 
     ~ScriptedSource() override { release(); }
 
-    std::optional<QString> start(std::shared_ptr<platform::SerialQueue> queue, Deliver deliver,
-                                 Events events) override
+    Result start(platform::SerialQueue& queue, Deliver deliver, Events events) override
     {
         {
             const std::lock_guard guard(mutex_);
-            queue_ = std::move(queue);
+            queue_ = &queue;
             deliver_ = std::move(deliver);
             events_ = std::move(events);
         }
         ++starts;
         return answer(startAnswer);
     }
-    std::optional<QString> restart() override
+    Result restart() override
     {
         Answer next = Answer::ok;
         {
@@ -85,11 +84,14 @@ public:
         }
         wake_.notify_all();
     }
-    // Hands a sample over on the session's queue, as a capture does.
-    void deliver(RecordingSample sample, RecordingTrack track)
+    // Hands a picture over on the session's queue, as a capture does.
+    void deliver(const media::VideoSample& picture)
     {
         const std::lock_guard guard(mutex_);
-        queue_->async([deliver = deliver_, sample = std::move(sample), track] { deliver(sample, track); });
+        RecordingSample sample;
+        sample.track = RecordingTrack::video;
+        sample.video = picture;
+        queue_->async([deliver = deliver_, sample] { deliver(sample); });
     }
     void report(RecordingSourceEvent event)
     {
@@ -102,12 +104,12 @@ public:
     }
 
 private:
-    std::optional<QString> answer(Answer answer)
+    Result answer(Answer answer)
     {
         if (answer == Answer::hangs)
             waitReleased();
         if (answer == Answer::fails)
-            return QStringLiteral("capture refused");
+            return RecordingSourceFailure::platform(QStringLiteral("capture refused"));
         return std::nullopt;
     }
     void waitReleased()
@@ -120,7 +122,7 @@ private:
     std::condition_variable wake_;
     bool released_ = false;
     std::deque<Answer> restartAnswers;
-    std::shared_ptr<platform::SerialQueue> queue_;
+    platform::SerialQueue* queue_ = nullptr;
     Deliver deliver_;
     Events events_;
 };
@@ -189,7 +191,7 @@ protected:
         session->start(never, [&](auto failure) { result = failure; });
         if (!runUntil([&] { return screen->starts > 0; }))
             return false;
-        screen->deliver(picture(0), RecordingTrack::video);
+        screen->deliver(picture(0));
         return runUntil([&] { return result.has_value(); }) && !*result;
     }
     // Holds the recording queue until `unblockQueue`.
@@ -263,7 +265,7 @@ TEST_F(SessionTest, AStartWaitsForItsSourcesWithinTheirLimits)
         if (testCase.picture) {
             ASSERT_TRUE(runUntil([&] { return screen->starts > 0 || result.has_value(); }));
             if (screen->starts > 0)
-                screen->deliver(picture(0), RecordingTrack::video);
+                screen->deliver(picture(0));
         }
         ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
         EXPECT_GE(virtualSeconds() - began, testCase.takesAtLeast);
@@ -303,11 +305,11 @@ TEST_F(SessionTest, SamplesFromTooFarAheadOrWithoutTimeAreDropped)
     std::optional<std::optional<RecordingSessionFailure>> result;
     session->start(30, [&](auto failure) { result = failure; });
     ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
-    screen->deliver(media::VideoSample{picturePainted, media::noTime}, RecordingTrack::video);
-    screen->deliver(picture(61), RecordingTrack::video);
+    screen->deliver(media::VideoSample{picturePainted, media::noTime});
+    screen->deliver(picture(61));
     session->queue()->drain();
     EXPECT_TRUE(session->current()->timeline().parts.empty());
-    screen->deliver(picture(58), RecordingTrack::video);
+    screen->deliver(picture(58));
     ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(*result);
     ASSERT_EQ(session->current()->timeline().parts.size(), 1u);
@@ -319,7 +321,7 @@ TEST_F(SessionTest, AStopWhoseWritersHangKeepsTheTakeAfterTheLimit)
     ASSERT_TRUE(startRunning());
     session->limits.writers = 5;
     movies->closeGate();
-    screen->deliver(picture(0.5), RecordingTrack::video);
+    screen->deliver(picture(0.5));
     session->queue()->drain();
     std::shared_ptr<RecordingTake> given;
     bool answered = false;
