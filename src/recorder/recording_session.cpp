@@ -103,9 +103,9 @@ RecordingSession::RecordingSession(platform::Scheduler& scheduler,
 
 RecordingSession::~RecordingSession()
 {
-    // The last holder may be a block on the recording queue itself: the queue cannot join its
-    // own thread, so another thread lets it go once that block has returned.
-    if (queue_ && queue_->isCurrent())
+    // Letting the queue go waits for what it still runs: a block that hangs (a stalled disk),
+    // or the block that let go of the session itself. Another thread does that wait.
+    if (queue_)
         std::thread([queue = std::move(queue_)]() mutable { queue.reset(); }).detach();
 }
 
