@@ -23,6 +23,7 @@
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "platform/system_info.h"
+#include "recorder/live_recorder.h"
 #include "recorder/recorder.h"
 #include "startmenu/app_index.h"
 #include "recorder/recording_library_controller.h"
@@ -125,6 +126,8 @@ AppController::AppController(Context context, QObject* parent)
 
 AppController::~AppController()
 {
+    if (recorder_ && &Recorder::shared() == recorder_.get())
+        Recorder::install(nullptr);
     if (altTabHost_)
         altTabHost_->setPanel(nullptr);
     if (snapPanels_ && &SnapPanels::shared() == snapPanels_.get())
@@ -217,6 +220,8 @@ void AppController::launchCapture()
     mainMenu_ = MainMenu::makeCapture();
     MainMenu::shareKeysWithEveryWindow(*mainMenu_);
     store_ = &context_.store();
+    recorder_ = std::make_unique<LiveRecorder>(LiveRecorder::platformServices());
+    Recorder::install(recorder_.get());
     warnAboutBrokenSettingsIfNeeded();
     neighbours_.recordingRecoveryOfferAfterLaunch();
     context_.platform->scheduler().after(libraryDelay, [self = QPointer<AppController>(this)] {

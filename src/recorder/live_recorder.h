@@ -70,8 +70,9 @@ public:
     double elapsed() override { return elapsed_; }
     bool barHidden() override { return barHidden_; }
     TerminateReply terminateReply() override { return terminateReply(false); }
-    // `fromSystem`: the session ends (log-out, shut-down, SIGTERM): the recording is stopped
-    // and saved first, without a question.
+    TerminateReply systemTerminateReply() override { return terminateReply(true); }
+    // `fromSystem`: the session ends (log-out, shut-down, a termination signal): the recording
+    // is stopped and saved first, without a question.
     TerminateReply terminateReply(bool fromSystem);
 
     void toggle() override;
