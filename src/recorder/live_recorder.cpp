@@ -337,7 +337,9 @@ void LiveRecorder::toggleMicrophoneMute()
 
 void LiveRecorder::restart()
 {
-    if (!isRecording() || bar_.asking || bar_.restarting || !session_)
+    // Without a panel the question could never be answered: the recording would stay paused.
+    if (!isRecording() || bar_.asking || bar_.restarting || !session_
+        || !RecordingQuestion::panel().show)
         return;
     const bool wasRunning = bar_.phase == Phase::recording;
     if (wasRunning)
@@ -377,7 +379,8 @@ void LiveRecorder::restart()
 
 void LiveRecorder::discard()
 {
-    if (!isRecording() || bar_.asking || bar_.restarting || !session_)
+    if (!isRecording() || bar_.asking || bar_.restarting || !session_
+        || !RecordingQuestion::panel().show)
         return;
     const bool wasRunning = bar_.phase == Phase::recording;
     if (wasRunning)
@@ -621,7 +624,8 @@ LiveRecorder::TerminateReply LiveRecorder::terminateReply(bool fromSystem)
         quitWhenSaved_ = true;
         return TerminateReply::later;
     }
-    if (fromSystem) {
+    // Without a panel to ask on, the take is stopped and saved as when the session ends.
+    if (fromSystem || !RecordingQuestion::panel().show) {
         quitWhenSaved_ = true;
         stop(std::nullopt);
         return TerminateReply::later;

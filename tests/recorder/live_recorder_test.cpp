@@ -35,9 +35,13 @@ protected:
         prefs.sounds = false;
         writing.movies = movies;
         CaptureToast::shared().clearLastMessage();
+        RecordingQuestion::setPanel(
+            {[this](const std::shared_ptr<RecordingQuestion>& question) { shown.push_back(question); },
+             [](const RecordingQuestion&) {}});
     }
     ~RecorderTest() override
     {
+        RecordingQuestion::setPanel({});
         screen->release();
         microphone->release();
         recorder.reset();
@@ -120,6 +124,7 @@ protected:
     std::unique_ptr<LiveRecorder> recorder;
     int sourcesBuilt = 0;
     int quits = 0;
+    std::vector<std::shared_ptr<RecordingQuestion>> shown;
     std::mutex savedMutex;
     std::vector<QString> saved;
     media::SharedFrame picture = media::share(test_media::paintedPicture(64, 36, 0));
@@ -339,6 +344,21 @@ TEST_F(RecorderTest, AQuitWaitsUntilTheTakeIsSaved)
     ASSERT_TRUE(runUntil([&] { return quits == 2; }));
     EXPECT_EQ(savedFolders().size(), 2u);
     EXPECT_EQ(recorder->phase(), RecorderPhase::idle);
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(RecorderTest, WithoutAPanelNothingWaitsForAnAnswerNobodyCanGive)
+{
+    RecordingQuestion::setPanel({});
+    ASSERT_TRUE(startRecording());
+    recorder->restart();
+    recorder->discard();
+    EXPECT_FALSE(recorder->question());
+    EXPECT_EQ(recorder->phase(), RecorderPhase::recording);
+    // A quit stops and saves the recording, then quits.
+    EXPECT_EQ(recorder->terminateReply(), Recorder::TerminateReply::later);
+    ASSERT_TRUE(runUntil([&] { return quits == 1; }));
+    EXPECT_EQ(savedFolders().size(), 1u);
 }
 
 } // namespace
