@@ -24,10 +24,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
+#include <QMetaObject>
 #include <QPointer>
 #include <QUuid>
 
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -39,6 +41,19 @@ bool recordingPhase(Recorder::Phase phase)
 QString sizeText(qint64 bytes)
 {
     return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+// Runs `work` on a thread of its own and gives its result to `then` on the main thread's next
+// turn: for waits without a limit (a measure, a save), which hold no timer meanwhile.
+template <class T> void onThreadThen(std::function<T()> work, std::function<void(T)> then)
+{
+    std::thread([work = std::move(work), then = std::move(then)]() mutable {
+        T result = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [then = std::move(then), result = std::move(result)] { then(result); },
+            Qt::QueuedConnection);
+    }).detach();
 }
 
 // Hands the recorder's toast its text.
@@ -552,8 +567,7 @@ void LiveRecorder::checkSpace()
     const std::weak_ptr<RecordingSession> checked = session_;
     const QPointer<LiveRecorder> self(this);
     auto measure = services_.freeSpace;
-    RecordingDeadline::run<std::optional<qint64>>(
-        *services_.scheduler, RecordingDeadline::longestSeconds,
+    onThreadThen<std::optional<qint64>>(
         [paths, measure] {
             std::optional<qint64> smallest;
             for (const QString& path : paths)
@@ -562,8 +576,8 @@ void LiveRecorder::checkSpace()
                         smallest = smallest ? std::min(*smallest, *free) : *free;
             return smallest;
         },
-        [self, checked](std::optional<std::optional<qint64>> free) {
-            if (!self || !free || !*free || **free >= stopBelow)
+        [self, checked](std::optional<qint64> free) {
+            if (!self || !free || *free >= stopBelow)
                 return;
             const std::shared_ptr<RecordingSession> session = checked.lock();
             if (session && self->session_ == session)
@@ -590,15 +604,13 @@ void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bo
     const RecordingPrefs prefs = services_.prefs();
     const QPointer<LiveRecorder> self(this);
     auto save = services_.save;
-    RecordingDeadline::run<Saved>(
-        *services_.scheduler, RecordingDeadline::longestSeconds,
+    onThreadThen<Saved>(
         [save, folder, prefs] { return save(folder, prefs); },
-        [self, folder, notice, recovered](std::optional<Saved> saved) {
+        [self, folder, notice, recovered](Saved saved) {
             if (!self)
                 return;
-            if (!saved || saved->path.isEmpty()) {
-                Log::error(QStringLiteral("Recording not saved: ")
-                           + (saved ? saved->error : QStringLiteral("no answer")));
+            if (saved.path.isEmpty()) {
+                Log::error(QStringLiteral("Recording not saved: ") + saved.error);
                 toast(tr("The video couldn't be saved. Tavelin will offer to recover it at next "
                          "launch."));
             } else {
@@ -606,7 +618,7 @@ void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bo
                     self->services_.prefs().afterQuick, notice, recovered);
                 // The preview card is not there yet: its title is shown as a notice.
                 if (plan.kind == RecordingAfterSave::Kind::copyAndNotice
-                    && !RecordingPasteboard::copy(platform::Platform::current().pasteboard(), saved->path))
+                    && !RecordingPasteboard::copy(platform::Platform::current().pasteboard(), saved.path))
                     Log::error(QStringLiteral("Recording: the video couldn't be put on the pasteboard"));
                 if (plan.kind != RecordingAfterSave::Kind::nothing && !plan.text.isEmpty())
                     toast(plan.text);
