@@ -204,6 +204,117 @@
     </message>
 </context>
 <context>
+    <name>LiveRecorder</name>
+    <message>
+        <source>Not enough space to record: only %1 free.</source>
+        <translation>Pas assez d’espace pour enregistrer : seulement %1 de libre.</translation>
+    </message>
+    <message>
+        <source>Only %1 free: the recording will stop safely if space runs out.</source>
+        <translation>Seulement %1 de libre : l’enregistrement s’arrêtera sans perte si l’espace vient à manquer.</translation>
+    </message>
+    <message>
+        <source>Microphone access is off for Tavelin: the recording goes on without it.</source>
+        <translation>L’accès au micro est désactivé pour Tavelin : l’enregistrement continue sans lui.</translation>
+    </message>
+    <message>
+        <source>The recording didn&apos;t start</source>
+        <translation>L’enregistrement n’a pas démarré</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded</source>
+        <translation>Rien n’a été enregistré</translation>
+    </message>
+    <message>
+        <source>Start over?</source>
+        <translation>Recommencer ?</translation>
+    </message>
+    <message>
+        <source>This take will be deleted.</source>
+        <translation>Cette prise sera supprimée.</translation>
+    </message>
+    <message>
+        <source>Start Over</source>
+        <translation>Recommencer</translation>
+    </message>
+    <message>
+        <source>The recording stopped with an error</source>
+        <translation>L’enregistrement s’est arrêté sur une erreur</translation>
+    </message>
+    <message>
+        <source>Delete this recording?</source>
+        <translation>Supprimer cet enregistrement ?</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Recording deleted</source>
+        <translation>Enregistrement supprimé</translation>
+    </message>
+    <message>
+        <source>Your computer stopped the recording — recording saved</source>
+        <translation>Votre ordinateur a arrêté l’enregistrement — enregistrement sauvegardé</translation>
+    </message>
+    <message>
+        <source>Disk almost full — recording saved</source>
+        <translation>Disque presque plein — enregistrement sauvegardé</translation>
+    </message>
+    <message>
+        <source>No microphone: the recording goes on without it.</source>
+        <translation>Aucun micro : l’enregistrement continue sans lui.</translation>
+    </message>
+    <message>
+        <source>The microphone was disconnected: the recording goes on without it.</source>
+        <translation>Le micro a été déconnecté : l’enregistrement continue sans lui.</translation>
+    </message>
+    <message>
+        <source>The microphone is back.</source>
+        <translation>Le micro est de retour.</translation>
+    </message>
+    <message>
+        <source>The camera was disconnected — recording saved</source>
+        <translation>La caméra a été déconnectée — enregistrement sauvegardé</translation>
+    </message>
+    <message>
+        <source>The window was closed — recording saved</source>
+        <translation>La fenêtre a été fermée — enregistrement sauvegardé</translation>
+    </message>
+    <message>
+        <source>The display was disconnected — recording saved</source>
+        <translation>L’écran a été déconnecté — enregistrement sauvegardé</translation>
+    </message>
+    <message>
+        <source>The window is out of sight: the video keeps its last picture until it comes back.</source>
+        <translation>La fenêtre n’est plus visible : la vidéo garde sa dernière image jusqu’à son retour.</translation>
+    </message>
+    <message>
+        <source>Your computer went to sleep — recording saved</source>
+        <translation>Votre ordinateur s’est mis en veille — enregistrement sauvegardé</translation>
+    </message>
+    <message>
+        <source>The recording was paused while your computer slept.</source>
+        <translation>L’enregistrement a été mis en pause pendant la veille de votre ordinateur.</translation>
+    </message>
+    <message>
+        <source>The video couldn&apos;t be saved. Tavelin will offer to recover it at next launch.</source>
+        <translation>La vidéo n’a pas pu être enregistrée. Tavelin proposera de la récupérer au prochain lancement.</translation>
+    </message>
+    <message>
+        <source>Stop and save the recording?</source>
+        <translation>Arrêter et sauvegarder l’enregistrement ?</translation>
+    </message>
+    <message>
+        <source>Tavelin is recording the screen.</source>
+        <translation>Tavelin enregistre l’écran.</translation>
+    </message>
+    <message>
+        <source>Stop and Save</source>
+        <translation>Arrêter et sauvegarder</translation>
+    </message>
+</context>
+<context>
     <name>RecordingName</name>
     <message>
         <source>Screen</source>

@@ -24,6 +24,7 @@
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "platform/system_info.h"
+#include "recorder/live_recorder.h"
 #include "recorder/recorder.h"
 #include "startmenu/app_index.h"
 #include "startmenu/ui/launcher_controller.h"
@@ -129,6 +130,8 @@ AppController::AppController(Context context, QObject* parent)
 
 AppController::~AppController()
 {
+    if (recorder_ && &Recorder::shared() == recorder_.get())
+        Recorder::install(nullptr);
     if (altTabHost_)
         altTabHost_->setPanel(nullptr);
     if (snapPanels_ && &SnapPanels::shared() == snapPanels_.get())
@@ -222,6 +225,8 @@ void AppController::launchCapture()
     mainMenu_ = MainMenu::makeCapture();
     MainMenu::shareKeysWithEveryWindow(*mainMenu_);
     store_ = &context_.store();
+    recorder_ = std::make_unique<LiveRecorder>(LiveRecorder::platformServices());
+    Recorder::install(recorder_.get());
     warnAboutBrokenSettingsIfNeeded();
     neighbours_.recordingRecoveryOfferAfterLaunch();
     context_.platform->scheduler().after(libraryDelay, [self = QPointer<AppController>(this)] {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class LiveRecorder;
 class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
@@ -120,6 +121,8 @@ private:
     platform::Debouncer applyDebounce_;
     PrefsStore* store_ = nullptr;
     std::unique_ptr<StatusItem> statusItem_;
+    // The screen recorder of the capture role.
+    std::unique_ptr<LiveRecorder> recorder_;
     std::unique_ptr<MenuBuilder> menuBuilder_;
     std::unique_ptr<QMenu> statusMenu_;
     std::unique_ptr<QWidget> settingsWindow_;

@@ -49,6 +49,9 @@ struct ScreenStreamCounts {
     quint64 dropped = 0;
     // Ticks that passed while a read ran late (a busy machine).
     quint64 missed = 0;
+    // Requests of the stream the display refused (a window gone between two requests); each
+    // is read off the connection and counted, never left to pile up.
+    quint64 refused = 0;
 };
 
 // Frames of a display, an area or a window at a frame rate, on a thread of the stream's own.
@@ -73,6 +76,9 @@ public:
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
     virtual ScreenStreamCounts counts() const = 0;
+    // Changes the windows kept out while the stream runs (from its next frame on), without a
+    // gap; false, with the stream going on as before, when they cannot be kept out.
+    virtual bool setExcludedWindows(const QList<quint32>& windows) = 0;
     // How many buffers the stream lends frames from, each of the display's size.
     virtual int poolSize() const = 0;
 };

@@ -48,6 +48,9 @@ public:
     virtual bool barHidden() { return false; }
     // Decides on a request to quit; a running recording may delay or refuse it.
     virtual TerminateReply terminateReply() { return TerminateReply::now; }
+    // The same when the session ends (log-out, shut-down, a termination signal): a running
+    // recording is stopped and saved first, without a question.
+    virtual TerminateReply systemTerminateReply() { return TerminateReply::now; }
 
     // Starts the recording flow for a chosen area, or stops a running recording.
     virtual void toggle();

@@ -89,6 +89,9 @@ public:
     void discard(std::chrono::milliseconds limit);
 
     RecordingTimeline timeline() const;
+    QString folder() const { return store_->folder(); }
+    // The last screen picture taken; read on the thread that feeds the take.
+    const std::optional<media::VideoSample>& latestFrame() const { return latestFrame_; }
     const RecordingVideoWriter& videoWriter() const { return *video_; }
     const RecordingAudioWriter* audioWriter(RecordingTrack track) const;
     const RecordingVideoWriter* cameraWriter() const { return camera_.get(); }

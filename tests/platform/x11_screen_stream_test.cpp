@@ -298,4 +298,33 @@ TEST_F(X11ScreenStreamTest, ThePointerIsDrawnOnlyWhenAsked)
     EXPECT_TRUE(waitForFrame(pointerShows));
 }
 
+
+TEST_F(X11ScreenStreamTest, RequestsTheDisplayRefusesAreReadOffAsTheyCome)
+{
+    // A compositing manager in name only: the selection is owned but nothing is redirected, so
+    // the display refuses every pixmap the stream names for the recorded window, tick after tick.
+    const xcb_window_t recorded = create({100, 100, 200, 150}, streamBlue, true);
+    const xcb_window_t owner = create({0, 0, 1, 1}, streamBlue, true);
+    const QByteArray selection = "_NET_WM_CM_S0";
+    auto atom = xcb_intern_atom_reply(
+        connection_,
+        xcb_intern_atom(connection_, 0, uint16_t(selection.size()), selection.constData()),
+        nullptr);
+    ASSERT_NE(atom, nullptr);
+    xcb_set_selection_owner(connection_, owner, atom->atom, XCB_CURRENT_TIME);
+    std::free(atom);
+    xcb_flush(connection_);
+
+    ScreenStreamOptions options;
+    options.source.kind = ScreenStreamSource::Kind::window;
+    options.source.window = recorded;
+    options.framesPerSecond = 60;
+    ASSERT_TRUE(startKeepingLatest(options));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return stream_->counts().refused >= 20; },
+                                           testing_support::managerBound));
+    stream_->stop();
+    // Only what came after the last tick's reading (the stop's own release) may be left.
+    EXPECT_LE(stream_->takeUnreadEvents(), 2);
+}
+
 } // namespace

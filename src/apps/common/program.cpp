@@ -278,6 +278,12 @@ void Program::announce(const QString& message) const
 int Program::exec(QCoreApplication& application)
 {
     platform::TerminationSignals::install([this, &application](int signal) {
+        if (holdsQuitBack && holdsQuitBack()) {
+            announce(QStringLiteral("%1: quitting on signal %2 once the recording is saved")
+                         .arg(bundle_.name())
+                         .arg(signal));
+            return;
+        }
         announce(QStringLiteral("%1: quitting on signal %2").arg(bundle_.name()).arg(signal));
         // Windows are asked to close first, so they keep what they keep on closing; a window that
         // refuses (a message box waiting for its button) must not keep the program alive: a

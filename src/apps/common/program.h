@@ -82,6 +82,9 @@ public:
     // Runs the event loop until quit, SIGTERM or SIGINT; with --self-test, quits once the
     // loop has turned. Returns the exit code.
     int exec(QCoreApplication& application);
+    // Asked on SIGTERM or SIGINT before quitting: true when the program quits by itself later
+    // (a recording is saved first).
+    std::function<bool()> holdsQuitBack;
 
 private:
     // Reads the options; false once the program is finished.

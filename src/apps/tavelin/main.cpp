@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/shell.h"
 #include "platform/application_policy.h"
+#include "recorder/recorder.h"
 
 #include <QApplication>
 #include <QUrl>
@@ -51,6 +52,11 @@ int main(int argc, char** argv)
         }
         delegate.openUrls(urls);
     });
+    // A termination signal or the session's end stops and saves a running recording before
+    // the program ends.
+    program.holdsQuitBack = [] {
+        return Recorder::shared().systemTerminateReply() != Recorder::TerminateReply::now;
+    };
     QObject::connect(&application, &QCoreApplication::aboutToQuit,
                      [&delegate] { delegate.willTerminate(); });
     const int status = program.exec(application);

@@ -55,22 +55,29 @@ public:
     void stop();
     bool running() const { return thread_.joinable() && !finished_; }
     ScreenStreamCounts counts() const;
+    int takeUnreadEvents() { return thread_.joinable() ? 0 : drain(); }
+    bool setExcluded(const QList<quint32>& windows);
 
 private:
     void run();
     // One tick's frame; false when the source has ended (the handler told).
     bool grab(quint64 tick);
     bool compositing() const;
+    // Has the server keep the root's children apart unless a compositing manager does; whether
+    // window pixmaps are kept now.
+    bool keepApart();
     // Reads `rect` of `drawable` into the pool buffer `slot`; the bytes per line, or 0.
     qsizetype read(xcb_drawable_t drawable, const QRect& rect, int slot);
     // Fills the excluded windows' rectangles again from what lies beneath them.
-    void refillExcluded(QImage& frame, QPoint origin);
+    void refillExcluded(QImage& frame, QPoint origin, const QList<quint32>& excluded);
     QImage drawablePixels(xcb_drawable_t drawable, const QRect& rect);
     // The desktop background's pixmap a background setter published (_XROOTPMAP_ID), or none.
     xcb_pixmap_t backgroundPixmap();
     void drawPointer(QImage& frame, QPoint origin,
                      xcb_xfixes_get_cursor_image_cookie_t cookie);
     void end(const QString& reason);
+    // Reads every event and refusal queued on the connection; their number.
+    int drain();
 
     xcb_connection_t* connection_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
@@ -81,7 +88,7 @@ private:
     xcb_atom_t backgroundAtom_ = XCB_NONE;
     bool redirected_ = false;
     // Whether window pixmaps are kept this run (by us or a compositing manager).
-    bool keptApart_ = false;
+    std::atomic<bool> keptApart_ = false;
     std::vector<xcb_shm_seg_t> segments_;
     std::shared_ptr<FramePool> pool_;
 
@@ -94,11 +101,12 @@ private:
     QSize pixmapSize_;
 
     std::thread thread_;
-    mutable std::mutex mutex_; // guards stopping_ and the counts
+    mutable std::mutex mutex_; // guards stopping_, excluded_ and the counts
     std::condition_variable wake_;
     bool stopping_ = false;
     std::atomic<bool> finished_ = false;
     ScreenStreamCounts counts_;
+    QList<quint32> excluded_;
 };
 
 X11ScreenStream::Impl::Impl(const QByteArray& display)
@@ -233,13 +241,10 @@ bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandl
             return fail(QStringLiteral("no window %1").arg(options.source.window));
     }
     // A window's own pixels, or those beneath a window kept out, need the windows kept apart.
-    if ((top_ != XCB_NONE || keepsOut) && hasComposite_ && !redirected_ && !compositing()) {
-        auto refused = x11Reply(xcb_request_check(
-            connection_, xcb_composite_redirect_subwindows_checked(
-                             connection_, screen_->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
-        redirected_ = !refused;
-    }
-    keptApart_ = hasComposite_ && (redirected_ || compositing());
+    if (top_ != XCB_NONE || keepsOut)
+        keepApart();
+    else
+        keptApart_ = hasComposite_ && (redirected_ || compositing());
     options_ = options;
     frames_ = std::move(frames);
     ended_ = std::move(ended);
@@ -249,6 +254,7 @@ bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandl
         std::lock_guard lock(mutex_);
         stopping_ = false;
         counts_ = {};
+        excluded_ = options.excludedWindows;
     }
     finished_ = false;
     thread_ = std::thread([this] { run(); });
@@ -271,6 +277,30 @@ void X11ScreenStream::Impl::stop()
     xcb_flush(connection_);
     frames_ = nullptr;
     ended_ = nullptr;
+}
+
+bool X11ScreenStream::Impl::keepApart()
+{
+    if (hasComposite_ && !redirected_ && !compositing()) {
+        auto refused = x11Reply(xcb_request_check(
+            connection_, xcb_composite_redirect_subwindows_checked(
+                             connection_, screen_->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+        redirected_ = !refused;
+    }
+    keptApart_ = hasComposite_ && (redirected_ || compositing());
+    return keptApart_;
+}
+
+bool X11ScreenStream::Impl::setExcluded(const QList<quint32>& windows)
+{
+    if (!windows.isEmpty() && options_.source.kind != ScreenStreamSource::Kind::window &&
+        !hasComposite_)
+        return false;
+    if (!windows.isEmpty())
+        keepApart();
+    std::lock_guard lock(mutex_);
+    excluded_ = windows;
+    return true;
 }
 
 ScreenStreamCounts X11ScreenStream::Impl::counts() const
@@ -297,11 +327,36 @@ void X11ScreenStream::Impl::run()
                 tick += quint64(late / period);
             }
         }
-        if (!grab(tick))
+        const bool going = grab(tick);
+        drain();
+        if (!going)
             break;
         ++tick;
     }
     finished_ = true;
+}
+
+int X11ScreenStream::Impl::drain()
+{
+    int read = 0;
+    quint64 refused = 0;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        ++read;
+        if (event->response_type == 0) {
+            const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
+            if (refused == 0 && counts().refused == 0)
+                qDebug("Screen recording: the display refused request %u.%u (error %u)",
+                       unsigned(error->major_code), unsigned(error->minor_code),
+                       unsigned(error->error_code));
+            ++refused;
+        }
+        std::free(event);
+    }
+    if (refused) {
+        std::lock_guard lock(mutex_);
+        counts_.refused += refused;
+    }
+    return read;
 }
 
 void X11ScreenStream::Impl::end(const QString& reason)
@@ -419,9 +474,13 @@ bool X11ScreenStream::Impl::grab(quint64 tick)
     makeOpaque(pool_->data(*slot), rect.width(), rect.height(), bytesPerLine);
     QImage image =
         pool_->lend(*slot, rect.width(), rect.height(), bytesPerLine, QImage::Format_RGB32);
-    if (!options_.excludedWindows.isEmpty() &&
-        options_.source.kind != ScreenStreamSource::Kind::window)
-        refillExcluded(image, origin);
+    QList<quint32> excluded;
+    {
+        std::lock_guard lock(mutex_);
+        excluded = excluded_;
+    }
+    if (!excluded.isEmpty() && options_.source.kind != ScreenStreamSource::Kind::window)
+        refillExcluded(image, origin, excluded);
     if (pointer)
         drawPointer(image, origin, cursor);
     {
@@ -452,7 +511,8 @@ QImage X11ScreenStream::Impl::drawablePixels(xcb_drawable_t drawable, const QRec
     return image;
 }
 
-void X11ScreenStream::Impl::refillExcluded(QImage& frame, QPoint origin)
+void X11ScreenStream::Impl::refillExcluded(QImage& frame, QPoint origin,
+                                           const QList<quint32>& excluded)
 {
     // The root's children, bottom to top; each excluded window stands for its top-level frame.
     auto tree = x11Reply(
@@ -462,7 +522,7 @@ void X11ScreenStream::Impl::refillExcluded(QImage& frame, QPoint origin)
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
     QList<xcb_window_t> excludedTops;
-    for (quint32 window : options_.excludedWindows)
+    for (quint32 window : excluded)
         if (const xcb_window_t top = topLevelWindow(connection_, window); top != XCB_NONE)
             excludedTops.append(top);
     if (excludedTops.isEmpty())
@@ -586,5 +646,10 @@ bool X11ScreenStream::start(const ScreenStreamOptions& options, FrameHandler fra
 void X11ScreenStream::stop() { impl_->stop(); }
 bool X11ScreenStream::isRunning() const { return impl_->running(); }
 ScreenStreamCounts X11ScreenStream::counts() const { return impl_->counts(); }
+bool X11ScreenStream::setExcludedWindows(const QList<quint32>& windows)
+{
+    return impl_->setExcluded(windows);
+}
+int X11ScreenStream::takeUnreadEvents() { return impl_->takeUnreadEvents(); }
 
 } // namespace platform

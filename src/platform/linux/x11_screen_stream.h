@@ -19,7 +19,9 @@ namespace platform {
 // the root's pixels under the frame. The window source ends when the window is destroyed. The
 // pointer comes from XFixes (`GetCursorImage`) and is blended where it lies; without XFixes it is
 // never drawn. Ticks follow the host clock at the frame rate; a read that runs late counts the
-// ticks it passed as missed, and a tick with every buffer held by the consumer is dropped.
+// ticks it passed as missed, and a tick with every buffer held by the consumer is dropped. The
+// capture thread reads the connection's events and refusals after every tick, so they never
+// pile up in its queue.
 class X11ScreenStream final : public ScreenStream {
 public:
     static constexpr int pooledFrames = 4;
@@ -39,7 +41,11 @@ public:
     void stop() override;
     bool isRunning() const override;
     ScreenStreamCounts counts() const override;
+    bool setExcludedWindows(const QList<quint32>& windows) override;
     int poolSize() const override { return pooledFrames; }
+    // Reads off what the display sent the stream's connection and nobody has read yet (events,
+    // refusals), and says how many there were. Only once stopped (0 before).
+    int takeUnreadEvents();
 
 private:
     class Impl;

@@ -68,6 +68,19 @@ ScreenStreamCounts SimScreenStream::counts() const
     return counts_;
 }
 
+bool SimScreenStream::setExcludedWindows(const QList<quint32>& windows)
+{
+    std::lock_guard lock(mutex_);
+    options_.excludedWindows = windows;
+    return true;
+}
+
+ScreenStreamOptions SimScreenStream::options() const
+{
+    std::lock_guard lock(mutex_);
+    return options_;
+}
+
 void SimScreenStream::tick(qint64 hostNanos)
 {
     std::unique_lock lock(mutex_);

@@ -27,12 +27,13 @@ public:
     void stop() override;
     bool isRunning() const override;
     ScreenStreamCounts counts() const override;
+    bool setExcludedWindows(const QList<quint32>& windows) override;
     int poolSize() const override { return pooledFrames; }
 
     // One tick of the stream's clock at `hostNanos`: a frame, or a dropped one when every
     // buffer is held. Nothing when it does not run.
     void tick(qint64 hostNanos);
-    const ScreenStreamOptions& options() const { return options_; }
+    ScreenStreamOptions options() const;
 
 private:
     std::shared_ptr<SimScreenCapture> capture_;

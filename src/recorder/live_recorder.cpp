@@ -1,0 +1,674 @@
+#include "recorder/live_recorder.h"
+
+#include "core/capture_link.h"
+#include "core/capture_toast.h"
+#include "core/log.h"
+#include "core/atomic_flag.h"
+#include "core/recording_hot_keys.h"
+#include "media/media_time.h"
+#include "platform/audio_capture.h"
+#include "platform/platform.h"
+#include "platform/power_events.h"
+#include "platform/scheduler.h"
+#include "platform/screen_stream.h"
+#include "platform/user_defaults.h"
+#include "recorder/microphone_recording_source.h"
+#include "recorder/recording_after_save.h"
+#include "recorder/recording_deadline.h"
+#include "recorder/recording_flow.h"
+#include "recorder/recording_project_builder.h"
+#include "recorder/recording_take_folder.h"
+#include "recorder/screen_recording_source.h"
+#include "settings/prefs_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMetaObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <limits>
+#include <thread>
+
+namespace {
+
+bool recordingPhase(Recorder::Phase phase)
+{
+    return phase == Recorder::Phase::recording || phase == Recorder::Phase::paused;
+}
+
+QString sizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+// Runs `work` on a thread of its own and gives its result to `then` on the main thread's next
+// turn: for waits without a limit (a measure, a save), which hold no timer meanwhile.
+template <class T> void onThreadThen(std::function<T()> work, std::function<void(T)> then)
+{
+    std::thread([work = std::move(work), then = std::move(then)]() mutable {
+        T result = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [then = std::move(then), result = std::move(result)] { then(result); },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+// Hands the recorder's toast its text.
+void toast(const QString& message)
+{
+    CaptureToast::shared().show(message);
+}
+
+} // namespace
+
+LiveRecorder::LiveRecorder(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services))
+{
+}
+
+LiveRecorder::~LiveRecorder()
+{
+    stopWatching();
+}
+
+LiveRecorder::Services LiveRecorder::platformServices()
+{
+    const platform::Platform& system = platform::Platform::current();
+    Services services;
+    services.scheduler = &system.scheduler();
+    services.prefs = [] { return PrefsStore::shared().config().recording; };
+    services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
+    services.inProgressFolder = RecordingTakeFolder::inProgressFolder();
+    services.sources = [](const RecordingTarget& target, const RecordingPrefs& prefs,
+                          bool microphone) {
+        Sources sources;
+        const int fps = int(prefs.style == RecordingStyle::edit ? prefs.editFps : prefs.fps);
+        sources.screen = std::make_shared<ScreenRecordingSource>(
+            ScreenRecordingSource::platformDesktop(), target, fps, prefs.showCursor,
+            prefs.systemAudio, prefs.excludedApps, QStringList(), true);
+        if (microphone) {
+            const QVariant chosen = platform::Platform::current().defaults().value(
+                QStringLiteral("recordingMicrophone"));
+            std::optional<QByteArray> device;
+            if (chosen.isValid() && !chosen.toString().isEmpty())
+                device = chosen.toString().toUtf8();
+            sources.microphone = std::make_shared<MicrophoneRecordingSource>(
+                platform::Platform::current().audioCapture(), device);
+        }
+        return sources;
+    };
+    services.save = [](const QString& folder, const RecordingPrefs& prefs) {
+        QString error;
+        const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(folder, &error);
+        if (manifest && manifest->style == RecordingStyle::edit) {
+            const RecordingProjectBuilder::Result built = RecordingProjectBuilder::build(folder, prefs);
+            return Saved{built.path, built.path.isEmpty() ? built.why : QString()};
+        }
+        const RecordingSaver::Result saved = RecordingSaver::save(folder, prefs);
+        return Saved{saved.path, saved.path.isEmpty() ? saved.why : QString()};
+    };
+    services.hostNow = [] { return media::hostSeconds(); };
+    services.power = &system.powerEvents();
+    services.quit = [] { QCoreApplication::quit(); };
+    return services;
+}
+
+// ---- phase
+
+void LiveRecorder::setPhase(Phase phase)
+{
+    const Phase old = bar_.phase;
+    bar_.phase = phase;
+    RecordingHotKeys::live().setValue(recordingPhase(phase));
+    if (recordingPhase(phase) != recordingPhase(old))
+        CaptureLink::announce(recordingPhase(phase));
+    if (phase != old)
+        emit changed();
+}
+
+// ---- commands
+
+void LiveRecorder::togglePress(bool fullScreen)
+{
+    if (!gate_.pass(services_.hostNow()))
+        return;
+    if (isRecording()) {
+        stop(std::nullopt);
+        return;
+    }
+    if (bar_.phase == Phase::idle)
+        RecordingFlow::shared().perform(fullScreen ? Action::recordScreen : Action::recordStart);
+}
+
+void LiveRecorder::toggle()
+{
+    togglePress(false);
+}
+
+void LiveRecorder::toggleFullScreen()
+{
+    togglePress(true);
+}
+
+void LiveRecorder::bringControlsForward()
+{
+    if (bar_.phase == Phase::idle)
+        return;
+    barHidden_ = false;
+    emit changed();
+}
+
+void LiveRecorder::start(const RecordingTarget& target)
+{
+    if (bar_.phase != Phase::idle) {
+        bringControlsForward();
+        return;
+    }
+    setPhase(Phase::starting);
+    begin(target);
+}
+
+std::optional<qint64> LiveRecorder::freeSpace(const QStringList& paths) const
+{
+    std::optional<qint64> smallest;
+    for (const QString& path : paths) {
+        if (path.isEmpty())
+            continue;
+        if (const std::optional<qint64> free = services_.freeSpace(path))
+            smallest = smallest ? std::min(*smallest, *free) : *free;
+    }
+    return smallest;
+}
+
+void LiveRecorder::begin(const RecordingTarget& target)
+{
+    const RecordingPrefs prefs = services_.prefs();
+    if (!QDir().mkpath(services_.inProgressFolder)) {
+        failed(QStringLiteral("“%1” could not be created").arg(services_.inProgressFolder));
+        return;
+    }
+    const QString destination = RecordingFolders::destination(prefs);
+    const qint64 free = freeSpace({services_.inProgressFolder, destination})
+                            .value_or(std::numeric_limits<qint64>::max());
+    if (free < refuseBelow) {
+        setPhase(Phase::idle);
+        toast(tr("Not enough space to record: only %1 free.").arg(sizeText(free)));
+        return;
+    }
+    std::optional<QString> notice;
+    if (free < warnBelow)
+        notice = tr("Only %1 free: the recording will stop safely if space runs out.").arg(sizeText(free));
+
+    style_ = prefs.style;
+    micActive_ = prefs.microphone;
+    micMuted_ = false;
+    barHidden_ = false;
+    const Sources sources = services_.sources(target, prefs, micActive_);
+    if (micActive_ && !sources.microphone) {
+        micActive_ = false;
+        notice = tr("Microphone access is off for Tavelin: the recording goes on without it.");
+    }
+    const QPointer<LiveRecorder> self(this);
+    session_ = RecordingSession::create(
+        *services_.scheduler, sources.screen, sources.microphone, nullptr, nullptr,
+        [self, target, prefs](QString* error) -> std::shared_ptr<RecordingTake> {
+            if (!self) {
+                *error = QStringLiteral("the recorder is gone");
+                return nullptr;
+            }
+            return self->makeTake(target, prefs, error);
+        });
+    session_->limits = services_.limits;
+    session_->onEvent = [self](const RecordingSession::Event& event) {
+        if (self)
+            self->handle(event);
+    };
+    target_ = target;
+    destination_ = destination;
+    const std::shared_ptr<RecordingSession> session = session_;
+    session->start(services_.firstFrameTimeout,
+                   [self, session, notice](std::optional<RecordingSessionFailure> failure) {
+                       if (!self || self->session_ != session)
+                           return;
+                       if (failure)
+                           self->failed(failure->description());
+                       else
+                           self->started(notice);
+                   });
+}
+
+std::shared_ptr<RecordingTake> LiveRecorder::makeTake(const RecordingTarget& target,
+                                                      const RecordingPrefs& prefs,
+                                                      QString* error) const
+{
+    RecordingManifest manifest = RecordingManifest::starting(
+        prefs, target.kind, target.sourceName, QDateTime::currentDateTimeUtc());
+    manifest.style = prefs.style;
+    manifest.showCursor = prefs.showCursor;
+    const int fps = int(prefs.style == RecordingStyle::edit ? prefs.editFps : prefs.fps);
+    manifest.fps = fps;
+    std::shared_ptr<RecordingTakeFolder> folder(
+        RecordingTakeFolder::create(services_.inProgressFolder, manifest, error));
+    if (!folder)
+        return nullptr;
+    std::unique_ptr<RecordingTake> take = RecordingTake::create(
+        std::make_shared<TakeFolderStore>(folder),
+        RecordingVideoSettings{target.pixelWidth, target.pixelHeight, fps}, services_.writing, error);
+    return std::shared_ptr<RecordingTake>(std::move(take));
+}
+
+void LiveRecorder::started(std::optional<QString> notice)
+{
+    setPhase(Phase::recording);
+    elapsed_ = 0;
+    startWatching();
+    emit changed();
+    if (notice)
+        toast(*notice);
+}
+
+void LiveRecorder::failed(const QString& error)
+{
+    Log::error(QStringLiteral("Recording failed: ") + error);
+    stopWatching();
+    const std::shared_ptr<RecordingSession> session = session_;
+    const QPointer<LiveRecorder> self(this);
+    auto end = [self] {
+        if (!self)
+            return;
+        self->finishSession();
+        toast(tr("The recording didn't start"));
+    };
+    if (session)
+        session->discard(end);
+    else
+        end();
+}
+
+void LiveRecorder::finishSession()
+{
+    session_.reset();
+    target_.reset();
+    destination_.clear();
+    pausedBySleep_ = false;
+    setPhase(Phase::idle);
+    bar_.restarting = false;
+    bar_.deleting = false;
+    micMuted_ = false;
+    barHidden_ = false;
+    closeQuestion();
+    emit changed();
+}
+
+void LiveRecorder::stop(std::optional<QString> notice)
+{
+    if (!isRecording() || !session_)
+        return;
+    const double end = services_.hostNow();
+    closeQuestion();
+    setPhase(Phase::stopping);
+    bar_.deleting = false;
+    stopWatching();
+    const std::shared_ptr<RecordingSession> session = session_;
+    const QPointer<LiveRecorder> self(this);
+    session->stop(end, [self, notice](std::shared_ptr<RecordingTake> take) {
+        if (!self)
+            return;
+        self->finishSession();
+        if (take) {
+            self->save(take->folder(), notice, false);
+            return;
+        }
+        toast(tr("Nothing was recorded"));
+        self->quitIfDone();
+    });
+}
+
+void LiveRecorder::setPaused(bool paused)
+{
+    if (!session_)
+        return;
+    if (paused && bar_.phase == Phase::recording) {
+        session_->pause(services_.hostNow());
+        setPhase(Phase::paused);
+    } else if (!paused && bar_.phase == Phase::paused) {
+        session_->resume(services_.hostNow());
+        setPhase(Phase::recording);
+    }
+    updateElapsed();
+}
+
+void LiveRecorder::toggleMicrophoneMute()
+{
+    if (!isRecording() || !micActive_ || !session_)
+        return;
+    micMuted_ = !micMuted_;
+    session_->setMuted(micMuted_);
+    emit changed();
+}
+
+void LiveRecorder::restart()
+{
+    // Without a panel the question could never be answered: the recording would stay paused.
+    if (!isRecording() || bar_.asking || bar_.restarting || !session_
+        || !RecordingQuestion::panel().show)
+        return;
+    const bool wasRunning = bar_.phase == Phase::recording;
+    if (wasRunning)
+        setPaused(true);
+    const QPointer<LiveRecorder> self(this);
+    const std::weak_ptr<RecordingSession> asked = session_;
+    ask({tr("Start over?"), tr("This take will be deleted."), tr("Start Over"), false},
+        [self, asked, wasRunning](bool yes) {
+            if (!self || !self->session_ || self->session_ != asked.lock() || !self->isRecording())
+                return;
+            if (!yes) {
+                if (wasRunning)
+                    self->setPaused(false);
+                return;
+            }
+            self->bar_.restarting = true;
+            emit self->changed();
+            const std::shared_ptr<RecordingSession> session = self->session_;
+            session->restart(self->services_.hostNow(),
+                             [self, session](std::optional<RecordingSessionFailure> failure) {
+                                 if (!self)
+                                     return;
+                                 self->bar_.restarting = false;
+                                 const bool same = self->session_ == session && self->isRecording();
+                                 if (same && !failure) {
+                                     self->setPhase(Phase::recording);
+                                     self->elapsed_ = 0;
+                                 } else if (same) {
+                                     Log::error(QStringLiteral("Recording restart failed: ")
+                                                + failure->description());
+                                     self->stop(tr("The recording stopped with an error"));
+                                 }
+                                 emit self->changed();
+                             });
+        });
+}
+
+void LiveRecorder::discard()
+{
+    if (!isRecording() || bar_.asking || bar_.restarting || !session_
+        || !RecordingQuestion::panel().show)
+        return;
+    const bool wasRunning = bar_.phase == Phase::recording;
+    if (wasRunning)
+        setPaused(true);
+    const QPointer<LiveRecorder> self(this);
+    const std::weak_ptr<RecordingSession> asked = session_;
+    ask({tr("Delete this recording?"), std::nullopt, tr("Delete"), true},
+        [self, asked, wasRunning](bool yes) {
+            if (!self || !self->session_ || self->session_ != asked.lock() || !self->isRecording())
+                return;
+            if (!yes) {
+                if (wasRunning)
+                    self->setPaused(false);
+                return;
+            }
+            self->setPhase(Phase::stopping);
+            self->bar_.deleting = true;
+            self->stopWatching();
+            emit self->changed();
+            self->session_->discard([self] {
+                if (!self)
+                    return;
+                self->finishSession();
+                toast(tr("Recording deleted"));
+                self->quitIfDone();
+            });
+        });
+}
+
+// ---- questions
+
+void LiveRecorder::closeQuestion()
+{
+    if (!question_)
+        return;
+    const std::shared_ptr<RecordingQuestion> open = std::move(question_);
+    question_.reset();
+    bar_.asking = false;
+    open->finish(std::nullopt);
+    emit changed();
+}
+
+void LiveRecorder::ask(RecordingQuestion::Text text, std::function<void(bool)> answer)
+{
+    closeQuestion();
+    bar_.asking = true;
+    const QPointer<LiveRecorder> self(this);
+    auto question = std::make_shared<RecordingQuestion>(
+        std::move(text), [self, answer = std::move(answer)](bool value) {
+            if (!self)
+                return;
+            self->question_.reset();
+            self->bar_.asking = false;
+            emit self->changed();
+            answer(value);
+        });
+    if (target_)
+        question->display = target_->displayID;
+    question_ = question;
+    emit changed();
+    if (RecordingQuestion::panel().show)
+        RecordingQuestion::panel().show(question);
+}
+
+// ---- events and watch
+
+void LiveRecorder::handle(const RecordingSession::Event& event)
+{
+    if (bar_.phase == Phase::idle || bar_.phase == Phase::stopping)
+        return;
+    using Kind = RecordingSession::Event::Kind;
+    switch (event.kind) {
+    case Kind::stoppedBySystem:
+        if (event.flag)
+            stop(std::nullopt);
+        else
+            stop(tr("Your computer stopped the recording — recording saved"));
+        break;
+    case Kind::writeFailed:
+        stop(event.flag ? tr("Disk almost full — recording saved")
+                        : tr("The recording stopped with an error"));
+        break;
+    case Kind::microphoneMissing:
+        micActive_ = false;
+        toast(tr("No microphone: the recording goes on without it."));
+        break;
+    case Kind::microphoneLost:
+        micActive_ = false;
+        toast(tr("The microphone was disconnected: the recording goes on without it."));
+        break;
+    case Kind::microphoneBack:
+        micActive_ = true;
+        toast(tr("The microphone is back."));
+        break;
+    case Kind::targetLost:
+        if (target_ && target_->kind == RecordingKind::camera)
+            stop(tr("The camera was disconnected — recording saved"));
+        else if (target_ && target_->kind == RecordingKind::window)
+            stop(tr("The window was closed — recording saved"));
+        else
+            stop(tr("The display was disconnected — recording saved"));
+        break;
+    case Kind::targetHidden:
+        toast(tr("The window is out of sight: the video keeps its last picture until it comes back."));
+        break;
+    case Kind::cameraMissing:
+    case Kind::cameraLost:
+        // The camera is not recorded here yet.
+        break;
+    }
+    emit changed();
+}
+
+void LiveRecorder::startWatching()
+{
+    const QPointer<LiveRecorder> self(this);
+    timer_ = services_.scheduler->every(platform::seconds(0.5), [self] {
+        if (self)
+            self->updateElapsed();
+    });
+    spaceTimer_ = services_.scheduler->every(platform::seconds(5), [self] {
+        if (self)
+            self->checkSpace();
+    });
+    if (!services_.power)
+        return;
+    observers_ << connect(services_.power, &platform::PowerEvents::willSleep, this, [this] {
+        if (style_ == RecordingStyle::edit) {
+            if (bar_.phase == Phase::recording && !bar_.asking && !bar_.restarting) {
+                setPaused(true);
+                pausedBySleep_ = true;
+            }
+            return;
+        }
+        stop(tr("Your computer went to sleep — recording saved"));
+    });
+    observers_ << connect(services_.power, &platform::PowerEvents::didWake, this, [this] {
+        if (pausedBySleep_ && bar_.phase == Phase::paused) {
+            pausedBySleep_ = false;
+            toast(tr("The recording was paused while your computer slept."));
+        }
+    });
+}
+
+void LiveRecorder::stopWatching()
+{
+    if (services_.scheduler) {
+        services_.scheduler->cancel(timer_);
+        services_.scheduler->cancel(spaceTimer_);
+    }
+    timer_ = spaceTimer_ = platform::TimerId::none;
+    for (const QMetaObject::Connection& observer : std::as_const(observers_))
+        disconnect(observer);
+    observers_.clear();
+}
+
+void LiveRecorder::updateElapsed()
+{
+    elapsed_ = 0;
+    if (session_)
+        if (const std::shared_ptr<RecordingTake> take = session_->current())
+            elapsed_ = take->recordedSeconds(services_.hostNow());
+    emit changed();
+}
+
+void LiveRecorder::checkSpace()
+{
+    const QStringList paths{services_.inProgressFolder, destination_};
+    const std::weak_ptr<RecordingSession> checked = session_;
+    const QPointer<LiveRecorder> self(this);
+    auto measure = services_.freeSpace;
+    onThreadThen<std::optional<qint64>>(
+        [paths, measure] {
+            std::optional<qint64> smallest;
+            for (const QString& path : paths)
+                if (!path.isEmpty())
+                    if (const std::optional<qint64> free = measure(path))
+                        smallest = smallest ? std::min(*smallest, *free) : *free;
+            return smallest;
+        },
+        [self, checked](std::optional<qint64> free) {
+            if (!self || !free || *free >= stopBelow)
+                return;
+            const std::shared_ptr<RecordingSession> session = checked.lock();
+            if (session && self->session_ == session)
+                self->stop(tr("Disk almost full — recording saved"));
+        });
+}
+
+// ---- saving and quitting
+
+QStringList LiveRecorder::activeTakeFolders() const
+{
+    QStringList folders;
+    if (session_)
+        if (const QString folder = session_->activeFolder(); !folder.isEmpty())
+            folders << folder;
+    return folders + saving_;
+}
+
+void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bool recovered)
+{
+    if (saving_.contains(folder))
+        return;
+    saving_ << folder;
+    const RecordingPrefs prefs = services_.prefs();
+    const QPointer<LiveRecorder> self(this);
+    auto save = services_.save;
+    onThreadThen<Saved>(
+        [save, folder, prefs] { return save(folder, prefs); },
+        [self, folder, notice, recovered](Saved saved) {
+            if (!self)
+                return;
+            if (saved.path.isEmpty()) {
+                Log::error(QStringLiteral("Recording not saved: ") + saved.error);
+                toast(tr("The video couldn't be saved. Tavelin will offer to recover it at next "
+                         "launch."));
+            } else {
+                const RecordingAfterSave plan = RecordingAfterSave::plan(
+                    self->services_.prefs().afterQuick, notice, recovered);
+                // The preview card is not there yet: its title is shown as a notice.
+                if (plan.kind == RecordingAfterSave::Kind::copyAndNotice
+                    && !RecordingPasteboard::copy(platform::Platform::current().pasteboard(), saved.path))
+                    Log::error(QStringLiteral("Recording: the video couldn't be put on the pasteboard"));
+                if (plan.kind != RecordingAfterSave::Kind::nothing && !plan.text.isEmpty())
+                    toast(plan.text);
+            }
+            self->saving_.removeAll(folder);
+            self->quitIfDone();
+        });
+}
+
+LiveRecorder::TerminateReply LiveRecorder::terminateReply(bool fromSystem)
+{
+    if (!isRecording()) {
+        if (bar_.phase != Phase::stopping && saving_.isEmpty())
+            return TerminateReply::now;
+        quitWhenSaved_ = true;
+        return TerminateReply::later;
+    }
+    // Without a panel to ask on, the take is stopped and saved as when the session ends.
+    if (fromSystem || !RecordingQuestion::panel().show) {
+        quitWhenSaved_ = true;
+        stop(std::nullopt);
+        return TerminateReply::later;
+    }
+    const bool wasRunning = bar_.phase == Phase::recording;
+    if (wasRunning)
+        setPaused(true);
+    const QPointer<LiveRecorder> self(this);
+    ask({tr("Stop and save the recording?"), tr("Tavelin is recording the screen."),
+         tr("Stop and Save"), false},
+        [self, wasRunning](bool yes) {
+            if (!self || !self->isRecording())
+                return;
+            if (yes) {
+                self->quitAfterSaving_ = true;
+                self->stop(std::nullopt);
+            } else if (wasRunning) {
+                self->setPaused(false);
+            }
+        });
+    return TerminateReply::cancel;
+}
+
+void LiveRecorder::quitIfDone()
+{
+    if (bar_.phase != Phase::idle || !saving_.isEmpty())
+        return;
+    if (quitWhenSaved_ || quitAfterSaving_) {
+        quitWhenSaved_ = false;
+        quitAfterSaving_ = false;
+        if (services_.quit)
+            services_.quit();
+    }
+}

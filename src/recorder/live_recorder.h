@@ -1,0 +1,153 @@
+#pragma once
+
+#include "platform/scheduler.h"
+#include "recorder/recorder.h"
+#include "recorder/recording_question.h"
+#include "recorder/recording_saver.h"
+#include "recorder/recording_session.h"
+#include "recorder/recording_target.h"
+#include "settings/recording_prefs.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class Scheduler;
+class PowerEvents;
+} // namespace platform
+
+// The screen recorder of the process: it checks free space, builds the sources and the live
+// session of a target, follows it through pause, mute, restart, discard and stop, watches
+// sleep, free space and the session's events, saves the finished take and holds a quit back
+// until the take is safe. Main thread only; the session's waits answer there.
+class LiveRecorder final : public QObject, public Recorder {
+    Q_OBJECT
+
+public:
+    // What a start builds: the screen source and, when asked for, the microphone.
+    struct Sources {
+        std::shared_ptr<RecordingSource> screen;
+        std::shared_ptr<RecordingSource> microphone;
+    };
+    // What a save gives: the saved file, or the failure's description.
+    struct Saved {
+        QString path;
+        QString error;
+    };
+    struct Services {
+        platform::Scheduler* scheduler = nullptr;
+        std::function<RecordingPrefs()> prefs;
+        // The free bytes where a path lies; none when unknown.
+        std::function<std::optional<qint64>(const QString& path)> freeSpace;
+        // "Recordings in progress".
+        QString inProgressFolder;
+        std::function<Sources(const RecordingTarget&, const RecordingPrefs&, bool microphone)> sources;
+        // Saves a take folder as a plain video or, for the edit style, a project. Blocking: it
+        // runs on a thread of its own.
+        std::function<Saved(const QString& folder, const RecordingPrefs& prefs)> save;
+        // Seconds on the samples' host clock.
+        std::function<double()> hostNow;
+        // Sleep and wake; none: not watched.
+        platform::PowerEvents* power = nullptr;
+        // Ends the program once a held-back quit may go on.
+        std::function<void()> quit;
+        RecordingWriting writing;
+        RecordingSession::Limits limits;
+        double firstFrameTimeout = 5;
+    };
+
+    explicit LiveRecorder(Services services, QObject* parent = nullptr);
+    ~LiveRecorder() override;
+
+    // The services of the installed platform and settings.
+    static Services platformServices();
+
+    RecordingBarState bar() override { return bar_; }
+    double elapsed() override { return elapsed_; }
+    bool barHidden() override { return barHidden_; }
+    TerminateReply terminateReply() override { return terminateReply(false); }
+    TerminateReply systemTerminateReply() override { return terminateReply(true); }
+    // `fromSystem`: the session ends (log-out, shut-down, a termination signal): the recording
+    // is stopped and saved first, without a question.
+    TerminateReply terminateReply(bool fromSystem);
+
+    void toggle() override;
+    void toggleFullScreen() override;
+    void stop() override { stop(std::nullopt); }
+    void stop(std::optional<QString> notice);
+    void setPaused(bool paused) override;
+    void restart() override;
+    void discard() override;
+    void bringControlsForward() override;
+
+    // Records `target`.
+    void start(const RecordingTarget& target);
+    void toggleMicrophoneMute();
+    // The session's reports.
+    void handle(const RecordingSession::Event& event);
+    // Saves a take folder and runs what follows; a folder already being saved is left alone.
+    void save(const QString& folder, std::optional<QString> notice, bool recovered);
+
+    bool micActive() const { return micActive_; }
+    bool micMuted() const { return micMuted_; }
+    RecordingStyle style() const { return style_; }
+    const std::shared_ptr<RecordingSession>& session() const { return session_; }
+    const std::optional<RecordingTarget>& target() const { return target_; }
+    const std::shared_ptr<RecordingQuestion>& question() const { return question_; }
+    // The take folders in use: the session's, then those being saved.
+    QStringList activeTakeFolders() const;
+    const QStringList& saving() const { return saving_; }
+
+    // Shows the recorder's question, closing an older one without an answer.
+    void ask(RecordingQuestion::Text text, std::function<void(bool)> answer);
+
+    // The free-space limits in bytes: below `refuse` no start, below `warn` a notice, below
+    // `stopBelow` a running recording stops.
+    static constexpr qint64 refuseBelow = 1'000'000'000;
+    static constexpr qint64 warnBelow = 5'000'000'000;
+    static constexpr qint64 stopBelow = 300'000'000;
+
+signals:
+    void changed();
+
+private:
+    void setPhase(Phase phase);
+    void begin(const RecordingTarget& target);
+    void started(std::optional<QString> notice);
+    void failed(const QString& error);
+    void finishSession();
+    void startWatching();
+    void stopWatching();
+    void updateElapsed();
+    void checkSpace();
+    std::optional<qint64> freeSpace(const QStringList& paths) const;
+    void closeQuestion();
+    void quitIfDone();
+    void togglePress(bool fullScreen);
+    std::shared_ptr<RecordingTake> makeTake(const RecordingTarget& target, const RecordingPrefs& prefs,
+                                            QString* error) const;
+
+    Services services_;
+    RecordingBarState bar_;
+    double elapsed_ = 0;
+    bool micActive_ = false;
+    bool micMuted_ = false;
+    bool barHidden_ = false;
+    bool pausedBySleep_ = false;
+    RecordingStyle style_ = RecordingStyle::quick;
+    std::shared_ptr<RecordingSession> session_;
+    std::optional<RecordingTarget> target_;
+    QString destination_;
+    platform::TimerId timer_ = platform::TimerId::none;
+    platform::TimerId spaceTimer_ = platform::TimerId::none;
+    QList<QMetaObject::Connection> observers_;
+    RecordingPressGate gate_;
+    std::shared_ptr<RecordingQuestion> question_;
+    QStringList saving_;
+    bool quitWhenSaved_ = false;
+    bool quitAfterSaving_ = false;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A two-button question of the recorder ("Start over?", "Delete this recording?"...): a message,
+// an optional detail, the first button's title and whether it destroys something; "Cancel" is
+// the second button. It answers at most once, after its panel has gone, on a later turn of the
+// main loop; closed without an answer it calls nothing. Main thread.
+class RecordingQuestion final : public std::enable_shared_from_this<RecordingQuestion> {
+public:
+    struct Text {
+        QString message;
+        std::optional<QString> detail;
+        QString button;
+        bool destructive = false;
+    };
+    // Shows a question's panel and calls `finish` when a button is pressed (Escape is
+    // "Cancel"); `hide` takes the panel away. Set by the program's window layer; without it
+    // the question waits for `finish` (tests).
+    struct Panel {
+        std::function<void(const std::shared_ptr<RecordingQuestion>&)> show;
+        std::function<void(const RecordingQuestion&)> hide;
+    };
+
+    RecordingQuestion(Text text, std::function<void(bool)> answer);
+
+    const Text& text() const { return text_; }
+    bool isOpen() const { return bool(answer_); }
+    // The display the question shows on; none for the main one.
+    std::optional<quint32> display;
+
+    // Closes the panel and, with a value, gives it as the answer on the next turn of the main
+    // loop. Later calls do nothing.
+    void finish(std::optional<bool> answer);
+
+    static void setPanel(Panel panel);
+    static const Panel& panel();
+
+private:
+    Text text_;
+    std::function<void(bool)> answer_;
+};

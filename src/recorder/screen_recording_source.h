@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/screen_stream.h"
+#include "recorder/recording_source.h"
+#include "recorder/recording_target.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <variant>
+
+namespace platform {
+class AudioCapture;
+} // namespace platform
+
+// The live source of a screen, area or window recording, with the computer's sound when asked:
+// frames from the platform's screen stream (track `video`) and the system sound (track `sound`).
+// A display or area keeps out the windows RecordingPrivacy hides and the excluded applications'
+// windows (RecordingExclusion), and the stream's list is replaced without a gap when the
+// register changes or, looking once a second, when this program's or the document
+// applications' windows change in number. A window target is watched once a second: closed or
+// minimised is `lost` (once), off screen is `hidden` (once a stretch); a stream that ends by
+// itself is `lost` too. A sound-only source (no pictures) runs no stream at all.
+class ScreenRecordingSource final : public RecordingSource {
+    Q_OBJECT
+public:
+    // A window's state as the watch sees it.
+    enum class WindowState { shown, gone, minimized, elsewhere };
+
+    // What the source reads of the desktop. Main thread, except `windows`, which the filter
+    // building also calls on the caller's thread of start and restart.
+    struct Desktop {
+        platform::ScreenStream& stream;
+        platform::AudioCapture& audio;
+        // Every window, in the window list's order, with its owner's identifier and layer.
+        std::function<QList<RecordingExclusion::Window>()> windows;
+        std::function<WindowState(quint32 window)> windowState;
+        // The on-screen layer-0 windows of the running applications with these identifiers.
+        std::function<int(const QStringList& bundleIDs)> documentWindowCount;
+        // This program's own windows.
+        std::function<int()> ownWindowCount;
+        // Empty when the program has none.
+        QString ownBundleID;
+    };
+
+    ScreenRecordingSource(Desktop desktop, RecordingTarget target, int fps, bool showsCursor,
+                          bool sound, QStringList excludedApps, QStringList documentApps,
+                          bool pictures, QObject* parent = nullptr);
+    ~ScreenRecordingSource() override;
+
+    // The desktop of the installed platform.
+    static Desktop platformDesktop();
+
+    Result start(platform::SerialQueue& queue, Deliver deliver, Events events) override;
+    Result restart() override;
+    void stop() override;
+
+    const RecordingTarget& target() const { return target_; }
+    // The stream's options for the target as the desktop is now: the windows kept out (display
+    // and area), or a failure (noDisplay) for a window that cannot be recorded.
+    std::variant<platform::ScreenStreamOptions, RecordingSourceFailure> streamOptions() const;
+    // Builds the filter again and hands the new list to the running stream.
+    void refreshFilter();
+    // One tick of the one-second watch (the timer calls it).
+    void watch();
+
+private:
+    Result startStream();
+    void streamEnded();
+    void send(const RecordingSourceEvent& event);
+    void observe();
+    void unobserve();
+
+    Desktop desktop_;
+    const RecordingTarget target_;
+    const int fps_;
+    const bool showsCursor_;
+    const bool sound_;
+    const QStringList excludedApps_;
+    const QStringList documentApps_;
+    const bool pictures_;
+
+    std::shared_ptr<RecordingIntake> intake_;
+    std::mutex lock_; // guards what follows up to the main thread's fields
+    bool streaming_ = false;
+    int soundRecording_ = 0;
+    quint64 generation_ = 0;
+
+    // Main thread.
+    QTimer* watch_ = nullptr;
+    QMetaObject::Connection privacyChanged_;
+    int ownWindowCount_ = 0;
+    int documentWindowCount_ = 0;
+    bool lostReported_ = false;
+    bool hiddenReported_ = false;
+};

@@ -1,0 +1,364 @@
+#include "core/atomic_flag.h"
+#include "core/capture_toast.h"
+#include "core/recording_hot_keys.h"
+#include "fake_movies.h"
+#include "media/media_time.h"
+#include "media/test_media.h"
+#include "platform/power_events.h"
+#include "platform/scheduler.h"
+#include "platform/sim/sim_volumes.h"
+#include "recorder/live_recorder.h"
+#include "scripted_source.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <future>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using RecorderPhase = Recorder::Phase;
+using RecorderEvent = RecordingSession::Event;
+
+constexpr double neverEnds = 1e6;
+
+// A recorder over scripted sources, the simulated volumes and a save that only notes the folder.
+class RecorderTest : public testing_support::SimDesktopTest {
+protected:
+    RecorderTest()
+    {
+        prefs.folder = QDir(root()).filePath(QStringLiteral("Movies"));
+        prefs.sounds = false;
+        writing.movies = movies;
+        CaptureToast::shared().clearLastMessage();
+        RecordingQuestion::setPanel(
+            {[this](const std::shared_ptr<RecordingQuestion>& question) { shown.push_back(question); },
+             [](const RecordingQuestion&) {}});
+    }
+    ~RecorderTest() override
+    {
+        RecordingQuestion::setPanel({});
+        screen->release();
+        microphone->release();
+        recorder.reset();
+    }
+
+    void makeRecorder()
+    {
+        LiveRecorder::Services services;
+        services.scheduler = &platform().scheduler();
+        services.prefs = [this] { return prefs; };
+        services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
+        services.inProgressFolder = QDir(root()).filePath(QStringLiteral("Recordings in progress"));
+        services.sources = [this](const RecordingTarget&, const RecordingPrefs&, bool withMicrophone) {
+            ++sourcesBuilt;
+            return LiveRecorder::Sources{screen, withMicrophone ? microphone : nullptr};
+        };
+        services.save = [this](const QString& folder, const RecordingPrefs&) {
+            const std::lock_guard guard(savedMutex);
+            saved.push_back(folder);
+            return LiveRecorder::Saved{folder + QStringLiteral(".mp4"), {}};
+        };
+        services.hostNow = [] { return media::hostSeconds(); };
+        services.power = &power;
+        services.quit = [this] { ++quits; };
+        services.writing = writing;
+        services.limits = {neverEnds, neverEnds, neverEnds, neverEnds};
+        recorder = std::make_unique<LiveRecorder>(services);
+    }
+    void setFree(std::optional<qint64> bytes)
+    {
+        desktop().volumes().setAvailableCapacity(QStringLiteral("SimVolume"), bytes);
+    }
+    bool runUntil(const std::function<bool()>& condition)
+    {
+        return testing_support::waitUntil(
+            [&] {
+                if (condition())
+                    return true;
+                advance(10ms);
+                return condition();
+            },
+            60s);
+    }
+    // Starts recording a window; true once it records.
+    bool startRecording(RecordingKind kind = RecordingKind::window)
+    {
+        if (!recorder)
+            makeRecorder();
+        RecordingTarget target;
+        target.kind = kind;
+        target.pixelWidth = 64;
+        target.pixelHeight = 36;
+        target.sourceName = QStringLiteral("Notes");
+        recorder->start(target);
+        if (recorder->phase() == RecorderPhase::idle)
+            return false;
+        if (!runUntil([&] { return screen->starts > 0; }))
+            return false;
+        screen->deliver({picture, qint64(media::hostSeconds() * 1e9)});
+        return runUntil([&] { return recorder->phase() != RecorderPhase::starting; })
+            && recorder->phase() == RecorderPhase::recording;
+    }
+    bool runUntilIdle()
+    {
+        return runUntil([&] { return recorder->phase() == RecorderPhase::idle && recorder->saving().isEmpty(); });
+    }
+    std::vector<QString> savedFolders()
+    {
+        const std::lock_guard guard(savedMutex);
+        return saved;
+    }
+    std::optional<QString> lastToast() const { return CaptureToast::shared().lastMessage(); }
+
+    RecordingPrefs prefs;
+    std::shared_ptr<FakeMovies> movies = std::make_shared<FakeMovies>();
+    RecordingWriting writing;
+    std::shared_ptr<ScriptedSource> screen = std::make_shared<ScriptedSource>();
+    std::shared_ptr<ScriptedSource> microphone = std::make_shared<ScriptedSource>();
+    platform::PowerEvents power;
+    std::unique_ptr<LiveRecorder> recorder;
+    int sourcesBuilt = 0;
+    int quits = 0;
+    std::vector<std::shared_ptr<RecordingQuestion>> shown;
+    std::mutex savedMutex;
+    std::vector<QString> saved;
+    media::SharedFrame picture = media::share(test_media::paintedPicture(64, 36, 0));
+};
+
+TEST_F(RecorderTest, FreeSpaceDecidesWhetherAndHowARecordingStarts)
+{
+    struct Case {
+        const char* name;
+        std::optional<qint64> free;
+        bool starts;
+        // The start of the toast shown by then.
+        std::optional<QString> toast;
+    };
+    const std::vector<Case> cases{
+        {"just below 1 GB", 999'999'999, false, QStringLiteral("Not enough space to record: only ")},
+        {"exactly 1 GB", 1'000'000'000, true, QStringLiteral("Only ")},
+        {"just below 5 GB", 4'999'999'999, true, QStringLiteral("Only ")},
+        {"exactly 5 GB", 5'000'000'000, true, std::nullopt},
+        {"not known", std::nullopt, true, std::nullopt},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        screen = std::make_shared<ScriptedSource>();
+        recorder.reset();
+        sourcesBuilt = 0;
+        CaptureToast::shared().clearLastMessage();
+        setFree(testCase.free);
+        EXPECT_EQ(startRecording(), testCase.starts);
+        EXPECT_EQ(sourcesBuilt, testCase.starts ? 1 : 0);
+        EXPECT_EQ(lastToast().has_value(), testCase.toast.has_value());
+        if (testCase.toast && lastToast()) {
+            EXPECT_TRUE(lastToast()->startsWith(*testCase.toast)) << lastToast()->toStdString();
+        }
+        if (testCase.starts) {
+            recorder->stop();
+            EXPECT_TRUE(runUntilIdle());
+        }
+        screen->release();
+    }
+}
+
+TEST_F(RecorderTest, ARunningRecordingStopsWhenTheDiskIsNearlyFull)
+{
+    setFree(300'000'000LL * 10);
+    ASSERT_TRUE(startRecording());
+    setFree(299'999'999);
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_EQ(savedFolders().size(), 1u);
+    EXPECT_EQ(lastToast(), QStringLiteral("Disk almost full — recording saved"));
+}
+
+TEST_F(RecorderTest, SessionEventsStopOrOnlyTellTheUser)
+{
+    using Kind = RecorderEvent::Kind;
+    struct Case {
+        const char* name;
+        RecordingKind target;
+        RecorderEvent event;
+        bool stops;
+        QString toast;
+    };
+    const std::vector<Case> cases{
+        {"window closed", RecordingKind::window, {Kind::targetLost, false}, true,
+         QStringLiteral("The window was closed — recording saved")},
+        {"display gone", RecordingKind::area, {Kind::targetLost, false}, true,
+         QStringLiteral("The display was disconnected — recording saved")},
+        {"microphone lost", RecordingKind::screen, {Kind::microphoneLost, false}, false,
+         QStringLiteral("The microphone was disconnected: the recording goes on without it.")},
+        {"disk full", RecordingKind::screen, {Kind::writeFailed, true}, true,
+         QStringLiteral("Disk almost full — recording saved")},
+        {"write error", RecordingKind::screen, {Kind::writeFailed, false}, true,
+         QStringLiteral("The recording stopped with an error")},
+        {"capture stopped by the system", RecordingKind::screen, {Kind::stoppedBySystem, false}, true,
+         QStringLiteral("Your computer stopped the recording — recording saved")},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        screen = std::make_shared<ScriptedSource>();
+        recorder.reset();
+        CaptureToast::shared().clearLastMessage();
+        ASSERT_TRUE(startRecording(testCase.target));
+        recorder->handle(testCase.event);
+        if (!testCase.stops) {
+            // Told at once; the recording goes on.
+            EXPECT_EQ(lastToast(), testCase.toast);
+            EXPECT_EQ(recorder->phase(), RecorderPhase::recording);
+            recorder->stop();
+        }
+        ASSERT_TRUE(runUntilIdle());
+        if (testCase.stops) { // the notice follows the save
+            EXPECT_EQ(lastToast(), testCase.toast);
+        }
+        // Events of an ended recording change nothing.
+        recorder->handle(testCase.event);
+        EXPECT_EQ(recorder->phase(), RecorderPhase::idle);
+        screen->release();
+    }
+}
+
+TEST_F(RecorderTest, SleepStopsAQuickRecordingAndPausesAnEditOne)
+{
+    ASSERT_TRUE(startRecording());
+    emit power.willSleep();
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(lastToast(), QStringLiteral("Your computer went to sleep — recording saved"));
+
+    prefs.style = RecordingStyle::edit;
+    screen = std::make_shared<ScriptedSource>();
+    recorder.reset();
+    CaptureToast::shared().clearLastMessage();
+    ASSERT_TRUE(startRecording());
+    emit power.willSleep();
+    EXPECT_EQ(recorder->phase(), RecorderPhase::paused);
+    emit power.didWake();
+    EXPECT_EQ(lastToast(), QStringLiteral("The recording was paused while your computer slept."));
+    EXPECT_EQ(recorder->phase(), RecorderPhase::paused);
+}
+
+TEST_F(RecorderTest, ANewQuestionClosesTheOpenOneWithoutAnAnswer)
+{
+    makeRecorder();
+    std::vector<std::pair<int, bool>> answers;
+    recorder->ask({QStringLiteral("First?"), std::nullopt, QStringLiteral("Yes"), false},
+                  [&](bool yes) { answers.emplace_back(1, yes); });
+    const std::shared_ptr<RecordingQuestion> first = recorder->question();
+    recorder->ask({QStringLiteral("Second?"), std::nullopt, QStringLiteral("Yes"), false},
+                  [&](bool yes) { answers.emplace_back(2, yes); });
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_TRUE(recorder->bar().asking);
+    first->finish(true);
+    recorder->question()->finish(false);
+    recorder->question()->finish(true); // a second press answers nothing
+    EXPECT_TRUE(answers.empty()); // answers come on a later turn of the loop
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{2, false}}));
+    EXPECT_FALSE(recorder->bar().asking);
+}
+
+TEST_F(RecorderTest, StoppingWhileTheRestartQuestionIsOpenClosesIt)
+{
+    ASSERT_TRUE(startRecording());
+    recorder->restart();
+    EXPECT_EQ(recorder->phase(), RecorderPhase::paused);
+    const std::shared_ptr<RecordingQuestion> question = recorder->question();
+    ASSERT_TRUE(question);
+    recorder->stop();
+    EXPECT_FALSE(question->isOpen());
+    question->finish(true);
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(savedFolders().size(), 1u);
+}
+
+TEST_F(RecorderTest, ARestartAnsweredYesRecordsAFreshTake)
+{
+    ASSERT_TRUE(startRecording());
+    const QString first = recorder->session()->current()->folder();
+    recorder->restart();
+    recorder->question()->finish(true);
+    ASSERT_TRUE(runUntil([&] { return !recorder->bar().restarting && recorder->phase() == RecorderPhase::recording; }));
+    EXPECT_NE(recorder->session()->current()->folder(), first);
+    EXPECT_TRUE(runUntil([&] { return !QFileInfo::exists(first); }));
+
+    // Cancel resumes a recording that ran before the question.
+    recorder->restart();
+    EXPECT_EQ(recorder->phase(), RecorderPhase::paused);
+    recorder->question()->finish(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder->phase(), RecorderPhase::recording);
+}
+
+TEST_F(RecorderTest, ADiscardWithABlockedQueueStillDeletesTheTake)
+{
+    ASSERT_TRUE(startRecording());
+    recorder->session()->limits.queue = 5;
+    const QString folder = recorder->session()->current()->folder();
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    recorder->session()->queue()->async([opened] { opened.wait(); });
+    recorder->discard();
+    recorder->question()->finish(true);
+    ASSERT_TRUE(runUntil([&] { return recorder->bar().deleting; }));
+    EXPECT_EQ(recorder->phase(), RecorderPhase::stopping);
+    ASSERT_TRUE(runUntilIdle());
+    open.set_value();
+    EXPECT_FALSE(recorder->bar().deleting);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(lastToast(), QStringLiteral("Recording deleted"));
+    EXPECT_TRUE(savedFolders().empty());
+}
+
+TEST_F(RecorderTest, AQuitWaitsUntilTheTakeIsSaved)
+{
+    makeRecorder();
+    EXPECT_EQ(recorder->terminateReply(), Recorder::TerminateReply::now);
+
+    // The session ends: stop, save, then quit, without a question.
+    ASSERT_TRUE(startRecording());
+    EXPECT_TRUE(RecordingHotKeys::live().value());
+    EXPECT_EQ(recorder->terminateReply(true), Recorder::TerminateReply::later);
+    EXPECT_FALSE(recorder->question());
+    EXPECT_EQ(quits, 0);
+    ASSERT_TRUE(runUntil([&] { return quits == 1; }));
+    EXPECT_EQ(savedFolders().size(), 1u);
+    EXPECT_FALSE(RecordingHotKeys::live().value());
+
+    // The user quits: a question; Cancel goes on recording, Stop and Save quits after the save.
+    screen = std::make_shared<ScriptedSource>();
+    ASSERT_TRUE(startRecording());
+    EXPECT_EQ(recorder->terminateReply(), Recorder::TerminateReply::cancel);
+    EXPECT_EQ(recorder->phase(), RecorderPhase::paused);
+    recorder->question()->finish(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder->phase(), RecorderPhase::recording);
+    EXPECT_EQ(recorder->terminateReply(), Recorder::TerminateReply::cancel);
+    recorder->question()->finish(true);
+    ASSERT_TRUE(runUntil([&] { return quits == 2; }));
+    EXPECT_EQ(savedFolders().size(), 2u);
+    EXPECT_EQ(recorder->phase(), RecorderPhase::idle);
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(RecorderTest, WithoutAPanelNothingWaitsForAnAnswerNobodyCanGive)
+{
+    RecordingQuestion::setPanel({});
+    ASSERT_TRUE(startRecording());
+    recorder->restart();
+    recorder->discard();
+    EXPECT_FALSE(recorder->question());
+    EXPECT_EQ(recorder->phase(), RecorderPhase::recording);
+    // A quit stops and saves the recording, then quits.
+    EXPECT_EQ(recorder->terminateReply(), Recorder::TerminateReply::later);
+    ASSERT_TRUE(runUntil([&] { return quits == 1; }));
+    EXPECT_EQ(savedFolders().size(), 1u);
+}
+
+} // namespace
