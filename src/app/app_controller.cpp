@@ -19,6 +19,7 @@
 #include "input/event_tap.h"
 #include "input/front_app.h"
 #include "platform/accessibility.h"
+#include "platform/notification_source.h"
 #include "platform/platform.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
@@ -445,6 +446,8 @@ void AppController::installTray()
     notificationFeed_ = std::make_unique<NotificationFeed>(context_.platform->scheduler(),
                                                            NotificationFeed::defaultStorePath());
     NotificationFeed::install(notificationFeed_.get());
+    if (platform::NotificationSource* source = context_.platform->notificationSource())
+        notificationFeed_->attach(*source, &context_.platform->workspace());
     if (store_->config().tray.notifications)
         notificationFeed_->start();
 }

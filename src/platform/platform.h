@@ -24,6 +24,7 @@ class InstalledApplications;
 class Privacy;
 class KeyboardLayouts;
 class LoginItems;
+class NotificationSource;
 class OutputVolume;
 class PeerIdentity;
 class Pointer;
@@ -88,6 +89,8 @@ public:
         std::shared_ptr<FileSearch> fileSearch;
         // Optional: none where the system locks on its own key chord.
         std::shared_ptr<ScreenLock> screenLock = nullptr;
+        // Optional: none where the programs' notifications cannot be seen.
+        std::shared_ptr<NotificationSource> notificationSource = nullptr;
     };
 
     explicit Platform(Services services);
@@ -147,6 +150,8 @@ public:
     FileSearch& fileSearch() const { return *services_.fileSearch; }
     // The system's locker; null where the system locks on its own key chord.
     ScreenLock* screenLock() const { return services_.screenLock.get(); }
+    // The other programs' notifications; null where they cannot be seen.
+    NotificationSource* notificationSource() const { return services_.notificationSource.get(); }
     const Clock& clock() const;
 
 private:

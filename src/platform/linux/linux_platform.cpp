@@ -7,6 +7,7 @@
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/dbus_screen_lock.h"
 #include "platform/linux/desktop_entry_applications.h"
+#include "platform/linux/freedesktop_notifications.h"
 #include "platform/linux/freedesktop_trash.h"
 #include "platform/linux/home_file_search.h"
 #include "platform/linux/inotify_folder_events.h"
@@ -147,6 +148,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .fileSearch = std::make_shared<HomeFileSearch>(folders->path(Folder::home)),
         .screenLock = std::make_shared<DBusScreenLock>(QDBusConnection::systemBus(), bus,
                                                        DBusScreenLock::Session::current()),
+        .notificationSource = std::make_shared<FreedesktopNotifications>(
+            bus, FreedesktopNotifications::sessionBusAddress()),
     };
     return std::make_unique<Platform>(std::move(services));
 }

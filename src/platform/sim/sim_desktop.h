@@ -26,6 +26,7 @@ class SimFolderEvents;
 class SimHidDevices;
 class SimDisplays;
 class SimLoginItems;
+class SimNotificationSource;
 class SimOutputVolume;
 class SimPrivacy;
 class SimScreenCapture;
@@ -110,6 +111,7 @@ public:
     SimOutputVolume& outputVolume() const { return *outputVolume_; }
     // No battery at first, as on a desktop machine.
     SimPowerSources& powerSources() const { return *powerSources_; }
+    SimNotificationSource& notificationSource() const { return *notificationSource_; }
     // Pictures of the windows above, while screen recording is granted.
     SimScreenCapture& screenCapture() const { return *screenCapture_; }
     SimScreenStream& screenStream() const { return *screenStream_; }
@@ -155,6 +157,7 @@ private:
     std::shared_ptr<SimDisplays> displays_;
     std::shared_ptr<SimOutputVolume> outputVolume_;
     std::shared_ptr<SimPowerSources> powerSources_;
+    std::shared_ptr<SimNotificationSource> notificationSource_;
     std::shared_ptr<SimScreenCapture> screenCapture_;
     std::shared_ptr<SimScreenStream> screenStream_;
     std::shared_ptr<SimAudioCapture> audioCapture_;
