@@ -36,6 +36,7 @@
 #include "taskbar/taskbar_model.h"
 #include "tray/keyboard_languages.h"
 #include "tray/notification_feed.h"
+#include "tray/ui/notification_banner_window.h"
 #include "tray/ui/volume_overlay_window.h"
 #include "tray/volume_overlay.h"
 #include "windows/alt_tab_controller.h"
@@ -446,8 +447,10 @@ void AppController::installTray()
     notificationFeed_ = std::make_unique<NotificationFeed>(context_.platform->scheduler(),
                                                            NotificationFeed::defaultStorePath());
     NotificationFeed::install(notificationFeed_.get());
-    if (platform::NotificationSource* source = context_.platform->notificationSource())
+    if (platform::NotificationSource* source = context_.platform->notificationSource()) {
         notificationFeed_->attach(*source, &context_.platform->workspace());
+        notificationBanners_ = std::make_unique<NotificationBannerWindow>(*source);
+    }
     if (store_->config().tray.notifications)
         notificationFeed_->start();
 }

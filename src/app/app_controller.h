@@ -17,6 +17,7 @@ class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
 class KeyboardLanguages;
+class NotificationBannerWindow;
 class NotificationFeed;
 class LayoutPicker;
 class MenuBuilder;
@@ -133,5 +134,6 @@ private:
     std::unique_ptr<KeyboardLanguages> keyboards_;
     std::unique_ptr<VolumeOverlay> volumeOverlay_;
     std::unique_ptr<NotificationFeed> notificationFeed_;
+    std::unique_ptr<NotificationBannerWindow> notificationBanners_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
 };
