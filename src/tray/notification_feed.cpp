@@ -105,6 +105,19 @@ QString NotificationFeed::appFor(const platform::PostedNotification& notificatio
 {
     if (!workspace_)
         return notification.appName;
+    // A burst of notifications from one sender looks the app up once.
+    const QString cacheKey = notification.desktopId + QChar(0x1F) + notification.appName;
+    if (const auto known = appNames_.constFind(cacheKey); known != appNames_.cend())
+        return *known;
+    if (appNames_.size() >= 256)
+        appNames_.clear();
+    const QString app = lookUpApp(notification);
+    appNames_.insert(cacheKey, app);
+    return app;
+}
+
+QString NotificationFeed::lookUpApp(const platform::PostedNotification& notification)
+{
     if (!notification.desktopId.isEmpty())
         if (const auto label = workspace_->applicationLabel(notification.desktopId)) {
             appIds_.insert(label->name, notification.desktopId);

@@ -127,6 +127,7 @@ private:
     void take(const platform::PostedNotification& notification);
     // The app's display name, remembering the app's identifier for opening it.
     QString appFor(const platform::PostedNotification& notification);
+    QString lookUpApp(const platform::PostedNotification& notification);
     bool openByName(const QString& app);
     void scheduleSave();
     void writePending();
@@ -149,4 +150,6 @@ private:
     QHash<QString, QImage> pictures_;
     // App display names to the identifiers they were last seen with; for the life of the feed.
     QHash<QString, QString> appIds_;
+    // Desktop id, U+001F, sender's name, to the app's display name; at most 256, then afresh.
+    QHash<QString, QString> appNames_;
 };

@@ -24,9 +24,9 @@ using testing_support::waitUntil;
 
 namespace {
 
-const QString serviceName = "org.freedesktop.Notifications";
-const QString servicePath = "/org/freedesktop/Notifications";
-const QString serviceInterface = "org.freedesktop.Notifications";
+const QString fdnService = "org.freedesktop.Notifications";
+const QString fdnPath = "/org/freedesktop/Notifications";
+const QString fdnInterface = "org.freedesktop.Notifications";
 
 // Another program's notification server: numbers the banners from 1, keeps the banners closed
 // through it, and tells NotificationClosed on request.
@@ -48,7 +48,7 @@ public:
     }
     void tellClosed(QDBusConnection connection, quint32 id, quint32 reason)
     {
-        connection.send(QDBusMessage::createSignal(servicePath, serviceInterface,
+        connection.send(QDBusMessage::createSignal(fdnPath, fdnInterface,
                                                    "NotificationClosed")
                         << id << reason);
     }
@@ -89,7 +89,7 @@ protected:
         source_.reset();
         if (server_) {
             QDBusConnection::connectToBus(bus_.address(), "fake-server")
-                .unregisterObject(servicePath);
+                .unregisterObject(fdnPath);
             QDBusConnection::disconnectFromBus("fake-server");
         }
         QDBusConnection::disconnectFromBus("notify-client");
@@ -101,7 +101,7 @@ protected:
                             const QStringList& actions = {})
     {
         QDBusMessage call =
-            QDBusMessage::createMethodCall(serviceName, servicePath, serviceInterface, "Notify");
+            QDBusMessage::createMethodCall(fdnService, fdnPath, fdnInterface, "Notify");
         call << app << 0u << QString() << summary << body << actions << hints << timeout;
         return call;
     }
@@ -115,7 +115,7 @@ protected:
     }
     bool nameHasOwner()
     {
-        QDBusPendingCall pending = client_.interface()->asyncCall("NameHasOwner", serviceName);
+        QDBusPendingCall pending = client_.interface()->asyncCall("NameHasOwner", fdnService);
         EXPECT_TRUE(waitUntil([&] { return pending.isFinished(); }));
         return pending.reply().arguments().value(0).toBool();
     }
@@ -124,8 +124,8 @@ protected:
     {
         server_ = std::make_unique<FakeNotificationServer>();
         QDBusConnection connection = QDBusConnection::connectToBus(bus_.address(), "fake-server");
-        ASSERT_TRUE(connection.registerVirtualObject(servicePath, server_.get()));
-        ASSERT_TRUE(connection.registerService(serviceName));
+        ASSERT_TRUE(connection.registerVirtualObject(fdnPath, server_.get()));
+        ASSERT_TRUE(connection.registerService(fdnService));
     }
     QDBusConnection fakeServerConnection()
     {
@@ -148,10 +148,10 @@ TEST_F(FreedesktopNotificationsTest, WithoutAServerTheSourceServesTheName)
     EXPECT_TRUE(nameHasOwner());
 
     const QDBusMessage capabilities = ask(QDBusMessage::createMethodCall(
-        serviceName, servicePath, serviceInterface, "GetCapabilities"));
+        fdnService, fdnPath, fdnInterface, "GetCapabilities"));
     EXPECT_TRUE(capabilities.arguments().value(0).toStringList().contains("body"));
     const QDBusMessage information = ask(QDBusMessage::createMethodCall(
-        serviceName, servicePath, serviceInterface, "GetServerInformation"));
+        fdnService, fdnPath, fdnInterface, "GetServerInformation"));
     ASSERT_EQ(information.signature(), "ssss");
     EXPECT_EQ(information.arguments().value(3).toString(), "1.2");
 
@@ -176,9 +176,9 @@ TEST_F(FreedesktopNotificationsTest, WithoutAServerTheSourceServesTheName)
     EXPECT_NE(posted_[1].bannerId, posted_[0].bannerId);
 
     testing_support::DBusSignalRecorder closedSignals;
-    ASSERT_TRUE(closedSignals.listen(client_, serviceInterface, "NotificationClosed"));
+    ASSERT_TRUE(closedSignals.listen(client_, fdnInterface, "NotificationClosed"));
     QDBusMessage close =
-        QDBusMessage::createMethodCall(serviceName, servicePath, serviceInterface,
+        QDBusMessage::createMethodCall(fdnService, fdnPath, fdnInterface,
                                        "CloseNotification");
     close << id;
     EXPECT_EQ(ask(close).type(), QDBusMessage::ReplyMessage);
@@ -203,7 +203,7 @@ TEST_F(FreedesktopNotificationsTest, BadCallsAreRefusedAndBadHintsIgnored)
 
     const auto call = [](const QString& member, const QList<QVariant>& arguments) {
         QDBusMessage message =
-            QDBusMessage::createMethodCall(serviceName, servicePath, serviceInterface, member);
+            QDBusMessage::createMethodCall(fdnService, fdnPath, fdnInterface, member);
         message.setArguments(arguments);
         return message;
     };
@@ -272,7 +272,7 @@ TEST_F(FreedesktopNotificationsTest, BannersExpireAndClicksReachTheirSender)
 {
     source_->start();
     testing_support::DBusSignalRecorder actions;
-    ASSERT_TRUE(actions.listen(client_, serviceInterface, "ActionInvoked"));
+    ASSERT_TRUE(actions.listen(client_, fdnInterface, "ActionInvoked"));
 
     ask(notifyCall("app", "Click me", "body", {}, 0, {"default", "Open"}));
     ask(notifyCall("app", "No default", "body", {}, 0, {"reply", "Reply"}));
@@ -320,7 +320,7 @@ TEST_F(FreedesktopNotificationsTest, BesideAnotherServerTheSourceWatches)
     EXPECT_FALSE(source_->activate(posted_[9].bannerId));
 
     // The server quits: the name is free, and this program serves it.
-    fakeServerConnection().unregisterService(serviceName);
+    fakeServerConnection().unregisterService(fdnService);
     ASSERT_TRUE(waitUntil([&] { return source_->role() == NotificationSource::Role::serving; }));
     EXPECT_EQ(server_->closeCalls.size(), 1);
 }

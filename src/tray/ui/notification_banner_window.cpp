@@ -218,11 +218,13 @@ void NotificationBannerWindow::open()
     const auto entry = std::find_if(items.cbegin(), items.cend(), [&](const TrayNotification& item) {
         return item.key == bannerId;
     });
-    if (entry != items.cend()) {
-        feed.open(*entry);
-    } else if (source_ && !source_->activate(bannerId)) {
+    if (entry != items.cend())
+        feed.open(TrayNotification(*entry)); // a copy: opening replaces the list
+    else if (source_)
+        source_->activate(bannerId);
+    // The banner leaves the screen as dismissed, unless the click already closed it.
+    if (source_)
         source_->close(bannerId);
-    }
     // A banner the sender kept open after the click still goes from the screen.
     if (panel_ && view_->notification().bannerId == bannerId)
         panel_->hide();
