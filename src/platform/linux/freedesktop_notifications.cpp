@@ -231,7 +231,8 @@ void FreedesktopNotifications::watch()
     };
     callbacks.started = [onMain](bool watching) {
         onMain([watching](FreedesktopNotifications& source) {
-            if (!watching)
+            // The server may have gone between the two tries: the name is tried once more.
+            if (!watching && !source.serve())
                 source.role_ = Role::off;
             emit source.watchingChanged(watching);
         });
