@@ -17,6 +17,7 @@ TAVELIN_PACKAGES=(
   libxcb-shm0-dev libxcb-xfixes0-dev
   libxcb-xinput-dev libxcb-xtest0-dev openbox icewm fluxbox xterm
   libpulse-dev libxkbregistry-dev
+  libdbus-1-dev  # the raw bus connection that watches another notification server
   pulseaudio  # a private sound server with null sinks for the volume tests
   rsync openssl
   ffmpeg  # the program and ffprobe, beside capture_bench and for checking pieces; never the product's

@@ -20,6 +20,7 @@
 #include "input/finder_reveal.h"
 #include "input/front_app.h"
 #include "platform/accessibility.h"
+#include "platform/notification_source.h"
 #include "platform/platform.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
@@ -40,6 +41,7 @@
 #include "taskbar/ui/taskbar_view.h"
 #include "tray/keyboard_languages.h"
 #include "tray/notification_feed.h"
+#include "tray/ui/notification_banner_window.h"
 #include "tray/ui/volume_overlay_window.h"
 #include "tray/volume_overlay.h"
 #include "windows/alt_tab_controller.h"
@@ -456,6 +458,10 @@ void AppController::installTray()
     notificationFeed_ = std::make_unique<NotificationFeed>(context_.platform->scheduler(),
                                                            NotificationFeed::defaultStorePath());
     NotificationFeed::install(notificationFeed_.get());
+    if (platform::NotificationSource* source = context_.platform->notificationSource()) {
+        notificationFeed_->attach(*source, &context_.platform->workspace());
+        notificationBanners_ = std::make_unique<NotificationBannerWindow>(*source);
+    }
     if (store_->config().tray.notifications)
         notificationFeed_->start();
 }

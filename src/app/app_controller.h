@@ -18,6 +18,7 @@ class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
 class KeyboardLanguages;
+class NotificationBannerWindow;
 class NotificationFeed;
 class LayoutPicker;
 class MenuBuilder;
@@ -139,5 +140,6 @@ private:
     std::unique_ptr<KeyboardLanguages> keyboards_;
     std::unique_ptr<VolumeOverlay> volumeOverlay_;
     std::unique_ptr<NotificationFeed> notificationFeed_;
+    std::unique_ptr<NotificationBannerWindow> notificationBanners_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
 };

@@ -24,6 +24,7 @@ class InstalledApplications;
 class Privacy;
 class KeyboardLayouts;
 class LoginItems;
+class NotificationSource;
 class OutputVolume;
 class PeerIdentity;
 class Pointer;
@@ -91,6 +92,8 @@ public:
         std::shared_ptr<ScreenLock> screenLock = nullptr;
         // Optional: none where the power menu has nothing to ask.
         std::shared_ptr<PowerActions> powerActions = nullptr;
+        // Optional: none where the programs' notifications cannot be seen.
+        std::shared_ptr<NotificationSource> notificationSource = nullptr;
     };
 
     explicit Platform(Services services);
@@ -152,6 +155,8 @@ public:
     ScreenLock* screenLock() const { return services_.screenLock.get(); }
     // Sleeping, restarting, shutting down, logging out; null where nothing does them.
     PowerActions* powerActions() const { return services_.powerActions.get(); }
+    // The other programs' notifications; null where they cannot be seen.
+    NotificationSource* notificationSource() const { return services_.notificationSource.get(); }
     const Clock& clock() const;
 
 private:

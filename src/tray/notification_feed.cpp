@@ -1,5 +1,7 @@
 #include "tray/notification_feed.h"
 
+#include "platform/notification_source.h"
+#include "platform/workspace.h"
 #include "settings/prefs_store.h"
 
 #include <QDir>
@@ -27,6 +29,8 @@ NotificationFeed::NotificationFeed(platform::Scheduler& scheduler, QString store
 
 NotificationFeed::~NotificationFeed()
 {
+    if (source_ && started_)
+        source_->stop();
     if (scheduler_ && saveTimer_ != platform::TimerId::none)
         scheduler_->cancel(saveTimer_);
 }
@@ -54,6 +58,100 @@ QDateTime NotificationFeed::now() const
     return scheduler_ ? scheduler_->clock().wallNow() : QDateTime::currentDateTimeUtc();
 }
 
+void NotificationFeed::attach(platform::NotificationSource& source,
+                              platform::Workspace* workspace)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(sourceConnections_))
+        disconnect(connection);
+    if (source_ && started_)
+        source_->stop();
+    source_ = &source;
+    workspace_ = workspace;
+    sourceConnections_ = {
+        connect(&source, &platform::NotificationSource::posted, this, &NotificationFeed::take),
+        connect(&source, &platform::NotificationSource::closed, this,
+                &NotificationFeed::bannerGone),
+    };
+    closeBanner = [this](const QString& key) {
+        if (source_)
+            source_->close(key);
+    };
+    showBanner = [this](const QString& key) { return source_ && source_->activate(key); };
+    openApp = [this](const QString& app) { return openByName(app); };
+    if (started_)
+        source.start();
+}
+
+void NotificationFeed::take(const platform::PostedNotification& notification)
+{
+    if (!started_)
+        return;
+    const QString app = appFor(notification);
+    TrayNotification entry{QUuid::createUuid(),
+                           app.isEmpty() ? notification.title : app,
+                           notification.title,
+                           {},
+                           notification.body,
+                           notification.date,
+                           notification.bannerId};
+    receive(entry);
+    // Only a banner that made a new entry leaves its picture.
+    if (!notification.picture.isNull() && !list_.items.isEmpty() &&
+        list_.items.first().id == entry.id && !entry.key.isEmpty())
+        pictures_.insert(entry.key, notification.picture);
+}
+
+QString NotificationFeed::appFor(const platform::PostedNotification& notification)
+{
+    if (!workspace_)
+        return notification.appName;
+    // A burst of notifications from one sender looks the app up once.
+    const QString cacheKey = notification.desktopId + QChar(0x1F) + notification.appName;
+    if (const auto known = appNames_.constFind(cacheKey); known != appNames_.cend())
+        return *known;
+    if (appNames_.size() >= 256)
+        appNames_.clear();
+    const QString app = lookUpApp(notification);
+    appNames_.insert(cacheKey, app);
+    return app;
+}
+
+QString NotificationFeed::lookUpApp(const platform::PostedNotification& notification)
+{
+    if (!notification.desktopId.isEmpty())
+        if (const auto label = workspace_->applicationLabel(notification.desktopId)) {
+            appIds_.insert(label->name, notification.desktopId);
+            return label->name;
+        }
+    // The sender's name only ever names an app already known here, never a path.
+    if (notification.appName.isEmpty())
+        return notification.appName;
+    for (const platform::RunningApplication& running : workspace_->runningApplications())
+        if (running.bundleIdentifier &&
+            running.name.compare(notification.appName, Qt::CaseInsensitive) == 0) {
+            appIds_.insert(running.name, *running.bundleIdentifier);
+            return running.name;
+        }
+    const QString asId = notification.appName.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+    if (!asId.contains(QLatin1Char('/')))
+        if (const auto label = workspace_->applicationLabel(asId)) {
+            appIds_.insert(label->name, asId);
+            return label->name;
+        }
+    return notification.appName;
+}
+
+bool NotificationFeed::openByName(const QString& app)
+{
+    const auto found = appIds_.constFind(app);
+    if (!workspace_ || found == appIds_.cend())
+        return false;
+    for (const platform::RunningApplication& running : workspace_->runningApplications())
+        if (running.bundleIdentifier == *found)
+            return workspace_->activateAllWindows(running.processId);
+    return workspace_->launchApplication(*found);
+}
+
 void NotificationFeed::start()
 {
     if (started_)
@@ -62,10 +160,14 @@ void NotificationFeed::start()
     if (!storePath_.isEmpty())
         if (auto stored = NotificationList::load(storePath_))
             setList(*stored);
+    if (source_)
+        source_->start();
 }
 
 void NotificationFeed::stop(bool forget)
 {
+    if (source_ && started_)
+        source_->stop();
     started_ = false;
     onScreen_.clear();
     if (!forget)
@@ -85,6 +187,12 @@ void NotificationFeed::setList(const NotificationList& list)
     if (list == list_)
         return;
     list_ = list;
+    if (!pictures_.isEmpty()) {
+        QSet<QString> listed;
+        for (const TrayNotification& item : std::as_const(list_.items))
+            listed.insert(item.key);
+        pictures_.removeIf([&](const auto& picture) { return !listed.contains(picture.key()); });
+    }
     scheduleSave();
     emit listChanged();
 }

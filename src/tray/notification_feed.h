@@ -1,15 +1,24 @@
 #pragma once
 
+#include "platform/notification_source.h"
 #include "platform/scheduler.h"
 #include "tray/notification_list.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+namespace platform {
+class Workspace;
+} // namespace platform
 
 // The shell's notification list, fed from the desktop's banners: new entries go to the top
 // (duplicates skipped, at most 50 kept), and every change is written to the list file at most
@@ -45,6 +54,15 @@ public:
     static QString defaultStorePath();
 
     QString storePath() const { return storePath_; }
+
+    // Takes the banners from `source` while started (starting and stopping it with the feed):
+    // each one posted is received, each one gone forgotten; closing a banner and showing one
+    // go to the source. `workspace` (may be null) names the apps and opens them: by the
+    // desktop entry the notification named, else by a running app or desktop entry of the
+    // sender's name; it must outlive the feed.
+    void attach(platform::NotificationSource& source, platform::Workspace* workspace);
+    // The picture the banner `key` carried, kept while its entry is listed; null without one.
+    QImage picture(const QString& key) const { return pictures_.value(key); }
 
     // Loads the file (when it is valid) and takes banners from then on; nothing when started.
     void start();
@@ -106,6 +124,11 @@ signals:
 
 private:
     QDateTime now() const;
+    void take(const platform::PostedNotification& notification);
+    // The app's display name, remembering the app's identifier for opening it.
+    QString appFor(const platform::PostedNotification& notification);
+    QString lookUpApp(const platform::PostedNotification& notification);
+    bool openByName(const QString& app);
     void scheduleSave();
     void writePending();
     void closeBanners(const QList<TrayNotification>& entries);
@@ -120,4 +143,13 @@ private:
     std::optional<NotificationList> pending_;
     platform::TimerId saveTimer_ = platform::TimerId::none;
     bool started_ = false;
+    // The source may go first (it is a platform service).
+    QPointer<platform::NotificationSource> source_;
+    platform::Workspace* workspace_ = nullptr;
+    QList<QMetaObject::Connection> sourceConnections_;
+    QHash<QString, QImage> pictures_;
+    // App display names to the identifiers they were last seen with; for the life of the feed.
+    QHash<QString, QString> appIds_;
+    // Desktop id, U+001F, sender's name, to the app's display name; at most 256, then afresh.
+    QHash<QString, QString> appNames_;
 };

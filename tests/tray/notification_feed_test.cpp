@@ -1,4 +1,6 @@
 #include "platform/manual_scheduler.h"
+#include "platform/sim/sim_notification_source.h"
+#include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"
 #include "tray/notification_feed.h"
 
@@ -264,6 +266,110 @@ TEST_F(NotificationFeedTest, DemoReplacesEarlierDemoEntriesAndKeepsRealOnes)
     ASSERT_NE(friendStack, stacks.cend());
     EXPECT_EQ(friendStack->items.size(), 2);
     EXPECT_EQ(list.unseen, 9);
+}
+
+} // namespace
+
+namespace {
+
+// A feed taking the banners of the simulated desktop's notification service, with a
+// workspace that knows one installed app.
+class NotificationFeedSourceTest : public NotificationFeedTest {
+protected:
+    void SetUp() override
+    {
+        workspace_.setInstalledApplication("org.example.Mail",
+                                           platform::ApplicationLabel{"Example Mail", {}});
+        feed_.attach(source_, &workspace_);
+    }
+    platform::PostedNotification posted(const QString& bannerId, const QString& title,
+                                        const QString& desktopId = {})
+    {
+        platform::PostedNotification notification;
+        notification.bannerId = bannerId;
+        notification.appName = "mail-client";
+        notification.desktopId = desktopId;
+        notification.title = title;
+        notification.body = "Body of " + title;
+        return notification;
+    }
+
+    platform::SimNotificationSource source_;
+    platform::SimWorkspace workspace_;
+};
+
+TEST_F(NotificationFeedSourceTest, TheSourceRunsWhileTheFeedIsStarted)
+{
+    source_.post(posted("early", "Before the start"));
+    EXPECT_EQ(source_.role(), platform::NotificationSource::Role::off);
+    feed_.start();
+    EXPECT_EQ(source_.role(), platform::NotificationSource::Role::serving);
+    source_.post(posted("1", "First"));
+    feed_.stop(false);
+    EXPECT_EQ(source_.role(), platform::NotificationSource::Role::off);
+    source_.post(posted("2", "After the stop"));
+    ASSERT_EQ(feed_.list().items.size(), 1);
+    EXPECT_EQ(feed_.list().items.first().title, "First");
+}
+
+TEST_F(NotificationFeedSourceTest, PostedBannersBecomeEntriesNamedByTheirApp)
+{
+    feed_.start();
+    auto withPicture = posted("1", "Named by its entry", "org.example.Mail");
+    withPicture.picture = QImage(8, 8, QImage::Format_RGB32);
+    source_.post(withPicture);
+    source_.post(posted("2", "Named by itself"));
+    ASSERT_EQ(feed_.list().items.size(), 2);
+    const TrayNotification byEntry = feed_.list().items.at(1);
+    EXPECT_EQ(byEntry.app, "Example Mail");
+    EXPECT_EQ(byEntry.body, "Body of Named by its entry");
+    EXPECT_EQ(byEntry.key, "1");
+    EXPECT_EQ(byEntry.date, clock_.wallNow());
+    EXPECT_EQ(feed_.picture("1").size(), QSize(8, 8));
+    // A name that is no known app stays as the sender gave it.
+    EXPECT_EQ(feed_.list().items.at(0).app, "mail-client");
+    EXPECT_TRUE(feed_.picture("2").isNull());
+    // The picture goes with its entry.
+    feed_.remove(byEntry);
+    EXPECT_TRUE(feed_.picture("1").isNull());
+}
+
+TEST_F(NotificationFeedSourceTest, SixtyBannersLeaveTheNewestFifty)
+{
+    feed_.start();
+    for (int i = 0; i < 60; ++i)
+        source_.post(posted(QString::number(i), "Message " + QString::number(i)));
+    ASSERT_EQ(feed_.list().items.size(), NotificationList::capacity);
+    EXPECT_EQ(feed_.list().items.first().title, "Message 59");
+    EXPECT_EQ(feed_.list().items.last().title, "Message 10");
+}
+
+TEST_F(NotificationFeedSourceTest, RemovingClosesOnlyABannerStillShown)
+{
+    feed_.start();
+    source_.post(posted("shown", "Still shown"));
+    source_.post(posted("gone", "Went away"));
+    source_.dismiss("gone");
+    ASSERT_EQ(feed_.list().items.size(), 2);
+    feed_.remove(feed_.list().items.at(0)); // "gone"
+    feed_.remove(feed_.list().items.at(0)); // "shown"
+    EXPECT_EQ(source_.closeRequests(), QStringList{"shown"});
+    EXPECT_TRUE(feed_.list().items.isEmpty());
+}
+
+TEST_F(NotificationFeedSourceTest, OpeningClicksTheBannerElseOpensTheApp)
+{
+    feed_.start();
+    source_.post(posted("1", "Click me", "org.example.Mail"));
+    source_.post(posted("2", "Gone already", "org.example.Mail"));
+    source_.dismiss("2");
+    feed_.open(feed_.list().items.at(1)); // "1", on screen
+    EXPECT_EQ(source_.activations(), QStringList{"1"});
+    EXPECT_TRUE(workspace_.launches().isEmpty());
+    feed_.open(feed_.list().items.at(0)); // "2": its app by the entry it named
+    ASSERT_EQ(workspace_.launches().size(), 1);
+    EXPECT_EQ(workspace_.launches().first().bundleIdentifier, "org.example.Mail");
+    EXPECT_TRUE(feed_.list().items.isEmpty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/dbus_screen_lock.h"
 #include "platform/linux/desktop_entry_applications.h"
+#include "platform/linux/freedesktop_notifications.h"
 #include "platform/linux/freedesktop_trash.h"
 #include "platform/linux/home_file_search.h"
 #include "platform/linux/inotify_folder_events.h"
@@ -150,6 +151,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
                                                        DBusScreenLock::Session::current()),
         .powerActions = std::make_shared<LogindPowerActions>(
             QDBusConnection::systemBus(), LogindPowerActions::Session::current()),
+        .notificationSource = std::make_shared<FreedesktopNotifications>(
+            bus, FreedesktopNotifications::sessionBusAddress()),
     };
     return std::make_unique<Platform>(std::move(services));
 }

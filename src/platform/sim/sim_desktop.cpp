@@ -18,6 +18,7 @@
 #include "platform/sim/sim_installed_applications.h"
 #include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_login_items.h"
+#include "platform/sim/sim_notification_source.h"
 #include "platform/sim/sim_output_volume.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_peer_identity.h"
@@ -170,6 +171,7 @@ SimDesktop::SimDesktop(QString root, Time time)
       outputVolume_(std::make_shared<SimOutputVolume>()),
       powerSources_(std::make_shared<SimPowerSources>()),
       powerActions_(std::make_shared<SimPowerActions>()),
+      notificationSource_(std::make_shared<SimNotificationSource>()),
       hidDevices_(std::make_shared<SimHidDevices>()),
       secureInput_(std::make_shared<SimSecureInput>()),
       installedApplications_(std::make_shared<SimInstalledApplications>(
@@ -267,6 +269,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .installedApplications = installedApplications_,
         .fileSearch = fileSearch_,
         .powerActions = powerActions_,
+        .notificationSource = notificationSource_,
     };
 }
 

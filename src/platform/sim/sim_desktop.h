@@ -26,6 +26,7 @@ class SimFolderEvents;
 class SimHidDevices;
 class SimDisplays;
 class SimLoginItems;
+class SimNotificationSource;
 class SimOutputVolume;
 class SimPrivacy;
 class SimScreenCapture;
@@ -113,6 +114,7 @@ public:
     SimPowerSources& powerSources() const { return *powerSources_; }
     // Records the power menu's requests.
     SimPowerActions& powerActions() const { return *powerActions_; }
+    SimNotificationSource& notificationSource() const { return *notificationSource_; }
     // Pictures of the windows above, while screen recording is granted.
     SimScreenCapture& screenCapture() const { return *screenCapture_; }
     SimScreenStream& screenStream() const { return *screenStream_; }
@@ -159,6 +161,7 @@ private:
     std::shared_ptr<SimOutputVolume> outputVolume_;
     std::shared_ptr<SimPowerSources> powerSources_;
     std::shared_ptr<SimPowerActions> powerActions_;
+    std::shared_ptr<SimNotificationSource> notificationSource_;
     std::shared_ptr<SimScreenCapture> screenCapture_;
     std::shared_ptr<SimScreenStream> screenStream_;
     std::shared_ptr<SimAudioCapture> audioCapture_;
