@@ -25,6 +25,7 @@ class Privacy;
 class KeyboardLayouts;
 class LoginItems;
 class OutputVolume;
+class PanelWindows;
 class PeerIdentity;
 class Pointer;
 class PowerEvents;
@@ -88,6 +89,8 @@ public:
         std::shared_ptr<FileSearch> fileSearch;
         // Optional: none where the system locks on its own key chord.
         std::shared_ptr<ScreenLock> screenLock = nullptr;
+        // Optional: none where the program's panels need no word with the window manager.
+        std::shared_ptr<PanelWindows> panelWindows = nullptr;
     };
 
     explicit Platform(Services services);
@@ -147,6 +150,8 @@ public:
     FileSearch& fileSearch() const { return *services_.fileSearch; }
     // The system's locker; null where the system locks on its own key chord.
     ScreenLock* screenLock() const { return services_.screenLock.get(); }
+    // The window manager's treatment of the program's panels; null where there is none.
+    PanelWindows* panelWindows() const { return services_.panelWindows.get(); }
     const Clock& clock() const;
 
 private:

@@ -27,6 +27,7 @@ class SimHidDevices;
 class SimDisplays;
 class SimLoginItems;
 class SimOutputVolume;
+class SimPanelWindows;
 class SimPrivacy;
 class SimScreenCapture;
 class SimScreenStream;
@@ -122,6 +123,7 @@ public:
     SimInstalledApplications& installedApplications() const { return *installedApplications_; }
     // No items to find at first.
     SimFileSearch& fileSearch() const { return *fileSearch_; }
+    SimPanelWindows& panelWindows() const { return *panelWindows_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -162,6 +164,7 @@ private:
     std::shared_ptr<SimSecureInput> secureInput_;
     std::shared_ptr<SimInstalledApplications> installedApplications_;
     std::shared_ptr<SimFileSearch> fileSearch_;
+    std::shared_ptr<SimPanelWindows> panelWindows_;
 };
 
 } // namespace platform
