@@ -14,7 +14,9 @@ namespace platform {
 
 class X11PanelWindows::Impl {
 public:
-    explicit Impl(QByteArray display) : display_(std::move(display)) {}
+    Impl(QByteArray display, ToolkitOnX11 toolkitOnX11)
+        : display_(std::move(display)), toolkitOnX11_(std::move(toolkitOnX11))
+    {}
     ~Impl()
     {
         if (ewmhReady_)
@@ -34,6 +36,7 @@ public:
     std::optional<QRect> rootGeometry();
 
     QByteArray display_;
+    ToolkitOnX11 toolkitOnX11_;
     bool tried_ = false;
     xcb_connection_t* connection_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
@@ -44,8 +47,8 @@ public:
 
 bool X11PanelWindows::Impl::ready()
 {
-    // The toolkit's window numbers are X11 windows only on its X11 platform.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (toolkitOnX11_ ? !toolkitOnX11_()
+                      : QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;
     if (!tried_) {
         tried_ = true;
@@ -103,8 +106,8 @@ std::optional<QRect> X11PanelWindows::Impl::rootGeometry()
     return QRect(0, 0, geometry->width, geometry->height);
 }
 
-X11PanelWindows::X11PanelWindows(QByteArray display)
-    : impl_(std::make_unique<Impl>(std::move(display)))
+X11PanelWindows::X11PanelWindows(QByteArray display, ToolkitOnX11 toolkitOnX11)
+    : impl_(std::make_unique<Impl>(std::move(display), std::move(toolkitOnX11)))
 {}
 
 X11PanelWindows::~X11PanelWindows() = default;

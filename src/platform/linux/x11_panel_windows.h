@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -18,8 +19,11 @@ namespace platform {
 // an X11 display (or when the toolkit's windows are not X11 windows) nothing is done.
 class X11PanelWindows final : public PanelWindows {
 public:
-    // The display named (empty: $DISPLAY).
-    explicit X11PanelWindows(QByteArray display = {});
+    // Whether the toolkit's window numbers are X11 windows of that display.
+    using ToolkitOnX11 = std::function<bool()>;
+    // The display named (empty: $DISPLAY); by default the toolkit is on it when Qt runs on its
+    // X11 platform.
+    explicit X11PanelWindows(QByteArray display = {}, ToolkitOnX11 toolkitOnX11 = {});
     ~X11PanelWindows() override;
 
     void makePanel(quint32 window) override;

@@ -96,9 +96,11 @@ void TaskbarController::apply()
     rebuild();
     if (!observing_) {
         observing_ = true;
+        // The work area changes as the bars reserve their strips: only a change of the screens
+        // themselves builds the bars again.
         connect(&platform::Platform::current().displays(), &platform::Displays::screensChanged,
                 this, [this] {
-                    if (active_)
+                    if (active_ && screenLayout() != builtLayout_)
                         rebuild();
                 });
     }
@@ -111,8 +113,17 @@ void TaskbarController::teardown()
     emit panelsChanged();
 }
 
+QList<QVariant> TaskbarController::screenLayout()
+{
+    QList<QVariant> layout;
+    for (const platform::Display& screen : platform::Platform::current().displays().screens())
+        layout << screen.frame << screen.number.value_or(0) << screen.scale;
+    return layout;
+}
+
 void TaskbarController::rebuild()
 {
+    builtLayout_ = screenLayout();
     retirePanels();
     panels_.clear();
     panelDisplays_.clear();

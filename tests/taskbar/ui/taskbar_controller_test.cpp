@@ -63,6 +63,24 @@ TEST_F(TaskbarControllerTest, ScreensChangingBuildThePanelsAgain)
     EXPECT_EQ(controller.panelDisplays(), QList<quint32>({7}));
 }
 
+// The bars' own strips narrow the screens' visible frames: that alone must not build them again,
+// or each new bar's reservation would call for the next one.
+TEST_F(TaskbarControllerTest, VisibleFramesNarrowingLeaveTheBarsInPlace)
+{
+    controller.apply();
+    const QList<QWidget*> before = controller.panels();
+    ASSERT_EQ(before.size(), 2);
+    int rebuilds = 0;
+    QObject::connect(&controller, &TaskbarController::panelsChanged, [&rebuilds] { ++rebuilds; });
+    platform::Display first = screenAt(QRectF(0, 0, 1440, 900), 1);
+    platform::Display second = screenAt(QRectF(1440, 0, 1920, 1080), 2);
+    first.visibleFrame = QRectF(0, 48, 1440, 852);
+    second.visibleFrame = QRectF(1440, 48, 1920, 1032);
+    desktop().displays().setScreens({first, second});
+    EXPECT_EQ(rebuilds, 0);
+    EXPECT_EQ(controller.panels(), before);
+}
+
 TEST_F(TaskbarControllerTest, AScreenWithoutAreaGetsNoBar)
 {
     // Listed after the primary: the screen space counts from the primary's bottom edge.
