@@ -62,6 +62,9 @@ public:
                                int reserved) = 0;
     // The window reserves nothing any more (it is going away).
     virtual void release(quint32 window) = 0;
+    // Whether the desktop now blends the panels' translucent parts with what lies behind them
+    // (a compositing manager runs); where not, those parts would show black.
+    virtual bool blendsTranslucency() = 0;
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 double BarMetrics::titledFixedPitch(double iconSize)
 {
@@ -154,9 +155,13 @@ BarMetrics BarMetrics::fit(const QList<TaskbarApp>& apps, const QList<TaskbarApp
     // Room for at least one button, whatever the room (not a number, negative) or the icon size.
     const double buttons = std::trunc((room - overflowButtonWidth) / pitch);
     const qsizetype k = buttons >= 2 ? qsizetype(std::min(buttons, double(list.size()))) : 1;
-    result.shown = list.mid(0, k);
-    if (list.size() > k)
-        result.overflow = list.mid(k);
+    // The list is split, not copied twice: its tail moves to the overflow.
+    if (list.size() > k) {
+        result.overflow.reserve(list.size() - k);
+        std::move(list.begin() + k, list.end(), std::back_inserter(result.overflow));
+        list.resize(k);
+    }
+    result.shown = std::move(list);
     return result;
 }
 

@@ -6,7 +6,9 @@
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
+#include <QFileInfo>
 #include <QList>
+#include <QProcess>
 #include <QRect>
 
 #include <xcb/xcb_ewmh.h>
@@ -149,6 +151,24 @@ TEST_F(X11PanelWindowsTest, EachMonitorsPanelReservesItsOwnColumnsFromTheRootsBo
     opened_.removeAll(right);
     panels_->reserveBottom(right, rightMonitor, monitors, 48);
     panels_->release(right);
+}
+
+// Translucent parts are blended while a compositing manager runs, and only then.
+TEST_F(X11PanelWindowsTest, TranslucencyIsBlendedWhileACompositingManagerRuns)
+{
+    const QString compositor = QStringLiteral("/usr/bin/xcompmgr");
+    if (!QFileInfo(compositor).isExecutable())
+        GTEST_SKIP() << "xcompmgr is not installed";
+    EXPECT_FALSE(panels_->blendsTranslucency());
+    QProcess running;
+    running.start(compositor, {QStringLiteral("-d"), QString::fromLatin1(session().display())});
+    ASSERT_TRUE(running.waitForStarted(5000));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return panels_->blendsTranslucency(); },
+                                           testing_support::managerBound));
+    running.kill();
+    running.waitForFinished(5000);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !panels_->blendsTranslucency(); },
+                                           testing_support::managerBound));
 }
 
 } // namespace

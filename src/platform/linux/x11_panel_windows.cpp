@@ -180,4 +180,15 @@ void X11PanelWindows::release(quint32 window)
     x.sync();
 }
 
+bool X11PanelWindows::blendsTranslucency()
+{
+    Impl& x = *impl_;
+    if (!x.ready())
+        return false;
+    auto owner = x11Reply(xcb_get_selection_owner_reply(
+        x.connection_, xcb_get_selection_owner(x.connection_, x.ewmh_._NET_WM_CM_Sn[x.screenNumber_]),
+        nullptr));
+    return owner && owner->owner != XCB_NONE;
+}
+
 } // namespace platform

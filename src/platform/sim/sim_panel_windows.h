@@ -32,6 +32,10 @@ public:
         panels_.remove(window);
     }
 
+    bool blendsTranslucency() override { return blends_; }
+    // Scripting: whether a compositing manager runs (none at first).
+    void setBlendsTranslucency(bool blends) { blends_ = blends; }
+
     bool isPanel(quint32 window) const { return panels_.contains(window); }
     // What the window reserves now; none when nothing.
     std::optional<PanelStrut> strut(quint32 window) const
@@ -45,6 +49,7 @@ public:
 private:
     QHash<quint32, bool> panels_;
     QHash<quint32, PanelStrut> struts_;
+    bool blends_ = false;
 };
 
 } // namespace platform

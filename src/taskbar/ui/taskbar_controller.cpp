@@ -157,6 +157,9 @@ void TaskbarController::rebuild()
         auto* view =
             new TaskbarView(model_, index == 0, BarGeometry::panelKey(index), displayID, panel);
         view->setScreen(screen.frame.width(), several);
+        // The glass looks show the desktop through them only where something blends them.
+        if (panelWindows)
+            view->setTranslucent(panelWindows->blendsTranslucency(), view->desktopColor());
         layout->addWidget(view);
         connect(view, &TaskbarView::contentWidthChanged, this, &TaskbarController::setContentWidth);
         panel->setGeometry(frame->toAlignedRect());

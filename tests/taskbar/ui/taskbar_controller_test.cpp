@@ -5,6 +5,8 @@
 #include "taskbar/taskbar_test_support.h"
 #include "taskbar/ui/taskbar_controller.h"
 
+#include <QImage>
+
 namespace {
 
 platform::Display screenAt(const QRectF& frame, quint32 number)
@@ -79,6 +81,25 @@ TEST_F(TaskbarControllerTest, VisibleFramesNarrowingLeaveTheBarsInPlace)
     desktop().displays().setScreens({first, second});
     EXPECT_EQ(rebuilds, 0);
     EXPECT_EQ(controller.panels(), before);
+}
+
+// The default glass look lets the desktop show through only where something blends the bar's
+// translucent parts; elsewhere they would show black, so it is drawn opaque.
+TEST_F(TaskbarControllerTest, TheGlassLookIsTranslucentOnlyWhereTheDesktopBlendsIt)
+{
+    desktop().displays().setScreens({screenAt(QRectF(0, 0, 1440, 900), 1)});
+    for (const bool blends : {false, true}) {
+        desktop().panelWindows().setBlendsTranslucency(blends);
+        controller.apply();
+        ASSERT_EQ(controller.panels().size(), 1);
+        QWidget* panel = controller.panels().first();
+        QImage picture(panel->size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        panel->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        // A spot of the background between the start button and the entries' far end.
+        const QColor spot = picture.pixelColor(panel->width() - 5, panel->height() / 2);
+        EXPECT_EQ(spot.alpha() < 255, blends) << "alpha " << spot.alpha();
+    }
 }
 
 TEST_F(TaskbarControllerTest, AScreenWithoutAreaGetsNoBar)
