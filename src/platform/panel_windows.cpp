@@ -5,9 +5,9 @@ namespace platform {
 std::array<quint32, 12> PanelStrut::partial() const
 {
     const auto value = [](int number) { return quint32(std::max(number, 0)); };
-    return {value(left),         value(right),       value(top),          value(bottom),
-            value(leftStartY),   value(leftEndY),    value(rightStartY),  value(rightEndY),
-            value(topStartX),    value(topEndX),     value(bottomStartX), value(bottomEndX)};
+    return {value(left),       value(right),    value(top),          value(bottom),
+            value(leftStartY), value(leftEndY), value(rightStartY),  value(rightEndY),
+            value(topStartX),  value(topEndX),  value(bottomStartX), value(bottomEndX)};
 }
 
 std::optional<PanelStrut> bottomPanelStrut(const QRect& root, const QRect& monitor,

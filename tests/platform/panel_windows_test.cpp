@@ -97,8 +97,14 @@ const StrutCase strutCases[] = {
     {"nothing to reserve", QRect(0, 0, 1280, 1024), {QRect(0, 0, 1280, 1024)}, 0, 0, -1, 0, 0},
     {"negative band", QRect(0, 0, 1280, 1024), {QRect(0, 0, 1280, 1024)}, 0, -48, -1, 0, 0},
     {"monitor without area", QRect(0, 0, 1280, 1024), {QRect(0, 0, 0, 0)}, 0, 48, -1, 0, 0},
-    {"monitor out of the root", QRect(0, 0, 1280, 1024), {QRect(1280, 0, 800, 600)}, 0, 48, -1,
-     0, 0},
+    {"monitor out of the root",
+     QRect(0, 0, 1280, 1024),
+     {QRect(1280, 0, 800, 600)},
+     0,
+     48,
+     -1,
+     0,
+     0},
 };
 
 class BottomStrutTest : public ::testing::TestWithParam<StrutCase> {};
@@ -106,8 +112,8 @@ class BottomStrutTest : public ::testing::TestWithParam<StrutCase> {};
 TEST_P(BottomStrutTest, CountsFromTheRootsBottomOverTheMonitorsColumns)
 {
     const StrutCase& c = GetParam();
-    const std::optional<platform::PanelStrut> strut = platform::bottomPanelStrut(
-        c.root, c.monitors.at(c.monitorIndex), c.monitors, c.reserved);
+    const std::optional<platform::PanelStrut> strut =
+        platform::bottomPanelStrut(c.root, c.monitors.at(c.monitorIndex), c.monitors, c.reserved);
     if (c.bottom < 0) {
         EXPECT_EQ(strut, std::nullopt) << c.name;
         return;

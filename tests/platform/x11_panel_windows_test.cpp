@@ -34,8 +34,8 @@ protected:
         ASSERT_FALSE(xcb_connection_has_error(connection_));
         ASSERT_TRUE(
             xcb_ewmh_init_atoms_replies(&ewmh_, xcb_ewmh_init_atoms(connection_, &ewmh_), nullptr));
-        panels_ = std::make_unique<platform::X11PanelWindows>(session().display(),
-                                                              [] { return true; });
+        panels_ =
+            std::make_unique<platform::X11PanelWindows>(session().display(), [] { return true; });
     }
 
     void TearDown() override
@@ -60,7 +60,8 @@ protected:
                           uint16_t(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual, 0, nullptr);
         // Made on the server before the service, on a connection of its own, speaks of it.
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
         opened_.append(window);
         return window;
     }
@@ -68,8 +69,7 @@ protected:
     {
         QList<quint32> result;
         auto reply = platform::x11Reply(xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, window, property, type, 0, 64),
-            nullptr));
+            connection_, xcb_get_property(connection_, 0, window, property, type, 0, 64), nullptr));
         if (reply && reply->format == 32) {
             const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
             for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
@@ -97,8 +97,8 @@ TEST_F(X11PanelWindowsTest, APanelIsADockOnEveryDesktopThatTakesNoFocus)
     const xcb_window_t window = create({0, 1000, 1280, 48});
     // The state a toolkit put there before is kept.
     xcb_atom_t modal = ewmh_._NET_WM_STATE_MODAL;
-    std::free(xcb_request_check(connection_,
-                                xcb_ewmh_set_wm_state_checked(&ewmh_, window, 1, &modal)));
+    std::free(
+        xcb_request_check(connection_, xcb_ewmh_set_wm_state_checked(&ewmh_, window, 1, &modal)));
     panels_->makePanel(window);
     EXPECT_EQ(values(window, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM),
               QList<quint32>({ewmh_._NET_WM_WINDOW_TYPE_DOCK}));
@@ -116,9 +116,9 @@ TEST_F(X11PanelWindowsTest, APanelIsADockOnEveryDesktopThatTakesNoFocus)
     // Shown, the manager takes it as a dock.
     xcb_map_window(connection_, window);
     xcb_flush(connection_);
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return testing_support::isManaged(connection_, window); },
-        testing_support::managerBound));
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return testing_support::isManaged(connection_, window); },
+                                   testing_support::managerBound));
     EXPECT_EQ(values(window, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM),
               QList<quint32>({ewmh_._NET_WM_WINDOW_TYPE_DOCK}));
 }

@@ -6,7 +6,6 @@
 #include <QList>
 
 #include <optional>
-
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
 
@@ -47,8 +46,7 @@ public:
 
 bool X11PanelWindows::Impl::ready()
 {
-    if (toolkitOnX11_ ? !toolkitOnX11_()
-                      : QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (toolkitOnX11_ ? !toolkitOnX11_() : QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;
     if (!tried_) {
         tried_ = true;
@@ -139,12 +137,10 @@ void X11PanelWindows::makePanel(quint32 window)
     if (x.isMapped(window)) {
         xcb_ewmh_request_change_wm_desktop(&x.ewmh_, x.screenNumber_, window, 0xFFFFFFFFu,
                                            XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
-        xcb_ewmh_request_change_wm_state(&x.ewmh_, x.screenNumber_, window,
-                                         XCB_EWMH_WM_STATE_ADD, wanted[0], wanted[1],
-                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
-        xcb_ewmh_request_change_wm_state(&x.ewmh_, x.screenNumber_, window,
-                                         XCB_EWMH_WM_STATE_ADD, wanted[2], wanted[3],
-                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        xcb_ewmh_request_change_wm_state(&x.ewmh_, x.screenNumber_, window, XCB_EWMH_WM_STATE_ADD,
+                                         wanted[0], wanted[1], XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        xcb_ewmh_request_change_wm_state(&x.ewmh_, x.screenNumber_, window, XCB_EWMH_WM_STATE_ADD,
+                                         wanted[2], wanted[3], XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
     }
     x.sync();
 }
@@ -186,8 +182,8 @@ bool X11PanelWindows::blendsTranslucency()
     if (!x.ready())
         return false;
     auto owner = x11Reply(xcb_get_selection_owner_reply(
-        x.connection_, xcb_get_selection_owner(x.connection_, x.ewmh_._NET_WM_CM_Sn[x.screenNumber_]),
-        nullptr));
+        x.connection_,
+        xcb_get_selection_owner(x.connection_, x.ewmh_._NET_WM_CM_Sn[x.screenNumber_]), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
 

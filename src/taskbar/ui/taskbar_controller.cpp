@@ -22,8 +22,7 @@ namespace {
 QRectF windowSpaceFrame(const QRectF& frame, const QList<platform::Display>& screens)
 {
     const double primaryHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
-    return {frame.x(), primaryHeight - (frame.y() + frame.height()), frame.width(),
-            frame.height()};
+    return {frame.x(), primaryHeight - (frame.y() + frame.height()), frame.width(), frame.height()};
 }
 
 // A screen in the display's pixels, as the window manager counts them.
@@ -57,9 +56,8 @@ void TaskbarController::retirePanels()
     // A rebuild may come from a click in one of the bars: the old panels stop following the
     // model and the settings at once and go on the next turn.
     retired_.removeAll(nullptr);
-    platform::PanelWindows* panelWindows = platform::Platform::isInstalled()
-                                               ? platform::Platform::current().panelWindows()
-                                               : nullptr;
+    platform::PanelWindows* panelWindows =
+        platform::Platform::isInstalled() ? platform::Platform::current().panelWindows() : nullptr;
     for (const QPointer<QWidget>& panel : std::as_const(panels_)) {
         if (!panel)
             continue;

@@ -80,8 +80,7 @@ protected:
     QRect workArea()
     {
         xcb_ewmh_get_workarea_reply_t reply;
-        if (!xcb_ewmh_get_workarea_reply(&ewmh_, xcb_ewmh_get_workarea(&ewmh_, 0), &reply,
-                                         nullptr))
+        if (!xcb_ewmh_get_workarea_reply(&ewmh_, xcb_ewmh_get_workarea(&ewmh_, 0), &reply, nullptr))
             return {};
         QRect area;
         if (reply.workarea_len > 0)
@@ -102,10 +101,11 @@ protected:
     {
         QList<xcb_atom_t> result;
         auto reply = platform::x11Reply(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, property, XCB_ATOM_ATOM, 0, 64), nullptr));
+            connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_ATOM, 0, 64),
+            nullptr));
         if (reply && reply->format == 32) {
-            const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+            const auto* values =
+                static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
             for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
                 result.append(values[i]);
         }
@@ -116,8 +116,7 @@ protected:
         QList<quint32> result;
         auto reply = platform::x11Reply(xcb_get_property_reply(
             connection_,
-            xcb_get_property(connection_, 0, window, property, XCB_ATOM_CARDINAL, 0, 64),
-            nullptr));
+            xcb_get_property(connection_, 0, window, property, XCB_ATOM_CARDINAL, 0, 64), nullptr));
         if (reply && reply->format == 32) {
             const auto* values = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
             for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
@@ -201,8 +200,8 @@ TEST_F(X11BarPanelsTest, TheBarIsADockOnEveryDesktopThatReservesItsStrip)
 TEST_F(X11BarPanelsTest, AMaximisedTerminalEndsAboveTheBar)
 {
     ASSERT_EQ(startBars().size(), 1);
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return workArea() == areaWithout(barThickness); }, testing_support::managerBound));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return workArea() == areaWithout(barThickness); },
+                                           testing_support::managerBound));
     terminal_.start(QStringLiteral("/usr/bin/xterm"),
                     {QStringLiteral("-display"), QString::fromLatin1(session().display())});
     ASSERT_TRUE(terminal_.waitForStarted(5000));
@@ -211,10 +210,9 @@ TEST_F(X11BarPanelsTest, AMaximisedTerminalEndsAboveTheBar)
         [&] { return (window = clientOf(terminal_.processId())) != XCB_NONE; },
         testing_support::managerBound))
         << "the terminal was not managed";
-    xcb_ewmh_request_change_wm_state(&ewmh_, 0, window, XCB_EWMH_WM_STATE_ADD,
-                                     ewmh_._NET_WM_STATE_MAXIMIZED_VERT,
-                                     ewmh_._NET_WM_STATE_MAXIMIZED_HORZ,
-                                     XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    xcb_ewmh_request_change_wm_state(
+        &ewmh_, 0, window, XCB_EWMH_WM_STATE_ADD, ewmh_._NET_WM_STATE_MAXIMIZED_VERT,
+        ewmh_._NET_WM_STATE_MAXIMIZED_HORZ, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
     xcb_flush(connection_);
     // Maximised: its content down to the bottom of the work area, which ends where the bar
     // begins, less the frame's border (a manager may leave the border out of sight past the work
@@ -230,16 +228,15 @@ TEST_F(X11BarPanelsTest, AMaximisedTerminalEndsAboveTheBar)
                    client.height() >= area.height() - border - titleBar;
         },
         testing_support::managerBound))
-        << "the terminal is " << testing::PrintToString(clientArea(window))
-        << " in the work area " << testing::PrintToString(area);
-
+        << "the terminal is " << testing::PrintToString(clientArea(window)) << " in the work area "
+        << testing::PrintToString(area);
 }
 
 TEST_F(X11BarPanelsTest, EndingTheProgramGivesTheStripBack)
 {
     ASSERT_EQ(startBars().size(), 1);
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return workArea() == areaWithout(barThickness); }, testing_support::managerBound));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return workArea() == areaWithout(barThickness); },
+                                           testing_support::managerBound));
     peer_.kill();
     ASSERT_TRUE(peer_.waitForFinished(5000));
     EXPECT_TRUE(testing_support::waitUntil([&] { return workArea() == before_; },
