@@ -26,6 +26,7 @@ class KeyboardLayouts;
 class LoginItems;
 class NotificationSource;
 class OutputVolume;
+class PanelWindows;
 class PeerIdentity;
 class Pointer;
 class PowerActions;
@@ -94,6 +95,8 @@ public:
         std::shared_ptr<PowerActions> powerActions = nullptr;
         // Optional: none where the programs' notifications cannot be seen.
         std::shared_ptr<NotificationSource> notificationSource = nullptr;
+        // Optional: none where the program's panels need no word with the window manager.
+        std::shared_ptr<PanelWindows> panelWindows = nullptr;
     };
 
     explicit Platform(Services services);
@@ -157,6 +160,8 @@ public:
     PowerActions* powerActions() const { return services_.powerActions.get(); }
     // The other programs' notifications; null where they cannot be seen.
     NotificationSource* notificationSource() const { return services_.notificationSource.get(); }
+    // The window manager's treatment of the program's panels; null where there is none.
+    PanelWindows* panelWindows() const { return services_.panelWindows.get(); }
     const Clock& clock() const;
 
 private:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 double BarMetrics::titledFixedPitch(double iconSize)
 {
@@ -44,61 +45,93 @@ struct FoldStep {
 };
 
 // The applications with two or more window entries, most windows first; equal counts keep
-// the order of their first window in the bar.
-QList<FoldStep> foldOrder(const QList<TaskbarApp>& apps)
-{
+// the order of their first window in the bar. Beside it, each entry's application's place in
+// that order (-1: not a window, or an application of one window), so that the folded lists
+// are built without looking the entries up again.
+struct FoldPlan {
     QList<FoldStep> order;
+    QList<qsizetype> rankOf;
+};
+
+FoldPlan foldPlan(const QList<TaskbarApp>& apps)
+{
+    QList<FoldStep> steps;
+    QList<qsizetype> stepOf(apps.size(), -1);
     QHash<QStringView, qsizetype> at;
-    for (const TaskbarApp& app : apps) {
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        const TaskbarApp& app = apps.at(i);
         if (!app.windowID)
             continue;
         const QStringView appID = appIDOf(app);
-        const auto found = at.constFind(appID);
-        if (found == at.cend()) {
-            at.insert(appID, order.size());
-            order.append(FoldStep{appID, 1});
-        } else {
-            ++order[*found].windows;
+        // An application's windows mostly stand together: the one before is tried first.
+        if (last < 0 || steps.at(last).appID != appID) {
+            const auto found = at.constFind(appID);
+            if (found == at.cend()) {
+                last = steps.size();
+                at.insert(appID, last);
+                steps.append(FoldStep{appID, 0});
+            } else {
+                last = *found;
+            }
         }
+        ++steps[last].windows;
+        stepOf[i] = last;
     }
-    order.removeIf([](const FoldStep& step) { return step.windows < 2; });
-    std::stable_sort(order.begin(), order.end(),
-                     [](const FoldStep& a, const FoldStep& b) { return a.windows > b.windows; });
-    return order;
+    QList<qsizetype> byCount;
+    for (qsizetype step = 0; step < steps.size(); ++step)
+        if (steps.at(step).windows >= 2)
+            byCount.append(step);
+    std::stable_sort(byCount.begin(), byCount.end(), [&steps](qsizetype a, qsizetype b) {
+        return steps.at(a).windows > steps.at(b).windows;
+    });
+    QList<qsizetype> rank(steps.size(), -1);
+    FoldPlan plan;
+    plan.order.reserve(byCount.size());
+    for (qsizetype r = 0; r < byCount.size(); ++r) {
+        rank[byCount.at(r)] = r;
+        plan.order.append(steps.at(byCount.at(r)));
+    }
+    plan.rankOf = std::move(stepOf);
+    for (qsizetype& entry : plan.rankOf)
+        if (entry >= 0)
+            entry = rank.at(entry);
+    return plan;
 }
 
 // The entries with the window entries of the first `count` applications of the fold order
 // replaced by their group entry (from grouped: the first one of that application) at the
 // place of their first window; their other window entries are left out.
 QList<TaskbarApp> foldedList(const QList<TaskbarApp>& apps, const QList<TaskbarApp>& grouped,
-                             const QList<FoldStep>& order, qsizetype count)
+                             const FoldPlan& plan, qsizetype count)
 {
     if (count == 0)
         return apps;
-    // Folded application -> its group entry's index in grouped (-1: none), and whether its
+    // Each folded application's group entry's index in grouped (-1: none), and whether its
     // button is placed already.
     struct Fold {
         qsizetype group = -1;
         bool placed = false;
     };
-    QHash<QStringView, Fold> folds;
-    folds.reserve(count);
-    for (qsizetype i = 0; i < count; ++i)
-        folds.insert(order.at(i).appID, Fold());
+    QList<Fold> folds(count);
+    QHash<QStringView, qsizetype> rankOfApp;
+    rankOfApp.reserve(count);
+    for (qsizetype r = 0; r < count; ++r)
+        rankOfApp.insert(plan.order.at(r).appID, r);
     for (qsizetype i = 0; i < grouped.size(); ++i) {
-        const auto fold = folds.find(appIDOf(grouped.at(i)));
-        if (fold != folds.end() && fold->group < 0)
-            fold->group = i;
+        const auto found = rankOfApp.constFind(appIDOf(grouped.at(i)));
+        if (found != rankOfApp.cend() && folds.at(*found).group < 0)
+            folds[*found].group = i;
     }
     QList<TaskbarApp> result;
     result.reserve(apps.size());
-    for (const TaskbarApp& app : apps) {
-        const auto fold = app.windowID ? folds.find(appIDOf(app)) : folds.end();
-        if (fold == folds.end()) {
-            result.append(app);
-        } else if (!fold->placed) {
-            fold->placed = true;
-            result.append(fold->group < 0 ? app : grouped.at(fold->group));
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        const qsizetype r = plan.rankOf.at(i);
+        if (r < 0 || r >= count) {
+            result.append(apps.at(i));
+        } else if (!folds.at(r).placed) {
+            folds[r].placed = true;
+            result.append(folds.at(r).group < 0 ? apps.at(i) : grouped.at(folds.at(r).group));
         }
     }
     return result;
@@ -109,7 +142,8 @@ QList<TaskbarApp> foldedList(const QList<TaskbarApp>& apps, const QList<TaskbarA
 BarMetrics BarMetrics::fit(const QList<TaskbarApp>& apps, const QList<TaskbarApp>& grouped,
                            double room, double iconSize, bool showsTitles)
 {
-    const QList<FoldStep> order = foldOrder(apps);
+    const FoldPlan plan = foldPlan(apps);
+    const QList<FoldStep>& order = plan.order;
     const bool titlesAllowed =
         showsTitles || std::any_of(apps.cbegin(), apps.cend(),
                                    [](const TaskbarApp& app) { return app.windowID.has_value(); });
@@ -130,7 +164,7 @@ BarMetrics BarMetrics::fit(const QList<TaskbarApp>& apps, const QList<TaskbarApp
         return std::nullopt;
     };
     const auto listFolding = [&](qsizetype count) {
-        return foldedList(apps, grouped, order, count);
+        return foldedList(apps, grouped, plan, count);
     };
 
     BarMetrics result;
@@ -154,9 +188,13 @@ BarMetrics BarMetrics::fit(const QList<TaskbarApp>& apps, const QList<TaskbarApp
     // Room for at least one button, whatever the room (not a number, negative) or the icon size.
     const double buttons = std::trunc((room - overflowButtonWidth) / pitch);
     const qsizetype k = buttons >= 2 ? qsizetype(std::min(buttons, double(list.size()))) : 1;
-    result.shown = list.mid(0, k);
-    if (list.size() > k)
-        result.overflow = list.mid(k);
+    // The list is split, not copied twice: its tail moves to the overflow.
+    if (list.size() > k) {
+        result.overflow.reserve(list.size() - k);
+        std::move(list.begin() + k, list.end(), std::back_inserter(result.overflow));
+        list.resize(k);
+    }
+    result.shown = std::move(list);
     return result;
 }
 

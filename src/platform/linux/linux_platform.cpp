@@ -31,6 +31,7 @@
 #include "platform/linux/syslog_system_log.h"
 #include "platform/linux/upower_power_sources.h"
 #include "platform/linux/x11_event_stream.h"
+#include "platform/linux/x11_panel_windows.h"
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/linux/x11_screen_stream.h"
 #include "platform/linux/pulse_audio_capture.h"
@@ -153,6 +154,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             QDBusConnection::systemBus(), LogindPowerActions::Session::current()),
         .notificationSource = std::make_shared<FreedesktopNotifications>(
             bus, FreedesktopNotifications::sessionBusAddress()),
+        .panelWindows = std::make_shared<X11PanelWindows>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

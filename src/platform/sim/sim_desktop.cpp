@@ -20,6 +20,7 @@
 #include "platform/sim/sim_login_items.h"
 #include "platform/sim/sim_notification_source.h"
 #include "platform/sim/sim_output_volume.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_peer_identity.h"
 #include "platform/sim/sim_pointer.h"
@@ -200,6 +201,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     workspace_->setWindows(windows_.get());
     displays_ = std::make_shared<SimDisplays>();
     fileSearch_ = std::make_shared<SimFileSearch>(*scheduler_);
+    panelWindows_ = std::make_shared<SimPanelWindows>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
     audioCapture_ = std::make_shared<SimAudioCapture>();
@@ -270,6 +272,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .fileSearch = fileSearch_,
         .powerActions = powerActions_,
         .notificationSource = notificationSource_,
+        .panelWindows = panelWindows_,
     };
 }
 

@@ -28,6 +28,7 @@ class SimDisplays;
 class SimLoginItems;
 class SimNotificationSource;
 class SimOutputVolume;
+class SimPanelWindows;
 class SimPrivacy;
 class SimScreenCapture;
 class SimScreenStream;
@@ -127,6 +128,7 @@ public:
     SimInstalledApplications& installedApplications() const { return *installedApplications_; }
     // No items to find at first.
     SimFileSearch& fileSearch() const { return *fileSearch_; }
+    SimPanelWindows& panelWindows() const { return *panelWindows_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -169,6 +171,7 @@ private:
     std::shared_ptr<SimSecureInput> secureInput_;
     std::shared_ptr<SimInstalledApplications> installedApplications_;
     std::shared_ptr<SimFileSearch> fileSearch_;
+    std::shared_ptr<SimPanelWindows> panelWindows_;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "taskbar/ui/taskbar_controller.h"
 
 #include "platform/displays.h"
+#include "platform/panel_windows.h"
 #include "platform/platform.h"
 #include "settings/prefs_store.h"
 #include "taskbar/bar_geometry.h"
@@ -11,6 +12,34 @@
 #include <QHash>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The screen space (y up from the primary screen's bottom-left corner) flipped back into Qt's
+// (y down from its top-left corner), where the panels stand; the primary screen is the first.
+QRectF windowSpaceFrame(const QRectF& frame, const QList<platform::Display>& screens)
+{
+    const double primaryHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return {frame.x(), primaryHeight - (frame.y() + frame.height()), frame.width(), frame.height()};
+}
+
+// A screen in the display's pixels, as the window manager counts them.
+QRect devicePixels(const platform::Display& screen, const QList<platform::Display>& screens)
+{
+    const QRectF frame = windowSpaceFrame(screen.frame, screens);
+    const double scale = screen.scale > 0 ? screen.scale : 1;
+    return QRectF(frame.topLeft() * scale, frame.size() * scale).toAlignedRect();
+}
+
+quint32 nativeWindow(QWidget& panel)
+{
+    const WId window = panel.winId();
+    return window <= 0xFFFFFFFFu ? quint32(window) : 0;
+}
+
+} // namespace
 
 TaskbarController::TaskbarController(TaskbarModel& model) : model_(model)
 {
@@ -41,9 +70,14 @@ void TaskbarController::retirePanels()
     // A rebuild may come from a click in one of the bars: the old panels stop following the
     // model and the settings at once and go on the next turn.
     retired_.removeAll(nullptr);
+    platform::PanelWindows* panelWindows =
+        platform::Platform::isInstalled() ? platform::Platform::current().panelWindows() : nullptr;
     for (const QPointer<QWidget>& panel : std::as_const(panels_)) {
         if (!panel)
             continue;
+        // The band goes back to the other windows with the bar.
+        if (panelWindows && panel->testAttribute(Qt::WA_WState_Created))
+            panelWindows->release(nativeWindow(*panel));
         for (TaskbarView* view : panel->findChildren<TaskbarView*>()) {
             disconnect(&model_, nullptr, view, nullptr);
             disconnect(&PrefsStore::shared(), nullptr, view, nullptr);
@@ -74,9 +108,11 @@ void TaskbarController::apply()
     rebuild();
     if (!observing_) {
         observing_ = true;
+        // The work area changes as the bars reserve their strips: only a change of the screens
+        // themselves builds the bars again.
         connect(&platform::Platform::current().displays(), &platform::Displays::screensChanged,
                 this, [this] {
-                    if (active_)
+                    if (active_ && screenLayout() != builtLayout_)
                         rebuild();
                 });
     }
@@ -89,8 +125,17 @@ void TaskbarController::teardown()
     emit panelsChanged();
 }
 
+QList<QVariant> TaskbarController::screenLayout()
+{
+    QList<QVariant> layout;
+    for (const platform::Display& screen : platform::Platform::current().displays().screens())
+        layout << screen.frame << screen.number.value_or(0) << screen.scale;
+    return layout;
+}
+
 void TaskbarController::rebuild()
 {
+    builtLayout_ = screenLayout();
     retirePanels();
     panels_.clear();
     panelDisplays_.clear();
@@ -101,9 +146,15 @@ void TaskbarController::rebuild()
     QList<platform::Display> screens = displays.screens();
     if (!prefs.allDisplays && screens.size() > 1)
         screens = screens.mid(0, 1);
+    const QList<platform::Display> allScreens = displays.screens();
+    QList<QRect> monitors;
+    for (const platform::Display& screen : allScreens)
+        monitors.append(devicePixels(screen, allScreens));
+    platform::PanelWindows* panelWindows = platform::Platform::current().panelWindows();
     const bool several = screens.size() > 1;
     for (const platform::Display& screen : screens) {
-        const std::optional<QRectF> frame = BarGeometry::panelFrame(screen.frame, prefs);
+        const std::optional<QRectF> frame =
+            BarGeometry::panelFrame(windowSpaceFrame(screen.frame, allScreens), prefs);
         if (!frame)
             continue;
         const int index = int(panels_.size());
@@ -118,9 +169,21 @@ void TaskbarController::rebuild()
         auto* view =
             new TaskbarView(model_, index == 0, BarGeometry::panelKey(index), displayID, panel);
         view->setScreen(screen.frame.width(), several);
+        // The glass looks show the desktop through them only where something blends them.
+        if (panelWindows)
+            view->setTranslucent(panelWindows->blendsTranslucency(), view->desktopColor());
         layout->addWidget(view);
         connect(view, &TaskbarView::contentWidthChanged, this, &TaskbarController::setContentWidth);
         panel->setGeometry(frame->toAlignedRect());
+        if (panelWindows) {
+            // A dock on every desktop that keeps its strip from maximised windows; the manager
+            // reads the window's kind as it first maps it.
+            const quint32 window = nativeWindow(*panel);
+            panelWindows->makePanel(window);
+            const double scale = screen.scale > 0 ? screen.scale : 1;
+            panelWindows->reserveBottom(window, devicePixels(screen, allScreens), monitors,
+                                        int(std::ceil(BarGeometry::reservedHeight(prefs) * scale)));
+        }
         panel->show();
         panels_.append(panel);
         panelDisplays_.append(displayID);
@@ -152,7 +215,8 @@ void TaskbarController::setContentWidth(double width, const QString& panelKey)
             screen = candidate;
     if (!screen)
         return;
-    const std::optional<QRectF> frame = BarGeometry::floatingFrame(screen->frame, width, prefs);
+    const std::optional<QRectF> frame = BarGeometry::floatingFrame(
+        windowSpaceFrame(screen->frame, displays.screens()), width, prefs);
     if (!frame)
         return;
     shownFrames_[*index] = *frame;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QVariant>
 #include <QWidget>
 
 #include <optional>
@@ -48,6 +49,8 @@ private:
     void rebuild();
     void retirePanels();
     void deletePanels();
+    // The screens' frames, numbers and scales: what the bars are built for.
+    static QList<QVariant> screenLayout();
 
     TaskbarModel& model_;
     QList<QPointer<QWidget>> panels_;
@@ -56,6 +59,7 @@ private:
     QList<quint32> panelDisplays_;
     QList<QRectF> shownFrames_;
     QHash<QString, double> contentWidths_;
+    QList<QVariant> builtLayout_;
     bool active_ = false;
     bool observing_ = false;
 };

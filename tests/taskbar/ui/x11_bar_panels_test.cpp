@@ -1,0 +1,248 @@
+// The taskbar's bars as the window manager sees them, against an X server (Xvfb) and a manager
+// of the test's own: a program shows the bars on the display (tests/taskbar/ui/x11_bar_peer),
+// and the test reads what the manager made of them.
+#include "platform/linux/x11_connection.h"
+#include "support/test_support.h"
+#include "support/x11_session.h"
+
+#include <QProcess>
+#include <QRect>
+
+#include <xcb/xcb_ewmh.h>
+#include <xcb/xcb_icccm.h>
+
+namespace {
+
+const QString barPeerProgram = QStringLiteral(X11_BAR_PEER_PATH);
+constexpr int screenWidth = 1280;
+constexpr int screenHeight = 1024;
+// The full-width bar's thickness with the default settings.
+constexpr int barThickness = 48;
+
+class X11BarPanelsTest : public testing_support::X11SessionTest {
+protected:
+    static void SetUpTestSuite() { startSession({screenWidth, screenHeight}); }
+
+    void SetUp() override
+    {
+        X11SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        connection_ = xcb_connect(session().display().constData(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(connection_));
+        ASSERT_TRUE(
+            xcb_ewmh_init_atoms_replies(&ewmh_, xcb_ewmh_init_atoms(connection_, &ewmh_), nullptr));
+        before_ = workArea();
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* process : {&peer_, &terminal_}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+        // The next test starts from the manager's own work area.
+        if (connection_) {
+            testing_support::waitUntil([&] { return workArea() == before_; },
+                                       testing_support::managerBound);
+            if (ewmh_.connection)
+                xcb_ewmh_connection_wipe(&ewmh_);
+            xcb_disconnect(connection_);
+        }
+    }
+
+    // Starts the bars; their windows once the program has built them.
+    QList<xcb_window_t> startBars()
+    {
+        peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        peer_.start(barPeerProgram, {QString::fromLatin1(session().display())});
+        EXPECT_TRUE(peer_.waitForStarted(5000));
+        QList<xcb_window_t> bars;
+        const bool told = testing_support::waitUntil(
+            [&] {
+                while (peer_.canReadLine()) {
+                    const QList<QByteArray> words = peer_.readLine().trimmed().split(' ');
+                    if (words.value(0) != "bars")
+                        continue;
+                    bars.clear();
+                    for (qsizetype i = 1; i < words.size(); ++i)
+                        bars.append(xcb_window_t(words.at(i).toULongLong()));
+                }
+                return !bars.isEmpty() || peer_.state() == QProcess::NotRunning;
+            },
+            testing_support::managerBound);
+        EXPECT_TRUE(told) << "the bars were not built";
+        return bars;
+    }
+
+    QRect workArea()
+    {
+        xcb_ewmh_get_workarea_reply_t reply;
+        if (!xcb_ewmh_get_workarea_reply(&ewmh_, xcb_ewmh_get_workarea(&ewmh_, 0), &reply, nullptr))
+            return {};
+        QRect area;
+        if (reply.workarea_len > 0)
+            area = QRect(int(reply.workarea[0].x), int(reply.workarea[0].y),
+                         int(reply.workarea[0].width), int(reply.workarea[0].height));
+        xcb_ewmh_get_workarea_reply_wipe(&reply);
+        return area;
+    }
+    // The manager's work area with the bottom `band` of the screen left out too.
+    QRect areaWithout(int band) const
+    {
+        QRect expected = before_;
+        expected.setBottom(std::min(expected.bottom(), screenHeight - band - 1));
+        return expected;
+    }
+
+    QList<xcb_atom_t> atoms(xcb_window_t window, xcb_atom_t property)
+    {
+        QList<xcb_atom_t> result;
+        auto reply = platform::x11Reply(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_ATOM, 0, 64),
+            nullptr));
+        if (reply && reply->format == 32) {
+            const auto* values =
+                static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+            for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+                result.append(values[i]);
+        }
+        return result;
+    }
+    QList<quint32> cardinals(xcb_window_t window, xcb_atom_t property)
+    {
+        QList<quint32> result;
+        auto reply = platform::x11Reply(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, property, XCB_ATOM_CARDINAL, 0, 64), nullptr));
+        if (reply && reply->format == 32) {
+            const auto* values = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+            for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+                result.append(values[i]);
+        }
+        return result;
+    }
+    // The frame around a client: its top-level window's geometry.
+    QRect frameOf(xcb_window_t window)
+    {
+        const xcb_window_t frame = platform::topLevelWindow(connection_, window);
+        auto geometry = platform::x11Reply(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, frame), nullptr));
+        if (!geometry)
+            return {};
+        return {geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                geometry->height + 2 * geometry->border_width};
+    }
+    // Where a client's own window lies on the root.
+    QRect clientArea(xcb_window_t window)
+    {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        auto geometry = platform::x11Reply(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+        auto place = platform::x11Reply(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, screen->root, 0, 0),
+            nullptr));
+        if (!geometry || !place)
+            return {};
+        return {place->dst_x, place->dst_y, geometry->width, geometry->height};
+    }
+    // The manager's client that process `pid` owns.
+    xcb_window_t clientOf(qint64 pid)
+    {
+        xcb_ewmh_get_windows_reply_t list;
+        xcb_window_t found = XCB_NONE;
+        if (!xcb_ewmh_get_client_list_reply(&ewmh_, xcb_ewmh_get_client_list(&ewmh_, 0), &list,
+                                            nullptr))
+            return found;
+        for (uint32_t i = 0; i < list.windows_len && found == XCB_NONE; ++i) {
+            uint32_t owner = 0;
+            if (xcb_ewmh_get_wm_pid_reply(&ewmh_, xcb_ewmh_get_wm_pid(&ewmh_, list.windows[i]),
+                                          &owner, nullptr) &&
+                qint64(owner) == pid)
+                found = list.windows[i];
+        }
+        xcb_ewmh_get_windows_reply_wipe(&list);
+        return found;
+    }
+    xcb_connection_t* connection_ = nullptr;
+    xcb_ewmh_connection_t ewmh_{};
+    QRect before_;
+    QProcess peer_;
+    QProcess terminal_;
+};
+
+TEST_F(X11BarPanelsTest, TheBarIsADockOnEveryDesktopThatReservesItsStrip)
+{
+    const QList<xcb_window_t> bars = startBars();
+    ASSERT_EQ(bars.size(), 1);
+    const xcb_window_t bar = bars.first();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return workArea() == areaWithout(barThickness); },
+                                           testing_support::managerBound))
+        << "work area " << testing::PrintToString(workArea()) << " instead of "
+        << testing::PrintToString(areaWithout(barThickness));
+
+    EXPECT_EQ(atoms(bar, ewmh_._NET_WM_WINDOW_TYPE),
+              QList<xcb_atom_t>({ewmh_._NET_WM_WINDOW_TYPE_DOCK}));
+    EXPECT_EQ(cardinals(bar, ewmh_._NET_WM_DESKTOP), QList<quint32>({0xFFFFFFFFu}));
+    EXPECT_EQ(cardinals(bar, ewmh_._NET_WM_STRUT_PARTIAL),
+              QList<quint32>({0, 0, 0, barThickness, 0, 0, 0, 0, 0, 0, 0, screenWidth - 1}));
+    EXPECT_EQ(cardinals(bar, ewmh_._NET_WM_STRUT), QList<quint32>({0, 0, 0, barThickness}));
+    xcb_icccm_wm_hints_t hints{};
+    ASSERT_TRUE(xcb_icccm_get_wm_hints_reply(connection_, xcb_icccm_get_wm_hints(connection_, bar),
+                                             &hints, nullptr));
+    EXPECT_TRUE(hints.flags & XCB_ICCCM_WM_HINT_INPUT);
+    EXPECT_EQ(hints.input, 0);
+    EXPECT_EQ(frameOf(bar), QRect(0, screenHeight - barThickness, screenWidth, barThickness));
+}
+
+TEST_F(X11BarPanelsTest, AMaximisedTerminalEndsAboveTheBar)
+{
+    ASSERT_EQ(startBars().size(), 1);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return workArea() == areaWithout(barThickness); },
+                                           testing_support::managerBound));
+    terminal_.start(QStringLiteral("/usr/bin/xterm"),
+                    {QStringLiteral("-display"), QString::fromLatin1(session().display())});
+    ASSERT_TRUE(terminal_.waitForStarted(5000));
+    xcb_window_t window = XCB_NONE;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return (window = clientOf(terminal_.processId())) != XCB_NONE; },
+        testing_support::managerBound))
+        << "the terminal was not managed";
+    xcb_ewmh_request_change_wm_state(
+        &ewmh_, 0, window, XCB_EWMH_WM_STATE_ADD, ewmh_._NET_WM_STATE_MAXIMIZED_VERT,
+        ewmh_._NET_WM_STATE_MAXIMIZED_HORZ, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    xcb_flush(connection_);
+    // Maximised: its content down to the bottom of the work area, which ends where the bar
+    // begins, less the frame's border (a manager may leave the border out of sight past the work
+    // area's edges, as icewm does).
+    const QRect area = areaWithout(barThickness);
+    // Its frame: borders, and a title bar above.
+    constexpr int border = 16;
+    constexpr int titleBar = 40;
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            const QRect client = clientArea(window);
+            return client.bottom() <= area.bottom() && client.bottom() >= area.bottom() - border &&
+                   client.height() >= area.height() - border - titleBar;
+        },
+        testing_support::managerBound))
+        << "the terminal is " << testing::PrintToString(clientArea(window)) << " in the work area "
+        << testing::PrintToString(area);
+}
+
+TEST_F(X11BarPanelsTest, EndingTheProgramGivesTheStripBack)
+{
+    ASSERT_EQ(startBars().size(), 1);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return workArea() == areaWithout(barThickness); },
+                                           testing_support::managerBound));
+    peer_.kill();
+    ASSERT_TRUE(peer_.waitForFinished(5000));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return workArea() == before_; },
+                                           testing_support::managerBound))
+        << "work area " << testing::PrintToString(workArea()) << " instead of "
+        << testing::PrintToString(before_);
+}
+
+} // namespace
