@@ -15,9 +15,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSet>
-#include <QVarLengthArray>
-
 #include <QStringBuilder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -397,9 +396,10 @@ void TaskbarModel::refresh()
         list.append(*snap);
 
     for (TaskbarApp& entry : list) {
-        // An application id is a piece of the entry's id: most entries are told apart without
-        // making it.
-        if (entry.id.contains(explorer) && entry.appID() == explorer)
+        // The application id is the entry's id, its part before "#", or (for an id starting
+        // with "#") its part after: most entries are told apart without making it.
+        if ((entry.id.startsWith(explorer) || entry.id.startsWith(QLatin1Char('#'))) &&
+            entry.appID() == explorer)
             entry.iconVersion = ownEntries_.explorerIconVersion();
     }
 
