@@ -97,6 +97,23 @@ public:
 
     virtual AXValueResult copyAttributeValue(const AXElement& element,
                                              const QString& attribute) = 0;
+    // Several attributes of one element, the results in the order asked, each as
+    // copyAttributeValue gives it, and when `windowNumber` is given, the element's window
+    // number as getWindow gives it (0 for none). A backend that can asks for all of it in one
+    // request (one wait for the program, one round trip set to the server); by default each is
+    // read apart.
+    virtual QList<AXValueResult> copyMultipleAttributeValues(const AXElement& element,
+                                                             const QList<QString>& attributes,
+                                                             quint32* windowNumber)
+    {
+        QList<AXValueResult> values;
+        values.reserve(attributes.size());
+        for (const QString& attribute : attributes)
+            values.append(copyAttributeValue(element, attribute));
+        if (windowNumber && getWindow(element, windowNumber) != AXError::success)
+            *windowNumber = 0;
+        return values;
+    }
     virtual AXError setAttributeValue(const AXElement& element, const QString& attribute,
                                       const QVariant& value) = 0;
     virtual AXError performAction(const AXElement& element, const QString& action) = 0;

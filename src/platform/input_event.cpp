@@ -64,24 +64,6 @@ InputEvent InputEvent::systemDefined(QPointF location, std::uint64_t flags, int 
     return event;
 }
 
-void InputEvent::setIntegerField(EventField field, std::int64_t value)
-{
-    if (Field* stored = slot(field)) {
-        stored->integer = value;
-        stored->real = double(value);
-    }
-}
-
-void InputEvent::setDoubleField(EventField field, double value)
-{
-    if (Field* stored = slot(field)) {
-        stored->real = value;
-        // Out of range (or not a number) reads as 0 rather than as undefined behaviour.
-        constexpr double limit = 9.2e18;
-        stored->integer = (value > -limit && value < limit) ? std::int64_t(value) : 0;
-    }
-}
-
 void InputEvent::setTypedText(QStringView text)
 {
     const auto length = std::min<qsizetype>(text.size(), typedTextCapacity);
@@ -114,11 +96,8 @@ bool InputEvent::operator==(const InputEvent& other) const
     return true;
 }
 
-InputEvent::Field* InputEvent::slot(EventField field)
+InputEvent::Field* InputEvent::added(EventField field)
 {
-    const int index = find(field);
-    if (index >= 0)
-        return &fields_[index];
     Q_ASSERT_X(static_cast<std::uint16_t>(field) < 256, "InputEvent", "field number out of range");
     Q_ASSERT_X(fieldCount_ < fieldCapacity, "InputEvent", "too many fields");
     if (static_cast<std::uint16_t>(field) >= 256 || fieldCount_ >= fieldCapacity)

@@ -182,13 +182,27 @@ public:
         const int index = find(field);
         return index < 0 ? 0 : fields_[std::size_t(index)].integer;
     }
-    void setIntegerField(EventField field, std::int64_t value);
+    void setIntegerField(EventField field, std::int64_t value)
+    {
+        if (Field* stored = slot(field)) {
+            stored->integer = value;
+            stored->real = double(value);
+        }
+    }
     double doubleField(EventField field) const
     {
         const int index = find(field);
         return index < 0 ? 0 : fields_[std::size_t(index)].real;
     }
-    void setDoubleField(EventField field, double value);
+    void setDoubleField(EventField field, double value)
+    {
+        if (Field* stored = slot(field)) {
+            stored->real = value;
+            // Out of range (or not a number) reads as 0 rather than as undefined behaviour.
+            constexpr double limit = 9.2e18;
+            stored->integer = (value > -limit && value < limit) ? std::int64_t(value) : 0;
+        }
+    }
     bool hasField(EventField field) const { return find(field) >= 0; }
 
     // The text a key event types (empty for other events).
@@ -216,7 +230,13 @@ private:
         const auto number = static_cast<std::uint16_t>(field);
         return number < places_.size() ? int(places_[number]) - 1 : -1;
     }
-    Field* slot(EventField field);
+    // The field's storage, added when it was never written; null when it cannot be.
+    Field* slot(EventField field)
+    {
+        const int index = find(field);
+        return index >= 0 ? &fields_[std::size_t(index)] : added(field);
+    }
+    Field* added(EventField field);
     void applySource(const EventSource* source);
 
     InputEventType type_ = InputEventType::null;

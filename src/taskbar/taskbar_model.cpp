@@ -15,8 +15,12 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSet>
+#include <QStringBuilder>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -26,39 +30,127 @@ platform::Workspace& workspace()
     return platform::Platform::current().workspace();
 }
 
+// A standard window or dialog of a program, with what a refresh reads of it.
+struct CountedWindow {
+    platform::AXElement element;
+    // Read for one entry per window: its number (nothing when it has none) and title.
+    std::optional<quint32> number;
+    QString title;
+    // Read for the displays: whether it is minimised and its frame, when it can be read.
+    bool minimised = false;
+    std::optional<QRectF> frame;
+};
+
+// What a refresh needs of each window beside its subrole.
+struct WindowNeeds {
+    bool placement = false; // minimised, frame
+    bool split = false;     // number, title
+};
+
+// The value read at that place; unread (a failure) when a backend answered fewer.
+const platform::AXValueResult& valueAt(const QList<platform::AXValueResult>& values,
+                                       qsizetype index)
+{
+    static const platform::AXValueResult unread;
+    return index < values.size() ? values[index] : unread;
+}
+
 // The standard windows and dialogs of a program, minimised ones included, in its own order;
-// none when it cannot be read.
-QList<platform::AXElement> countedWindows(qint64 pid)
+// none when it cannot be read. All a window's attributes are asked in one request.
+QList<CountedWindow> countedWindows(qint64 pid, WindowNeeds needs)
 {
     const QList<platform::AXElement> all =
         AX::attr<QList<platform::AXElement>>(AX::application(pid), QStringLiteral("AXWindows"))
             .value_or(QList<platform::AXElement>{});
-    QList<platform::AXElement> counted;
+    // Subrole first, then what the needs ask for, in this order.
+    static const QList<QString> everything{
+        QStringLiteral("AXSubrole"), QStringLiteral("AXMinimized"), QStringLiteral("AXPosition"),
+        QStringLiteral("AXSize"), QStringLiteral("AXTitle")};
+    static const QList<QString> placed = everything.first(4);
+    static const QList<QString> titled{everything[0], everything[4]};
+    static const QList<QString> subroleOnly = everything.first(1);
+    const QList<QString>& names = needs.placement ? (needs.split ? everything : placed)
+                                                  : (needs.split ? titled : subroleOnly);
+    const qsizetype titleAt = names.size() - 1;
+    QList<CountedWindow> counted;
+    counted.reserve(all.size());
     for (const platform::AXElement& window : all) {
-        if (AX::isStandard(window))
-            counted.append(window);
+        std::optional<quint32> number;
+        const QList<platform::AXValueResult> values =
+            AX::attrs(window, names, needs.split ? &number : nullptr);
+        if (!AX::isStandardSubrole(AX::valueOf<QString>(valueAt(values, 0))))
+            continue;
+        CountedWindow read{window, number, {}, false, {}};
+        if (needs.placement) {
+            read.minimised = AX::valueOf<bool>(valueAt(values, 1)).value_or(false);
+            const std::optional<QPointF> position = AX::valueOf<QPointF>(valueAt(values, 2));
+            const std::optional<QSizeF> size = AX::valueOf<QSizeF>(valueAt(values, 3));
+            if (position && size)
+                read.frame = QRectF(*position, *size);
+        }
+        if (needs.split)
+            read.title = AX::valueOf<QString>(valueAt(values, titleAt)).value_or(QString());
+        counted.append(read);
     }
     return counted;
 }
 
-bool isMinimised(const platform::AXElement& window)
+// The displays showing one of the windows that is not minimised; `kept` itself when it holds
+// the same ones.
+QSet<quint32> displaysOf(const QList<CountedWindow>& counted,
+                         const QList<platform::Display>& screens, const QSet<quint32>* kept)
 {
-    return AX::attr<bool>(window, QStringLiteral("AXMinimized")).value_or(false);
+    QVarLengthArray<quint32, 4> displays;
+    for (const CountedWindow& window : counted) {
+        if (window.minimised || !window.frame)
+            continue;
+        if (const std::optional<platform::Display> screen =
+                Coords::screenForAX(*window.frame, screens)) {
+            const quint32 id = Coords::displayID(*screen);
+            if (!displays.contains(id))
+                displays.append(id);
+        }
+    }
+    if (kept && kept->size() == displays.size() &&
+        std::all_of(displays.begin(), displays.end(),
+                    [kept](quint32 id) { return kept->contains(id); }))
+        return *kept;
+    return QSet<quint32>(displays.begin(), displays.end());
 }
 
-QSet<quint32> displaysOf(const QList<platform::AXElement>& counted)
+// Appends one window entry per counted window of a running entry's process that has a number;
+// the entry itself when none has. The entry is used up: the last window's entry is made of it.
+void splitWindows(TaskbarApp&& app, const QList<CountedWindow>& counted,
+                  std::optional<quint32> focused, std::optional<qint64> frontPid,
+                  QList<TaskbarApp>& into)
 {
-    QSet<quint32> displays;
-    for (const platform::AXElement& window : counted) {
-        if (isMinimised(window))
-            continue;
-        const std::optional<QRectF> frame = AX::frame(window);
-        if (!frame)
-            continue;
-        if (const std::optional<platform::Display> screen = Coords::screenForAX(*frame))
-            displays.insert(Coords::displayID(*screen));
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < counted.size(); ++i) {
+        if (counted[i].number)
+            last = i;
     }
-    return displays;
+    if (last < 0) {
+        into.append(std::move(app));
+        return;
+    }
+    const qint64 pid = app.running->processId;
+    const QString appID = app.id;
+    const QString name = app.name;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const CountedWindow& window = counted[i];
+        if (!window.number)
+            continue;
+        TaskbarApp& entry = i == last ? into.emplaceBack(std::move(app)) : into.emplaceBack(app);
+        // "<application>#<number>", made in one piece.
+        char digits[16];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), *window.number);
+        entry.id = appID % QLatin1Char('#') %
+                   QLatin1StringView(digits, qsizetype(written.ptr - digits));
+        entry.isActive = focused && frontPid == pid && *focused == *window.number;
+        entry.windowCount = 1;
+        entry.windowID = window.number;
+        entry.windowTitle = window.title.isEmpty() ? name : window.title;
+    }
 }
 
 } // namespace
@@ -166,20 +258,42 @@ void TaskbarModel::refresh()
     const std::optional<platform::RunningApplication> front = work.frontmostApplication();
     const std::optional<qint64> frontPid =
         front ? std::optional<qint64>(front->processId) : std::nullopt;
-    const bool perDisplay =
-        bar.onlyThisDisplayApps && platform::Platform::current().displays().screens().size() >= 2;
-    // Each process's windows are read once a refresh, whatever is made of them.
-    QHash<qint64, QList<platform::AXElement>> counted;
-    const auto windowsOf = [&counted](qint64 pid) -> const QList<platform::AXElement>& {
+    // Only the explorer has a chosen icon: the others are not asked for one.
+    const QString explorer = platform::Suite::explorerIdentifier();
+    const auto chosenIcon = [&](const std::optional<QString>& identifier) {
+        return identifier == explorer ? ownEntries_.chosenIcon(identifier)
+                                      : std::optional<QImage>();
+    };
+    // The screens of this moment place every window.
+    const QList<platform::Display> screens = platform::Platform::current().displays().screens();
+    const bool perDisplay = bar.onlyThisDisplayApps && screens.size() >= 2;
+    // Each process's windows are read once a refresh, with all that is made of them.
+    const WindowNeeds needs{perDisplay, !bar.combineWindows};
+    QHash<qint64, QList<CountedWindow>> counted;
+    const auto windowsOf = [&counted, needs](qint64 pid) -> const QList<CountedWindow>& {
         auto read = counted.find(pid);
         if (read == counted.end()) {
-            read = counted.insert(pid, countedWindows(pid));
-            WindowEvents::shared().watch(*read, qint32(pid));
+            read = counted.insert(pid, countedWindows(pid, needs));
+            QList<platform::AXElement> elements;
+            elements.reserve(read->size());
+            for (const CountedWindow& window : std::as_const(*read))
+                elements.append(window.element);
+            WindowEvents::shared().watch(elements, qint32(pid));
         }
         return *read;
     };
+    // The displays of each process as the published entries have them: an equal set is kept
+    // rather than made again, so that comparing with the published list is quick.
+    QHash<qint64, const QSet<quint32>*> published;
+    if (perDisplay) {
+        for (const TaskbarApp& app : std::as_const(apps_)) {
+            if (app.running && !app.displays.isEmpty())
+                published.insert(app.running->processId, &app.displays);
+        }
+    }
     const auto displays = [&](qint64 pid) {
-        return perDisplay ? displaysOf(windowsOf(pid)) : QSet<quint32>{};
+        return perDisplay ? displaysOf(windowsOf(pid), screens, published.value(pid))
+                          : QSet<quint32>{};
     };
 
     QList<TaskbarApp> list;
@@ -203,7 +317,7 @@ void TaskbarModel::refresh()
         }
         if (entry.name.isEmpty() && label)
             entry.name = label->name;
-        if (std::optional<QImage> chosen = ownEntries_.chosenIcon(identifier))
+        if (std::optional<QImage> chosen = chosenIcon(identifier))
             entry.icon = *chosen;
         else if (label && !label->icon.isNull())
             entry.icon = label->icon;
@@ -242,7 +356,7 @@ void TaskbarModel::refresh()
                        ? *application.bundleIdentifier
                        : QStringLiteral("pid:") + QString::number(application.processId);
         entry.name = application.name;
-        if (std::optional<QImage> chosen = ownEntries_.chosenIcon(application.bundleIdentifier))
+        if (std::optional<QImage> chosen = chosenIcon(application.bundleIdentifier))
             entry.icon = *chosen;
         else
             entry.icon = work.applicationIcon(application.processId);
@@ -263,27 +377,35 @@ void TaskbarModel::refresh()
                 focused = AX::windowNumber(*window);
         }
         QList<TaskbarApp> split;
-        split.reserve(list.size());
-        for (const TaskbarApp& entry : list) {
-            split += entry.running
-                         ? splitWindows(entry, windowsOf(entry.running->processId), focused, frontPid)
-                         : QList<TaskbarApp>{entry};
+        qsizetype windows = 0;
+        for (const QList<CountedWindow>& read : std::as_const(counted))
+            windows += read.size();
+        split.reserve(list.size() + windows);
+        for (TaskbarApp& entry : list) {
+            if (entry.running) {
+                const qint64 pid = entry.running->processId;
+                splitWindows(std::move(entry), windowsOf(pid), focused, frontPid, split);
+            } else {
+                split.append(std::move(entry));
+            }
         }
-        list = split;
+        list = std::move(split);
     }
 
     if (std::optional<TaskbarApp> snap = TaskbarOwnEntries::snapEntry(perDisplay))
         list.append(*snap);
 
-    const QString explorer = platform::Suite::explorerIdentifier();
     for (TaskbarApp& entry : list) {
-        if (entry.appID() == explorer)
+        // The application id is the entry's id, its part before "#", or (for an id starting
+        // with "#") its part after: most entries are told apart without making it.
+        if ((entry.id.startsWith(explorer) || entry.id.startsWith(QLatin1Char('#'))) &&
+            entry.appID() == explorer)
             entry.iconVersion = ownEntries_.explorerIconVersion();
     }
 
     if (list == apps_)
         return;
-    apps_ = list;
+    apps_ = std::move(list);
     emit appsChanged();
 }
 
@@ -293,39 +415,9 @@ QList<TaskbarApp> TaskbarModel::splitIntoWindows(const TaskbarApp& app,
 {
     if (!app.running)
         return {app};
-    return splitWindows(app, countedWindows(app.running->processId), focused, frontPid);
-}
-
-QList<TaskbarApp> TaskbarModel::splitWindows(const TaskbarApp& app,
-                                             const QList<platform::AXElement>& counted,
-                                             std::optional<quint32> focused,
-                                             std::optional<qint64> frontPid)
-{
-    const qint64 pid = app.running->processId;
     QList<TaskbarApp> windows;
-    windows.reserve(counted.size());
-    for (const platform::AXElement& window : counted) {
-        const std::optional<quint32> number = AX::windowNumber(window);
-        if (!number)
-            continue;
-        TaskbarApp entry;
-        entry.id = app.id + QLatin1Char('#') + QString::number(*number);
-        entry.name = app.name;
-        entry.icon = app.icon;
-        entry.location = app.location;
-        entry.isPinned = app.isPinned;
-        entry.running = app.running;
-        entry.displays = app.displays;
-        entry.isActive = focused && frontPid == pid && *focused == *number;
-        entry.windowCount = 1;
-        entry.windowID = number;
-        const QString title =
-            AX::attr<QString>(window, QStringLiteral("AXTitle")).value_or(QString());
-        entry.windowTitle = title.isEmpty() ? app.name : title;
-        windows.append(entry);
-    }
-    if (windows.isEmpty())
-        return {app};
+    splitWindows(TaskbarApp(app), countedWindows(app.running->processId, {false, true}), focused,
+                 frontPid, windows);
     return windows;
 }
 

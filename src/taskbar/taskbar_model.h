@@ -97,11 +97,6 @@ private:
         bool operator==(const SettingsKey&) const = default;
     };
     static SettingsKey settingsKey(const BarPrefs& bar);
-    // One window entry per counted window of a running entry's process that has a number.
-    static QList<TaskbarApp> splitWindows(const TaskbarApp& app,
-                                          const QList<platform::AXElement>& counted,
-                                          std::optional<quint32> focused,
-                                          std::optional<qint64> frontPid);
     void settingsChanged();
     // Runs refresh() `delay` from now, unless the model is gone by then.
     void refreshLater(platform::Duration delay);

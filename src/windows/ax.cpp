@@ -80,10 +80,18 @@ AXElement application(qint64 pid, double timeout)
 
 template <typename T> std::optional<T> attr(const AXElement& element, const QString& name)
 {
-    const platform::AXValueResult result = accessibility().copyAttributeValue(element, name);
-    if (!result.ok() || result.value.metaType() != QMetaType::fromType<T>())
-        return std::nullopt;
-    return result.value.value<T>();
+    return valueOf<T>(accessibility().copyAttributeValue(element, name));
+}
+
+QList<platform::AXValueResult> attrs(const AXElement& element, const QList<QString>& names,
+                                     std::optional<quint32>* number)
+{
+    quint32 read = 0;
+    QList<platform::AXValueResult> values =
+        accessibility().copyMultipleAttributeValues(element, names, number ? &read : nullptr);
+    if (number)
+        *number = read != 0 ? std::optional<quint32>(read) : std::nullopt;
+    return values;
 }
 
 template std::optional<QList<AXElement>> attr(const AXElement&, const QString&);
@@ -144,7 +152,11 @@ void setFrame(const AXElement& window, const QRectF& frame)
 
 bool isStandard(const AXElement& element)
 {
-    const std::optional<QString> subrole = attr<QString>(element, QStringLiteral("AXSubrole"));
+    return isStandardSubrole(attr<QString>(element, QStringLiteral("AXSubrole")));
+}
+
+bool isStandardSubrole(const std::optional<QString>& subrole)
+{
     return subrole &&
            (*subrole == QLatin1String("AXStandardWindow") || *subrole == QLatin1String("AXDialog"));
 }

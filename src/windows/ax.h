@@ -33,11 +33,24 @@ AXElement application(qint64 pid, double timeout = messagingTimeout);
 // An attribute's value when it can be read and has the type asked for: QList<AXElement>,
 // AXElement, QPointF, QSizeF, bool, QString or qint64.
 template <typename T> std::optional<T> attr(const AXElement& element, const QString& name);
+// Several attributes of one element in one request, in the order asked: read each with
+// valueOf, which gives what attr would. With `number`, the window number too, as
+// windowNumber gives it.
+QList<platform::AXValueResult> attrs(const AXElement& element, const QList<QString>& names,
+                                     std::optional<quint32>* number = nullptr);
+template <typename T> std::optional<T> valueOf(const platform::AXValueResult& result)
+{
+    if (!result.ok() || result.value.metaType() != QMetaType::fromType<T>())
+        return std::nullopt;
+    return result.value.value<T>();
+}
 
 std::optional<AXElement> focusedWindow(qint64 pid);
 std::optional<QRectF> frame(const AXElement& window);
 void setFrame(const AXElement& window, const QRectF& frame);
 bool isStandard(const AXElement& element);
+// Whether a window of that subrole (as "AXSubrole" reads) is a standard window or a dialog.
+bool isStandardSubrole(const std::optional<QString>& subrole);
 // The window server's number of a window element; nothing for a failure or 0.
 std::optional<quint32> windowNumber(const AXElement& element);
 

@@ -61,10 +61,17 @@ std::optional<platform::Display> screenContainingAX(const QPointF& point)
 
 std::optional<platform::Display> screenForAX(const QRectF& rect)
 {
-    const QList<platform::Display> list = screens();
+    return screenForAX(rect, screens());
+}
+
+std::optional<platform::Display> screenForAX(const QRectF& rect,
+                                             const QList<platform::Display>& list)
+{
     if (list.isEmpty())
         return mainScreen();
-    const QRectF ns = toNS(rect);
+    // As toNS flips it, against the primary display of the same list.
+    const double height = list.first().frame.height();
+    const QRectF ns(rect.x(), height - (rect.y() + rect.height()), rect.width(), rect.height());
     const platform::Display* best = &list.first();
     for (qsizetype i = 1; i < list.size(); ++i) {
         if (area(ns.intersected(list[i].frame)) > area(ns.intersected(best->frame)))

@@ -26,6 +26,10 @@ std::optional<platform::Display> screenContainingAX(const QPointF& point);
 // The screen that holds the largest part of the rectangle; ties go to the earlier screen, and a
 // rectangle on no screen gives the first one. Nothing only without any screen.
 std::optional<platform::Display> screenForAX(const QRectF& rect);
+// The same among `screens`, as the displays list them: for callers that place many rectangles
+// against the screens of one moment.
+std::optional<platform::Display> screenForAX(const QRectF& rect,
+                                             const QList<platform::Display>& screens);
 // The screen's display identifier, else the main display's.
 quint32 displayID(const platform::Display& screen);
 

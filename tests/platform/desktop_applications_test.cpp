@@ -286,12 +286,19 @@ TEST_F(DesktopApplicationsTest, TheWorkspaceStartsOnlyAnApplicationOfTheFile)
 // Which entry a running program with windows comes from: its windows' class against the entries'
 // StartupWMClass (the exact letter case first), then against their ids and Exec programs, then
 // its executable against their Exec programs (links resolved); shown entries before hidden ones.
+// An Exec program handed an operand (an interpreter's script) is every such program's, so it
+// matches nothing.
 TEST_F(DesktopApplicationsTest, ProgramsFindTheirEntries)
 {
     const QString runner = writeFile("bin/runner", "#!/bin/sh\n");
     QFile::setPermissions(runner, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const QString runnerLink = root("bin/runner-link");
     ASSERT_TRUE(QFile::link(runner, runnerLink));
+    // An interpreter other programs run too, and a program started with options alone.
+    const QString interpreter = writeFile("bin/interpreter", "#!/bin/sh\n");
+    const QString tool = writeFile("bin/tool", "#!/bin/sh\n");
+    for (const QString& file : {interpreter, tool})
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const auto entry = [](const char* id, const QString& exec, const char* wmClass = "",
                           bool hidden = false) {
         DesktopApplications::Entry made;
@@ -312,6 +319,8 @@ TEST_F(DesktopApplicationsTest, ProgramsFindTheirEntries)
         entry("a-upper.desktop", "upper-tool", "Term"),
         entry("lower.desktop", "lower-tool", "term"),
         entry("runner.desktop", runnerLink),
+        entry("script-app.desktop", interpreter + " /opt/script-app/main.script %F"),
+        entry("tool.desktop", tool + " --new-window -x %U"),
     };
     const struct {
         const char* name;
@@ -329,6 +338,9 @@ TEST_F(DesktopApplicationsTest, ProgramsFindTheirEntries)
         {"ClassBeforeExecutable", {"viewer-x", "ViewerWindow", runner}, "viewer.desktop"},
         {"ByExecutable", {"unknown", "Unknown", program_}, "viewer.desktop"},
         {"ByExecutableThroughALink", {{}, {}, runner}, "runner.desktop"},
+        {"ByExecutableWithOptionsAndFieldCodes", {{}, {}, tool}, "tool.desktop"},
+        {"NotByAnInterpretersExecutable", {{}, {}, interpreter}, ""},
+        {"NotByAnInterpretersName", {"interpreter", "Interpreter", {}}, ""},
         {"Nothing", {"nope", "Nope", root("bin/absent")}, ""},
         {"NothingKnown", {{}, {}, {}}, ""},
     };

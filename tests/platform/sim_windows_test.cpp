@@ -164,6 +164,64 @@ TEST_F(SimWindowsTest, AHungProgramFailsAtItsTimeOut)
     EXPECT_EQ(platform().clock().now() - start, platform::seconds(6.25));
 }
 
+// Several attributes of a window in one request: each value as it reads alone, in the order
+// asked, with the window's number; a window that is not the program's gives nothing but
+// refusals; a hung program is waited for once, not once per attribute.
+TEST_F(SimWindowsTest, AWindowsAttributesReadTogetherAsEachAlone)
+{
+    addApp(7);
+    addApp(8);
+    const quint32 shown = addWindow(7, {10, 20, 300, 200}, [](SimWindow& w) {
+        w.title = QStringLiteral("Shown");
+    });
+    const quint32 put = addWindow(7, {400, 30, 120, 90}, [](SimWindow& w) {
+        w.title = QStringLiteral("Put away");
+        w.subrole = QStringLiteral("AXDialog");
+        w.minimized = true;
+        w.numberUnreadable = true;
+    });
+    const QList<QString> names{QStringLiteral("AXSize"),     QStringLiteral("AXTitle"),
+                               QStringLiteral("AXMinimized"), QStringLiteral("AXPosition"),
+                               QStringLiteral("AXSubrole"),  QStringLiteral("AXNoSuchThing")};
+    const struct {
+        const char* name;
+        AXElement element;
+        quint32 number;
+    } cases[] = {
+        {"shown", element(7, shown), shown},
+        {"minimised, its number unreadable", element(7, put), 0},
+        {"another program's element", element(8, shown), 0},
+        {"gone", element(7, 999), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quint32 number = 12345;
+        const QList<platform::AXValueResult> together =
+            windows().copyMultipleAttributeValues(c.element, names, &number);
+        ASSERT_EQ(together.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const platform::AXValueResult alone = windows().copyAttributeValue(c.element, names[i]);
+            EXPECT_EQ(together[i].error, alone.error) << names[i].toStdString();
+            EXPECT_EQ(together[i].value, alone.value) << names[i].toStdString();
+        }
+        EXPECT_EQ(number, c.number);
+    }
+    EXPECT_EQ(windows().copyMultipleAttributeValues(element(7, shown), names, nullptr).size(),
+              names.size())
+        << "the number is optional";
+
+    windows().changeApplication(7, [](SimApplication& app) { app.hung = true; });
+    AXElement hung = element(7, shown);
+    platform::Accessibility::setMessagingTimeout(hung, 0.25);
+    const platform::TimePoint start = platform().clock().now();
+    quint32 number = 0;
+    for (const platform::AXValueResult& value :
+         windows().copyMultipleAttributeValues(hung, names, &number))
+        EXPECT_EQ(value.error, AXError::cannotComplete);
+    EXPECT_EQ(platform().clock().now() - start, platform::seconds(0.25));
+    EXPECT_EQ(number, shown) << "the number is the window server's, not the program's";
+}
+
 TEST_F(SimWindowsTest, ObserversHearTheirProgramsNotifications)
 {
     addApp(7);

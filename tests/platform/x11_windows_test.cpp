@@ -316,6 +316,57 @@ TEST_F(X11WindowsTest, WhatTheSwitcherReadsOfEachWindowFollowsItsChanges)
     }
 }
 
+// A window's attributes asked together come as each does alone, after its changes too, with
+// its number; an element of another program gets refusals only.
+TEST_F(X11WindowsTest, AWindowsAttributesReadTogetherAsEachAlone)
+{
+    const xcb_window_t shown = open("Shown", {300, 200});
+    const xcb_window_t put = open("Put away", {200, 150});
+    ASSERT_TRUE(waitFor([&] {
+        return read<QSizeF>(shown, "AXSize").value_or(QSizeF()).height() > 200 &&
+               read<QSizeF>(put, "AXSize").value_or(QSizeF()).height() > 150;
+    }));
+    windows_->setAttributeValue(element(put), QStringLiteral("AXMinimized"), true);
+    windows_->setAttributeValue(element(shown), QStringLiteral("AXPosition"), QPointF(110, 130));
+    ASSERT_TRUE(waitFor([&] {
+        return read<bool>(put, "AXMinimized") == true &&
+               read<QPointF>(shown, "AXPosition") == QPointF(110, 130);
+    }));
+    const QList<QString> names{QStringLiteral("AXSize"),      QStringLiteral("AXTitle"),
+                               QStringLiteral("AXMinimized"), QStringLiteral("AXPosition"),
+                               QStringLiteral("AXSubrole"),   QStringLiteral("AXRole"),
+                               QStringLiteral("AXNoSuchThing")};
+    const auto same = [&](const AXElement& asked) {
+        quint32 number = 0;
+        const QList<platform::AXValueResult> together =
+            windows_->copyMultipleAttributeValues(asked, names, &number);
+        if (together.size() != names.size() || number != quint32(asked.handle))
+            return false;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const platform::AXValueResult alone = windows_->copyAttributeValue(asked, names[i]);
+            if (together[i].error != alone.error || together[i].value != alone.value)
+                return false;
+        }
+        return true;
+    };
+    for (const xcb_window_t window : {shown, put}) {
+        EXPECT_TRUE(waitFor([&] { return same(element(window)); })) << window;
+    }
+    const QList<platform::AXValueResult> together =
+        windows_->copyMultipleAttributeValues(element(shown), names, nullptr);
+    ASSERT_EQ(together.size(), names.size());
+    EXPECT_EQ(together[0].value.toSizeF(), read<QSizeF>(shown, "AXSize").value_or(QSizeF()));
+    EXPECT_EQ(together[1].value.toString(), QStringLiteral("Shown"));
+    EXPECT_EQ(together[3].value.toPointF(), QPointF(110, 130));
+    EXPECT_EQ(together[4].value.toString(), QStringLiteral("AXStandardWindow"));
+
+    AXElement stranger = element(shown);
+    stranger.pid += 1;
+    for (const platform::AXValueResult& value :
+         windows_->copyMultipleAttributeValues(stranger, names, nullptr))
+        EXPECT_EQ(value.error, AXError::invalidElement);
+}
+
 TEST_F(X11WindowsTest, MovesAndResizesTheDecoratedFrame)
 {
     const xcb_window_t window = open("Moved", {300, 200});

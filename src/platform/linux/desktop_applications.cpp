@@ -467,9 +467,21 @@ DesktopApplications::entryForProgram(const QList<Entry>& entries, const Program&
         }
         return std::nullopt;
     };
+    // The program an entry's command runs, when that program is the application itself: a
+    // command that hands its program an operand (a script, a program to run in a terminal, a
+    // jar) runs an interpreter or a launcher, whose name and executable are those of every
+    // other program it runs, so nothing of it tells the entry apart.
     const auto execProgram = [](const Entry& entry) {
         const std::optional<QStringList> arguments = splitExec(entry.exec);
-        return arguments && !arguments->isEmpty() ? arguments->first() : QString();
+        if (!arguments || arguments->isEmpty())
+            return QString();
+        for (qsizetype i = 1; i < arguments->size(); ++i) {
+            const QString& argument = arguments->at(i);
+            const bool fieldCode = argument.size() == 2 && argument.front() == QLatin1Char('%');
+            if (!fieldCode && !argument.startsWith(QLatin1Char('-')))
+                return QString();
+        }
+        return arguments->first();
     };
     const auto named = [&](const QString& name, Qt::CaseSensitivity sensitivity) {
         return !name.isEmpty() && (program.className.compare(name, sensitivity) == 0 ||

@@ -88,7 +88,9 @@ public:
     // The entry a program comes from, among `entries`: the one whose StartupWMClass is the
     // windows' class (or instance), else the one whose id or Exec program is named like the
     // class or instance (letter case aside), else the one whose Exec program is the
-    // executable. Entries shown in menus go before hidden ones, then by id.
+    // executable. An Exec program given an operand (an interpreter's script, a terminal's
+    // command) is not the entry's own and matches nothing. Entries shown in menus go before
+    // hidden ones, then by id.
     static std::optional<Entry> entryForProgram(const QList<Entry>& entries,
                                                 const Program& program);
     // The identifier a program gets from its entry: the entry's id without ".desktop".

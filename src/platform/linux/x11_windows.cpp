@@ -77,6 +77,15 @@ public:
     // largest); none when there is none or its sizes do not fit its data.
     std::optional<QImage> iconOf(xcb_window_t window, int side) const;
     std::optional<QRectF> frameOf(xcb_window_t window) const;
+    // A frame's requests, sent, and their replies read: other requests may go out between.
+    // Every request asked is answered by frameFrom.
+    struct FrameRequest {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t place;
+        xcb_get_property_cookie_t extents;
+    };
+    FrameRequest askFrame(xcb_window_t window) const;
+    std::optional<QRectF> frameFrom(const FrameRequest& request) const;
     Extents extentsOf(xcb_window_t window) const;
     QList<xcb_atom_t> statesOf(xcb_window_t window) const;
     bool hasState(xcb_window_t window, xcb_atom_t state) const
@@ -793,20 +802,37 @@ Extents X11Windows::Impl::extentsOf(xcb_window_t window) const
     return {int(reply.left), int(reply.right), int(reply.top), int(reply.bottom)};
 }
 
-std::optional<QRectF> X11Windows::Impl::frameOf(xcb_window_t window) const
+X11Windows::Impl::FrameRequest X11Windows::Impl::askFrame(xcb_window_t window) const
 {
-    auto geometry = Reply::own(
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
-    if (!geometry)
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    return {xcb_get_geometry(connection_, window),
+            xcb_translate_coordinates(connection_, window, root_, 0, 0),
+            xcb_ewmh_get_frame_extents(ewmh, window)};
+}
+
+std::optional<QRectF> X11Windows::Impl::frameFrom(const FrameRequest& request) const
+{
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    auto geometry = Reply::own(xcb_get_geometry_reply(connection_, request.geometry, nullptr));
+    auto place =
+        Reply::own(xcb_translate_coordinates_reply(connection_, request.place, nullptr));
+    xcb_ewmh_get_extents_reply_t reply{};
+    const bool hasExtents =
+        xcb_ewmh_get_frame_extents_reply(ewmh, request.extents, &reply, nullptr);
+    if (!geometry || !place)
         return std::nullopt;
-    auto place = Reply::own(xcb_translate_coordinates_reply(
-        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
-    if (!place)
-        return std::nullopt;
-    const Extents extents = extentsOf(window);
+    const Extents extents = hasExtents ? Extents{int(reply.left), int(reply.right),
+                                                 int(reply.top), int(reply.bottom)}
+                                       : Extents{};
     return QRectF(place->dst_x - extents.left, place->dst_y - extents.top,
                   geometry->width + extents.left + extents.right,
                   geometry->height + extents.top + extents.bottom);
+}
+
+std::optional<QRectF> X11Windows::Impl::frameOf(xcb_window_t window) const
+{
+    // The three requests go out together: one wait for all.
+    return frameFrom(askFrame(window));
 }
 
 QList<xcb_atom_t> X11Windows::Impl::statesOf(xcb_window_t window) const
@@ -1519,6 +1545,57 @@ AXValueResult X11Windows::copyAttributeValue(const AXElement& element, const QSt
     if (attribute == QLatin1String("AXCloseButton"))
         return found(QVariant::fromValue(AXElement{element.pid, closeButtonKind | window, 0}));
     return missing(AXError::attributeUnsupported);
+}
+
+QList<AXValueResult> X11Windows::copyMultipleAttributeValues(const AXElement& element,
+                                                             const QList<QString>& attributes,
+                                                             quint32* windowNumber)
+{
+    const Impl::Pump pump{*impl_};
+    Impl& x = *impl_;
+    const auto window = xcb_window_t(element.handle);
+    if (!x.available() || element.isApplication() || (element.handle >> 32) != 0)
+        return Accessibility::copyMultipleAttributeValues(element, attributes, windowNumber);
+    // A window's number is its id, as getWindow gives it.
+    if (windowNumber)
+        *windowNumber = window;
+    QList<AXValueResult> values;
+    values.reserve(attributes.size());
+    if (!x.isClient(window) || x.pidOf(window) != element.pid) {
+        for (qsizetype i = 0; i < attributes.size(); ++i)
+            values.append(missing(AXError::invalidElement));
+        return values;
+    }
+    const auto asked = [&attributes](const char* name) {
+        return attributes.contains(QLatin1String(name));
+    };
+    // The frame's requests go out first; the facts of every client (kept, or read in one
+    // batch) come while the server answers them.
+    const bool wantsFrame = asked("AXPosition") || asked("AXSize");
+    std::optional<Impl::FrameRequest> frameRequest;
+    if (wantsFrame)
+        frameRequest = x.askFrame(window);
+    std::optional<Impl::Facts> facts;
+    if (asked("AXSubrole") || asked("AXTitle") || asked("AXMinimized"))
+        facts = x.factsOf(window);
+    std::optional<QRectF> frame;
+    if (frameRequest)
+        frame = x.frameFrom(*frameRequest);
+    for (const QString& attribute : attributes) {
+        if (facts && attribute == QLatin1String("AXSubrole"))
+            values.append(found(facts->subrole));
+        else if (facts && attribute == QLatin1String("AXTitle"))
+            values.append(found(facts->title));
+        else if (facts && attribute == QLatin1String("AXMinimized"))
+            values.append(found(facts->states.contains(x.ewmh_._NET_WM_STATE_HIDDEN)));
+        else if (attribute == QLatin1String("AXPosition") || attribute == QLatin1String("AXSize"))
+            values.append(!frame ? missing(AXError::cannotComplete)
+                          : attribute == QLatin1String("AXPosition") ? found(frame->topLeft())
+                                                                      : found(frame->size()));
+        else
+            values.append(copyAttributeValue(element, attribute));
+    }
+    return values;
 }
 
 AXError X11Windows::setAttributeValue(const AXElement& element, const QString& attribute,

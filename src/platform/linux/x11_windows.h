@@ -43,6 +43,10 @@ public:
 
     bool isProcessTrusted() const override { return isAvailable(); }
     AXValueResult copyAttributeValue(const AXElement& element, const QString& attribute) override;
+    // A window's requests all go out before the first reply is awaited.
+    QList<AXValueResult> copyMultipleAttributeValues(const AXElement& element,
+                                                     const QList<QString>& attributes,
+                                                     quint32* windowNumber) override;
     AXError setAttributeValue(const AXElement& element, const QString& attribute,
                               const QVariant& value) override;
     AXError performAction(const AXElement& element, const QString& action) override;

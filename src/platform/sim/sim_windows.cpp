@@ -514,6 +514,35 @@ AXValueResult SimWindows::copyAttributeValue(const AXElement& element, const QSt
     }
 }
 
+QList<AXValueResult> SimWindows::copyMultipleAttributeValues(const AXElement& element,
+                                                             const QList<QString>& attributes,
+                                                             quint32* windowNumber)
+{
+    std::unique_lock lock(mutex_);
+    if (kindOf(element.handle) != Kind::window)
+        return Accessibility::copyMultipleAttributeValues(element, attributes, windowNumber);
+    // The number is the window server's: it does not wait for the program.
+    const SimWindow* window = findWindow(lowOf(element.handle));
+    const bool owned = window && window->pid == element.pid;
+    if (windowNumber)
+        *windowNumber = owned && !window->numberUnreadable ? window->number : 0;
+    QList<AXValueResult> values;
+    values.reserve(attributes.size());
+    // A hung program makes the request wait once, for all of it.
+    if (!answers(element, lock)) {
+        const AXError error =
+            findApplication(element.pid) ? AXError::cannotComplete : AXError::invalidElement;
+        for (qsizetype i = 0; i < attributes.size(); ++i)
+            values.append(missing(error));
+        return values;
+    }
+    // An answering program was read under the lock held all along.
+    for (const QString& attribute : attributes)
+        values.append(owned ? windowAttribute(*window, attribute)
+                            : missing(AXError::invalidElement));
+    return values;
+}
+
 AXError SimWindows::setAttributeValue(const AXElement& element, const QString& attribute,
                                       const QVariant& value)
 {

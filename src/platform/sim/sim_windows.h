@@ -112,6 +112,10 @@ public:
     // Accessibility.
     bool isProcessTrusted() const override;
     AXValueResult copyAttributeValue(const AXElement& element, const QString& attribute) override;
+    // A window's attributes are read under one lock, with one look for the window.
+    QList<AXValueResult> copyMultipleAttributeValues(const AXElement& element,
+                                                     const QList<QString>& attributes,
+                                                     quint32* windowNumber) override;
     AXError setAttributeValue(const AXElement& element, const QString& attribute,
                               const QVariant& value) override;
     AXError performAction(const AXElement& element, const QString& action) override;
