@@ -366,12 +366,11 @@ void RecordingTake::discard(platform::Scheduler& scheduler, double seconds,
                             std::function<void()> done)
 {
     cancelWriters();
-    writersDone(scheduler, seconds,
-                [folder = store_->folder(), done = std::move(done)](bool) {
-                    QDir(folder).removeRecursively();
-                    if (done)
-                        done();
-                });
+    writersDone(scheduler, seconds, [folder = store_->folder(), done = std::move(done)](bool) {
+        QDir(folder).removeRecursively();
+        if (done)
+            done();
+    });
 }
 
 RecordingTimeline RecordingTake::timeline() const

@@ -11,7 +11,6 @@ namespace {
 // A full queue waits this long for room when the writing options ask to wait.
 constexpr std::chrono::milliseconds writerWait(2000);
 
-
 qint64 roundedHalfAway(double value)
 {
     return qint64(std::round(value));
@@ -131,16 +130,16 @@ std::optional<RecordingWriterFault> RecordingVideoWriter::prepare()
         post([this, path, encoding, &opened] {
             QString error;
             sink_ = writing_.movies->createVideo(path, encoding, &error);
-            opened.set_value(sink_ ? std::nullopt
-                                   : std::optional<RecordingWriterFault>(
-                                         RecordingWriterFault::of(error)));
+            opened.set_value(
+                sink_ ? std::nullopt
+                      : std::optional<RecordingWriterFault>(RecordingWriterFault::of(error)));
         });
         return result.get();
     };
     std::optional<RecordingWriterFault> error = attempt();
     if (error && settings_.codec == media::VideoCodec::h264) {
-        Log::error(QStringLiteral("Recording with H.264 not possible (%1), HEVC instead")
-                       .arg(error->why));
+        Log::error(
+            QStringLiteral("Recording with H.264 not possible (%1), HEVC instead").arg(error->why));
         settings_.codec = media::VideoCodec::hevc;
         error = attempt();
     }

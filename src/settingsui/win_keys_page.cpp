@@ -15,7 +15,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 constexpr int tabKey = 48;
