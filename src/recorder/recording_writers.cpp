@@ -79,9 +79,12 @@ RecordingVideoWriter::RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> 
                                            std::shared_ptr<RecordingFinishGroup> group)
     : paths_(std::move(paths)), track_(track), settings_(settings), writing_(std::move(writing)),
       group_(std::move(group)), finisher_(std::make_unique<RecordingPieceWorker>(1)),
-      worker_(std::make_unique<RecordingPieceWorker>(std::max(1, writing_.heldPictures / 2))),
-      converter_(std::make_unique<RecordingPieceWorker>(
-          std::max(1, writing_.heldPictures - std::max(1, writing_.heldPictures / 2))))
+      // Either thread may hold the whole budget: a picture waits wherever the work lags (the
+      // encoder at a piece's first pictures, the conversion on a busy machine), and the budget
+      // alone bounds them together. One more place each for the job that has given its picture
+      // back but not yet its place, so that a queue never refuses what the budget let in.
+      worker_(std::make_unique<RecordingPieceWorker>(writing_.heldPictures + 1)),
+      converter_(std::make_unique<RecordingPieceWorker>(writing_.heldPictures + 1))
 {}
 
 RecordingVideoWriter::~RecordingVideoWriter()

@@ -163,6 +163,9 @@ TEST_F(WriterTest, AStalledEncoderDropsAndCountsPicturesInsteadOfHoldingMore)
     EXPECT_GE(written, 1u);
     EXPECT_LE(written, 8u);
     EXPECT_EQ(int(written) + dropped, 100);
+    // Nothing leaves a stalled writer, so the whole budget ends up waiting for the encoder,
+    // wherever the pictures were when it stalled: none is lost between the two threads.
+    EXPECT_EQ(written, 8u);
 }
 
 TEST_F(WriterTest, AFailureCarriesTheEncodersOwnMessageElseWriterFailed)
