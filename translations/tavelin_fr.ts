@@ -1313,6 +1313,10 @@
         <translation>Ce raccourci ouvre le sélecteur de fenêtres (Fenêtres et Alt-Tab). Choisissez-en un autre.</translation>
     </message>
     <message>
+        <source>Another program uses this shortcut. Pick another one.</source>
+        <translation>Un autre programme utilise ce raccourci. Choisissez-en un autre.</translation>
+    </message>
+    <message>
         <source>On a Mac, the Windows key is Cmd (⌘). On a plugged-in PC keyboard, it&apos;s the actual Windows key.</source>
         <translation>Sur un Mac, la touche Windows est Cmd (⌘). Sur un clavier de PC branché, c&apos;est la vraie touche Windows.</translation>
     </message>

@@ -18,6 +18,10 @@ struct Display {
     // "NSScreenNumber" of the screen's device description; nothing when it is missing.
     std::optional<quint32> number;
     QString name;
+    // What tells the display apart where the system keeps no identifier of its own for it: on
+    // Linux the monitor's size and place in device pixels, as X11 writes a geometry
+    // ("1920x1080+0+0"). Empty where the backend has nothing better than the number.
+    QString placement;
     double scale = 1; // device pixels per point
     bool builtIn = false;
     bool operator==(const Display&) const = default;

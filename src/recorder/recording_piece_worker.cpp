@@ -10,9 +10,28 @@ void RecordingFinishGroup::enter()
 
 void RecordingFinishGroup::leave()
 {
-    std::lock_guard lock(mutex_);
-    if (count_ > 0 && --count_ == 0)
-        emptied_.notify_all();
+    std::vector<std::function<void()>> done;
+    {
+        std::lock_guard lock(mutex_);
+        if (count_ > 0 && --count_ == 0) {
+            emptied_.notify_all();
+            done.swap(waiting_);
+        }
+    }
+    for (const std::function<void()>& each : done)
+        each();
+}
+
+void RecordingFinishGroup::whenEmpty(std::function<void()> done)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (count_ > 0) {
+            waiting_.push_back(std::move(done));
+            return;
+        }
+    }
+    done();
 }
 
 bool RecordingFinishGroup::waitEmpty(std::chrono::milliseconds limit)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // The pieces a take has handed over to finishing and not yet seen finished: the writers enter
 // it when a piece starts finishing and leave it when that is done; the take waits for it to
@@ -16,11 +17,15 @@ public:
     void leave();
     // True when nothing is finishing, or once it all finished within `limit`.
     bool waitEmpty(std::chrono::milliseconds limit);
+    // Calls `done` once nothing is finishing: at once when that is so now, else on the thread of
+    // the last `leave`. Holds no thread meanwhile.
+    void whenEmpty(std::function<void()> done);
 
 private:
     std::mutex mutex_;
     std::condition_variable emptied_;
     int count_ = 0;
+    std::vector<std::function<void()>> waiting_;
 };
 
 // A serial thread of one writer: its jobs run one at a time, in order. Sample jobs (one picture

@@ -1,6 +1,7 @@
 #include "recorder/recording_take.h"
 
 #include "core/log.h"
+#include "recorder/recording_deadline.h"
 
 #include <QDir>
 #include <QPointer>
@@ -65,15 +66,16 @@ std::unique_ptr<RecordingTake> RecordingTake::create(std::shared_ptr<RecordingTa
     take->saveProgress(false, std::nullopt);
     QPointer<RecordingTake> guard(take.get());
     RecordingTake* raw = take.get();
-    take->video_->setOnFailure([raw, guard](const QString& why) {
+    take->video_->setOnFailure([raw, guard](const RecordingWriterFault& fault) {
         QMetaObject::invokeMethod(
-            raw, [raw, guard, why] { if (guard) raw->report(why); }, Qt::QueuedConnection);
+            raw, [raw, guard, why = fault.why] { if (guard) raw->report(why); },
+            Qt::QueuedConnection);
     });
-    if (const std::optional<QString> failed = take->video_->prepare()) {
+    if (const std::optional<RecordingWriterFault> failed = take->video_->prepare()) {
         take.reset();
         QDir(store->folder()).removeRecursively();
         if (error)
-            *error = *failed;
+            *error = failed->why;
         return {};
     }
     return take;
@@ -175,8 +177,8 @@ void RecordingTake::appendCamera(const media::VideoSample& sample)
         camera_ = std::make_unique<RecordingVideoWriter>(store_, RecordingTrack::camera, settings,
                                                          writing_, group_);
         // A camera failure ends the camera track only; the recording goes on.
-        camera_->setOnFailure([](const QString& why) {
-            Log::error(QStringLiteral("Recording camera track stopped: ") + why);
+        camera_->setOnFailure([](const RecordingWriterFault& fault) {
+            Log::error(QStringLiteral("Recording camera track stopped: ") + fault.why);
         });
     }
     camera_->append(sample.frame, *output);
@@ -213,9 +215,10 @@ void RecordingTake::appendAudio(const media::AudioSample& sample, RecordingTrack
     if (!writer) {
         writer = std::make_unique<RecordingAudioWriter>(store_, track, writing_, group_);
         QPointer<RecordingTake> guard(this);
-        writer->setOnFailure([this, guard](const QString& why) {
+        writer->setOnFailure([this, guard](const RecordingWriterFault& fault) {
             QMetaObject::invokeMethod(
-                this, [this, guard, why] { if (guard) report(why); }, Qt::QueuedConnection);
+                this, [this, guard, why = fault.why] { if (guard) report(why); },
+                Qt::QueuedConnection);
         });
     }
     writer->append(sample.frame, int(first), int(last), clip->outputStart);
@@ -343,6 +346,31 @@ void RecordingTake::discard(std::chrono::milliseconds limit)
     cancelWriters();
     writersDone(limit);
     QDir(store_->folder()).removeRecursively();
+}
+
+void RecordingTake::writersDone(platform::Scheduler& scheduler, double seconds,
+                                std::function<void(bool)> done)
+{
+    RecordingDeadline::wait<bool>(
+        scheduler, seconds,
+        [group = group_](std::function<void(bool)> answer) {
+            group->whenEmpty([answer = std::move(answer)] { answer(true); });
+        },
+        [done = std::move(done)](std::optional<bool> finished) {
+            if (done)
+                done(finished.value_or(false));
+        });
+}
+
+void RecordingTake::discard(platform::Scheduler& scheduler, double seconds,
+                            std::function<void()> done)
+{
+    cancelWriters();
+    writersDone(scheduler, seconds, [folder = store_->folder(), done = std::move(done)](bool) {
+        QDir(folder).removeRecursively();
+        if (done)
+            done();
+    });
 }
 
 RecordingTimeline RecordingTake::timeline() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/media_samples.h"
+#include "platform/scheduler.h"
 #include "recorder/recording_piece_paths.h"
 #include "recorder/recording_take_folder.h"
 #include "recorder/recording_timeline.h"
@@ -87,6 +88,13 @@ public:
     bool writersDone(std::chrono::milliseconds limit);
     // Cancels, waits for the writers at most `limit`, then removes the take folder.
     void discard(std::chrono::milliseconds limit);
+    // The same two without holding the caller's thread, for the main thread: a bounded wait
+    // (RecordingDeadline) on `scheduler`'s clock gives `done` true once every piece handed over
+    // to finishing has finished, false when `seconds` pass first. `done` runs on the
+    // scheduler's thread; the take may be gone by then.
+    void writersDone(platform::Scheduler& scheduler, double seconds,
+                     std::function<void(bool)> done);
+    void discard(platform::Scheduler& scheduler, double seconds, std::function<void()> done = {});
 
     RecordingTimeline timeline() const;
     QString folder() const { return store_->folder(); }

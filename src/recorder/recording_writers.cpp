@@ -11,11 +11,6 @@ namespace {
 // A full queue waits this long for room when the writing options ask to wait.
 constexpr std::chrono::milliseconds writerWait(2000);
 
-QString writerFailedText()
-{
-    return QStringLiteral("the writer failed");
-}
-
 qint64 roundedHalfAway(double value)
 {
     return qint64(std::round(value));
@@ -47,10 +42,10 @@ struct PieceEnding {
             if (sink->finish(endNanos, &error)) {
                 paths->pieceFinished(path);
             } else {
-                const QString why = error.isEmpty() ? writerFailedText() : error;
-                Log::error(QString::fromLatin1(what) + why);
+                const RecordingWriterFault fault = RecordingWriterFault::of(error);
+                Log::error(QString::fromLatin1(what) + fault.why);
                 if (onFailure)
-                    onFailure(why);
+                    onFailure(fault);
             }
             group->leave();
         });
@@ -58,6 +53,13 @@ struct PieceEnding {
 };
 
 } // namespace
+
+RecordingWriterFault RecordingWriterFault::of(const QString& message)
+{
+    if (message.isEmpty())
+        return {RecordingError::writerFailed, QStringLiteral("the writer failed")};
+    return {std::nullopt, message};
+}
 
 media::VideoEncoding RecordingVideoSettings::encoding() const
 {
@@ -77,9 +79,12 @@ RecordingVideoWriter::RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> 
                                            std::shared_ptr<RecordingFinishGroup> group)
     : paths_(std::move(paths)), track_(track), settings_(settings), writing_(std::move(writing)),
       group_(std::move(group)), finisher_(std::make_unique<RecordingPieceWorker>(1)),
-      worker_(std::make_unique<RecordingPieceWorker>(std::max(1, writing_.heldPictures / 2))),
-      converter_(std::make_unique<RecordingPieceWorker>(
-          std::max(1, writing_.heldPictures - std::max(1, writing_.heldPictures / 2))))
+      // Either thread may hold the whole budget: a picture waits wherever the work lags (the
+      // encoder at a piece's first pictures, the conversion on a busy machine), and the budget
+      // alone bounds them together. One more place each for the job that has given its picture
+      // back but not yet its place, so that a queue never refuses what the budget let in.
+      worker_(std::make_unique<RecordingPieceWorker>(writing_.heldPictures + 1)),
+      converter_(std::make_unique<RecordingPieceWorker>(writing_.heldPictures + 1))
 {}
 
 RecordingVideoWriter::~RecordingVideoWriter()
@@ -95,33 +100,49 @@ void RecordingVideoWriter::post(std::function<void()> job)
     converter_->post([this, job = std::move(job)] { worker_->post(job); });
 }
 
-void RecordingVideoWriter::release()
+bool RecordingVideoWriter::hold(std::chrono::milliseconds wait)
 {
-    --held_;
+    std::unique_lock lock(heldMutex_);
+    if (held_ >= writing_.heldPictures && wait.count() > 0)
+        heldRoom_.wait_for(lock, wait, [this] { return held_ < writing_.heldPictures; });
+    if (held_ >= writing_.heldPictures)
+        return false;
+    ++held_;
+    mostHeld_ = std::max(mostHeld_.load(), held_);
+    return true;
 }
 
-std::optional<QString> RecordingVideoWriter::prepare()
+void RecordingVideoWriter::release()
+{
+    {
+        std::lock_guard lock(heldMutex_);
+        --held_;
+    }
+    heldRoom_.notify_one();
+}
+
+std::optional<RecordingWriterFault> RecordingVideoWriter::prepare()
 {
     if (qint64(settings_.width) * settings_.height > RecordingVideoSettings::largestH264Pixels)
         settings_.codec = media::VideoCodec::hevc;
-    auto attempt = [this]() -> std::optional<QString> {
+    auto attempt = [this]() -> std::optional<RecordingWriterFault> {
         const QString path = paths_->piecePath(track_, nextIndex_, 0);
-        std::promise<std::optional<QString>> opened;
-        std::future<std::optional<QString>> result = opened.get_future();
+        std::promise<std::optional<RecordingWriterFault>> opened;
+        std::future<std::optional<RecordingWriterFault>> result = opened.get_future();
         const media::VideoEncoding encoding = settings_.encoding();
         post([this, path, encoding, &opened] {
             QString error;
             sink_ = writing_.movies->createVideo(path, encoding, &error);
             opened.set_value(
                 sink_ ? std::nullopt
-                      : std::optional<QString>(error.isEmpty() ? writerFailedText() : error));
+                      : std::optional<RecordingWriterFault>(RecordingWriterFault::of(error)));
         });
         return result.get();
     };
-    std::optional<QString> error = attempt();
+    std::optional<RecordingWriterFault> error = attempt();
     if (error && settings_.codec == media::VideoCodec::h264) {
         Log::error(
-            QStringLiteral("Recording with H.264 not possible (%1), HEVC instead").arg(*error));
+            QStringLiteral("Recording with H.264 not possible (%1), HEVC instead").arg(error->why));
         settings_.codec = media::VideoCodec::hevc;
         error = attempt();
     }
@@ -148,7 +169,7 @@ void RecordingVideoWriter::openPiece(double start)
         QString error;
         sink_ = writing_.movies->createVideo(path, encoding, &error);
         if (!sink_)
-            fail(error.isEmpty() ? writerFailedText() : error);
+            fail(RecordingWriterFault::of(error));
     });
 }
 
@@ -166,8 +187,11 @@ void RecordingVideoWriter::append(const media::SharedFrame& picture, double t)
     const auto wait = writing_.waitsForWriters ? writerWait : std::chrono::milliseconds(0);
     const int width = settings_.width;
     const int height = settings_.height;
-    const int held = ++held_;
-    for (int most = mostHeld_; held > most && !mostHeld_.compare_exchange_weak(most, held);) {
+    // A picture is held from here until it is written or dropped: the writer takes no more than
+    // `heldPictures` at once, whatever the two threads' queues would still take.
+    if (!hold(wait)) {
+        ++dropped_;
+        return;
     }
     const bool queued = converter_->postSample(
         [this, picture, nanos, wait, width, height] {
@@ -188,7 +212,7 @@ void RecordingVideoWriter::append(const media::SharedFrame& picture, double t)
                     if (sink_ && !failed_ && !cancelled_) {
                         QString error;
                         if (!sink_->writePicture(*converted, nanos, &error))
-                            fail(error.isEmpty() ? writerFailedText() : error);
+                            fail(RecordingWriterFault::of(error));
                     }
                     release();
                 },
@@ -200,7 +224,7 @@ void RecordingVideoWriter::append(const media::SharedFrame& picture, double t)
         },
         wait);
     if (!queued) {
-        --held_;
+        release();
         ++dropped_;
         return;
     }
@@ -225,6 +249,9 @@ void RecordingVideoWriter::close(double t)
     group_->enter();
     ++piecesWritten_;
     post([this, endNanos, path = piecePath_] {
+        // A writer that failed meanwhile gives its piece up rather than ending it.
+        if (failed_)
+            giveUp(sink_);
         std::shared_ptr<RecordingMovieSink> sink(std::move(sink_));
         if (!sink) {
             group_->leave();
@@ -243,15 +270,15 @@ void RecordingVideoWriter::cancel()
     post([this] { giveUp(sink_); });
 }
 
-void RecordingVideoWriter::fail(const QString& error)
+void RecordingVideoWriter::fail(const RecordingWriterFault& fault)
 {
     if (failed_.exchange(true))
         return;
     Log::error(
-        QStringLiteral("Recording video piece failed (%1): %2").arg(rawValue(track_), error));
+        QStringLiteral("Recording video piece failed (%1): %2").arg(rawValue(track_), fault.why));
     worker_->post([this] { giveUp(sink_); });
     if (onFailure_)
-        onFailure_(error);
+        onFailure_(fault);
 }
 
 RecordingAudioWriter::RecordingAudioWriter(std::shared_ptr<RecordingPiecePaths> paths,
@@ -292,7 +319,7 @@ void RecordingAudioWriter::openPiece(qint64 startFrame, const media::AudioFormat
         // A piece that cannot start leaves no file behind.
         sink_ = writing_.movies->createSound(path, encoding, &error);
         if (!sink_)
-            fail(error.isEmpty() ? writerFailedText() : error);
+            fail(RecordingWriterFault::of(error));
     });
 }
 
@@ -339,7 +366,7 @@ void RecordingAudioWriter::append(const media::SharedFrame& sound, int first, in
                 return;
             QString error;
             if (!sink_->writeSound(*part, &error))
-                fail(error.isEmpty() ? writerFailedText() : error);
+                fail(RecordingWriterFault::of(error));
         },
         writing_.waitsForWriters ? writerWait : std::chrono::milliseconds(0));
     if (!queued) {
@@ -367,6 +394,9 @@ void RecordingAudioWriter::close()
     ++piecesWritten_;
     const qint64 endNanos = roundedHalfAway(double(piece.frames) / piece.scale * 1e9);
     worker_->post([this, endNanos, path = piece.path] {
+        // A writer that failed meanwhile gives its piece up rather than ending it.
+        if (failed_)
+            giveUp(sink_);
         std::shared_ptr<RecordingMovieSink> sink(std::move(sink_));
         if (!sink) {
             group_->leave();
@@ -384,13 +414,13 @@ void RecordingAudioWriter::cancel()
     worker_->post([this] { giveUp(sink_); });
 }
 
-void RecordingAudioWriter::fail(const QString& error)
+void RecordingAudioWriter::fail(const RecordingWriterFault& fault)
 {
     if (failed_.exchange(true))
         return;
     Log::error(
-        QStringLiteral("Recording sound piece failed (%1): %2").arg(rawValue(track_), error));
+        QStringLiteral("Recording sound piece failed (%1): %2").arg(rawValue(track_), fault.why));
     worker_->post([this] { giveUp(sink_); });
     if (onFailure_)
-        onFailure_(error);
+        onFailure_(fault);
 }

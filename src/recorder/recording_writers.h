@@ -2,6 +2,7 @@
 
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"
+#include "recorder/recording_error.h"
 #include "recorder/recording_movie_sink.h"
 #include "recorder/recording_piece_paths.h"
 #include "recorder/recording_piece_worker.h"
@@ -9,8 +10,11 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // The options of all writers of a take.
@@ -41,8 +45,21 @@ struct RecordingVideoSettings {
     media::VideoEncoding encoding() const;
 };
 
-// Called with the error of a failure, on the thread where it happened.
-using RecordingWriterFailure = std::function<void(const QString& error)>;
+// How a writer failed: with the encoder's or the file's own message, or, where they gave none,
+// with RecordingError::writerFailed.
+struct RecordingWriterFault {
+    // writerFailed where the encoder or the file said nothing; none when `why` is their message.
+    std::optional<RecordingError> error;
+    // For the log and the take: their message, or a plain sentence for writerFailed.
+    QString why;
+
+    // The fault of a message, which may be empty.
+    static RecordingWriterFault of(const QString& message);
+    bool operator==(const RecordingWriterFault&) const = default;
+};
+
+// Called with the fault of a failure, on the thread where it happened.
+using RecordingWriterFailure = std::function<void(const RecordingWriterFault& fault)>;
 
 // Writes one picture track of a take as a run of pieces: each piece one fragmented movie of
 // `pieceSeconds`, started with its first picture (the screen's first eagerly, by `prepare`).
@@ -61,8 +78,8 @@ public:
 
     void setOnFailure(RecordingWriterFailure handler) { onFailure_ = std::move(handler); }
     // Opens the first piece at output time 0 and waits for it: HEVC above the H.264 size limit,
-    // and HEVC again when H.264 cannot start. The error when no piece could be opened.
-    std::optional<QString> prepare();
+    // and HEVC again when H.264 cannot start. The fault when no piece could be opened.
+    std::optional<RecordingWriterFault> prepare();
     void append(const media::SharedFrame& picture, double outputSeconds);
     void close(double outputSeconds);
     void cancel();
@@ -77,9 +94,12 @@ public:
 
 private:
     void openPiece(double start);
-    void fail(const QString& error);
+    void fail(const RecordingWriterFault& fault);
     // Queues a job on the encoding thread behind the pictures being converted.
     void post(std::function<void()> job);
+    // Takes one of the `heldPictures` places for a picture, waiting up to `wait` for one to be
+    // given back; false when none is free. `release` gives it back.
+    bool hold(std::chrono::milliseconds wait);
     void release();
 
     std::shared_ptr<RecordingPiecePaths> paths_;
@@ -96,7 +116,9 @@ private:
     std::atomic<int> dropped_ = 0;
     std::atomic<bool> failed_ = false;
     std::atomic<bool> cancelled_ = false;
-    std::atomic<int> held_ = 0;
+    std::mutex heldMutex_;
+    std::condition_variable heldRoom_;
+    int held_ = 0; // guarded by heldMutex_
     std::atomic<int> mostHeld_ = 0;
     RecordingWriterFailure onFailure_;
     std::unique_ptr<RecordingMovieSink> sink_; // touched on the encoding thread only
@@ -145,7 +167,7 @@ public:
 
 private:
     void openPiece(qint64 startFrame, const media::AudioFormat& format, int scale);
-    void fail(const QString& error);
+    void fail(const RecordingWriterFault& fault);
 
     std::shared_ptr<RecordingPiecePaths> paths_;
     RecordingTrack track_;

@@ -117,23 +117,40 @@ ModuleSwitch* addModuleSwitch(SettingsPage& page, const std::optional<QString>& 
     return module;
 }
 
-void addUnavailableSection(SettingsPage& page)
+QLabel* addUnavailableSection(SettingsPage& page)
 {
-    // Read again each time the page is made: the grabs follow the settings.
-    const QStringList lines = unavailableLines();
     SectionCard* card = page.addSection();
-    QLabel* label = SettingsStyle::plainLabel(lines.join(QLatin1Char('\n')));
+    QLabel* label = SettingsStyle::plainLabel(QString());
     label->setObjectName(QStringLiteral("unavailableShortcuts"));
     label->setWordWrap(true);
     card->addRow(label);
-    card->setVisible(!lines.isEmpty());
+    // Read again each time the page is made: the grabs follow the settings.
+    showUnavailable(label, EventTap::unavailableShortcuts());
+    return label;
+}
+
+void showUnavailable(QLabel* label, const QList<HotKey>& held)
+{
+    const QStringList lines = unavailableLines(held);
+    label->setText(lines.join(QLatin1Char('\n')));
     label->setVisible(!lines.isEmpty());
+    for (QWidget* above = label->parentWidget(); above; above = above->parentWidget()) {
+        if (auto* card = qobject_cast<SectionCard*>(above)) {
+            card->setVisible(!lines.isEmpty());
+            break;
+        }
+    }
 }
 
 QStringList unavailableLines()
 {
+    return unavailableLines(EventTap::unavailableShortcuts());
+}
+
+QStringList unavailableLines(const QList<HotKey>& held)
+{
     QStringList lines;
-    for (const HotKey& shortcut : EventTap::unavailableShortcuts())
+    for (const HotKey& shortcut : held)
         lines << QCoreApplication::translate(
                      "SettingsPages", "%1: not available (another program uses this shortcut)")
                      .arg(shortcut.label());

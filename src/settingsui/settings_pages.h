@@ -1,9 +1,11 @@
 #pragma once
 
+#include "settings/hot_key.h"
 #include "settingsui/settings_actions.h"
 #include "settingsui/settings_form.h"
 #include "settingsui/settings_pane.h"
 
+#include <QList>
 #include <QStringList>
 
 class AccessWatcher;
@@ -39,11 +41,16 @@ namespace SettingsPages {
 SettingsPage* make(SettingsPane pane, const PageContext& context, QWidget* parent = nullptr);
 // One line per shortcut the shell could not take, for the pages that list shortcuts.
 QStringList unavailableLines();
+// One line per shortcut of `held`.
+QStringList unavailableLines(const QList<HotKey>& held);
 // The line under a page's master switch saying what its feature does.
 QString moduleCaption(SettingsPane pane);
 // Puts the page's master switch at its head, bound to the page's master flag.
 ModuleSwitch* addModuleSwitch(SettingsPage& page,
                               const std::optional<QString>& detail = std::nullopt);
 // A section listing the shortcuts other programs hold, read now; hidden when there are none.
-void addUnavailableSection(SettingsPage& page);
+// Its label, which `showUnavailable` fills again.
+QLabel* addUnavailableSection(SettingsPage& page);
+// Lists `held` in a section made by addUnavailableSection, hiding it when that is empty.
+void showUnavailable(QLabel* label, const QList<HotKey>& held);
 } // namespace SettingsPages

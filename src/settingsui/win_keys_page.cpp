@@ -11,11 +11,19 @@
 #include "settingsui/prefs_binding.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
+#include <algorithm>
 
 namespace {
 
 constexpr int tabKey = 48;
+
+// Whether `held`, a shortcut another program holds, is the key `code` with `mods`.
+bool sameChord(const HotKey& held, int code, Mods mods)
+{
+    return held.keyCode == code && held.modifiers == mods;
+}
 
 } // namespace
 
@@ -44,10 +52,16 @@ const std::vector<WinKeysPage::Row>& WinKeysPage::rows()
     return all;
 }
 
-WinKeysPage::Status WinKeysPage::status(const Row& row, const AppPrefs& config, bool recordingLive)
+WinKeysPage::Status WinKeysPage::status(const Row& row, const AppPrefs& config, bool recordingLive,
+                                        const QList<HotKey>& held)
 {
     const HotKey& shortcut = config.winKeys.*row.key;
     const Mods mods = shortcut.modifiers;
+    // Held by another program, the keys never reach the suite, whatever it would do with them.
+    if (std::any_of(held.begin(), held.end(), [&shortcut](const HotKey& each) {
+            return sameChord(each, shortcut.currentKeyCode(), shortcut.modifiers);
+        }))
+        return Status::heldElsewhere;
     // The switcher takes Alt+Tab and Shift+Alt+Tab, and Win+Tab while it replaces the system's.
     if (shortcut.keyCode == tabKey && config.altTab.enabled) {
         if (mods.contains(Mods::alt) && !mods.contains(Mods::win)) {
@@ -69,11 +83,13 @@ WinKeysPage::Status WinKeysPage::status(const Row& row, const AppPrefs& config, 
 }
 
 std::optional<QString> WinKeysPage::offReason(const Row& row, const AppPrefs& config,
-                                              bool recordingLive)
+                                              bool recordingLive, const QList<HotKey>& held)
 {
     if (!config.winKeys.enabled)
         return std::nullopt;
-    switch (status(row, config, recordingLive)) {
+    switch (status(row, config, recordingLive, held)) {
+    case Status::heldElsewhere:
+        return tr("Another program uses this shortcut. Pick another one.");
     case Status::leftToMac:
         return SystemWords::onMac()
                    ? tr("Plain ⌘ + key: left to the Mac while “Let all Mac ⌘ "
@@ -146,21 +162,32 @@ WinKeysPage::WinKeysPage(const PageContext& context, QWidget* parent)
         [](const AppPrefs& config) { return config.winKeys.taskbarNumbersOverMacShortcuts; },
         [](AppPrefs& config, bool on) { config.winKeys.taskbarNumbersOverMacShortcuts = on; });
 
+    unavailable_ = SettingsPages::addUnavailableSection(*this);
     bind.follow([this](const AppPrefs& config) { judge(config); });
-    SettingsPages::addUnavailableSection(*this);
 }
 
 void WinKeysPage::judge(const AppPrefs& config)
 {
     const bool recordingLive = RecordingHotKeys::live().value();
+    const QList<HotKey> held = EventTap::unavailableShortcuts();
+    // A held shortcut a row shows is said on that row; the list below keeps the others.
+    QList<HotKey> heldElsewhere = held;
     bool anyLeftToMac = false;
     for (std::size_t i = 0; i < rows().size(); ++i) {
         const Row& each = rows()[i];
-        rows_[i]->setOffReason(offReason(each, config, recordingLive));
+        rows_[i]->setOffReason(offReason(each, config, recordingLive, held));
+        const Status verdict = status(each, config, recordingLive, held);
         if (!anyLeftToMac && config.winKeys.enabled)
-            anyLeftToMac = status(each, config, recordingLive) == Status::leftToMac;
+            anyLeftToMac = verdict == Status::leftToMac;
+        if (verdict == Status::heldElsewhere && config.winKeys.enabled) {
+            const HotKey& shortcut = config.winKeys.*each.key;
+            heldElsewhere.removeIf([&shortcut](const HotKey& one) {
+                return sameChord(one, shortcut.currentKeyCode(), shortcut.modifiers);
+            });
+        }
     }
     leftToMac_->setVisible(anyLeftToMac);
+    SettingsPages::showUnavailable(unavailable_, heldElsewhere);
     overMac_->setEnabled(config.winKeys.taskbarNumbers &&
                          config.keyboard.leaveCommandShortcutsAlone);
 }

@@ -29,13 +29,15 @@ public:
     // The ten rows, in order.
     static const std::vector<Row>& rows();
 
-    // What a row's shortcut does under `config` with the recorder's shortcuts live or not.
-    enum class Status { works, leftToMac, takenBySwitcher, inactive };
-    static Status status(const Row& row, const AppPrefs& config, bool recordingLive);
+    // What a row's shortcut does under `config` with the recorder's shortcuts live or not, while
+    // other programs hold the shortcuts `held` (the keys of those never reach the suite).
+    enum class Status { works, leftToMac, takenBySwitcher, inactive, heldElsewhere };
+    static Status status(const Row& row, const AppPrefs& config, bool recordingLive,
+                         const QList<HotKey>& held = {});
     // Why the row's shortcut is not in effect, shown beside it; none while the Win keys are off
     // or when the shortcut works (or fails for a reason the page cannot name).
     static std::optional<QString> offReason(const Row& row, const AppPrefs& config,
-                                            bool recordingLive);
+                                            bool recordingLive, const QList<HotKey>& held = {});
 
     HotKeyRow* row(int index) const { return rows_[std::size_t(index)]; }
     QLabel* leftToMacCaption() const { return leftToMac_; }
@@ -46,5 +48,6 @@ private:
 
     std::vector<HotKeyRow*> rows_;
     QLabel* leftToMac_ = nullptr;
+    QLabel* unavailable_ = nullptr;
     ToggleRow* overMac_ = nullptr;
 };

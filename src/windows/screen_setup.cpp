@@ -32,13 +32,21 @@ QString ScreenSetup::uuid(quint32 display)
     return QStringLiteral("display-") + QString::number(display);
 }
 
+QString ScreenSetup::identity(const platform::Display& screen)
+{
+    const quint32 display = Coords::displayID(screen);
+    if (DisplayUUIDs::shared().uuid(display) || screen.placement.isEmpty())
+        return uuid(display);
+    return screen.placement;
+}
+
 ScreenSetup ScreenSetup::current()
 {
     const QList<platform::Display> screens = platform::Platform::current().displays().screens();
     QStringList ids;
     QStringList names;
     for (const platform::Display& screen : screens) {
-        ids.append(uuid(Coords::displayID(screen)));
+        ids.append(identity(screen));
         names.append(screen.name);
     }
     std::sort(ids.begin(), ids.end());

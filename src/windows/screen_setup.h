@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace platform {
+struct Display;
+}
+
 // The identifiers the system keeps for displays across connections and restarts. Tests install
 // a fake; the stand-in knows none. Main thread only.
 class DisplayUUIDs {
@@ -38,4 +42,8 @@ struct ScreenSetup {
     // One display's identifier: its UUID in upper case, or "display-" and its number when the
     // system has none.
     static QString uuid(quint32 display);
+    // The identifier of one attached screen: its UUID when the system keeps one, else its
+    // placement (its monitor's size and place) when the platform gives one, else "display-" and
+    // its number.
+    static QString identity(const platform::Display& screen);
 };

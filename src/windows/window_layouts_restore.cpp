@@ -40,8 +40,8 @@ bool isRestorableWindow(const AXElement& window)
 QString displayUUIDFor(const QRectF& frame)
 {
     const std::optional<platform::Display> screen = Coords::screenForAX(frame);
-    return ScreenSetup::uuid(screen ? Coords::displayID(*screen)
-                                    : platform::Platform::current().displays().mainDisplayID());
+    return screen ? ScreenSetup::identity(*screen)
+                  : ScreenSetup::uuid(platform::Platform::current().displays().mainDisplayID());
 }
 
 std::optional<qint64> desktopOf(const AXElement& window)

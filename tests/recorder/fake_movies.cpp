@@ -6,9 +6,13 @@ public:
         : movies_(movies), index_(index), path_(std::move(path))
     {
     }
-    bool writePicture(const AVFrame&, qint64 nanos, QString*) override
+    bool writePicture(const AVFrame&, qint64 nanos, QString* error) override
     {
         movies_.waitAtGate();
+        if (movies_.writeFails) {
+            *error = *movies_.writeFails;
+            return false;
+        }
         movies_.change(index_, [&](FakeMovies::Piece& p) { p.pictureNanos.push_back(nanos); });
         return true;
     }
@@ -18,10 +22,14 @@ public:
         movies_.change(index_, [&](FakeMovies::Piece& p) { p.soundFrames.push_back(sound.nb_samples); });
         return true;
     }
-    bool finish(qint64 endNanos, QString*) override
+    bool finish(qint64 endNanos, QString* error) override
     {
         if (movies_.finishWaitsAtGate)
             movies_.waitAtGate();
+        if (movies_.finishFails) {
+            *error = *movies_.finishFails;
+            return false;
+        }
         movies_.change(index_, [&](FakeMovies::Piece& p) { p.finishedAt = endNanos; });
         return true;
     }

@@ -31,6 +31,10 @@ public:
     // Video pieces in this codec, or sound pieces, fail to start.
     std::optional<media::VideoCodec> failingCodec;
     bool soundFails = false;
+    // Writing a sample, or finishing a piece, is refused with this message (which may be empty:
+    // refused without a word).
+    std::optional<QString> writeFails;
+    std::optional<QString> finishFails;
 
     void closeGate()
     {

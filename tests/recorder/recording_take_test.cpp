@@ -1,5 +1,6 @@
 #include "fake_movies.h"
 #include "media/test_media.h"
+#include "platform/manual_scheduler.h"
 #include "recorder/recording_take.h"
 #include "support/test_support.h"
 
@@ -266,6 +267,54 @@ TEST_F(TakeTest, DiscardingRemovesTheFolderOnceTheLimitHasPassed)
     take->close();
     EXPECT_FALSE(take->writersDone(std::chrono::milliseconds(50)));
     take->discard(std::chrono::milliseconds(100));
+    EXPECT_FALSE(QDir(folder).exists());
+    movies->openGate();
+}
+
+TEST_F(TakeTest, WaitingForTheWritersHoldsNoThreadAndEndsAtTheLimitOrWhenTheyFinish)
+{
+    using namespace std::chrono_literals;
+    platform::ManualClock clock;
+    platform::ManualScheduler scheduler(clock);
+    auto take = makeTake();
+    for (int i = 0; i <= 300; ++i)
+        take->appendVideo(picture(100 + i / 30.0));
+    // The first piece's finish does not end while the gate is closed.
+    movies->closeGate();
+    take->close();
+    std::vector<bool> answers;
+    const auto answer = [&answers](bool finished) { answers.push_back(finished); };
+    take->writersDone(scheduler, 5, answer);
+    scheduler.advance(4s);
+    EXPECT_TRUE(answers.empty());
+    scheduler.advance(1s);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+
+    // Once the piece is finished, the next wait answers before its limit.
+    take->writersDone(scheduler, 5, answer);
+    movies->openGate();
+    EXPECT_TRUE(testing_support::waitUntil([&answers] { return answers.size() == 2; },
+                                           std::chrono::seconds(60)));
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    scheduler.advance(5s);
+    EXPECT_EQ(answers.size(), 2u);
+}
+
+TEST_F(TakeTest, DiscardingWithoutHoldingTheThreadRemovesTheFolderOnceTheLimitHasPassed)
+{
+    using namespace std::chrono_literals;
+    platform::ManualClock clock;
+    platform::ManualScheduler scheduler(clock);
+    auto take = makeTake();
+    for (int i = 0; i <= 300; ++i)
+        take->appendVideo(picture(100 + i / 30.0));
+    movies->closeGate();
+    take->close();
+    bool discarded = false;
+    take->discard(scheduler, 2, [&discarded] { discarded = true; });
+    EXPECT_TRUE(QDir(folder).exists());
+    scheduler.advance(2s);
+    EXPECT_TRUE(discarded);
     EXPECT_FALSE(QDir(folder).exists());
     movies->openGate();
 }

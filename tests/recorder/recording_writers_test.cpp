@@ -22,9 +22,10 @@ protected:
         writing.heldPictures = heldPictures.value_or(8);
         auto writer = std::make_unique<RecordingVideoWriter>(paths, RecordingTrack::video,
                                                              settings, writing, group);
-        writer->setOnFailure([this](const QString& error) {
+        writer->setOnFailure([this](const RecordingWriterFault& fault) {
             std::lock_guard lock(failuresMutex);
-            failures << error;
+            failures << fault.why;
+            faults.push_back(fault);
         });
         return writer;
     }
@@ -35,9 +36,10 @@ protected:
         writing.waitsForWriters = true;
         auto writer = std::make_unique<RecordingAudioWriter>(paths, RecordingTrack::sound, writing,
                                                              group);
-        writer->setOnFailure([this](const QString& error) {
+        writer->setOnFailure([this](const RecordingWriterFault& fault) {
             std::lock_guard lock(failuresMutex);
-            failures << error;
+            failures << fault.why;
+            faults.push_back(fault);
         });
         return writer;
     }
@@ -49,6 +51,7 @@ protected:
     std::shared_ptr<RecordingFinishGroup> group = std::make_shared<RecordingFinishGroup>();
     std::mutex failuresMutex;
     QStringList failures;
+    std::vector<RecordingWriterFault> faults;
     media::SharedFrame picture = media::share(test_media::paintedPicture(64, 36, 0));
 };
 
@@ -120,7 +123,7 @@ TEST_P(WriterCodecTest, PicksHevcAboveTheLimitOrWhenH264CannotStart)
         EXPECT_TRUE(QDir(folder.path()).isEmpty());
         return;
     }
-    ASSERT_FALSE(error) << error->toStdString();
+    ASSERT_FALSE(error) << error->why.toStdString();
     EXPECT_EQ(codec, *GetParam().codec);
     ASSERT_EQ(movies->pieces().size(), 1u);
     EXPECT_EQ(movies->pieces()[0].video_encoding.codec, *GetParam().codec);
@@ -144,10 +147,14 @@ TEST_F(WriterTest, AStalledEncoderDropsAndCountsPicturesInsteadOfHoldingMore)
     movies->closeGate();
     for (int i = 0; i < 100; ++i)
         writer->append(picture, i / 30.0);
-    // Pictures are dropped at once; what is held never passes the bound.
+    // Pictures are dropped at once; what is held never passes the bound. Each check holds
+    // whichever way the writer's threads are scheduled: a picture is either held (at most 8 at
+    // any moment, the one being handed over included), written or dropped.
     EXPECT_GE(writer->dropped(), 92);
     movies->openGate();
     writer->close(4);
+    // The piece's finish comes after every picture was written or dropped.
+    ASSERT_TRUE(group->waitEmpty(std::chrono::seconds(60)));
     const int dropped = writer->dropped();
     const int mostHeld = writer->mostPicturesHeld();
     writer.reset();
@@ -156,6 +163,40 @@ TEST_F(WriterTest, AStalledEncoderDropsAndCountsPicturesInsteadOfHoldingMore)
     EXPECT_GE(written, 1u);
     EXPECT_LE(written, 8u);
     EXPECT_EQ(int(written) + dropped, 100);
+    // Nothing leaves a stalled writer, so the whole budget ends up waiting for the encoder,
+    // wherever the pictures were when it stalled: none is lost between the two threads.
+    EXPECT_EQ(written, 8u);
+}
+
+TEST_F(WriterTest, AFailureCarriesTheEncodersOwnMessageElseWriterFailed)
+{
+    const RecordingWriterFault failed{RecordingError::writerFailed,
+                                      QStringLiteral("the writer failed")};
+    const struct {
+        const char* what;
+        std::optional<QString> writeFails;
+        std::optional<QString> finishFails;
+        RecordingWriterFault fault;
+    } cases[] = {
+        {"a refused picture with a message", QStringLiteral("disk full"), std::nullopt,
+         {std::nullopt, QStringLiteral("disk full")}},
+        {"a refused picture without one", QString(), std::nullopt, failed},
+        {"a finish that fails with a message", std::nullopt, QStringLiteral("no space left"),
+         {std::nullopt, QStringLiteral("no space left")}},
+        {"a finish that fails without one", std::nullopt, QString(), failed},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        faults.clear();
+        movies->writeFails = each.writeFails;
+        movies->finishFails = each.finishFails;
+        auto writer = videoWriter({640, 360, 30});
+        ASSERT_FALSE(writer->prepare());
+        writer->append(picture, 0.5);
+        writer->close(1);
+        writer.reset();
+        EXPECT_EQ(faults, std::vector<RecordingWriterFault>{each.fault});
+    }
 }
 
 TEST_F(WriterTest, APieceThatCannotStartFailsTheWriterOnceAndLeavesNoFile)

@@ -345,6 +345,50 @@ TEST_F(SettingsPagesTest, TheWinKeyVerdictsFollowTheTapAndTheSwitcher)
     EXPECT_TRUE(page.leftToMacCaption()->isHidden());
 }
 
+TEST_F(SettingsPagesTest, AWinKeyAnotherProgramHoldsIsOffWhateverTheSuiteWouldDoWithIt)
+{
+    using Status = WinKeysPage::Status;
+    constexpr int tab = 48;
+    const WinKeysPage::Row& showDesktop = WinKeysPage::rows()[0];
+    const WinKeysPage::Row& taskView = WinKeysPage::rows()[rowTaskView];
+    const HotKey winD = WinKeysPrefs().showDesktop;
+    const HotKey altTab{tab, Mods::alt, std::nullopt};
+    const struct {
+        const char* what;
+        const WinKeysPage::Row& row;
+        HotKey shortcut;
+        QList<HotKey> held;
+        Status status;
+    } cases[] = {
+        {"Win+D held", showDesktop, winD, {winD}, Status::heldElsewhere},
+        // The same key with other modifiers is another chord.
+        {"Shift+Win+D held", showDesktop, winD,
+         {{winD.keyCode, {Mods::win, Mods::shift}, std::nullopt}}, Status::works},
+        {"Win+E held", showDesktop, winD, {WinKeysPrefs().explorer}, Status::works},
+        // Held before the switcher could have it.
+        {"Alt+Tab held", taskView, altTab, {altTab}, Status::heldElsewhere},
+    };
+    open<WinKeysPage>();
+    for (const auto& each : cases) {
+        store_.update([&](AppPrefs& config) {
+            config.winKeys = WinKeysPrefs();
+            config.winKeys.*each.row.key = each.shortcut;
+            config.keyboard.leaveCommandShortcutsAlone = false;
+        });
+        EXPECT_EQ(int(WinKeysPage::status(each.row, store_.config(), false, each.held)),
+                  int(each.status))
+            << each.what;
+        const std::optional<QString> reason =
+            WinKeysPage::offReason(each.row, store_.config(), false, each.held);
+        EXPECT_EQ(reason == QStringLiteral("Another program uses this shortcut. Pick another one."),
+                  each.status == Status::heldElsewhere)
+            << each.what;
+    }
+    // While the Win keys are off, no row gives a reason.
+    store_.update([&](AppPrefs& config) { config.winKeys.enabled = false; });
+    EXPECT_FALSE(WinKeysPage::offReason(showDesktop, store_.config(), false, {winD}));
+}
+
 TEST_F(SettingsPagesTest, TheTaskbarNumbersSecondSwitchNeedsBothOthersAndKeepsItsValue)
 {
     store_.update([](AppPrefs& config) { config.winKeys.taskbarNumbersOverMacShortcuts = true; });

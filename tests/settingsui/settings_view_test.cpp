@@ -1,9 +1,11 @@
+#include "settingsui/hotkey_row.h"
 #include "settingsui/settings_navigator.h"
 #include "settingsui/settings_view.h"
 #include "platform/event_stream.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
+#include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
 
 #include <QLabel>
@@ -94,6 +96,38 @@ TEST_F(SettingsViewTest, TheKeyboardPagesMarkTheShortcutsAnotherProgramHolds)
         EXPECT_EQ(unavailableText(view), each.shown)
             << SettingsPanes::rawValue(each.pane).toStdString();
     }
+}
+
+TEST_F(SettingsViewTest, AHeldWinKeyIsMarkedOnItsOwnRowAndListedOnlyWhereNoRowShowsIt)
+{
+    // Win+L is the "Lock screen" row's shortcut; Alt+F4 is no row's.
+    stream_->hold({{key::l, flag::command}, {key::f4, flag::alternate}});
+    const QString heldReason = QStringLiteral("Another program uses this shortcut. Pick another one.");
+    const QString altF4 =
+        QStringLiteral("Alt+F4: not available (another program uses this shortcut)");
+    const QString winL = QStringLiteral("Win+L: not available (another program uses this shortcut)");
+    SettingsView view(*store_, nullptr, navigator_, {});
+    const auto lockReason = [&view] {
+        auto* row = view.page()->findChild<HotKeyRow*>(QStringLiteral("Lock screen"));
+        return row ? row->offReason() : std::optional<QString>(QStringLiteral("no row"));
+    };
+
+    navigator_.setSection(SettingsPane::winKeys);
+    EXPECT_EQ(lockReason(), heldReason);
+    EXPECT_EQ(unavailableText(view), altF4);
+    // The Keyboard page has no row for it: both stay in its list.
+    navigator_.setSection(SettingsPane::keyboard);
+    EXPECT_EQ(unavailableText(view), winL + QLatin1Char('\n') + altF4);
+
+    // With the Win keys off no row says why, so the list names both again.
+    store_->update([](AppPrefs& config) { config.winKeys.enabled = false; });
+    navigator_.setSection(SettingsPane::winKeys);
+    EXPECT_EQ(lockReason(), std::nullopt);
+    EXPECT_EQ(unavailableText(view), winL + QLatin1Char('\n') + altF4);
+    // Switched on again on the page itself, the row takes its chord back from the list.
+    store_->update([](AppPrefs& config) { config.winKeys.enabled = true; });
+    EXPECT_EQ(lockReason(), heldReason);
+    EXPECT_EQ(unavailableText(view), altF4);
 }
 
 TEST_F(SettingsViewTest, ThePageReadsTheHeldShortcutsAgainEachTimeItIsShown)

@@ -3,6 +3,7 @@
 #include "platform/sim/sim_windows.h"
 #include "settings/json_coding.h"
 #include "support/test_support.h"
+#include "platform/linux/qt_displays.h"
 #include "windows/layout_store.h"
 #include "windows/screen_setup.h"
 
@@ -365,6 +366,60 @@ TEST_F(LayoutStoreTest, ADisplayWithoutAUuidIsNamedByItsNumber)
                40);
     EXPECT_EQ(ScreenSetup::current().id,
               QStringLiteral("C0000000-0000-0000-0000-00000000000C|display-12|display-40"));
+}
+
+TEST_F(LayoutStoreTest, WithoutAUuidAScreenIsKnownByItsMonitorsSizeAndPlace)
+{
+    uuids_.known = {{5, QUuid(QStringLiteral("{c0000000-0000-0000-0000-00000000000c}"))}};
+    const auto placed = [](std::optional<quint32> number, const char* placement, qreal x = 0) {
+        platform::Display display = namedScreen(number, QStringLiteral("Screen"), x);
+        display.placement = QString::fromLatin1(placement);
+        return display;
+    };
+    const struct {
+        const char* what;
+        QList<platform::Display> screens;
+        QString id;
+    } cases[] = {
+        {"one monitor", {placed(1, "1920x1080+0+0")}, QStringLiteral("1920x1080+0+0")},
+        // The same monitors listed the other way round (another primary) are the same set-up.
+        {"two monitors", {placed(1, "1920x1080+0+0"), placed(2, "1280x1024+1920+0", 1920)},
+         QStringLiteral("1280x1024+1920+0|1920x1080+0+0")},
+        {"two monitors, the other first",
+         {placed(1, "1280x1024+1920+0", 1920), placed(2, "1920x1080+0+0")},
+         QStringLiteral("1280x1024+1920+0|1920x1080+0+0")},
+        // A monitor moved or resized is another set-up.
+        {"the second moved left", {placed(1, "1920x1080+1280+0"), placed(2, "1280x1024+0+0")},
+         QStringLiteral("1280x1024+0+0|1920x1080+1280+0")},
+        // A UUID the system keeps wins; a screen with no placement keeps its number.
+        {"a known UUID", {placed(5, "1920x1080+0+0")},
+         QStringLiteral("C0000000-0000-0000-0000-00000000000C")},
+        {"no placement", {placed(3, "")}, QStringLiteral("display-3")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        setScreens(each.screens, 1);
+        EXPECT_EQ(ScreenSetup::current().id, each.id);
+    }
+}
+
+TEST_F(LayoutStoreTest, AMonitorsPlacementIsItsSizeAndPlaceInDevicePixels)
+{
+    const struct {
+        QRect geometry; // in Qt's pixels, y down
+        double scale;
+        const char* placement;
+    } cases[] = {
+        {{0, 0, 1920, 1080}, 1, "1920x1080+0+0"},
+        {{1920, 0, 1280, 1024}, 1, "1280x1024+1920+0"},
+        // A monitor above or left of the primary one.
+        {{-1280, -200, 1280, 1024}, 1, "1280x1024-1280-200"},
+        // Qt counts a scaled monitor in its own, larger pixels.
+        {{1440, 0, 1920, 1080}, 2, "3840x2160+2880+0"},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(platform::QtDisplays::placementOf(each.geometry, each.scale),
+                  QLatin1String(each.placement));
 }
 
 // --- The store ------------------------------------------------------------------------------

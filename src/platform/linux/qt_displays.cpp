@@ -4,7 +4,23 @@
 #include <QScreen>
 #include <QtDebug>
 
+#include <cstdlib>
+
 namespace platform {
+
+QString QtDisplays::placementOf(const QRect& geometry, double scale)
+{
+    // Qt's geometry is in its own pixels; the monitor's are `scale` times as many.
+    const auto device = [scale](int value) { return qRound(value * scale); };
+    // X11's geometry form: a place left of or above the origin is written with a minus sign.
+    const auto place = [&device](int value) {
+        const int pixels = device(value);
+        return (pixels < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+               QString::number(std::abs(pixels));
+    };
+    return QStringLiteral("%1x%2").arg(device(geometry.width())).arg(device(geometry.height())) +
+           place(geometry.x()) + place(geometry.y());
+}
 
 QtDisplays::QtDisplays(WorkArea workArea, QObject* parent)
     : Displays(parent), workArea_(std::move(workArea))
@@ -64,6 +80,7 @@ QList<Display> QtDisplays::screens() const
         display.number = number++;
         display.name = screen->name();
         display.scale = screen->devicePixelRatio();
+        display.placement = placementOf(screen->geometry(), display.scale);
         const QString name = screen->name();
         display.builtIn = name.startsWith(QLatin1String("eDP")) ||
                           name.startsWith(QLatin1String("LVDS")) ||

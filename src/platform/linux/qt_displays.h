@@ -13,7 +13,8 @@ namespace platform {
 // bottom-left corner at the origin, y up). Without a graphical application (or without any
 // screen) the list is empty, which it says once in the log. Identifiers are the screens'
 // places in Qt's list counted from 1 (X11 has no stable number for a screen); the main screen
-// is the primary one.
+// is the primary one. What tells a monitor apart across connections is its size and place (its
+// `placement`), the same whichever order the monitors are listed in.
 //
 // A work area (the X11 window manager's, without the bands panels reserve on each monitor) is
 // each screen's visible frame in place of Qt's, where Qt's pixels are the display's (scale 1).
@@ -29,6 +30,10 @@ public:
 
     // The work area changed.
     void workAreaChanged() { emit screensChanged(); }
+
+    // A monitor's placement from its geometry in Qt's space and its device pixel ratio:
+    // "<width>x<height>+<x>+<y>" in device pixels, as X11 writes a geometry.
+    static QString placementOf(const QRect& geometry, double scale);
 
     QList<Display> screens() const override;
     std::optional<Display> mainScreen() const override;
