@@ -11,8 +11,8 @@
 #include "support/test_support.h"
 
 #include <QCoreApplication>
-#include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
 #include <mutex>
 
 using platform::AudioInput;
@@ -153,11 +153,11 @@ protected:
         target.windowID = window;
         return target;
     }
-    std::unique_ptr<ScreenRecordingSource> source(RecordingTarget target,
-                                                  QStringList excluded = {}, bool sound = false)
+    std::unique_ptr<ScreenRecordingSource> source(RecordingTarget target, QStringList excluded = {},
+                                                  bool sound = false)
     {
-        return std::make_unique<ScreenRecordingSource>(desktop(), target, 30, true, sound,
-                                                       excluded, QStringList{}, true);
+        return std::make_unique<ScreenRecordingSource>(desktop(), target, 30, true, sound, excluded,
+                                                       QStringList{}, true);
     }
     void TearDown() override
     {
@@ -334,9 +334,9 @@ TEST_F(MicrophoneRecordingSourceTest, AMissingChosenMicrophoneIsReplacedAndSaidS
         QByteArray recorded;
         bool replaced;
     };
-    for (const Case& c : {Case{QByteArray("usb"), "usb", false},
-                          Case{QByteArray("gone"), "builtin", true},
-                          Case{std::nullopt, "builtin", false}, Case{QByteArray(), "builtin", false}}) {
+    for (const Case& c :
+         {Case{QByteArray("usb"), "usb", false}, Case{QByteArray("gone"), "builtin", true},
+          Case{std::nullopt, "builtin", false}, Case{QByteArray(), "builtin", false}}) {
         MicrophoneRecordingSource source(audio, c.chosen);
         int inputChanges = 0;
         QObject::connect(&source, &MicrophoneRecordingSource::inputChanged,
@@ -399,10 +399,9 @@ TEST_F(MicrophoneRecordingSourceTest, TheDeviceInUseIsLostOnceAndComesBack)
 TEST(RecordingMicrophonesTest, ListsEachMicrophoneOnceAndChangesOnlyWhatChanged)
 {
     SimAudioCapture audio;
-    audio.setMicrophones({{"a", QStringLiteral("A")},
-                          {"b", QStringLiteral("B")},
-                          {"a", QStringLiteral("A again")}},
-                         QByteArray("a"));
+    audio.setMicrophones(
+        {{"a", QStringLiteral("A")}, {"b", QStringLiteral("B")}, {"a", QStringLiteral("A again")}},
+        QByteArray("a"));
     RecordingMicrophones microphones(audio);
     int devicesChanged = 0;
     QObject::connect(&microphones, &RecordingMicrophones::devicesChanged,

@@ -64,7 +64,8 @@ TEST(RecordingTargetTest, ARectangleWithinOnePointOfTheScreenRecordsTheScreen)
         EXPECT_FALSE(target.windowID);
         EXPECT_EQ(target.displayID, 7u);
     }
-    const RecordingTarget whole = RecordingTarget::fromAXRect({0, 0, 1440, 900}, screen, 900, {}, 1);
+    const RecordingTarget whole =
+        RecordingTarget::fromAXRect({0, 0, 1440, 900}, screen, 900, {}, 1);
     EXPECT_EQ(whole.pixelWidth, 1440);
     EXPECT_EQ(whole.pixelHeight, 900);
     EXPECT_EQ(whole.sourceName, QStringLiteral("Screen Seven"));
@@ -113,7 +114,7 @@ TEST(RecordingExclusionTest, PlansWhatADisplayRecordingKeepsOut)
     const QString shell = QStringLiteral("app.tavelin.tavelin");
     // In the window list's order, numbers not sorted.
     const QList<Win> windows = {
-        {40, own, 0},  {12, own, 3},   {30, chat, 0},  {31, chat, 0},
+        {40, own, 0},   {12, own, 3},    {30, chat, 0},         {31, chat, 0},
         {50, shell, 0}, {51, shell, 25}, {60, std::nullopt, 0},
     };
     struct Case {
@@ -124,19 +125,40 @@ TEST(RecordingExclusionTest, PlansWhatADisplayRecordingKeepsOut)
         RecordingExclusion::Plan plan;
     };
     const Case cases[] = {
-        {"no excluded applications: the hidden windows only, ascending", {}, {40, 12, 99}, {},
+        {"no excluded applications: the hidden windows only, ascending",
+         {},
+         {40, 12, 99},
+         {},
          KeepOutWindows{{12, 40}}},
-        {"only empty identifiers count as none", {QString(), QString()}, {31}, {},
+        {"only empty identifiers count as none",
+         {QString(), QString()},
+         {31},
+         {},
          KeepOutWindows{{31}}},
-        {"this program is excluded too, but its windows not hidden stay", {chat}, {12}, {},
+        {"this program is excluded too, but its windows not hidden stay",
+         {chat},
+         {12},
+         {},
          KeepOutApps{{chat, own}, {40}}},
-        {"named by the user, this program's windows all stay out", {chat, own}, {}, {},
+        {"named by the user, this program's windows all stay out",
+         {chat, own},
+         {},
+         {},
          KeepOutApps{{chat, own}, {}}},
-        {"a document application's ordinary windows stay, its panels do not", {shell}, {}, {shell},
+        {"a document application's ordinary windows stay, its panels do not",
+         {shell},
+         {},
+         {shell},
          KeepOutApps{{shell, own}, {12, 40, 50}}},
-        {"a hidden window of an excluded application is never excepted", {shell}, {50}, {shell},
+        {"a hidden window of an excluded application is never excepted",
+         {shell},
+         {50},
+         {shell},
          KeepOutApps{{shell, own}, {12, 40}}},
-        {"a document application not excluded gets no exceptions", {chat}, {}, {shell},
+        {"a document application not excluded gets no exceptions",
+         {chat},
+         {},
+         {shell},
          KeepOutApps{{chat, own}, {12, 40}}},
     };
     for (const Case& c : cases)
