@@ -1,10 +1,12 @@
 // The live sources of a recording on scripted platform services: the screen source's stream
 // options and kept-out windows, its samples on the session's queue, its lost and hidden events,
 // its sound; the microphone source's device, its replacement said aloud, lost and back; the
-// microphones list.
+// microphones list; the camera sources.
+#include "platform/cameras.h"
 #include "platform/serial_queue.h"
 #include "platform/sim/sim_audio_capture.h"
 #include "recorder/microphone_recording_source.h"
+#include "recorder/recording_camera_source.h"
 #include "recorder/recording_microphones.h"
 #include "recorder/recording_privacy.h"
 #include "recorder/screen_recording_source.h"
@@ -12,6 +14,7 @@
 
 #include <QCoreApplication>
 
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -421,6 +424,209 @@ TEST(RecordingMicrophonesTest, ListsEachMicrophoneOnceAndChangesOnlyWhatChanged)
     audio.setMicrophones({{"b", QStringLiteral("B")}}, QByteArray("b"));
     ASSERT_TRUE(testing_support::waitUntil([&] { return devicesChanged == 2; }));
     EXPECT_EQ(microphones.devices(), (QList<RecordingMicrophone>{{"b", QStringLiteral("B")}}));
+}
+
+// Cameras the test drives: one device, whose pictures and end the test hands over.
+class ScriptedCameras final : public platform::Cameras {
+public:
+    QList<platform::CameraDevice> devices() override { return {{"cam0", QStringLiteral("Cam")}}; }
+    Running start(const QByteArray& device, QSize, FrameHandler frames, EndHandler ended) override
+    {
+        std::lock_guard guard(mutex);
+        opened = device;
+        if (refuses)
+            return {0, platform::CameraPixels::yuyv, {}, QStringLiteral("busy")};
+        frames_ = std::move(frames);
+        ended_ = std::move(ended);
+        running = true;
+        return {1, platform::CameraPixels::yuyv, QSize(4, 2), {}};
+    }
+    void stop(int) override
+    {
+        std::lock_guard guard(mutex);
+        running = false;
+        frames_ = nullptr;
+        ended_ = nullptr;
+    }
+    quint64 droppedBuffers(int) const override { return 0; }
+
+    // A grey YUYV picture of 4 × 2 pixels (or one cut short).
+    void picture(qint64 hostNanos, bool whole = true)
+    {
+        platform::CameraFrame frame;
+        frame.width = 4;
+        frame.height = 2;
+        frame.bytesPerLine = 8;
+        frame.data = QByteArray(whole ? 16 : 9, char(126));
+        frame.hostNanos = hostNanos;
+        FrameHandler handler;
+        {
+            std::lock_guard guard(mutex);
+            handler = frames_;
+        }
+        if (handler)
+            handler(frame);
+    }
+    void end()
+    {
+        EndHandler handler;
+        {
+            std::lock_guard guard(mutex);
+            handler = ended_;
+        }
+        if (handler)
+            handler(QStringLiteral("camera lost"));
+    }
+
+    std::mutex mutex;
+    QByteArray opened;
+    bool refuses = false;
+    bool running = false;
+
+private:
+    FrameHandler frames_;
+    EndHandler ended_;
+};
+
+// A source the test drives, standing for the sound-only screen source.
+class ScriptedSource final : public RecordingSource {
+public:
+    Result start(platform::SerialQueue&, Deliver deliver, Events events) override
+    {
+        if (refusal)
+            return RecordingSourceFailure::platform(*refusal);
+        deliver_ = std::move(deliver);
+        events_ = std::move(events);
+        return std::nullopt;
+    }
+    Result restart() override { return std::nullopt; }
+    void stop() override { stopped = true; }
+
+    void hand(RecordingTrack track)
+    {
+        RecordingSample sample;
+        sample.track = track;
+        if (deliver_)
+            deliver_(sample);
+    }
+    void send(RecordingSourceEvent event)
+    {
+        if (events_)
+            events_(event);
+    }
+
+    std::optional<QString> refusal;
+    bool stopped = false;
+
+private:
+    Deliver deliver_;
+    Events events_;
+};
+
+class RecordingCameraSourceTest : public ::testing::Test {
+protected:
+    void TearDown() override { queue.drain(); }
+
+    ScriptedCameras cameras;
+    platform::SerialQueue queue{QStringLiteral("Tavelin.Test.Session")};
+    SessionLog session;
+};
+
+TEST_F(RecordingCameraSourceTest, PicturesReachTheSessionAsFramesOfItsTrackUntilTheCameraIsLost)
+{
+    RecordingCameraSource camera(cameras, RecordingTrack::camera, std::nullopt);
+    ASSERT_FALSE(camera.start(queue, session.deliver(), session.eventsHandler()));
+    EXPECT_EQ(cameras.opened, QByteArray("cam0")) << "none chosen: the first camera";
+    cameras.picture(100);
+    cameras.picture(150, false); // cut short: not read
+    cameras.picture(200);
+    queue.drain();
+    ASSERT_EQ(session.sampleCount(), 2u);
+    {
+        std::lock_guard guard(session.mutex);
+        EXPECT_EQ(session.samples[0].track, RecordingTrack::camera);
+        EXPECT_EQ(session.samples[0].video.hostNanos, 100);
+        EXPECT_EQ(session.samples[1].video.hostNanos, 200);
+        ASSERT_TRUE(session.samples[1].video.frame);
+        EXPECT_EQ(session.samples[1].video.frame->width, 4);
+    }
+    EXPECT_EQ(camera.damagedPictures(), 1u);
+
+    cameras.end();
+    cameras.end();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.events, std::vector{RecordingSourceEvent::lost()});
+    // Pictures after the loss (the camera back) are not taken into the recording again.
+    cameras.picture(300);
+    queue.drain();
+    EXPECT_EQ(session.sampleCount(), 2u);
+    EXPECT_FALSE(camera.restart()) << "a restart leaves the camera as it is";
+    camera.stop();
+    EXPECT_FALSE(cameras.running);
+    EXPECT_EQ(camera.start(queue, session.deliver(), session.eventsHandler())->error,
+              RecordingError::stopped);
+}
+
+TEST_F(RecordingCameraSourceTest, ACameraThatCannotOpenIsLostNotAFailedStart)
+{
+    cameras.refuses = true;
+    RecordingCameraSource camera(cameras, RecordingTrack::video, QByteArray("cam0"));
+    EXPECT_FALSE(camera.start(queue, session.deliver(), session.eventsHandler()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.events, std::vector{RecordingSourceEvent::lost()});
+}
+
+TEST_F(RecordingCameraSourceTest, APictureQueuedWhenTheStopRunsIsDropped)
+{
+    RecordingCameraSource camera(cameras, RecordingTrack::camera, std::nullopt);
+    ASSERT_FALSE(camera.start(queue, session.deliver(), session.eventsHandler()));
+    // The queue is held until the picture is on it and the stop is through.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    queue.async([released] { released.wait(); });
+    cameras.picture(100);
+    camera.stop();
+    release.set_value();
+    queue.drain();
+    EXPECT_EQ(session.sampleCount(), 0u);
+}
+
+TEST_F(RecordingCameraSourceTest, CameraOnlyTakesTheSoundSourcesSoundAndInterruptionsAlone)
+{
+    auto owned = std::make_unique<ScriptedSource>();
+    ScriptedSource* sound = owned.get();
+    RecordingCameraOnlySource source(
+        std::make_unique<RecordingCameraSource>(cameras, RecordingTrack::video, std::nullopt),
+        std::move(owned));
+    ASSERT_FALSE(source.start(queue, session.deliver(), session.eventsHandler()));
+    sound->hand(RecordingTrack::video);
+    sound->hand(RecordingTrack::sound);
+    for (const RecordingSourceEvent& event :
+         {RecordingSourceEvent::lost(), RecordingSourceEvent::hidden(),
+          RecordingSourceEvent::back(), RecordingSourceEvent::interrupted(true)})
+        sound->send(event);
+    {
+        std::lock_guard guard(session.mutex);
+        ASSERT_EQ(session.samples.size(), 1u);
+        EXPECT_EQ(session.samples[0].track, RecordingTrack::sound);
+    }
+    EXPECT_EQ(session.events, std::vector{RecordingSourceEvent::interrupted(true)});
+    source.stop();
+    EXPECT_TRUE(sound->stopped);
+    EXPECT_FALSE(cameras.running);
+}
+
+TEST_F(RecordingCameraSourceTest, CameraOnlyGoesOnWithoutSoundThatCannotStart)
+{
+    auto owned = std::make_unique<ScriptedSource>();
+    owned->refusal = QStringLiteral("no sound server");
+    RecordingCameraOnlySource source(
+        std::make_unique<RecordingCameraSource>(cameras, RecordingTrack::video, std::nullopt),
+        std::move(owned));
+    EXPECT_FALSE(source.start(queue, session.deliver(), session.eventsHandler()));
+    cameras.picture(100);
+    queue.drain();
+    EXPECT_EQ(session.sampleCount(), 1u);
 }
 
 } // namespace
