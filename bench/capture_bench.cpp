@@ -17,17 +17,27 @@
 // `shm_vs_getimage`: 60 reads of a 1920 × 1080 root window through MIT-SHM, as the screen
 // stream reads the display, beside 60 plain `GetImage` reads (the plain time over the shared
 // one), on an Xvfb and openbox started for the run.
+//
+// `record_vs_ffmpeg`: 30 seconds of a 1920 × 1080 display recorded at 30 frames a second on
+// such an X server, the screen source's frames written as a take with the video settings above,
+// beside the `ffmpeg` program's x11grab of the same display into the same pieces (the processor
+// time ffmpeg took over ours; goal ≥ 1). The frames handed to the take and those the stream
+// and the writer dropped are counted.
 #include "media/av_handles.h"
 #include "media/filter_source.h"
 #include "media/gif_maker.h"
 #include "media/media_time.h"
 #include "media/movie_join.h"
 #include "platform/linux/linux_file_copy.h"
+#include "platform/linux/x11_screen_stream.h"
+#include "platform/serial_queue.h"
+#include "platform/sim/sim_audio_capture.h"
 #include "recorder/recording_join.h"
 #include "recorder/recording_project_builder.h"
 #include "recorder/recording_project_import.h"
 #include "recorder/recording_take.h"
 #include "recorder/recording_take_folder.h"
+#include "recorder/screen_recording_source.h"
 #include "support/x11_session.h"
 
 extern "C" {
@@ -48,6 +58,7 @@ extern "C" {
 
 #include <benchmark/benchmark.h>
 #include <sys/ipc.h>
+#include <sys/resource.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -854,5 +865,111 @@ void BM_ShmBesideGetImage(benchmark::State& state)
     xcb_disconnect(connection);
 }
 BENCHMARK(BM_ShmBesideGetImage)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The processor time (user and system) of this process, or of its waited-for children.
+double processorSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_RecordBesideFfmpegX11Grab(benchmark::State& state)
+{
+    constexpr int fps = 30;
+    testing_support::X11Session session;
+    session.start({width, height});
+    if (!session.skipReason().empty() || !session.error().empty()) {
+        state.SkipWithError("no X server for the run");
+        return;
+    }
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    if (ffmpeg.isEmpty()) {
+        state.SkipWithError("no ffmpeg program to compare with");
+        return;
+    }
+    for (auto _ : state) {
+        QTemporaryDir ours;
+        QTemporaryDir theirs;
+        platform::X11ScreenStream stream(session.display());
+        platform::SimAudioCapture silence;
+        ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString()};
+        RecordingTarget target;
+        target.pixelWidth = width;
+        target.pixelHeight = height;
+        ScreenRecordingSource source(desktop, target, fps, true, false, {}, {}, true);
+        QString error;
+        std::shared_ptr<RecordingTakeFolder> takeFolder = RecordingTakeFolder::create(
+            ours.path(),
+            RecordingManifest::starting(RecordingPrefs(), RecordingKind::screen, "Display",
+                                        QDateTime::currentDateTimeUtc()),
+            &error);
+        RecordingWriting writing;
+        writing.waitsForWriters = false;
+        auto take = takeFolder ? RecordingTake::create(std::make_shared<TakeFolderStore>(takeFolder),
+                                                       {width, height, fps}, writing, &error)
+                               : nullptr;
+        if (!take) {
+            state.SkipWithError("no take could be made");
+            return;
+        }
+        platform::SerialQueue queue(QStringLiteral("Tavelin.Bench.Session"));
+        std::atomic<int> handed = 0;
+        const double before = processorSeconds(RUSAGE_SELF);
+        const qint64 start = media::hostNanos();
+        const RecordingSource::Result started = source.start(
+            queue,
+            [&](const RecordingSample& sample) {
+                take->appendVideo(sample.video);
+                ++handed;
+            },
+            {});
+        if (started) {
+            state.SkipWithError("the screen source did not start");
+            return;
+        }
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+            std::chrono::nanoseconds(start + qint64(seconds) * media::nanoScale)));
+        source.stop();
+        queue.drain();
+        take->stopAt(double(media::hostNanos()) / 1e9);
+        take->close();
+        take->writersDone(std::chrono::minutes(5));
+        const double ourProcessor = processorSeconds(RUSAGE_SELF) - before;
+
+        const QString fragments =
+            "movflags=empty_moov+delay_moov+default_base_moof:frag_duration=1000000";
+        const QStringList arguments{
+            "-nostdin", "-loglevel", "error", "-y", "-f", "x11grab", "-framerate",
+            QString::number(fps), "-video_size", QStringLiteral("%1x%2").arg(width).arg(height),
+            "-draw_mouse", "1", "-t", QString::number(seconds), "-i",
+            QString::fromLatin1(session.display()), "-map", "0:v", "-c:v", "libx264", "-preset",
+            "superfast", "-tune", "zerolatency", "-b:v", QString::number(qint64(width) * height * 6),
+            "-g", QString::number(2 * fps), "-bf", "0", "-pix_fmt", "yuv420p", "-colorspace",
+            "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-force_key_frames",
+            "expr:gte(t,n_forced*10)", "-f", "segment", "-segment_time", "10", "-segment_format",
+            "mov", "-segment_format_options", fragments,
+            QDir(theirs.path()).filePath("video-%05d.mov")};
+        const double childrenBefore = processorSeconds(RUSAGE_CHILDREN);
+        QProcess process;
+        process.start(ffmpeg, arguments);
+        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+            state.SkipWithError("the ffmpeg program could not record the display");
+            return;
+        }
+        const double theirProcessor = processorSeconds(RUSAGE_CHILDREN) - childrenBefore;
+        state.SetIterationTime(ourProcessor);
+        state.counters["record_cpu_s"] = ourProcessor;
+        state.counters["ffmpeg_cpu_s"] = theirProcessor;
+        state.counters["record_vs_ffmpeg"] = theirProcessor / ourProcessor;
+        const platform::ScreenStreamCounts counts = stream.counts();
+        state.counters["frames_handed"] = handed.load();
+        state.counters["stream_dropped"] = double(counts.dropped);
+        state.counters["stream_missed"] = double(counts.missed);
+        state.counters["writer_dropped"] = double(take->videoWriter().dropped());
+    }
+}
+BENCHMARK(BM_RecordBesideFfmpegX11Grab)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -51,6 +51,7 @@ Platform::Platform(Services services) : services_(std::move(services))
     Q_ASSERT(services_.screenCapture);
     Q_ASSERT(services_.screenStream);
     Q_ASSERT(services_.audioCapture);
+    Q_ASSERT(services_.cameras);
     Q_ASSERT(services_.hidDevices);
     Q_ASSERT(services_.secureInput);
 }

@@ -37,6 +37,7 @@ class Scheduler;
 class ScreenCapture;
 class ScreenStream;
 class AudioCapture;
+class Cameras;
 class ScreenLock;
 class SecureInput;
 class SystemInfo;
@@ -85,6 +86,7 @@ public:
         std::shared_ptr<ScreenCapture> screenCapture;
         std::shared_ptr<ScreenStream> screenStream;
         std::shared_ptr<AudioCapture> audioCapture;
+        std::shared_ptr<Cameras> cameras;
         std::shared_ptr<HidDevices> hidDevices;
         std::shared_ptr<SecureInput> secureInput;
         std::shared_ptr<InstalledApplications> installedApplications;
@@ -147,6 +149,7 @@ public:
     ScreenCapture& screenCapture() const { return *services_.screenCapture; }
     ScreenStream& screenStream() const { return *services_.screenStream; }
     AudioCapture& audioCapture() const { return *services_.audioCapture; }
+    Cameras& cameras() const { return *services_.cameras; }
     HidDevices& hidDevices() const { return *services_.hidDevices; }
     SecureInput& secureInput() const { return *services_.secureInput; }
     InstalledApplications& installedApplications() const

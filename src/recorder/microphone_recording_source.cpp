@@ -13,10 +13,12 @@ MicrophoneRecordingSource::MicrophoneRecordingSource(platform::AudioCapture& cap
     : RecordingSource(parent), capture_(capture),
       chosen_(chosen && !chosen->isEmpty() ? chosen : std::nullopt),
       intake_(std::make_shared<RecordingIntake>())
-{
-}
+{}
 
-MicrophoneRecordingSource::~MicrophoneRecordingSource() { stop(); }
+MicrophoneRecordingSource::~MicrophoneRecordingSource()
+{
+    stop();
+}
 
 QByteArray MicrophoneRecordingSource::input() const
 {
@@ -160,7 +162,7 @@ RecordingSource::Result MicrophoneRecordingSource::restart()
         return RecordingSourceFailure::of(RecordingError::stopped);
     if (device.isEmpty() || !present(device))
         return RecordingSourceFailure::of(intake_->isStopped() ? RecordingError::stopped
-                                                                : RecordingError::noMicrophone);
+                                                               : RecordingError::noMicrophone);
     close();
     return open(device);
 }
@@ -171,8 +173,8 @@ void MicrophoneRecordingSource::stop()
     if (QThread::currentThread() == thread())
         disconnect(devicesChanged_);
     else
-        QMetaObject::invokeMethod(this, [this] { disconnect(devicesChanged_); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { disconnect(devicesChanged_); }, Qt::QueuedConnection);
     close();
 }
 

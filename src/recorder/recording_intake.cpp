@@ -1,6 +1,5 @@
-#include "recorder/recording_source.h"
-
 #include "platform/serial_queue.h"
+#include "recorder/recording_source.h"
 
 bool RecordingIntake::open(platform::SerialQueue& queue, RecordingSource::Deliver deliver,
                            RecordingSource::Events events)

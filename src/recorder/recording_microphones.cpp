@@ -8,19 +8,22 @@
 #include <QSet>
 
 RecordingMicrophones::RecordingMicrophones(platform::AudioCapture& capture, QObject* parent)
-    : QObject(parent), capture_(capture),
-      queue_(std::make_unique<platform::SerialQueue>(
-          QStringLiteral("Tavelin.Recording.Microphones")))
+    : QObject(parent), capture_(capture), queue_(std::make_unique<platform::SerialQueue>(
+                                              QStringLiteral("Tavelin.Recording.Microphones")))
 {
     connect(&capture_, &platform::AudioCapture::microphonesChanged, this, [this] { refresh(); });
 }
 
 // The queue finishes its reads first; their results find no receiver.
-RecordingMicrophones::~RecordingMicrophones() { queue_.reset(); }
+RecordingMicrophones::~RecordingMicrophones()
+{
+    queue_.reset();
+}
 
 RecordingMicrophones& RecordingMicrophones::shared()
 {
-    static auto* microphones = new RecordingMicrophones(platform::Platform::current().audioCapture());
+    static auto* microphones =
+        new RecordingMicrophones(platform::Platform::current().audioCapture());
     return *microphones;
 }
 
@@ -47,7 +50,10 @@ void RecordingMicrophones::refresh(std::function<void()> then)
     });
 }
 
-void RecordingMicrophones::requestAccess() { refresh(); }
+void RecordingMicrophones::requestAccess()
+{
+    refresh();
+}
 
 void RecordingMicrophones::apply(QList<RecordingMicrophone> devices, Access access,
                                  const std::function<void()>& then)

@@ -59,7 +59,8 @@ signals:
     void loadedChanged();
 
 private:
-    void apply(QList<RecordingMicrophone> devices, Access access, const std::function<void()>& then);
+    void apply(QList<RecordingMicrophone> devices, Access access,
+               const std::function<void()>& then);
 
     platform::AudioCapture& capture_;
     std::unique_ptr<platform::SerialQueue> queue_;

@@ -70,8 +70,14 @@ void RecordingPrivacy::unhide(quint64 number)
         emit shared().changed();
 }
 
-void RecordingPrivacy::hide(const QWindow* window) { hide(numberOf(window)); }
-void RecordingPrivacy::unhide(const QWindow* window) { unhide(numberOf(window)); }
+void RecordingPrivacy::hide(const QWindow* window)
+{
+    hide(numberOf(window));
+}
+void RecordingPrivacy::unhide(const QWindow* window)
+{
+    unhide(numberOf(window));
+}
 
 QSet<quint32> RecordingPrivacy::hiddenWindows()
 {

@@ -52,10 +52,7 @@ struct RecordingSourceFailure {
     std::optional<RecordingError> error;
     QString reason;
 
-    static RecordingSourceFailure of(RecordingError error)
-    {
-        return {error, rawValue(error)};
-    }
+    static RecordingSourceFailure of(RecordingError error) { return {error, rawValue(error)}; }
     static RecordingSourceFailure platform(QString reason) { return {std::nullopt, reason}; }
 };
 

@@ -33,7 +33,8 @@ std::optional<QString> RecordingTarget::appNameUnder(const QRectF& axRect,
                            box.value(QStringLiteral("Height")).toDouble());
         // Left and top edges in, right and bottom out.
         if (middle.x() < frame.left() || middle.y() < frame.top() ||
-            middle.x() >= frame.left() + frame.width() || middle.y() >= frame.top() + frame.height())
+            middle.x() >= frame.left() + frame.width() ||
+            middle.y() >= frame.top() + frame.height())
             continue;
         const QVariant owner = entry.value(QStringLiteral("kCGWindowOwnerName"));
         if (owner.typeId() == QMetaType::QString)
@@ -44,16 +45,15 @@ std::optional<QString> RecordingTarget::appNameUnder(const QRectF& axRect,
 }
 
 RecordingTarget RecordingTarget::fromAXRect(const QRectF& axRect, const platform::Display& screen,
-                                            double primaryHeight,
-                                            const QList<QVariantMap>& windows, qint64 ownProcess)
+                                            double primaryHeight, const QList<QVariantMap>& windows,
+                                            qint64 ownProcess)
 {
     const QRectF frame = screen.frame;
     const QRectF axFrame(frame.x(), primaryHeight - (frame.y() + frame.height()), frame.width(),
                          frame.height());
     const QRectF moved = axRect.translated(-axFrame.x(), -axFrame.y());
     const QRectF clip = moved.intersected(QRectF(0, 0, frame.width(), frame.height()));
-    const bool whole =
-        clip.width() >= frame.width() - 1 && clip.height() >= frame.height() - 1;
+    const bool whole = clip.width() >= frame.width() - 1 && clip.height() >= frame.height() - 1;
     RecordingTarget target;
     target.displayID = screen.number.value_or(0);
     if (whole) {
@@ -83,9 +83,8 @@ QList<quint32> ascending(QList<quint32> ids)
 
 } // namespace
 
-Plan plan(const QList<Window>& windows, const QStringList& excludedApps,
-          const QString& ownBundleID, const QSet<quint32>& hidden,
-          const QStringList& documentApps)
+Plan plan(const QList<Window>& windows, const QStringList& excludedApps, const QString& ownBundleID,
+          const QSet<quint32>& hidden, const QStringList& documentApps)
 {
     QStringList apps;
     for (const QString& app : excludedApps)
@@ -114,17 +113,15 @@ Plan plan(const QList<Window>& windows, const QStringList& excludedApps,
     return KeepOutApps{apps + QStringList{ownBundleID}, ascending(except)};
 }
 
-QList<quint32> keptOut(const Plan& plan, const QList<Window>& windows,
-                       const QSet<quint32>& hidden)
+QList<quint32> keptOut(const Plan& plan, const QList<Window>& windows, const QSet<quint32>& hidden)
 {
     if (const auto* only = std::get_if<KeepOutWindows>(&plan))
         return only->ids;
     const auto& apps = std::get<KeepOutApps>(plan);
     QList<quint32> out;
     for (const Window& window : windows) {
-        const bool excludedApp =
-            window.bundleID && apps.bundleIDs.contains(*window.bundleID) &&
-            !apps.except.contains(window.id);
+        const bool excludedApp = window.bundleID && apps.bundleIDs.contains(*window.bundleID) &&
+                                 !apps.except.contains(window.id);
         if (hidden.contains(window.id) || excludedApp)
             out.append(window.id);
     }

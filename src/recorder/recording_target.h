@@ -43,9 +43,8 @@ struct RecordingTarget {
     static int pixelSize(double points, double scale);
     // The owner name of the foremost ordinary window (layer 0, not of `ownProcess`) under the
     // middle of `axRect`, or none.
-    static std::optional<QString> appNameUnder(const QRectF& axRect,
-                                               const QList<QVariantMap>& windows,
-                                               qint64 ownProcess);
+    static std::optional<QString>
+    appNameUnder(const QRectF& axRect, const QList<QVariantMap>& windows, qint64 ownProcess);
 };
 
 // What a display or area recording keeps out of its picture: the windows hidden from capture,
@@ -75,12 +74,10 @@ using Plan = std::variant<KeepOutWindows, KeepOutApps>;
 
 // `windows` in the window list's order; `ownBundleID` empty when this program has none;
 // `documentApps`: excluded applications whose ordinary windows stay in the picture.
-Plan plan(const QList<Window>& windows, const QStringList& excludedApps,
-          const QString& ownBundleID, const QSet<quint32>& hidden,
-          const QStringList& documentApps);
+Plan plan(const QList<Window>& windows, const QStringList& excludedApps, const QString& ownBundleID,
+          const QSet<quint32>& hidden, const QStringList& documentApps);
 
 // The windows a plan keeps out of a picture of `windows`.
-QList<quint32> keptOut(const Plan& plan, const QList<Window>& windows,
-                       const QSet<quint32>& hidden);
+QList<quint32> keptOut(const Plan& plan, const QList<Window>& windows, const QSet<quint32>& hidden);
 
 } // namespace RecordingExclusion

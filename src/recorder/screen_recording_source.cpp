@@ -53,17 +53,19 @@ media::SharedFrame frameOverPicture(const QImage& picture)
 } // namespace
 
 ScreenRecordingSource::ScreenRecordingSource(Desktop desktop, RecordingTarget target, int fps,
-                                             bool showsCursor, bool sound,
-                                             QStringList excludedApps, QStringList documentApps,
-                                             bool pictures, QObject* parent)
-    : RecordingSource(parent), desktop_(std::move(desktop)), target_(std::move(target)),
-      fps_(fps), showsCursor_(showsCursor), sound_(sound), excludedApps_(std::move(excludedApps)),
+                                             bool showsCursor, bool sound, QStringList excludedApps,
+                                             QStringList documentApps, bool pictures,
+                                             QObject* parent)
+    : RecordingSource(parent), desktop_(std::move(desktop)), target_(std::move(target)), fps_(fps),
+      showsCursor_(showsCursor), sound_(sound), excludedApps_(std::move(excludedApps)),
       documentApps_(std::move(documentApps)), pictures_(pictures),
       intake_(std::make_shared<RecordingIntake>())
-{
-}
+{}
 
-ScreenRecordingSource::~ScreenRecordingSource() { stop(); }
+ScreenRecordingSource::~ScreenRecordingSource()
+{
+    stop();
+}
 
 std::variant<platform::ScreenStreamOptions, RecordingSourceFailure>
 ScreenRecordingSource::streamOptions() const
@@ -103,14 +105,15 @@ ScreenRecordingSource::streamOptions() const
     return options;
 }
 
-RecordingSource::Result ScreenRecordingSource::start(platform::SerialQueue& queue,
-                                                     Deliver deliver, Events events)
+RecordingSource::Result ScreenRecordingSource::start(platform::SerialQueue& queue, Deliver deliver,
+                                                     Events events)
 {
     if (!intake_->open(queue, std::move(deliver), std::move(events)))
         return RecordingSourceFailure::of(RecordingError::stopped);
     if (Result failed = startStream())
         return failed;
-    QMetaObject::invokeMethod(this, [this] { observe(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { observe(); }, Qt::QueuedConnection);
     return std::nullopt;
 }
 
@@ -244,7 +247,8 @@ void ScreenRecordingSource::stop()
     if (QThread::currentThread() == thread())
         unobserve();
     else
-        QMetaObject::invokeMethod(this, [this] { unobserve(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { unobserve(); }, Qt::QueuedConnection);
     if (streaming)
         desktop_.stream.stop();
     if (sound)

@@ -31,6 +31,7 @@
 #include "platform/sim/sim_screen_capture.h"
 #include "platform/sim/sim_screen_stream.h"
 #include "platform/sim/sim_audio_capture.h"
+#include "platform/sim/sim_cameras.h"
 #include "platform/sim/sim_secure_input.h"
 #include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
@@ -205,6 +206,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
     audioCapture_ = std::make_shared<SimAudioCapture>();
+    cameras_ = std::make_shared<SimCameras>();
     // Events reach the program in front.
     QObject::connect(workspace_.get(), &Workspace::applicationActivated, workspace_.get(),
                      [stream = eventStream_.get()](const RunningApplication& application) {
@@ -266,6 +268,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .screenCapture = screenCapture_,
         .screenStream = screenStream_,
         .audioCapture = audioCapture_,
+        .cameras = cameras_,
         .hidDevices = hidDevices_,
         .secureInput = secureInput_,
         .installedApplications = installedApplications_,

@@ -33,6 +33,7 @@ class SimPrivacy;
 class SimScreenCapture;
 class SimScreenStream;
 class SimAudioCapture;
+class SimCameras;
 class SimSecureInput;
 class SimPeerIdentity;
 class SimPointer;
@@ -120,6 +121,8 @@ public:
     SimScreenCapture& screenCapture() const { return *screenCapture_; }
     SimScreenStream& screenStream() const { return *screenStream_; }
     SimAudioCapture& audioCapture() const { return *audioCapture_; }
+    // One camera at first; tests hand its pictures over.
+    SimCameras& cameras() const { return *cameras_; }
     // Pointing devices as tests connect them; none at first.
     SimHidDevices& hidDevices() const { return *hidDevices_; }
     // Secure keyboard entry off at first.
@@ -167,6 +170,7 @@ private:
     std::shared_ptr<SimScreenCapture> screenCapture_;
     std::shared_ptr<SimScreenStream> screenStream_;
     std::shared_ptr<SimAudioCapture> audioCapture_;
+    std::shared_ptr<SimCameras> cameras_;
     std::shared_ptr<SimHidDevices> hidDevices_;
     std::shared_ptr<SimSecureInput> secureInput_;
     std::shared_ptr<SimInstalledApplications> installedApplications_;

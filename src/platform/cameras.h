@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace platform {
+
+struct CameraDevice {
+    QByteArray id;
+    QString name;
+    bool operator==(const CameraDevice&) const = default;
+};
+
+// How a camera's pictures are coded: packed 4:2:2 (Y, U, Y, V) or a JPEG picture each.
+enum class CameraPixels { yuyv, mjpeg };
+
+// One picture as the camera gave it. Its size has been checked against the format the camera
+// agreed to: a YUYV picture holds `bytesPerLine` × `height` bytes, bytesPerLine ≥ 2 × width.
+struct CameraFrame {
+    CameraPixels pixels = CameraPixels::yuyv;
+    int width = 0;
+    int height = 0;
+    int bytesPerLine = 0;
+    QByteArray data;
+    // The host clock (steady, nanoseconds) when it was taken off the device.
+    qint64 hostNanos = 0;
+    // Counts the pictures handed over, from 0.
+    quint64 sequence = 0;
+};
+
+// The cameras and their pictures, each running camera on a thread of its own, where its
+// handlers run.
+class Cameras {
+public:
+    using FrameHandler = std::function<void(const CameraFrame&)>;
+    // The camera's pictures ended by themselves ("camera lost", "camera stopped delivering").
+    using EndHandler = std::function<void(const QString& reason)>;
+
+    struct Running {
+        // Nonzero when it started.
+        int id = 0;
+        CameraPixels pixels = CameraPixels::yuyv;
+        QSize size;
+        QString error;
+    };
+
+    Cameras() = default;
+    Cameras(const Cameras&) = delete;
+    Cameras& operator=(const Cameras&) = delete;
+    virtual ~Cameras() = default;
+
+    virtual QList<CameraDevice> devices() = 0;
+    // Starts the camera at the size nearest `wanted` it offers.
+    virtual Running start(const QByteArray& device, QSize wanted, FrameHandler frames,
+                          EndHandler ended) = 0;
+    // No handler of it runs once it returns.
+    virtual void stop(int running) = 0;
+    // Buffers the device handed over that were dropped unread (short, oversized, unknown).
+    virtual quint64 droppedBuffers(int running) const = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,332 @@
+// The V4L2 cameras' real capture code against a scripted device: the format agreed, pictures
+// in order, every odd buffer dropped and counted and never read past, and a device that
+// vanishes or falls silent ending the pictures without a hang.
+#include "platform/linux/v4l2_cameras.h"
+#include "support/test_support.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <gtest/gtest.h>
+#include <linux/videodev2.h>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+
+using platform::CameraFrame;
+using platform::CameraPixels;
+using platform::V4l2Cameras;
+using platform::V4l2Io;
+
+namespace {
+
+constexpr int fakeFd = 7;
+
+// A camera device in memory: it offers the formats scripted, agrees to one size, maps its
+// buffers from its own storage and hands back the pictures the test serves, in order.
+class FakeCameraDevice final : public V4l2Io {
+public:
+    struct Served {
+        QByteArray bytes;
+        // What the device claims it wrote; may lie.
+        quint32 bytesUsed = 0;
+        // Claims another buffer than the one it fills, when set.
+        std::optional<quint32> index;
+    };
+
+    FakeCameraDevice(QList<quint32> formats, QSize size) : formats_(formats), size_(size) {}
+
+    void serve(Served picture)
+    {
+        {
+            std::lock_guard guard(mutex_);
+            pending_.push_back(std::move(picture));
+        }
+        wake_.notify_all();
+    }
+    void vanish()
+    {
+        {
+            std::lock_guard guard(mutex_);
+            gone_ = true;
+        }
+        wake_.notify_all();
+    }
+    std::size_t bufferBytes() const { return std::size_t(size_.width()) * size_.height() * 2; }
+    quint32 agreedFormat() const
+    {
+        std::lock_guard guard(mutex_);
+        return agreed_;
+    }
+    bool streaming() const
+    {
+        std::lock_guard guard(mutex_);
+        return streaming_;
+    }
+
+    QStringList nodes() override { return {QStringLiteral("/dev/video7")}; }
+    int open(const QString& path) override
+    {
+        return path == QStringLiteral("/dev/video7") ? fakeFd : -ENOENT;
+    }
+    void close(int) override {}
+    void* map(int, std::size_t length, qint64 offset) override
+    {
+        std::lock_guard guard(mutex_);
+        if (length != bufferBytes() || offset % qint64(length) != 0)
+            return nullptr;
+        const auto index = std::size_t(offset / qint64(length));
+        return index < storage_.size() ? storage_[index].data() : nullptr;
+    }
+    void unmap(void*, std::size_t) override {}
+    int poll(int, int timeoutMs) override
+    {
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                       [this] { return gone_ || (!pending_.empty() && !queued_.empty()); });
+        if (gone_)
+            return POLLERR;
+        return !pending_.empty() && !queued_.empty() ? POLLIN : 0;
+    }
+    int ioctl(int, unsigned long request, void* argument) override
+    {
+        std::lock_guard guard(mutex_);
+        if (gone_)
+            return -ENODEV;
+        switch (request) {
+        case VIDIOC_QUERYCAP: {
+            auto* caps = static_cast<v4l2_capability*>(argument);
+            std::strcpy(reinterpret_cast<char*>(caps->card), "Fake Camera");
+            caps->capabilities = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
+            return 0;
+        }
+        case VIDIOC_ENUM_FMT: {
+            auto* description = static_cast<v4l2_fmtdesc*>(argument);
+            if (description->index >= quint32(formats_.size()))
+                return -EINVAL;
+            description->pixelformat = formats_[int(description->index)];
+            return 0;
+        }
+        case VIDIOC_ENUM_FRAMESIZES: {
+            auto* frameSize = static_cast<v4l2_frmsizeenum*>(argument);
+            if (frameSize->index > 0)
+                return -EINVAL;
+            frameSize->type = V4L2_FRMSIZE_TYPE_DISCRETE;
+            frameSize->discrete.width = quint32(size_.width());
+            frameSize->discrete.height = quint32(size_.height());
+            return 0;
+        }
+        case VIDIOC_S_FMT: {
+            v4l2_pix_format& pix = static_cast<v4l2_format*>(argument)->fmt.pix;
+            pix.width = quint32(size_.width());
+            pix.height = quint32(size_.height());
+            pix.bytesperline = pix.pixelformat == V4L2_PIX_FMT_YUYV ? pix.width * 2 : 0;
+            pix.sizeimage = quint32(bufferBytes());
+            agreed_ = pix.pixelformat;
+            return 0;
+        }
+        case VIDIOC_REQBUFS: {
+            auto* buffers = static_cast<v4l2_requestbuffers*>(argument);
+            storage_.assign(buffers->count, std::vector<uchar>(bufferBytes()));
+            return 0;
+        }
+        case VIDIOC_QUERYBUF: {
+            auto* buffer = static_cast<v4l2_buffer*>(argument);
+            if (buffer->index >= storage_.size())
+                return -EINVAL;
+            buffer->length = quint32(bufferBytes());
+            buffer->m.offset = buffer->index * buffer->length;
+            return 0;
+        }
+        case VIDIOC_QBUF:
+            queued_.push_back(static_cast<v4l2_buffer*>(argument)->index);
+            return 0;
+        case VIDIOC_DQBUF: {
+            if (pending_.empty() || queued_.empty())
+                return -EAGAIN;
+            Served served = std::move(pending_.front());
+            pending_.pop_front();
+            const quint32 index = queued_.front();
+            queued_.pop_front();
+            std::vector<uchar>& storage = storage_[index];
+            std::memcpy(storage.data(), served.bytes.constData(),
+                        std::min(storage.size(), std::size_t(served.bytes.size())));
+            auto* buffer = static_cast<v4l2_buffer*>(argument);
+            buffer->index = served.index.value_or(index);
+            buffer->bytesused = served.bytesUsed;
+            if (served.index)
+                // The buffer it really filled goes back to the queue of the device.
+                queued_.push_back(index);
+            return 0;
+        }
+        case VIDIOC_STREAMON:
+            streaming_ = true;
+            return 0;
+        case VIDIOC_STREAMOFF:
+            streaming_ = false;
+            return 0;
+        default:
+            return -ENOTTY;
+        }
+    }
+
+private:
+    const QList<quint32> formats_;
+    const QSize size_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Served> pending_;
+    std::deque<quint32> queued_;
+    std::vector<std::vector<uchar>> storage_;
+    quint32 agreed_ = 0;
+    bool streaming_ = false;
+    bool gone_ = false;
+};
+
+// What a running camera handed over.
+struct CameraLog {
+    std::mutex mutex;
+    std::vector<CameraFrame> frames;
+    QString ended;
+
+    platform::Cameras::FrameHandler frameHandler()
+    {
+        return [this](const CameraFrame& frame) {
+            std::lock_guard guard(mutex);
+            frames.push_back(frame);
+        };
+    }
+    platform::Cameras::EndHandler endHandler()
+    {
+        return [this](const QString& reason) {
+            std::lock_guard guard(mutex);
+            ended = reason;
+        };
+    }
+    std::size_t count()
+    {
+        std::lock_guard guard(mutex);
+        return frames.size();
+    }
+    QString endReason()
+    {
+        std::lock_guard guard(mutex);
+        return ended;
+    }
+};
+
+QByteArray picture(std::size_t bytes, char code)
+{
+    QByteArray data(qsizetype(bytes), '\x80');
+    data[0] = code;
+    return data;
+}
+
+// A picture whose buffer claims `used` bytes (and, when given, another buffer's index).
+FakeCameraDevice::Served served(QByteArray bytes, std::size_t used,
+                                std::optional<quint32> index = std::nullopt)
+{
+    FakeCameraDevice::Served made;
+    made.bytes = std::move(bytes);
+    made.bytesUsed = quint32(used);
+    made.index = index;
+    return made;
+}
+
+TEST(V4l2CamerasTest, YuyvPicturesArriveInOrderAndOddBuffersAreDroppedUnread)
+{
+    auto device =
+        std::make_shared<FakeCameraDevice>(QList<quint32>{V4L2_PIX_FMT_YUYV}, QSize(64, 48));
+    V4l2Cameras cameras(device);
+    ASSERT_EQ(cameras.devices(),
+              (QList<platform::CameraDevice>{{"/dev/video7", QStringLiteral("Fake Camera")}}));
+    CameraLog log;
+    const auto running =
+        cameras.start("/dev/video7", QSize(1280, 720), log.frameHandler(), log.endHandler());
+    ASSERT_NE(running.id, 0) << running.error.toStdString();
+    EXPECT_EQ(running.pixels, CameraPixels::yuyv);
+    EXPECT_EQ(running.size, QSize(64, 48)) << "the size the camera offers";
+    const std::size_t whole = device->bufferBytes();
+    device->serve(served(picture(whole, 1), whole));
+    device->serve(served(picture(whole, 99), whole - 1));    // short: part of a picture
+    device->serve(served(picture(whole, 98), whole + 4096)); // more than the buffer holds
+    device->serve(served(picture(whole, 97), whole, 12));    // a buffer that is not ours
+    device->serve(served(picture(whole, 96), 0));            // empty
+    device->serve(served(picture(whole, 2), whole));
+    device->serve(served(picture(whole, 3), whole));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.count() == 3; }));
+    EXPECT_EQ(cameras.droppedBuffers(running.id), 4u);
+    cameras.stop(running.id);
+    EXPECT_FALSE(device->streaming());
+    std::lock_guard guard(log.mutex);
+    for (std::size_t i = 0; i < log.frames.size(); ++i) {
+        const CameraFrame& frame = log.frames[i];
+        EXPECT_EQ(frame.sequence, i);
+        EXPECT_EQ(int(frame.data[0]), int(i) + 1) << "in the order served";
+        EXPECT_EQ(frame.data.size(), qsizetype(whole));
+        EXPECT_EQ(frame.bytesPerLine, 128);
+    }
+    EXPECT_TRUE(log.ended.isEmpty()) << "a stop is not an end";
+}
+
+TEST(V4l2CamerasTest, MjpegIsPreferredAndEachPictureKeepsItsOwnLength)
+{
+    auto device = std::make_shared<FakeCameraDevice>(
+        QList<quint32>{V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_MJPEG}, QSize(32, 16));
+    V4l2Cameras cameras(device);
+    CameraLog log;
+    const auto running =
+        cameras.start("/dev/video7", QSize(32, 16), log.frameHandler(), log.endHandler());
+    ASSERT_NE(running.id, 0) << running.error.toStdString();
+    EXPECT_EQ(running.pixels, CameraPixels::mjpeg);
+    EXPECT_EQ(device->agreedFormat(), quint32(V4L2_PIX_FMT_MJPEG));
+    device->serve(served(picture(300, 5), 300));
+    device->serve(served(picture(120, 6), 120));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return log.count() == 2; }));
+    cameras.stop(running.id);
+    std::lock_guard guard(log.mutex);
+    EXPECT_EQ(log.frames[0].data.size(), 300);
+    EXPECT_EQ(log.frames[1].data.size(), 120);
+    EXPECT_EQ(log.frames[1].pixels, CameraPixels::mjpeg);
+}
+
+TEST(V4l2CamerasTest, ADeviceThatVanishesOrFallsSilentEndsWithoutAHang)
+{
+    struct Case {
+        bool vanishes;
+        const char* reason;
+    };
+    for (const Case& c : {Case{true, "camera lost"}, Case{false, "camera stopped delivering"}}) {
+        auto device =
+            std::make_shared<FakeCameraDevice>(QList<quint32>{V4L2_PIX_FMT_YUYV}, QSize(16, 8));
+        V4l2Cameras cameras(device, 400);
+        CameraLog log;
+        const auto running =
+            cameras.start("/dev/video7", QSize(16, 8), log.frameHandler(), log.endHandler());
+        ASSERT_NE(running.id, 0);
+        device->serve(served(picture(device->bufferBytes(), 1), device->bufferBytes()));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return log.count() == 1; }));
+        if (c.vanishes)
+            device->vanish();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !log.endReason().isEmpty(); }))
+            << c.reason;
+        EXPECT_EQ(log.endReason(), QString::fromLatin1(c.reason));
+        cameras.stop(running.id);
+        EXPECT_EQ(log.count(), 1u);
+    }
+}
+
+TEST(V4l2CamerasTest, ADeviceWithoutAFormatWeReadDoesNotStart)
+{
+    auto device =
+        std::make_shared<FakeCameraDevice>(QList<quint32>{V4L2_PIX_FMT_H264}, QSize(16, 8));
+    V4l2Cameras cameras(device);
+    CameraLog log;
+    const auto running =
+        cameras.start("/dev/video7", QSize(16, 8), log.frameHandler(), log.endHandler());
+    EXPECT_EQ(running.id, 0);
+    EXPECT_FALSE(running.error.isEmpty());
+    EXPECT_EQ(cameras.start("/dev/video9", QSize(16, 8), {}, {}).id, 0);
+}
+
+} // namespace

@@ -1,0 +1,632 @@
+// The live sources of a recording on scripted platform services: the screen source's stream
+// options and kept-out windows, its samples on the session's queue, its lost and hidden events,
+// its sound; the microphone source's device, its replacement said aloud, lost and back; the
+// microphones list; the camera sources.
+#include "platform/cameras.h"
+#include "platform/serial_queue.h"
+#include "platform/sim/sim_audio_capture.h"
+#include "recorder/microphone_recording_source.h"
+#include "recorder/recording_camera_source.h"
+#include "recorder/recording_microphones.h"
+#include "recorder/recording_privacy.h"
+#include "recorder/screen_recording_source.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+
+#include <future>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using platform::AudioInput;
+using platform::ScreenFrame;
+using platform::ScreenStreamOptions;
+using platform::ScreenStreamSource;
+using platform::SimAudioCapture;
+
+namespace {
+
+// A screen stream the test drives: it keeps what it was asked and hands frames when told.
+class ScriptedScreenStream final : public platform::ScreenStream {
+public:
+    bool start(const ScreenStreamOptions& options, FrameHandler frames, EndHandler ended,
+               QString* error) override
+    {
+        std::lock_guard guard(mutex);
+        ++starts;
+        if (refusal) {
+            *error = *refusal;
+            return false;
+        }
+        running = true;
+        started = options;
+        excluded = options.excludedWindows;
+        frames_ = std::move(frames);
+        ended_ = std::move(ended);
+        return true;
+    }
+    void stop() override
+    {
+        std::lock_guard guard(mutex);
+        running = false;
+        frames_ = nullptr;
+        ended_ = nullptr;
+    }
+    bool isRunning() const override { return running; }
+    platform::ScreenStreamCounts counts() const override { return {}; }
+    bool setExcludedWindows(const QList<quint32>& windows) override
+    {
+        std::lock_guard guard(mutex);
+        excluded = windows;
+        ++updates;
+        return true;
+    }
+    int poolSize() const override { return 4; }
+
+    void frame(qint64 hostNanos)
+    {
+        QImage picture(64, 32, QImage::Format_RGB32);
+        picture.fill(0xff102030);
+        FrameHandler handler;
+        {
+            std::lock_guard guard(mutex);
+            handler = frames_;
+        }
+        if (handler)
+            handler(ScreenFrame{picture, hostNanos, 0});
+    }
+    EndHandler endHandler()
+    {
+        std::lock_guard guard(mutex);
+        return ended_;
+    }
+    void end(const QString& reason)
+    {
+        EndHandler handler;
+        {
+            std::lock_guard guard(mutex);
+            handler = ended_;
+        }
+        if (handler)
+            handler(reason);
+    }
+
+    std::mutex mutex;
+    bool running = false;
+    int starts = 0;
+    int updates = 0;
+    std::optional<QString> refusal;
+    ScreenStreamOptions started;
+    QList<quint32> excluded;
+
+private:
+    FrameHandler frames_;
+    EndHandler ended_;
+};
+
+// What a source handed to its session, and the events it sent.
+struct SessionLog {
+    std::mutex mutex;
+    std::vector<RecordingSample> samples;
+    std::vector<RecordingSourceEvent> events;
+
+    RecordingSource::Deliver deliver()
+    {
+        return [this](const RecordingSample& sample) {
+            std::lock_guard guard(mutex);
+            samples.push_back(sample);
+        };
+    }
+    RecordingSource::Events eventsHandler()
+    {
+        return [this](const RecordingSourceEvent& event) { this->events.push_back(event); };
+    }
+    std::size_t sampleCount()
+    {
+        std::lock_guard guard(mutex);
+        return samples.size();
+    }
+};
+
+const QString ownApp = QStringLiteral("app.tavelin.capture");
+const QString chatApp = QStringLiteral("com.example.chat");
+
+class ScreenRecordingSourceTest : public ::testing::Test {
+protected:
+    ScreenRecordingSource::Desktop desktop()
+    {
+        ScreenRecordingSource::Desktop made{stream, audio, {}, {}, {}, {}, ownApp};
+        made.windows = [this] { return windows; };
+        made.windowState = [this](quint32) { return windowState; };
+        made.ownWindowCount = [this] { return ownWindows; };
+        return made;
+    }
+    RecordingTarget screenTarget()
+    {
+        RecordingTarget target;
+        target.kind = RecordingKind::screen;
+        target.pixelWidth = 1440;
+        target.pixelHeight = 900;
+        return target;
+    }
+    RecordingTarget windowTarget(quint32 window)
+    {
+        RecordingTarget target;
+        target.kind = RecordingKind::window;
+        target.windowID = window;
+        return target;
+    }
+    std::unique_ptr<ScreenRecordingSource> source(RecordingTarget target, QStringList excluded = {},
+                                                  bool sound = false)
+    {
+        return std::make_unique<ScreenRecordingSource>(desktop(), target, 30, true, sound, excluded,
+                                                       QStringList{}, true);
+    }
+    void TearDown() override
+    {
+        RecordingPrivacy::unhide(quint64(ownPanel));
+        queue.drain();
+    }
+
+    static constexpr quint32 ownPanel = 11;
+    ScriptedScreenStream stream;
+    SimAudioCapture audio;
+    QList<RecordingExclusion::Window> windows = {
+        {ownPanel, ownApp, 0}, {12, ownApp, 0}, {20, chatApp, 0}, {30, std::nullopt, 0}};
+    ScreenRecordingSource::WindowState windowState = ScreenRecordingSource::WindowState::shown;
+    int ownWindows = 2;
+    platform::SerialQueue queue{QStringLiteral("Tavelin.Test.Session")};
+    SessionLog session;
+};
+
+TEST_F(ScreenRecordingSourceTest, AWindowThatCannotBeRecordedFailsBeforeAnyStream)
+{
+    RecordingPrivacy::hide(quint64(ownPanel));
+    for (quint32 window : {quint32(ownPanel), quint32(12), quint32(99)}) {
+        auto recorded = source(windowTarget(window));
+        const RecordingSource::Result result =
+            recorded->start(queue, session.deliver(), session.eventsHandler());
+        ASSERT_TRUE(result) << "window " << window;
+        EXPECT_EQ(result->error, RecordingError::noDisplay) << "window " << window;
+    }
+    EXPECT_EQ(stream.starts, 0);
+    auto foreign = source(windowTarget(20));
+    ASSERT_FALSE(foreign->start(queue, session.deliver(), session.eventsHandler()));
+    EXPECT_EQ(stream.started.source.kind, ScreenStreamSource::Kind::window);
+    EXPECT_EQ(stream.started.source.window, 20u);
+}
+
+TEST_F(ScreenRecordingSourceTest, ADisplayKeepsOutTheHiddenWindowsAndFollowsTheRegister)
+{
+    auto recorded = source(screenTarget());
+    ASSERT_FALSE(recorded->start(queue, session.deliver(), session.eventsHandler()));
+    EXPECT_EQ(stream.started.source.kind, ScreenStreamSource::Kind::display);
+    EXPECT_TRUE(stream.excluded.isEmpty()) << "this program's windows not hidden show";
+    QCoreApplication::processEvents(); // the watching starts
+    RecordingPrivacy::hide(quint64(ownPanel));
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        std::lock_guard guard(stream.mutex);
+        return stream.excluded == QList<quint32>{ownPanel};
+    }));
+    EXPECT_EQ(stream.starts, 1) << "the running stream's list changes, it is not restarted";
+}
+
+TEST_F(ScreenRecordingSourceTest, ExcludedApplicationsTakeThisProgramOutButNotItsOpenWindows)
+{
+    RecordingPrivacy::hide(quint64(ownPanel));
+    auto recorded = source(screenTarget(), {chatApp});
+    ASSERT_FALSE(recorded->start(queue, session.deliver(), session.eventsHandler()));
+    EXPECT_EQ(stream.excluded, (QList<quint32>{ownPanel, 20}));
+}
+
+TEST_F(ScreenRecordingSourceTest, AnAreaIsStreamedInPixelsAtItsScale)
+{
+    RecordingTarget target = screenTarget();
+    target.kind = RecordingKind::area;
+    target.area = QRectF(10, 20, 100, 50);
+    target.pixelWidth = 200;
+    target.pixelHeight = 100;
+    auto recorded = source(target);
+    ASSERT_FALSE(recorded->start(queue, session.deliver(), session.eventsHandler()));
+    EXPECT_EQ(stream.started.source.kind, ScreenStreamSource::Kind::area);
+    EXPECT_EQ(stream.started.source.area, QRect(20, 40, 200, 100));
+}
+
+TEST_F(ScreenRecordingSourceTest, FramesReachTheSessionOnItsQueueAndNothingAfterTheStop)
+{
+    auto recorded = source(screenTarget());
+    ASSERT_FALSE(recorded->start(queue, session.deliver(), session.eventsHandler()));
+    stream.frame(1000);
+    stream.frame(2000);
+    queue.drain();
+    ASSERT_EQ(session.sampleCount(), 2u);
+    {
+        std::lock_guard guard(session.mutex);
+        const RecordingSample& first = session.samples.front();
+        EXPECT_EQ(first.track, RecordingTrack::video);
+        EXPECT_EQ(first.video.hostNanos, 1000);
+        ASSERT_TRUE(first.video.frame);
+        EXPECT_EQ(first.video.frame->width, 64);
+        EXPECT_EQ(first.video.frame->height, 32);
+        const QImage picture = media::imageOfFrame(*first.video.frame);
+        EXPECT_EQ(picture.pixel(5, 5), 0xff102030u) << "the stream's pixels, as they were";
+    }
+    // A frame queued before the stop finds no session once the stop is through.
+    queue.async([&] { recorded->stop(); });
+    queue.drain();
+    stream.frame(3000);
+    queue.drain();
+    EXPECT_EQ(session.sampleCount(), 2u);
+    EXPECT_EQ(recorded->start(queue, session.deliver(), session.eventsHandler())->error,
+              RecordingError::stopped);
+    EXPECT_EQ(recorded->restart()->error, RecordingError::stopped);
+}
+
+TEST_F(ScreenRecordingSourceTest, AStreamThatEndsIsLostOnceAndAReplacedOnesEndIsIgnored)
+{
+    auto recorded = source(windowTarget(20));
+    ASSERT_FALSE(recorded->start(queue, session.deliver(), session.eventsHandler()));
+    const platform::ScreenStream::EndHandler replaced = stream.endHandler();
+    ASSERT_FALSE(recorded->restart());
+    EXPECT_EQ(stream.starts, 2);
+    // The stream the restart replaced tells its end late.
+    replaced(QStringLiteral("the window was closed"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(session.events.empty());
+    stream.end(QStringLiteral("the window was closed"));
+    stream.end(QStringLiteral("the window was closed"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.events, std::vector{RecordingSourceEvent::lost()});
+}
+
+TEST_F(ScreenRecordingSourceTest, TheWatchReportsAWindowHiddenOnceAStretchAndLostOnce)
+{
+    using State = ScreenRecordingSource::WindowState;
+    auto recorded = source(windowTarget(20));
+    ASSERT_FALSE(recorded->start(queue, session.deliver(), session.eventsHandler()));
+    for (State state : {State::elsewhere, State::elsewhere, State::shown, State::elsewhere,
+                        State::minimized, State::gone}) {
+        windowState = state;
+        recorded->watch();
+    }
+    using Event = RecordingSourceEvent;
+    EXPECT_EQ(session.events, (std::vector{Event::hidden(), Event::hidden(), Event::lost()}));
+}
+
+TEST_F(ScreenRecordingSourceTest, TheComputersSoundComesBesideTheFrames)
+{
+    auto recorded = source(screenTarget(), {}, true);
+    ASSERT_FALSE(recorded->start(queue, session.deliver(), session.eventsHandler()));
+    ASSERT_EQ(audio.runningCount(), 1);
+    // The simulated service numbers recordings from 1.
+    audio.feed(1, {0.25f, -0.25f, 0.5f, -0.5f}, 5000);
+    queue.drain();
+    ASSERT_EQ(session.sampleCount(), 1u);
+    {
+        std::lock_guard guard(session.mutex);
+        const RecordingSample& sound = session.samples.front();
+        EXPECT_EQ(sound.track, RecordingTrack::sound);
+        EXPECT_EQ(sound.audio.hostNanos, 5000);
+        EXPECT_EQ(sound.audio.frameCount(), 2);
+        EXPECT_EQ(reinterpret_cast<const float*>(sound.audio.frame->data[0])[2], 0.5f);
+    }
+    recorded->stop();
+    EXPECT_EQ(audio.runningCount(), 0);
+    EXPECT_FALSE(stream.running);
+}
+
+class MicrophoneRecordingSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        audio.setMicrophones({{"usb", QStringLiteral("USB Microphone")},
+                              {"builtin", QStringLiteral("Built-in Microphone")}},
+                             QByteArray("builtin"));
+    }
+    void TearDown() override { queue.drain(); }
+
+    SimAudioCapture audio;
+    platform::SerialQueue queue{QStringLiteral("Tavelin.Test.Session")};
+    SessionLog session;
+};
+
+TEST_F(MicrophoneRecordingSourceTest, AMissingChosenMicrophoneIsReplacedAndSaidSo)
+{
+    struct Case {
+        std::optional<QByteArray> chosen;
+        QByteArray recorded;
+        bool replaced;
+    };
+    for (const Case& c :
+         {Case{QByteArray("usb"), "usb", false}, Case{QByteArray("gone"), "builtin", true},
+          Case{std::nullopt, "builtin", false}, Case{QByteArray(), "builtin", false}}) {
+        MicrophoneRecordingSource source(audio, c.chosen);
+        int inputChanges = 0;
+        QObject::connect(&source, &MicrophoneRecordingSource::inputChanged,
+                         [&inputChanges] { ++inputChanges; });
+        ASSERT_FALSE(source.start(queue, session.deliver(), session.eventsHandler()));
+        EXPECT_EQ(source.input(), c.recorded) << c.chosen.value_or("none").constData();
+        EXPECT_EQ(source.replacedChosen(), c.replaced) << c.chosen.value_or("none").constData();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(inputChanges, 1) << "the device line is told the input recorded";
+        source.stop();
+    }
+    audio.setMicrophones({}, std::nullopt);
+    MicrophoneRecordingSource none(audio, QByteArray("usb"));
+    EXPECT_EQ(none.start(queue, session.deliver(), session.eventsHandler())->error,
+              RecordingError::noMicrophone);
+}
+
+TEST_F(MicrophoneRecordingSourceTest, SoundComesAsTheMicrophoneTrackUntilTheStop)
+{
+    MicrophoneRecordingSource source(audio, QByteArray("usb"));
+    ASSERT_FALSE(source.start(queue, session.deliver(), session.eventsHandler()));
+    audio.feed(1, {0.1f, 0.2f}, 777);
+    queue.drain();
+    ASSERT_EQ(session.sampleCount(), 1u);
+    {
+        std::lock_guard guard(session.mutex);
+        EXPECT_EQ(session.samples.front().track, RecordingTrack::microphone);
+        EXPECT_EQ(session.samples.front().audio.hostNanos, 777);
+        EXPECT_EQ(session.samples.front().audio.frameCount(), 1);
+    }
+    source.stop();
+    EXPECT_EQ(audio.runningCount(), 0);
+    EXPECT_EQ(source.restart()->error, RecordingError::stopped);
+}
+
+TEST_F(MicrophoneRecordingSourceTest, TheDeviceInUseIsLostOnceAndComesBack)
+{
+    MicrophoneRecordingSource source(audio, QByteArray("usb"));
+    ASSERT_FALSE(source.start(queue, session.deliver(), session.eventsHandler()));
+    QCoreApplication::processEvents(); // the watching starts
+    audio.removeMicrophone("builtin"); // another device: nothing
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(session.events.empty());
+    audio.removeMicrophone("usb");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.events, std::vector{RecordingSourceEvent::lost()});
+    EXPECT_EQ(source.restart()->error, RecordingError::noMicrophone) << "never the default";
+
+    audio.setMicrophones({{"other", QStringLiteral("Other")}}, QByteArray("other"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.events.size(), 1u) << "another device coming does nothing";
+    audio.setMicrophones({{"usb", QStringLiteral("USB Microphone")}}, QByteArray("usb"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.events,
+              (std::vector{RecordingSourceEvent::lost(), RecordingSourceEvent::back()}));
+    EXPECT_EQ(audio.runningCount(), 1);
+    EXPECT_EQ(source.input(), QByteArray("usb"));
+}
+
+TEST(RecordingMicrophonesTest, ListsEachMicrophoneOnceAndChangesOnlyWhatChanged)
+{
+    SimAudioCapture audio;
+    audio.setMicrophones(
+        {{"a", QStringLiteral("A")}, {"b", QStringLiteral("B")}, {"a", QStringLiteral("A again")}},
+        QByteArray("a"));
+    RecordingMicrophones microphones(audio);
+    int devicesChanged = 0;
+    QObject::connect(&microphones, &RecordingMicrophones::devicesChanged,
+                     [&devicesChanged] { ++devicesChanged; });
+    EXPECT_FALSE(microphones.isLoaded());
+    int applied = 0;
+    microphones.refresh([&] { ++applied; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return applied == 1; }));
+    EXPECT_TRUE(microphones.isLoaded());
+    EXPECT_EQ(microphones.access(), RecordingMicrophones::Access::granted);
+    EXPECT_EQ(microphones.devices(),
+              (QList<RecordingMicrophone>{{"a", QStringLiteral("A")}, {"b", QStringLiteral("B")}}));
+    microphones.refresh([&] { ++applied; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return applied == 2; }));
+    EXPECT_EQ(devicesChanged, 1) << "the same list changes nothing";
+    // A microphone plugged in is listed without being asked.
+    audio.setMicrophones({{"b", QStringLiteral("B")}}, QByteArray("b"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return devicesChanged == 2; }));
+    EXPECT_EQ(microphones.devices(), (QList<RecordingMicrophone>{{"b", QStringLiteral("B")}}));
+}
+
+// Cameras the test drives: one device, whose pictures and end the test hands over.
+class ScriptedCameras final : public platform::Cameras {
+public:
+    QList<platform::CameraDevice> devices() override { return {{"cam0", QStringLiteral("Cam")}}; }
+    Running start(const QByteArray& device, QSize, FrameHandler frames, EndHandler ended) override
+    {
+        std::lock_guard guard(mutex);
+        opened = device;
+        if (refuses)
+            return {0, platform::CameraPixels::yuyv, {}, QStringLiteral("busy")};
+        frames_ = std::move(frames);
+        ended_ = std::move(ended);
+        running = true;
+        return {1, platform::CameraPixels::yuyv, QSize(4, 2), {}};
+    }
+    void stop(int) override
+    {
+        std::lock_guard guard(mutex);
+        running = false;
+        frames_ = nullptr;
+        ended_ = nullptr;
+    }
+    quint64 droppedBuffers(int) const override { return 0; }
+
+    // A grey YUYV picture of 4 × 2 pixels (or one cut short).
+    void picture(qint64 hostNanos, bool whole = true)
+    {
+        platform::CameraFrame frame;
+        frame.width = 4;
+        frame.height = 2;
+        frame.bytesPerLine = 8;
+        frame.data = QByteArray(whole ? 16 : 9, char(126));
+        frame.hostNanos = hostNanos;
+        FrameHandler handler;
+        {
+            std::lock_guard guard(mutex);
+            handler = frames_;
+        }
+        if (handler)
+            handler(frame);
+    }
+    void end()
+    {
+        EndHandler handler;
+        {
+            std::lock_guard guard(mutex);
+            handler = ended_;
+        }
+        if (handler)
+            handler(QStringLiteral("camera lost"));
+    }
+
+    std::mutex mutex;
+    QByteArray opened;
+    bool refuses = false;
+    bool running = false;
+
+private:
+    FrameHandler frames_;
+    EndHandler ended_;
+};
+
+// A source the test drives, standing for the sound-only screen source.
+class ScriptedSource final : public RecordingSource {
+public:
+    Result start(platform::SerialQueue&, Deliver deliver, Events events) override
+    {
+        if (refusal)
+            return RecordingSourceFailure::platform(*refusal);
+        deliver_ = std::move(deliver);
+        events_ = std::move(events);
+        return std::nullopt;
+    }
+    Result restart() override { return std::nullopt; }
+    void stop() override { stopped = true; }
+
+    void hand(RecordingTrack track)
+    {
+        RecordingSample sample;
+        sample.track = track;
+        if (deliver_)
+            deliver_(sample);
+    }
+    void send(RecordingSourceEvent event)
+    {
+        if (events_)
+            events_(event);
+    }
+
+    std::optional<QString> refusal;
+    bool stopped = false;
+
+private:
+    Deliver deliver_;
+    Events events_;
+};
+
+class RecordingCameraSourceTest : public ::testing::Test {
+protected:
+    void TearDown() override { queue.drain(); }
+
+    ScriptedCameras cameras;
+    platform::SerialQueue queue{QStringLiteral("Tavelin.Test.Session")};
+    SessionLog session;
+};
+
+TEST_F(RecordingCameraSourceTest, PicturesReachTheSessionAsFramesOfItsTrackUntilTheCameraIsLost)
+{
+    RecordingCameraSource camera(cameras, RecordingTrack::camera, std::nullopt);
+    ASSERT_FALSE(camera.start(queue, session.deliver(), session.eventsHandler()));
+    EXPECT_EQ(cameras.opened, QByteArray("cam0")) << "none chosen: the first camera";
+    cameras.picture(100);
+    cameras.picture(150, false); // cut short: not read
+    cameras.picture(200);
+    queue.drain();
+    ASSERT_EQ(session.sampleCount(), 2u);
+    {
+        std::lock_guard guard(session.mutex);
+        EXPECT_EQ(session.samples[0].track, RecordingTrack::camera);
+        EXPECT_EQ(session.samples[0].video.hostNanos, 100);
+        EXPECT_EQ(session.samples[1].video.hostNanos, 200);
+        ASSERT_TRUE(session.samples[1].video.frame);
+        EXPECT_EQ(session.samples[1].video.frame->width, 4);
+    }
+    EXPECT_EQ(camera.damagedPictures(), 1u);
+
+    cameras.end();
+    cameras.end();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.events, std::vector{RecordingSourceEvent::lost()});
+    // Pictures after the loss (the camera back) are not taken into the recording again.
+    cameras.picture(300);
+    queue.drain();
+    EXPECT_EQ(session.sampleCount(), 2u);
+    EXPECT_FALSE(camera.restart()) << "a restart leaves the camera as it is";
+    camera.stop();
+    EXPECT_FALSE(cameras.running);
+    EXPECT_EQ(camera.start(queue, session.deliver(), session.eventsHandler())->error,
+              RecordingError::stopped);
+}
+
+TEST_F(RecordingCameraSourceTest, ACameraThatCannotOpenIsLostNotAFailedStart)
+{
+    cameras.refuses = true;
+    RecordingCameraSource camera(cameras, RecordingTrack::video, QByteArray("cam0"));
+    EXPECT_FALSE(camera.start(queue, session.deliver(), session.eventsHandler()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.events, std::vector{RecordingSourceEvent::lost()});
+}
+
+TEST_F(RecordingCameraSourceTest, APictureQueuedWhenTheStopRunsIsDropped)
+{
+    RecordingCameraSource camera(cameras, RecordingTrack::camera, std::nullopt);
+    ASSERT_FALSE(camera.start(queue, session.deliver(), session.eventsHandler()));
+    // The queue is held until the picture is on it and the stop is through.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    queue.async([released] { released.wait(); });
+    cameras.picture(100);
+    camera.stop();
+    release.set_value();
+    queue.drain();
+    EXPECT_EQ(session.sampleCount(), 0u);
+}
+
+TEST_F(RecordingCameraSourceTest, CameraOnlyTakesTheSoundSourcesSoundAndInterruptionsAlone)
+{
+    auto owned = std::make_unique<ScriptedSource>();
+    ScriptedSource* sound = owned.get();
+    RecordingCameraOnlySource source(
+        std::make_unique<RecordingCameraSource>(cameras, RecordingTrack::video, std::nullopt),
+        std::move(owned));
+    ASSERT_FALSE(source.start(queue, session.deliver(), session.eventsHandler()));
+    sound->hand(RecordingTrack::video);
+    sound->hand(RecordingTrack::sound);
+    for (const RecordingSourceEvent& event :
+         {RecordingSourceEvent::lost(), RecordingSourceEvent::hidden(),
+          RecordingSourceEvent::back(), RecordingSourceEvent::interrupted(true)})
+        sound->send(event);
+    {
+        std::lock_guard guard(session.mutex);
+        ASSERT_EQ(session.samples.size(), 1u);
+        EXPECT_EQ(session.samples[0].track, RecordingTrack::sound);
+    }
+    EXPECT_EQ(session.events, std::vector{RecordingSourceEvent::interrupted(true)});
+    source.stop();
+    EXPECT_TRUE(sound->stopped);
+    EXPECT_FALSE(cameras.running);
+}
+
+TEST_F(RecordingCameraSourceTest, CameraOnlyGoesOnWithoutSoundThatCannotStart)
+{
+    auto owned = std::make_unique<ScriptedSource>();
+    owned->refusal = QStringLiteral("no sound server");
+    RecordingCameraOnlySource source(
+        std::make_unique<RecordingCameraSource>(cameras, RecordingTrack::video, std::nullopt),
+        std::move(owned));
+    EXPECT_FALSE(source.start(queue, session.deliver(), session.eventsHandler()));
+    cameras.picture(100);
+    queue.drain();
+    EXPECT_EQ(session.sampleCount(), 1u);
+}
+
+} // namespace
