@@ -2,7 +2,6 @@
 
 #include "platform/keyboard_tables.h"
 #include "platform/linux/absent_event_stream.h"
-#include "platform/linux/absent_pointer.h"
 #include "platform/linux/absent_secure_input.h"
 #include "platform/linux/dbus_distributed_notifications.h"
 #include "platform/linux/dbus_screen_lock.h"
@@ -10,6 +9,7 @@
 #include "platform/linux/freedesktop_trash.h"
 #include "platform/linux/home_file_search.h"
 #include "platform/linux/inotify_folder_events.h"
+#include "platform/linux/launcher_entry_badges.h"
 #include "platform/linux/linux_extraction_writes.h"
 #include "platform/linux/linux_file_copy.h"
 #include "platform/linux/linux_hid_devices.h"
@@ -29,6 +29,7 @@
 #include "platform/linux/syslog_system_log.h"
 #include "platform/linux/upower_power_sources.h"
 #include "platform/linux/x11_event_stream.h"
+#include "platform/linux/x11_pointer.h"
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/linux/x11_screen_stream.h"
 #include "platform/linux/pulse_audio_capture.h"
@@ -119,7 +120,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .powerEvents = std::make_shared<LogindPowerEvents>(QDBusConnection::systemBus()),
         .systemInfo = std::make_shared<LinuxSystemInfo>(),
         .eventStream = eventStream,
-        .pointer = std::make_shared<AbsentPointer>(),
+        .pointer = std::make_shared<X11Pointer>(),
         .trash = std::make_shared<FreedesktopTrash>(folders->path(Folder::trash)),
         .folderEvents = std::make_shared<InotifyFolderEvents>(),
         .volumes = std::make_shared<LinuxVolumes>(),
@@ -145,6 +146,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .installedApplications =
             std::make_shared<DesktopEntryApplications>(DesktopApplications::environmentFolders()),
         .fileSearch = std::make_shared<HomeFileSearch>(folders->path(Folder::home)),
+        .appBadges = std::make_shared<LauncherEntryBadges>(bus),
         .screenLock = std::make_shared<DBusScreenLock>(QDBusConnection::systemBus(), bus,
                                                        DBusScreenLock::Session::current()),
     };

@@ -22,6 +22,7 @@
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_peer_identity.h"
 #include "platform/sim/sim_pointer.h"
+#include "platform/sim/sim_app_badges.h"
 #include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_privacy.h"
@@ -196,6 +197,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     workspace_->setWindows(windows_.get());
     displays_ = std::make_shared<SimDisplays>();
     fileSearch_ = std::make_shared<SimFileSearch>(*scheduler_);
+    appBadges_ = std::make_shared<SimAppBadges>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
     audioCapture_ = std::make_shared<SimAudioCapture>();
@@ -264,6 +266,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .secureInput = secureInput_,
         .installedApplications = installedApplications_,
         .fileSearch = fileSearch_,
+        .appBadges = appBadges_,
     };
 }
 

@@ -20,6 +20,7 @@ class SimEventStream;
 class SimExtractionWrites;
 class SimFileCopy;
 class SimFileSearch;
+class SimAppBadges;
 class SimInstalledApplications;
 class SimPasteboard;
 class SimFolderEvents;
@@ -122,6 +123,8 @@ public:
     SimInstalledApplications& installedApplications() const { return *installedApplications_; }
     // No items to find at first.
     SimFileSearch& fileSearch() const { return *fileSearch_; }
+    // The Dock's tiles: none at first.
+    SimAppBadges& appBadges() const { return *appBadges_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -162,6 +165,7 @@ private:
     std::shared_ptr<SimSecureInput> secureInput_;
     std::shared_ptr<SimInstalledApplications> installedApplications_;
     std::shared_ptr<SimFileSearch> fileSearch_;
+    std::shared_ptr<SimAppBadges> appBadges_;
 };
 
 } // namespace platform
