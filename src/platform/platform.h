@@ -26,6 +26,7 @@ class Privacy;
 class KeyboardLayouts;
 class LoginItems;
 class OutputVolume;
+class PanelWindows;
 class PeerIdentity;
 class Pointer;
 class PowerEvents;
@@ -90,6 +91,8 @@ public:
         std::shared_ptr<AppBadges> appBadges;
         // Optional: none where the system locks on its own key chord.
         std::shared_ptr<ScreenLock> screenLock = nullptr;
+        // Optional: none where the program's panels need no word with the window manager.
+        std::shared_ptr<PanelWindows> panelWindows = nullptr;
     };
 
     explicit Platform(Services services);
@@ -150,6 +153,8 @@ public:
     AppBadges& appBadges() const { return *services_.appBadges; }
     // The system's locker; null where the system locks on its own key chord.
     ScreenLock* screenLock() const { return services_.screenLock.get(); }
+    // The window manager's treatment of the program's panels; null where there is none.
+    PanelWindows* panelWindows() const { return services_.panelWindows.get(); }
     const Clock& clock() const;
 
 private:

@@ -30,6 +30,7 @@
 #include "platform/linux/upower_power_sources.h"
 #include "platform/linux/x11_event_stream.h"
 #include "platform/linux/x11_pointer.h"
+#include "platform/linux/x11_panel_windows.h"
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/linux/x11_screen_stream.h"
 #include "platform/linux/pulse_audio_capture.h"
@@ -149,6 +150,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .appBadges = std::make_shared<LauncherEntryBadges>(bus),
         .screenLock = std::make_shared<DBusScreenLock>(QDBusConnection::systemBus(), bus,
                                                        DBusScreenLock::Session::current()),
+        .panelWindows = std::make_shared<X11PanelWindows>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

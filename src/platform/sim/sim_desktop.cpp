@@ -19,6 +19,7 @@
 #include "platform/sim/sim_instance_channel.h"
 #include "platform/sim/sim_login_items.h"
 #include "platform/sim/sim_output_volume.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_peer_identity.h"
 #include "platform/sim/sim_pointer.h"
@@ -198,6 +199,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     displays_ = std::make_shared<SimDisplays>();
     fileSearch_ = std::make_shared<SimFileSearch>(*scheduler_);
     appBadges_ = std::make_shared<SimAppBadges>();
+    panelWindows_ = std::make_shared<SimPanelWindows>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
     audioCapture_ = std::make_shared<SimAudioCapture>();
@@ -267,6 +269,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .installedApplications = installedApplications_,
         .fileSearch = fileSearch_,
         .appBadges = appBadges_,
+        .panelWindows = panelWindows_,
     };
 }
 

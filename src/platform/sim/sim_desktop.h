@@ -28,6 +28,7 @@ class SimHidDevices;
 class SimDisplays;
 class SimLoginItems;
 class SimOutputVolume;
+class SimPanelWindows;
 class SimPrivacy;
 class SimScreenCapture;
 class SimScreenStream;
@@ -125,6 +126,7 @@ public:
     SimFileSearch& fileSearch() const { return *fileSearch_; }
     // The Dock's tiles: none at first.
     SimAppBadges& appBadges() const { return *appBadges_; }
+    SimPanelWindows& panelWindows() const { return *panelWindows_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -166,6 +168,7 @@ private:
     std::shared_ptr<SimInstalledApplications> installedApplications_;
     std::shared_ptr<SimFileSearch> fileSearch_;
     std::shared_ptr<SimAppBadges> appBadges_;
+    std::shared_ptr<SimPanelWindows> panelWindows_;
 };
 
 } // namespace platform

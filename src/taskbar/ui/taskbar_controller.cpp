@@ -1,6 +1,7 @@
 #include "taskbar/ui/taskbar_controller.h"
 
 #include "platform/displays.h"
+#include "platform/panel_windows.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "settings/prefs_store.h"
@@ -17,7 +18,32 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <cmath>
+
 namespace {
+
+// The screen space (y up from the primary screen's bottom-left corner) flipped back into Qt's
+// (y down from its top-left corner), where the panels stand; the primary screen is the first.
+QRectF windowSpaceFrame(const QRectF& frame, const QList<platform::Display>& screens)
+{
+    const double primaryHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return {frame.x(), primaryHeight - (frame.y() + frame.height()), frame.width(),
+            frame.height()};
+}
+
+// A screen in the display's pixels, as the window manager counts them.
+QRect devicePixels(const platform::Display& screen, const QList<platform::Display>& screens)
+{
+    const QRectF frame = windowSpaceFrame(screen.frame, screens);
+    const double scale = screen.scale > 0 ? screen.scale : 1;
+    return QRectF(frame.topLeft() * scale, frame.size() * scale).toAlignedRect();
+}
+
+quint32 nativeWindow(QWidget& panel)
+{
+    const WId window = panel.winId();
+    return window <= 0xFFFFFFFFu ? quint32(window) : 0;
+}
 
 const char* const slideName = "tavelin-bar-slide";
 
@@ -45,9 +71,15 @@ void TaskbarController::retirePanels()
     // A rebuild may come from a click in one of the bars: the old panels stop following the
     // model and the settings at once and go on the next turn.
     retired_.removeAll(nullptr);
+    platform::PanelWindows* panelWindows = platform::Platform::isInstalled()
+                                               ? platform::Platform::current().panelWindows()
+                                               : nullptr;
     for (const QPointer<QWidget>& panel : std::as_const(panels_)) {
         if (!panel)
             continue;
+        // The band goes back to the other windows with the bar.
+        if (panelWindows && panel->testAttribute(Qt::WA_WState_Created))
+            panelWindows->release(nativeWindow(*panel));
         for (TaskbarView* view : panel->findChildren<TaskbarView*>()) {
             disconnect(&model_, nullptr, view, nullptr);
             disconnect(&PrefsStore::shared(), nullptr, view, nullptr);
@@ -113,9 +145,15 @@ void TaskbarController::rebuild()
     QList<platform::Display> screens = displays.screens();
     if (!prefs.allDisplays && screens.size() > 1)
         screens = screens.mid(0, 1);
+    const QList<platform::Display> allScreens = displays.screens();
+    QList<QRect> monitors;
+    for (const platform::Display& screen : allScreens)
+        monitors.append(devicePixels(screen, allScreens));
+    platform::PanelWindows* panelWindows = platform::Platform::current().panelWindows();
     const bool several = screens.size() > 1;
     for (const platform::Display& screen : screens) {
-        const std::optional<QRectF> frame = BarGeometry::panelFrame(screen.frame, prefs);
+        const std::optional<QRectF> frame =
+            BarGeometry::panelFrame(windowSpaceFrame(screen.frame, allScreens), prefs);
         if (!frame)
             continue;
         const int index = int(panels_.size());
@@ -133,6 +171,15 @@ void TaskbarController::rebuild()
         layout->addWidget(view);
         connect(view, &TaskbarView::contentWidthChanged, this, &TaskbarController::setContentWidth);
         panel->setGeometry(frame->toAlignedRect());
+        if (panelWindows) {
+            // A dock on every desktop that keeps its strip from maximised windows; the manager
+            // reads the window's kind as it first maps it.
+            const quint32 window = nativeWindow(*panel);
+            panelWindows->makePanel(window);
+            const double scale = screen.scale > 0 ? screen.scale : 1;
+            panelWindows->reserveBottom(window, devicePixels(screen, allScreens), monitors,
+                                        int(std::ceil(BarGeometry::reservedHeight(prefs) * scale)));
+        }
         panel->show();
         applyFullScreenLook(panel, hiddenForFullScreen_.contains(displayID));
         panels_.append(panel);
@@ -255,18 +302,47 @@ void TaskbarController::moveTo(int panel, const QRectF& frame, platform::Duratio
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-std::optional<QRectF> TaskbarController::screenOf(int panel) const
+std::optional<platform::Display> TaskbarController::displayOf(int panel) const
 {
     if (panel < 0 || panel >= panelDisplays_.size())
         return std::nullopt;
     const platform::Displays& displays = platform::Platform::current().displays();
     for (const platform::Display& screen : displays.screens())
         if (screen.number.value_or(displays.mainDisplayID()) == panelDisplays_.at(panel))
-            return screen.frame;
+            return screen;
     return std::nullopt;
 }
 
-void TaskbarController::reserveStrip(int, bool) {}
+std::optional<QRectF> TaskbarController::screenOf(int panel) const
+{
+    const std::optional<platform::Display> screen = displayOf(panel);
+    if (!screen)
+        return std::nullopt;
+    return windowSpaceFrame(screen->frame, platform::Platform::current().displays().screens());
+}
+
+void TaskbarController::reserveStrip(int panel, bool reserve)
+{
+    platform::PanelWindows* panelWindows = platform::Platform::current().panelWindows();
+    QWidget* window = panels_.value(panel);
+    if (!panelWindows || !window || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const std::optional<platform::Display> screen = displayOf(panel);
+    if (!screen)
+        return;
+    const QList<platform::Display> allScreens = platform::Platform::current().displays().screens();
+    QList<QRect> monitors;
+    for (const platform::Display& each : allScreens)
+        monitors.append(devicePixels(each, allScreens));
+    const double scale = screen->scale > 0 ? screen->scale : 1;
+    // Withdrawn, the window stays a panel that reserves nothing.
+    const int reserved =
+        reserve ? int(std::ceil(BarGeometry::reservedHeight(PrefsStore::shared().config().taskbar) *
+                                scale))
+                : 0;
+    panelWindows->reserveBottom(nativeWindow(*window), devicePixels(*screen, allScreens),
+                                monitors, reserved);
+}
 
 void TaskbarController::setFullScreen(const QSet<quint32>& displays)
 {
@@ -305,7 +381,8 @@ void TaskbarController::setContentWidth(double width, const QString& panelKey)
             screen = candidate;
     if (!screen)
         return;
-    const std::optional<QRectF> frame = BarGeometry::floatingFrame(screen->frame, width, prefs);
+    const std::optional<QRectF> frame = BarGeometry::floatingFrame(
+        windowSpaceFrame(screen->frame, displays.screens()), width, prefs);
     if (!frame)
         return;
     shownFrames_[*index] = *frame;

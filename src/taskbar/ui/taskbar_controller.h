@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include "platform/displays.h"
 #include "platform/scheduler.h"
 #include "taskbar/bar_auto_hide.h"
 #include "taskbar/dock_badges.h"
@@ -76,7 +77,8 @@ private:
     void show(int panel);
     // Moves the panel to `frame`, sliding over `duration` (none: at once).
     void moveTo(int panel, const QRectF& frame, platform::Duration duration, bool easeIn);
-    // The screen frame of the panel's display, when that display is still there.
+    // The panel's display, when it is still there, and its frame in the panels' space.
+    std::optional<platform::Display> displayOf(int panel) const;
     std::optional<QRectF> screenOf(int panel) const;
     // Whether the panel keeps its strip of the screen free of other windows.
     void reserveStrip(int panel, bool reserve);

@@ -4,6 +4,7 @@
 #include "core/shell.h"
 #include "platform/displays.h"
 #include "platform/sim/sim_pointer.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "taskbar/taskbar_test_support.h"
 #include "taskbar/ui/taskbar_controller.h"
 
@@ -59,7 +60,9 @@ public:
 TEST_F(TaskbarControllerTest, OnePanelPerScreenAlongItsBottomEdge)
 {
     controller.apply();
-    EXPECT_EQ(panelFrames(), QList<QRect>({QRect(0, 852, 1440, 48), QRect(1440, 1032, 1920, 48)}));
+    // The second screen is taller, its bottom edge level with the first's: in the windows' space
+    // (y down from the primary's top) its top is above the primary's.
+    EXPECT_EQ(panelFrames(), QList<QRect>({QRect(0, 852, 1440, 48), QRect(1440, 852, 1920, 48)}));
     EXPECT_EQ(controller.panelDisplays(), QList<quint32>({1, 2}));
     EXPECT_EQ(controller.display(QStringLiteral("0")), 1u);
     EXPECT_EQ(controller.display(QStringLiteral("1")), 2u);
@@ -86,8 +89,9 @@ TEST_F(TaskbarControllerTest, ScreensChangingBuildThePanelsAgain)
 
 TEST_F(TaskbarControllerTest, AScreenWithoutAreaGetsNoBar)
 {
+    // Listed after the primary: the screen space counts from the primary's bottom edge.
     desktop().displays().setScreens(
-        {screenAt(QRectF(0, 0, 0, 0), 1), screenAt(QRectF(0, 0, 1440, 900), 2)});
+        {screenAt(QRectF(0, 0, 1440, 900), 2), screenAt(QRectF(0, 0, 0, 0), 1)});
     controller.apply();
     EXPECT_EQ(panelFrames(), QList<QRect>({QRect(0, 852, 1440, 48)}));
     EXPECT_EQ(controller.panelDisplays(), QList<quint32>({2}));
@@ -141,7 +145,6 @@ TEST_F(TaskbarControllerTest, FloatingPanelTakesItsContentsWidth)
     EXPECT_EQ(controller.shownFrames(), QList<QRectF>({QRectF(8, 834, 1424, 64)}));
 }
 
-
 TEST_F(TaskbarControllerTest, AutoHiddenBarsComeUpAtTheEdgeAndGoDownAfterThePointerLeft)
 {
     setBar([](BarPrefs& bar) { bar.autoHide = true; });
@@ -149,7 +152,9 @@ TEST_F(TaskbarControllerTest, AutoHiddenBarsComeUpAtTheEdgeAndGoDownAfterThePoin
     controller.apply();
     // They start hidden, at once: 2 points of each on its screen.
     EXPECT_EQ(panelFrames(),
-              QList<QRect>({QRect(0, 898, 1440, 48), QRect(1440, 1078, 1920, 48)}));
+              QList<QRect>({QRect(0, 898, 1440, 48), QRect(1440, 898, 1920, 48)}));
+    // Hidden, they reserve nothing: maximised windows take the whole screen.
+    EXPECT_EQ(desktop().panelWindows().reservingCount(), 0);
     // 2.5 points above the first screen's bottom edge: nothing.
     desktop().pointer().warp(QPointF(700, 897.5));
     advance(BarAutoHide::tickInterval);
@@ -159,6 +164,9 @@ TEST_F(TaskbarControllerTest, AutoHiddenBarsComeUpAtTheEdgeAndGoDownAfterThePoin
     EXPECT_FALSE(controller.isHidden(0));
     EXPECT_TRUE(controller.isHidden(1));
     EXPECT_EQ(controller.targetFrame(0), QRectF(0, 852, 1440, 48));
+    EXPECT_EQ(desktop().panelWindows().strut(quint32(controller.panels().at(0)->winId()))->bottom,
+              48);
+    EXPECT_EQ(desktop().panelWindows().reservingCount(), 1);
     EXPECT_TRUE(testing_support::waitUntil([&] { return settled(); }));
     // Onto the bar, then away: down again once more than 0.6 s passed.
     desktop().pointer().warp(QPointF(700, 870));
@@ -170,6 +178,7 @@ TEST_F(TaskbarControllerTest, AutoHiddenBarsComeUpAtTheEdgeAndGoDownAfterThePoin
     EXPECT_TRUE(controller.isHidden(0));
     EXPECT_TRUE(testing_support::waitUntil([&] { return settled(); }));
     EXPECT_EQ(panelFrames().value(0), QRect(0, 898, 1440, 48));
+    EXPECT_EQ(desktop().panelWindows().reservingCount(), 0);
 }
 
 TEST_F(TaskbarControllerTest, AnOpenMenuKeepsTheBarsUp)
@@ -238,13 +247,55 @@ TEST_F(TaskbarControllerTest, BarsOfFullScreenDisplaysAreTransparentAndLetClicks
     controller.apply();
     EXPECT_EQ(looks(), (QList<std::pair<double, bool>>{{1.0, false}, {0.0, true}}));
     // Hidden for full screen and auto-hidden at once: it still comes up at the edge.
-    desktop().pointer().warp(QPointF(2000, 1079));
+    desktop().pointer().warp(QPointF(2000, 899));
     advance(BarAutoHide::tickInterval);
     EXPECT_FALSE(controller.isHidden(1));
     controller.setFullScreen({});
     EXPECT_EQ(looks(), clear);
     for (QWidget* panel : controller.panels())
         EXPECT_TRUE(panel->isVisible());
+// What each bar asks of the window manager: a panel of its own, and a band counted from the
+// bottom edge of the whole desktop over its own screen's columns only.
+TEST_F(TaskbarControllerTest, EachBarReservesItsStripOverItsOwnScreen)
+{
+    // Screen 2 stands 100 points higher than screen 1's bottom edge; screen 3 lies above
+    // screen 1, so that a band below screen 3 would swallow screen 1: it reserves nothing.
+    desktop().displays().setScreens({screenAt(QRectF(0, 0, 1440, 900), 1),
+                                     screenAt(QRectF(1440, 100, 1920, 1080), 2),
+                                     screenAt(QRectF(0, 900, 1440, 900), 3)});
+    struct BandCase {
+        bool floating;
+        QList<std::optional<int>> bottoms;
+    };
+    const BandCase cases[] = {
+        {false, {48, 148, std::nullopt}},
+        {true, {58, 158, std::nullopt}},
+    };
+    platform::SimPanelWindows& panelWindows = desktop().panelWindows();
+    for (const BandCase& c : cases) {
+        setBar([&c](BarPrefs& bar) { bar.floating = c.floating; });
+        controller.apply();
+        const QList<QWidget*> panels = controller.panels();
+        ASSERT_EQ(panels.size(), 3);
+        EXPECT_EQ(panelWindows.reservingCount(), 2) << c.floating;
+        const int columns[][2] = {{0, 1439}, {1440, 3359}, {0, 1439}};
+        for (int i = 0; i < panels.size(); ++i) {
+            const quint32 window = quint32(panels.at(i)->winId());
+            EXPECT_TRUE(panelWindows.isPanel(window));
+            const std::optional<platform::PanelStrut> strut = panelWindows.strut(window);
+            EXPECT_EQ(strut.has_value(), c.bottoms.at(i).has_value()) << c.floating << " " << i;
+            if (!strut || !c.bottoms.at(i))
+                continue;
+            EXPECT_EQ(strut->bottom, *c.bottoms.at(i)) << c.floating << " " << i;
+            EXPECT_EQ(strut->bottomStartX, columns[i][0]);
+            EXPECT_EQ(strut->bottomEndX, columns[i][1]);
+        }
+    }
+    // Bars going away give their bands back.
+    PrefsStore::shared().update([](AppPrefs& prefs) { prefs.pcMode = false; });
+    controller.apply();
+    EXPECT_EQ(panelWindows.reservingCount(), 0);
+    PrefsStore::shared().update([](AppPrefs& prefs) { prefs.pcMode = true; });
 }
 
 } // namespace
