@@ -1,10 +1,14 @@
 // The badge reader over the simulated Dock's tiles: growth, attention while another program is
 // in front, and what stopping does to a read under way.
+#include "platform/linux/launcher_entry_badges.h"
+#include "platform/private_bus.h"
 #include "platform/sim/sim_app_badges.h"
+#include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"
 #include "taskbar/dock_badges.h"
 
+#include <QDBusMessage>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -160,6 +164,59 @@ TEST_F(DockBadgesTest, AReadThatEndsAfterStopIsDropped)
     // The next start reads again.
     reader.start();
     ASSERT_TRUE(testing_support::waitUntil([&] { return !reader.badges().isEmpty(); }));
+}
+
+// A program publishes its count on the session bus (a private one): 3, then 5 while another
+// program is in front. Its entry gets the badge and asks for attention.
+TEST_F(DockBadgesTest, CountsFromTheBusBadgeAndAskForAttention)
+{
+    testing_support::PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+    platform::Platform::Services services = desktop().services(platform::Bundle::main());
+    auto launcher = std::make_shared<platform::LauncherEntryBadges>(bus.connect());
+    ASSERT_TRUE(launcher->isListening());
+    services.appBadges = launcher;
+    platform::Platform onBus(std::move(services));
+    platform::ScopedPlatform installed(onBus);
+    {
+        DockBadges busReader;
+        QDBusConnection client =
+            QDBusConnection::connectToBus(bus.address(), QStringLiteral("tavelin-badge-client"));
+        ASSERT_TRUE(client.isConnected());
+        const auto publish = [&](qint64 count) {
+            QDBusMessage message = QDBusMessage::createSignal(
+                QStringLiteral("/org/example/Mail"), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                QStringLiteral("Update"));
+            message.setArguments({QStringLiteral("application://org.example.Mail.desktop"),
+                                  QVariantMap{{"count", QVariant::fromValue(count)},
+                                              {"count-visible", true}}});
+            ASSERT_TRUE(client.send(message));
+            ASSERT_TRUE(testing_support::waitUntil([&] {
+                return launcher->read().value("org.example.Mail") == QString::number(count);
+            }));
+        };
+        busReader.start();
+        publish(3);
+        advance(DockBadges::pollInterval);
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] { return busReader.badges().value("org.example.Mail") == "3"; }));
+        EXPECT_EQ(busReader.attention(), QSet<QString>{"org.example.Mail"});
+        desktop().workspace().activate(11);
+        EXPECT_TRUE(busReader.attention().isEmpty());
+        desktop().workspace().activate(13);
+        publish(5);
+        advance(DockBadges::pollInterval);
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] { return busReader.badges().value("org.example.Mail") == "5"; }));
+        EXPECT_EQ(busReader.attention(), QSet<QString>{"org.example.Mail"});
+        busReader.stop();
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return !busReader.isReading();
+        }));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("tavelin-badge-client"));
 }
 
 } // namespace

@@ -254,6 +254,8 @@ TEST_F(TaskbarControllerTest, BarsOfFullScreenDisplaysAreTransparentAndLetClicks
     EXPECT_EQ(looks(), clear);
     for (QWidget* panel : controller.panels())
         EXPECT_TRUE(panel->isVisible());
+}
+
 // What each bar asks of the window manager: a panel of its own, and a band counted from the
 // bottom edge of the whole desktop over its own screen's columns only.
 TEST_F(TaskbarControllerTest, EachBarReservesItsStripOverItsOwnScreen)
