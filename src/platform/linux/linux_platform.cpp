@@ -93,13 +93,32 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
     if (!eventStream)
         eventStream = std::make_shared<AbsentEventStream>(switchDesktop);
 
+    auto workspace = std::make_shared<LinuxWorkspace>(
+        QFileInfo(bundle.executablePath()).absolutePath(), windows);
+    // A program whose window asks for attention shows it on its entry, as an urgent launcher
+    // entry does.
+    auto askingForAttention = [weakWindows = std::weak_ptr<X11Windows>(windows),
+                               weakWorkspace = std::weak_ptr<LinuxWorkspace>(workspace)] {
+        QStringList identifiers;
+        const std::shared_ptr<X11Windows> shownWindows = weakWindows.lock();
+        const std::shared_ptr<LinuxWorkspace> running = weakWorkspace.lock();
+        if (!shownWindows || !running)
+            return identifiers;
+        const QList<qint64> pids = shownWindows->pidsAskingForAttention();
+        if (pids.isEmpty())
+            return identifiers;
+        for (const RunningApplication& application : running->runningApplications())
+            if (pids.contains(application.processId) && application.bundleIdentifier)
+                identifiers.append(*application.bundleIdentifier);
+        return identifiers;
+    };
+
     Platform::Services services{
         .bundle = bundle,
         .defaults = defaults,
         .folders = folders,
         .notifications = notifications,
-        .workspace = std::make_shared<LinuxWorkspace>(
-            QFileInfo(bundle.executablePath()).absolutePath(), windows),
+        .workspace = workspace,
         .systemLog = systemLog,
         .commands = commands,
         .scheduler = std::make_shared<QtScheduler>(),
@@ -147,7 +166,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .installedApplications =
             std::make_shared<DesktopEntryApplications>(DesktopApplications::environmentFolders()),
         .fileSearch = std::make_shared<HomeFileSearch>(folders->path(Folder::home)),
-        .appBadges = std::make_shared<LauncherEntryBadges>(bus),
+        .appBadges = std::make_shared<LauncherEntryBadges>(bus, askingForAttention),
         .screenLock = std::make_shared<DBusScreenLock>(QDBusConnection::systemBus(), bus,
                                                        DBusScreenLock::Session::current()),
         .panelWindows = std::make_shared<X11PanelWindows>(),
