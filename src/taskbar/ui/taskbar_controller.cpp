@@ -203,8 +203,10 @@ void TaskbarController::showBadges()
         badges.insert(badge.key(), badge.value());
     for (const QPointer<QWidget>& panel : std::as_const(panels_))
         if (panel)
-            for (TaskbarView* view : panel->findChildren<TaskbarView*>())
+            for (TaskbarView* view : panel->findChildren<TaskbarView*>()) {
                 view->setBadges(badges);
+                view->setAttention(badges_.attention());
+            }
 }
 
 void TaskbarController::setupAutoHide(bool on)
