@@ -118,7 +118,9 @@ void TaskbarController::apply()
         observing_ = true;
         connect(&platform::Platform::current().displays(), &platform::Displays::screensChanged,
                 this, [this] {
-                    if (active_)
+                    // A work area that changed (a bar's own strip coming or going) leaves the
+                    // screens as they were: the bars stay.
+                    if (active_ && screenPlaces() != builtFor_)
                         rebuild();
                 });
     }
@@ -139,6 +141,7 @@ void TaskbarController::rebuild()
     panelDisplays_.clear();
     shownFrames_.clear();
     autoHide_.reset();
+    builtFor_ = screenPlaces();
 
     const BarPrefs prefs = PrefsStore::shared().config().taskbar;
     const platform::Displays& displays = platform::Platform::current().displays();
@@ -177,8 +180,10 @@ void TaskbarController::rebuild()
             const quint32 window = nativeWindow(*panel);
             panelWindows->makePanel(window);
             const double scale = screen.scale > 0 ? screen.scale : 1;
-            panelWindows->reserveBottom(window, devicePixels(screen, allScreens), monitors,
-                                        int(std::ceil(BarGeometry::reservedHeight(prefs) * scale)));
+            // An auto-hidden bar starts hidden: it reserves nothing.
+            panelWindows->reserveBottom(
+                window, devicePixels(screen, allScreens), monitors,
+                prefs.autoHide ? 0 : int(std::ceil(BarGeometry::reservedHeight(prefs) * scale)));
         }
         panel->show();
         applyFullScreenLook(panel, hiddenForFullScreen_.contains(displayID));
@@ -302,6 +307,14 @@ void TaskbarController::moveTo(int panel, const QRectF& frame, platform::Duratio
     slide->setEasingCurve(easeIn ? QEasingCurve::InQuad : QEasingCurve::OutQuad);
     slide->setEndValue(to);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QList<std::tuple<QRectF, std::optional<quint32>, double>> TaskbarController::screenPlaces()
+{
+    QList<std::tuple<QRectF, std::optional<quint32>, double>> places;
+    for (const platform::Display& screen : platform::Platform::current().displays().screens())
+        places.append({screen.frame, screen.number, screen.scale});
+    return places;
 }
 
 std::optional<platform::Display> TaskbarController::displayOf(int panel) const

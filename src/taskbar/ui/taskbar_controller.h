@@ -14,6 +14,7 @@
 #include "taskbar/taskbar_guard.h"
 
 #include <optional>
+#include <tuple>
 
 class TaskbarModel;
 class TaskbarView;
@@ -79,6 +80,8 @@ private:
     void moveTo(int panel, const QRectF& frame, platform::Duration duration, bool easeIn);
     // The panel's display, when it is still there, and its frame in the panels' space.
     std::optional<platform::Display> displayOf(int panel) const;
+    // Where the screens are (frame, number, scale), without their visible frames.
+    static QList<std::tuple<QRectF, std::optional<quint32>, double>> screenPlaces();
     std::optional<QRectF> screenOf(int panel) const;
     // Whether the panel keeps its strip of the screen free of other windows.
     void reserveStrip(int panel, bool reserve);
@@ -97,6 +100,8 @@ private:
     BarAutoHide autoHide_;
     platform::TimerId autoHideTimer_ = platform::TimerId::none;
     QSet<quint32> hiddenForFullScreen_;
+    // The screens the bars were last built for.
+    QList<std::tuple<QRectF, std::optional<quint32>, double>> builtFor_;
     TaskbarGuard guard_;
     DockBadges badges_;
 };

@@ -9,6 +9,7 @@
 #include "taskbar/ui/taskbar_controller.h"
 
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWindow>
 
@@ -85,6 +86,25 @@ TEST_F(TaskbarControllerTest, ScreensChangingBuildThePanelsAgain)
     desktop().displays().setScreens({screenAt(QRectF(0, 0, 1280, 800), 7)});
     EXPECT_EQ(panelFrames(), QList<QRect>({QRect(0, 752, 1280, 48)}));
     EXPECT_EQ(controller.panelDisplays(), QList<quint32>({7}));
+}
+
+TEST_F(TaskbarControllerTest, AChangedWorkAreaLeavesTheBarsStanding)
+{
+    // An auto-hidden bar gives its strip back, and the desktop's work area changes with it: the
+    // bars must not be built again (and hidden again, and so on).
+    setBar([](BarPrefs& bar) { bar.autoHide = true; });
+    controller.apply();
+    const QList<QWidget*> built = controller.panels();
+    QSignalSpy rebuilt(&controller, &TaskbarController::panelsChanged);
+    platform::Display first = screenAt(QRectF(0, 0, 1440, 900), 1);
+    first.visibleFrame = QRectF(0, 48, 1440, 852);
+    desktop().displays().setScreens({first, screenAt(QRectF(1440, 0, 1920, 1080), 2)});
+    EXPECT_EQ(controller.panels(), built);
+    EXPECT_EQ(rebuilt.count(), 0);
+    // A screen that moved is another matter.
+    desktop().displays().setScreens(
+        {first, screenAt(QRectF(1440, 0, 1920, 1200), 2)});
+    EXPECT_EQ(rebuilt.count(), 1);
 }
 
 TEST_F(TaskbarControllerTest, AScreenWithoutAreaGetsNoBar)
