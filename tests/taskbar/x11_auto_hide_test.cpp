@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -216,7 +217,7 @@ TEST_F(X11AutoHideTest, AFullScreenWindowMakesTheBarTransparentAndClicksReachIt)
     const xcb_atom_t opacityAtom = [&] {
         auto reply = xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, 22, "_NET_WM_WINDOW_OPACITY"), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(reply);
         return atom;
     }();

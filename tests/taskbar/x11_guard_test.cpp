@@ -14,6 +14,8 @@ constexpr int barHeight = 48;
 
 class X11GuardTest : public X11PanelSession {
 protected:
+    using X11PanelSession::frame;
+
     void SetUp() override
     {
         X11PanelSession::SetUp();
