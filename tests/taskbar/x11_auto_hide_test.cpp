@@ -232,7 +232,10 @@ TEST_F(X11AutoHideTest, AFullScreenWindowMakesTheBarTransparentAndClicksReachIt)
         return value;
     };
     EXPECT_TRUE(testing_support::waitUntil([&] { return opacity() == 0u; },
-                                           testing_support::managerBound));
+                                           testing_support::managerBound))
+        << "opacity " << opacity().value_or(1) << ", bar " << bar() << " at "
+        << testing::PrintToString(placeOf(bar())) << "; the shell said "
+        << shell_.readAll().toStdString();
     // A click on the bar's place reaches the full-screen window.
     xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root_, 0, 0, 0);
     xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root_, 0, 0, 0);

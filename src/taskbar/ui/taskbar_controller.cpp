@@ -371,8 +371,13 @@ void TaskbarController::applyFullScreenLook(QWidget* panel, bool hidden)
 {
     panel->setWindowOpacity(hidden ? 0.0 : 1.0);
     // The window system's input shape goes empty: clicks reach the window below.
-    if (QWindow* window = panel->windowHandle())
+    QWindow* window = panel->windowHandle();
+    if (window && window->flags().testFlag(Qt::WindowTransparentForInput) != hidden) {
         window->setFlag(Qt::WindowTransparentForInput, hidden);
+        // The toolkit writes the window's kind anew from its flags: it is made a panel again.
+        if (platform::PanelWindows* panelWindows = platform::Platform::current().panelWindows())
+            panelWindows->makePanel(nativeWindow(*panel));
+    }
     panel->setAttribute(Qt::WA_TransparentForMouseEvents, hidden);
     if (!hidden && !panel->isVisible())
         panel->show();

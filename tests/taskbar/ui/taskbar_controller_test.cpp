@@ -259,6 +259,9 @@ TEST_F(TaskbarControllerTest, BarsOfFullScreenDisplaysAreTransparentAndLetClicks
     EXPECT_EQ(looks(), clear);
     controller.setFullScreen({2});
     EXPECT_EQ(looks(), (QList<std::pair<double, bool>>{{1.0, false}, {0.0, true}}));
+    // Still a panel, whatever the toolkit made of the window's flags.
+    for (QWidget* panel : controller.panels())
+        EXPECT_TRUE(desktop().panelWindows().isPanel(quint32(panel->winId())));
     controller.setFullScreen({2});
     EXPECT_EQ(looks(), (QList<std::pair<double, bool>>{{1.0, false}, {0.0, true}}));
     // Rebuilt bars take the current state.
