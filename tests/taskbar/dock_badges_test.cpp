@@ -198,17 +198,21 @@ TEST_F(DockBadgesTest, CountsFromTheBusBadgeAndAskForAttention)
         };
         busReader.start();
         publish(3);
-        advance(DockBadges::pollInterval);
-        ASSERT_TRUE(testing_support::waitUntil(
-            [&] { return busReader.badges().value("org.example.Mail") == "3"; }));
+        // A poll that found the previous read still under way skips: polls go on until read.
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            advance(DockBadges::pollInterval);
+            return busReader.badges().value("org.example.Mail") == "3";
+        }));
         EXPECT_EQ(busReader.attention(), QSet<QString>{"org.example.Mail"});
         desktop().workspace().activate(11);
         EXPECT_TRUE(busReader.attention().isEmpty());
         desktop().workspace().activate(13);
         publish(5);
-        advance(DockBadges::pollInterval);
-        ASSERT_TRUE(testing_support::waitUntil(
-            [&] { return busReader.badges().value("org.example.Mail") == "5"; }));
+        // A poll that found the previous read still under way skips: polls go on until read.
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            advance(DockBadges::pollInterval);
+            return busReader.badges().value("org.example.Mail") == "5";
+        }));
         EXPECT_EQ(busReader.attention(), QSet<QString>{"org.example.Mail"});
         busReader.stop();
         ASSERT_TRUE(testing_support::waitUntil([&] {
