@@ -470,7 +470,7 @@ void AppController::installLauncher()
 {
     LauncherController& launcher = LauncherController::shared();
     launcher.setNeighbours({
-        .revealBars = {},
+        .revealBars = [] { TaskbarController::shared().reveal(); },
         .handleShellUrl = [](const QUrl& url) { UrlRoutes::handle(url.toString()); },
         .reveal = [](const QString& path) { FinderReveal::show(path); },
         .beep = {},
@@ -479,6 +479,7 @@ void AppController::installLauncher()
     });
     // Each bar built afresh hands its start and search buttons to the start menu.
     TaskbarController& taskbar = TaskbarController::shared();
+    taskbar.setKeepsBarsUp([] { return LauncherController::shared().isOpen(); });
     connect(&taskbar, &TaskbarController::panelsChanged, this, [&taskbar] {
         for (QWidget* panel : taskbar.panels()) {
             for (TaskbarView* view : panel->findChildren<TaskbarView*>()) {

@@ -9,6 +9,7 @@
 #include "input/mouse_devices.h"
 #include "input/pointer_acceleration.h"
 #include "input/secure_input_watch.h"
+#include "taskbar/dock_tweaks.h"
 #include "taskbar/ui/taskbar_controller.h"
 #include "windows/focus_history.h"
 #include "windows/layout_auto_restore.h"
@@ -96,7 +97,10 @@ void AppNeighbours::taskbarControllerApply()
 {
     TaskbarController::shared().apply();
 }
-void AppNeighbours::dockTweaksSetHidden(bool) {}
+void AppNeighbours::dockTweaksSetHidden(bool hidden)
+{
+    DockTweaks::setHidden(hidden);
+}
 
 void AppNeighbours::menuBarHiderApply() {}
 void AppNeighbours::macMenuBarApply() {}

@@ -8,6 +8,7 @@ namespace platform {
 
 class Accessibility;
 class ApplicationPolicy;
+class AppBadges;
 class Clock;
 class CommandRunner;
 class Displays;
@@ -91,6 +92,7 @@ public:
         std::shared_ptr<SecureInput> secureInput;
         std::shared_ptr<InstalledApplications> installedApplications;
         std::shared_ptr<FileSearch> fileSearch;
+        std::shared_ptr<AppBadges> appBadges;
         // Optional: none where the system locks on its own key chord.
         std::shared_ptr<ScreenLock> screenLock = nullptr;
         // Optional: none where the power menu has nothing to ask.
@@ -157,6 +159,7 @@ public:
         return *services_.installedApplications;
     }
     FileSearch& fileSearch() const { return *services_.fileSearch; }
+    AppBadges& appBadges() const { return *services_.appBadges; }
     // The system's locker; null where the system locks on its own key chord.
     ScreenLock* screenLock() const { return services_.screenLock.get(); }
     // Sleeping, restarting, shutting down, logging out; null where nothing does them.

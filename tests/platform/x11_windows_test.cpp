@@ -684,6 +684,25 @@ TEST_F(X11WindowsTest, TheLayerOfAWindowFollowsItsTypeAndItsAboveAndBelowStates)
     }
 }
 
+TEST_F(X11WindowsTest, AProgramAsksForAttentionWhileOneOfItsWindowsDoes)
+{
+    const qint64 own = QCoreApplication::applicationPid();
+    const xcb_window_t quiet = open("Quiet", {200, 150});
+    const xcb_window_t asking = open("Asking", {200, 150});
+    EXPECT_FALSE(windows_->pidsAskingForAttention().contains(own));
+    const auto request = [&](xcb_ewmh_wm_state_action_t action) {
+        xcb_ewmh_request_change_wm_state(&ewmh_, screenNumber_, asking, action,
+                                         ewmh_._NET_WM_STATE_DEMANDS_ATTENTION, 0,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        xcb_flush(connection_);
+    };
+    request(XCB_EWMH_WM_STATE_ADD);
+    EXPECT_TRUE(waitFor([&] { return windows_->pidsAskingForAttention() == QList<qint64>{own}; }));
+    request(XCB_EWMH_WM_STATE_REMOVE);
+    EXPECT_TRUE(waitFor([&] { return windows_->pidsAskingForAttention().isEmpty(); }));
+    Q_UNUSED(quiet);
+}
+
 TEST_F(X11WindowsTest, AnotherDesktopsWindowIsReachedByItsRemoteTokenOnly)
 {
     xcb_ewmh_request_change_current_desktop(&ewmh_, screenNumber_, 0, XCB_CURRENT_TIME);

@@ -2,7 +2,6 @@
 
 #include "platform/keyboard_tables.h"
 #include "platform/linux/absent_event_stream.h"
-#include "platform/linux/absent_pointer.h"
 #include "platform/linux/logind_power_actions.h"
 #include "platform/linux/absent_secure_input.h"
 #include "platform/linux/dbus_distributed_notifications.h"
@@ -12,6 +11,7 @@
 #include "platform/linux/freedesktop_trash.h"
 #include "platform/linux/home_file_search.h"
 #include "platform/linux/inotify_folder_events.h"
+#include "platform/linux/launcher_entry_badges.h"
 #include "platform/linux/linux_extraction_writes.h"
 #include "platform/linux/linux_file_copy.h"
 #include "platform/linux/linux_hid_devices.h"
@@ -31,6 +31,7 @@
 #include "platform/linux/syslog_system_log.h"
 #include "platform/linux/upower_power_sources.h"
 #include "platform/linux/x11_event_stream.h"
+#include "platform/linux/x11_pointer.h"
 #include "platform/linux/x11_panel_windows.h"
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/linux/x11_screen_stream.h"
@@ -95,13 +96,32 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
     if (!eventStream)
         eventStream = std::make_shared<AbsentEventStream>(switchDesktop);
 
+    auto workspace = std::make_shared<LinuxWorkspace>(
+        QFileInfo(bundle.executablePath()).absolutePath(), windows);
+    // A program whose window asks for attention shows it on its entry, as an urgent launcher
+    // entry does.
+    auto askingForAttention = [weakWindows = std::weak_ptr<X11Windows>(windows),
+                               weakWorkspace = std::weak_ptr<LinuxWorkspace>(workspace)] {
+        QStringList identifiers;
+        const std::shared_ptr<X11Windows> shownWindows = weakWindows.lock();
+        const std::shared_ptr<LinuxWorkspace> running = weakWorkspace.lock();
+        if (!shownWindows || !running)
+            return identifiers;
+        const QList<qint64> pids = shownWindows->pidsAskingForAttention();
+        if (pids.isEmpty())
+            return identifiers;
+        for (const RunningApplication& application : running->runningApplications())
+            if (pids.contains(application.processId) && application.bundleIdentifier)
+                identifiers.append(*application.bundleIdentifier);
+        return identifiers;
+    };
+
     Platform::Services services{
         .bundle = bundle,
         .defaults = defaults,
         .folders = folders,
         .notifications = notifications,
-        .workspace = std::make_shared<LinuxWorkspace>(
-            QFileInfo(bundle.executablePath()).absolutePath(), windows),
+        .workspace = workspace,
         .systemLog = systemLog,
         .commands = commands,
         .scheduler = std::make_shared<QtScheduler>(),
@@ -123,7 +143,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .powerEvents = std::make_shared<LogindPowerEvents>(QDBusConnection::systemBus()),
         .systemInfo = std::make_shared<LinuxSystemInfo>(),
         .eventStream = eventStream,
-        .pointer = std::make_shared<AbsentPointer>(),
+        .pointer = std::make_shared<X11Pointer>(),
         .trash = std::make_shared<FreedesktopTrash>(folders->path(Folder::trash)),
         .folderEvents = std::make_shared<InotifyFolderEvents>(),
         .volumes = std::make_shared<LinuxVolumes>(),
@@ -150,6 +170,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .installedApplications =
             std::make_shared<DesktopEntryApplications>(DesktopApplications::environmentFolders()),
         .fileSearch = std::make_shared<HomeFileSearch>(folders->path(Folder::home)),
+        .appBadges = std::make_shared<LauncherEntryBadges>(bus, askingForAttention),
         .screenLock = std::make_shared<DBusScreenLock>(QDBusConnection::systemBus(), bus,
                                                        DBusScreenLock::Session::current()),
         .powerActions = std::make_shared<LogindPowerActions>(

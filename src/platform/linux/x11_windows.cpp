@@ -1841,6 +1841,19 @@ QList<qint64> X11Windows::pids() const
     return list;
 }
 
+QList<qint64> X11Windows::pidsAskingForAttention() const
+{
+    const Impl::Pump pump{*impl_};
+    QList<qint64> list;
+    for (const xcb_window_t window : impl_->stacking()) {
+        if (!impl_->hasState(window, impl_->ewmh_._NET_WM_STATE_DEMANDS_ATTENTION))
+            continue;
+        if (const std::optional<qint64> pid = impl_->pidOf(window); pid && !list.contains(*pid))
+            list.append(*pid);
+    }
+    return list;
+}
+
 void X11Windows::setActivationHandler(std::function<void(qint64)> handler)
 {
     std::lock_guard guard(impl_->mutex_);

@@ -76,6 +76,9 @@ public:
     bool setHidden(qint64 pid, bool hidden);
     bool isHidden(qint64 pid) const;
     QList<qint64> pids() const;
+    // The programs with a window that asks for attention (_NET_WM_STATE_DEMANDS_ATTENTION).
+    // Any thread.
+    QList<qint64> pidsAskingForAttention() const;
     // Called on the main thread with the new front program's pid when the active window's
     // program changes.
     void setActivationHandler(std::function<void(qint64)> handler);

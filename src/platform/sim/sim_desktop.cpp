@@ -25,6 +25,7 @@
 #include "platform/sim/sim_peer_identity.h"
 #include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_power_actions.h"
+#include "platform/sim/sim_app_badges.h"
 #include "platform/sim/sim_power_events.h"
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_privacy.h"
@@ -202,6 +203,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     workspace_->setWindows(windows_.get());
     displays_ = std::make_shared<SimDisplays>();
     fileSearch_ = std::make_shared<SimFileSearch>(*scheduler_);
+    appBadges_ = std::make_shared<SimAppBadges>();
     panelWindows_ = std::make_shared<SimPanelWindows>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
@@ -273,6 +275,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .secureInput = secureInput_,
         .installedApplications = installedApplications_,
         .fileSearch = fileSearch_,
+        .appBadges = appBadges_,
         .powerActions = powerActions_,
         .notificationSource = notificationSource_,
         .panelWindows = panelWindows_,

@@ -20,6 +20,7 @@ class SimEventStream;
 class SimExtractionWrites;
 class SimFileCopy;
 class SimFileSearch;
+class SimAppBadges;
 class SimInstalledApplications;
 class SimPasteboard;
 class SimFolderEvents;
@@ -131,6 +132,8 @@ public:
     SimInstalledApplications& installedApplications() const { return *installedApplications_; }
     // No items to find at first.
     SimFileSearch& fileSearch() const { return *fileSearch_; }
+    // The Dock's tiles: none at first.
+    SimAppBadges& appBadges() const { return *appBadges_; }
     SimPanelWindows& panelWindows() const { return *panelWindows_; }
 
     // Only with Time::manual (asserted).
@@ -175,6 +178,7 @@ private:
     std::shared_ptr<SimSecureInput> secureInput_;
     std::shared_ptr<SimInstalledApplications> installedApplications_;
     std::shared_ptr<SimFileSearch> fileSearch_;
+    std::shared_ptr<SimAppBadges> appBadges_;
     std::shared_ptr<SimPanelWindows> panelWindows_;
 };
 

@@ -19,6 +19,7 @@ QColor withAlpha(QColor color, double alpha)
 }
 
 const QColor badgeRed(255, 59, 48);
+const QColor attentionOrange(255, 149, 0);
 
 void paintBadge(QPainter& painter, const QRectF& button, const QString& label, double iconSize)
 {
@@ -132,6 +133,14 @@ void TaskbarIconButton::setBadge(const std::optional<QString>& label)
     update();
 }
 
+void TaskbarIconButton::setAttention(bool asks)
+{
+    if (attention_ == asks)
+        return;
+    attention_ = asks;
+    update();
+}
+
 void TaskbarIconButton::setContentColor(const QColor& color)
 {
     content_ = color;
@@ -152,6 +161,11 @@ void TaskbarIconButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF area = rect();
+    if (attention_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(attentionOrange, 0.45));
+        painter.drawRoundedRect(area, 6, 6);
+    }
     const double highlight = app_.isActive ? 0.16 : hovering_ ? 0.1 : 0;
     if (highlight > 0) {
         painter.setPen(Qt::NoPen);

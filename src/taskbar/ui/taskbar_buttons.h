@@ -50,6 +50,9 @@ public:
     // running application.
     std::optional<QString> title() const;
     void setBadge(const std::optional<QString>& label);
+    // Whether the application asks for attention: an orange tint behind the highlight.
+    void setAttention(bool asks);
+    bool asksForAttention() const { return attention_; }
     void setContentColor(const QColor& color);
     QSize sizeHint() const override;
 
@@ -63,6 +66,7 @@ private:
     std::optional<double> labelWidth_;
     double iconSize_;
     std::optional<QString> badge_;
+    bool attention_ = false;
     QColor content_ = Qt::white;
     bool hovering_ = false;
 };

@@ -3,15 +3,20 @@
 #include "platform/displays.h"
 #include "platform/panel_windows.h"
 #include "platform/platform.h"
+#include "platform/pointer.h"
 #include "settings/prefs_store.h"
 #include "taskbar/bar_geometry.h"
+#include "taskbar/dock_tweaks.h"
 #include "taskbar/taskbar_model.h"
 #include "taskbar/ui/taskbar_view.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEasingCurve>
 #include <QHash>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -39,10 +44,14 @@ quint32 nativeWindow(QWidget& panel)
     return window <= 0xFFFFFFFFu ? quint32(window) : 0;
 }
 
+const char* const slideName = "tavelin-bar-slide";
+
 } // namespace
 
 TaskbarController::TaskbarController(TaskbarModel& model) : model_(model)
 {
+    guard_.onFullScreen = [this](const QSet<quint32>& displays) { setFullScreen(displays); };
+    connect(&badges_, &DockBadges::changed, this, &TaskbarController::showBadges);
     // The controller outlives the application object (it is a function's static): its windows
     // go while the application still runs, whichever way the event loop ended.
     if (QCoreApplication* application = QCoreApplication::instance())
@@ -57,6 +66,9 @@ TaskbarController::~TaskbarController()
 
 void TaskbarController::deletePanels()
 {
+    setupAutoHide(false);
+    guard_.setActive(false);
+    badges_.stop();
     for (const QPointer<QWidget>& panel : std::as_const(panels_))
         delete panel.data();
     for (const QPointer<QWidget>& panel : std::as_const(retired_))
@@ -100,6 +112,12 @@ void TaskbarController::apply()
 {
     const AppPrefs config = PrefsStore::shared().config();
     active_ = config.pcMode && config.taskbar.enabled;
+    DockTweaks::setHidden(active_ && config.taskbar.hidesDock);
+    guard_.setActive(active_);
+    if (active_ && config.taskbar.notificationBadges)
+        badges_.start();
+    else
+        badges_.stop();
     if (!active_) {
         teardown();
         return;
@@ -112,7 +130,9 @@ void TaskbarController::apply()
         // themselves builds the bars again.
         connect(&platform::Platform::current().displays(), &platform::Displays::screensChanged,
                 this, [this] {
-                    if (active_ && screenLayout() != builtLayout_)
+                    // A work area that changed (a bar's own strip coming or going) leaves the
+                    // screens as they were: the bars stay.
+                    if (active_ && screenPlaces() != builtFor_)
                         rebuild();
                 });
     }
@@ -120,26 +140,20 @@ void TaskbarController::apply()
 
 void TaskbarController::teardown()
 {
+    setupAutoHide(false);
     retirePanels();
     panels_.clear();
     emit panelsChanged();
 }
 
-QList<QVariant> TaskbarController::screenLayout()
-{
-    QList<QVariant> layout;
-    for (const platform::Display& screen : platform::Platform::current().displays().screens())
-        layout << screen.frame << screen.number.value_or(0) << screen.scale;
-    return layout;
-}
-
 void TaskbarController::rebuild()
 {
-    builtLayout_ = screenLayout();
     retirePanels();
     panels_.clear();
     panelDisplays_.clear();
     shownFrames_.clear();
+    autoHide_.reset();
+    builtFor_ = screenPlaces();
 
     const BarPrefs prefs = PrefsStore::shared().config().taskbar;
     const platform::Displays& displays = platform::Platform::current().displays();
@@ -181,10 +195,13 @@ void TaskbarController::rebuild()
             const quint32 window = nativeWindow(*panel);
             panelWindows->makePanel(window);
             const double scale = screen.scale > 0 ? screen.scale : 1;
-            panelWindows->reserveBottom(window, devicePixels(screen, allScreens), monitors,
-                                        int(std::ceil(BarGeometry::reservedHeight(prefs) * scale)));
+            // An auto-hidden bar starts hidden: it reserves nothing.
+            panelWindows->reserveBottom(
+                window, devicePixels(screen, allScreens), monitors,
+                prefs.autoHide ? 0 : int(std::ceil(BarGeometry::reservedHeight(prefs) * scale)));
         }
         panel->show();
+        applyFullScreenLook(panel, hiddenForFullScreen_.contains(displayID));
         panels_.append(panel);
         panelDisplays_.append(displayID);
         shownFrames_.append(*frame);
@@ -194,7 +211,193 @@ void TaskbarController::rebuild()
     const QHash<QString, double> widths = contentWidths_;
     for (auto width = widths.cbegin(); width != widths.cend(); ++width)
         setContentWidth(width.value(), width.key());
+    showBadges();
+    setupAutoHide(prefs.autoHide);
     emit panelsChanged();
+}
+
+void TaskbarController::showBadges()
+{
+    QHash<QString, QString> badges;
+    for (auto badge = badges_.badges().cbegin(); badge != badges_.badges().cend(); ++badge)
+        badges.insert(badge.key(), badge.value());
+    for (const QPointer<QWidget>& panel : std::as_const(panels_))
+        if (panel)
+            for (TaskbarView* view : panel->findChildren<TaskbarView*>()) {
+                view->setBadges(badges);
+                view->setAttention(badges_.attention());
+            }
+}
+
+void TaskbarController::setupAutoHide(bool on)
+{
+    if (autoHideTimer_ != platform::TimerId::none && platform::Platform::isInstalled())
+        platform::Platform::current().scheduler().cancel(autoHideTimer_);
+    autoHideTimer_ = platform::TimerId::none;
+    if (!on)
+        return;
+    for (int i = 0; i < panels_.size(); ++i)
+        hide(i, false);
+    autoHideTimer_ = platform::Platform::current().scheduler().every(
+        BarAutoHide::tickInterval, [this] { autoHideTick(); });
+}
+
+void TaskbarController::autoHideTick()
+{
+    const platform::Platform& platform = platform::Platform::current();
+    const QPointF pointer = platform.pointer().location();
+    // A menu of this program (an app button's, the bar's) or its start menu keeps the bars up
+    // while it is open.
+    const bool keep =
+        QApplication::activePopupWidget() != nullptr || (keepsBarsUp_ && keepsBarsUp_());
+    QList<BarAutoHide::Panel> panels;
+    for (int i = 0; i < shownFrames_.size(); ++i)
+        panels.append({shownFrames_.at(i), screenOf(i)});
+    const QList<BarAutoHide::Change> changes =
+        autoHide_.tick(panels, pointer, keep, platform.clock().now());
+    for (const BarAutoHide::Change& change : changes) {
+        if (change.hide) {
+            moveTo(change.panel, BarAutoHide::hiddenFrame(shownFrames_.at(change.panel),
+                                                          screenOf(change.panel)),
+                   BarAutoHide::slideDown, true);
+            reserveStrip(change.panel, false);
+        } else {
+            moveTo(change.panel, shownFrames_.at(change.panel), BarAutoHide::slideUp, false);
+            reserveStrip(change.panel, true);
+        }
+    }
+}
+
+void TaskbarController::hide(int panel, bool animated)
+{
+    if (panel < 0 || panel >= panels_.size() || !autoHide_.hide(panel))
+        return;
+    moveTo(panel, BarAutoHide::hiddenFrame(shownFrames_.at(panel), screenOf(panel)),
+           animated ? BarAutoHide::slideDown : platform::Duration::zero(), true);
+    reserveStrip(panel, false);
+}
+
+void TaskbarController::show(int panel)
+{
+    if (panel < 0 || panel >= panels_.size() ||
+        !autoHide_.show(panel, platform::Platform::current().clock().now()))
+        return;
+    moveTo(panel, shownFrames_.at(panel), BarAutoHide::slideUp, false);
+    reserveStrip(panel, true);
+}
+
+void TaskbarController::reveal()
+{
+    if (!active_ || !PrefsStore::shared().config().taskbar.autoHide)
+        return;
+    for (int i = 0; i < panels_.size(); ++i)
+        show(i);
+}
+
+std::optional<QRectF> TaskbarController::targetFrame(int panel) const
+{
+    if (panel < 0 || panel >= shownFrames_.size())
+        return std::nullopt;
+    if (autoHide_.isHidden(panel))
+        return BarAutoHide::hiddenFrame(shownFrames_.at(panel), screenOf(panel));
+    return shownFrames_.at(panel);
+}
+
+void TaskbarController::moveTo(int panel, const QRectF& frame, platform::Duration duration,
+                               bool easeIn)
+{
+    QWidget* window = panels_.value(panel);
+    if (!window)
+        return;
+    delete window->findChild<QPropertyAnimation*>(QLatin1String(slideName),
+                                                  Qt::FindDirectChildrenOnly);
+    const QRect to = frame.toAlignedRect();
+    const auto milliseconds =
+        int(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+    if (milliseconds <= 0 || !window->isVisible()) {
+        window->setGeometry(to);
+        return;
+    }
+    auto* slide = new QPropertyAnimation(window, "geometry", window);
+    slide->setObjectName(QLatin1String(slideName));
+    slide->setDuration(milliseconds);
+    slide->setEasingCurve(easeIn ? QEasingCurve::InQuad : QEasingCurve::OutQuad);
+    slide->setEndValue(to);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QList<std::tuple<QRectF, std::optional<quint32>, double>> TaskbarController::screenPlaces()
+{
+    QList<std::tuple<QRectF, std::optional<quint32>, double>> places;
+    for (const platform::Display& screen : platform::Platform::current().displays().screens())
+        places.append({screen.frame, screen.number, screen.scale});
+    return places;
+}
+
+std::optional<platform::Display> TaskbarController::displayOf(int panel) const
+{
+    if (panel < 0 || panel >= panelDisplays_.size())
+        return std::nullopt;
+    const platform::Displays& displays = platform::Platform::current().displays();
+    for (const platform::Display& screen : displays.screens())
+        if (screen.number.value_or(displays.mainDisplayID()) == panelDisplays_.at(panel))
+            return screen;
+    return std::nullopt;
+}
+
+std::optional<QRectF> TaskbarController::screenOf(int panel) const
+{
+    const std::optional<platform::Display> screen = displayOf(panel);
+    if (!screen)
+        return std::nullopt;
+    return windowSpaceFrame(screen->frame, platform::Platform::current().displays().screens());
+}
+
+void TaskbarController::reserveStrip(int panel, bool reserve)
+{
+    platform::PanelWindows* panelWindows = platform::Platform::current().panelWindows();
+    QWidget* window = panels_.value(panel);
+    if (!panelWindows || !window || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const std::optional<platform::Display> screen = displayOf(panel);
+    if (!screen)
+        return;
+    const QList<platform::Display> allScreens = platform::Platform::current().displays().screens();
+    QList<QRect> monitors;
+    for (const platform::Display& each : allScreens)
+        monitors.append(devicePixels(each, allScreens));
+    const double scale = screen->scale > 0 ? screen->scale : 1;
+    // Withdrawn, the window stays a panel that reserves nothing.
+    const int reserved =
+        reserve ? int(std::ceil(BarGeometry::reservedHeight(PrefsStore::shared().config().taskbar) *
+                                scale))
+                : 0;
+    panelWindows->reserveBottom(nativeWindow(*window), devicePixels(*screen, allScreens),
+                                monitors, reserved);
+}
+
+void TaskbarController::setFullScreen(const QSet<quint32>& displays)
+{
+    hiddenForFullScreen_ = displays;
+    for (int i = 0; i < panels_.size() && i < panelDisplays_.size(); ++i)
+        if (QWidget* panel = panels_.at(i))
+            applyFullScreenLook(panel, displays.contains(panelDisplays_.at(i)));
+}
+
+void TaskbarController::applyFullScreenLook(QWidget* panel, bool hidden)
+{
+    panel->setWindowOpacity(hidden ? 0.0 : 1.0);
+    // The window system's input shape goes empty: clicks reach the window below.
+    QWindow* window = panel->windowHandle();
+    if (window && window->flags().testFlag(Qt::WindowTransparentForInput) != hidden) {
+        window->setFlag(Qt::WindowTransparentForInput, hidden);
+        // The toolkit writes the window's kind anew from its flags: it is made a panel again.
+        if (platform::PanelWindows* panelWindows = platform::Platform::current().panelWindows())
+            panelWindows->makePanel(nativeWindow(*panel));
+    }
+    panel->setAttribute(Qt::WA_TransparentForMouseEvents, hidden);
+    if (!hidden && !panel->isVisible())
+        panel->show();
 }
 
 void TaskbarController::setContentWidth(double width, const QString& panelKey)

@@ -83,6 +83,13 @@ void TaskbarView::setBadges(const QHash<QString, QString>& badges)
     }
 }
 
+void TaskbarView::setAttention(const QSet<QString>& attention)
+{
+    attention_ = attention;
+    for (TaskbarIconButton* button : appButtons())
+        button->setAttention(attention_.contains(button->app().appID()));
+}
+
 QList<TaskbarIconButton*> TaskbarView::appButtons() const
 {
     QList<TaskbarIconButton*> buttons;
@@ -155,6 +162,7 @@ void TaskbarView::rebuild()
         const auto badge = badges_.constFind(app.appID());
         if (badge != badges_.cend())
             button->setBadge(*badge);
+        button->setAttention(attention_.contains(app.appID()));
         connect(button, &QAbstractButton::clicked, this, [this, app] { model_.click(app); });
         items_.append(button);
         button->show();

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -32,6 +33,8 @@ public:
     const QColor& desktopColor() const { return desktop_; }
     // Badge texts by application id.
     void setBadges(const QHash<QString, QString>& badges);
+    // The application ids asking for attention: their buttons are tinted orange.
+    void setAttention(const QSet<QString>& attention);
 
     const QString& panelKey() const { return panelKey_; }
     // The last fitting and the buttons made from it, in bar order.
@@ -72,6 +75,7 @@ private:
     QColor desktop_ = QColor(38, 52, 72);
     double trayWidth_ = 160;
     QHash<QString, QString> badges_;
+    QSet<QString> attention_;
     BarMetrics metrics_;
     QList<QWidget*> items_;
     QPointer<TaskbarButton> overflowButton_;

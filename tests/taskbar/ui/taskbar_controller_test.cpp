@@ -1,11 +1,20 @@
 // The bar panels per screen: which screens get one, their keys and frames, the floating bar's
-// sizing, and the panels going away with the taskbar.
+// sizing, the panels going away with the taskbar, auto-hide over ticks of the manual clock and
+// the bars of full-screen displays.
+#include "core/shell.h"
 #include "platform/displays.h"
+#include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_panel_windows.h"
 #include "taskbar/taskbar_test_support.h"
 #include "taskbar/ui/taskbar_controller.h"
 
 #include <QImage>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWindow>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -31,6 +40,21 @@ public:
         for (QWidget* panel : controller.panels())
             frames.append(panel->geometry());
         return frames;
+    }
+    ~TaskbarControllerTest() override
+    {
+        controller.teardown();
+        // Dock hiding runs its tools on the shell's queue.
+        Shell::drain();
+    }
+    // Whether every panel reached the frame it is going to (slides run on real time).
+    bool settled() const
+    {
+        const QList<QWidget*> shown = controller.panels();
+        for (int i = 0; i < shown.size(); ++i)
+            if (shown.at(i)->geometry() != controller.targetFrame(i)->toAlignedRect())
+                return false;
+        return true;
     }
     TaskbarController controller{model_};
 };
@@ -100,6 +124,24 @@ TEST_F(TaskbarControllerTest, TheGlassLookIsTranslucentOnlyWhereTheDesktopBlends
         const QColor spot = picture.pixelColor(panel->width() - 5, panel->height() / 2);
         EXPECT_EQ(spot.alpha() < 255, blends) << "alpha " << spot.alpha();
     }
+
+TEST_F(TaskbarControllerTest, AChangedWorkAreaLeavesTheBarsStanding)
+{
+    // An auto-hidden bar gives its strip back, and the desktop's work area changes with it: the
+    // bars must not be built again (and hidden again, and so on).
+    setBar([](BarPrefs& bar) { bar.autoHide = true; });
+    controller.apply();
+    const QList<QWidget*> built = controller.panels();
+    QSignalSpy rebuilt(&controller, &TaskbarController::panelsChanged);
+    platform::Display first = screenAt(QRectF(0, 0, 1440, 900), 1);
+    first.visibleFrame = QRectF(0, 48, 1440, 852);
+    desktop().displays().setScreens({first, screenAt(QRectF(1440, 0, 1920, 1080), 2)});
+    EXPECT_EQ(controller.panels(), built);
+    EXPECT_EQ(rebuilt.count(), 0);
+    // A screen that moved is another matter.
+    desktop().displays().setScreens(
+        {first, screenAt(QRectF(1440, 0, 1920, 1200), 2)});
+    EXPECT_EQ(rebuilt.count(), 1);
 }
 
 TEST_F(TaskbarControllerTest, AScreenWithoutAreaGetsNoBar)
@@ -158,6 +200,131 @@ TEST_F(TaskbarControllerTest, FloatingPanelTakesItsContentsWidth)
     controller.setContentWidth(300, QStringLiteral("1"));
     controller.setContentWidth(300, QStringLiteral("x"));
     EXPECT_EQ(controller.shownFrames(), QList<QRectF>({QRectF(8, 834, 1424, 64)}));
+}
+
+TEST_F(TaskbarControllerTest, AutoHiddenBarsComeUpAtTheEdgeAndGoDownAfterThePointerLeft)
+{
+    setBar([](BarPrefs& bar) { bar.autoHide = true; });
+    desktop().pointer().warp(QPointF(700, 400));
+    controller.apply();
+    // They start hidden, at once: 2 points of each on its screen.
+    EXPECT_EQ(panelFrames(),
+              QList<QRect>({QRect(0, 898, 1440, 48), QRect(1440, 898, 1920, 48)}));
+    // Hidden, they reserve nothing: maximised windows take the whole screen.
+    EXPECT_EQ(desktop().panelWindows().reservingCount(), 0);
+    // 2.5 points above the first screen's bottom edge: nothing.
+    desktop().pointer().warp(QPointF(700, 897.5));
+    advance(BarAutoHide::tickInterval);
+    EXPECT_TRUE(controller.isHidden(0));
+    desktop().pointer().warp(QPointF(700, 898));
+    advance(BarAutoHide::tickInterval);
+    EXPECT_FALSE(controller.isHidden(0));
+    EXPECT_TRUE(controller.isHidden(1));
+    EXPECT_EQ(controller.targetFrame(0), QRectF(0, 852, 1440, 48));
+    EXPECT_EQ(desktop().panelWindows().strut(quint32(controller.panels().at(0)->winId()))->bottom,
+              48);
+    EXPECT_EQ(desktop().panelWindows().reservingCount(), 1);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return settled(); }));
+    // Onto the bar, then away: down again once more than 0.6 s passed.
+    desktop().pointer().warp(QPointF(700, 870));
+    advance(BarAutoHide::tickInterval);
+    desktop().pointer().warp(QPointF(700, 400));
+    advance(BarAutoHide::hideDelay);
+    EXPECT_FALSE(controller.isHidden(0));
+    advance(BarAutoHide::tickInterval);
+    EXPECT_TRUE(controller.isHidden(0));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return settled(); }));
+    EXPECT_EQ(panelFrames().value(0), QRect(0, 898, 1440, 48));
+    EXPECT_EQ(desktop().panelWindows().reservingCount(), 0);
+}
+
+TEST_F(TaskbarControllerTest, AnOpenMenuKeepsTheBarsUp)
+{
+    setBar([](BarPrefs& bar) { bar.autoHide = true; });
+    desktop().pointer().warp(QPointF(700, 400));
+    controller.apply();
+    controller.reveal();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Item"));
+    menu.popup(QPoint(100, 100));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return menu.isVisible(); }));
+    advance(2s);
+    EXPECT_FALSE(controller.isHidden(0));
+    menu.hide();
+    advance(BarAutoHide::hideDelay + BarAutoHide::tickInterval);
+    EXPECT_TRUE(controller.isHidden(0));
+
+    // A panel the bar cannot see as a menu (the start menu) keeps them up through its hook.
+    bool startMenuOpen = true;
+    controller.setKeepsBarsUp([&startMenuOpen] { return startMenuOpen; });
+    controller.reveal();
+    advance(2s);
+    EXPECT_FALSE(controller.isHidden(0));
+    startMenuOpen = false;
+    advance(BarAutoHide::hideDelay + BarAutoHide::tickInterval);
+    EXPECT_TRUE(controller.isHidden(0));
+    controller.setKeepsBarsUp({});
+}
+
+TEST_F(TaskbarControllerTest, RevealShowsHiddenBarsOnlyWithAutoHideOn)
+{
+    controller.apply();
+    controller.reveal();
+    EXPECT_FALSE(controller.isHidden(0));
+    EXPECT_EQ(panelFrames().value(0), QRect(0, 852, 1440, 48));
+
+    setBar([](BarPrefs& bar) { bar.autoHide = true; });
+    desktop().pointer().warp(QPointF(700, 400));
+    controller.apply();
+    ASSERT_TRUE(controller.isHidden(0) && controller.isHidden(1));
+    controller.reveal();
+    EXPECT_FALSE(controller.isHidden(0));
+    EXPECT_FALSE(controller.isHidden(1));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return settled(); }));
+    // Revealed, they stay up for the hide delay even with the pointer away.
+    advance(BarAutoHide::hideDelay);
+    EXPECT_FALSE(controller.isHidden(0));
+
+    // Auto-hide off again: no tick moves the bars any more.
+    setBar([](BarPrefs& bar) { bar.autoHide = false; });
+    controller.apply();
+    advance(5s);
+    EXPECT_FALSE(controller.isHidden(0));
+    EXPECT_EQ(panelFrames().value(0), QRect(0, 852, 1440, 48));
+}
+
+TEST_F(TaskbarControllerTest, BarsOfFullScreenDisplaysAreTransparentAndLetClicksThrough)
+{
+    controller.apply();
+    const auto looks = [&] {
+        QList<std::pair<double, bool>> result;
+        for (QWidget* panel : controller.panels())
+            result.append({panel->windowOpacity(),
+                           panel->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput)});
+        return result;
+    };
+    const QList<std::pair<double, bool>> clear = {{1.0, false}, {1.0, false}};
+    EXPECT_EQ(looks(), clear);
+    controller.setFullScreen({2});
+    EXPECT_EQ(looks(), (QList<std::pair<double, bool>>{{1.0, false}, {0.0, true}}));
+    // Still a panel, whatever the toolkit made of the window's flags.
+    for (QWidget* panel : controller.panels())
+        EXPECT_TRUE(desktop().panelWindows().isPanel(quint32(panel->winId())));
+    controller.setFullScreen({2});
+    EXPECT_EQ(looks(), (QList<std::pair<double, bool>>{{1.0, false}, {0.0, true}}));
+    // Rebuilt bars take the current state.
+    desktop().pointer().warp(QPointF(700, 400));
+    setBar([](BarPrefs& bar) { bar.autoHide = true; });
+    controller.apply();
+    EXPECT_EQ(looks(), (QList<std::pair<double, bool>>{{1.0, false}, {0.0, true}}));
+    // Hidden for full screen and auto-hidden at once: it still comes up at the edge.
+    desktop().pointer().warp(QPointF(2000, 899));
+    advance(BarAutoHide::tickInterval);
+    EXPECT_FALSE(controller.isHidden(1));
+    controller.setFullScreen({});
+    EXPECT_EQ(looks(), clear);
+    for (QWidget* panel : controller.panels())
+        EXPECT_TRUE(panel->isVisible());
 }
 
 // What each bar asks of the window manager: a panel of its own, and a band counted from the

@@ -52,6 +52,7 @@ TEST_F(TaskbarViewTest, OneButtonPerEntryWithItsMarks)
 {
     TaskbarView view(model_, true, QStringLiteral("0"), 1);
     view.setBadges({{appIDs[1], QStringLiteral("1000")}});
+    view.setAttention({appIDs[1]});
     const QImage picture = render(view, 1440, 48);
     const QList<TaskbarIconButton*> buttons = view.appButtons();
     ASSERT_EQ(buttons.size(), 6);
@@ -68,6 +69,14 @@ TEST_F(TaskbarViewTest, OneButtonPerEntryWithItsMarks)
     const QColor badge = picture.pixelColor(browser.right() - 8, browser.top() + 8);
     EXPECT_GT(badge.red(), 200);
     EXPECT_LT(badge.green(), 120);
+    // It asks for attention: an orange tint over its button's lower left, where no icon is.
+    EXPECT_TRUE(buttons.at(1)->asksForAttention());
+    EXPECT_FALSE(buttons.at(0)->asksForAttention());
+    const QColor tint = picture.pixelColor(browser.left() + 2, browser.bottom() - 4);
+    const QColor plain = picture.pixelColor(buttons.at(0)->geometry().left() + 2,
+                                            buttons.at(0)->geometry().bottom() - 4);
+    EXPECT_GT(tint.red() - tint.blue(), plain.red() - plain.blue() + 40)
+        << tint.name().toStdString() << " beside " << plain.name().toStdString();
     // The active entry's accent marker at the bottom centre of its button.
     const QRect notes = buttons.at(5)->geometry();
     const QColor marker = picture.pixelColor(notes.center().x(), notes.bottom() - 2);

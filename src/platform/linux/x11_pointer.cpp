@@ -1,0 +1,102 @@
+#include "platform/linux/x11_pointer.h"
+
+#include "platform/linux/x11_connection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace platform {
+
+class X11Pointer::Impl {
+public:
+    explicit Impl(const QByteArray& display)
+        : x_(openX11Connection(display, "the pointer stays at the origin"))
+    {
+    }
+    ~Impl()
+    {
+        if (x_.connection)
+            xcb_disconnect(x_.connection);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    bool available() const { return x_.connection && x_.screen; }
+
+    // The pointer's place and mask, under the lock; nothing when the server does not answer.
+    std::optional<std::pair<QPointF, std::uint16_t>> query() const
+    {
+        if (!available())
+            return std::nullopt;
+        const std::lock_guard lock(mutex_);
+        auto reply = x11Reply(xcb_query_pointer_reply(
+            x_.connection, xcb_query_pointer(x_.connection, x_.screen->root), nullptr));
+        if (!reply)
+            return std::nullopt;
+        return std::pair{QPointF(reply->root_x, reply->root_y), reply->mask};
+    }
+
+    void warp(QPointF to)
+    {
+        if (!available() || !std::isfinite(to.x()) || !std::isfinite(to.y()))
+            return;
+        // X places the pointer on whole pixels within 16-bit coordinates.
+        const auto clamp = [](double value) {
+            return std::int16_t(std::clamp(std::floor(value), -32768.0, 32767.0));
+        };
+        const std::lock_guard lock(mutex_);
+        xcb_warp_pointer(x_.connection, XCB_NONE, x_.screen->root, 0, 0, 0, 0, clamp(to.x()),
+                         clamp(to.y()));
+        // Round trip, so that a place read next (from any connection) is the new one.
+        free(xcb_get_input_focus_reply(x_.connection, xcb_get_input_focus(x_.connection),
+                                       nullptr));
+    }
+
+private:
+    X11Connection x_;
+    mutable std::mutex mutex_;
+};
+
+X11Pointer::X11Pointer(const QByteArray& display) : impl_(std::make_unique<Impl>(display)) {}
+
+X11Pointer::~X11Pointer() = default;
+
+bool X11Pointer::isAvailable() const
+{
+    return impl_->available();
+}
+
+QPointF X11Pointer::location() const
+{
+    const auto state = impl_->query();
+    return state ? state->first : QPointF();
+}
+
+void X11Pointer::warp(QPointF location)
+{
+    impl_->warp(location);
+}
+
+std::uint32_t X11Pointer::pressedButtons() const
+{
+    const auto state = impl_->query();
+    return state ? buttonsFromMask(state->second) : 0;
+}
+
+std::uint32_t X11Pointer::buttonsFromMask(std::uint16_t mask)
+{
+    std::uint32_t buttons = 0;
+    if (mask & XCB_BUTTON_MASK_1)
+        buttons |= 1u << 0;
+    if (mask & XCB_BUTTON_MASK_3)
+        buttons |= 1u << 1;
+    if (mask & XCB_BUTTON_MASK_2)
+        buttons |= 1u << 2;
+    return buttons;
+}
+
+} // namespace platform
