@@ -124,6 +124,7 @@ TEST_F(TaskbarControllerTest, TheGlassLookIsTranslucentOnlyWhereTheDesktopBlends
         const QColor spot = picture.pixelColor(panel->width() - 5, panel->height() / 2);
         EXPECT_EQ(spot.alpha() < 255, blends) << "alpha " << spot.alpha();
     }
+}
 
 TEST_F(TaskbarControllerTest, AChangedWorkAreaLeavesTheBarsStanding)
 {
