@@ -312,8 +312,14 @@ TEST_F(X11ScreenStreamTest, RequestsTheDisplayRefusesAreReadOffAsTheyCome)
         nullptr);
     ASSERT_NE(atom, nullptr);
     xcb_set_selection_owner(connection_, owner, atom->atom, XCB_CURRENT_TIME);
+    // Read back before the stream starts: only a reply says the display has taken the owner, and
+    // a stream that asked first would redirect the windows itself and be refused nothing.
+    auto held = xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, atom->atom), nullptr);
     std::free(atom);
-    xcb_flush(connection_);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->owner, owner);
+    std::free(held);
 
     ScreenStreamOptions options;
     options.source.kind = ScreenStreamSource::Kind::window;
