@@ -350,7 +350,7 @@ void LiveRecorder::toggleMicrophoneMute()
     emit changed();
 }
 
-void LiveRecorder::restart()
+void LiveRecorder::askWhileRecording(RecordingQuestion::Text text, std::function<void()> confirmed)
 {
     // Without a panel the question could never be answered: the recording would stay paused.
     if (!isRecording() || bar_.asking || bar_.restarting || !session_
@@ -361,68 +361,61 @@ void LiveRecorder::restart()
         setPaused(true);
     const QPointer<LiveRecorder> self(this);
     const std::weak_ptr<RecordingSession> asked = session_;
-    ask({tr("Start over?"), tr("This take will be deleted."), tr("Start Over"), false},
-        [self, asked, wasRunning](bool yes) {
-            if (!self || !self->session_ || self->session_ != asked.lock() || !self->isRecording())
-                return;
-            if (!yes) {
-                if (wasRunning)
-                    self->setPaused(false);
-                return;
-            }
-            self->bar_.restarting = true;
-            emit self->changed();
-            const std::shared_ptr<RecordingSession> session = self->session_;
-            session->restart(self->services_.hostNow(),
-                             [self, session](std::optional<RecordingSessionFailure> failure) {
-                                 if (!self)
-                                     return;
-                                 self->bar_.restarting = false;
-                                 const bool same = self->session_ == session && self->isRecording();
-                                 if (same && !failure) {
-                                     self->setPhase(Phase::recording);
-                                     self->elapsed_ = 0;
-                                 } else if (same) {
-                                     Log::error(QStringLiteral("Recording restart failed: ")
-                                                + failure->description());
-                                     self->stop(tr("The recording stopped with an error"));
-                                 }
-                                 emit self->changed();
-                             });
-        });
+    ask(std::move(text), [self, asked, wasRunning, confirmed = std::move(confirmed)](bool yes) {
+        if (!self || !self->session_ || self->session_ != asked.lock() || !self->isRecording())
+            return;
+        if (!yes) {
+            if (wasRunning)
+                self->setPaused(false);
+            return;
+        }
+        confirmed();
+    });
+}
+
+void LiveRecorder::restart()
+{
+    const QPointer<LiveRecorder> self(this);
+    askWhileRecording({tr("Start over?"), tr("This take will be deleted."), tr("Start Over"), false},
+                      [self] {
+        self->bar_.restarting = true;
+        emit self->changed();
+        const std::shared_ptr<RecordingSession> session = self->session_;
+        session->restart(self->services_.hostNow(),
+                         [self, session](std::optional<RecordingSessionFailure> failure) {
+                             if (!self)
+                                 return;
+                             self->bar_.restarting = false;
+                             const bool same = self->session_ == session && self->isRecording();
+                             if (same && !failure) {
+                                 self->setPhase(Phase::recording);
+                                 self->elapsed_ = 0;
+                             } else if (same) {
+                                 Log::error(QStringLiteral("Recording restart failed: ")
+                                            + failure->description());
+                                 self->stop(tr("The recording stopped with an error"));
+                             }
+                             emit self->changed();
+                         });
+    });
 }
 
 void LiveRecorder::discard()
 {
-    if (!isRecording() || bar_.asking || bar_.restarting || !session_
-        || !RecordingQuestion::panel().show)
-        return;
-    const bool wasRunning = bar_.phase == Phase::recording;
-    if (wasRunning)
-        setPaused(true);
     const QPointer<LiveRecorder> self(this);
-    const std::weak_ptr<RecordingSession> asked = session_;
-    ask({tr("Delete this recording?"), std::nullopt, tr("Delete"), true},
-        [self, asked, wasRunning](bool yes) {
-            if (!self || !self->session_ || self->session_ != asked.lock() || !self->isRecording())
+    askWhileRecording({tr("Delete this recording?"), std::nullopt, tr("Delete"), true}, [self] {
+        self->setPhase(Phase::stopping);
+        self->bar_.deleting = true;
+        self->stopWatching();
+        emit self->changed();
+        self->session_->discard([self] {
+            if (!self)
                 return;
-            if (!yes) {
-                if (wasRunning)
-                    self->setPaused(false);
-                return;
-            }
-            self->setPhase(Phase::stopping);
-            self->bar_.deleting = true;
-            self->stopWatching();
-            emit self->changed();
-            self->session_->discard([self] {
-                if (!self)
-                    return;
-                self->finishSession();
-                toast(tr("Recording deleted"));
-                self->quitIfDone();
-            });
+            self->finishSession();
+            toast(tr("Recording deleted"));
+            self->quitIfDone();
         });
+    });
 }
 
 // ---- questions

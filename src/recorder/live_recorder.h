@@ -104,6 +104,9 @@ public:
 
     // Shows the recorder's question, closing an older one without an answer.
     void ask(RecordingQuestion::Text text, std::function<void(bool)> answer);
+    // Pauses a running recording and asks; `confirmed` runs on yes while the same session still
+    // records, a no resumes what was running.
+    void askWhileRecording(RecordingQuestion::Text text, std::function<void()> confirmed);
 
     // The free-space limits in bytes: below `refuse` no start, below `warn` a notice, below
     // `stopBelow` a running recording stops.
