@@ -88,8 +88,6 @@ TEST_F(X11GuardTest, AWindowDraggedUnderTheBarIsShortenedToItsTop)
 
 TEST_F(X11GuardTest, AFullScreenWindowHidesTheBarOfItsDisplayAMaximisedOneDoesNot)
 {
-    if (session().manager().manager == testing_support::WindowManager::fluxbox)
-        GTEST_SKIP() << "under fluxbox the scan does not find the full-screen window yet";
     openPanel(Edge::bottom, barHeight);
     const platform::AXElement window = openWindow();
     // Covering the whole screen as an ordinary window: no full screen.
