@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <cstdlib>
+#include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
@@ -658,23 +659,27 @@ TEST_F(X11WindowsTest, TheLayerOfAWindowFollowsItsTypeAndItsAboveAndBelowStates)
     const struct {
         const char* name;
         xcb_atom_t type;
-        xcb_atom_t state;
+        std::vector<xcb_atom_t> states;
         qint64 layer;
     } cases[] = {
-        {"normal", ewmh_._NET_WM_WINDOW_TYPE_NORMAL, 0, 0},
-        {"dialog", ewmh_._NET_WM_WINDOW_TYPE_DIALOG, 0, 0},
-        {"kept above", ewmh_._NET_WM_WINDOW_TYPE_NORMAL, ewmh_._NET_WM_STATE_ABOVE, 3},
-        {"utility kept above", ewmh_._NET_WM_WINDOW_TYPE_UTILITY, ewmh_._NET_WM_STATE_ABOVE, 3},
-        {"kept below", ewmh_._NET_WM_WINDOW_TYPE_NORMAL, ewmh_._NET_WM_STATE_BELOW, -20},
-        {"dock", ewmh_._NET_WM_WINDOW_TYPE_DOCK, 0, 20},
-        {"desktop", ewmh_._NET_WM_WINDOW_TYPE_DESKTOP, 0, -2147483623},
+        {"normal", ewmh_._NET_WM_WINDOW_TYPE_NORMAL, {}, 0},
+        {"dialog", ewmh_._NET_WM_WINDOW_TYPE_DIALOG, {}, 0},
+        {"kept above", ewmh_._NET_WM_WINDOW_TYPE_NORMAL, {ewmh_._NET_WM_STATE_ABOVE}, 3},
+        {"utility kept above", ewmh_._NET_WM_WINDOW_TYPE_UTILITY, {ewmh_._NET_WM_STATE_ABOVE}, 3},
+        {"kept below", ewmh_._NET_WM_WINDOW_TYPE_NORMAL, {ewmh_._NET_WM_STATE_BELOW}, -20},
+        // Some managers mark a window they put in full screen as kept above.
+        {"full screen kept above", ewmh_._NET_WM_WINDOW_TYPE_NORMAL,
+         {ewmh_._NET_WM_STATE_FULLSCREEN, ewmh_._NET_WM_STATE_ABOVE}, 0},
+        {"dock", ewmh_._NET_WM_WINDOW_TYPE_DOCK, {}, 20},
+        {"desktop", ewmh_._NET_WM_WINDOW_TYPE_DESKTOP, {}, -2147483623},
     };
     for (const auto& c : cases) {
         const xcb_window_t window = open(c.name, {200, 150}, {}, {}, [&](xcb_window_t made) {
             xcb_atom_t type = c.type;
             xcb_ewmh_set_wm_window_type(&ewmh_, made, 1, &type);
-            if (xcb_atom_t state = c.state)
-                xcb_ewmh_set_wm_state(&ewmh_, made, 1, &state);
+            std::vector<xcb_atom_t> states = c.states;
+            if (!states.empty())
+                xcb_ewmh_set_wm_state(&ewmh_, made, uint32_t(states.size()), states.data());
         });
         EXPECT_TRUE(waitFor([&] {
             return entryOf(window).value(QStringLiteral("kCGWindowLayer")).toLongLong() ==

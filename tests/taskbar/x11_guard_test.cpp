@@ -88,14 +88,17 @@ TEST_F(X11GuardTest, AWindowDraggedUnderTheBarIsShortenedToItsTop)
 
 TEST_F(X11GuardTest, AFullScreenWindowHidesTheBarOfItsDisplayAMaximisedOneDoesNot)
 {
-    if (session().manager().manager == testing_support::WindowManager::fluxbox)
-        GTEST_SKIP() << "under fluxbox the scan does not find the full-screen window yet";
     openPanel(Edge::bottom, barHeight);
     const platform::AXElement window = openWindow();
-    // Covering the whole screen as an ordinary window: no full screen.
-    AX::setFrame(window, QRectF(0, 0, x11_panel_testing::screenWidth,
-                                x11_panel_testing::screenHeight));
-    settledFrame(owner_.processId(), window_);
+    // Covering the whole screen as an ordinary window: no full screen. The check waits for the
+    // manager to have acted on the request (else the window is shortened only later, and leaves
+    // full screen as tall as the screen).
+    const QRectF opened = frame();
+    const QRectF whole(0, 0, x11_panel_testing::screenWidth, x11_panel_testing::screenHeight);
+    AX::setFrame(window, whole);
+    EXPECT_TRUE(settles(owner_.processId(), window_,
+                        [&](const QRectF& now) { return now != opened || opened == whole; }))
+        << testing::PrintToString(frame());
     guard_.check();
     EXPECT_EQ(reported_, QSet<quint32>());
     ASSERT_EQ(windows_->setAttributeValue(window, QStringLiteral("AXFullScreen"), true),
@@ -119,7 +122,7 @@ TEST_F(X11GuardTest, AFullScreenWindowHidesTheBarOfItsDisplayAMaximisedOneDoesNo
               platform::AXError::success);
     ASSERT_TRUE(settles(owner_.processId(), window_, [](const QRectF& now) {
         return now.height() < x11_panel_testing::screenHeight;
-    }));
+    })) << testing::PrintToString(frame());
     EXPECT_TRUE(reportsUntil({})) << testing::PrintToString(reported_);
 }
 

@@ -110,8 +110,8 @@ public:
         }
     };
     std::optional<Facts> factsOf(xcb_window_t window) const;
-    // The window-list layer: from the window's type, else its "above" or "below" state.
-    // The layer of a window of these types and states.
+    // The window-list layer of a window of these types and states: from its type, else the
+    // normal level in full screen, else from its "above" or "below" state.
     qint64 layerFrom(const QList<xcb_atom_t>& types, const QList<xcb_atom_t>& states) const;
     QList<xcb_atom_t> typesOf(xcb_window_t window) const;
     std::optional<quint32> desktopOf(xcb_window_t window) const;
@@ -1000,6 +1000,10 @@ qint64 X11Windows::Impl::layerFrom(const QList<xcb_atom_t>& types,
             type == ewmh_._NET_WM_WINDOW_TYPE_SPLASH)
             break;
     }
+    // A full-screen window is an ordinary one, at the normal level, whatever else its state
+    // says: fluxbox marks every window it puts in full screen as kept above.
+    if (states.contains(ewmh_._NET_WM_STATE_FULLSCREEN))
+        return 0;
     if (states.contains(ewmh_._NET_WM_STATE_ABOVE))
         return floatingLayer;
     if (states.contains(ewmh_._NET_WM_STATE_BELOW))
