@@ -405,7 +405,10 @@ ScreenRecordingSource::Desktop ScreenRecordingSource::platformDesktop()
         return byProcess;
     };
     Desktop desktop{system.screenStream(), system.audioCapture(), {}, {}, {}, {}, ownBundleID, {}};
-    desktop.screens = [&system] { return system.displays().screens(); };
+    // The screen list is read on the main thread only, and start and restart run on a caller's
+    // thread: the screens as they are when the recording is set up, which its target names.
+    const QList<platform::Display> screens = system.displays().screens();
+    desktop.screens = [screens] { return screens; };
     desktop.windows = [&system, bundles] {
         const QHash<qint64, QString> byProcess = bundles();
         QList<RecordingExclusion::Window> windows;

@@ -31,8 +31,8 @@ public:
     // A window's state as the watch sees it.
     enum class WindowState { shown, gone, minimized, elsewhere };
 
-    // What the source reads of the desktop. Main thread, except `windows`, which the filter
-    // building also calls on the caller's thread of start and restart.
+    // What the source reads of the desktop. Main thread, except `windows` and `screens`, which
+    // the filter building also calls on the caller's thread of start and restart.
     struct Desktop {
         platform::ScreenStream& stream;
         platform::AudioCapture& audio;
@@ -46,7 +46,8 @@ public:
         // Empty when the program has none.
         QString ownBundleID;
         // The connected screens (platform::Displays); a display or area target is recorded
-        // within its own screen's rectangle. Unset or empty: the stream's whole display.
+        // within its own screen's rectangle. Unset or empty: the stream's whole display. Called
+        // on the caller's thread of start and restart, like `windows`.
         std::function<QList<platform::Display>()> screens;
     };
 
