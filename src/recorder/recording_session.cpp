@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
+#include <QThread>
 
 #include <array>
 #include <cmath>
@@ -48,6 +49,33 @@ void aside(std::function<void()> work, std::function<void()> then)
         work();
         onMainThread(std::move(then));
     }).detach();
+}
+
+// Lets go of a take on the main thread, whichever thread held it last: the take is a QObject of
+// the main thread, and the writer waits and timed-out calls that run on threads of their own
+// can outlast every other holder.
+struct SessionTakeRelease {
+    std::shared_ptr<RecordingTake> owner;
+
+    void operator()(RecordingTake*)
+    {
+        std::shared_ptr<RecordingTake> last = std::move(owner);
+        QCoreApplication* const application = QCoreApplication::instance();
+        if (!application || QThread::currentThread() == application->thread())
+            return;
+        QMetaObject::invokeMethod(
+            application, [last = std::move(last)]() mutable { last.reset(); },
+            Qt::QueuedConnection);
+    }
+};
+
+// The take as the session holds and shares it: its last holder lets go of it on the main thread.
+std::shared_ptr<RecordingTake> releasedOnMainThread(std::shared_ptr<RecordingTake> take)
+{
+    if (!take)
+        return nullptr;
+    RecordingTake* const raw = take.get();
+    return std::shared_ptr<RecordingTake>(raw, SessionTakeRelease{std::move(take)});
 }
 
 QString secondsText(platform::Duration taken)
@@ -305,7 +333,8 @@ void RecordingSession::start(double firstFrameTimeout, Failed done)
         state_ = State::starting;
     }
     QString error;
-    std::shared_ptr<RecordingTake> take = makeTake_ ? makeTake_(&error) : nullptr;
+    std::shared_ptr<RecordingTake> take =
+        releasedOnMainThread(makeTake_ ? makeTake_(&error) : nullptr);
     if (!take) {
         {
             const std::lock_guard guard(lock_);
@@ -838,7 +867,8 @@ void RecordingSession::restart(double host, Failed done)
         return;
     }
     QString error;
-    const std::shared_ptr<RecordingTake> fresh = makeTake_ ? makeTake_(&error) : nullptr;
+    const std::shared_ptr<RecordingTake> fresh =
+        releasedOnMainThread(makeTake_ ? makeTake_(&error) : nullptr);
     if (!fresh) {
         done(RecordingSessionFailure{std::nullopt, error});
         return;

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "platform/audio_capture.h"
+#include "platform/displays.h"
 #include "platform/platform.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
@@ -50,6 +51,29 @@ media::SharedFrame frameOverPicture(const QImage& picture)
     return media::share(std::move(frame));
 }
 
+// A screen's rectangle in the stream's pixels: the stream's display spans every screen, its
+// top-left corner at the top-left corner of their union; none when no screen has the number.
+std::optional<QRect> screenInStream(const QList<platform::Display>& screens, quint32 displayID)
+{
+    const auto found = std::find_if(screens.begin(), screens.end(), [displayID](const auto& screen) {
+        return screen.number.value_or(0) == displayID;
+    });
+    if (found == screens.end())
+        return std::nullopt;
+    // Screen frames have y up: the union's top is the highest top edge.
+    double left = found->frame.left();
+    double top = found->frame.y() + found->frame.height();
+    for (const platform::Display& screen : screens) {
+        left = std::min(left, screen.frame.left());
+        top = std::max(top, screen.frame.y() + screen.frame.height());
+    }
+    const QRectF& frame = found->frame;
+    const double scale = found->scale > 0 ? found->scale : 1;
+    return QRect(qRound((frame.left() - left) * scale),
+                 qRound((top - (frame.y() + frame.height())) * scale),
+                 qRound(frame.width() * scale), qRound(frame.height() * scale));
+}
+
 } // namespace
 
 ScreenRecordingSource::ScreenRecordingSource(Desktop desktop, RecordingTarget target, int fps,
@@ -91,13 +115,28 @@ ScreenRecordingSource::streamOptions() const
         options.source.window = id;
         return options;
     }
+    std::optional<QRect> screen;
+    if (const QList<platform::Display> screens =
+            desktop_.screens ? desktop_.screens() : QList<platform::Display>();
+        !screens.isEmpty()) {
+        screen = screenInStream(screens, target_.displayID);
+        if (!screen)
+            return RecordingSourceFailure::of(RecordingError::noDisplay);
+    }
     if (target_.area) {
-        // The area in the display's pixels, at the scale its pixel size was taken with.
+        // The area in the display's pixels, at the scale its pixel size was taken with, from
+        // its screen's top-left corner.
         const QRectF area = *target_.area;
         const double scale = area.width() > 0 ? target_.pixelWidth / area.width() : 1;
+        const QPoint origin = screen ? screen->topLeft() : QPoint();
         options.source.kind = platform::ScreenStreamSource::Kind::area;
-        options.source.area = QRect(qRound(area.x() * scale), qRound(area.y() * scale),
-                                    target_.pixelWidth, target_.pixelHeight);
+        options.source.area = QRect(origin.x() + qRound(area.x() * scale),
+                                    origin.y() + qRound(area.y() * scale), target_.pixelWidth,
+                                    target_.pixelHeight);
+    } else if (screen) {
+        // The stream's display holds every screen: a display is its own screen's rectangle.
+        options.source.kind = platform::ScreenStreamSource::Kind::area;
+        options.source.area = *screen;
     }
     const RecordingExclusion::Plan plan = RecordingExclusion::plan(
         windows, excludedApps_, desktop_.ownBundleID, hidden, documentApps_);
@@ -365,7 +404,11 @@ ScreenRecordingSource::Desktop ScreenRecordingSource::platformDesktop()
             byProcess.insert(ownProcess, ownBundleID);
         return byProcess;
     };
-    Desktop desktop{system.screenStream(), system.audioCapture(), {}, {}, {}, {}, ownBundleID};
+    Desktop desktop{system.screenStream(), system.audioCapture(), {}, {}, {}, {}, ownBundleID, {}};
+    // The screen list is read on the main thread only, and start and restart run on a caller's
+    // thread: the screens as they are when the recording is set up, which its target names.
+    const QList<platform::Display> screens = system.displays().screens();
+    desktop.screens = [screens] { return screens; };
     desktop.windows = [&system, bundles] {
         const QHash<qint64, QString> byProcess = bundles();
         QList<RecordingExclusion::Window> windows;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/displays.h"
 #include "platform/screen_stream.h"
 #include "recorder/recording_source.h"
 #include "recorder/recording_target.h"
@@ -30,8 +31,8 @@ public:
     // A window's state as the watch sees it.
     enum class WindowState { shown, gone, minimized, elsewhere };
 
-    // What the source reads of the desktop. Main thread, except `windows`, which the filter
-    // building also calls on the caller's thread of start and restart.
+    // What the source reads of the desktop. Main thread, except `windows` and `screens`, which
+    // the filter building also calls on the caller's thread of start and restart.
     struct Desktop {
         platform::ScreenStream& stream;
         platform::AudioCapture& audio;
@@ -44,6 +45,10 @@ public:
         std::function<int()> ownWindowCount;
         // Empty when the program has none.
         QString ownBundleID;
+        // The connected screens (platform::Displays); a display or area target is recorded
+        // within its own screen's rectangle. Unset or empty: the stream's whole display. Called
+        // on the caller's thread of start and restart, like `windows`.
+        std::function<QList<platform::Display>()> screens;
     };
 
     ScreenRecordingSource(Desktop desktop, RecordingTarget target, int fps, bool showsCursor,
@@ -59,8 +64,9 @@ public:
     void stop() override;
 
     const RecordingTarget& target() const { return target_; }
-    // The stream's options for the target as the desktop is now: the windows kept out (display
-    // and area), or a failure (noDisplay) for a window that cannot be recorded.
+    // The stream's options for the target as the desktop is now: the target's screen (or the
+    // area within it) in the stream's pixels and the windows kept out, or a failure
+    // (noDisplay) for a window that cannot be recorded or a screen no longer connected.
     std::variant<platform::ScreenStreamOptions, RecordingSourceFailure> streamOptions() const;
     // Builds the filter again and hands the new list to the running stream.
     void refreshFilter();

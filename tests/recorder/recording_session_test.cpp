@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <atomic>
 #include <condition_variable>
@@ -245,6 +246,33 @@ TEST_F(SessionTest, AStopWhoseWritersHangKeepsTheTakeAfterTheLimit)
         second = true;
     });
     EXPECT_TRUE(second);
+}
+
+TEST_F(SessionTest, ATakeOutlivedByItsWriterWaitGoesOnTheMainThread)
+{
+    ASSERT_TRUE(startRunning());
+    // The wait for the writers ends by the session's clock, long before the real one.
+    session->limits.writers = 1000;
+    movies->closeGate();
+    screen->deliver(picture(0.5));
+    session->queue()->drain();
+    std::shared_ptr<RecordingTake> given;
+    session->stop(base + 1, [&](std::shared_ptr<RecordingTake> take) { given = std::move(take); });
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        advance(100s);
+        return given != nullptr;
+    }));
+
+    // The wait for the hung writers, on a thread of its own, is now the take's only holder.
+    std::atomic<QThread*> destroyedOn = nullptr;
+    QObject::connect(given.get(), &QObject::destroyed,
+                     [&destroyedOn] { destroyedOn = QThread::currentThread(); });
+    given.reset();
+    session.reset();
+    EXPECT_EQ(destroyedOn.load(), nullptr) << "the writer wait still holds the take";
+    movies->openGate();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return destroyedOn.load() != nullptr; }));
+    EXPECT_EQ(destroyedOn.load(), QCoreApplication::instance()->thread());
 }
 
 TEST_F(SessionTest, EndsPassOverABlockedQueueAndAHungScreen)

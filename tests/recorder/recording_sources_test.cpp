@@ -5,6 +5,10 @@
 #include "platform/cameras.h"
 #include "platform/serial_queue.h"
 #include "platform/sim/sim_audio_capture.h"
+#include "platform/sim/sim_privacy.h"
+#include "platform/sim/sim_screen_capture.h"
+#include "platform/sim/sim_screen_stream.h"
+#include "platform/sim/sim_windows.h"
 #include "recorder/microphone_recording_source.h"
 #include "recorder/recording_camera_source.h"
 #include "recorder/recording_microphones.h"
@@ -135,7 +139,7 @@ class ScreenRecordingSourceTest : public ::testing::Test {
 protected:
     ScreenRecordingSource::Desktop desktop()
     {
-        ScreenRecordingSource::Desktop made{stream, audio, {}, {}, {}, {}, ownApp};
+        ScreenRecordingSource::Desktop made{stream, audio, {}, {}, {}, {}, ownApp, {}};
         made.windows = [this] { return windows; };
         made.windowState = [this](quint32) { return windowState; };
         made.ownWindowCount = [this] { return ownWindows; };
@@ -230,6 +234,132 @@ TEST_F(ScreenRecordingSourceTest, AnAreaIsStreamedInPixelsAtItsScale)
     ASSERT_FALSE(recorded->start(queue, session.deliver(), session.eventsHandler()));
     EXPECT_EQ(stream.started.source.kind, ScreenStreamSource::Kind::area);
     EXPECT_EQ(stream.started.source.area, QRect(20, 40, 200, 100));
+}
+
+// A display or area target on the simulated stream, whose display spans every screen from the
+// top-left corner of their union, as the X root does.
+class ScreenRecordingOnScreensTest : public testing_support::SimDesktopTest {
+protected:
+    ScreenRecordingOnScreensTest()
+    {
+        desktop().privacy().setGranted(platform::PrivacyAccess::screenRecording, true);
+        platform::SimApplication painter;
+        painter.pid = 42;
+        painter.name = QStringLiteral("Painter");
+        desktop().windows().addApplication(painter);
+    }
+    static platform::Display screen(quint32 number, QRectF frame, double scale = 1)
+    {
+        platform::Display display;
+        display.frame = frame;
+        display.visibleFrame = frame;
+        display.number = number;
+        display.name = QStringLiteral("Screen %1").arg(number);
+        display.scale = scale;
+        return display;
+    }
+    // The window the test paints where the recorded pixels must come from.
+    quint32 windowOver(const QRect& pixels)
+    {
+        platform::SimWindow window;
+        window.pid = 42;
+        window.title = QStringLiteral("Marker");
+        window.frame = QRectF(pixels);
+        return desktop().windows().addWindow(window);
+    }
+
+    platform::SimAudioCapture audio;
+    platform::SerialQueue queue{QStringLiteral("Tavelin.Test.Screens")};
+    SessionLog session;
+};
+
+TEST_F(ScreenRecordingOnScreensTest, ADisplayOrAreaIsRecordedFromItsOwnScreen)
+{
+    const QRectF primary(0, 0, 1440, 900);
+    struct Case {
+        const char* name;
+        QList<platform::Display> screens;
+        quint32 target;
+        std::optional<QRectF> area; // in points of the target's screen
+        QSize streamDisplay;
+        QRect recorded; // in the stream's pixels
+    };
+    const std::vector<Case> cases{
+        {"the primary alone", {screen(1, primary)}, 1, std::nullopt, {1440, 900},
+         {0, 0, 1440, 900}},
+        {"the primary beside a taller screen",
+         {screen(1, primary), screen(2, {1440, 0, 1920, 1080})}, 1, std::nullopt, {3360, 1080},
+         {0, 180, 1440, 900}},
+        {"a second screen right of the primary",
+         {screen(1, primary), screen(2, {1440, 0, 1920, 1080})}, 2, std::nullopt, {3360, 1080},
+         {1440, 0, 1920, 1080}},
+        {"a screen left of and above the primary",
+         {screen(1, primary), screen(2, {-1280, 900, 1280, 1024})}, 2, std::nullopt,
+         {2720, 1924}, {0, 0, 1280, 1024}},
+        {"the primary below and right of that screen",
+         {screen(1, primary), screen(2, {-1280, 900, 1280, 1024})}, 1, std::nullopt,
+         {2720, 1924}, {1280, 1024, 1440, 900}},
+        {"a second screen at scale 2",
+         {screen(1, primary, 2), screen(2, {1440, 0, 1440, 900}, 2)}, 2, std::nullopt,
+         {5760, 1800}, {2880, 0, 2880, 1800}},
+        {"an area of a screen left of the primary",
+         {screen(1, primary), screen(2, {-1280, 0, 1280, 1024})}, 2, QRectF(100, 50, 200, 100),
+         {2720, 1024}, {100, 50, 200, 100}},
+        {"an area of the primary right of a screen",
+         {screen(1, primary), screen(2, {-1280, 0, 1280, 1024})}, 1, QRectF(100, 50, 200, 100),
+         {2720, 1024}, {1380, 174, 200, 100}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const quint32 marker = windowOver(testCase.recorded);
+        // The desktop's own capture, on a stream whose display holds every screen.
+        platform::SimScreenStream stream(
+            std::shared_ptr<platform::SimScreenCapture>(std::shared_ptr<void>(),
+                                                        &desktop().screenCapture()),
+            testCase.streamDisplay);
+        ScreenRecordingSource::Desktop screens{stream, audio, {}, {}, {}, {}, {}, {}};
+        screens.screens = [&testCase] { return testCase.screens; };
+        RecordingTarget target;
+        target.kind = testCase.area ? RecordingKind::area : RecordingKind::screen;
+        target.displayID = testCase.target;
+        target.area = testCase.area;
+        target.pixelWidth = testCase.recorded.width();
+        target.pixelHeight = testCase.recorded.height();
+        ScreenRecordingSource source(screens, target, 30, false, false, {}, {}, true);
+        session.samples.clear();
+        ASSERT_FALSE(source.start(queue, session.deliver(), session.eventsHandler()));
+        stream.tick(1000);
+        queue.drain();
+        source.stop();
+        ASSERT_EQ(session.sampleCount(), 1u);
+        const QImage picture = media::imageOfFrame(*session.samples.front().video.frame);
+        ASSERT_EQ(picture.size(), testCase.recorded.size());
+        // The marker fills exactly the rectangle recorded: every corner is its colour.
+        const QRgb colour = platform::SimScreenCapture::colorOf(marker).rgb();
+        const int right = picture.width() - 1;
+        const int bottom = picture.height() - 1;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom),
+                                    QPoint(right, bottom)})
+            EXPECT_EQ(picture.pixel(corner), colour) << corner.x() << "," << corner.y();
+        desktop().windows().removeWindow(marker);
+        session.samples.clear();
+    }
+}
+
+TEST_F(ScreenRecordingOnScreensTest, AScreenNoLongerConnectedIsNoDisplay)
+{
+    platform::SimScreenStream stream(std::shared_ptr<platform::SimScreenCapture>(
+        std::shared_ptr<void>(), &desktop().screenCapture()));
+    ScreenRecordingSource::Desktop screens{stream, audio, {}, {}, {}, {}, {}, {}};
+    screens.screens = [] { return QList<platform::Display>{screen(1, {0, 0, 1440, 900})}; };
+    RecordingTarget target;
+    target.displayID = 2;
+    ScreenRecordingSource source(screens, target, 30, false, false, {}, {}, true);
+    const RecordingSource::Result result =
+        source.start(queue, session.deliver(), session.eventsHandler());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->error, RecordingError::noDisplay);
+    EXPECT_FALSE(stream.isRunning());
 }
 
 TEST_F(ScreenRecordingSourceTest, FramesReachTheSessionOnItsQueueAndNothingAfterTheStop)
