@@ -237,10 +237,10 @@ void RecordingVideoWriter::close(double t)
         return;
     pieceOpen_ = false;
     if (!lastTime_) {
+        group_->enter();
         post([this] {
-            if (sink_)
-                sink_->abandon();
-            sink_.reset();
+            giveUp(sink_);
+            group_->leave();
         });
         return;
     }
@@ -267,7 +267,13 @@ void RecordingVideoWriter::cancel()
     cancelled_ = true;
     pieceOpen_ = false;
     lastTime_.reset();
-    post([this] { giveUp(sink_); });
+    // Counted among the writers' work, so that a take discarded next waits for the file to go
+    // before it removes its folder.
+    group_->enter();
+    post([this] {
+        giveUp(sink_);
+        group_->leave();
+    });
 }
 
 void RecordingVideoWriter::fail(const RecordingWriterFault& fault)
@@ -383,10 +389,10 @@ void RecordingAudioWriter::close()
     const Piece piece = *piece_;
     piece_.reset();
     if (piece.frames == 0) {
+        group_->enter();
         worker_->post([this] {
-            if (sink_)
-                sink_->abandon();
-            sink_.reset();
+            giveUp(sink_);
+            group_->leave();
         });
         return;
     }
@@ -411,7 +417,11 @@ void RecordingAudioWriter::cancel()
 {
     cancelled_ = true;
     piece_.reset();
-    worker_->post([this] { giveUp(sink_); });
+    group_->enter();
+    worker_->post([this] {
+        giveUp(sink_);
+        group_->leave();
+    });
 }
 
 void RecordingAudioWriter::fail(const RecordingWriterFault& fault)

@@ -357,7 +357,8 @@ TEST_F(SessionTest, ARestartThatLosesToAStopIsRefusedAndItsTakeDeleted)
     EXPECT_EQ(*restarted, (RecordingSessionFailure{RecordingError::stopped, {}}));
     ASSERT_TRUE(given);
     EXPECT_EQ(given->folder(), first);
-    EXPECT_TRUE(runUntil([&] { return !QFileInfo::exists(fresh); }));
+    EXPECT_TRUE(runUntil([&] { return !QFileInfo::exists(fresh); }))
+        << QDir(fresh).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
     EXPECT_TRUE(QFileInfo::exists(first));
 
     // Once ended, a restart makes no take.
