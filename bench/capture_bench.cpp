@@ -894,7 +894,7 @@ void BM_RecordBesideFfmpegX11Grab(benchmark::State& state)
         QTemporaryDir theirs;
         platform::X11ScreenStream stream(session.display());
         platform::SimAudioCapture silence;
-        ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString()};
+        ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
         RecordingTarget target;
         target.pixelWidth = width;
         target.pixelHeight = height;
