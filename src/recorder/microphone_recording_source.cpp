@@ -5,7 +5,6 @@
 
 #include <QThread>
 
-#include <cstring>
 
 MicrophoneRecordingSource::MicrophoneRecordingSource(platform::AudioCapture& capture,
                                                      std::optional<QByteArray> chosen,
@@ -91,18 +90,7 @@ RecordingSource::Result MicrophoneRecordingSource::open(const QByteArray& device
     const platform::AudioCapture::Recording recording = capture_.start(
         platform::AudioCapture::Source::microphone, device,
         [intake](const float* samples, int frames, qint64 hostNanos) {
-            if (frames <= 0)
-                return;
-            media::FramePtr frame = media::makeAudioFrame(media::AudioFormat::editing(), frames);
-            if (!frame)
-                return;
-            std::memcpy(frame->data[0], samples,
-                        std::size_t(frames) * platform::AudioCapture::channels * sizeof(float));
-            RecordingSample sample;
-            sample.track = RecordingTrack::microphone;
-            sample.audio.frame = media::share(std::move(frame));
-            sample.audio.hostNanos = hostNanos;
-            intake->hand(std::move(sample));
+            intake->handSound(RecordingTrack::microphone, samples, frames, hostNanos);
         },
         [this, generation](const QString& reason) {
             Log::error(QStringLiteral("Recording microphone stopped: ") + reason);

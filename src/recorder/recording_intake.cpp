@@ -1,5 +1,10 @@
-#include "platform/serial_queue.h"
 #include "recorder/recording_source.h"
+
+#include "media/media_samples.h"
+#include "platform/audio_capture.h"
+#include "platform/serial_queue.h"
+
+#include <cstring>
 
 bool RecordingIntake::open(platform::SerialQueue& queue, RecordingSource::Deliver deliver,
                            RecordingSource::Events events)
@@ -52,4 +57,21 @@ RecordingSource::Events RecordingIntake::events() const
 {
     std::lock_guard guard(lock_);
     return events_;
+}
+
+void RecordingIntake::handSound(RecordingTrack track, const float* samples, int frames,
+                                qint64 hostNanos)
+{
+    if (frames <= 0)
+        return;
+    media::FramePtr frame = media::makeAudioFrame(media::AudioFormat::editing(), frames);
+    if (!frame)
+        return;
+    std::memcpy(frame->data[0], samples,
+                std::size_t(frames) * platform::AudioCapture::channels * sizeof(float));
+    RecordingSample sample;
+    sample.track = track;
+    sample.audio.frame = media::share(std::move(frame));
+    sample.audio.hostNanos = hostNanos;
+    hand(std::move(sample));
 }

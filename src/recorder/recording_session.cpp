@@ -477,14 +477,14 @@ void RecordingSession::afterFrames(double host, std::function<void()> action)
     });
 }
 
-void RecordingSession::pause(double host)
+void RecordingSession::withRunningTake(double host, std::function<void(RecordingTake&)> act)
 {
     const std::weak_ptr<RecordingSession> weak = weak_from_this();
-    afterFrames(host, [weak, host] {
+    afterFrames(host, [weak, act = std::move(act)] {
         const std::shared_ptr<RecordingSession> self = weak.lock();
         if (!self)
             return;
-        self->queue_->async([weak, host] {
+        self->queue_->async([weak, act] {
             const std::shared_ptr<RecordingSession> alive = weak.lock();
             if (!alive)
                 return;
@@ -495,32 +495,19 @@ void RecordingSession::pause(double host)
                     take = alive->current_;
             }
             if (take)
-                take->pause(host);
+                act(*take);
         });
     });
 }
 
+void RecordingSession::pause(double host)
+{
+    withRunningTake(host, [host](RecordingTake& take) { take.pause(host); });
+}
+
 void RecordingSession::resume(double host)
 {
-    const std::weak_ptr<RecordingSession> weak = weak_from_this();
-    afterFrames(host, [weak, host] {
-        const std::shared_ptr<RecordingSession> self = weak.lock();
-        if (!self)
-            return;
-        self->queue_->async([weak, host] {
-            const std::shared_ptr<RecordingSession> alive = weak.lock();
-            if (!alive)
-                return;
-            std::shared_ptr<RecordingTake> take;
-            {
-                const std::lock_guard guard(alive->lock_);
-                if (alive->state_ == State::running)
-                    take = alive->current_;
-            }
-            if (take)
-                take->resume(host);
-        });
-    });
+    withRunningTake(host, [host](RecordingTake& take) { take.resume(host); });
 }
 
 void RecordingSession::stopCamera(std::function<void()> done)

@@ -147,6 +147,9 @@ private:
     void appendProcessed(const media::VideoSample& picture);
     void watch(const std::shared_ptr<RecordingTake>& take);
     void afterFrames(double host, std::function<void()> action);
+    // On the queue, once the frames up to `host` are in: `act` on the current take while the
+    // session still runs.
+    void withRunningTake(double host, std::function<void(RecordingTake&)> act);
     void post(const Event& event);
     void report(const Event& event);
 

@@ -90,6 +90,9 @@ public:
     bool isStopped() const;
     // Queues the sample to the session (on its queue); nothing once stopped.
     void hand(RecordingSample sample);
+    // The sound server's buffer of `frames` stereo frames as a sample of `track`, queued as
+    // `hand` does; an empty buffer or one that cannot be copied gives nothing.
+    void handSound(RecordingTrack track, const float* samples, int frames, qint64 hostNanos);
     // The session's event handler, or none once stopped. Call on the main thread.
     RecordingSource::Events events() const;
 

@@ -15,7 +15,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstring>
 
 extern "C" {
 #include <libavutil/buffer.h>
@@ -204,19 +203,7 @@ RecordingSource::Result ScreenRecordingSource::startStream()
         const platform::AudioCapture::Recording recording = desktop_.audio.start(
             platform::AudioCapture::Source::systemSound, {},
             [intake](const float* samples, int frames, qint64 hostNanos) {
-                if (frames <= 0)
-                    return;
-                media::FramePtr frame =
-                    media::makeAudioFrame(media::AudioFormat::editing(), frames);
-                if (!frame)
-                    return;
-                std::memcpy(frame->data[0], samples,
-                            std::size_t(frames) * platform::AudioCapture::channels * sizeof(float));
-                RecordingSample sample;
-                sample.track = RecordingTrack::sound;
-                sample.audio.frame = media::share(std::move(frame));
-                sample.audio.hostNanos = hostNanos;
-                intake->hand(std::move(sample));
+                intake->handSound(RecordingTrack::sound, samples, frames, hostNanos);
             },
             [this, generation](const QString& reason) {
                 Log::error(QStringLiteral("Recording sound stopped: ") + reason);
