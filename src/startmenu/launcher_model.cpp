@@ -235,8 +235,15 @@ QList<LaunchItem> LauncherModel::recents() const
 {
     QList<LaunchItem> rows;
     for (const QString& path : store_.config().launcher.recent) {
-        if (!path.isEmpty() && QFileInfo::exists(path))
-            rows << LaunchItem::recentItem(path);
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        LaunchItem row = LaunchItem::recentItem(path);
+        // An application shows the name its menus give it, not its file's.
+        if (row.kind == LaunchItem::Kind::app) {
+            if (const AppIndex::App* app = index_.find(row.url))
+                row.title = app->item.title;
+        }
+        rows << row;
     }
     return rows;
 }

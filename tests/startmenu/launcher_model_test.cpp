@@ -308,6 +308,21 @@ TEST_F(LauncherModelTest, RecentItemsThatStillExist)
     EXPECT_EQ(ids(rows), (QStringList{"rec:" + notes, "rec:" + file.fileName()}));
     EXPECT_EQ(rows[0].kind, Kind::app);
     EXPECT_EQ(rows[1].kind, Kind::file);
+    EXPECT_EQ(rows[1].title, "letter.txt");
+}
+
+TEST_F(LauncherModelTest, ARecentApplicationShowsItsMenuNameWhenIndexed)
+{
+    indexBundles({"Notes"});
+    const QString notes = bundle("Notes");
+    const QString unknown = root() + "/elsewhere/Tool.app";
+    ASSERT_TRUE(QDir().mkpath(unknown));
+    store_.update([&](AppPrefs& config) { config.launcher.recent = {notes, unknown}; });
+    const QList<LaunchItem> rows = model_.recents();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].title, "Notes");
+    // Not in the index: its file's name is all there is.
+    EXPECT_EQ(rows[1].title, "Tool.app");
 }
 
 TEST_F(LauncherModelTest, TopApplicationsFromRecentThenRunning)
