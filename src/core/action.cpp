@@ -25,7 +25,7 @@ int Action::position() const
 bool Action::hasFeature(Kind kind)
 {
     // Stand-ins that only log for now: the access keys of menus, the character palette, the
-    // launcher, the clipboard history, screenshots and the recorder.
+    // clipboard history, screenshots and the recorder.
     switch (kind) {
     case Action::altTabSearchType:
         return true;
@@ -112,7 +112,7 @@ bool Action::hasFeature(Kind kind)
     case Action::emojiPicker:
         return false;
     case Action::launcherToggle:
-        return false;
+        return true;
     case Action::clipboardHistory:
         return false;
     case Action::screenshotRegion:

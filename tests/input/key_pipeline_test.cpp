@@ -365,8 +365,6 @@ TEST_F(HeldChordsTest, AChordWhoseFeatureIsAStandInStaysTheProgramsAndActsOnNoth
     } cases[] = {
         {"clipboard history", key::v, {Mods::ctrl, Mods::alt}, Action::clipboardHistory},
         {"emoji picker", key::semicolon, Mods::win, Action::emojiPicker},
-        {"run box", key::r, Mods::win, Action::launcherToggle},
-        {"search", key::s, Mods::win, Action::launcherToggle},
         {"screenshot of a region", key::s, {Mods::win, Mods::shift}, Action::screenshotRegion},
         {"Print Screen", CapturePrefs::printScreen, {}, Action::screenshotRegion},
         {"screenshot of the screen", CapturePrefs::printScreen, Mods::win,
@@ -375,6 +373,11 @@ TEST_F(HeldChordsTest, AChordWhoseFeatureIsAStandInStaysTheProgramsAndActsOnNoth
     tap_.start();
     const KeyChord working{key::e, flagsOf(Mods::win)};
     EXPECT_TRUE(claimed(working));
+    // The start menu works: its own shortcut, the run box's and search's are taken.
+    for (const KeyChord& startMenu : {KeyChord{key::escape, flagsOf(Mods::ctrl)},
+                                      KeyChord{key::r, flagsOf(Mods::win)},
+                                      KeyChord{key::s, flagsOf(Mods::win)}})
+        EXPECT_TRUE(claimed(startMenu)) << startMenu.keyCode;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(Action::hasFeature(c.action));

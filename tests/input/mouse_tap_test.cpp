@@ -486,7 +486,7 @@ TEST_F(MouseTapTest, AMappingWhoseFeatureIsAStandInLeavesThePressToThePrograms)
         mapping.action.kind = kind;
         return mapping;
     };
-    const MouseActionKind standIns[] = {MouseActionKind::startMenu, MouseActionKind::screenshot,
+    const MouseActionKind standIns[] = {MouseActionKind::screenshot,
                                         MouseActionKind::clipboardHistory};
     for (const MouseActionKind kind : standIns) {
         SCOPED_TRACE(rawValue(kind).toStdString());

@@ -39,6 +39,7 @@ constexpr std::uint8_t downKeyX = 116;
 constexpr std::uint8_t f4KeyX = 70;
 constexpr std::uint8_t eKeyX = 26;
 constexpr std::uint8_t rKeyX = 27;
+constexpr std::uint8_t semicolonKeyX = 47;
 constexpr std::uint8_t printKeyX = 107;
 
 constexpr KeyChord winLeft{key::leftArrow, flag::command};
@@ -271,42 +272,56 @@ TEST_F(X11ShellTapTest, WinLeftIsTakenForSnappingAndOtherKeysReachTheWindow)
     EXPECT_EQ(std::count(windowKeys_.begin(), windowKeys_.end(), leftKeyX), 1);
 }
 
-// Win+R (the run box) and Print Screen have no working feature behind them yet: the shell does
-// not grab them, and they reach the focused window as typed; Win+E beside them is the shell's.
-// A chord the manager itself holds is the manager's (openbox's defaults bind Print to a
-// screenshot tool and Win+E to a program), so it is neither typed nor expected here.
-TEST_F(X11ShellTapTest, StandInChordsReachTheWindowAndAWorkingOneIsTaken)
+// Win+; (the character palette) and Print Screen have no working feature behind them yet: the
+// shell does not grab them, and they reach the focused window as typed; Win+R (the start menu's
+// run box) and Win+E beside them are the shell's. A chord the manager itself holds is the
+// manager's (openbox's defaults bind Print to a screenshot tool and Win+E to a program), so it
+// is neither typed nor expected here.
+TEST_F(X11ShellTapTest, StandInChordsReachTheWindowAndWorkingOnesAreTaken)
 {
     openFocusedWindow();
     const bool printIsFree = !session().managerHolds({key::f13, 0});
     const bool winEIsOurs = !session().managerHolds({key::e, flag::command});
-    EXPECT_TRUE(canGrabKey(rKeyX, XCB_MOD_MASK_4));
+    const bool winRIsOurs = !session().managerHolds({key::r, flag::command});
+    EXPECT_TRUE(canGrabKey(semicolonKeyX, XCB_MOD_MASK_4));
     if (printIsFree) {
         EXPECT_TRUE(canGrabKey(printKeyX, 0));
     }
     if (winEIsOurs) {
         EXPECT_FALSE(canGrabKey(eKeyX, XCB_MOD_MASK_4));
     }
+    if (winRIsOurs) {
+        EXPECT_FALSE(canGrabKey(rKeyX, XCB_MOD_MASK_4));
+    }
     press(superKeyX);
-    press(rKeyX);
-    release(rKeyX);
+    press(semicolonKeyX);
+    release(semicolonKeyX);
     if (winEIsOurs) {
         press(eKeyX);
         release(eKeyX);
+    }
+    if (winRIsOurs) {
+        press(rKeyX);
+        release(rKeyX);
     }
     release(superKeyX);
     if (printIsFree) {
         press(printKeyX);
         release(printKeyX);
     }
-    ASSERT_TRUE(
-        waitFor([&] { return windowGot(rKeyX) && (!printIsFree || windowGot(printKeyX)); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return windowGot(semicolonKeyX) && (!printIsFree || windowGot(printKeyX)); }));
     if (winEIsOurs) {
         ASSERT_TRUE(
             waitFor([&] { return actions_.names().contains(QStringLiteral("openExplorer")); }));
         EXPECT_FALSE(windowGot(eKeyX));
     }
-    EXPECT_FALSE(actions_.names().contains(QStringLiteral("launcherToggle")));
+    if (winRIsOurs) {
+        ASSERT_TRUE(
+            waitFor([&] { return actions_.names().contains(QStringLiteral("launcherToggle")); }));
+        EXPECT_FALSE(windowGot(rKeyX));
+    }
+    EXPECT_FALSE(actions_.names().contains(QStringLiteral("emojiPicker")));
     EXPECT_FALSE(actions_.names().contains(QStringLiteral("screenshotRegion")));
 }
 

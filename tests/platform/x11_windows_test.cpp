@@ -694,6 +694,12 @@ TEST_F(X11WindowsTest, AProgramAsksForAttentionWhileOneOfItsWindowsDoes)
     const qint64 own = QCoreApplication::applicationPid();
     const xcb_window_t quiet = open("Quiet", {200, 150});
     const xcb_window_t asking = open("Asking", {200, 150});
+    // A manager drops the request of the window that has the focus, and focuses a new window
+    // when it gets to it: let it, then give the focus to the other window before asking.
+    ASSERT_TRUE(waitFor([&] { return read<bool>(asking, "AXMain") == true; }));
+    ASSERT_EQ(windows_->performAction(element(quiet), QStringLiteral("AXRaise")),
+              AXError::success);
+    ASSERT_TRUE(waitFor([&] { return read<bool>(quiet, "AXMain") == true; }));
     EXPECT_FALSE(windows_->pidsAskingForAttention().contains(own));
     const auto request = [&](xcb_ewmh_wm_state_action_t action) {
         xcb_ewmh_request_change_wm_state(&ewmh_, screenNumber_, asking, action,
@@ -705,7 +711,6 @@ TEST_F(X11WindowsTest, AProgramAsksForAttentionWhileOneOfItsWindowsDoes)
     EXPECT_TRUE(waitFor([&] { return windows_->pidsAskingForAttention() == QList<qint64>{own}; }));
     request(XCB_EWMH_WM_STATE_REMOVE);
     EXPECT_TRUE(waitFor([&] { return windows_->pidsAskingForAttention().isEmpty(); }));
-    Q_UNUSED(quiet);
 }
 
 TEST_F(X11WindowsTest, AnotherDesktopsWindowIsReachedByItsRemoteTokenOnly)
