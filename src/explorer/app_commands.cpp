@@ -391,7 +391,10 @@ void AppCommands::buildGo()
     addUserFolder(QStringLiteral("Downloads"), platform::Folder::downloads,
                   QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L));
     add(go_, tr("Applications"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
-        [](WindowState& state) { state.activePane()->navigate(QStringLiteral("/Applications")); });
+        [](WindowState& state) {
+            state.activePane()->navigate(
+                platform::Platform::current().folders().path(platform::Folder::applications));
+        });
     go_->addSeparator();
     const auto typePath = [](WindowState& state) { state.activePane()->setEditingPath(true); };
     add(go_, tr("Address Bar"), QKeySequence(Qt::CTRL | Qt::Key_L), typePath);

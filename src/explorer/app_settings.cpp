@@ -251,7 +251,7 @@ QStringList AppSettings::quickAccess()
           platform::Folder::pictures, platform::Folder::movies})
         seeded << places.path(folder);
     seeded << places.path(platform::Folder::home) + QStringLiteral("/Music");
-    seeded << QStringLiteral("/Applications");
+    seeded << places.path(platform::Folder::applications);
     writeQuickAccess(seeded);
     return seeded;
 }

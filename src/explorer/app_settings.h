@@ -62,7 +62,7 @@ public:
     // The folders pinned to Quick Access, as paths, in display order. Key "quickAccess"; the
     // first time it holds nothing at all it is seeded with the user's Desktop, Downloads,
     // Documents, Pictures and Movies folders (where platform::Folders has them), the home
-    // folder's Music and "/Applications". A stored empty list stays empty.
+    // folder's Music and the applications folder. A stored empty list stays empty.
     QStringList quickAccess();
     void setQuickAccess(const QStringList& folders);
     // Adds a folder at the end, unless it is pinned already (paths compared clean).

@@ -32,6 +32,7 @@ QString folderName(Folder folder)
     case Folder::documents: return QStringLiteral("Documents");
     case Folder::downloads: return QStringLiteral("Downloads");
     case Folder::trash: return QStringLiteral("Trash");
+    case Folder::applications: return QStringLiteral("Applications");
     }
     return {};
 }

@@ -17,7 +17,8 @@ enum class Folder {
     desktop,
     documents,
     downloads,
-    trash, // the freedesktop trash, XDG data home + "/Trash"
+    trash,        // the freedesktop trash, XDG data home + "/Trash"
+    applications, // the installed programs: the system's folder of desktop entries
 };
 
 class Folders {

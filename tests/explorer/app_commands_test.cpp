@@ -332,7 +332,7 @@ TEST_F(AppCommandsTest, NavigationItemsMoveTheActivePane)
         {"Go/Desktop", userFolders.path(platform::Folder::desktop)},
         {"Go/Documents", userFolders.path(platform::Folder::documents)},
         {"Go/Downloads", userFolders.path(platform::Folder::downloads)},
-        {"Go/Applications", "/Applications"},
+        {"Go/Applications", userFolders.path(platform::Folder::applications)},
         {"Go/Recents", PaneState::recentsURL()},
     };
     for (const auto& c : cases) {

@@ -67,7 +67,7 @@ TEST_F(AppSettingsTest, AFirstRunGivesTheDefaults)
     // Quick Access is seeded once, and the seed is stored.
     const QStringList seeded{home() + "/Desktop",  home() + "/Downloads", home() + "/Documents",
                              home() + "/Pictures", home() + "/Movies",    home() + "/Music",
-                             "/Applications"};
+                             home() + "/Applications"};
     EXPECT_EQ(settings.quickAccess(), seeded);
     EXPECT_EQ(stored("quickAccess").toStringList(), seeded);
 }
@@ -109,7 +109,7 @@ TEST_F(AppSettingsTest, QuickAccessIsSeededWithTheFoldersWhereTheSystemKeepsThem
     EXPECT_EQ(
         AppSettings::shared().quickAccess(),
         QStringList({"/home/ana/Bureau", "/home/ana/Téléchargements", "/data/papers",
-                     "/home/ana/Images", "/home/ana/Vidéos", "/home/ana/Music", "/Applications"}));
+                     "/home/ana/Images", "/home/ana/Vidéos", "/home/ana/Music", "/home/ana/.Applications"}));
 }
 
 TEST_F(AppSettingsTest, AStoredEmptyQuickAccessIsNotSeeded)

@@ -40,6 +40,8 @@ TEST_F(XdgFoldersTest, WithoutVariablesTheFoldersFallBackUnderHome)
         {Folder::documents, at("Documents")},
         {Folder::downloads, at("Downloads")},
         {Folder::trash, at(".local/share/Trash")},
+        // The system's own, wherever the home is.
+        {Folder::applications, QStringLiteral("/usr/share/applications")},
     };
     for (const auto& [folder, expected] : cases) {
         SCOPED_TRACE(platform::folderName(folder).toStdString());
@@ -74,6 +76,37 @@ TEST_F(XdgFoldersTest, UserFoldersComeFromUserDirsFile)
     EXPECT_EQ(folders.path(Folder::movies), at("Vidéos"));
     EXPECT_EQ(folders.path(Folder::pictures), QStringLiteral("/srv/pictures"));
     EXPECT_EQ(folders.path(Folder::downloads), at("Downloads"));
+}
+
+TEST_F(XdgFoldersTest, TheApplicationsFolderIsTheFirstDataFolderWithDesktopEntries)
+{
+    const auto make = [&](const char* relative, bool withEntry) {
+        EXPECT_TRUE(QDir().mkpath(at(relative) + "/applications"));
+        if (withEntry) {
+            QFile entry(at(relative) + "/applications/xterm.desktop");
+            EXPECT_TRUE(entry.open(QIODevice::WriteOnly));
+        }
+        return at(relative);
+    };
+    const QString empty = make("empty", false);
+    const QString first = make("first", true);
+    const QString second = make("second", true);
+    const struct {
+        const char* name;
+        QString dataFolders;
+        QString expected;
+    } cases[] = {
+        {"an empty one is passed over", empty + ":" + first + ":" + second,
+         first + "/applications"},
+        {"a relative one is ignored", "first:" + second, second + "/applications"},
+        {"none has entries", empty + ":" + at("missing"), "/usr/share/applications"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto env = environment();
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), c.dataFolders);
+        EXPECT_EQ(XdgFolders(env).path(Folder::applications), c.expected);
+    }
 }
 
 TEST_F(XdgFoldersTest, TemporaryUsesTheRuntimeFolderOnlyWhenItIsPrivate)

@@ -240,7 +240,8 @@ Style style(const QString& url, const std::optional<Volume>& volume, bool window
         if (path == homePath + QLatin1String(place.suffix))
             return {QString::fromLatin1(place.symbol), place.color};
     }
-    if (path == QLatin1String("/Applications"))
+    if (path == QDir::cleanPath(platform::Platform::current().folders().path(
+                    platform::Folder::applications)))
         return {QStringLiteral("square.grid.3x3.fill"), systemBlue};
     if (path.endsWith(QLatin1String("com~apple~CloudDocs")))
         return {QStringLiteral("icloud.fill"), systemCyan};

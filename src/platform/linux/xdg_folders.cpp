@@ -21,6 +21,23 @@ bool isPrivateFolderOfOurs(const QString& path)
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0;
 }
 
+// The system data folder whose "applications" holds desktop entries, looked for once: XDG data
+// folders in their order, relative ones ignored as the base directories say.
+QString applicationsFolder(QString dataFolders)
+{
+    if (dataFolders.isEmpty())
+        dataFolders = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& folder : dataFolders.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (!QDir::isAbsolutePath(folder))
+            continue;
+        const QString applications = QDir::cleanPath(folder) + QLatin1String("/applications");
+        if (!QDir(applications, QStringLiteral("*.desktop"), QDir::NoSort, QDir::Files)
+                 .isEmpty())
+            return applications;
+    }
+    return QStringLiteral("/usr/share/applications");
+}
+
 } // namespace
 
 XdgFolders::XdgFolders(QProcessEnvironment environment) : environment_(std::move(environment))
@@ -29,6 +46,7 @@ XdgFolders::XdgFolders(QProcessEnvironment environment) : environment_(std::move
     if (home_.isEmpty())
         home_ = QDir::homePath();
     home_ = QDir::cleanPath(home_);
+    applications_ = applicationsFolder(environment_.value(QStringLiteral("XDG_DATA_DIRS")));
 }
 
 QString XdgFolders::base(const char* variable, const char* fallbackUnderHome) const
@@ -95,6 +113,8 @@ QString XdgFolders::path(Folder folder) const
         return userDir("XDG_DOWNLOAD_DIR", "Downloads");
     case Folder::trash:
         return base("XDG_DATA_HOME", ".local/share") + QLatin1String("/Trash");
+    case Folder::applications:
+        return applications_;
     }
     return {};
 }

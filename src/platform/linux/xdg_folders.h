@@ -7,7 +7,8 @@
 namespace platform {
 
 // The Linux desktop's folders: XDG base directories, the user folders of user-dirs.dirs and
-// the freedesktop trash. Read from the environment given (the process's by default).
+// the freedesktop trash; the applications folder is the first system data folder that holds
+// desktop entries. Read from the environment given (the process's by default).
 class XdgFolders final : public Folders {
 public:
     explicit XdgFolders(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
@@ -19,6 +20,7 @@ private:
 
     QProcessEnvironment environment_;
     QString home_;
+    QString applications_;
 };
 
 } // namespace platform
