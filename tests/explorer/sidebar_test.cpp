@@ -217,6 +217,47 @@ TEST_F(SidebarIconTest, StyleByKindOfPlace)
               QColor::fromRgbF(0.98f, 0.76f, 0.24f));
 }
 
+// The user's folders are known by where the system keeps them, not by their English names.
+TEST_F(SidebarIconTest, MovedUserFoldersKeepTheirIcons)
+{
+    class LocalisedFolders final : public platform::Folders {
+    public:
+        QString path(platform::Folder folder) const override
+        {
+            switch (folder) {
+            case platform::Folder::home:
+                return "/home/ana";
+            case platform::Folder::movies:
+                return "/home/ana/Vidéos";
+            case platform::Folder::documents:
+                return "/data/papers";
+            default:
+                return "/home/ana/." + platform::folderName(folder);
+            }
+        }
+    };
+    platform::Platform::Services services = desktop().services(platform::Bundle::main());
+    services.folders = std::make_shared<LocalisedFolders>();
+    platform::Platform localised(std::move(services));
+    platform::ScopedPlatform installed(localised);
+    const struct {
+        const char* url;
+        const char* symbol;
+    } cases[] = {
+        {"/home/ana", "house.fill"},
+        {"/home/ana/Vidéos", "film.fill"},
+        {"/data/papers/", "doc.text.fill"},
+        {"/home/ana/.Applications", "square.grid.3x3.fill"},
+        {"/home/ana/Movies", "folder.fill"},
+        {"/home/ana/Documents", "folder.fill"},
+        {"/home/ana/Music", "music.note"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(SidebarIcon::style(c.url, std::nullopt, false).symbol, QString(c.symbol));
+    }
+}
+
 TEST_F(SidebarIconTest, EverySymbolOfTheSidebarIsDrawn)
 {
     QImage canvas(24, 24, QImage::Format_ARGB32_Premultiplied);

@@ -222,24 +222,28 @@ Style style(const QString& url, const std::optional<Volume>& volume, bool window
     }
     const QString path = QDir::cleanPath(url);
     const QString homePath = home();
+    // The user's folders where the system keeps them (moved, or named in the user's language).
+    const platform::Folders& folders = platform::Platform::current().folders();
     struct Place {
-        const char* suffix;
+        platform::Folder folder;
         const char* symbol;
         QColor color;
     };
     static const Place places[] = {
-        {"", "house.fill", systemIndigo},
-        {"/Desktop", "menubar.dock.rectangle", systemTeal},
-        {"/Downloads", "arrow.down.circle.fill", systemGreen},
-        {"/Documents", "doc.text.fill", systemBlue},
-        {"/Pictures", "photo.fill", systemOrange},
-        {"/Movies", "film.fill", systemPurple},
-        {"/Music", "music.note", systemPink},
+        {platform::Folder::desktop, "menubar.dock.rectangle", systemTeal},
+        {platform::Folder::downloads, "arrow.down.circle.fill", systemGreen},
+        {platform::Folder::documents, "doc.text.fill", systemBlue},
+        {platform::Folder::pictures, "photo.fill", systemOrange},
+        {platform::Folder::movies, "film.fill", systemPurple},
     };
+    if (path == homePath)
+        return {QStringLiteral("house.fill"), systemIndigo};
     for (const Place& place : places) {
-        if (path == homePath + QLatin1String(place.suffix))
+        if (path == QDir::cleanPath(folders.path(place.folder)))
             return {QString::fromLatin1(place.symbol), place.color};
     }
+    if (path == homePath + QLatin1String("/Music"))
+        return {QStringLiteral("music.note"), systemPink};
     if (path == QDir::cleanPath(platform::Platform::current().folders().path(
                     platform::Folder::applications)))
         return {QStringLiteral("square.grid.3x3.fill"), systemBlue};
