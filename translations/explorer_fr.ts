@@ -112,6 +112,10 @@
         <source>Forward delete (fn ⌫) always moves to the Trash, ⇧ fn ⌫ deletes permanently.</source>
         <translation>La suppression avant (fn ⌫) place toujours dans la Corbeille, ⇧ fn ⌫ supprime définitivement.</translation>
     </message>
+    <message>
+        <source>The Delete key always moves to the Trash, Shift+Delete deletes permanently.</source>
+        <translation>La touche Suppr place toujours dans la Corbeille, Maj+Suppr supprime définitivement.</translation>
+    </message>
 </context>
 <context>
     <name>AppearanceSettings</name>

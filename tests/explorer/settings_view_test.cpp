@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QTreeWidget>
 
 #include <functional>
@@ -190,6 +191,17 @@ TEST_F(SettingsViewTest, TheControlsFollowChangedSettings)
 }
 
 // The slider keeps to 32 to 512 in steps of 8, and its text shows whole pixels.
+TEST_F(SettingsViewTest, TheBackspaceChoicesAreInTheUsersLanguage)
+{
+    QTranslator french;
+    ASSERT_TRUE(french.load(":/i18n/explorer_fr.qm"));
+    QCoreApplication::installTranslator(&french);
+    const QStringList options = GeneralSettings::deleteKeyOptions();
+    QCoreApplication::removeTranslator(&french);
+    EXPECT_EQ(options, (QStringList{"Placer dans la corbeille",
+                                    "Revenir au dossier précédent (comme sur un PC)"}));
+}
+
 TEST_F(SettingsViewTest, TheIconSizeSliderKeepsItsRangeAndSteps)
 {
     auto* slider = control<QSlider>("iconSize");

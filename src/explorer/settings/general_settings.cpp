@@ -1,6 +1,7 @@
 #include "explorer/settings/general_settings.h"
 
 #include "explorer/app_settings.h"
+#include "explorer/delete_key_action.h"
 #include "explorer/settings/settings_form.h"
 #include "platform/platform.h"
 #include "platform/system_info.h"
@@ -48,13 +49,19 @@ GeneralSettings::GeneralSettings(AppSettings& settings, QWidget* parent)
         [s] { return int(s->deleteKeyBehavior()); },
         [s](int index) { s->setDeleteKeyBehavior(DeleteKeyAction::all[std::size_t(index)]); },
         on(&AppSettings::deleteKeyBehaviorChanged));
-    SettingsForm::addCaption(form, tr("Forward delete (fn ⌫) always moves to the Trash, ⇧ fn ⌫ "
-                                      "deletes permanently."));
+    SettingsForm::addCaption(
+        form, platform::Platform::current().systemInfo().isMac()
+                  ? tr("Forward delete (fn ⌫) always moves to the Trash, ⇧ fn ⌫ "
+                       "deletes permanently.")
+                  : tr("The Delete key always moves to the Trash, Shift+Delete deletes "
+                       "permanently."));
     form->addStretch(1);
 }
 
 QStringList GeneralSettings::deleteKeyOptions()
 {
-    return {QStringLiteral("Move to Trash"),
-            QStringLiteral("Go back to the previous folder (like on a PC)")};
+    QStringList options;
+    for (const DeleteKeyAction::Value action : DeleteKeyAction::all)
+        options << DeleteKeyAction::label(action);
+    return options;
 }
