@@ -29,8 +29,8 @@ std::optional<QImage> display(const platform::Display& screen, double primaryHei
 std::optional<QImage> display(const platform::Display& screen, bool showsCursor)
 {
     const QList<platform::Display> screens = platform::Platform::current().displays().screens();
-    const double primaryHeight = screens.isEmpty() ? screen.frame.height()
-                                                   : screens.first().frame.height();
+    const double primaryHeight =
+        screens.isEmpty() ? screen.frame.height() : screens.first().frame.height();
     return display(screen, primaryHeight, showsCursor);
 }
 

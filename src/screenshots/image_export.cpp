@@ -54,7 +54,9 @@ QString exportText(const char* text)
 void exportReportFailure(const QString& folder, const QString& reason)
 {
     CaptureToast::shared().show(
-        exportText("The screenshot could not be saved in “%1”: %2").arg(folder, reason));
+        exportText(
+            QT_TRANSLATE_NOOP("ImageExport", "The screenshot could not be saved in “%1”: %2"))
+            .arg(folder, reason));
 }
 
 } // namespace
@@ -113,8 +115,8 @@ std::optional<QByteArray> pdfData(const QImage& image)
         QPdfWriter writer(&buffer);
         // One point per pixel: a page of the picture's size at 72 dots per inch.
         writer.setResolution(72);
-        writer.setPageSize(QPageSize(QSizeF(image.size()), QPageSize::Point, QString(),
-                                     QPageSize::ExactMatch));
+        writer.setPageSize(
+            QPageSize(QSizeF(image.size()), QPageSize::Point, QString(), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;
         if (!painter.begin(&writer))
@@ -127,14 +129,15 @@ std::optional<QByteArray> pdfData(const QImage& image)
     return bytes;
 }
 
-SavedFile saveDataToFolder(const QByteArray& data, const CapturePrefs& prefs,
-                           const QDateTime& now)
+SavedFile saveDataToFolder(const QByteArray& data, const CapturePrefs& prefs, const QDateTime& now)
 {
     const QString folder = prefs.saveFolder;
     const QFileInfo place(folder);
     if (folder.isEmpty() || (!place.isDir() && !QDir().mkpath(folder))) {
-        const QString reason = place.exists() ? exportText("it is not a folder")
-                                              : exportText("the folder cannot be made");
+        const QString reason =
+            place.exists()
+                ? exportText(QT_TRANSLATE_NOOP("ImageExport", "it is not a folder"))
+                : exportText(QT_TRANSLATE_NOOP("ImageExport", "the folder cannot be made"));
         exportReportFailure(folder, reason);
         return {std::nullopt, reason};
     }
@@ -172,7 +175,7 @@ SavedFile saveDataToFolder(const QByteArray& data, const CapturePrefs& prefs,
         return {path, {}};
     }
     if (problem.isEmpty())
-        problem = exportText("every name is taken");
+        problem = exportText(QT_TRANSLATE_NOOP("ImageExport", "every name is taken"));
     exportReportFailure(folder, problem);
     return {std::nullopt, problem};
 }
@@ -181,7 +184,8 @@ SavedFile saveToFolder(const QImage& image, const CapturePrefs& prefs, const QDa
 {
     const std::optional<QByteArray> bytes = data(image, std::nullopt, prefs);
     if (!bytes)
-        return {std::nullopt, exportText("the picture cannot be encoded")};
+        return {std::nullopt,
+                exportText(QT_TRANSLATE_NOOP("ImageExport", "the picture cannot be encoded"))};
     return saveDataToFolder(*bytes, prefs, now);
 }
 
@@ -204,13 +208,12 @@ bool writeForExtension(const QImage& image, const QString& path, const CapturePr
     else
         bytes = data(image, ImageFormat::jpeg, prefs);
     if (!bytes) {
-        *problem = exportText("the picture cannot be encoded");
+        *problem = exportText(QT_TRANSLATE_NOOP("ImageExport", "the picture cannot be encoded"));
         return false;
     }
     // Written beside it and put in place at once: a failed write leaves the old file whole.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
         *problem = file.errorString();
         file.cancelWriting();
         return false;
@@ -225,19 +228,20 @@ void saveWithPanel(const QImage& image, QWidget* parent, const QString& type)
     QStringList filters;
     if (type == QLatin1String("pdf")) {
         name = QFileInfo(name).completeBaseName() + QStringLiteral(".pdf");
-        filters << exportText("PDF document (*.pdf)");
+        filters << exportText(QT_TRANSLATE_NOOP("ImageExport", "PDF document (*.pdf)"));
     } else if (type == QLatin1String("png")) {
         name = QFileInfo(name).completeBaseName() + QStringLiteral(".png");
-        filters << exportText("PNG picture (*.png)");
+        filters << exportText(QT_TRANSLATE_NOOP("ImageExport", "PNG picture (*.png)"));
     } else if (type == QLatin1String("jpeg")) {
         name = QFileInfo(name).completeBaseName() + QStringLiteral(".jpg");
-        filters << exportText("JPEG picture (*.jpg *.jpeg)");
+        filters << exportText(QT_TRANSLATE_NOOP("ImageExport", "JPEG picture (*.jpg *.jpeg)"));
     } else {
-        filters << exportText("PNG picture (*.png)") << exportText("JPEG picture (*.jpg *.jpeg)");
+        filters << exportText(QT_TRANSLATE_NOOP("ImageExport", "PNG picture (*.png)"))
+                << exportText(QT_TRANSLATE_NOOP("ImageExport", "JPEG picture (*.jpg *.jpeg)"));
     }
     const QString path = QFileDialog::getSaveFileName(
-        parent, exportText("Save Screenshot"), QDir(prefs.saveFolder).filePath(name),
-        filters.join(QStringLiteral(";;")));
+        parent, exportText(QT_TRANSLATE_NOOP("ImageExport", "Save Screenshot")),
+        QDir(prefs.saveFolder).filePath(name), filters.join(QStringLiteral(";;")));
     if (path.isEmpty())
         return;
     QString problem;

@@ -44,8 +44,7 @@ struct SavedFile {
 // missing parents, under `filename`; a name already taken is never replaced: " (2)", " (3)"...
 // go before the extension, each file created only if it does not exist. A write that fails
 // removes what it had written. On failure the toast names the folder and the reason.
-SavedFile saveDataToFolder(const QByteArray& data, const CapturePrefs& prefs,
-                           const QDateTime& now);
+SavedFile saveDataToFolder(const QByteArray& data, const CapturePrefs& prefs, const QDateTime& now);
 // Encodes the picture by the settings and saves it so.
 SavedFile saveToFolder(const QImage& image, const CapturePrefs& prefs, const QDateTime& now);
 std::optional<QString> saveToFolder(const QImage& image);

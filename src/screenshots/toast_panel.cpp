@@ -120,8 +120,8 @@ void ToastPanel::present(const ToastNotice& notice)
     if (!screen)
         return;
     // The screen space has y up from the primary's bottom; the panel's space has it down.
-    const double primaryHeight = screens.isEmpty() ? screen->frame.height()
-                                                   : screens.first().frame.height();
+    const double primaryHeight =
+        screens.isEmpty() ? screen->frame.height() : screens.first().frame.height();
     const QRectF full(screen->frame.x(),
                       primaryHeight - (screen->frame.y() + screen->frame.height()),
                       screen->frame.width(), screen->frame.height());
@@ -131,8 +131,8 @@ void ToastPanel::present(const ToastNotice& notice)
     stopAnimation();
     notice_ = notice;
     scaledPicture_ = {};
-    shownFrame_ = ToastGeometry::shownFrame(full, ToastGeometry::cardHeight(notice.image.size()),
-                                            clearance);
+    shownFrame_ =
+        ToastGeometry::shownFrame(full, ToastGeometry::cardHeight(notice.image.size()), clearance);
     setHovering(underMouse() && isVisible());
     swipeOffset_ = 0;
     ++generation_;
@@ -311,8 +311,8 @@ void ToastPanel::paintEvent(QPaintEvent*)
     painter.setBrush(material);
     painter.drawRoundedRect(card, toastCornerRadius, toastCornerRadius);
 
-    const QRectF inner = QRectF(rect()).adjusted(toastPadding, toastPadding, -toastPadding,
-                                                 -toastPadding);
+    const QRectF inner =
+        QRectF(rect()).adjusted(toastPadding, toastPadding, -toastPadding, -toastPadding);
     const QColor text = palette().color(QPalette::WindowText);
     QColor secondary = text;
     secondary.setAlphaF(0.6);
@@ -337,9 +337,9 @@ void ToastPanel::paintEvent(QPaintEvent*)
             const QRectF rest = row.adjusted(used, 0, 0, 0);
             painter.setFont(hintFont);
             painter.setPen(secondary);
-            painter.drawText(rest, Qt::AlignLeft | Qt::AlignVCenter,
-                             QFontMetricsF(hintFont).elidedText(*notice_.hint, Qt::ElideRight,
-                                                                rest.width()));
+            painter.drawText(
+                rest, Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetricsF(hintFont).elidedText(*notice_.hint, Qt::ElideRight, rest.width()));
         }
         return;
     }
@@ -349,8 +349,8 @@ void ToastPanel::paintEvent(QPaintEvent*)
     const QRectF column = inner.adjusted(4, 0, -4, 0);
     const QFontMetricsF messageMetrics(messageFont);
     const QRectF bounds = messageMetrics.boundingRect(
-        QRectF(0, 0, column.width(), messageMetrics.lineSpacing() * 2 + 1),
-        Qt::TextWordWrap, notice_.message);
+        QRectF(0, 0, column.width(), messageMetrics.lineSpacing() * 2 + 1), Qt::TextWordWrap,
+        notice_.message);
     const double messageHeight = std::min(bounds.height(), messageMetrics.lineSpacing() * 2);
     const bool hint = notice_.hint && !notice_.hint->isEmpty();
     const double hintHeight = hint ? QFontMetricsF(hintFont).height() : 0;
@@ -367,9 +367,9 @@ void ToastPanel::paintEvent(QPaintEvent*)
         painter.setFont(hintFont);
         painter.setPen(secondary);
         const QRectF row(column.x(), top + messageHeight + 3, column.width(), hintHeight);
-        painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(hintFont).elidedText(*notice_.hint, Qt::ElideRight,
-                                                            row.width()));
+        painter.drawText(
+            row, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(hintFont).elidedText(*notice_.hint, Qt::ElideRight, row.width()));
     }
 }
 
@@ -384,13 +384,13 @@ void ToastPanel::paintPicture(QPainter& painter, const QRectF& block)
     const qreal ratio = painter.device()->devicePixelRatioF();
     const QSize pixels = (target.size() * ratio).toSize();
     if (scaledPicture_.size() != pixels)
-        scaledPicture_ = notice_.image.scaled(pixels, Qt::IgnoreAspectRatio,
-                                              Qt::SmoothTransformation);
+        scaledPicture_ =
+            notice_.image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // A soft shadow under it, then the picture with rounded corners.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 38));
-    painter.drawRoundedRect(target.translated(0, 1).adjusted(-1, -1, 1, 1),
-                            toastPictureRadius + 1, toastPictureRadius + 1);
+    painter.drawRoundedRect(target.translated(0, 1).adjusted(-1, -1, 1, 1), toastPictureRadius + 1,
+                            toastPictureRadius + 1);
     painter.save();
     QPainterPath clip;
     clip.addRoundedRect(target, toastPictureRadius, toastPictureRadius);
@@ -425,7 +425,8 @@ void ToastPanel::mouseReleaseEvent(QMouseEvent* event)
     const bool wasPressed = pressed_;
     pressed_ = false;
     event->accept();
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (wasPressed && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()))
         click();
 }
 

@@ -136,8 +136,8 @@ TEST_F(X11ScreenGrabTest, AnAreaIsCutToTheScreenAndToTheMonitorThatHoldsMostOfIt
     QImage picture;
     // Over the screen's right edge: only what the screen has.
     EXPECT_TRUE(grabUntil(
-        {1200, 10, 200, 50}, false, [](const QImage& image) { return image.pixel(0, 0) == grabBlue; },
-        &picture));
+        {1200, 10, 200, 50}, false,
+        [](const QImage& image) { return image.pixel(0, 0) == grabBlue; }, &picture));
     EXPECT_EQ(picture.size(), QSize(80, 50));
     EXPECT_FALSE(capture_->captureArea({1300, 10, 100, 50}).ok()) << "off the screen";
     EXPECT_FALSE(capture_->captureArea({100, 10, 0, 50}).ok()) << "zero-sized";
@@ -168,8 +168,8 @@ TEST_F(X11ScreenGrabTest, AnAreaIsCutToTheScreenAndToTheMonitorThatHoldsMostOfIt
     } restore{run};
     const QList<GrabDisplay> displays = capture_->grabDisplays();
     if (displays.size() != 2)
-        GTEST_SKIP() << "this X server lists no monitors set by its clients ("
-                     << displays.size() << " listed)";
+        GTEST_SKIP() << "this X server lists no monitors set by its clients (" << displays.size()
+                     << " listed)";
     EXPECT_EQ(displays.first().frame, QRectF(0, 0, 640, 1024)) << "the primary first";
     struct Case {
         QRectF area;

@@ -65,12 +65,12 @@ TEST_F(CaptureTest, AnAreaIsCutFromTheDisplayThatHoldsMostOfIt)
         QSize size; // nothing: no picture
     };
     const Case cases[] = {
-        {{100, 100, 200, 100}, {400, 200}},     // on the first, at its scale
-        {{1400, 100, 200, 100}, {160, 100}},   // most on the second: its part alone
-        {{1340, 100, 120, 100}, {200, 200}},    // most on the first: its part alone
-        {{100.25, 100.5, 10, 10}, {21, 20}},   // whole pixels outward
-        {{100, 100, 0, 50}, {}},                // zero-sized
-        {{5000, 5000, 10, 10}, {}},             // on no display
+        {{100, 100, 200, 100}, {400, 200}},  // on the first, at its scale
+        {{1400, 100, 200, 100}, {160, 100}}, // most on the second: its part alone
+        {{1340, 100, 120, 100}, {200, 200}}, // most on the first: its part alone
+        {{100.25, 100.5, 10, 10}, {21, 20}}, // whole pixels outward
+        {{100, 100, 0, 50}, {}},             // zero-sized
+        {{5000, 5000, 10, 10}, {}},          // on no display
     };
     for (const Case& c : cases) {
         const std::optional<QImage> picture = Capture::rect(c.area, false);
@@ -122,9 +122,9 @@ TEST_F(CaptureTest, TheWindowListHoldsOtherProgramsNormalWindowsAboveFortyPoints
 {
     addProgram(QCoreApplication::applicationPid(), "Us");
     const quint32 kept = addWindow({0, 0, 300, 200});
-    addWindow({0, 0, 40, 200});                                    // too narrow
-    addWindow({0, 0, 300, 40});                                    // too low
-    addWindow({0, 0, 300, 200}, 25);                               // a panel's layer
+    addWindow({0, 0, 40, 200});                                         // too narrow
+    addWindow({0, 0, 300, 40});                                         // too low
+    addWindow({0, 0, 300, 200}, 25);                                    // a panel's layer
     addWindow({0, 0, 300, 200}, 0, QCoreApplication::applicationPid()); // our own
     const quint32 front = addWindow({50, 60, 41, 41});
     EXPECT_EQ(Capture::windowRects(),

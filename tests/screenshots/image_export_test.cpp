@@ -104,8 +104,9 @@ TEST(ImageExportTest, SavesInOneSecondGetNumberedNamesAndNeverReplaceAFile)
         names.append(QFileInfo(*saved.path).fileName());
         written.append(bytes);
     }
-    EXPECT_EQ(names, (QStringList{"Shot 2026-03-07 09.05.04.png", "Shot 2026-03-07 09.05.04 (2).png",
-                                  "Shot 2026-03-07 09.05.04 (3).png"}));
+    EXPECT_EQ(names,
+              (QStringList{"Shot 2026-03-07 09.05.04.png", "Shot 2026-03-07 09.05.04 (2).png",
+                           "Shot 2026-03-07 09.05.04 (3).png"}));
     for (int i = 0; i < 3; ++i) {
         QFile file(QDir(root.path()).filePath(names[i]));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -149,9 +150,9 @@ TEST(ImageExportTest, AMissingFolderIsMadeAndOneThatCannotBeWrittenIsNamedInTheT
         const char* reasonPart;
     };
     const Case cases[] = {
-        {file, "not a folder"},                    // a file stands there
-        {file + "/Shots", "cannot be made"},       // under a file: no folder can be made
-        {"/proc", ""},                             // a folder no one may write into
+        {file, "not a folder"},              // a file stands there
+        {file + "/Shots", "cannot be made"}, // under a file: no folder can be made
+        {"/proc", ""},                       // a folder no one may write into
     };
     for (const Case& c : cases) {
         CaptureToast::shared().clearLastMessage();
@@ -246,8 +247,8 @@ TEST(ImageExportTest, ThePdfPageHasThePicturesSizeInPoints)
         const std::optional<QByteArray> pdf = ImageExport::pdfData(exportPicture(size));
         ASSERT_TRUE(pdf);
         EXPECT_TRUE(pdf->startsWith("%PDF"));
-        const QRegularExpression box(QStringLiteral(
-            R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])"));
+        const QRegularExpression box(
+            QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])"));
         const QRegularExpressionMatch match = box.match(QString::fromLatin1(*pdf));
         ASSERT_TRUE(match.hasMatch());
         EXPECT_NEAR(match.captured(1).toDouble(), size.width(), 0.01);
@@ -263,7 +264,7 @@ TEST(ImageExportTest, APanelsPathWritesTheTypeItsExtensionNames)
         QByteArray start;
     };
     const Case cases[] = {
-        {"a.pdf", "%PDF"}, {"b.PDF", "%PDF"}, {"c.png", "\x89PNG"},
+        {"a.pdf", "%PDF"},     {"b.PDF", "%PDF"},      {"c.png", "\x89PNG"},
         {"d.jpg", "\xff\xd8"}, {"e.jpeg", "\xff\xd8"}, {"f.tiff", "\xff\xd8"},
     };
     CapturePrefs prefs;

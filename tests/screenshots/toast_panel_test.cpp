@@ -30,13 +30,13 @@ TEST(ToastGeometryTest, CardHeightFollowsThePicture)
         double height;
     };
     const Case cases[] = {
-        {{}, 70},            // no picture
-        {{0, 300}, 70},      // a picture without width
-        {{1000, 100}, 132},  // short: held at 90 pt of picture
-        {{100, 1000}, 282},  // tall: held at 240 pt
-        {{400, 200}, 204},   // 162 pt of picture
-        {{324, 90}, 132},    // exactly the shortest
-        {{324, 240}, 282},   // exactly the tallest
+        {{}, 70},           // no picture
+        {{0, 300}, 70},     // a picture without width
+        {{1000, 100}, 132}, // short: held at 90 pt of picture
+        {{100, 1000}, 282}, // tall: held at 240 pt
+        {{400, 200}, 204},  // 162 pt of picture
+        {{324, 90}, 132},   // exactly the shortest
+        {{324, 240}, 282},  // exactly the tallest
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ToastGeometry::cardHeight(c.picture), c.height)
@@ -53,10 +53,10 @@ TEST(ToastGeometryTest, CardRestsAboveTheTaskbarAtTheRightEdge)
         double clearance;
     };
     const Case cases[] = {
-        {true, 40, 32, true, 62},   // the icons with their room, and the float
-        {true, 60, 32, false, 60},  // the bar's own thickness
-        {true, 48, 28, false, 48},  // the defaults
-        {false, 60, 32, true, 0},   // no taskbar
+        {true, 40, 32, true, 62},  // the icons with their room, and the float
+        {true, 60, 32, false, 60}, // the bar's own thickness
+        {true, 48, 28, false, 48}, // the defaults
+        {false, 60, 32, true, 0},  // no taskbar
     };
     const QRectF screen(0, 0, 1440, 900);
     for (const Case& c : cases) {
@@ -233,10 +233,10 @@ TEST_F(ToastPanelTest, CloseButtonAndLongSwipesLeaveToTheRightShortOnesSpringBac
         int restingOffset; // while dragged, before the end
     };
     const Case cases[] = {
-        {{30, 30}, false, 60},      // 60 pt: not beyond the bound
-        {{40, 30}, true, 70},       // beyond it
-        {{-50, 20}, false, 20},     // never left of the resting place
-        {{80, -30}, false, 50},     // back under the bound before letting go
+        {{30, 30}, false, 60},  // 60 pt: not beyond the bound
+        {{40, 30}, true, 70},   // beyond it
+        {{-50, 20}, false, 20}, // never left of the resting place
+        {{80, -30}, false, 50}, // back under the bound before letting go
     };
     for (const Case& c : cases) {
         panel_->present({{}, "Saved", {}, {}});
@@ -292,8 +292,10 @@ TEST_F(ToastPanelTest, OffscreenPicturesOfTheCards)
     const Case cases[] = {
         {"toastText", {{}, "Windows of Work saved", {}, {}}},
         {"toastTextHint",
-         {{}, "The folder “/media/usb/Shots” cannot be written: permission denied",
-          "Choose another folder in Settings", {}}},
+         {{},
+          "The folder “/media/usb/Shots” cannot be written: permission denied",
+          "Choose another folder in Settings",
+          {}}},
         {"toastPicture", {capture, "Screenshot saved", {}, {}}},
         {"toastPictureHint", {capture, "Screenshot saved", "Click to edit", {}}},
         {"toastWidePicture", {capture.copy(0, 0, 800, 80), "Copied", "Click to edit", {}}},
