@@ -71,12 +71,13 @@ private:
                               XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
             xcb_map_window(connection_, window);
         }
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 
         capture_ = std::make_shared<platform::X11ScreenCapture>(
             session_.display(), platform::X11ScreenCapture::KeepApart::atFirstCapture);
-        desktop_ = std::make_unique<platform::SimDesktop>(root_.path(),
-                                                          platform::SimDesktop::Time::real);
+        desktop_ =
+            std::make_unique<platform::SimDesktop>(root_.path(), platform::SimDesktop::Time::real);
         desktop_->privacy().setGranted(platform::PrivacyAccess::screenRecording, true);
         platform::Platform::Services services = desktop_->services(platform::Bundle::main());
         services.screenCapture = capture_;

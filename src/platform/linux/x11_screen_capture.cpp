@@ -88,7 +88,7 @@ private:
 X11ScreenCapture::Impl::Impl(const QByteArray& display, KeepApart keepApart)
 {
     const X11Connection opened =
-        openX11Connection(display, "screen capture: windows have no pictures");
+        openX11Connection(display, "screen capture: no screenshots and no window pictures");
     if (!opened.connection)
         return;
     connection_ = opened.connection;
