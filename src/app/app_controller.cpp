@@ -144,8 +144,7 @@ AppController::~AppController()
         LayoutPicker::install(nullptr);
     if (notificationFeed_ && &NotificationFeed::shared() == notificationFeed_.get())
         NotificationFeed::install(nullptr);
-    if (toast_)
-        CaptureToast::install(nullptr);
+    CaptureToast::uninstall(toast_.get());
     // The overlay and the keyboard languages take themselves out as they go.
     volumeOverlayWindow_.reset();
 }

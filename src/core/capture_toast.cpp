@@ -13,6 +13,12 @@ void CaptureToast::install(Presenter* presenter)
     shared().presenter_ = presenter;
 }
 
+void CaptureToast::uninstall(const Presenter* presenter)
+{
+    if (shared().presenter_ == presenter)
+        shared().presenter_ = nullptr;
+}
+
 void CaptureToast::show(const QString& message)
 {
     show(ToastNotice{{}, message, std::nullopt, {}});

@@ -35,6 +35,8 @@ public:
     static CaptureToast& shared();
     // Installs the panel (nullptr: back to the log); the caller keeps it.
     static void install(Presenter* presenter);
+    // Back to the log, when `presenter` is the one installed.
+    static void uninstall(const Presenter* presenter);
 
     void show(const QString& message);
     // `image` may be null, `hint` and `onClick` empty.

@@ -94,6 +94,7 @@ ToastPanel::ToastPanel(Context context, QWidget* parent)
 
 ToastPanel::~ToastPanel()
 {
+    CaptureToast::uninstall(this);
     cancelHide();
     if (animation_)
         animation_->stop();
