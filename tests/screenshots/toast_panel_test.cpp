@@ -9,6 +9,7 @@
 #include "settings/bar_prefs.h"
 #include "support/test_support.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -92,10 +93,18 @@ protected:
         });
     }
 
-    // Waits for the slide in progress to end.
+    // Waits for every slide to end, an older one left running too.
     bool settle()
     {
-        return testing_support::waitUntil([this] { return !panel_->isAnimating(); });
+        return testing_support::waitUntil([this] {
+            if (panel_->isAnimating())
+                return false;
+            for (const QAbstractAnimation* animation :
+                 panel_->findChildren<QAbstractAnimation*>())
+                if (animation->state() == QAbstractAnimation::Running)
+                    return false;
+            return true;
+        });
     }
     void hover(bool inside)
     {
