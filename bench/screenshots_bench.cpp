@@ -114,10 +114,12 @@ void BM_DisplayToPngFileBesideOneEncode(benchmark::State& state)
     prefs.fileNamePattern = QStringLiteral("Bench");
     const QRectF display(QPointF(0, 0), QSizeF(shotScreen));
     double shots = 0;
+    double grabs = 0;
     double encodes = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         const std::optional<QImage> picture = Capture::rect(display, false);
+        grabs += secondsSince(start);
         const ImageExport::SavedFile saved =
             picture ? ImageExport::saveToFolder(*picture, prefs, QDateTime::currentDateTime())
                     : ImageExport::SavedFile{};
@@ -142,6 +144,7 @@ void BM_DisplayToPngFileBesideOneEncode(benchmark::State& state)
     }
     const double runs = double(state.iterations());
     state.counters["shot_s"] = shots / runs;
+    state.counters["grab_s"] = grabs / runs;
     state.counters["encode_s"] = encodes / runs;
     state.counters["capture_to_file_vs_encode"] = shots / encodes;
 }

@@ -33,6 +33,11 @@ protected:
         connection_ = xcb_connect(session().display().constData(), nullptr);
         ASSERT_FALSE(xcb_connection_has_error(connection_));
         screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        // Each connection hands out the same numbers from the start: the windows of this test
+        // take numbers no earlier test's window had, so what the manager still does to those
+        // (reparenting them into frames it then destroys) never falls on them.
+        for (int i = 0; i < numbersUsed(); ++i)
+            xcb_generate_id(connection_);
         capture_ = std::make_unique<X11ScreenCapture>(session().display(),
                                                       X11ScreenCapture::KeepApart::atFirstCapture);
         ASSERT_TRUE(capture_->isAvailable());
@@ -59,9 +64,16 @@ protected:
         }
     }
 
+    static int& numbersUsed()
+    {
+        static int used = 0;
+        return used;
+    }
+
     xcb_window_t create(QRect geometry, QRgb color, bool overrideRedirect)
     {
         const xcb_window_t window = xcb_generate_id(connection_);
+        ++numbersUsed();
         const uint32_t values[] = {color & 0xffffff, overrideRedirect ? 1u : 0u};
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen_->root,
                           int16_t(geometry.x()), int16_t(geometry.y()), uint16_t(geometry.width()),
@@ -89,6 +101,12 @@ protected:
     {
         return testing_support::waitUntil(
             [&] {
+                // A manager still letting go of an earlier connection's window of the same
+                // number may unmap ours: mapping a shown window again changes nothing.
+                for (xcb_window_t window : opened_)
+                    xcb_map_window(connection_, window);
+                std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
+                                                    nullptr));
                 const ScreenGrab grab = capture_->captureArea(area, pointer);
                 *last = grab.image;
                 return grab.ok() && test(grab.image);
@@ -137,7 +155,9 @@ TEST_F(X11ScreenGrabTest, AnAreaIsCutToTheScreenAndToTheMonitorThatHoldsMostOfIt
     // Over the screen's right edge: only what the screen has.
     EXPECT_TRUE(grabUntil(
         {1200, 10, 200, 50}, false,
-        [](const QImage& image) { return image.pixel(0, 0) == grabBlue; }, &picture));
+        [](const QImage& image) { return image.pixel(0, 0) == grabBlue; }, &picture))
+        << "edge: " << picture.width() << " x " << picture.height() << ", " << std::hex
+        << (picture.isNull() ? 0u : picture.pixel(0, 0));
     EXPECT_EQ(picture.size(), QSize(80, 50));
     EXPECT_FALSE(capture_->captureArea({1300, 10, 100, 50}).ok()) << "off the screen";
     EXPECT_FALSE(capture_->captureArea({100, 10, 0, 50}).ok()) << "zero-sized";
@@ -189,7 +209,9 @@ TEST_F(X11ScreenGrabTest, AnAreaIsCutToTheScreenAndToTheMonitorThatHoldsMostOfIt
                        image.pixel(c.size.width() - 1, c.size.height() - 1) == c.color;
             },
             &picture))
-            << c.area.x() << ": " << picture.width() << " x " << picture.height();
+            << c.area.x() << ": " << picture.width() << " x " << picture.height() << ", "
+            << std::hex << (picture.isNull() ? 0u : picture.pixel(0, 0)) << " to "
+            << (picture.isNull() ? 0u : picture.pixel(picture.width() - 1, picture.height() - 1));
     }
 }
 
@@ -198,8 +220,10 @@ TEST_F(X11ScreenGrabTest, WithThePointerItsPixelsLieAtItsHotSpot)
     // A plain field for the pointer to stand on, with a cursor of its own.
     const xcb_window_t field = create({200, 200, 400, 400}, grabGreen, true);
     const xcb_font_t font = xcb_generate_id(connection_);
+    ++numbersUsed();
     xcb_open_font(connection_, font, 6, "cursor");
     const xcb_cursor_t cursor = xcb_generate_id(connection_);
+    ++numbersUsed();
     // The arrow of the cursor font (68: left_ptr), black on white.
     xcb_create_glyph_cursor(connection_, cursor, font, font, 68, 69, 0, 0, 0, 0xffff, 0xffff,
                             0xffff);
