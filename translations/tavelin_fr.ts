@@ -1528,6 +1528,56 @@
     </message>
 </context>
 <context>
+    <name>ToastPanel</name>
+    <message>
+        <source>Notice</source>
+        <translation>Notification</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>ImageExport</name>
+    <message>
+        <source>The screenshot could not be saved in “%1”: %2</source>
+        <translation>La capture d’écran n’a pas pu être enregistrée dans « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>it is not a folder</source>
+        <translation>ce n’est pas un dossier</translation>
+    </message>
+    <message>
+        <source>the folder cannot be made</source>
+        <translation>le dossier ne peut pas être créé</translation>
+    </message>
+    <message>
+        <source>every name is taken</source>
+        <translation>tous les noms sont déjà pris</translation>
+    </message>
+    <message>
+        <source>the picture cannot be encoded</source>
+        <translation>l’image ne peut pas être encodée</translation>
+    </message>
+    <message>
+        <source>PDF document (*.pdf)</source>
+        <translation>Document PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>PNG picture (*.png)</source>
+        <translation>Image PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>JPEG picture (*.jpg *.jpeg)</source>
+        <translation>Image JPEG (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>Save Screenshot</source>
+        <translation>Enregistrer la capture d’écran</translation>
+    </message>
+</context>
+<context>
     <name>MenuBuilder</name>
     <message>
         <source>Stop recording</source>

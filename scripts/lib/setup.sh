@@ -14,8 +14,8 @@ TAVELIN_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-daemon desktop-file-utils
   libxcb1-dev libxcb-composite0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xkb-dev
-  libxcb-shm0-dev libxcb-xfixes0-dev
-  libxcb-xinput-dev libxcb-xtest0-dev openbox icewm fluxbox xterm xcompmgr
+  libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
+  libxcb-xinput-dev libxcb-xtest0-dev openbox icewm fluxbox xterm xcompmgr x11-xserver-utils
   libpulse-dev libxkbregistry-dev
   libdbus-1-dev  # the raw bus connection that watches another notification server
   pulseaudio  # a private sound server with null sinks for the volume tests

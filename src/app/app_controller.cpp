@@ -30,6 +30,8 @@
 #include "startmenu/app_index.h"
 #include "startmenu/ui/launcher_controller.h"
 #include "recorder/recording_library_controller.h"
+#include "recorder/recording_privacy.h"
+#include "screenshots/toast_panel.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
 #include "settingsui/capture_settings_view.h"
@@ -142,6 +144,7 @@ AppController::~AppController()
         LayoutPicker::install(nullptr);
     if (notificationFeed_ && &NotificationFeed::shared() == notificationFeed_.get())
         NotificationFeed::install(nullptr);
+    CaptureToast::uninstall(toast_.get());
     // The overlay and the keyboard languages take themselves out as they go.
     volumeOverlayWindow_.reset();
 }
@@ -170,6 +173,7 @@ AppController& AppController::shared()
 void AppController::launch()
 {
     Alerts::fitEveryBox();
+    installToast();
     if (context_.role == AppRole::capture) {
         launchCapture();
         return;
@@ -464,6 +468,14 @@ void AppController::installTray()
     }
     if (store_->config().tray.notifications)
         notificationFeed_->start();
+}
+
+void AppController::installToast()
+{
+    ToastPanel::Context toast = ToastPanel::platformContext();
+    toast.keepOutOfRecordings = [](const QWindow* window) { RecordingPrivacy::hide(window); };
+    toast_ = std::make_unique<ToastPanel>(std::move(toast));
+    CaptureToast::install(toast_.get());
 }
 
 void AppController::installLauncher()

@@ -20,6 +20,7 @@ class AltTabPanel;
 class KeyboardLanguages;
 class NotificationBannerWindow;
 class NotificationFeed;
+class ToastPanel;
 class LayoutPicker;
 class MenuBuilder;
 class PrefsStore;
@@ -112,6 +113,8 @@ private:
     void installSnapPanels();
     void installLayoutPicker();
     void installTray();
+    // The toast panel that shows CaptureToast's notices, in both roles.
+    void installToast();
     // Hands the start menu what it asks of the shell, and the taskbar's start and search
     // buttons to it.
     void installLauncher();
@@ -142,4 +145,5 @@ private:
     std::unique_ptr<NotificationFeed> notificationFeed_;
     std::unique_ptr<NotificationBannerWindow> notificationBanners_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
+    std::unique_ptr<ToastPanel> toast_;
 };

@@ -41,9 +41,36 @@ struct WindowCapture {
     bool ok() const { return error.isEmpty() && !image.isNull(); }
 };
 
-// Pictures of single windows, for the window list's thumbnails. Both calls may run on any
-// thread and block it: shareableContent walks the window system (slow: callers keep its answer
-// for a moment); captureWindow waits for the window's pixels and scales them.
+// One display as the capture service reads it.
+struct GrabDisplay {
+    // Its area in the accessibility space (origin at the top-left corner of the primary display,
+    // y down), in points.
+    QRectF frame;
+    // Device pixels per point: pictures of it are taken at this many pixels per point.
+    double scale = 1;
+    bool operator==(const GrabDisplay&) const = default;
+};
+
+// One picture of a display or a part of it, or why there is none.
+struct ScreenGrab {
+    QImage image;
+    // Empty on success; otherwise what went wrong, in English, for the log.
+    QString error;
+    bool ok() const { return error.isEmpty() && !image.isNull(); }
+};
+
+// Of `displays`, the one that holds the largest part of `area` (the earlier one on equal parts);
+// -1 when none holds any of it.
+int grabDisplayFor(const QList<GrabDisplay>& displays, const QRectF& area);
+// The pixels of `display` under `area`, relative to the display's top-left pixel: the area
+// scaled and made whole outward, then clipped to the display's pixels. Empty when they do not
+// meet.
+QRect grabPixels(const GrabDisplay& display, const QRectF& area);
+
+// Pictures of displays, of parts of them and of single windows, for screenshots and the window
+// list's thumbnails. Every call may run on any thread and block it: shareableContent walks the
+// window system (slow: callers keep its answer for a moment); captureWindow waits for the
+// window's pixels and scales them; captureArea reads the display's pixels.
 class ScreenCapture {
 public:
     ScreenCapture() = default;
@@ -58,6 +85,14 @@ public:
     // without its drop shadow when `ignoresShadows`.
     virtual WindowCapture captureWindow(quint32 window, int width, int height,
                                         bool showsCursor = false, bool ignoresShadows = true) = 0;
+
+    // The displays that can be read, the primary first; empty when none can.
+    virtual QList<GrabDisplay> grabDisplays() = 0;
+    // What the screen shows under `area` (accessibility space, points), at the full pixel
+    // resolution of the display that holds the largest part of it, and only that display's
+    // part: what lies on other displays is cut off. With the pointer drawn at its place when
+    // `showsCursor`. An empty area or one on no display gives no picture.
+    virtual ScreenGrab captureArea(const QRectF& area, bool showsCursor = false) = 0;
 };
 
 } // namespace platform

@@ -7,10 +7,16 @@
 #include <QtDebug>
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <vector>
 #include <xcb/composite.h>
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+#include <xcb/xfixes.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
@@ -40,6 +46,8 @@ public:
     bool compositing() const;
     ShareableContent content();
     WindowCapture capture(quint32 window, int width, int height);
+    QList<GrabDisplay> displays();
+    ScreenGrab area(const QRectF& area, bool showsCursor);
 
 private:
     std::optional<PixelLayout> layoutFor(int depth, xcb_visualid_t visual) const;
@@ -49,6 +57,11 @@ private:
     QImage ownPixmap(xcb_window_t top, const xcb_get_geometry_reply_t& geometry,
                      xcb_visualid_t visual, QString* error) const;
     QImage screenPixels(const QRect& frame, QString* error) const;
+    QList<GrabDisplay> monitors() const;
+    // The root's pixels in `rect` (within the screen) through a shared-memory segment made for
+    // it; a null picture when that cannot be done (the caller reads them the plain way).
+    QImage sharedPixels(const QRect& rect) const;
+    void drawPointer(QImage& picture, QPoint origin) const;
     // Has the server keep every top-level window's pixels off the screen, when no compositing
     // manager does; true once they are kept (by either).
     bool keepWindowsApart();
@@ -59,6 +72,9 @@ private:
     int screenNumber_ = 0;
     xcb_screen_t* screen_ = nullptr;
     bool hasComposite_ = false;
+    bool hasShm_ = false;
+    bool hasXfixes_ = false;
+    bool hasMonitors_ = false;
     xcb_atom_t compositingSelection_ = XCB_NONE;
     // Whether this connection had the root's children redirected, or was refused (guarded by
     // exchange_ once constructed).
@@ -72,7 +88,7 @@ private:
 X11ScreenCapture::Impl::Impl(const QByteArray& display, KeepApart keepApart)
 {
     const X11Connection opened =
-        openX11Connection(display, "screen capture: windows have no pictures");
+        openX11Connection(display, "screen capture: no screenshots and no window pictures");
     if (!opened.connection)
         return;
     connection_ = opened.connection;
@@ -96,6 +112,22 @@ X11ScreenCapture::Impl::Impl(const QByteArray& display, KeepApart keepApart)
         auto version = x11Reply(xcb_composite_query_version_reply(
             connection_, xcb_composite_query_version(connection_, 0, 4), nullptr));
         hasComposite_ = version && (version->major_version > 0 || version->minor_version >= 2);
+    }
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
+    hasShm_ = shm && shm->present;
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
+    if (xfixes && xfixes->present) {
+        auto version = x11Reply(xcb_xfixes_query_version_reply(
+            connection_, xcb_xfixes_query_version(connection_, 4, 0), nullptr));
+        hasXfixes_ = version && version->major_version >= 1;
+    }
+    // Monitors came with RandR 1.5.
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
+    if (randr && randr->present) {
+        auto version = x11Reply(xcb_randr_query_version_reply(
+            connection_, xcb_randr_query_version(connection_, 1, 5), nullptr));
+        hasMonitors_ =
+            version && (version->major_version > 1 || version->minor_version >= 5);
     }
     // At once rather than at the first capture: redirecting a shown window gives it a new pixmap
     // that its client repaints once the server tells it to, a moment later. Asked now, the first
@@ -439,6 +471,143 @@ WindowCapture X11ScreenCapture::Impl::capture(quint32 window, int width, int hei
     return {picture, {}};
 }
 
+QList<GrabDisplay> X11ScreenCapture::Impl::monitors() const
+{
+    const QRectF root(0, 0, screen_->width_in_pixels, screen_->height_in_pixels);
+    QList<GrabDisplay> found;
+    if (hasMonitors_) {
+        auto reply = x11Reply(xcb_randr_get_monitors_reply(
+            connection_, xcb_randr_get_monitors(connection_, screen_->root, 1), nullptr));
+        if (reply) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
+                 xcb_randr_monitor_info_next(&it)) {
+                // Root pixels are the points here.
+                const QRectF frame = QRectF(it.data->x, it.data->y, it.data->width,
+                                            it.data->height) & root;
+                if (frame.isEmpty())
+                    continue;
+                if (it.data->primary)
+                    found.prepend({frame, 1});
+                else
+                    found.append({frame, 1});
+            }
+        }
+    }
+    // No monitors told: the screen is one display.
+    if (found.isEmpty())
+        found.append({root, 1});
+    return found;
+}
+
+QList<GrabDisplay> X11ScreenCapture::Impl::displays()
+{
+    if (!connection_)
+        return {};
+    std::lock_guard exchange(exchange_);
+    return monitors();
+}
+
+QImage X11ScreenCapture::Impl::sharedPixels(const QRect& rect) const
+{
+    if (!hasShm_)
+        return {};
+    // Straight into a picture only where the server's pixels are Qt's 32-bit RGB ones.
+    const std::optional<PixelLayout> layout = layoutFor(screen_->root_depth, screen_->root_visual);
+    if (!layout || layout->bitsPerPixel != 32 || layout->depth != 24 ||
+        layout->redMask != 0xff0000 || layout->greenMask != 0xff00 || layout->blueMask != 0xff ||
+        xcb_get_setup(connection_)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
+        Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+        return {};
+    const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(rect.height());
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return {};
+    void* address = shmat(id, nullptr, 0);
+    // Marked for removal at once: it goes when the last of us and the server detach.
+    shmctl(id, IPC_RMID, nullptr);
+    if (address == reinterpret_cast<void*>(-1))
+        return {};
+    const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+    if (auto refused = x11Reply(xcb_request_check(
+            connection_, xcb_shm_attach_checked(connection_, segment, uint32_t(id), 0)))) {
+        // A remote display: no shared memory.
+        shmdt(address);
+        return {};
+    }
+    auto reply = x11Reply(xcb_shm_get_image_reply(
+        connection_,
+        xcb_shm_get_image(connection_, screen_->root, int16_t(rect.x()), int16_t(rect.y()),
+                          uint16_t(rect.width()), uint16_t(rect.height()), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+        nullptr));
+    xcb_shm_detach(connection_, segment);
+    xcb_flush(connection_);
+    // The server says how much it wrote: never read past it.
+    if (!reply || reply->size < bytes) {
+        shmdt(address);
+        return {};
+    }
+    auto* pixels = static_cast<uchar*>(address);
+    // The server leaves the unused byte as it likes; Qt's RGB pixels hold 0xff there.
+    for (int y = 0; y < rect.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(pixels + y * bytesPerLine);
+        for (int x = 0; x < rect.width(); ++x)
+            line[x] |= 0xff000000u;
+    }
+    // The picture keeps the segment and lets it go with its last copy.
+    return QImage(
+        pixels, rect.width(), rect.height(), bytesPerLine, QImage::Format_RGB32,
+        [](void* segmentAddress) { shmdt(segmentAddress); }, address);
+}
+
+void X11ScreenCapture::Impl::drawPointer(QImage& picture, QPoint origin) const
+{
+    if (!hasXfixes_)
+        return;
+    auto reply = x11Reply(xcb_xfixes_get_cursor_image_reply(
+        connection_, xcb_xfixes_get_cursor_image(connection_), nullptr));
+    if (!reply || reply->width == 0 || reply->height == 0)
+        return;
+    const int pixels = xcb_xfixes_get_cursor_image_cursor_image_length(reply.get());
+    if (pixels < int(reply->width) * int(reply->height))
+        return;
+    // Premultiplied ARGB, one 32-bit pixel each; its hot spot lies at the pointer.
+    const QImage cursor(reinterpret_cast<const uchar*>(
+                            xcb_xfixes_get_cursor_image_cursor_image(reply.get())),
+                        reply->width, reply->height, qsizetype(reply->width) * 4,
+                        QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(reply->x - reply->xhot, reply->y - reply->yhot) - origin, cursor);
+}
+
+ScreenGrab X11ScreenCapture::Impl::area(const QRectF& area, bool showsCursor)
+{
+    if (!connection_)
+        return {{}, QStringLiteral("no X11 display")};
+    std::unique_lock exchange(exchange_);
+    if (xcb_connection_has_error(connection_))
+        return {{}, QStringLiteral("the X11 display closed")};
+    const QList<GrabDisplay> displays = monitors();
+    const int index = grabDisplayFor(displays, area);
+    if (index < 0)
+        return {{}, QStringLiteral("the area lies on no display")};
+    const GrabDisplay& display = displays[index];
+    const QRect pixels = grabPixels(display, area);
+    if (pixels.isEmpty())
+        return {{}, QStringLiteral("the area lies on no display")};
+    const QRect rect = pixels.translated(display.frame.topLeft().toPoint());
+    QImage picture = sharedPixels(rect);
+    QString error;
+    if (picture.isNull())
+        picture = screenPixels(rect, &error);
+    if (picture.isNull())
+        return {{}, error};
+    if (showsCursor)
+        drawPointer(picture, rect.topLeft());
+    return {picture, {}};
+}
+
 X11ScreenCapture::X11ScreenCapture(const QByteArray& display, KeepApart keepApart)
     : impl_(std::make_unique<Impl>(display, keepApart))
 {}
@@ -466,6 +635,16 @@ WindowCapture X11ScreenCapture::captureWindow(quint32 window, int width, int hei
     Q_UNUSED(showsCursor);
     Q_UNUSED(ignoresShadows);
     return impl_->capture(window, width, height);
+}
+
+QList<GrabDisplay> X11ScreenCapture::grabDisplays()
+{
+    return impl_->displays();
+}
+
+ScreenGrab X11ScreenCapture::captureArea(const QRectF& area, bool showsCursor)
+{
+    return impl_->area(area, showsCursor);
 }
 
 } // namespace platform

@@ -18,8 +18,12 @@ namespace platform {
 // drawing the screen, at the cost of one off-screen pixmap per top-level window), from its start
 // for the programs that show window pictures, else from its first capture. Without the
 // extension, the root window's pixels under the frame (clipped to the screen, the rest left
-// transparent), which show whatever covers it. Only windows that are shown can be captured. The
-// pointer is never drawn. Any thread.
+// transparent), which show whatever covers it. Only windows that are shown can be captured, and
+// their pictures never show the pointer.
+// A display or an area is read from the root window: through a shared-memory segment (MIT-SHM)
+// made for the picture, which the picture keeps until its last copy goes, else through plain
+// GetImage; the displays are the RandR monitors (the primary first), else the whole screen. The
+// pointer, when asked, comes from XFixes and is drawn at its hot spot. Any thread.
 class X11ScreenCapture final : public ScreenCapture {
 public:
     // When the server starts keeping the windows' pixmaps. A window already shown gets a new
@@ -42,6 +46,8 @@ public:
     ShareableContent shareableContent() override;
     WindowCapture captureWindow(quint32 window, int width, int height, bool showsCursor = false,
                                 bool ignoresShadows = true) override;
+    QList<GrabDisplay> grabDisplays() override;
+    ScreenGrab captureArea(const QRectF& area, bool showsCursor = false) override;
 
 private:
     class Impl;

@@ -206,6 +206,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     appBadges_ = std::make_shared<SimAppBadges>();
     panelWindows_ = std::make_shared<SimPanelWindows>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
+    screenCapture_->setPointer(pointer_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
     audioCapture_ = std::make_shared<SimAudioCapture>();
     cameras_ = std::make_shared<SimCameras>();

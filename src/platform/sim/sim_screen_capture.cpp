@@ -1,6 +1,7 @@
 #include "platform/sim/sim_screen_capture.h"
 
 #include "platform/privacy.h"
+#include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_windows.h"
 
@@ -95,6 +96,57 @@ WindowCapture SimScreenCapture::captureWindow(quint32 window, int width, int hei
     return {picture, {}};
 }
 
+QList<GrabDisplay> SimScreenCapture::grabDisplays()
+{
+    std::lock_guard lock(mutex_);
+    return displays_;
+}
+
+ScreenGrab SimScreenCapture::captureArea(const QRectF& area, bool showsCursor)
+{
+    QList<GrabDisplay> displays;
+    std::shared_ptr<SimPointer> pointer;
+    {
+        std::lock_guard lock(mutex_);
+        areaCaptures_.append(area);
+        displays = displays_;
+        pointer = pointer_;
+    }
+    if (!privacy_->isGranted(PrivacyAccess::screenRecording))
+        return {{}, QStringLiteral("screen recording is not allowed")};
+    const int index = grabDisplayFor(displays, area);
+    if (index < 0)
+        return {{}, QStringLiteral("the area lies on no display")};
+    const GrabDisplay& display = displays[index];
+    const QRect pixels = grabPixels(display, area);
+    if (pixels.isEmpty())
+        return {{}, QStringLiteral("the area lies on no display")};
+
+    QImage picture(pixels.size(), QImage::Format_RGB32);
+    picture.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&picture);
+    // Points of the global space to the picture's pixels.
+    painter.translate(-pixels.topLeft());
+    painter.scale(display.scale, display.scale);
+    painter.translate(-display.frame.topLeft());
+    const qint64 space = windows_->currentSpace();
+    const QList<quint32> order = windows_->order();
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        const std::optional<SimWindow> window = windows_->window(*it);
+        if (!window || window->minimized || windows_->isHidden(window->pid) ||
+            window->space != space)
+            continue;
+        painter.fillRect(window->frame, colorOf(window->number));
+    }
+    if (showsCursor && pointer) {
+        const QRectF mark(pointer->location(), QSizeF(pointerSide, pointerSide));
+        painter.fillRect(mark, Qt::white);
+        painter.fillRect(mark.adjusted(1, 1, -1, -1), Qt::black);
+    }
+    painter.end();
+    return {picture, {}};
+}
+
 QColor SimScreenCapture::colorOf(quint32 window)
 {
     // Whole 8-bit channels, as a picture holds them.
@@ -105,6 +157,24 @@ void SimScreenCapture::setContentError(std::optional<QString> error)
 {
     std::lock_guard lock(mutex_);
     contentError_ = std::move(error);
+}
+
+void SimScreenCapture::setGrabDisplays(QList<GrabDisplay> displays)
+{
+    std::lock_guard lock(mutex_);
+    displays_ = std::move(displays);
+}
+
+void SimScreenCapture::setPointer(std::shared_ptr<SimPointer> pointer)
+{
+    std::lock_guard lock(mutex_);
+    pointer_ = std::move(pointer);
+}
+
+QList<QRectF> SimScreenCapture::areaCaptures() const
+{
+    std::lock_guard lock(mutex_);
+    return areaCaptures_;
 }
 
 void SimScreenCapture::setCaptureError(quint32 window, std::optional<QString> error)
@@ -133,6 +203,7 @@ void SimScreenCapture::clearRecords()
     std::lock_guard lock(mutex_);
     contentRequests_ = 0;
     captures_.clear();
+    areaCaptures_.clear();
 }
 
 } // namespace platform

@@ -12,13 +12,18 @@
 
 namespace platform {
 
+class SimPointer;
 class SimPrivacy;
 class SimWindows;
 
 // Pictures of the simulated desktop's windows: each is its frame filled with a colour of its
 // own number, a darker title band and its title, drawn at the size asked (the same picture for
-// the same window and size every time). Nothing is shared while screen recording is not
-// granted. Any thread.
+// the same window and size every time). A display's picture is grey with each shown window's
+// frame filled with its colour, back to front, at the display's scale; the pointer, when asked,
+// is a black square of 8 x 8 points with a white edge whose top-left corner (its hot spot) lies
+// at the pointer. The displays are those of SimDisplays at start (one of 1440 x 900 points at
+// scale 2) unless a test sets others. Nothing is shared while screen recording is not granted.
+// Any thread.
 class SimScreenCapture final : public ScreenCapture {
 public:
     SimScreenCapture(std::shared_ptr<SimWindows> windows, std::shared_ptr<SimPrivacy> privacy);
@@ -26,6 +31,11 @@ public:
     ShareableContent shareableContent() override;
     WindowCapture captureWindow(quint32 window, int width, int height, bool showsCursor = false,
                                 bool ignoresShadows = true) override;
+    QList<GrabDisplay> grabDisplays() override;
+    ScreenGrab captureArea(const QRectF& area, bool showsCursor = false) override;
+
+    // The side of the drawn pointer, in points.
+    static constexpr double pointerSide = 8;
 
     // The colour a window's picture is filled with.
     static QColor colorOf(quint32 window);
@@ -34,6 +44,9 @@ public:
     // captures fail with `error` (nothing: they work again).
     void setContentError(std::optional<QString> error);
     void setCaptureError(quint32 window, std::optional<QString> error);
+    // The displays read; the pointer drawn into pictures that ask for it.
+    void setGrabDisplays(QList<GrabDisplay> displays);
+    void setPointer(std::shared_ptr<SimPointer> pointer);
 
     // Records.
     int contentRequests() const;
@@ -45,6 +58,8 @@ public:
     };
     // Every capture asked for, in the order they came (captures run on several threads).
     QList<Capture> captures() const;
+    // Every area asked for.
+    QList<QRectF> areaCaptures() const;
     void clearRecords();
 
 private:
@@ -55,6 +70,9 @@ private:
     QHash<quint32, QString> captureErrors_;
     int contentRequests_ = 0;
     QList<Capture> captures_;
+    QList<QRectF> areaCaptures_;
+    QList<GrabDisplay> displays_{{QRectF(0, 0, 1440, 900), 2}};
+    std::shared_ptr<SimPointer> pointer_;
 };
 
 } // namespace platform

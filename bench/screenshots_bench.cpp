@@ -1,0 +1,153 @@
+// A display screenshot to a PNG file on a real X server of 2880 x 1800 pixels (an Xvfb and
+// openbox started for the run, gone at its end), beside one plain PNG encode of the same picture
+// with QImageWriter: capture_to_file_vs_encode is what the whole screenshot costs over the
+// encode alone (the goal: at most 1.2).
+#include "platform/linux/x11_screen_capture.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_privacy.h"
+#include "screenshots/capture.h"
+#include "screenshots/image_export.h"
+#include "support/x11_session.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr QSize shotScreen(2880, 1800);
+
+// The server with a few coloured windows, and a platform whose capture service is the real one.
+class ShotDesk final {
+public:
+    static ShotDesk* shared()
+    {
+        static ShotDesk* desk = [] {
+            auto* made = new ShotDesk;
+            qAddPostRoutine([] { delete shared(); });
+            return made;
+        }();
+        return desk;
+    }
+
+    const std::string& problem() const { return problem_; }
+    QString folder() const { return files_.path(); }
+
+    ~ShotDesk()
+    {
+        installation_.reset();
+        platform_.reset();
+        desktop_.reset();
+        capture_.reset();
+        if (connection_)
+            xcb_disconnect(connection_);
+    }
+
+private:
+    ShotDesk()
+    {
+        session_.start(shotScreen);
+        if (!session_.skipReason().empty() || !session_.error().empty()) {
+            problem_ = session_.skipReason() + session_.error();
+            return;
+        }
+        connection_ = xcb_connect(session_.display().constData(), nullptr);
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        // Windows of several colours and sizes over the background, as a desktop has.
+        for (int i = 0; i < 12; ++i) {
+            const xcb_window_t window = xcb_generate_id(connection_);
+            const uint32_t values[] = {uint32_t((i * 0x3a5f17) & 0xffffff), 1};
+            xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root,
+                              int16_t(80 + i * 210), int16_t(60 + (i % 5) * 300),
+                              uint16_t(600 + (i % 3) * 200), uint16_t(400 + (i % 4) * 90), 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                              XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+            xcb_map_window(connection_, window);
+        }
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+
+        capture_ = std::make_shared<platform::X11ScreenCapture>(
+            session_.display(), platform::X11ScreenCapture::KeepApart::atFirstCapture);
+        desktop_ =
+            std::make_unique<platform::SimDesktop>(root_.path(), platform::SimDesktop::Time::real);
+        desktop_->privacy().setGranted(platform::PrivacyAccess::screenRecording, true);
+        platform::Platform::Services services = desktop_->services(platform::Bundle::main());
+        services.screenCapture = capture_;
+        platform_ = std::make_unique<platform::Platform>(std::move(services));
+        installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
+    }
+
+    testing_support::X11Session session_;
+    std::string problem_;
+    QTemporaryDir root_;
+    QTemporaryDir files_;
+    xcb_connection_t* connection_ = nullptr;
+    std::shared_ptr<platform::X11ScreenCapture> capture_;
+    std::unique_ptr<platform::SimDesktop> desktop_;
+    std::unique_ptr<platform::Platform> platform_;
+    std::unique_ptr<platform::ScopedPlatform> installation_;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_DisplayToPngFileBesideOneEncode(benchmark::State& state)
+{
+    ShotDesk* desk = ShotDesk::shared();
+    if (!desk->problem().empty()) {
+        state.SkipWithError(desk->problem().c_str());
+        return;
+    }
+    CapturePrefs prefs;
+    prefs.saveFolder = desk->folder();
+    prefs.imageType = ImageFormat::png;
+    prefs.fileNamePattern = QStringLiteral("Bench");
+    const QRectF display(QPointF(0, 0), QSizeF(shotScreen));
+    double shots = 0;
+    double grabs = 0;
+    double encodes = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const std::optional<QImage> picture = Capture::rect(display, false);
+        grabs += secondsSince(start);
+        const ImageExport::SavedFile saved =
+            picture ? ImageExport::saveToFolder(*picture, prefs, QDateTime::currentDateTime())
+                    : ImageExport::SavedFile{};
+        shots += secondsSince(start);
+        if (!picture || picture->size() != shotScreen || !saved.path) {
+            state.SkipWithError("the screenshot failed");
+            return;
+        }
+        start = std::chrono::steady_clock::now();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        const bool encoded = writer.write(*picture);
+        encodes += secondsSince(start);
+        benchmark::DoNotOptimize(bytes.data());
+        if (!encoded) {
+            state.SkipWithError("the encode failed");
+            return;
+        }
+        QFile::remove(*saved.path);
+    }
+    const double runs = double(state.iterations());
+    state.counters["shot_s"] = shots / runs;
+    state.counters["grab_s"] = grabs / runs;
+    state.counters["encode_s"] = encodes / runs;
+    state.counters["capture_to_file_vs_encode"] = shots / encodes;
+}
+BENCHMARK(BM_DisplayToPngFileBesideOneEncode)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
