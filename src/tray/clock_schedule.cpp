@@ -48,9 +48,11 @@ QLocale locale(const QStringList& preferredLanguages, const QLocale& system)
 
 QTimeZone zone(const QByteArray& name)
 {
-    QTimeZone zone(name);
-    if (zone.isValid())
-        return zone;
+    if (!name.isEmpty()) {
+        QTimeZone zone(name);
+        if (zone.isValid())
+            return zone;
+    }
     Log::info(QStringLiteral("Clock: no time zone \"%1\", showing UTC")
                   .arg(QString::fromUtf8(name).left(80)));
     return QTimeZone::utc();
