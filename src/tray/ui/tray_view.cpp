@@ -52,7 +52,7 @@ TrayView::~TrayView()
 void TrayView::setContentColor(const QColor& color)
 {
     content_ = color;
-    for (TrayButton* button : {quickSettings_.data(), stayAwake_.data()})
+    for (TrayButton* button : {quickSettings_, stayAwake_})
         if (button)
             button->setContentColor(color);
     if (clock_)

@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -68,9 +67,10 @@ private:
     bool muted_ = false;
     QColor content_ = Qt::white;
     QList<QWidget*> items_;
-    QPointer<TrayButton> quickSettings_;
-    QPointer<TrayButton> stayAwake_;
-    QPointer<ClockButton> clock_;
-    QPointer<KeyboardLanguageButton> keyboard_;
+    // Children, replaced together by rebuild().
+    TrayButton* quickSettings_ = nullptr;
+    TrayButton* stayAwake_ = nullptr;
+    ClockButton* clock_ = nullptr;
+    KeyboardLanguageButton* keyboard_ = nullptr;
     int lastWidth_ = -1;
 };
