@@ -41,6 +41,8 @@
 #include "taskbar/ui/taskbar_view.h"
 #include "tray/keyboard_languages.h"
 #include "tray/notification_feed.h"
+#include "tray/notification_swipe.h"
+#include "tray/ui/flyout_manager.h"
 #include "tray/ui/notification_banner_window.h"
 #include "tray/ui/volume_overlay_window.h"
 #include "tray/volume_overlay.h"
@@ -140,6 +142,9 @@ AppController::~AppController()
         SnapPanels::install(nullptr);
     if (layoutPicker_ && &LayoutPicker::shared() == layoutPicker_.get())
         LayoutPicker::install(nullptr);
+    // The flyouts and the swipe go before the feed they watch.
+    flyouts_.reset();
+    notificationSwipe_.reset();
     if (notificationFeed_ && &NotificationFeed::shared() == notificationFeed_.get())
         NotificationFeed::install(nullptr);
     // The overlay and the keyboard languages take themselves out as they go.
@@ -464,6 +469,11 @@ void AppController::installTray()
     }
     if (store_->config().tray.notifications)
         notificationFeed_->start();
+    notificationSwipe_ = std::make_unique<NotificationSwipe>(context_.platform->scheduler());
+    NotificationSwipe::install(notificationSwipe_.get());
+    flyouts_ = std::make_unique<FlyoutManager>(*context_.platform, *store_, *notificationFeed_,
+                                               *notificationSwipe_);
+    Flyouts::install(flyouts_.get());
 }
 
 void AppController::installLauncher()

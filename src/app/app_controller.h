@@ -18,7 +18,9 @@ class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
 class KeyboardLanguages;
+class FlyoutManager;
 class NotificationBannerWindow;
+class NotificationSwipe;
 class NotificationFeed;
 class LayoutPicker;
 class MenuBuilder;
@@ -141,5 +143,7 @@ private:
     std::unique_ptr<VolumeOverlay> volumeOverlay_;
     std::unique_ptr<NotificationFeed> notificationFeed_;
     std::unique_ptr<NotificationBannerWindow> notificationBanners_;
+    std::unique_ptr<NotificationSwipe> notificationSwipe_;
+    std::unique_ptr<FlyoutManager> flyouts_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
 };
