@@ -61,7 +61,12 @@ QTimeZone zone(const QByteArray& name)
 QString timeText(const QDateTime& moment, const QLocale& locale, bool seconds)
 {
     QString format = locale.timeFormat(QLocale::ShortFormat);
-    if (seconds && !format.contains(QLatin1Char('s'))) {
+    if (!seconds) {
+        // Some locales' short times carry seconds, which a clock turning each minute would
+        // leave standing.
+        static const QRegularExpression secondsField(QStringLiteral("[^A-Za-z ]?s+"));
+        format.remove(secondsField);
+    } else if (!format.contains(QLatin1Char('s'))) {
         const qsizetype minutes = format.indexOf(QLatin1String("mm"));
         if (minutes >= 1)
             format.insert(minutes + 2, format.at(minutes - 1) + QStringLiteral("ss"));

@@ -169,6 +169,9 @@ TEST(TrayClock, TimeAndDateTextsFollowTheLocale)
     EXPECT_TRUE(withSeconds.startsWith("3:07:09") && withSeconds.endsWith("PM"))
         << withSeconds.toStdString();
     EXPECT_EQ(TrayClock::dateText(moment, american), "03/04/2026");
+    // The C locale's short time has seconds: the clock leaves them out unless asked.
+    EXPECT_EQ(TrayClock::timeText(moment, QLocale::c(), false), "15:07");
+    EXPECT_EQ(TrayClock::timeText(moment, QLocale::c(), true), "15:07:09");
 }
 
 TEST(TrayClock, AZoneThatDoesNotExistGivesUtc)

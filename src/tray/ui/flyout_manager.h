@@ -2,6 +2,7 @@
 
 #include "platform/scheduler.h"
 #include "tray/flyouts.h"
+#include "tray/ui/flyout_panel.h"
 
 #include <QList>
 #include <QObject>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <optional>
 
-class FlyoutPanel;
 class NotificationFeed;
 class NotificationSwipe;
 class PrefsStore;

@@ -1,6 +1,8 @@
 #include "tray/ui/tray_view.h"
 
 #include "core/osd.h"
+#include "platform/platform.h"
+#include "platform/power_events.h"
 #include "settings/prefs_store.h"
 #include "tray/flyouts.h"
 #include "tray/keyboard_languages.h"
@@ -40,6 +42,12 @@ TrayView::TrayView(PrefsStore& store, NotificationFeed& feed, platform::Schedule
         battery_ = Battery::state();
         showSymbols();
     });
+    // After a sleep the clock reads the time again at once.
+    if (platform::Platform* platform = platform::Platform::currentIfInstalled())
+        connect(&platform->powerEvents(), &platform::PowerEvents::didWake, this, [this] {
+            if (clock_)
+                clock_->reschedule();
+        });
     connect(&store_, &PrefsStore::configChanged, this, &TrayView::rebuild);
     rebuild();
 }

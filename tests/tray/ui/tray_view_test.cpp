@@ -1,5 +1,6 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_output_volume.h"
+#include "platform/power_events.h"
 #include "platform/sim/sim_power_sources.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
@@ -211,6 +212,16 @@ TEST_F(TrayViewTest, WithSecondsTheClockTicksEverySecond)
     EXPECT_EQ(tray->clockButton()->timeText(), "09:26:53");
     advance(1s);
     EXPECT_EQ(tray->clockButton()->timeText(), "09:26:54");
+}
+
+TEST_F(TrayViewTest, AfterASleepTheClockReadsTheTimeAtOnce)
+{
+    const std::unique_ptr<TrayView> tray = makeTray();
+    EXPECT_EQ(tray->clockButton()->timeText(), "09:26");
+    // Asleep for an hour: the wall clock moved on while no task ran.
+    desktop().manualClock().setWallNow(QDateTime(QDate(2025, 3, 14), QTime(10, 31, 5), Qt::UTC));
+    emit platform().powerEvents().didWake();
+    EXPECT_EQ(tray->clockButton()->timeText(), "10:31");
 }
 
 // Pictures of the tray on a light and a dark bar, to look at.
