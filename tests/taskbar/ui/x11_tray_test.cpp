@@ -76,6 +76,21 @@ protected:
         xcb_flush(connection_);
     }
 
+    // The process that owns the active window; 0 for none.
+    qint64 activeOwner()
+    {
+        xcb_window_t active = XCB_NONE;
+        if (!xcb_ewmh_get_active_window_reply(&ewmh_, xcb_ewmh_get_active_window(&ewmh_, 0),
+                                              &active, nullptr) ||
+            active == XCB_NONE)
+            return 0;
+        uint32_t owner = 0;
+        if (!xcb_ewmh_get_wm_pid_reply(&ewmh_, xcb_ewmh_get_wm_pid(&ewmh_, active), &owner,
+                                       nullptr))
+            return 0;
+        return qint64(owner);
+    }
+
     // The manager's client that process `pid` owns.
     xcb_window_t clientOf(qint64 pid)
     {
@@ -148,6 +163,10 @@ TEST_F(X11TrayTest, TheClockOpensTheCalendarAboveTheBarAndAClickInAnotherWindowC
     // The calendar: 340 × 440, 12 points in from the right edge and above the bar.
     EXPECT_EQ(frame, QRect(trayScreenWidth - 12 - 340, trayScreenHeight - 48 - 12 - 440, 340, 440));
 
+    // The flyout takes the focus from the terminal; a click there takes it back.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return activeOwner() == peer_.processId(); },
+                                           testing_support::managerBound))
+        << "the flyout did not take the focus";
     click(200, 150); // in the terminal
     EXPECT_TRUE(waitForLine("closed")) << "a click in the terminal left the flyout open";
 }
