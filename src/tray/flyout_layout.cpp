@@ -90,9 +90,8 @@ std::optional<QRectF> notificationsFrame(const QRectF& anchor, const QRectF& vis
     return QRectF(anchor.x(), bottom - height, anchor.width(), height);
 }
 
-bool outsideClickCloses(QPointF pointer, const QList<QRectF>& panels,
-                        std::optional<QRectF> screen, double primaryBottom, const BarPrefs& bar,
-                        bool holdOpen)
+bool outsideClickCloses(QPointF pointer, const QList<QRectF>& panels, std::optional<QRectF> screen,
+                        double primaryBottom, const BarPrefs& bar, bool holdOpen)
 {
     if (holdOpen || panels.isEmpty())
         return false;

@@ -18,8 +18,8 @@ struct BarPrefs;
 // corner), as the panels are placed. Pure.
 namespace FlyoutLayout {
 
-inline constexpr double margin = 12;     // from the screen's right edge and above the bar
-inline constexpr double stackGap = 10;   // between stacked panels, and under the screen's top
+inline constexpr double margin = 12;      // from the screen's right edge and above the bar
+inline constexpr double stackGap = 10;    // between stacked panels, and under the screen's top
 inline constexpr double minimumRoom = 80; // the notifications need more than this
 inline constexpr double calendarWidth = 340;
 inline constexpr double calendarHeight = 440;
@@ -66,8 +66,7 @@ std::optional<QRectF> notificationsFrame(const QRectF& anchor, const QRectF& vis
 // Whether a click at `pointer` outside the program closes the flyouts: never while held open,
 // on one of the panels, or on the bar (at or below its height above the bottom of the
 // flyout's screen `screen`; with no screen, above the primary's bottom at `primaryBottom`).
-bool outsideClickCloses(QPointF pointer, const QList<QRectF>& panels,
-                        std::optional<QRectF> screen, double primaryBottom, const BarPrefs& bar,
-                        bool holdOpen);
+bool outsideClickCloses(QPointF pointer, const QList<QRectF>& panels, std::optional<QRectF> screen,
+                        double primaryBottom, const BarPrefs& bar, bool holdOpen);
 
 } // namespace FlyoutLayout

@@ -47,8 +47,7 @@ SwipeScroll SwipeScroll::from(const QWheelEvent& event)
 
 NotificationSwipe::NotificationSwipe(platform::Scheduler& scheduler, QObject* parent)
     : QObject(parent), scheduler_(scheduler)
-{
-}
+{}
 
 NotificationSwipe::~NotificationSwipe()
 {
@@ -122,10 +121,10 @@ bool NotificationSwipe::handle(const SwipeScroll& event)
     const double dy = event.precise->y() * sign;
 
     const bool phased = event.phase != SwipeScroll::Phase::none;
-    bool begins = event.phase == SwipeScroll::Phase::began ||
-                  event.phase == SwipeScroll::Phase::mayBegin;
-    const bool ends = event.phase == SwipeScroll::Phase::ended ||
-                      event.phase == SwipeScroll::Phase::cancelled;
+    bool begins =
+        event.phase == SwipeScroll::Phase::began || event.phase == SwipeScroll::Phase::mayBegin;
+    const bool ends =
+        event.phase == SwipeScroll::Phase::ended || event.phase == SwipeScroll::Phase::cancelled;
     if (!phased) {
         // Without phases a gesture is a run of deltas with no pause of 120 ms in it.
         begins = releaseTimer_ == platform::TimerId::none;

@@ -3,7 +3,6 @@
 #include "tray/flyout_layout.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace {
@@ -25,8 +24,11 @@ TEST(FlyoutLayout, TheBarHeightIsTheLargerMeasurePlusTenWhenFloating)
         bool floating;
         double expected;
     };
-    const Case cases[] = {{40, 28, false, 48}, {40, 28, true, 58}, {56, 28, false, 56},
-                          {48, 36, false, 56}, {48, 36, true, 66}};
+    const Case cases[] = {{40, 28, false, 48},
+                          {40, 28, true, 58},
+                          {56, 28, false, 56},
+                          {48, 36, false, 56},
+                          {48, 36, true, 66}};
     for (const Case& c : cases)
         EXPECT_EQ(FlyoutLayout::barHeight(barOf(c.height, c.iconSize, c.floating)), c.expected)
             << c.height << " " << c.iconSize << " " << c.floating;
@@ -40,8 +42,8 @@ TEST(FlyoutLayout, QuickSettingsGrowForTheSlidersThatCanBeRead)
         double height;
     };
     // A keyboard light alone adds nothing: its slider sits under the brightness one.
-    const Case cases[] = {{false, false, 330}, {true, false, 376}, {true, true, 414},
-                          {false, true, 330}};
+    const Case cases[] = {
+        {false, false, 330}, {true, false, 376}, {true, true, 414}, {false, true, 330}};
     for (const Case& c : cases)
         EXPECT_EQ(FlyoutLayout::quickSettingsSize(c.brightness, c.keyboard), QSizeF(360, c.height))
             << c.brightness << c.keyboard;
@@ -107,7 +109,7 @@ TEST(FlyoutLayout, ScreenshotRowsAndHeights)
         double height;
     };
     const Case cases[] = {{1, false, 1, 126}, {3, false, 1, 126}, {4, false, 2, 204},
-                          {7, false, 2, 204}, {7, true, 2, 48}, {2, true, 1, 48}};
+                          {7, false, 2, 204}, {7, true, 2, 48},   {2, true, 1, 48}};
     for (const Case& c : cases) {
         EXPECT_EQ(FlyoutLayout::capturesRows(c.pictures), c.rows) << c.pictures;
         EXPECT_EQ(FlyoutLayout::capturesHeight(c.rows, c.collapsed), c.height) << c.pictures;
@@ -119,9 +121,7 @@ TEST(FlyoutLayout, ScreenshotRowsAndHeights)
 TEST(FlyoutLayout, TheNotificationsNeedMoreThanEightyPointsOfRoom)
 {
     const QRectF visible(0, 25, 1440, 827);
-    const auto wants = [](double height) {
-        return [height](double) { return height; };
-    };
+    const auto wants = [](double height) { return [height](double) { return height; }; };
     struct Case {
         const char* what;
         double anchorTop;
@@ -153,8 +153,8 @@ TEST(FlyoutLayout, TheNotificationsNeedMoreThanEightyPointsOfRoom)
 
 TEST(FlyoutLayout, OutsideClicksCloseOnlyAboveTheBarAndOffThePanels)
 {
-    const BarPrefs bar = barOf(40, 28, false); // 48 high
-    const QRectF screen(1440, -180, 1920, 1080);  // bottom at 900
+    const BarPrefs bar = barOf(40, 28, false);   // 48 high
+    const QRectF screen(1440, -180, 1920, 1080); // bottom at 900
     const QList<QRectF> panels{QRectF(3008, 392, 340, 440), QRectF(3008, 256, 340, 126)};
     struct Case {
         const char* what;
@@ -171,14 +171,14 @@ TEST(FlyoutLayout, OutsideClicksCloseOnlyAboveTheBarAndOffThePanels)
         {"on the bar's top row", QPointF(2000, 900 - 48), false, screen, false},
         {"just above the bar", QPointF(2000, 900 - 48.5), false, screen, true},
         {"on the bar", QPointF(3300, 890), false, screen, false},
-        {"no screen: measured from the primary's bottom", QPointF(2000, 700), false,
-         std::nullopt, true},
+        {"no screen: measured from the primary's bottom", QPointF(2000, 700), false, std::nullopt,
+         true},
         {"no screen: on the primary's bar", QPointF(2000, 760), false, std::nullopt, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FlyoutLayout::outsideClickCloses(c.pointer, panels, c.screen, 800, bar,
-                                                   c.holdOpen),
-                  c.closes)
+        EXPECT_EQ(
+            FlyoutLayout::outsideClickCloses(c.pointer, panels, c.screen, 800, bar, c.holdOpen),
+            c.closes)
             << c.what;
     EXPECT_FALSE(FlyoutLayout::outsideClickCloses(QPointF(0, 0), {}, screen, 800, bar, false));
 }

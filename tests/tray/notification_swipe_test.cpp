@@ -2,10 +2,8 @@
 #include "support/test_support.h"
 #include "tray/notification_swipe.h"
 
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 
@@ -78,12 +76,9 @@ TEST_F(SwipeFixture, ScriptedGesturesMoveReleaseOrPassThrough)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<Script> scripts = {
-        {"a mouse wheel never swipes", {{wheel(), false}, {wheel(), false}}, 0,
-         false},
+        {"a mouse wheel never swipes", {{wheel(), false}, {wheel(), false}}, 0, false},
         {"a gesture that begins with tiny deltas is judged on its first larger event",
-         {{fingers(0.5, 0.4, Phase::began), false},
-          {fingers(3, 1), true},
-          {fingers(20, 0), true}},
+         {{fingers(0.5, 0.4, Phase::began), false}, {fingers(3, 1), true}, {fingers(20, 0), true}},
          23,
          false},
         {"a mostly vertical gesture scrolls the list even when it turns sideways",
@@ -124,7 +119,9 @@ TEST_F(SwipeFixture, ScriptedGesturesMoveReleaseOrPassThrough)
          0,
          false},
         {"momentum during a horizontal gesture is taken",
-         {{fingers(30, 0, Phase::began), true}, {momentum(200), true}}, 30, false},
+         {{fingers(30, 0, Phase::began), true}, {momentum(200), true}},
+         30,
+         false},
         {"momentum after a finished swipe passes through",
          {{fingers(30, 0, Phase::began), true},
           {fingers(0, 0, Phase::ended), true},
@@ -132,8 +129,7 @@ TEST_F(SwipeFixture, ScriptedGesturesMoveReleaseOrPassThrough)
          0,
          false},
         {"without phases, 120 ms without deltas is the release",
-         {{fingers(40, 0, Phase::none), true},
-          {fingers(31, 0, Phase::none), true, 119ms}},
+         {{fingers(40, 0, Phase::none), true}, {fingers(31, 0, Phase::none), true, 119ms}},
          71,
          true},
         {"without phases, a pause of 120 ms starts a new gesture",
@@ -143,8 +139,7 @@ TEST_F(SwipeFixture, ScriptedGesturesMoveReleaseOrPassThrough)
          0,
          false},
         {"without phases, a vertical run and a pause let the next run swipe",
-         {{fingers(0, 30, Phase::none), false},
-          {fingers(80, 0, Phase::none), true, 130ms}},
+         {{fingers(0, 30, Phase::none), false}, {fingers(80, 0, Phase::none), true, 130ms}},
          80,
          true},
     };

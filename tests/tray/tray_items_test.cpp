@@ -4,7 +4,6 @@
 #include "tray/tray_items.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using Item = TrayItems::Item;
@@ -22,11 +21,23 @@ TEST(TrayItems, TheSettingsChooseTheItems)
         QList<Item> expected;
     };
     const Case cases[] = {
-        {"all of them", true, true, true, true,
+        {"all of them",
+         true,
+         true,
+         true,
+         true,
          {Item::keyboardLanguage, Item::stayAwake, Item::quickSettings, Item::clock}},
-        {"stay-awake on with its icon hidden", true, true, false, true,
+        {"stay-awake on with its icon hidden",
+         true,
+         true,
+         false,
+         true,
          {Item::keyboardLanguage, Item::quickSettings, Item::clock}},
-        {"the icon shown while stay-awake is off", false, false, true, true,
+        {"the icon shown while stay-awake is off",
+         false,
+         false,
+         true,
+         true,
          {Item::quickSettings, Item::clock}},
         {"no clock", false, false, false, false, {Item::quickSettings}},
     };
@@ -63,11 +74,10 @@ TEST(TrayItems, BatterySymbolsByPercentAndCharge)
         const char* symbol;
     };
     const Case cases[] = {
-        {12, false, "battery.0"},   {13, false, "battery.25"}, {37, false, "battery.25"},
-        {38, false, "battery.50"},  {62, false, "battery.50"}, {63, false, "battery.75"},
-        {87, false, "battery.75"},  {88, false, "battery.100"}, {100, false, "battery.100"},
-        {-3, false, "battery.0"},   {5, true, "battery.100.bolt"},
-        {100, true, "battery.100.bolt"},
+        {12, false, "battery.0"},  {13, false, "battery.25"},     {37, false, "battery.25"},
+        {38, false, "battery.50"}, {62, false, "battery.50"},     {63, false, "battery.75"},
+        {87, false, "battery.75"}, {88, false, "battery.100"},    {100, false, "battery.100"},
+        {-3, false, "battery.0"},  {5, true, "battery.100.bolt"}, {100, true, "battery.100.bolt"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TrayItems::batterySymbol({c.percent, c.charging}), c.symbol)
@@ -92,9 +102,8 @@ TEST(TrayItems, TheBadgeCountsToNineThenSaysNinePlus)
         bool shows;
         std::optional<QString> text;
     };
-    const Case cases[] = {{0, true, std::nullopt}, {-2, true, std::nullopt},
-                          {1, true, "1"},          {9, true, "9"},
-                          {10, true, "9+"},        {1000, true, "9+"},
+    const Case cases[] = {{0, true, std::nullopt}, {-2, true, std::nullopt}, {1, true, "1"},
+                          {9, true, "9"},          {10, true, "9+"},         {1000, true, "9+"},
                           {5, false, std::nullopt}};
     for (const Case& c : cases)
         EXPECT_EQ(TrayItems::badgeText(c.unseen, c.shows), c.text) << c.unseen << c.shows;
@@ -164,7 +173,8 @@ TEST(TrayClock, TimeAndDateTextsFollowTheLocale)
     EXPECT_EQ(TrayClock::dateText(moment, french), "04/03/2026");
     // The space before the marker depends on the locale data's edition.
     const QString afternoon = TrayClock::timeText(moment, american, false);
-    EXPECT_TRUE(afternoon.startsWith("3:07") && afternoon.endsWith("PM")) << afternoon.toStdString();
+    EXPECT_TRUE(afternoon.startsWith("3:07") && afternoon.endsWith("PM"))
+        << afternoon.toStdString();
     const QString withSeconds = TrayClock::timeText(moment, american, true);
     EXPECT_TRUE(withSeconds.startsWith("3:07:09") && withSeconds.endsWith("PM"))
         << withSeconds.toStdString();

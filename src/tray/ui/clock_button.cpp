@@ -83,11 +83,10 @@ void ClockButton::reschedule()
         update();
     }
     const qint64 wait = now.msecsTo(ClockSchedule(showSeconds_).next(now));
-    tick_ = scheduler_.after(std::chrono::milliseconds(std::max<qint64>(wait, 1)),
-                             [this] {
-                                 tick_ = platform::TimerId::none;
-                                 reschedule();
-                             });
+    tick_ = scheduler_.after(std::chrono::milliseconds(std::max<qint64>(wait, 1)), [this] {
+        tick_ = platform::TimerId::none;
+        reschedule();
+    });
 }
 
 void ClockButton::readFeed()
@@ -114,8 +113,8 @@ QSize ClockButton::sizeHint() const
     double width = std::max(metrics.horizontalAdvance(time_), metrics.horizontalAdvance(date_));
     if (badge_) {
         const QFontMetricsF badgeMetrics(badgeFont(font()));
-        width += clockBadgeGap +
-                 std::max(badgeMetrics.horizontalAdvance(*badge_) + 10, clockBadgeSide);
+        width +=
+            clockBadgeGap + std::max(badgeMetrics.horizontalAdvance(*badge_) + 10, clockBadgeSide);
     }
     return {int(std::ceil(width + 2 * clockPadding)), clockHeight};
 }
@@ -134,8 +133,7 @@ void ClockButton::paintEvent(QPaintEvent*)
     QRectF text = QRectF(rect()).adjusted(clockPadding, 0, -clockPadding, 0);
     if (badge_) {
         const QFontMetricsF badgeMetrics(badgeFont(font()));
-        const double width =
-            std::max(badgeMetrics.horizontalAdvance(*badge_) + 10, clockBadgeSide);
+        const double width = std::max(badgeMetrics.horizontalAdvance(*badge_) + 10, clockBadgeSide);
         const QRectF capsule(text.right() - width, (height() - clockBadgeSide) / 2, width,
                              clockBadgeSide);
         painter.setPen(Qt::NoPen);
@@ -154,9 +152,9 @@ void ClockButton::paintEvent(QPaintEvent*)
     painter.setPen(content_);
     painter.drawText(QRectF(text.left(), top, text.width(), metrics.height()),
                      Qt::AlignRight | Qt::AlignVCenter, time_);
-    painter.drawText(QRectF(text.left(), top + metrics.height() + 1, text.width(),
-                            metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, date_);
+    painter.drawText(
+        QRectF(text.left(), top + metrics.height() + 1, text.width(), metrics.height()),
+        Qt::AlignRight | Qt::AlignVCenter, date_);
 }
 
 void ClockButton::enterEvent(QEnterEvent* event)

@@ -18,8 +18,7 @@
 FlyoutManager::FlyoutManager(platform::Platform& platform, PrefsStore& store,
                              NotificationFeed& feed, NotificationSwipe& swipe, QObject* parent)
     : QObject(parent), platform_(platform), store_(store), feed_(feed), swipe_(swipe)
-{
-}
+{}
 
 FlyoutManager::~FlyoutManager()
 {
@@ -46,8 +45,8 @@ void FlyoutManager::toggle(FlyoutKind kind, std::optional<int> screenIndex)
     const platform::Displays& displays = platform_.displays();
     const QList<platform::Display> screens = displays.screens();
     if (screenIndex && (*screenIndex < 0 || *screenIndex >= screens.size()))
-        Log::info(QStringLiteral("Flyouts: no screen %1, opening under the pointer")
-                      .arg(*screenIndex));
+        Log::info(
+            QStringLiteral("Flyouts: no screen %1, opening under the pointer").arg(*screenIndex));
     const std::optional<platform::Display> screen = FlyoutLayout::screenFor(
         screens, screenIndex, platform_.pointer().location(), displays.mainScreen());
     if (!screen) {
@@ -98,7 +97,8 @@ void FlyoutManager::showCaptures(const QRectF& calendar)
     capturesRows_ = FlyoutLayout::capturesRows(items.size());
     const double height =
         FlyoutLayout::capturesHeight(capturesRows_, store_.config().tray.capturesCollapsed);
-    capturesPanel_ = makePanel(Panel::captures, FlyoutLayout::stackedAbove(calendar, height), false);
+    capturesPanel_ =
+        makePanel(Panel::captures, FlyoutLayout::stackedAbove(calendar, height), false);
     capturesPanel_->present();
 }
 

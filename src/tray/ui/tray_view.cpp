@@ -124,8 +124,9 @@ void TrayView::rebuild()
         case TrayItems::Item::keyboardLanguage:
             if (KeyboardLanguages* keyboards = KeyboardLanguages::installed()) {
                 keyboard_ = new KeyboardLanguageButton(*keyboards, this);
-                connect(keyboards, &KeyboardLanguages::sourcesChanged, keyboard_,
-                        [this] { layOut(); }, Qt::QueuedConnection);
+                connect(
+                    keyboards, &KeyboardLanguages::sourcesChanged, keyboard_, [this] { layOut(); },
+                    Qt::QueuedConnection);
                 items_ << keyboard_;
             }
             break;

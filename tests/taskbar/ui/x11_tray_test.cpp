@@ -125,8 +125,7 @@ TEST_F(X11TrayTest, TheClockOpensTheCalendarAboveTheBarAndAClickInAnotherWindowC
                      QStringLiteral("-geometry"), QStringLiteral("60x20+40+40")});
     ASSERT_TRUE(terminal_.waitForStarted(5000));
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return clientOf(terminal_.processId()) != XCB_NONE; },
-        testing_support::managerBound))
+        [&] { return clientOf(terminal_.processId()) != XCB_NONE; }, testing_support::managerBound))
         << "the terminal was not managed";
 
     peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -148,8 +148,7 @@ TEST_F(FlyoutManagerTest, CompanionsStayAwayWithoutPicturesFeedOrRoom)
     };
     const Case cases[] = {
         {"everything", {"a.png"}, true, true, 900, true, true},
-        {"no pictures: the notifications stand on the calendar", {}, true, true, 900, false,
-         true},
+        {"no pictures: the notifications stand on the calendar", {}, true, true, 900, false, true},
         {"screenshots switched off", {"a.png"}, false, true, 900, false, true},
         {"the feed stopped", {"a.png"}, true, false, 900, true, false},
         // 48 bar + 12 + 440 calendar + 10 + 126 shots + 10 + 10 under the top: 656, and 80
@@ -172,8 +171,8 @@ TEST_F(FlyoutManagerTest, CompanionsStayAwayWithoutPicturesFeedOrRoom)
         EXPECT_EQ(flyouts.capturesPanel() != nullptr, c.captures) << c.what;
         EXPECT_EQ(flyouts.notificationsPanel() != nullptr, c.notifications) << c.what;
         if (flyouts.notificationsPanel()) {
-            const QRect below = geometryOf(flyouts.capturesPanel() ? flyouts.capturesPanel()
-                                                                    : flyouts.panel());
+            const QRect below =
+                geometryOf(flyouts.capturesPanel() ? flyouts.capturesPanel() : flyouts.panel());
             EXPECT_EQ(geometryOf(flyouts.notificationsPanel()).bottom() + 1 + 10, below.top())
                 << c.what;
             EXPECT_GE(geometryOf(flyouts.notificationsPanel()).top(), 25 + 10) << c.what;
@@ -212,8 +211,10 @@ TEST_F(FlyoutManagerTest, FoldingStoresTheSettingOnlyOnceThePanelsHaveMoved)
     advance(1ms);
     EXPECT_TRUE(store.config().tray.calendarCollapsed);
     // The calendar keeps its bottom edge; the screenshots follow its top.
-    EXPECT_EQ(geometryOf(flyouts.panel()), QRect(calendar.x(), calendar.bottom() + 1 - 64, 340, 64));
-    EXPECT_EQ(geometryOf(flyouts.capturesPanel()).bottom() + 1 + 10, geometryOf(flyouts.panel()).top());
+    EXPECT_EQ(geometryOf(flyouts.panel()),
+              QRect(calendar.x(), calendar.bottom() + 1 - 64, 340, 64));
+    EXPECT_EQ(geometryOf(flyouts.capturesPanel()).bottom() + 1 + 10,
+              geometryOf(flyouts.panel()).top());
 
     // Unfolding: the setting goes off at once.
     flyouts.setCalendarCollapsed(false);

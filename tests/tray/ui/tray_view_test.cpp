@@ -1,6 +1,6 @@
+#include "platform/power_events.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_output_volume.h"
-#include "platform/power_events.h"
 #include "platform/sim/sim_power_sources.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
@@ -90,14 +90,30 @@ TEST_F(TrayViewTest, TheQuickSettingsShowNetworkVolumeAndBattery)
         QStringList symbols;
     };
     const Case cases[] = {
-        {"a portable computer", 0.5, false, {batteryAt(50, false)}, true,
+        {"a portable computer",
+         0.5,
+         false,
+         {batteryAt(50, false)},
+         true,
          {"wifi", "speaker.wave.2", "battery.50"}},
-        {"the battery hidden", 0.5, false, {batteryAt(50, false)}, false,
+        {"the battery hidden",
+         0.5,
+         false,
+         {batteryAt(50, false)},
+         false,
          {"wifi", "speaker.wave.2"}},
         {"no battery", 0.5, false, {}, true, {"wifi", "speaker.wave.2"}},
-        {"muted and charging", 0.5, true, {batteryAt(12, true)}, true,
+        {"muted and charging",
+         0.5,
+         true,
+         {batteryAt(12, true)},
+         true,
          {"wifi", "speaker.slash", "battery.100.bolt"}},
-        {"nearly silent", 0.01, false, {batteryAt(12, false)}, true,
+        {"nearly silent",
+         0.01,
+         false,
+         {batteryAt(12, false)},
+         true,
          {"wifi", "speaker.slash", "battery.0"}},
     };
     for (const Case& c : cases) {
