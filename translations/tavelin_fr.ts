@@ -1949,6 +1949,28 @@
     </message>
 </context>
 <context>
+    <name>TrayView</name>
+    <message>
+        <source>The computer stays awake with the lid closed</source>
+        <translation>L’ordinateur reste éveillé écran rabattu</translation>
+    </message>
+    <message>
+        <source>Quick settings</source>
+        <translation>Réglages rapides</translation>
+    </message>
+</context>
+<context>
+    <name>ClockButton</name>
+    <message>
+        <source>1 new notification</source>
+        <translation>1 nouvelle notification</translation>
+    </message>
+    <message>
+        <source>%1 new notifications</source>
+        <translation>%1 nouvelles notifications</translation>
+    </message>
+</context>
+<context>
     <name>TaskbarView</name>
     <message>
         <source>Start</source>

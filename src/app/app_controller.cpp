@@ -43,6 +43,8 @@
 #include "taskbar/ui/taskbar_view.h"
 #include "tray/keyboard_languages.h"
 #include "tray/notification_feed.h"
+#include "tray/notification_swipe.h"
+#include "tray/ui/flyout_manager.h"
 #include "tray/ui/notification_banner_window.h"
 #include "tray/ui/volume_overlay_window.h"
 #include "tray/volume_overlay.h"
@@ -142,6 +144,9 @@ AppController::~AppController()
         SnapPanels::install(nullptr);
     if (layoutPicker_ && &LayoutPicker::shared() == layoutPicker_.get())
         LayoutPicker::install(nullptr);
+    // The flyouts and the swipe go before the feed they watch.
+    flyouts_.reset();
+    notificationSwipe_.reset();
     if (notificationFeed_ && &NotificationFeed::shared() == notificationFeed_.get())
         NotificationFeed::install(nullptr);
     CaptureToast::uninstall(toast_.get());
@@ -468,6 +473,11 @@ void AppController::installTray()
     }
     if (store_->config().tray.notifications)
         notificationFeed_->start();
+    notificationSwipe_ = std::make_unique<NotificationSwipe>(context_.platform->scheduler());
+    NotificationSwipe::install(notificationSwipe_.get());
+    flyouts_ = std::make_unique<FlyoutManager>(*context_.platform, *store_, *notificationFeed_,
+                                               *notificationSwipe_);
+    Flyouts::install(flyouts_.get());
 }
 
 void AppController::installToast()

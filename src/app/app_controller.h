@@ -18,7 +18,9 @@ class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
 class KeyboardLanguages;
+class FlyoutManager;
 class NotificationBannerWindow;
+class NotificationSwipe;
 class NotificationFeed;
 class ToastPanel;
 class LayoutPicker;
@@ -144,6 +146,8 @@ private:
     std::unique_ptr<VolumeOverlay> volumeOverlay_;
     std::unique_ptr<NotificationFeed> notificationFeed_;
     std::unique_ptr<NotificationBannerWindow> notificationBanners_;
+    std::unique_ptr<NotificationSwipe> notificationSwipe_;
+    std::unique_ptr<FlyoutManager> flyouts_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
     std::unique_ptr<ToastPanel> toast_;
 };

@@ -3,7 +3,7 @@
 #include "app/actions.h"
 #include "app/capture_library.h"
 #include "app/controller_commands.h"
-#include "app/flyouts.h"
+#include "tray/flyouts.h"
 #include "app/menu_bar_hider.h"
 #include "app/onboarding_controller.h"
 #include "app/recording_editor_controller.h"

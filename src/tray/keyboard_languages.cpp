@@ -125,6 +125,11 @@ void KeyboardLanguages::install(KeyboardLanguages* instance)
     installedKeyboardLanguages() = instance;
 }
 
+KeyboardLanguages* KeyboardLanguages::installed()
+{
+    return installedKeyboardLanguages();
+}
+
 void KeyboardLanguages::changed()
 {
     for (const platform::Duration delay : settleDelays)

@@ -49,6 +49,8 @@ public:
     static KeyboardLanguages& shared();
     // Installs `instance` (nullptr: none); the caller keeps it.
     static void install(KeyboardLanguages* instance);
+    // The installed one, or null before the shell made it.
+    static KeyboardLanguages* installed();
 
     const std::optional<Source>& current() const { return current_; }
     const QList<Source>& sources() const { return sources_; }

@@ -3,7 +3,7 @@
 #include "app/capture_library.h"
 #include "app/clipboard_controller.h"
 #include "app/controller_commands.h"
-#include "app/flyouts.h"
+#include "tray/flyouts.h"
 #include "startmenu/ui/launcher_controller.h"
 #include "app/menu_bar_hider.h"
 #include "app/menu_keys.h"

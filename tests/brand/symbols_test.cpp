@@ -10,6 +10,12 @@ namespace {
 // The symbols the shell's windows name.
 const char* const namedSymbols[] = {
     "accessibility",
+    "battery.0",
+    "battery.100",
+    "battery.100.bolt",
+    "battery.25",
+    "battery.50",
+    "battery.75",
     "checkmark.circle.fill",
     "checkmark.seal.fill",
     "chevron.left",
@@ -17,6 +23,7 @@ const char* const namedSymbols[] = {
     "clock.arrow.circlepath",
     "command",
     "computermouse",
+    "cup.and.heat.waves.fill",
     "display",
     "display.2",
     "display.2.fill",
@@ -47,13 +54,16 @@ const char* const namedSymbols[] = {
     "rectangle.on.rectangle",
     "rectangle.split.2x1",
     "scissors",
+    "speaker.slash",
     "speaker.slash.fill",
     "speaker.wave.1.fill",
+    "speaker.wave.2",
     "speaker.wave.2.fill",
     "speaker.wave.3.fill",
     "square.grid.2x2",
     "tray.and.arrow.down",
     "video",
+    "wifi",
 };
 
 TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)

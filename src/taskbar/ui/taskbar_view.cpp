@@ -1,12 +1,15 @@
 #include "taskbar/ui/taskbar_view.h"
 
 #include "brand/brand.h"
+#include "platform/platform.h"
 #include "settings/prefs_store.h"
 #include "taskbar/bar_geometry.h"
 #include "taskbar/bar_looks.h"
 #include "taskbar/taskbar_model.h"
 #include "taskbar/ui/bar_background.h"
 #include "taskbar/ui/taskbar_buttons.h"
+#include "tray/notification_feed.h"
+#include "tray/ui/tray_view.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -55,6 +58,9 @@ TaskbarView::TaskbarView(TaskbarModel& model, bool isPrimary, const QString& pan
       displayID_(displayID)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    tray_ = new TrayView(PrefsStore::shared(), NotificationFeed::shared(),
+                         platform::Platform::current().scheduler(), this);
+    connect(tray_, &TrayView::widthChanged, this, &TaskbarView::rebuild);
     connect(&model_, &TaskbarModel::appsChanged, this, &TaskbarView::rebuild);
     connect(&PrefsStore::shared(), &PrefsStore::configChanged, this, &TaskbarView::rebuild);
     rebuild();
@@ -151,6 +157,8 @@ void TaskbarView::rebuild()
         connect(addButton(tr("Search"), 40, 24, paintSearchSymbol), &QAbstractButton::clicked, this,
                 &TaskbarView::searchRequested);
 
+    tray_->setContentColor(content);
+    trayWidth_ = tray_->sizeHint().width();
     const QList<TaskbarApp> visible = visibleApps();
     const double room =
         BarMetrics::appsRoom(screenWidth_, trayWidth_, prefs) - (prefs.pinnedDivider ? 9 : 0);
@@ -224,6 +232,11 @@ void TaskbarView::layOut()
         x = prefs.centered ? std::max((this->width() - width) / 2, 12.0) : 12;
         top = 0;
     }
+    // The tray stands at the right end: of the pill, else before the show-desktop corner.
+    const double trayRight = prefs.floating ? pill_.right() - 12
+                                            : this->width() - (prefs.showDesktopCorner ? 8 : 0);
+    tray_->setGeometry(int(std::round(trayRight - trayWidth_)), int(std::round(top)),
+                       int(trayWidth_), int(bar));
     dividerX_ = -1;
     int appIndex = 0;
     for (int i = 0; i < items_.size(); ++i) {

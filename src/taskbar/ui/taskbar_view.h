@@ -12,6 +12,7 @@
 class TaskbarModel;
 class TaskbarButton;
 class TaskbarIconButton;
+class TrayView;
 struct BarPrefs;
 
 // The content of one bar: the start and search buttons, the app area (one button per shown
@@ -40,6 +41,8 @@ public:
     // The last fitting and the buttons made from it, in bar order.
     const BarMetrics& metrics() const { return metrics_; }
     QList<TaskbarIconButton*> appButtons() const;
+    // The notification area at the bar's right end.
+    TrayView* tray() const { return tray_; }
     // The pill's width in the floating form; 0 in the full-width form.
     double contentWidth() const { return contentWidth_; }
     // The entries of this bar: with per-display lists and several screens, those that belong on
@@ -79,6 +82,7 @@ private:
     BarMetrics metrics_;
     QList<QWidget*> items_;
     QPointer<TaskbarButton> overflowButton_;
+    TrayView* tray_ = nullptr;
     double dividerX_ = -1;
     double contentWidth_ = 0;
     QRectF pill_;

@@ -1,4 +1,4 @@
-#include "app/flyouts.h"
+#include "tray/flyouts.h"
 
 #include "core/seam.h"
 
@@ -16,3 +16,5 @@ void Flyouts::toggle(FlyoutKind, std::optional<int>)
 {
     seamNotAvailable("Flyouts");
 }
+
+void Flyouts::dismiss() {}
