@@ -50,13 +50,17 @@ protected:
         server_ = sound_.address();
     }
 
-    bool pactl(const QStringList& arguments) { return sound_.pactl(arguments); }
+    bool pactl(const QStringList& arguments, QByteArray* output = nullptr)
+    {
+        return sound_.pactl(arguments, output);
+    }
 
     // Collects the recording's samples until there are half a second's.
     struct Collected {
         std::mutex mutex;
         std::vector<float> samples;
         QString ending;
+        QString failure;
         std::size_t size()
         {
             std::lock_guard lock(mutex);
@@ -76,6 +80,10 @@ protected:
             [&collected](const QString& reason) {
                 std::lock_guard lock(collected.mutex);
                 collected.ending = reason;
+            },
+            [&collected](const QString& error) {
+                std::lock_guard lock(collected.mutex);
+                collected.failure = error;
             });
     }
 
@@ -160,7 +168,47 @@ TEST_F(PulseAudioCaptureTest, UnloadingTheMicrophoneEndsItsRecording)
         std::chrono::seconds(30)));
     std::lock_guard lock(collected.mutex);
     EXPECT_EQ(collected.ending, QStringLiteral("microphone lost"));
+    EXPECT_TRUE(collected.failure.isEmpty()) << "a lost input is not a failed recording";
     EXPECT_EQ(capture.droppedBuffers(recording.id), 0u);
+}
+
+// The server ends the recording stream while the microphone stays: the recording fails with
+// the server's reason instead of losing the microphone, which can be recorded again at once.
+TEST_F(PulseAudioCaptureTest, AStreamTheServerEndsFailsTheRecordingAndTheMicrophoneStays)
+{
+    PulseAudioCapture capture(server_);
+    Collected collected;
+    const AudioCapture::Recording recording =
+        record(capture, AudioCapture::Source::microphone, "mic", collected);
+    ASSERT_NE(recording.id, 0) << recording.error.toStdString();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return collected.size() > 0; },
+                                           std::chrono::seconds(30)));
+    QByteArray outputs;
+    ASSERT_TRUE(pactl({"list", "short", "source-outputs"}, &outputs));
+    const QList<QByteArray> lines = outputs.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1) << outputs.toStdString();
+    const QByteArray index = lines[0].split('\t').value(0);
+    ASSERT_TRUE(pactl({"kill-source-output", QString::fromLatin1(index)}));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            std::lock_guard lock(collected.mutex);
+            return !collected.failure.isEmpty() || !collected.ending.isEmpty();
+        },
+        std::chrono::seconds(30)));
+    {
+        std::lock_guard lock(collected.mutex);
+        EXPECT_TRUE(collected.ending.isEmpty()) << collected.ending.toStdString();
+        EXPECT_TRUE(collected.failure.startsWith(QStringLiteral("the sound server ended")))
+            << collected.failure.toStdString();
+    }
+    capture.stop(recording.id);
+    Collected again;
+    const AudioCapture::Recording restarted =
+        record(capture, AudioCapture::Source::microphone, "mic", again);
+    ASSERT_NE(restarted.id, 0) << restarted.error.toStdString();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return again.size() > 0; },
+                                           std::chrono::seconds(30)));
+    capture.stop(restarted.id);
 }
 
 } // namespace
