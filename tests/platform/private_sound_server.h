@@ -80,9 +80,8 @@ public:
     // The address a client gives libpulse ("unix:" and the socket).
     const QByteArray& address() const { return address_; }
 
-    // Runs the server's own tool as another client; false when it is missing or fails. With
-    // `output`, what it printed.
-    bool pactl(const QStringList& arguments, QByteArray* output = nullptr) const
+    // Runs the server's own tool as another client; false when it is missing or fails.
+    bool pactl(const QStringList& arguments) const
     {
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("pactl"));
         if (tool.isEmpty())
@@ -92,11 +91,8 @@ public:
         environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(address_));
         run.setProcessEnvironment(environment);
         run.start(tool, arguments);
-        const bool ran = run.waitForFinished(30000) && run.exitStatus() == QProcess::NormalExit &&
-                         run.exitCode() == 0;
-        if (output)
-            *output = run.readAllStandardOutput();
-        return ran;
+        return run.waitForFinished(30000) && run.exitStatus() == QProcess::NormalExit &&
+               run.exitCode() == 0;
     }
 
 private:
