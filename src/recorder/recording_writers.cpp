@@ -86,7 +86,8 @@ struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
           // budget alone bounds them together. One more place each for the job that has given
           // its picture back but not yet its place, so that a queue never refuses what the
           // budget let in.
-          worker(std::make_unique<RecordingPieceWorker>(this->writing.heldPictures + 1)),
+          worker(std::make_unique<RecordingPieceWorker>(
+              this->writing.heldPictures * pictureShares / convertedShares + 1)),
           converter(std::make_unique<RecordingPieceWorker>(this->writing.heldPictures + 1))
     {}
 
@@ -97,26 +98,31 @@ struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
             core->worker->post(job);
         });
     }
-    // Takes one of the `heldPictures` places for a picture, waiting up to `wait` for one to be
-    // given back; false when none is free. `release` gives it back.
-    bool hold(std::chrono::milliseconds wait)
+    // Takes `shares` of the budget for a picture, waiting up to `wait` for them to be given
+    // back; false when they are not free. `release` gives shares back, `pictureDone` the
+    // picture's count.
+    bool hold(int shares, std::chrono::milliseconds wait)
     {
+        const int budget = writing.heldPictures * pictureShares;
         std::unique_lock lock(heldMutex);
-        if (held >= writing.heldPictures && wait.count() > 0)
-            heldRoom.wait_for(lock, wait, [this] { return held < writing.heldPictures; });
-        if (held >= writing.heldPictures)
+        if (held + shares > budget && wait.count() > 0)
+            heldRoom.wait_for(lock, wait, [&] { return held + shares <= budget; });
+        if (held + shares > budget)
             return false;
-        ++held;
-        mostHeld = std::max(mostHeld.load(), held);
+        held += shares;
+        ++pictures;
+        mostHeld = std::max(mostHeld.load(), pictures);
         return true;
     }
-    void release()
+    void release(int shares, bool pictureDone)
     {
         {
             std::lock_guard lock(heldMutex);
-            --held;
+            held -= shares;
+            if (pictureDone)
+                --pictures;
         }
-        heldRoom.notify_one();
+        heldRoom.notify_all();
     }
     void tell(const RecordingWriterFault& fault)
     {
@@ -152,9 +158,14 @@ struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
     std::atomic<int> dropped = 0;
     std::atomic<bool> failed = false;
     std::atomic<bool> cancelled = false;
+    // The budget in shares: a picture as it comes (BGRA, 4 bytes a pixel) takes eight, once
+    // converted (4:2:0, 1.5 bytes a pixel) three.
+    static constexpr int pictureShares = 8;
+    static constexpr int convertedShares = 3;
     std::mutex heldMutex;
     std::condition_variable heldRoom;
-    int held = 0; // guarded by heldMutex
+    int held = 0;     // shares, guarded by heldMutex
+    int pictures = 0; // guarded by heldMutex
     std::atomic<int> mostHeld = 0;
     std::mutex failureMutex;
     RecordingWriterFailure onFailure; // guarded by failureMutex
@@ -309,25 +320,28 @@ void RecordingVideoWriter::append(const media::SharedFrame& picture, double t)
     const auto wait = core.writing.waitsForWriters ? writerWait : std::chrono::milliseconds(0);
     const int width = settings_.width;
     const int height = settings_.height;
-    // A picture is held from here until it is written or dropped: the writer takes no more than
-    // `heldPictures` at once, whatever the two threads' queues would still take.
-    if (!core.hold(wait)) {
+    // A picture is held from here until it is written or dropped: the writer holds no more than
+    // `heldPictures` pictures' memory at once, whatever the two threads' queues would still take.
+    if (!core.hold(Core::pictureShares, wait)) {
         ++core.dropped;
         return;
     }
     const bool queued = core.converter->postSample(
         [core = core_, picture, nanos, wait, width, height] {
+            constexpr int given = Core::pictureShares - Core::convertedShares;
             if (core->failed || core->cancelled) {
-                core->release();
+                core->release(Core::pictureShares, true);
                 return;
             }
             std::shared_ptr<AVFrame> converted(
                 core->converterFor(width, height).convert(*picture).release(),
                 [](AVFrame* f) { av_frame_free(&f); });
             if (!converted) {
-                core->release();
+                core->release(Core::pictureShares, true);
                 return;
             }
+            // The picture as it came goes; its converted form keeps a smaller share.
+            core->release(given, false);
             const bool encoding = core->worker->postSample(
                 [core, converted, nanos] {
                     if (core->sink && !core->failed && !core->cancelled) {
@@ -335,17 +349,17 @@ void RecordingVideoWriter::append(const media::SharedFrame& picture, double t)
                         if (!core->sink->writePicture(*converted, nanos, &error))
                             core->fail(RecordingWriterFault::of(error));
                     }
-                    core->release();
+                    core->release(Core::convertedShares, true);
                 },
                 wait);
             if (!encoding) {
                 ++core->dropped;
-                core->release();
+                core->release(Core::convertedShares, true);
             }
         },
         wait);
     if (!queued) {
-        core.release();
+        core.release(Core::pictureShares, true);
         ++core.dropped;
         return;
     }

@@ -24,8 +24,10 @@ struct RecordingWriting {
     // When set, a writer whose queue is full waits up to 2 s for room before it drops a sample;
     // takes leave it off, so nothing in the sample path waits for the encoder or the disk.
     bool waitsForWriters = false;
-    // The most pictures a video writer holds at once, queued or being encoded: 8 at 1080p is
-    // 8 × 8.3 MB of BGRA. A full queue drops the picture and counts it.
+    // The memory a video writer holds in pictures, queued or being encoded, counted in pictures
+    // as they come: 8 at 1080p is 8 × 8.3 MB of BGRA. A converted picture (4:2:0) takes three
+    // eighths of a place, so up to 21 of them can wait for an encoder that lags (the first
+    // pictures of a piece). A picture that finds no room is dropped and counted.
     int heldPictures = 8;
     // The same for the sound buffers of a sound writer.
     int heldSoundBuffers = 64;
@@ -69,9 +71,9 @@ using RecordingWriterFailure = std::function<void(const RecordingWriterFault& fa
 // Writes one picture track of a take as a run of pieces: each piece one fragmented movie of
 // `pieceSeconds`, started with its first picture (the screen's first eagerly, by `prepare`).
 // Pictures go through two threads of the writer's own, one converting them to the encoder's
-// YUV, one encoding and writing, which together hold at most `heldPictures`; finished pieces are
-// ended and flushed to the disk on a third, and count in the take's finish group until that is
-// done. What the threads use is shared with them, so that a writer destroyed while its encoder
+// YUV, one encoding and writing, which together hold at most `heldPictures`' memory; finished
+// pieces are ended and flushed to the disk on a third, and count in the take's finish group
+// until that is done. What the threads use is shared with them, so that a writer destroyed while its encoder
 // stalls lets them go (after `letGoLimit`) without leaving them anything destroyed.
 class RecordingVideoWriter final {
 public:
@@ -100,6 +102,7 @@ public:
     int dropped() const;
     int piecesWritten() const { return piecesWritten_; }
     int nextIndex() const { return nextIndex_; }
+    // The most pictures held at once, converted or not.
     int mostPicturesHeld() const;
 
 private:

@@ -172,9 +172,10 @@ TEST_F(WriterTest, AStalledEncoderDropsAndCountsPicturesInsteadOfHoldingMore)
     for (int i = 0; i < 100; ++i)
         writer->append(picture, i / 30.0);
     // Pictures are dropped at once; what is held never passes the bound. Each check holds
-    // whichever way the writer's threads are scheduled: a picture is either held (at most 8 at
-    // any moment, the one being handed over included), written or dropped.
-    EXPECT_GE(writer->dropped(), 92);
+    // whichever way the writer's threads are scheduled: a picture is either held (at most the
+    // memory of 8 as they come, which is 21 converted ones, the one being handed over
+    // included), written or dropped.
+    EXPECT_GE(writer->dropped(), 100 - 21);
     movies->openGate();
     writer->close(4);
     // The piece's finish comes after every picture was written or dropped.
@@ -183,13 +184,12 @@ TEST_F(WriterTest, AStalledEncoderDropsAndCountsPicturesInsteadOfHoldingMore)
     const int mostHeld = writer->mostPicturesHeld();
     writer.reset();
     const size_t written = movies->piece("video-00001-0.mov")->pictureNanos.size();
-    EXPECT_LE(mostHeld, 8);
-    EXPECT_GE(written, 1u);
-    EXPECT_LE(written, 8u);
+    EXPECT_LE(mostHeld, 21);
+    EXPECT_LE(written, 21u);
     EXPECT_EQ(int(written) + dropped, 100);
-    // Nothing leaves a stalled writer, so the whole budget ends up waiting for the encoder,
-    // wherever the pictures were when it stalled: none is lost between the two threads.
-    EXPECT_EQ(written, 8u);
+    // Nothing leaves a stalled writer, so at least the budget's 8 pictures end up waiting for
+    // the encoder, wherever they were when it stalled: none is lost between the two threads.
+    EXPECT_GE(written, 8u);
 }
 
 // An encoder that never starts: `prepare` gives up after its limit with a fault that says so,
