@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -99,6 +100,8 @@ std::unique_ptr<FragmentedMovie> FragmentedMovie::createVideo(const QString& pat
     // Real-time encoding: no look-ahead and no reordering, so the encoder holds no pictures back.
     av_opt_set(c->priv_data, "preset", "superfast", 0);
     av_opt_set(c->priv_data, "tune", "zerolatency", 0);
+    // A picture asked to be a key picture is an IDR one, which a reader can start from.
+    av_opt_set_int(c->priv_data, "forced-idr", 1, 0);
     if (encoding.codec == VideoCodec::hevc)
         av_opt_set(c->priv_data, "x265-params", "log-level=none", 0);
     movie->converter_ =
@@ -226,6 +229,11 @@ bool FragmentedMovie::encode(const AVFrame* frame, QString* error)
             return true;
         if (got < 0)
             return failWith(error, errorText(got));
+        if (video_ && packet_->pts < 0) {
+            // The warming picture's: never written.
+            av_packet_unref(packet_.get());
+            continue;
+        }
         if (video_) {
             // Each picture lasts until the next one; the last until the end of the file.
             if (!writePending(packet_->dts, error))
@@ -263,7 +271,31 @@ bool FragmentedMovie::writePicture(const AVFrame& picture, qint64 nanos, QString
     if (!converted)
         return failWith(error, QStringLiteral("the picture cannot be converted"));
     converted->pts = nanos;
+    if (forceKey_) {
+        converted->pict_type = AV_PICTURE_TYPE_I;
+        forceKey_ = false;
+    }
+    wroteAny_ = true;
     return encode(converted.get(), error);
+}
+
+void FragmentedMovie::warm()
+{
+    if (!video_ || finished_ || !output_ || wroteAny_)
+        return;
+    FramePtr blank = makeVideoFrame(encoder_->width, encoder_->height, AV_PIX_FMT_YUV420P);
+    if (!blank)
+        return;
+    const int chromaHeight = (encoder_->height + 1) / 2;
+    std::memset(blank->data[0], 16, std::size_t(blank->linesize[0]) * encoder_->height);
+    std::memset(blank->data[1], 128, std::size_t(blank->linesize[1]) * chromaHeight);
+    std::memset(blank->data[2], 128, std::size_t(blank->linesize[2]) * chromaHeight);
+    tagBt709(*blank);
+    // Before every real picture's time, so that its packet is known and dropped.
+    blank->pts = -nanoScale;
+    QString ignored;
+    encode(blank.get(), &ignored);
+    forceKey_ = true;
 }
 
 bool FragmentedMovie::sendSoundBlocks(bool all, QString* error)

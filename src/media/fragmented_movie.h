@@ -61,6 +61,10 @@ public:
     // A picture in any pixel format at `nanos` from the file's start (converted to the encoder's
     // 4:2:0 YUV in BT.709 unless it is in that form already). Times must increase.
     bool writePicture(const AVFrame& picture, qint64 nanos, QString* error);
+    // Before the first picture: runs a blank picture through the encoder and drops what comes
+    // out, so that the encoder has made its buffers and threads before the first real picture,
+    // which is then coded as a key picture. A failure here is left to the first real picture.
+    void warm();
     // Sound in any format; it follows the sound written before without a gap.
     bool writeSound(const AVFrame& sound, QString* error);
 
@@ -93,6 +97,9 @@ private:
     AudioFifoPtr fifo_;
     qint64 soundPosition_ = 0;
     bool finished_ = false;
+    // The next picture is made a key picture (the one after the warming picture).
+    bool forceKey_ = false;
+    bool wroteAny_ = false;
     // The header is written: from then on a movie dropped without an ending keeps its file.
     bool started_ = false;
 };

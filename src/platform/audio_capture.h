@@ -33,6 +33,10 @@ public:
         std::function<void(const float* samples, int frames, qint64 hostNanos)>;
     // The recording ended by itself ("microphone lost", "system sound lost"); on that thread.
     using EndHandler = std::function<void(const QString& reason)>;
+    // The recording failed by itself while its input is still there (the server ended the
+    // stream): `error` says how; on that thread. It is over then, as after an end: the caller
+    // may stop it and start the input again.
+    using ErrorHandler = std::function<void(const QString& error)>;
 
     struct Recording {
         // Nonzero when it started.
@@ -50,9 +54,10 @@ public:
     virtual QList<AudioInput> microphones() const = 0;
     virtual std::optional<QByteArray> defaultMicrophone() const = 0;
     // A microphone `input` that is missing (or empty) records the default microphone instead;
-    // the recording names the input it uses, and a replacement is logged.
+    // the recording names the input it uses, and a replacement is logged. At most one of
+    // `ended` and `failed` is called, once.
     virtual Recording start(Source source, const QByteArray& input, SamplesHandler samples,
-                            EndHandler ended) = 0;
+                            EndHandler ended, ErrorHandler failed = {}) = 0;
     // No handler of the recording runs once it returns.
     virtual void stop(int recording) = 0;
     // The loudest sample's magnitude since the last read (0 to 1), for a meter.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
@@ -34,8 +35,9 @@ struct CameraFrame {
 };
 
 // The cameras and their pictures, each running camera on a thread of its own, where its
-// handlers run.
-class Cameras {
+// handlers run. `changed` tells that cameras came or went (on the main thread).
+class Cameras : public QObject {
+    Q_OBJECT
 public:
     using FrameHandler = std::function<void(const CameraFrame&)>;
     // The camera's pictures ended by themselves ("camera lost", "camera stopped delivering").
@@ -49,10 +51,10 @@ public:
         QString error;
     };
 
-    Cameras() = default;
+    using QObject::QObject;
     Cameras(const Cameras&) = delete;
     Cameras& operator=(const Cameras&) = delete;
-    virtual ~Cameras() = default;
+    ~Cameras() override = default;
 
     virtual QList<CameraDevice> devices() = 0;
     // Starts the camera at the size nearest `wanted` it offers.
@@ -62,6 +64,10 @@ public:
     virtual void stop(int running) = 0;
     // Buffers the device handed over that were dropped unread (short, oversized, unknown).
     virtual quint64 droppedBuffers(int running) const = 0;
+
+signals:
+    // The list of devices is not what it was: a camera came or went.
+    void changed();
 };
 
 } // namespace platform

@@ -2,15 +2,25 @@
 
 #include "core/log.h"
 #include "platform/audio_capture.h"
+#include "platform/platform.h"
+#include "platform/scheduler.h"
 
+#include <QPointer>
 #include <QThread>
 
+namespace {
+
+// How long after a failure of its recording the microphone is started again.
+constexpr platform::Duration microphoneRestartDelay = std::chrono::seconds(1);
+
+} // namespace
 
 MicrophoneRecordingSource::MicrophoneRecordingSource(platform::AudioCapture& capture,
                                                      std::optional<QByteArray> chosen,
+                                                     platform::Scheduler* scheduler,
                                                      QObject* parent)
     : RecordingSource(parent), capture_(capture),
-      chosen_(chosen && !chosen->isEmpty() ? chosen : std::nullopt),
+      chosen_(chosen && !chosen->isEmpty() ? chosen : std::nullopt), scheduler_(scheduler),
       intake_(std::make_shared<RecordingIntake>())
 {}
 
@@ -105,6 +115,20 @@ RecordingSource::Result MicrophoneRecordingSource::open(const QByteArray& device
                     deviceLost();
                 },
                 Qt::QueuedConnection);
+        },
+        [this, generation](const QString& error) {
+            Log::error(QStringLiteral("Recording microphone stopped: ") + error);
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation] {
+                    {
+                        std::lock_guard guard(lock_);
+                        if (generation != generation_)
+                            return;
+                    }
+                    captureFailed();
+                },
+                Qt::QueuedConnection);
         });
     if (!recording.id)
         return RecordingSourceFailure::platform(recording.error);
@@ -178,6 +202,33 @@ void MicrophoneRecordingSource::deviceLost()
         return;
     lost_ = true;
     close();
+    send(RecordingSourceEvent::lost());
+}
+
+void MicrophoneRecordingSource::captureFailed()
+{
+    if (lost_ || intake_->isStopped())
+        return;
+    // The failed recording is over; a later end or failure of it is not this one's.
+    close();
+    platform::Scheduler& scheduler =
+        scheduler_ ? *scheduler_ : platform::Platform::current().scheduler();
+    scheduler.after(microphoneRestartDelay, [self = QPointer<MicrophoneRecordingSource>(this)] {
+        if (self)
+            self->restartAfterFailure();
+    });
+}
+
+void MicrophoneRecordingSource::restartAfterFailure()
+{
+    // Stopped meanwhile, or lost with its device (which brings it back when it returns).
+    if (lost_ || intake_->isStopped())
+        return;
+    const Result failed = restart();
+    if (!failed || intake_->isStopped())
+        return;
+    Log::error(QStringLiteral("Recording microphone not restarted: ") + failed->reason);
+    lost_ = true;
     send(RecordingSourceEvent::lost());
 }
 

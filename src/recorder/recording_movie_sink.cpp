@@ -16,6 +16,7 @@ public:
     {
         return movie_->writeSound(sound, error);
     }
+    void warm() override { movie_->warm(); }
     bool finish(qint64 endNanos, QString* error) override { return movie_->finish(endNanos, error); }
     void abandon() override { movie_->abandon(); }
 

@@ -13,6 +13,9 @@ public:
     virtual ~RecordingMovieSink() = default;
     virtual bool writePicture(const AVFrame& picture, qint64 nanos, QString* error) = 0;
     virtual bool writeSound(const AVFrame& sound, QString* error) = 0;
+    // Runs a picture that is not kept through the encoder before the first one, so that the
+    // first real pictures find it ready. Nothing where there is nothing to warm.
+    virtual void warm() {}
     // Ends the piece (flushed to the disk); false with `error` when that fails.
     virtual bool finish(qint64 endNanos, QString* error) = 0;
     // Gives the piece up and deletes its file.

@@ -41,7 +41,8 @@ bool RecordingFinishGroup::waitEmpty(std::chrono::milliseconds limit)
 }
 
 RecordingPieceWorker::RecordingPieceWorker(int sampleLimit)
-    : sampleLimit_(std::max(1, sampleLimit)), thread_([this] { loop(); })
+    : sampleLimit_(std::max(1, sampleLimit)), line_(std::make_shared<Line>()),
+      thread_([line = line_] { loop(line); })
 {
 }
 
@@ -53,64 +54,91 @@ RecordingPieceWorker::~RecordingPieceWorker()
 void RecordingPieceWorker::finish()
 {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(line_->mutex);
+        line_->stopping = true;
     }
-    wake_.notify_all();
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+    line_->wake.notify_all();
+    if (!thread_.joinable())
+        return;
+    if (thread_.get_id() == std::this_thread::get_id())
+        thread_.detach();
+    else
         thread_.join();
-        std::lock_guard lock(mutex_);
-        ended_ = true;
+}
+
+bool RecordingPieceWorker::finishWithin(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(line_->mutex);
+    line_->stopping = true;
+    line_->wake.notify_all();
+    if (!thread_.joinable())
+        return line_->ended;
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach();
+        return false;
     }
+    if (!line_->exited.wait_for(lock, limit, [this] { return line_->ended; })) {
+        thread_.detach();
+        return false;
+    }
+    lock.unlock();
+    thread_.join();
+    return true;
 }
 
 bool RecordingPieceWorker::postSample(std::function<void()> job, std::chrono::milliseconds wait)
 {
-    std::unique_lock lock(mutex_);
-    if (ended_)
+    Line& line = *line_;
+    std::unique_lock lock(line.mutex);
+    if (line.ended)
         return false;
-    if (samples_ >= sampleLimit_ && wait.count() > 0)
-        room_.wait_for(lock, wait, [this] { return samples_ < sampleLimit_; });
-    if (samples_ >= sampleLimit_)
+    if (line.samples >= sampleLimit_ && wait.count() > 0)
+        line.room.wait_for(lock, wait, [&] { return line.samples < sampleLimit_; });
+    if (line.ended || line.samples >= sampleLimit_)
         return false;
-    ++samples_;
-    mostSamples_ = std::max(mostSamples_, samples_);
-    jobs_.push_back(Job{std::move(job), true});
-    wake_.notify_one();
+    ++line.samples;
+    line.mostSamples = std::max(line.mostSamples, line.samples);
+    line.jobs.push_back(Job{std::move(job), true});
+    line.wake.notify_one();
     return true;
 }
 
 void RecordingPieceWorker::post(std::function<void()> job)
 {
-    std::lock_guard lock(mutex_);
-    if (ended_)
+    std::unique_lock lock(line_->mutex);
+    if (line_->ended) {
+        lock.unlock(); // what the job holds goes outside the lock
         return;
-    jobs_.push_back(Job{std::move(job), false});
-    wake_.notify_one();
+    }
+    line_->jobs.push_back(Job{std::move(job), false});
+    line_->wake.notify_one();
 }
 
 int RecordingPieceWorker::mostSamplesHeld() const
 {
-    std::lock_guard lock(mutex_);
-    return mostSamples_;
+    std::lock_guard lock(line_->mutex);
+    return line_->mostSamples;
 }
 
-void RecordingPieceWorker::loop()
+void RecordingPieceWorker::loop(const std::shared_ptr<Line>& line)
 {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(line->mutex);
     while (true) {
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty())
+        line->wake.wait(lock, [&] { return line->stopping || !line->jobs.empty(); });
+        if (line->jobs.empty()) {
+            line->ended = true;
+            line->exited.notify_all();
             return;
-        Job job = std::move(jobs_.front());
-        jobs_.pop_front();
+        }
+        Job job = std::move(line->jobs.front());
+        line->jobs.pop_front();
         lock.unlock();
         job.run();
         job.run = nullptr; // the sample it held goes before its slot is given back
         lock.lock();
         if (job.sample) {
-            --samples_;
-            room_.notify_all();
+            --line->samples;
+            line->room.notify_all();
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,11 +32,13 @@ private:
 // A serial thread of one writer: its jobs run one at a time, in order. Sample jobs (one picture
 // or sound buffer each) are bounded: at most `sampleLimit` are queued or running, so a stalled
 // encoder makes the writer drop samples instead of holding more of them. Other jobs (opening,
-// closing a piece) are few and always queued.
+// closing a piece) are few and always queued. The queue is shared with the thread, so a thread
+// let go by `finishWithin` may outlive the worker.
 class RecordingPieceWorker final {
 public:
     explicit RecordingPieceWorker(int sampleLimit);
-    // Runs what is queued (and what those jobs queue), then ends the thread.
+    // Runs what is queued (and what those jobs queue), then ends the thread; on the worker's own
+    // thread (its last job destroyed it), the thread is let go to end by itself instead.
     ~RecordingPieceWorker();
     RecordingPieceWorker(const RecordingPieceWorker&) = delete;
     RecordingPieceWorker& operator=(const RecordingPieceWorker&) = delete;
@@ -48,6 +51,10 @@ public:
     void post(std::function<void()> job);
     // Runs what is queued (and what those jobs queue) and ends the thread; later jobs are dropped.
     void finish();
+    // The same, waiting at most `limit` for the thread to end. False when it has not ended by
+    // then: the thread is let go and ends by itself once its queue is empty, so its jobs must
+    // keep alive whatever they use.
+    bool finishWithin(std::chrono::milliseconds limit);
     // The most sample jobs ever queued or running at once.
     int mostSamplesHeld() const;
 
@@ -56,16 +63,22 @@ private:
         std::function<void()> run;
         bool sample = false;
     };
-    void loop();
+    // What the thread shares with the worker.
+    struct Line {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable room;
+        std::condition_variable exited;
+        std::deque<Job> jobs;
+        int samples = 0;
+        int mostSamples = 0;
+        bool stopping = false;
+        // The thread left its loop: later jobs are dropped.
+        bool ended = false;
+    };
+    static void loop(const std::shared_ptr<Line>& line);
 
     const int sampleLimit_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable room_;
-    std::deque<Job> jobs_;
-    int samples_ = 0;
-    int mostSamples_ = 0;
-    bool stopping_ = false;
-    bool ended_ = false;
+    const std::shared_ptr<Line> line_;
     std::thread thread_;
 };

@@ -4,6 +4,7 @@
 #include "media/media_time.h"
 
 #include <cmath>
+#include <cstring>
 #include <future>
 
 namespace {
@@ -31,21 +32,21 @@ struct PieceEnding {
     RecordingPieceWorker& finisher;
     const std::shared_ptr<RecordingPiecePaths>& paths;
     const std::shared_ptr<RecordingFinishGroup>& group;
-    const RecordingWriterFailure& onFailure;
+    RecordingWriterFailure tell;
     const char* what;
 
     void post(std::shared_ptr<RecordingMovieSink> sink, qint64 endNanos, QString path) const
     {
         finisher.post([sink = std::move(sink), endNanos, path = std::move(path), paths = paths,
-                       group = group, &onFailure = onFailure, what = what] {
+                       group = group, tell = tell, what = what] {
             QString error;
             if (sink->finish(endNanos, &error)) {
                 paths->pieceFinished(path);
             } else {
                 const RecordingWriterFault fault = RecordingWriterFault::of(error);
                 Log::error(QString::fromLatin1(what) + fault.why);
-                if (onFailure)
-                    onFailure(fault);
+                if (tell)
+                    tell(fault);
             }
             group->leave();
         });
@@ -73,74 +74,205 @@ media::VideoEncoding RecordingVideoSettings::encoding() const
     return encoding;
 }
 
+// What a video writer shares with its threads. Every job holds it, so a thread the writer let go
+// finds everything it uses still there.
+struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
+    Core(std::shared_ptr<RecordingPiecePaths> paths, RecordingTrack track, RecordingWriting writing,
+         std::shared_ptr<RecordingFinishGroup> group)
+        : paths(std::move(paths)), track(track), writing(std::move(writing)),
+          group(std::move(group)), finisher(std::make_unique<RecordingPieceWorker>(1)),
+          // Either thread may hold the whole budget: a picture waits wherever the work lags (the
+          // encoder at a piece's first pictures, the conversion on a busy machine), and the
+          // budget alone bounds them together. One more place each for the job that has given
+          // its picture back but not yet its place, so that a queue never refuses what the
+          // budget let in.
+          worker(std::make_unique<RecordingPieceWorker>(
+              this->writing.heldPictures * pictureShares / convertedShares + 1)),
+          converter(std::make_unique<RecordingPieceWorker>(this->writing.heldPictures + 1))
+    {}
+
+    // Queues a job on the encoding thread behind the pictures being converted.
+    void post(std::function<void()> job)
+    {
+        converter->post([core = shared_from_this(), job = std::move(job)] {
+            core->worker->post(job);
+        });
+    }
+    // Takes `shares` of the budget for a picture, waiting up to `wait` for them to be given
+    // back; false when they are not free. `release` gives shares back, `pictureDone` the
+    // picture's count.
+    bool hold(int shares, std::chrono::milliseconds wait)
+    {
+        const int budget = writing.heldPictures * pictureShares;
+        std::unique_lock lock(heldMutex);
+        if (held + shares > budget && wait.count() > 0)
+            heldRoom.wait_for(lock, wait, [&] { return held + shares <= budget; });
+        if (held + shares > budget)
+            return false;
+        held += shares;
+        ++pictures;
+        mostHeld = std::max(mostHeld.load(), pictures);
+        return true;
+    }
+    void release(int shares, bool pictureDone)
+    {
+        {
+            std::lock_guard lock(heldMutex);
+            held -= shares;
+            if (pictureDone)
+                --pictures;
+        }
+        heldRoom.notify_all();
+    }
+    void tell(const RecordingWriterFault& fault)
+    {
+        RecordingWriterFailure handler;
+        {
+            std::lock_guard lock(failureMutex);
+            handler = onFailure;
+        }
+        if (handler)
+            handler(fault);
+    }
+    void fail(const RecordingWriterFault& fault)
+    {
+        if (failed.exchange(true))
+            return;
+        Log::error(
+            QStringLiteral("Recording video piece failed (%1): %2").arg(rawValue(track), fault.why));
+        worker->post([core = shared_from_this()] { giveUp(core->sink); });
+        tell(fault);
+    }
+    // On the converting thread.
+    media::ColourConverter& converterFor(int width, int height)
+    {
+        if (!yuv)
+            yuv = std::make_unique<media::ColourConverter>(width, height, AV_PIX_FMT_YUV420P);
+        return *yuv;
+    }
+
+    const std::shared_ptr<RecordingPiecePaths> paths;
+    const RecordingTrack track;
+    const RecordingWriting writing;
+    const std::shared_ptr<RecordingFinishGroup> group;
+    std::atomic<int> dropped = 0;
+    std::atomic<bool> failed = false;
+    std::atomic<bool> cancelled = false;
+    // The budget in shares: a picture as it comes (BGRA, 4 bytes a pixel) takes eight, once
+    // converted (4:2:0, 1.5 bytes a pixel) three.
+    static constexpr int pictureShares = 8;
+    static constexpr int convertedShares = 3;
+    std::mutex heldMutex;
+    std::condition_variable heldRoom;
+    int held = 0;     // shares, guarded by heldMutex
+    int pictures = 0; // guarded by heldMutex
+    std::atomic<int> mostHeld = 0;
+    std::mutex failureMutex;
+    RecordingWriterFailure onFailure; // guarded by failureMutex
+    std::unique_ptr<RecordingMovieSink> sink;     // touched on the encoding thread only
+    std::unique_ptr<media::ColourConverter> yuv; // touched on the converting thread only
+    // Ended in this order (the reverse of their declaration), the way pictures pass them.
+    std::unique_ptr<RecordingPieceWorker> finisher;
+    std::unique_ptr<RecordingPieceWorker> worker;
+    std::unique_ptr<RecordingPieceWorker> converter;
+};
+
 RecordingVideoWriter::RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> paths,
                                            RecordingTrack track, RecordingVideoSettings settings,
                                            RecordingWriting writing,
                                            std::shared_ptr<RecordingFinishGroup> group)
-    : paths_(std::move(paths)), track_(track), settings_(settings), writing_(std::move(writing)),
-      group_(std::move(group)), finisher_(std::make_unique<RecordingPieceWorker>(1)),
-      // Either thread may hold the whole budget: a picture waits wherever the work lags (the
-      // encoder at a piece's first pictures, the conversion on a busy machine), and the budget
-      // alone bounds them together. One more place each for the job that has given its picture
-      // back but not yet its place, so that a queue never refuses what the budget let in.
-      worker_(std::make_unique<RecordingPieceWorker>(writing_.heldPictures + 1)),
-      converter_(std::make_unique<RecordingPieceWorker>(writing_.heldPictures + 1))
+    : track_(track), settings_(settings),
+      core_(std::make_shared<Core>(std::move(paths), track, std::move(writing), std::move(group)))
 {}
 
 RecordingVideoWriter::~RecordingVideoWriter()
 {
-    // The threads end, in the order pictures pass them, before anything they use goes.
-    converter_->finish();
-    worker_->finish();
-    finisher_->finish();
-}
-
-void RecordingVideoWriter::post(std::function<void()> job)
-{
-    converter_->post([this, job = std::move(job)] { worker_->post(job); });
-}
-
-bool RecordingVideoWriter::hold(std::chrono::milliseconds wait)
-{
-    std::unique_lock lock(heldMutex_);
-    if (held_ >= writing_.heldPictures && wait.count() > 0)
-        heldRoom_.wait_for(lock, wait, [this] { return held_ < writing_.heldPictures; });
-    if (held_ >= writing_.heldPictures)
-        return false;
-    ++held_;
-    mostHeld_ = std::max(mostHeld_.load(), held_);
-    return true;
-}
-
-void RecordingVideoWriter::release()
-{
-    {
-        std::lock_guard lock(heldMutex_);
-        --held_;
+    // The threads end in the order pictures pass them. One still busy at the limit is let go,
+    // and so are those after it: its jobs may still hand them work, and they end when the last
+    // job lets the shared part go.
+    const auto until = std::chrono::steady_clock::now() + core_->writing.letGoLimit;
+    auto left = [until] {
+        return std::max(std::chrono::milliseconds(0),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(
+                            until - std::chrono::steady_clock::now()));
+    };
+    const bool ended = core_->converter->finishWithin(left())
+                       && core_->worker->finishWithin(left())
+                       && core_->finisher->finishWithin(left());
+    if (!ended) {
+        Log::error(QStringLiteral("Recording video writer (%1) let its stalled threads go")
+                       .arg(rawValue(track_)));
+        std::lock_guard lock(core_->failureMutex);
+        core_->onFailure = nullptr;
     }
-    heldRoom_.notify_one();
+}
+
+void RecordingVideoWriter::setOnFailure(RecordingWriterFailure handler)
+{
+    std::lock_guard lock(core_->failureMutex);
+    core_->onFailure = std::move(handler);
+}
+
+bool RecordingVideoWriter::failed() const
+{
+    return core_->failed;
+}
+
+int RecordingVideoWriter::dropped() const
+{
+    return core_->dropped;
+}
+
+int RecordingVideoWriter::mostPicturesHeld() const
+{
+    return core_->mostHeld;
 }
 
 std::optional<RecordingWriterFault> RecordingVideoWriter::prepare()
 {
     if (qint64(settings_.width) * settings_.height > RecordingVideoSettings::largestH264Pixels)
         settings_.codec = media::VideoCodec::hevc;
-    auto attempt = [this]() -> std::optional<RecordingWriterFault> {
-        const QString path = paths_->piecePath(track_, nextIndex_, 0);
-        std::promise<std::optional<RecordingWriterFault>> opened;
-        std::future<std::optional<RecordingWriterFault>> result = opened.get_future();
+    const std::shared_ptr<Core> core = core_;
+    const int width = settings_.width;
+    const int height = settings_.height;
+    // The converter's first picture, on its thread, while the encoder starts on the other.
+    core->converter->post([core, width, height] {
+        if (media::FramePtr blank = media::makeVideoFrame(width, height, AV_PIX_FMT_BGRA)) {
+            for (int row = 0; row < height; ++row)
+                std::memset(blank->data[0] + std::ptrdiff_t(row) * blank->linesize[0], 0,
+                            std::size_t(width) * 4);
+            core->converterFor(width, height).convert(*blank);
+        }
+    });
+    bool late = false;
+    auto attempt = [&]() -> std::optional<RecordingWriterFault> {
+        const QString path = core->paths->piecePath(track_, nextIndex_, 0);
+        auto opened = std::make_shared<std::promise<std::optional<RecordingWriterFault>>>();
+        std::future<std::optional<RecordingWriterFault>> result = opened->get_future();
         const media::VideoEncoding encoding = settings_.encoding();
-        post([this, path, encoding, &opened] {
+        core->post([core, path, encoding, opened] {
             QString error;
-            sink_ = writing_.movies->createVideo(path, encoding, &error);
-            opened.set_value(
-                sink_ ? std::nullopt
-                      : std::optional<RecordingWriterFault>(RecordingWriterFault::of(error)));
+            core->sink = core->writing.movies->createVideo(path, encoding, &error);
+            // A writer that stopped waiting keeps nothing of it.
+            if (core->cancelled)
+                giveUp(core->sink);
+            if (core->sink)
+                core->sink->warm();
+            opened->set_value(
+                core->sink ? std::nullopt
+                           : std::optional<RecordingWriterFault>(RecordingWriterFault::of(error)));
         });
+        if (result.wait_for(core->writing.startLimit) != std::future_status::ready) {
+            late = true;
+            core->cancelled = true;
+            return RecordingWriterFault::of(
+                QStringLiteral("the video encoder did not start within %1 ms")
+                    .arg(core->writing.startLimit.count()));
+        }
         return result.get();
     };
     std::optional<RecordingWriterFault> error = attempt();
-    if (error && settings_.codec == media::VideoCodec::h264) {
+    if (error && !late && settings_.codec == media::VideoCodec::h264) {
         Log::error(
             QStringLiteral("Recording with H.264 not possible (%1), HEVC instead").arg(error->why));
         settings_.codec = media::VideoCodec::hevc;
@@ -148,7 +280,7 @@ std::optional<RecordingWriterFault> RecordingVideoWriter::prepare()
     }
     if (error)
         return error;
-    piecePath_ = paths_->piecePath(track_, nextIndex_, 0);
+    piecePath_ = core->paths->piecePath(track_, nextIndex_, 0);
     pieceOpen_ = true;
     pieceStart_ = 0;
     ++nextIndex_;
@@ -157,75 +289,78 @@ std::optional<RecordingWriterFault> RecordingVideoWriter::prepare()
 
 void RecordingVideoWriter::openPiece(double start)
 {
-    const QString path = paths_->piecePath(track_, nextIndex_, start);
+    const QString path = core_->paths->piecePath(track_, nextIndex_, start);
     piecePath_ = path;
     pieceOpen_ = true;
     pieceStart_ = start;
     ++nextIndex_;
     const media::VideoEncoding encoding = settings_.encoding();
-    post([this, path, encoding] {
-        if (cancelled_ || failed_)
+    core_->post([core = core_, path, encoding] {
+        if (core->cancelled || core->failed)
             return;
         QString error;
-        sink_ = writing_.movies->createVideo(path, encoding, &error);
-        if (!sink_)
-            fail(RecordingWriterFault::of(error));
+        core->sink = core->writing.movies->createVideo(path, encoding, &error);
+        if (!core->sink)
+            core->fail(RecordingWriterFault::of(error));
     });
 }
 
 void RecordingVideoWriter::append(const media::SharedFrame& picture, double t)
 {
-    if (failed_ || cancelled_ || !picture || !std::isfinite(t))
+    Core& core = *core_;
+    if (core.failed || core.cancelled || !picture || !std::isfinite(t))
         return;
     if (lastTime_ && t <= *lastTime_)
         return;
-    if (pieceOpen_ && lastTime_ && t - pieceStart_ >= writing_.pieceSeconds)
+    if (pieceOpen_ && lastTime_ && t - pieceStart_ >= core.writing.pieceSeconds)
         close(t);
     if (!pieceOpen_)
         openPiece(t);
     const qint64 nanos = roundedHalfAway((t - pieceStart_) * 1e9);
-    const auto wait = writing_.waitsForWriters ? writerWait : std::chrono::milliseconds(0);
+    const auto wait = core.writing.waitsForWriters ? writerWait : std::chrono::milliseconds(0);
     const int width = settings_.width;
     const int height = settings_.height;
-    // A picture is held from here until it is written or dropped: the writer takes no more than
-    // `heldPictures` at once, whatever the two threads' queues would still take.
-    if (!hold(wait)) {
-        ++dropped_;
+    // A picture is held from here until it is written or dropped: the writer holds no more than
+    // `heldPictures` pictures' memory at once, whatever the two threads' queues would still take.
+    if (!core.hold(Core::pictureShares, wait)) {
+        ++core.dropped;
         return;
     }
-    const bool queued = converter_->postSample(
-        [this, picture, nanos, wait, width, height] {
-            if (failed_ || cancelled_) {
-                release();
+    const bool queued = core.converter->postSample(
+        [core = core_, picture, nanos, wait, width, height] {
+            constexpr int given = Core::pictureShares - Core::convertedShares;
+            if (core->failed || core->cancelled) {
+                core->release(Core::pictureShares, true);
                 return;
             }
-            if (!yuv_)
-                yuv_ = std::make_unique<media::ColourConverter>(width, height, AV_PIX_FMT_YUV420P);
-            std::shared_ptr<AVFrame> converted(yuv_->convert(*picture).release(),
-                                               [](AVFrame* f) { av_frame_free(&f); });
+            std::shared_ptr<AVFrame> converted(
+                core->converterFor(width, height).convert(*picture).release(),
+                [](AVFrame* f) { av_frame_free(&f); });
             if (!converted) {
-                release();
+                core->release(Core::pictureShares, true);
                 return;
             }
-            const bool encoding = worker_->postSample(
-                [this, converted, nanos] {
-                    if (sink_ && !failed_ && !cancelled_) {
+            // The picture as it came goes; its converted form keeps a smaller share.
+            core->release(given, false);
+            const bool encoding = core->worker->postSample(
+                [core, converted, nanos] {
+                    if (core->sink && !core->failed && !core->cancelled) {
                         QString error;
-                        if (!sink_->writePicture(*converted, nanos, &error))
-                            fail(RecordingWriterFault::of(error));
+                        if (!core->sink->writePicture(*converted, nanos, &error))
+                            core->fail(RecordingWriterFault::of(error));
                     }
-                    release();
+                    core->release(Core::convertedShares, true);
                 },
                 wait);
             if (!encoding) {
-                ++dropped_;
-                release();
+                ++core->dropped;
+                core->release(Core::convertedShares, true);
             }
         },
         wait);
     if (!queued) {
-        release();
-        ++dropped_;
+        core.release(Core::pictureShares, true);
+        ++core.dropped;
         return;
     }
     lastTime_ = t;
@@ -237,54 +372,45 @@ void RecordingVideoWriter::close(double t)
         return;
     pieceOpen_ = false;
     if (!lastTime_) {
-        group_->enter();
-        post([this] {
-            giveUp(sink_);
-            group_->leave();
+        core_->group->enter();
+        core_->post([core = core_] {
+            giveUp(core->sink);
+            core->group->leave();
         });
         return;
     }
     const qint64 endNanos = roundedHalfAway((std::max(t, *lastTime_) - pieceStart_) * 1e9);
     lastTime_.reset();
-    group_->enter();
+    core_->group->enter();
     ++piecesWritten_;
-    post([this, endNanos, path = piecePath_] {
+    core_->post([core = core_, endNanos, path = piecePath_] {
         // A writer that failed meanwhile gives its piece up rather than ending it.
-        if (failed_)
-            giveUp(sink_);
-        std::shared_ptr<RecordingMovieSink> sink(std::move(sink_));
+        if (core->failed)
+            giveUp(core->sink);
+        std::shared_ptr<RecordingMovieSink> sink(std::move(core->sink));
         if (!sink) {
-            group_->leave();
+            core->group->leave();
             return;
         }
-        PieceEnding{*finisher_, paths_, group_, onFailure_, "Recording piece not finished: "}.post(
-            sink, endNanos, path);
+        PieceEnding{*core->finisher, core->paths, core->group,
+                    [core](const RecordingWriterFault& fault) { core->tell(fault); },
+                    "Recording piece not finished: "}
+            .post(sink, endNanos, path);
     });
 }
 
 void RecordingVideoWriter::cancel()
 {
-    cancelled_ = true;
+    core_->cancelled = true;
     pieceOpen_ = false;
     lastTime_.reset();
     // Counted among the writers' work, so that a take discarded next waits for the file to go
     // before it removes its folder.
-    group_->enter();
-    post([this] {
-        giveUp(sink_);
-        group_->leave();
+    core_->group->enter();
+    core_->post([core = core_] {
+        giveUp(core->sink);
+        core->group->leave();
     });
-}
-
-void RecordingVideoWriter::fail(const RecordingWriterFault& fault)
-{
-    if (failed_.exchange(true))
-        return;
-    Log::error(
-        QStringLiteral("Recording video piece failed (%1): %2").arg(rawValue(track_), fault.why));
-    worker_->post([this] { giveUp(sink_); });
-    if (onFailure_)
-        onFailure_(fault);
 }
 
 RecordingAudioWriter::RecordingAudioWriter(std::shared_ptr<RecordingPiecePaths> paths,
@@ -408,7 +534,12 @@ void RecordingAudioWriter::close()
             group_->leave();
             return;
         }
-        PieceEnding{*finisher_, paths_, group_, onFailure_, "Recording sound piece not finished: "}
+        PieceEnding{*finisher_, paths_, group_,
+                    [this](const RecordingWriterFault& fault) {
+                        if (onFailure_)
+                            onFailure_(fault);
+                    },
+                    "Recording sound piece not finished: "}
             .post(sink, endNanos, path);
     });
 }

@@ -24,11 +24,18 @@ struct RecordingWriting {
     // When set, a writer whose queue is full waits up to 2 s for room before it drops a sample;
     // takes leave it off, so nothing in the sample path waits for the encoder or the disk.
     bool waitsForWriters = false;
-    // The most pictures a video writer holds at once, queued or being encoded: 8 at 1080p is
-    // 8 × 8.3 MB of BGRA. A full queue drops the picture and counts it.
+    // The memory a video writer holds in pictures, queued or being encoded, counted in pictures
+    // as they come: 8 at 1080p is 8 × 8.3 MB of BGRA. A converted picture (4:2:0) takes three
+    // eighths of a place, so up to 21 of them can wait for an encoder that lags (the first
+    // pictures of a piece). A picture that finds no room is dropped and counted.
     int heldPictures = 8;
     // The same for the sound buffers of a sound writer.
     int heldSoundBuffers = 64;
+    // The longest a video writer's `prepare` waits for the first piece's encoder to start.
+    std::chrono::milliseconds startLimit{10000};
+    // The longest the destruction of a video writer waits for its threads. A thread still busy
+    // then (an encoder or a disk that stalls) is let go: it ends by itself, keeping what it uses.
+    std::chrono::milliseconds letGoLimit{5000};
     std::shared_ptr<RecordingMovieFactory> movies = RecordingMovieFactory::movies();
 };
 
@@ -64,9 +71,10 @@ using RecordingWriterFailure = std::function<void(const RecordingWriterFault& fa
 // Writes one picture track of a take as a run of pieces: each piece one fragmented movie of
 // `pieceSeconds`, started with its first picture (the screen's first eagerly, by `prepare`).
 // Pictures go through two threads of the writer's own, one converting them to the encoder's
-// YUV, one encoding and writing, which together hold at most `heldPictures`; finished pieces are
-// ended and flushed to the disk on a third, and count in the take's finish group until that is
-// done.
+// YUV, one encoding and writing, which together hold at most `heldPictures`' memory; finished
+// pieces are ended and flushed to the disk on a third, and count in the take's finish group
+// until that is done. What the threads use is shared with them, so that a writer destroyed while its encoder
+// stalls lets them go (after `letGoLimit`) without leaving them anything destroyed.
 class RecordingVideoWriter final {
 public:
     RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> paths, RecordingTrack track,
@@ -76,9 +84,13 @@ public:
     RecordingVideoWriter(const RecordingVideoWriter&) = delete;
     RecordingVideoWriter& operator=(const RecordingVideoWriter&) = delete;
 
-    void setOnFailure(RecordingWriterFailure handler) { onFailure_ = std::move(handler); }
-    // Opens the first piece at output time 0 and waits for it: HEVC above the H.264 size limit,
-    // and HEVC again when H.264 cannot start. The fault when no piece could be opened.
+    // Called on the writer's threads; set before `prepare`. Not called any more once the writer
+    // let its threads go.
+    void setOnFailure(RecordingWriterFailure handler);
+    // Opens the first piece at output time 0 and waits for it, at most `startLimit`: HEVC above
+    // the H.264 size limit, and HEVC again when H.264 cannot start. The converter and the
+    // encoder are warmed with a picture that is not kept, so that the first pictures of a
+    // steady source find them ready. The fault when no piece could be opened in time.
     std::optional<RecordingWriterFault> prepare();
     void append(const media::SharedFrame& picture, double outputSeconds);
     void close(double outputSeconds);
@@ -86,46 +98,26 @@ public:
 
     const RecordingVideoSettings& settings() const { return settings_; }
     RecordingTrack track() const { return track_; }
-    bool failed() const { return failed_; }
-    int dropped() const { return dropped_; }
+    bool failed() const;
+    int dropped() const;
     int piecesWritten() const { return piecesWritten_; }
     int nextIndex() const { return nextIndex_; }
-    int mostPicturesHeld() const { return mostHeld_; }
+    // The most pictures held at once, converted or not.
+    int mostPicturesHeld() const;
 
 private:
+    struct Core;
     void openPiece(double start);
-    void fail(const RecordingWriterFault& fault);
-    // Queues a job on the encoding thread behind the pictures being converted.
-    void post(std::function<void()> job);
-    // Takes one of the `heldPictures` places for a picture, waiting up to `wait` for one to be
-    // given back; false when none is free. `release` gives it back.
-    bool hold(std::chrono::milliseconds wait);
-    void release();
 
-    std::shared_ptr<RecordingPiecePaths> paths_;
     RecordingTrack track_;
     RecordingVideoSettings settings_;
-    RecordingWriting writing_;
-    std::shared_ptr<RecordingFinishGroup> group_;
     bool pieceOpen_ = false;
     QString piecePath_;
     double pieceStart_ = 0;
     std::optional<double> lastTime_;
     int nextIndex_ = 1;
     int piecesWritten_ = 0;
-    std::atomic<int> dropped_ = 0;
-    std::atomic<bool> failed_ = false;
-    std::atomic<bool> cancelled_ = false;
-    std::mutex heldMutex_;
-    std::condition_variable heldRoom_;
-    int held_ = 0; // guarded by heldMutex_
-    std::atomic<int> mostHeld_ = 0;
-    RecordingWriterFailure onFailure_;
-    std::unique_ptr<RecordingMovieSink> sink_; // touched on the encoding thread only
-    std::unique_ptr<media::ColourConverter> yuv_; // touched on the converting thread only
-    std::unique_ptr<RecordingPieceWorker> finisher_;
-    std::unique_ptr<RecordingPieceWorker> worker_;
-    std::unique_ptr<RecordingPieceWorker> converter_;
+    std::shared_ptr<Core> core_;
 };
 
 // Writes one sound track of a take as a run of pieces. Within a piece, buffers follow each

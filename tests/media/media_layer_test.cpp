@@ -109,9 +109,10 @@ TEST(MediaTimeTest, TicksRoundHalfAwayFromZeroAndRefuseWhatDoesNotFit)
     EXPECT_LE(before, media::hostNanos());
 }
 
-// A short movie of painted pictures at 30 per second, written by the media layer.
+// A short movie of painted pictures at 30 per second, written by the media layer; with `warm`,
+// its encoder is warmed first, as the recorder's writers do.
 QString writePictures(const QString& path, int count, int width = 160, int height = 96,
-                      media::VideoCodec codec = media::VideoCodec::h264)
+                      media::VideoCodec codec = media::VideoCodec::h264, bool warm = false)
 {
     media::VideoEncoding encoding;
     encoding.codec = codec;
@@ -123,6 +124,8 @@ QString writePictures(const QString& path, int count, int width = 160, int heigh
     auto movie = media::FragmentedMovie::createVideo(path, encoding, &error);
     if (!movie)
         return error;
+    if (warm)
+        movie->warm();
     for (int i = 0; i < count; ++i) {
         media::FramePtr picture = test_media::paintedPicture(width, height, i);
         if (!movie->writePicture(*picture, qint64(i) * media::nanoScale / 30, &error))
@@ -133,19 +136,27 @@ QString writePictures(const QString& path, int count, int width = 160, int heigh
     return {};
 }
 
-class FragmentedPicturesTest : public ::testing::TestWithParam<media::VideoCodec> {};
+struct PicturesCase {
+    const char* name;
+    media::VideoCodec codec;
+    // The warming picture must leave no trace: not a picture more, nor a first one that cannot
+    // be decoded on its own.
+    bool warm;
+};
+
+class FragmentedPicturesTest : public ::testing::TestWithParam<PicturesCase> {};
 
 TEST_P(FragmentedPicturesTest, ComeBackFrameExactWithTheirTimesAndBt709Tags)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("video-00001-0.mov");
-    ASSERT_EQ(writePictures(path, 75, 160, 96, GetParam()), QString());
+    ASSERT_EQ(writePictures(path, 75, 160, 96, GetParam().codec, GetParam().warm), QString());
 
     media::MovieReader reader(path);
     ASSERT_TRUE(reader.isOpen()) << reader.error().toStdString();
     const auto streams = reader.streams();
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_EQ(streams[0].codec, GetParam() == media::VideoCodec::h264 ? "h264" : "hevc");
+    EXPECT_EQ(streams[0].codec, GetParam().codec == media::VideoCodec::h264 ? "h264" : "hevc");
     EXPECT_EQ(streams[0].colorspace, AVCOL_SPC_BT709);
     EXPECT_EQ(streams[0].primaries, AVCOL_PRI_BT709);
     EXPECT_EQ(streams[0].transfer, AVCOL_TRC_BT709);
@@ -160,11 +171,11 @@ TEST_P(FragmentedPicturesTest, ComeBackFrameExactWithTheirTimesAndBt709Tags)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, FragmentedPicturesTest,
-                         ::testing::Values(media::VideoCodec::h264, media::VideoCodec::hevc),
-                         [](const auto& info) {
-                             return std::string(info.param == media::VideoCodec::h264 ? "h264"
-                                                                                      : "hevc");
-                         });
+                         ::testing::Values(PicturesCase{"h264", media::VideoCodec::h264, false},
+                                           PicturesCase{"hevc", media::VideoCodec::hevc, false},
+                                           PicturesCase{"h264Warmed", media::VideoCodec::h264, true},
+                                           PicturesCase{"hevcWarmed", media::VideoCodec::hevc, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A movie whose writer goes away without ending it keeps its file, readable up to its last whole
 // fragment; only giving it up deletes it.

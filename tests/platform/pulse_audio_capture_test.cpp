@@ -7,9 +7,11 @@
 
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <numbers>
+#include <pulse/pulseaudio.h>
 #include <vector>
 
 using platform::AudioCapture;
@@ -35,6 +37,54 @@ double tonePower(const std::vector<float>& stereo, double frequency)
            coefficient * previous * beforePrevious;
 }
 
+// Ends every record stream of the server as its administrator would, the sources staying: how
+// many it ended, or -1 when the server could not be asked.
+int killRecordStreams(const QByteArray& server)
+{
+    pa_mainloop* loop = pa_mainloop_new();
+    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "Tavelin test");
+    int ended = -1;
+    auto until = [&](const std::function<bool()>& done) {
+        while (!done())
+            if (pa_mainloop_iterate(loop, 1, nullptr) < 0)
+                return false;
+        return true;
+    };
+    auto finished = [](pa_operation* operation) {
+        return [operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; };
+    };
+    if (pa_context_connect(context, server.constData(), PA_CONTEXT_NOFLAGS, nullptr) >= 0 &&
+        until([&] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) ||
+                           pa_context_get_state(context) == PA_CONTEXT_READY; }) &&
+        pa_context_get_state(context) == PA_CONTEXT_READY) {
+        std::vector<uint32_t> streams;
+        pa_operation* listing = pa_context_get_source_output_info_list(
+            context,
+            [](pa_context*, const pa_source_output_info* info, int eol, void* data) {
+                if (eol == 0 && info)
+                    static_cast<std::vector<uint32_t>*>(data)->push_back(info->index);
+            },
+            &streams);
+        if (listing && until(finished(listing))) {
+            ended = 0;
+            for (uint32_t stream : streams) {
+                pa_operation* kill =
+                    pa_context_kill_source_output(context, stream, nullptr, nullptr);
+                if (kill && until(finished(kill)))
+                    ++ended;
+                if (kill)
+                    pa_operation_unref(kill);
+            }
+        }
+        if (listing)
+            pa_operation_unref(listing);
+    }
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return ended;
+}
+
 class PulseAudioCaptureTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -57,6 +107,7 @@ protected:
         std::mutex mutex;
         std::vector<float> samples;
         QString ending;
+        QString failure;
         std::size_t size()
         {
             std::lock_guard lock(mutex);
@@ -76,6 +127,10 @@ protected:
             [&collected](const QString& reason) {
                 std::lock_guard lock(collected.mutex);
                 collected.ending = reason;
+            },
+            [&collected](const QString& error) {
+                std::lock_guard lock(collected.mutex);
+                collected.failure = error;
             });
     }
 
@@ -160,7 +215,42 @@ TEST_F(PulseAudioCaptureTest, UnloadingTheMicrophoneEndsItsRecording)
         std::chrono::seconds(30)));
     std::lock_guard lock(collected.mutex);
     EXPECT_EQ(collected.ending, QStringLiteral("microphone lost"));
+    EXPECT_TRUE(collected.failure.isEmpty()) << "a lost input is not a failed recording";
     EXPECT_EQ(capture.droppedBuffers(recording.id), 0u);
+}
+
+// The server ends the recording stream while the microphone stays: the recording fails with
+// the server's reason instead of losing the microphone, which can be recorded again at once.
+TEST_F(PulseAudioCaptureTest, AStreamTheServerEndsFailsTheRecordingAndTheMicrophoneStays)
+{
+    PulseAudioCapture capture(server_);
+    Collected collected;
+    const AudioCapture::Recording recording =
+        record(capture, AudioCapture::Source::microphone, "mic", collected);
+    ASSERT_NE(recording.id, 0) << recording.error.toStdString();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return collected.size() > 0; },
+                                           std::chrono::seconds(30)));
+    ASSERT_EQ(killRecordStreams(server_), 1);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            std::lock_guard lock(collected.mutex);
+            return !collected.failure.isEmpty() || !collected.ending.isEmpty();
+        },
+        std::chrono::seconds(30)));
+    {
+        std::lock_guard lock(collected.mutex);
+        EXPECT_TRUE(collected.ending.isEmpty()) << collected.ending.toStdString();
+        EXPECT_TRUE(collected.failure.startsWith(QStringLiteral("the sound server ended")))
+            << collected.failure.toStdString();
+    }
+    capture.stop(recording.id);
+    Collected again;
+    const AudioCapture::Recording restarted =
+        record(capture, AudioCapture::Source::microphone, "mic", again);
+    ASSERT_NE(restarted.id, 0) << restarted.error.toStdString();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return again.size() > 0; },
+                                           std::chrono::seconds(30)));
+    capture.stop(restarted.id);
 }
 
 } // namespace

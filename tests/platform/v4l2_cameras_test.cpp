@@ -4,9 +4,14 @@
 #include "platform/linux/v4l2_cameras.h"
 #include "support/test_support.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
 #include <mutex>
@@ -313,6 +318,101 @@ TEST(V4l2CamerasTest, ADeviceThatVanishesOrFallsSilentEndsWithoutAHang)
         EXPECT_EQ(log.endReason(), QString::fromLatin1(c.reason));
         cameras.stop(running.id);
         EXPECT_EQ(log.count(), 1u);
+    }
+}
+
+// Camera nodes as files of a folder standing for /dev, listed by the system's own listing of
+// it: a "video*" file holding a name is a capture device of that name, an empty one a node
+// that is not a camera (a metadata node).
+class FolderCameraNodes final : public V4l2Io {
+public:
+    explicit FolderCameraNodes(const QString& folder)
+        : system_(V4l2Io::system(folder)), folder_(folder)
+    {}
+    QString folder() const override { return folder_; }
+    QStringList nodes() override { return system_->nodes(); }
+    int open(const QString& path) override
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return -ENOENT;
+        std::lock_guard guard(mutex_);
+        names_[next_] = file.readAll();
+        return next_++;
+    }
+    void close(int fd) override
+    {
+        std::lock_guard guard(mutex_);
+        names_.erase(fd);
+    }
+    int ioctl(int fd, unsigned long request, void* argument) override
+    {
+        std::lock_guard guard(mutex_);
+        if (request != VIDIOC_QUERYCAP || !names_.count(fd))
+            return -ENOTTY;
+        auto* caps = static_cast<v4l2_capability*>(argument);
+        const QByteArray& name = names_[fd];
+        std::memcpy(caps->card, name.constData(),
+                    std::min(std::size_t(name.size()), sizeof caps->card - 1));
+        caps->capabilities =
+            name.isEmpty() ? V4L2_CAP_META_CAPTURE : V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
+        return 0;
+    }
+    void* map(int, std::size_t, qint64) override { return nullptr; }
+    void unmap(void*, std::size_t) override {}
+    int poll(int, int) override { return -ENODEV; }
+
+private:
+    std::shared_ptr<V4l2Io> system_;
+    QString folder_;
+    std::mutex mutex_;
+    std::map<int, QByteArray> names_;
+    int next_ = 3;
+};
+
+// Nodes that come and go in the watched folder change the cameras listed, and each change is
+// told; a node that is not a camera is not listed.
+TEST(V4l2CamerasTest, FollowsCameraNodesComingAndGoingInTheirFolder)
+{
+    QTemporaryDir dev;
+    ASSERT_TRUE(dev.isValid());
+    auto node = [&dev](const QString& name, const QByteArray& camera) {
+        QFile file(dev.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(camera) == camera.size();
+    };
+    auto device = [&dev](const QString& name, const QString& camera) {
+        return platform::CameraDevice{QFile::encodeName(dev.filePath(name)), camera};
+    };
+    ASSERT_TRUE(node("video0", "Front Camera"));
+    ASSERT_TRUE(node("null", "Not a video node"));
+    V4l2Cameras cameras(std::make_shared<FolderCameraNodes>(dev.path()));
+    EXPECT_EQ(cameras.devices(), QList{device("video0", "Front Camera")});
+    int changes = 0;
+    QObject::connect(&cameras, &platform::Cameras::changed, [&changes] { ++changes; });
+
+    struct Step {
+        const char* name;
+        std::function<bool()> change;
+        QList<platform::CameraDevice> listed;
+    };
+    const Step steps[] = {
+        {"plugged in", [&] { return node("video2", "USB Camera"); },
+         {device("video0", "Front Camera"), device("video2", "USB Camera")}},
+        {"a camera with its metadata node",
+         [&] { return node("video3", "Desk Camera") && node("video4", ""); },
+         {device("video0", "Front Camera"), device("video2", "USB Camera"),
+          device("video3", "Desk Camera")}},
+        {"unplugged",
+         [&] { return QFile::remove(dev.filePath("video0")) && QFile::remove(dev.filePath("video4")); },
+         {device("video2", "USB Camera"), device("video3", "Desk Camera")}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = changes;
+        ASSERT_TRUE(step.change());
+        ASSERT_TRUE(testing_support::waitUntil([&] { return changes > before; },
+                                               std::chrono::seconds(30)));
+        EXPECT_EQ(cameras.devices(), step.listed);
     }
 }
 

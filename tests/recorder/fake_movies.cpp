@@ -5,6 +5,12 @@ public:
     FakeSink(FakeMovies& movies, size_t index, QString path)
         : movies_(movies), index_(index), path_(std::move(path))
     {
+        ++movies_.liveSinks_;
+    }
+    ~FakeSink() override { --movies_.liveSinks_; }
+    void warm() override
+    {
+        movies_.change(index_, [](FakeMovies::Piece& p) { p.warmed = p.pictureNanos.empty(); });
     }
     bool writePicture(const AVFrame&, qint64 nanos, QString* error) override
     {
@@ -49,6 +55,8 @@ std::unique_ptr<RecordingMovieSink> FakeMovies::createVideo(const QString& path,
                                                             const media::VideoEncoding& encoding,
                                                             QString* error)
 {
+    if (createWaitsAtGate)
+        waitAtGate();
     if (failingCodec && *failingCodec == encoding.codec) {
         *error = QStringLiteral("no encoder for that");
         return {};

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,8 @@ public:
         std::vector<int> soundFrames;
         std::optional<qint64> finishedAt;
         bool abandoned = false;
+        // Warmed before its first picture.
+        bool warmed = false;
     };
 
     // Video pieces in this codec, or sound pieces, fail to start.
@@ -68,8 +71,12 @@ public:
             list << piece.name;
         return list;
     }
-    // Whether writes block at the gate while it is closed; finishing blocks too when asked.
+    // Whether writes block at the gate while it is closed; finishing blocks too when asked, and
+    // so does starting a video piece (an encoder that does not start).
     bool finishWaitsAtGate = false;
+    bool createWaitsAtGate = false;
+    // The sinks not yet destroyed.
+    int liveSinks() const { return liveSinks_; }
 
     std::unique_ptr<RecordingMovieSink> createVideo(const QString& path,
                                                     const media::VideoEncoding& encoding,
@@ -102,6 +109,7 @@ private:
     std::condition_variable gate_;
     bool gateOpen_ = true;
     std::vector<Piece> pieces_;
+    std::atomic<int> liveSinks_ = 0;
 };
 
 // A take store that keeps every progress saved, in a folder of its own.

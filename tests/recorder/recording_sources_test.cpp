@@ -3,14 +3,17 @@
 // its sound; the microphone source's device, its replacement said aloud, lost and back; the
 // microphones list; the camera sources.
 #include "platform/cameras.h"
+#include "platform/manual_scheduler.h"
 #include "platform/serial_queue.h"
 #include "platform/sim/sim_audio_capture.h"
+#include "platform/sim/sim_cameras.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/sim/sim_screen_capture.h"
 #include "platform/sim/sim_screen_stream.h"
 #include "platform/sim/sim_windows.h"
 #include "recorder/microphone_recording_source.h"
 #include "recorder/recording_camera_source.h"
+#include "recorder/recording_cameras.h"
 #include "recorder/recording_microphones.h"
 #include "recorder/recording_privacy.h"
 #include "recorder/screen_recording_source.h"
@@ -18,6 +21,7 @@
 
 #include <QCoreApplication>
 
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -529,6 +533,63 @@ TEST_F(MicrophoneRecordingSourceTest, TheDeviceInUseIsLostOnceAndComesBack)
     EXPECT_EQ(source.input(), QByteArray("usb"));
 }
 
+// A recording that fails while its microphone is still there is started again one second
+// later, once, without an event; when that cannot be done (the microphone went meanwhile) the
+// source is lost, and it comes back with its microphone. A stop meanwhile starts nothing.
+TEST_F(MicrophoneRecordingSourceTest, AFailedRecordingStartsAgainASecondLaterElseIsLost)
+{
+    enum class Meanwhile { nothing, microphoneGoes, stopped };
+    struct Case {
+        const char* name;
+        Meanwhile meanwhile;
+        std::vector<RecordingSourceEvent> events;
+        int running;
+    };
+    for (const Case& c :
+         {Case{"restarted", Meanwhile::nothing, {}, 1},
+          Case{"lost", Meanwhile::microphoneGoes, {RecordingSourceEvent::lost()}, 0},
+          Case{"stopped", Meanwhile::stopped, {}, 0}}) {
+        SCOPED_TRACE(c.name);
+        SimAudioCapture capture;
+        capture.setMicrophones({{"usb", QStringLiteral("USB Microphone")}}, QByteArray("usb"));
+        SessionLog log;
+        platform::ManualClock clock;
+        platform::ManualScheduler scheduler(clock);
+        MicrophoneRecordingSource source(capture, QByteArray("usb"), &scheduler);
+        ASSERT_FALSE(source.start(queue, log.deliver(), log.eventsHandler()));
+        QCoreApplication::processEvents(); // the watching starts
+        ASSERT_TRUE(capture.failRecording(1, QStringLiteral("the server ended the recording")));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(capture.runningCount(), 0);
+        scheduler.advance(platform::seconds(0.9));
+        EXPECT_EQ(capture.runningCount(), 0) << "not before a second";
+        if (c.meanwhile == Meanwhile::microphoneGoes)
+            capture.removeMicrophone("usb");
+        if (c.meanwhile == Meanwhile::stopped)
+            source.stop();
+        QCoreApplication::processEvents();
+        scheduler.advance(platform::seconds(0.1));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.events, c.events);
+        EXPECT_EQ(capture.runningCount(), c.running);
+        EXPECT_EQ(scheduler.pendingCount(), 0u) << "one restart, not more";
+        if (c.meanwhile == Meanwhile::nothing) {
+            capture.feed(2, {0.25f, 0.5f}, 900);
+            queue.drain();
+            EXPECT_EQ(log.sampleCount(), 1u) << "the restarted recording is the source's";
+        }
+        if (c.meanwhile == Meanwhile::microphoneGoes) {
+            capture.setMicrophones({{"usb", QStringLiteral("USB Microphone")}}, QByteArray("usb"));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(log.events,
+                      (std::vector{RecordingSourceEvent::lost(), RecordingSourceEvent::back()}));
+            EXPECT_EQ(capture.runningCount(), 1);
+        }
+        source.stop();
+        queue.drain();
+    }
+}
+
 TEST(RecordingMicrophonesTest, ListsEachMicrophoneOnceAndChangesOnlyWhatChanged)
 {
     SimAudioCapture audio;
@@ -554,6 +615,54 @@ TEST(RecordingMicrophonesTest, ListsEachMicrophoneOnceAndChangesOnlyWhatChanged)
     audio.setMicrophones({{"b", QStringLiteral("B")}}, QByteArray("b"));
     ASSERT_TRUE(testing_support::waitUntil([&] { return devicesChanged == 2; }));
     EXPECT_EQ(microphones.devices(), (QList<RecordingMicrophone>{{"b", QStringLiteral("B")}}));
+}
+
+// Cameras that come and go change the list without being asked; the list is each camera once,
+// in the system's order, and the default the first of them.
+TEST(RecordingCamerasTest, FollowsCamerasThatComeAndGo)
+{
+    platform::SimCameras cameras;
+    RecordingCameras list(cameras);
+    int devicesChanged = 0;
+    QObject::connect(&list, &RecordingCameras::devicesChanged,
+                     [&devicesChanged] { ++devicesChanged; });
+    list.refresh();
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return devicesChanged == 1; }, std::chrono::seconds(30)));
+    EXPECT_EQ(list.devices(),
+              (QList<RecordingCamera>{{"sim-camera-0", QStringLiteral("Built-in Camera")}}));
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        QList<RecordingCamera> listed;
+    };
+    const Step steps[] = {
+        {"plugged in", [&] { cameras.addDevice({"usb-1", QStringLiteral("USB Camera")}); },
+         {{"sim-camera-0", QStringLiteral("Built-in Camera")},
+          {"usb-1", QStringLiteral("USB Camera")}}},
+        {"built-in one gone", [&] { cameras.removeDevice("sim-camera-0"); },
+         {{"usb-1", QStringLiteral("USB Camera")}}},
+        {"listed twice",
+         [&] {
+             cameras.setDevices({{"usb-1", QStringLiteral("USB Camera")},
+                                 {"usb-2", QStringLiteral("Other")},
+                                 {"usb-1", QStringLiteral("USB Camera again")}});
+         },
+         {{"usb-1", QStringLiteral("USB Camera")}, {"usb-2", QStringLiteral("Other")}}},
+        {"all gone", [&] { cameras.setDevices({}); }, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = devicesChanged;
+        step.change();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return devicesChanged == before + 1; },
+                                               std::chrono::seconds(30)));
+        EXPECT_EQ(list.devices(), step.listed);
+        EXPECT_EQ(list.defaultId(), step.listed.isEmpty()
+                                        ? std::nullopt
+                                        : std::optional<QByteArray>(step.listed.first().id));
+    }
 }
 
 // Cameras the test drives: one device, whose pictures and end the test hands over.

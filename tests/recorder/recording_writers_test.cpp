@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 namespace {
 
 class WriterTest : public ::testing::Test {
@@ -20,6 +24,8 @@ protected:
         writing.movies = movies;
         writing.waitsForWriters = !heldPictures;
         writing.heldPictures = heldPictures.value_or(8);
+        writing.startLimit = startLimit;
+        writing.letGoLimit = letGoLimit;
         auto writer = std::make_unique<RecordingVideoWriter>(paths, RecordingTrack::video,
                                                              settings, writing, group);
         writer->setOnFailure([this](const RecordingWriterFault& fault) {
@@ -45,6 +51,21 @@ protected:
     }
     bool exists(const QString& name) const { return QFile::exists(QDir(folder.path()).filePath(name)); }
 
+    // Waits until `done` holds, at most `limit`; whether it does.
+    static bool eventually(const std::function<bool()>& done,
+                           std::chrono::milliseconds limit = std::chrono::seconds(30))
+    {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    std::chrono::milliseconds startLimit = RecordingWriting().startLimit;
+    std::chrono::milliseconds letGoLimit = RecordingWriting().letGoLimit;
     QTemporaryDir folder;
     std::shared_ptr<FolderPiecePaths> paths = std::make_shared<FolderPiecePaths>(folder.path());
     std::shared_ptr<FakeMovies> movies = std::make_shared<FakeMovies>();
@@ -73,6 +94,9 @@ TEST_F(WriterTest, APictureAtTenSecondsStartsTheSecondPiece)
     EXPECT_EQ(second.pictureNanos.back(), 1'000'000'000);
     EXPECT_EQ(second.finishedAt, 1'050'000'000);
     EXPECT_TRUE(group->waitEmpty(std::chrono::milliseconds(0)));
+    // The first piece's encoder is warmed before its first picture, by `prepare`.
+    EXPECT_TRUE(first.warmed);
+    EXPECT_FALSE(second.warmed);
 }
 
 TEST_F(WriterTest, PicturesNotLaterThanTheLastAreDroppedUncounted)
@@ -148,9 +172,10 @@ TEST_F(WriterTest, AStalledEncoderDropsAndCountsPicturesInsteadOfHoldingMore)
     for (int i = 0; i < 100; ++i)
         writer->append(picture, i / 30.0);
     // Pictures are dropped at once; what is held never passes the bound. Each check holds
-    // whichever way the writer's threads are scheduled: a picture is either held (at most 8 at
-    // any moment, the one being handed over included), written or dropped.
-    EXPECT_GE(writer->dropped(), 92);
+    // whichever way the writer's threads are scheduled: a picture is either held (at most the
+    // memory of 8 as they come, which is 21 converted ones, the one being handed over
+    // included), written or dropped.
+    EXPECT_GE(writer->dropped(), 100 - 21);
     movies->openGate();
     writer->close(4);
     // The piece's finish comes after every picture was written or dropped.
@@ -159,13 +184,59 @@ TEST_F(WriterTest, AStalledEncoderDropsAndCountsPicturesInsteadOfHoldingMore)
     const int mostHeld = writer->mostPicturesHeld();
     writer.reset();
     const size_t written = movies->piece("video-00001-0.mov")->pictureNanos.size();
-    EXPECT_LE(mostHeld, 8);
-    EXPECT_GE(written, 1u);
-    EXPECT_LE(written, 8u);
+    EXPECT_LE(mostHeld, 21);
+    EXPECT_LE(written, 21u);
     EXPECT_EQ(int(written) + dropped, 100);
-    // Nothing leaves a stalled writer, so the whole budget ends up waiting for the encoder,
-    // wherever the pictures were when it stalled: none is lost between the two threads.
-    EXPECT_EQ(written, 8u);
+    // Nothing leaves a stalled writer, so at least the budget's 8 pictures end up waiting for
+    // the encoder, wherever they were when it stalled: none is lost between the two threads.
+    EXPECT_GE(written, 8u);
+}
+
+// An encoder that never starts: `prepare` gives up after its limit with a fault that says so,
+// without trying HEVC behind the stalled start, and the writer can still be destroyed; the
+// piece that starts late is given up, file and all.
+TEST_F(WriterTest, PrepareGivesUpOnAnEncoderThatDoesNotStart)
+{
+    startLimit = std::chrono::milliseconds(50);
+    letGoLimit = std::chrono::milliseconds(50);
+    movies->createWaitsAtGate = true;
+    movies->closeGate();
+    auto writer = videoWriter({640, 360, 30});
+    const std::optional<RecordingWriterFault> fault = writer->prepare();
+    ASSERT_TRUE(fault);
+    EXPECT_TRUE(fault->why.contains(QStringLiteral("did not start"))) << fault->why.toStdString();
+    writer.reset();
+    movies->openGate();
+    ASSERT_TRUE(eventually([this] {
+        return movies->pieces().size() == 1 && movies->pieces()[0].abandoned
+               && movies->liveSinks() == 0;
+    }));
+    EXPECT_EQ(movies->names(), QStringList{"video-00001-0.mov"});
+    EXPECT_EQ(movies->pieces()[0].video_encoding.codec, media::VideoCodec::h264);
+    EXPECT_FALSE(exists("video-00001-0.mov"));
+}
+
+// A writer destroyed while its encoder is stuck does not wait for it beyond its limit: its
+// threads are let go, write what they hold once the encoder moves again, and then end, giving
+// up everything they used.
+TEST_F(WriterTest, DestroyingAWriterWhoseEncoderIsStuckLetsItsThreadsGo)
+{
+    letGoLimit = std::chrono::milliseconds(50);
+    auto writer = videoWriter({640, 360, 30}, 8);
+    ASSERT_FALSE(writer->prepare());
+    movies->closeGate();
+    for (int i = 0; i < 3; ++i)
+        writer->append(picture, i / 30.0);
+    std::atomic<bool> failureTold = false;
+    writer->setOnFailure([&failureTold](const RecordingWriterFault&) { failureTold = true; });
+    movies->writeFails = QStringLiteral("disk gone");
+    writer.reset();
+    movies->openGate();
+    ASSERT_TRUE(eventually([this] { return movies->liveSinks() == 0; }));
+    // The failure came after the writer was gone: logged, never told to a handler that may be
+    // gone too.
+    EXPECT_FALSE(failureTold);
+    EXPECT_TRUE(movies->pieces()[0].abandoned);
 }
 
 TEST_F(WriterTest, AFailureCarriesTheEncodersOwnMessageElseWriterFailed)

@@ -75,10 +75,18 @@ void onPulseSinkMonitor(pa_context*, const pa_sink_info* info, int eol, void* da
 
 struct PulseAudioCapture::Stream {
     pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
     pa_stream* stream = nullptr;
+    // The source recorded.
+    QByteArray device;
     SamplesHandler samples;
     EndHandler ended;
+    ErrorHandler failed;
     QString lostReason;
+    // Why the stream ended, read when it did; then whether its source was still there.
+    QString why;
+    bool sourceThere = false;
+    pa_operation* probe = nullptr;
     bool stopping = false;
     bool toldEnd = false;
     // Set once it records: a failure before is the start's.
@@ -92,11 +100,41 @@ struct PulseAudioCapture::Stream {
         const pa_stream_state_t state = pa_stream_get_state(stream);
         pa_threaded_mainloop_signal(self->loop, 0);
         if ((state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) && !self->stopping &&
-            !self->toldEnd && self->started) {
-            self->toldEnd = true;
-            if (self->ended)
-                self->ended(self->lostReason);
+            !self->toldEnd && self->started && !self->probe) {
+            // An input that went ends its streams too: whether the source is still there tells
+            // a lost input from a failed recording.
+            self->why = QString::fromUtf8(pa_strerror(pa_context_errno(self->context)));
+            self->probe = pa_context_get_source_info_by_name(
+                self->context, self->device.constData(), &Stream::onSource, self);
+            if (!self->probe)
+                self->tell();
         }
+    }
+
+    static void onSource(pa_context*, const pa_source_info* info, int eol, void* data)
+    {
+        auto* self = static_cast<Stream*>(data);
+        if (eol == 0 && info) {
+            self->sourceThere = true;
+            return;
+        }
+        if (self->probe) {
+            pa_operation_unref(self->probe);
+            self->probe = nullptr;
+        }
+        self->tell();
+    }
+
+    // On the loop's thread, with its lock held.
+    void tell()
+    {
+        if (stopping || toldEnd)
+            return;
+        toldEnd = true;
+        if (sourceThere && failed)
+            failed(QStringLiteral("the sound server ended the recording: ") + why);
+        else if (ended)
+            ended(lostReason);
     }
 
     static void onRead(pa_stream* stream, std::size_t, void* data)
@@ -232,7 +270,8 @@ std::optional<QByteArray> PulseAudioCapture::defaultMicrophone() const
 }
 
 AudioCapture::Recording PulseAudioCapture::start(Source source, const QByteArray& input,
-                                                 SamplesHandler samples, EndHandler ended)
+                                                 SamplesHandler samples, EndHandler ended,
+                                                 ErrorHandler failed)
 {
     Recording recording;
     if (!isConnected()) {
@@ -270,8 +309,11 @@ AudioCapture::Recording PulseAudioCapture::start(Source source, const QByteArray
 
     auto stream = std::make_unique<Stream>();
     stream->loop = pulse_->loop;
+    stream->context = pulse_->context;
+    stream->device = device;
     stream->samples = std::move(samples);
     stream->ended = std::move(ended);
+    stream->failed = std::move(failed);
     stream->lostReason = source == Source::systemSound ? QStringLiteral("system sound lost")
                                                        : QStringLiteral("microphone lost");
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(sampleRate), uint8_t(channels)};
@@ -330,6 +372,12 @@ void PulseAudioCapture::stop(int recording)
         stream = std::move(found->second);
         streams_.erase(found);
         stream->stopping = true;
+        if (stream->probe) {
+            // Its answer would reach a stream that is gone.
+            pa_operation_cancel(stream->probe);
+            pa_operation_unref(stream->probe);
+            stream->probe = nullptr;
+        }
         pa_stream_set_state_callback(stream->stream, nullptr, nullptr);
         pa_stream_set_read_callback(stream->stream, nullptr, nullptr);
         if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream->stream)))

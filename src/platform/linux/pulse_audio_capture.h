@@ -16,7 +16,8 @@ struct PulseConnection;
 // a threaded main loop of its own: system sound is the default sink's monitor source, the
 // microphones the sources that monitor nothing. Each recording is a record stream of 48 kHz
 // float stereo (the server converts), in 10 ms fragments, never moved to another input by the
-// server: an input that goes ends its recording ("microphone lost"). Each buffer the stream
+// server: an input that goes ends its recording ("microphone lost"), and a stream the server
+// ends while its input stays fails it (the server's reason). Each buffer the stream
 // hands over is checked against the negotiated frame size before it is read; a hole or an odd
 // size is dropped and counted. Source and server events come to the main thread as one
 // `microphonesChanged` per burst. Without a server nothing starts, said once in the log.
@@ -30,7 +31,7 @@ public:
     QList<AudioInput> microphones() const override;
     std::optional<QByteArray> defaultMicrophone() const override;
     Recording start(Source source, const QByteArray& input, SamplesHandler samples,
-                    EndHandler ended) override;
+                    EndHandler ended, ErrorHandler failed = {}) override;
     void stop(int recording) override;
     float takePeak(int recording) override;
     quint64 droppedBuffers(int recording) const override;

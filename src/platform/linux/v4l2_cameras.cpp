@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 
 #include <algorithm>
 #include <atomic>
@@ -32,10 +34,12 @@ qint64 cameraNow()
 
 class SystemV4l2Io final : public V4l2Io {
 public:
+    explicit SystemV4l2Io(QString folder) : folder_(std::move(folder)) {}
+    QString folder() const override { return folder_; }
     QStringList nodes() override
     {
         QStringList found;
-        const QDir dev(QStringLiteral("/dev"));
+        const QDir dev(folder_);
         for (const QString& name :
              dev.entryList({QStringLiteral("video*")}, QDir::System | QDir::Files, QDir::Name))
             found.append(dev.filePath(name));
@@ -69,6 +73,9 @@ public:
             return errno == EINTR ? 0 : -errno;
         return result == 0 ? 0 : watched.revents;
     }
+
+private:
+    const QString folder_;
 };
 
 bool capturesVideo(const v4l2_capability& caps)
@@ -85,9 +92,9 @@ QString errorText(int negativeErrno)
 
 } // namespace
 
-std::shared_ptr<V4l2Io> V4l2Io::system()
+std::shared_ptr<V4l2Io> V4l2Io::system(const QString& folder)
 {
-    return std::make_shared<SystemV4l2Io>();
+    return std::make_shared<SystemV4l2Io>(folder);
 }
 
 // One running camera: its device, its mapped buffers and its thread.
@@ -338,7 +345,34 @@ void V4l2Cameras::Capture::loop()
 
 V4l2Cameras::V4l2Cameras(std::shared_ptr<V4l2Io> io, int stallMs)
     : io_(std::move(io)), stallMs_(stallMs)
-{}
+{
+    settle_.setSingleShot(true);
+    settle_.setInterval(settleMs);
+    connect(&settle_, &QTimer::timeout, this, &V4l2Cameras::folderChanged);
+    const QString folder = io_->folder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    auto* watcher = new QFileSystemWatcher(this);
+    if (!watcher->addPath(folder)) {
+        qInfo("Cameras: %s cannot be watched; cameras that come or go are not seen",
+              qPrintable(folder));
+        return;
+    }
+    connect(watcher, &QFileSystemWatcher::directoryChanged, &settle_,
+            qOverload<>(&QTimer::start));
+}
+
+void V4l2Cameras::folderChanged()
+{
+    std::optional<QList<CameraDevice>> before;
+    {
+        std::lock_guard lock(mutex_);
+        before = known_;
+    }
+    // Reading the list makes it the one known.
+    if (devices() != before)
+        emit changed();
+}
 
 V4l2Cameras::~V4l2Cameras()
 {
@@ -365,6 +399,8 @@ QList<CameraDevice> V4l2Cameras::devices()
         }
         io_->close(fd);
     }
+    std::lock_guard lock(mutex_);
+    known_ = found;
     return found;
 }
 

@@ -3,10 +3,12 @@
 #include "platform/cameras.h"
 
 #include <QStringList>
+#include <QTimer>
 
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -17,6 +19,8 @@ public:
     virtual ~V4l2Io() = default;
     // The device nodes present ("/dev/video0"...).
     virtual QStringList nodes() = 0;
+    // The folder that holds them, watched for nodes that come and go; empty: not watched.
+    virtual QString folder() const { return {}; }
     virtual int open(const QString& path) = 0;
     virtual void close(int fd) = 0;
     virtual int ioctl(int fd, unsigned long request, void* argument) = 0;
@@ -25,8 +29,8 @@ public:
     // The returned events of POLLIN on the device, 0 at the time-out, or -errno.
     virtual int poll(int fd, int timeoutMs) = 0;
 
-    // The system's own calls on /dev.
-    static std::shared_ptr<V4l2Io> system();
+    // The system's own calls on the `video*` nodes of `folder`.
+    static std::shared_ptr<V4l2Io> system(const QString& folder = QStringLiteral("/dev"));
 };
 
 // Cameras through V4L2: the capture devices among the /dev/video* nodes (VIDIOC_QUERYCAP), a
@@ -36,11 +40,15 @@ public:
 // within the buffer, and for YUYV the whole picture the negotiated format describes; anything
 // else is dropped and counted. A device that goes (ENODEV, an error on the poll) ends with
 // "camera lost"; one that gives no picture for `stallMs` ends with "camera stopped delivering".
-// Stopping never waits longer than one poll.
+// Stopping never waits longer than one poll. The nodes' folder is watched (from the main thread):
+// a change there is looked at after `settleMs` (a new node gets its permissions a moment after
+// it appears), and `changed` is told when the list of cameras is not the one last read.
 class V4l2Cameras final : public Cameras {
+    Q_OBJECT
 public:
     static constexpr int bufferCount = 4;
     static constexpr int pollMs = 100;
+    static constexpr int settleMs = 200;
 
     explicit V4l2Cameras(std::shared_ptr<V4l2Io> io = V4l2Io::system(), int stallMs = 3000);
     ~V4l2Cameras() override;
@@ -53,11 +61,16 @@ public:
 
 private:
     class Capture;
+    void folderChanged();
+
     std::shared_ptr<V4l2Io> io_;
     const int stallMs_;
     mutable std::mutex mutex_;
     std::map<int, std::unique_ptr<Capture>> running_;
     int nextId_ = 1;
+    // The list last read, guarded by mutex_; none before the first.
+    std::optional<QList<CameraDevice>> known_;
+    QTimer settle_;
 };
 
 } // namespace platform

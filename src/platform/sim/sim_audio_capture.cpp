@@ -23,7 +23,8 @@ std::optional<QByteArray> SimAudioCapture::defaultMicrophone() const
 }
 
 AudioCapture::Recording SimAudioCapture::start(Source source, const QByteArray& input,
-                                               SamplesHandler samples, EndHandler ended)
+                                               SamplesHandler samples, EndHandler ended,
+                                               ErrorHandler failed)
 {
     std::lock_guard lock(mutex_);
     Recording recording;
@@ -39,7 +40,8 @@ AudioCapture::Recording SimAudioCapture::start(Source source, const QByteArray& 
     }
     recording.id = nextId_++;
     recording.input = used;
-    running_[recording.id] = {source, used, std::move(samples), std::move(ended)};
+    running_[recording.id] = {source, used, std::move(samples), std::move(ended),
+                              std::move(failed)};
     return recording;
 }
 
@@ -96,6 +98,22 @@ void SimAudioCapture::removeMicrophone(const QByteArray& id)
         if (handler)
             handler(QStringLiteral("microphone lost"));
     emit microphonesChanged();
+}
+
+bool SimAudioCapture::failRecording(int recording, const QString& error)
+{
+    ErrorHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = running_.find(recording);
+        if (found == running_.end())
+            return false;
+        handler = std::move(found->second.failed);
+        running_.erase(found);
+    }
+    if (handler)
+        handler(error);
+    return true;
 }
 
 void SimAudioCapture::feed(int recording, const std::vector<float>& samples, qint64 hostNanos)

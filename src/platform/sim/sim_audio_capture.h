@@ -18,7 +18,7 @@ public:
     QList<AudioInput> microphones() const override;
     std::optional<QByteArray> defaultMicrophone() const override;
     Recording start(Source source, const QByteArray& input, SamplesHandler samples,
-                    EndHandler ended) override;
+                    EndHandler ended, ErrorHandler failed = {}) override;
     void stop(int recording) override;
     float takePeak(int recording) override;
     quint64 droppedBuffers(int recording) const override;
@@ -27,6 +27,9 @@ public:
     void setMicrophones(QList<AudioInput> inputs, std::optional<QByteArray> defaultInput);
     // Removes a microphone: its recordings end with "microphone lost".
     void removeMicrophone(const QByteArray& id);
+    // Fails a running recording with `error`, as a server that ends the stream: its error
+    // handler runs on the caller's thread and the recording is over. False when it does not run.
+    bool failRecording(int recording, const QString& error);
     // Hands `frames` stereo frames to the recording; a count that is not whole frames is
     // dropped and counted, as the real one does.
     void feed(int recording, const std::vector<float>& samples, qint64 hostNanos);
@@ -39,6 +42,7 @@ private:
         QByteArray input;
         SamplesHandler samples;
         EndHandler ended;
+        ErrorHandler failed;
         float peak = 0;
         quint64 dropped = 0;
     };

@@ -40,8 +40,21 @@ quint64 SimCameras::droppedBuffers(int) const { return 0; }
 
 void SimCameras::setDevices(QList<CameraDevice> devices)
 {
-    std::lock_guard lock(mutex_);
-    devices_ = std::move(devices);
+    {
+        std::lock_guard lock(mutex_);
+        devices_ = std::move(devices);
+    }
+    emit changed();
+}
+
+void SimCameras::addDevice(const CameraDevice& device)
+{
+    {
+        std::lock_guard lock(mutex_);
+        devices_.removeIf([&device](const CameraDevice& d) { return d.id == device.id; });
+        devices_.append(device);
+    }
+    emit changed();
 }
 
 void SimCameras::removeDevice(const QByteArray& id)
@@ -62,6 +75,7 @@ void SimCameras::removeDevice(const QByteArray& id)
     for (const EndHandler& handler : ended)
         if (handler)
             handler(QStringLiteral("camera lost"));
+    emit changed();
 }
 
 void SimCameras::feed(int running, const CameraFrame& frame)

@@ -9,7 +9,8 @@ namespace platform {
 
 // Cameras of the simulated desktop: scripted devices (one, "Built-in Camera", at first),
 // whose pictures tests hand over on their own thread, standing for the camera's. A device that
-// goes ends its pictures with "camera lost".
+// goes ends its pictures with "camera lost". Every change of the devices is told (`changed`,
+// on the caller's thread, which is the main one).
 class SimCameras final : public Cameras {
 public:
     SimCameras();
@@ -22,6 +23,8 @@ public:
 
     // Scripting.
     void setDevices(QList<CameraDevice> devices);
+    // A camera plugged in (one with the same id is replaced).
+    void addDevice(const CameraDevice& device);
     void removeDevice(const QByteArray& id);
     // Hands the picture to the running camera; nothing when it does not run.
     void feed(int running, const CameraFrame& frame);
