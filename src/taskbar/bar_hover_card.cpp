@@ -356,8 +356,9 @@ void BarHoverCard::hide()
     hoveredItem_.reset();
 }
 
-void BarHoverCard::pick(const WindowItem& item)
+void BarHoverCard::pick(const WindowItem& window)
 {
+    const WindowItem item = window;
     WindowPeek::shared().hide();
     hide();
     if (QWindow* own = item.ownWindow.data()) {
@@ -386,8 +387,10 @@ void BarHoverCard::pick(const WindowItem& item)
                                     QVariant::fromValue(item.element));
 }
 
-void BarHoverCard::close(const WindowItem& item)
+void BarHoverCard::close(const WindowItem& window)
 {
+    // The item may be one of the model's, which goes first.
+    const WindowItem item = window;
     if (item.isOtherSpace && !item.windowID)
         return;
     model_.remove(item.id);

@@ -153,6 +153,7 @@ public:
     void hideNow() override { hide(); }
 
     PreviewModel& model() { return model_; }
+    const PreviewModel& model() const { return model_; }
     HoverCardSurface* surface() const { return surface_.get(); }
     const std::optional<QString>& currentID() const { return currentID_; }
     const std::optional<QString>& hoveredID() const { return hoveredID_; }
