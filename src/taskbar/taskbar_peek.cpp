@@ -48,10 +48,12 @@ void TaskbarPeek::hoverBegan(const WindowItem& item)
     if (showWork_ != platform::TimerId::none)
         scheduler.cancel(showWork_);
     QPointer<TaskbarPeek> self(this);
+    pendingID_ = item.id;
     showWork_ = scheduler.after(isUp() ? switchDelay : firstDelay, [self, item] {
         if (!self)
             return;
         self->showWork_ = platform::TimerId::none;
+        self->pendingID_.reset();
         self->show(item);
     });
 }
@@ -59,9 +61,11 @@ void TaskbarPeek::hoverBegan(const WindowItem& item)
 void TaskbarPeek::hoverEnded(const WindowItem& item)
 {
     platform::Scheduler& scheduler = platform::Platform::current().scheduler();
-    if (showWork_ != platform::TimerId::none)
+    if (showWork_ != platform::TimerId::none && pendingID_ == item.id) {
         scheduler.cancel(showWork_);
-    showWork_ = platform::TimerId::none;
+        showWork_ = platform::TimerId::none;
+        pendingID_.reset();
+    }
     QPointer<TaskbarPeek> self(this);
     scheduler.after(leaveDelay, [self, id = item.id] {
         if (self && self->currentID_ == id)
@@ -74,6 +78,7 @@ void TaskbarPeek::hide()
     if (showWork_ != platform::TimerId::none)
         platform::Platform::current().scheduler().cancel(showWork_);
     showWork_ = platform::TimerId::none;
+    pendingID_.reset();
     if (!currentID_ || !surface_) {
         currentID_.reset();
         return;

@@ -46,7 +46,8 @@ public:
 // The taskbar's window peek, shared by the hover card, the switcher and the recorder's picker:
 // 0.35 s after the pointer came to rest on a window's card (0.05 s while a peek is up) the
 // window shows at its place and size over its dimmed screen; 0.08 s after the pointer left the
-// card it fades, unless another card took over. The picture is the peek's last fresh capture of
+// card it fades, unless another card took over. Leaving one card and entering the next swap
+// the picture in either order: leaving a card drops only its own pending show. The picture is the peek's last fresh capture of
 // the window, else the card's, else the window list's; a fresh one is taken off the main thread
 // (never of a minimised window) and shown when the peek still stands for that window. Fresh
 // captures are kept by their bytes, the least recently used going first, and forgotten while
@@ -87,6 +88,8 @@ private:
     SurfaceFactory factory_;
     std::unique_ptr<PeekSurface> surface_;
     platform::TimerId showWork_ = platform::TimerId::none;
+    // The window the pending show is for.
+    std::optional<QString> pendingID_;
     std::optional<QString> currentID_;
     std::optional<PeekContent> content_;
     PictureCache images_{cacheBytes};
