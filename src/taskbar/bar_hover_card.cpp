@@ -356,6 +356,15 @@ void BarHoverCard::hide()
     hoveredItem_.reset();
 }
 
+void BarHoverCard::releaseSurface()
+{
+    hide();
+    cancel(hideWork_);
+    cancel(gapWork_);
+    surface_.reset();
+    factory_ = nullptr;
+}
+
 void BarHoverCard::pick(const WindowItem& window)
 {
     const WindowItem item = window;

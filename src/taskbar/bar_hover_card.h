@@ -127,6 +127,8 @@ public:
     static BarHoverCard& shared();
     // Makes the card's window at the first card (the widgets'); without one no card shows.
     void setSurfaceFactory(SurfaceFactory factory) { factory_ = std::move(factory); }
+    // Takes the card down and lets its window and the factory go (the program's end).
+    void releaseSurface();
 
     // The hover tracking's reports.
     void hoverBegan(const TaskbarApp& app) override;

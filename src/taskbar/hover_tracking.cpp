@@ -11,8 +11,9 @@ HoverTracker::HoverTracker(TaskbarModel& model) : model_(model) {}
 
 HoverTracker::~HoverTracker()
 {
-    if (timer_ != platform::TimerId::none && platform::Platform::isInstalled())
-        platform::Platform::current().scheduler().cancel(timer_);
+    if (timer_ != platform::TimerId::none && platform::Platform::isInstalled() &&
+        &platform::Platform::current().scheduler() == scheduler_)
+        scheduler_->cancel(timer_);
 }
 
 HoverTracker& HoverTracker::shared()
@@ -31,8 +32,11 @@ void HoverTracker::reset()
 void HoverTracker::registerPanel(const QString& key, PanelProbe probe)
 {
     panels_[key] = std::move(probe);
-    if (timer_ == platform::TimerId::none)
-        timer_ = platform::Platform::current().scheduler().every(tickInterval, [this] { tick(); });
+    platform::Scheduler& scheduler = platform::Platform::current().scheduler();
+    if (timer_ == platform::TimerId::none || scheduler_ != &scheduler) {
+        scheduler_ = &scheduler;
+        timer_ = scheduler.every(tickInterval, [this] { tick(); });
+    }
 }
 
 void HoverTracker::setFrame(const QRectF& frame, const QString& id, const QString& panelKey)

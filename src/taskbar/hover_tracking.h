@@ -92,6 +92,8 @@ private:
     QHash<QString, QSet<QString>> shown_;
     std::optional<QString> current_;
     platform::TimerId timer_ = platform::TimerId::none;
+    // The scheduler the poll runs on (a new platform gets a poll of its own).
+    platform::Scheduler* scheduler_ = nullptr;
 };
 
 // What a middle click needs of the hover card: whether it is up and where, the window row under
