@@ -457,6 +457,10 @@ void BarHoverCard::setHoveredItem(const WindowItem& item, bool on)
         hoveredItem_ = item;
     else if (hoveredItem_ && hoveredItem_->id == item.id)
         hoveredItem_.reset();
+    if (on)
+        WindowPeek::shared().hoverBegan(item);
+    else
+        WindowPeek::shared().hoverEnded(item);
 }
 
 void BarHoverCard::menuBegan()

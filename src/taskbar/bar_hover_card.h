@@ -142,7 +142,8 @@ public:
     void pick(const WindowItem& item);
     // Closes the window: its tile or row goes, the card shrinks or goes with the last one.
     void close(const WindowItem& item);
-    // The views: the pointer entered or left the card's content, or one window's tile or row.
+    // The views: the pointer entered or left the card's content, or one window's tile or row
+    // (which also drives the window peek).
     void setMouseInside(bool inside);
     void setHoveredItem(const WindowItem& item, bool on);
     // One of the program's menus opened or closed: the card goes and none shows meanwhile.

@@ -2,7 +2,6 @@
 
 #include "windows/ui/alt_tab_style.h"
 #include "windows/ui/window_card.h"
-#include "windows/window_peek.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -173,10 +172,6 @@ void HoverCardView::modelChanged()
 void HoverCardView::hoverItem(const WindowItem& item, bool on)
 {
     card_.setHoveredItem(item, on);
-    if (on)
-        WindowPeek::shared().hoverBegan(item);
-    else
-        WindowPeek::shared().hoverEnded(item);
 }
 
 void HoverCardView::rebuild()

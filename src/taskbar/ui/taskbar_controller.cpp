@@ -11,7 +11,6 @@
 #include "taskbar/dock_tweaks.h"
 #include "taskbar/taskbar_model.h"
 #include "taskbar/ui/taskbar_view.h"
-#include "windows/coords.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -450,7 +449,8 @@ void TaskbarController::setContentWidth(double width, const QString& panelKey)
 void TaskbarController::publishBarFrames()
 {
     QList<QRectF> frames;
-    const double primary = Coords::primaryHeight();
+    const QList<platform::Display> screens = platform::Platform::current().displays().screens();
+    const double primary = screens.isEmpty() ? 0 : screens.first().frame.height();
     for (int i = 0; i < shownFrames_.size(); ++i) {
         if (autoHide_.isHidden(i) ||
             (i < panelDisplays_.size() && hiddenForFullScreen_.contains(panelDisplays_.at(i))))

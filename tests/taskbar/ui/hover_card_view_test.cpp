@@ -6,7 +6,6 @@
 #include "taskbar/taskbar_test_support.h"
 #include "taskbar/ui/hover_card_view.h"
 #include "windows/ui/window_card.h"
-#include "windows/window_thumbnails.h"
 
 #include <QDir>
 #include <QPainter>
@@ -22,7 +21,6 @@ class HoverCardViewTest : public TaskbarModelTest {
 public:
     HoverCardViewTest()
     {
-        WindowThumbnails::forget();
         desktop().privacy().setGranted(platform::PrivacyAccess::screenRecording, true);
         install(viewsEditor, "Editor", QColor(40, 120, 220));
         run(10, viewsEditor, "Editor");
@@ -35,9 +33,7 @@ public:
     }
     ~HoverCardViewTest() override
     {
-        testing_support::waitUntil([] { return WindowThumbnails::loadsInFlight() == 0; });
         card_.releaseSurface();
-        WindowThumbnails::forget();
     }
 
     // Opens the card of the editor and waits for its pictures.
@@ -48,7 +44,15 @@ public:
         advance(400ms);
         ASSERT_NE(window_, nullptr);
         ASSERT_TRUE(window_->isVisible());
-        testing_support::waitUntil([] { return WindowThumbnails::loadsInFlight() == 0; });
+        // The pictures of the windows that are not minimised come after the card.
+        testing_support::waitUntil([this] {
+            const QList<WindowItem>& items = card_.model().items();
+            return card_.model().asList() ||
+                   std::all_of(items.begin(), items.end(), [](const WindowItem& item) {
+                       return item.isMinimized || item.thumbnail.has_value() ||
+                              item.title.size() > 1000;
+                   });
+        });
         QCoreApplication::processEvents();
     }
     QImage picture()
