@@ -266,8 +266,13 @@ void BM_HoverCardFromCache(benchmark::State& state)
         scaling += scaled - shown;
         state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
     }
-    if (card.model().items().size() != windows || card.model().asList())
-        state.SkipWithError("the card did not show the windows' thumbnails");
+    if (card.model().items().size() != windows || card.model().asList()) {
+        const std::string what = "the card did not show the windows' thumbnails: " +
+                                 std::to_string(card.model().items().size()) + " items, " +
+                                 (card.model().asList() ? "a list" : "thumbnails") + ", " +
+                                 std::to_string(pictures.size()) + " cached";
+        state.SkipWithError(what.c_str());
+    }
     state.counters["captures"] = double(desktop.screenCapture().captures().size());
     state.counters["card_vs_scale"] =
         scaling.count() > 0 ? double(showing.count()) / double(scaling.count()) : 0;

@@ -309,6 +309,8 @@ HoverCardWindow::HoverCardWindow(BarHoverCard& card)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("tavelin-hover-card"));
+    // The window peek shows under the card that drives it.
+    setProperty("tavelinAbovePeek", true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);

@@ -2,14 +2,14 @@
 
 #include "windows/ui/alt_tab_style.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 
 PeekWindow::PeekWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::WindowTransparentForInput)
+                           Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -49,6 +49,11 @@ void PeekWindow::fadeIn()
     setWindowOpacity(0);
     show();
     raise();
+    // The cards that drive the peek (the hover card, the switcher) stay above it.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() &&
+            window->property("tavelinAbovePeek").toBool())
+            window->raise();
     animateOpacity(1, nullptr);
 }
 

@@ -9,7 +9,9 @@ class QPropertyAnimation;
 
 // The peek's window: one whole screen, black at 45 % over it and the peeked window at its place
 // with rounded corners and a shadow (its icon on a plain tile while there is no picture). It
-// lets every click through, stays outside the window manager and never takes the focus. Fades
+// lets every click through, stays above the ordinary windows and never takes the focus; the
+// windows marked with the property "tavelinAbovePeek" (the cards that drive it) are raised above
+// it as it shows. Fades
 // need a compositing manager; without one the window shows and goes at once, and the dimming is
 // drawn opaque.
 class PeekWindow final : public QWidget, public PeekSurface {
