@@ -193,53 +193,62 @@ public:
     QRectF place;
 };
 
-void BM_HoverCardFromCache(benchmark::State& state)
-{
-    constexpr int windows = 15;
+// One program with 15 windows whose pictures are in the window list's cache, made once: the
+// settings store keeps the scheduler of the platform it first met.
+struct CardDesktop {
+    static constexpr int windows = 15;
+
+    CardDesktop()
+    {
+        platform::TestRun::markActive();
+        const platform::ScopedPlatform installed(*platform);
+        platform::Display wide;
+        wide.frame = QRectF(0, 0, 3840, 2160);
+        wide.visibleFrame = wide.frame;
+        wide.number = 1;
+        desktop.displays().setScreens({wide});
+        desktop.privacy().setGranted(platform::PrivacyAccess::screenRecording, true);
+        WindowThumbnails::forget();
+        PrefsStore::shared().update([](AppPrefs& prefs) {
+            prefs.taskbar.pinnedApps = {QStringLiteral("org.example.Cards")};
+            prefs.taskbar.combineWindows = true;
+            prefs.taskbar.onlyThisDisplayApps = false;
+        });
+        platform::SimApplication program;
+        program.pid = 4000;
+        program.name = QStringLiteral("Cards");
+        program.bundleIdentifier = QStringLiteral("org.example.Cards");
+        desktop.windows().addApplication(program);
+        for (int w = 0; w < windows; ++w) {
+            platform::SimWindow window;
+            window.pid = program.pid;
+            window.title = QStringLiteral("Sheet %1").arg(w);
+            window.frame = QRectF(40 + w * 30, 60 + w * 20, 1200, 800);
+            numbers.append(desktop.windows().addWindow(window));
+        }
+        // The pictures, as prewarming leaves them.
+        bool loaded = false;
+        WindowList::loadThumbnails(numbers, BarHoverCard::thumbnailMaxSide, nullptr,
+                                   [&loaded](const QHash<quint32, QImage>&) { loaded = true; });
+        while (!loaded)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        for (quint32 number : std::as_const(numbers))
+            pictures.append(WindowList::cachedThumbnail(number).value_or(QImage()));
+    }
     QTemporaryDir folder;
     platform::SimDesktop desktop{folder.path()};
-    const std::unique_ptr<platform::Platform> platform = desktop.makePlatform(platform::Bundle());
-    const platform::ScopedPlatform installed(*platform);
-    platform::Display wide;
-    wide.frame = QRectF(0, 0, 3840, 2160);
-    wide.visibleFrame = wide.frame;
-    wide.number = 1;
-    desktop.displays().setScreens({wide});
-    desktop.privacy().setGranted(platform::PrivacyAccess::screenRecording, true);
-    WindowThumbnails::forget();
-    PrefsStore::shared().update([](AppPrefs& prefs) {
-        prefs.taskbar.pinnedApps = {QStringLiteral("org.example.Cards")};
-        prefs.taskbar.combineWindows = true;
-        prefs.taskbar.onlyThisDisplayApps = false;
-    });
-    platform::SimApplication program;
-    program.pid = 4000;
-    program.name = QStringLiteral("Cards");
-    program.bundleIdentifier = QStringLiteral("org.example.Cards");
-    desktop.windows().addApplication(program);
-    platform::RunningApplication running;
-    running.processId = program.pid;
-    running.bundleIdentifier = program.bundleIdentifier;
-    running.name = program.name;
-    desktop.workspace().addRunning(running);
+    std::unique_ptr<platform::Platform> platform = desktop.makePlatform(platform::Bundle());
     QList<quint32> numbers;
-    for (int w = 0; w < windows; ++w) {
-        platform::SimWindow window;
-        window.pid = program.pid;
-        window.title = QStringLiteral("Sheet %1").arg(w);
-        window.frame = QRectF(40 + w * 30, 60 + w * 20, 1200, 800);
-        numbers.append(desktop.windows().addWindow(window));
-    }
-    // The pictures, as prewarming leaves them.
-    bool loaded = false;
-    WindowList::loadThumbnails(numbers, BarHoverCard::thumbnailMaxSide, nullptr,
-                               [&loaded](const QHash<quint32, QImage>&) { loaded = true; });
-    while (!loaded)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QList<QImage> pictures;
-    for (quint32 number : std::as_const(numbers))
-        pictures.append(WindowList::cachedThumbnail(number).value_or(QImage()));
+};
 
+void BM_HoverCardFromCache(benchmark::State& state)
+{
+    static CardDesktop fixture;
+    constexpr int windows = CardDesktop::windows;
+    platform::SimDesktop& desktop = fixture.desktop;
+    const platform::ScopedPlatform installed(*fixture.platform);
+    const QList<QImage>& pictures = fixture.pictures;
     TaskbarModel model;
     model.refresh();
     const TaskbarApp app = model.entry(QStringLiteral("org.example.Cards")).value();
