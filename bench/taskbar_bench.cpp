@@ -8,9 +8,20 @@
 #include "platform/sim/sim_windows.h"
 #include "platform/test_run.h"
 #include "settings/prefs_store.h"
+#include "platform/manual_scheduler.h"
+#include "platform/privacy.h"
+#include "platform/sim/sim_pointer.h"
+#include "platform/sim/sim_privacy.h"
+#include "platform/sim/sim_screen_capture.h"
+#include "platform/sim/sim_workspace.h"
+#include "taskbar/bar_hover_card.h"
 #include "taskbar/bar_metrics.h"
 #include "taskbar/taskbar_model.h"
+#include "windows/window_list.h"
+#include "windows/window_thumbnails.h"
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -159,3 +170,120 @@ BENCHMARK(BM_BarFit)->ArgName("entries")->Arg(30)->Arg(100)->UseManualTime()->Un
     benchmark::kMicrosecond);
 
 } // namespace
+
+// The hover card of one program with 15 windows on a screen of 3840 points (wide enough for
+// thumbnails of 200 x 120), every picture already in the window list's cache: from the hover to
+// the card's model and frame, after its 0.18 s (virtual) delay. Beside it, scaling those 15
+// pictures once to the thumbnails' size; the counter card_vs_scale is the card's time over the
+// scaling's. The card takes the cached pictures with the windows and captures none of them
+// again, so the figure stays near or below 1; a card that captured or scaled every window
+// itself would be several times slower.
+class BenchCardSurface final : public HoverCardSurface {
+public:
+    bool isVisible() const override { return visible; }
+    QRectF frame() const override { return place; }
+    void showAt(const QRectF& frame) override
+    {
+        place = frame;
+        visible = true;
+    }
+    void setFrame(const QRectF& frame) override { place = frame; }
+    void orderOut() override { visible = false; }
+    bool visible = false;
+    QRectF place;
+};
+
+// One program with 15 windows whose pictures are in the window list's cache, made once: the
+// settings store keeps the scheduler of the platform it first met.
+struct CardDesktop {
+    static constexpr int windows = 15;
+
+    CardDesktop()
+    {
+        platform::TestRun::markActive();
+        const platform::ScopedPlatform installed(*platform);
+        platform::Display wide;
+        wide.frame = QRectF(0, 0, 3840, 2160);
+        wide.visibleFrame = wide.frame;
+        wide.number = 1;
+        desktop.displays().setScreens({wide});
+        desktop.privacy().setGranted(platform::PrivacyAccess::screenRecording, true);
+        WindowThumbnails::forget();
+        PrefsStore::shared().update([](AppPrefs& prefs) {
+            prefs.taskbar.pinnedApps = {QStringLiteral("org.example.Cards")};
+            prefs.taskbar.combineWindows = true;
+            prefs.taskbar.onlyThisDisplayApps = false;
+        });
+        platform::SimApplication program;
+        program.pid = 4000;
+        program.name = QStringLiteral("Cards");
+        program.bundleIdentifier = QStringLiteral("org.example.Cards");
+        desktop.windows().addApplication(program);
+        for (int w = 0; w < windows; ++w) {
+            platform::SimWindow window;
+            window.pid = program.pid;
+            window.title = QStringLiteral("Sheet %1").arg(w);
+            window.frame = QRectF(40 + w * 30, 60 + w * 20, 1200, 800);
+            numbers.append(desktop.windows().addWindow(window));
+        }
+        // The pictures, as prewarming leaves them.
+        bool loaded = false;
+        WindowList::loadThumbnails(numbers, BarHoverCard::thumbnailMaxSide, nullptr,
+                                   [&loaded](const QHash<quint32, QImage>&) { loaded = true; });
+        while (!loaded)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        for (quint32 number : std::as_const(numbers))
+            pictures.append(WindowList::cachedThumbnail(number).value_or(QImage()));
+    }
+    QTemporaryDir folder;
+    platform::SimDesktop desktop{folder.path()};
+    std::unique_ptr<platform::Platform> platform = desktop.makePlatform(platform::Bundle());
+    QList<quint32> numbers;
+    QList<QImage> pictures;
+};
+
+void BM_HoverCardFromCache(benchmark::State& state)
+{
+    static CardDesktop fixture;
+    constexpr int windows = CardDesktop::windows;
+    platform::SimDesktop& desktop = fixture.desktop;
+    const platform::ScopedPlatform installed(*fixture.platform);
+    const QList<QImage>& pictures = fixture.pictures;
+    TaskbarModel model;
+    model.refresh();
+    const TaskbarApp app = model.entry(QStringLiteral("org.example.Cards")).value();
+    BarMiddleClick middleClick(model, HoverTracker::shared());
+    BarHoverCard card(model, middleClick);
+    card.setSurfaceFactory([](BarHoverCard&) { return std::make_unique<BenchCardSurface>(); });
+    desktop.pointer().warp(QPointF(1920, 2140));
+    desktop.screenCapture().clearRecords();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration showing{}, scaling{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        card.hoverBegan(app);
+        desktop.manualScheduler().advance(BarHoverCard::showDelay);
+        benchmark::DoNotOptimize(card.model().items());
+        const Clock::time_point shown = Clock::now();
+        for (const QImage& picture : std::as_const(pictures))
+            benchmark::DoNotOptimize(
+                picture.scaled(200, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        const Clock::time_point scaled = Clock::now();
+        card.hoverEnded(app);
+        card.hide();
+        showing += shown - start;
+        scaling += scaled - shown;
+        state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+    }
+    if (card.model().items().size() != windows || card.model().asList()) {
+        const std::string what = "the card did not show the windows' thumbnails: " +
+                                 std::to_string(card.model().items().size()) + " items, " +
+                                 (card.model().asList() ? "a list" : "thumbnails") + ", " +
+                                 std::to_string(pictures.size()) + " cached";
+        state.SkipWithError(what.c_str());
+    }
+    state.counters["captures"] = double(desktop.screenCapture().captures().size());
+    state.counters["card_vs_scale"] =
+        scaling.count() > 0 ? double(showing.count()) / double(scaling.count()) : 0;
+}
+BENCHMARK(BM_HoverCardFromCache)->UseManualTime()->Unit(benchmark::kMicrosecond);

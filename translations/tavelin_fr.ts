@@ -1986,6 +1986,17 @@
     </message>
 </context>
 <context>
+    <name>BarHoverCard</name>
+    <message>
+        <source>Not open · click to launch</source>
+        <translation>Fermée · cliquer pour l’ouvrir</translation>
+    </message>
+    <message>
+        <source>No open windows · click to open one</source>
+        <translation>Aucune fenêtre ouverte · cliquer pour en ouvrir une</translation>
+    </message>
+</context>
+<context>
     <name>NotificationFeed</name>
     <message>
         <source>Photos</source>

@@ -39,6 +39,7 @@
 #include "settingsui/settings_navigator.h"
 #include "settingsui/settings_view.h"
 #include "taskbar/taskbar_model.h"
+#include "taskbar/ui/hover_wiring.h"
 #include "taskbar/ui/taskbar_controller.h"
 #include "taskbar/ui/taskbar_view.h"
 #include "tray/keyboard_languages.h"
@@ -191,6 +192,8 @@ void AppController::launch()
     store_ = &context_.store();
     FrontApp::shared().start();
     installAltTab();
+    // The taskbar's middle clicks are in place before the tap runs.
+    TaskbarHover::install();
     installSnapPanels();
     installLayoutPicker();
     installTray();

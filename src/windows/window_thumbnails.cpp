@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "platform/privacy.h"
 #include "settings/prefs_store.h"
+#include "windows/picture_cache.h"
 #include "windows/window_list.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ namespace {
 
 // The main thread's state of the pictures.
 struct ThumbnailState {
-    QHash<quint32, QImage> thumbnailCache;
+    PictureCache thumbnailCache{WindowThumbnails::cacheBytes};
     std::optional<std::pair<TimePoint, QList<ShareableWindow>>> contentCache;
     std::optional<TimePoint> lastPrewarm;
     std::optional<std::pair<TimePoint, bool>> screenAccess;
@@ -135,6 +136,11 @@ void WindowThumbnails::forget()
     state.screenAccess.reset();
 }
 
+qint64 WindowThumbnails::cachedBytes()
+{
+    return thumbnailState().thumbnailCache.bytes();
+}
+
 bool WindowList::thumbnailsEnabled()
 {
     if (!PrefsStore::shared().config().windowThumbnails)
@@ -193,7 +199,7 @@ void WindowList::loadThumbnails(const QList<quint32>& windows, double maxSide,
                     if (--collection->remaining > 0)
                         return;
                     onMainThread([pictures = collection->pictures, end] {
-                        QHash<quint32, QImage>& cache = thumbnailState().thumbnailCache;
+                        PictureCache& cache = thumbnailState().thumbnailCache;
                         for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
                             cache.insert(it.key(), it.value());
                         end(pictures);
@@ -207,11 +213,7 @@ std::optional<QImage> WindowList::cachedThumbnail(std::optional<quint32> window)
 {
     if (!window)
         return std::nullopt;
-    const QHash<quint32, QImage>& cache = thumbnailState().thumbnailCache;
-    const auto found = cache.constFind(*window);
-    if (found == cache.cend())
-        return std::nullopt;
-    return *found;
+    return thumbnailState().thumbnailCache.find(*window);
 }
 
 void WindowList::prewarm()

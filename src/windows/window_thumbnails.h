@@ -24,6 +24,8 @@ public:
     static constexpr platform::Duration accessLifetime = platform::seconds(5);
     static constexpr platform::Duration prewarmInterval = platform::seconds(3);
     static constexpr double prewarmMaxSide = 320;
+    // The pictures kept, by their bytes; the least recently used go first.
+    static constexpr qint64 cacheBytes = qint64(128) << 20;
 
     // The pixels a window of `frame` points is captured at for `maxSide` points: two per point,
     // scaled down so that the longest side is at most 2 x `maxSide`; each side at least 1.
@@ -42,4 +44,6 @@ public:
     // Forgets the pictures, the shareable windows, the permission answer and the last prewarm,
     // as a process that starts afresh (a new platform's clock: tests).
     static void forget();
+    // The bytes the kept pictures take.
+    static qint64 cachedBytes();
 };

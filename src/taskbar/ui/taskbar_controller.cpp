@@ -6,6 +6,8 @@
 #include "platform/pointer.h"
 #include "settings/prefs_store.h"
 #include "taskbar/bar_geometry.h"
+#include "taskbar/bar_hover_card.h"
+#include "taskbar/hover_tracking.h"
 #include "taskbar/dock_tweaks.h"
 #include "taskbar/taskbar_model.h"
 #include "taskbar/ui/taskbar_view.h"
@@ -143,6 +145,9 @@ void TaskbarController::teardown()
     setupAutoHide(false);
     retirePanels();
     panels_.clear();
+    shownFrames_.clear();
+    publishBarFrames();
+    BarHoverCard::shared().hide();
     emit panelsChanged();
 }
 
@@ -154,6 +159,7 @@ void TaskbarController::rebuild()
     shownFrames_.clear();
     autoHide_.reset();
     builtFor_ = screenPlaces();
+    HoverTracker::shared().reset();
 
     const BarPrefs prefs = PrefsStore::shared().config().taskbar;
     const platform::Displays& displays = platform::Platform::current().displays();
@@ -205,6 +211,12 @@ void TaskbarController::rebuild()
         panels_.append(panel);
         panelDisplays_.append(displayID);
         shownFrames_.append(*frame);
+        HoverTracker::shared().registerPanel(
+            view->panelKey(), [window = QPointer<QWidget>(panel)]() -> HoverTracker::PanelState {
+                if (!window)
+                    return {};
+                return {QRectF(window->geometry()), window->isVisible(), window->windowOpacity()};
+            });
         if (prefs.floating && view->contentWidth() > 0)
             contentWidths_.insert(view->panelKey(), view->contentWidth());
     }
@@ -213,6 +225,7 @@ void TaskbarController::rebuild()
         setContentWidth(width.value(), width.key());
     showBadges();
     setupAutoHide(prefs.autoHide);
+    publishBarFrames();
     emit panelsChanged();
 }
 
@@ -266,6 +279,8 @@ void TaskbarController::autoHideTick()
             reserveStrip(change.panel, true);
         }
     }
+    if (!changes.isEmpty())
+        publishBarFrames();
 }
 
 void TaskbarController::hide(int panel, bool animated)
@@ -275,6 +290,7 @@ void TaskbarController::hide(int panel, bool animated)
     moveTo(panel, BarAutoHide::hiddenFrame(shownFrames_.at(panel), screenOf(panel)),
            animated ? BarAutoHide::slideDown : platform::Duration::zero(), true);
     reserveStrip(panel, false);
+    publishBarFrames();
 }
 
 void TaskbarController::show(int panel)
@@ -284,6 +300,7 @@ void TaskbarController::show(int panel)
         return;
     moveTo(panel, shownFrames_.at(panel), BarAutoHide::slideUp, false);
     reserveStrip(panel, true);
+    publishBarFrames();
 }
 
 void TaskbarController::reveal()
@@ -382,6 +399,7 @@ void TaskbarController::setFullScreen(const QSet<quint32>& displays)
     for (int i = 0; i < panels_.size() && i < panelDisplays_.size(); ++i)
         if (QWidget* panel = panels_.at(i))
             applyFullScreenLook(panel, displays.contains(panelDisplays_.at(i)));
+    publishBarFrames();
 }
 
 void TaskbarController::applyFullScreenLook(QWidget* panel, bool hidden)
@@ -425,6 +443,21 @@ void TaskbarController::setContentWidth(double width, const QString& panelKey)
     shownFrames_[*index] = *frame;
     if (QWidget* panel = panels_.at(*index); panel && panel->geometry() != frame->toAlignedRect())
         panel->setGeometry(frame->toAlignedRect());
+    publishBarFrames();
+}
+
+void TaskbarController::publishBarFrames()
+{
+    QList<QRectF> frames;
+    const QList<platform::Display> screens = platform::Platform::current().displays().screens();
+    const double primary = screens.isEmpty() ? 0 : screens.first().frame.height();
+    for (int i = 0; i < shownFrames_.size(); ++i) {
+        if (autoHide_.isHidden(i) ||
+            (i < panelDisplays_.size() && hiddenForFullScreen_.contains(panelDisplays_.at(i))))
+            continue;
+        frames.append(BarMiddleClick::flipped(shownFrames_.at(i), primary));
+    }
+    BarMiddleClick::shared().setBarFrames(frames);
 }
 
 std::optional<quint32> TaskbarController::display(const QString& panelKey) const

@@ -96,6 +96,8 @@ private:
     void reserveStrip(int panel, bool reserve);
     void applyFullScreenLook(QWidget* panel, bool hidden);
     void showBadges();
+    // Tells the middle clicks where the bars that take clicks are now.
+    void publishBarFrames();
 
     TaskbarModel& model_;
     QList<QPointer<QWidget>> panels_;

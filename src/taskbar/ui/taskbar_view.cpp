@@ -4,9 +4,12 @@
 #include "platform/platform.h"
 #include "settings/prefs_store.h"
 #include "taskbar/bar_geometry.h"
+#include "taskbar/bar_hover_card.h"
 #include "taskbar/bar_looks.h"
+#include "taskbar/hover_tracking.h"
 #include "taskbar/taskbar_model.h"
 #include "taskbar/ui/bar_background.h"
+#include "taskbar/ui/hover_wiring.h"
 #include "taskbar/ui/taskbar_buttons.h"
 #include "tray/notification_feed.h"
 #include "tray/ui/tray_view.h"
@@ -171,9 +174,13 @@ void TaskbarView::rebuild()
         if (badge != badges_.cend())
             button->setBadge(*badge);
         button->setAttention(attention_.contains(app.appID()));
-        connect(button, &QAbstractButton::clicked, this, [this, app] { model_.click(app); });
+        connect(button, &QAbstractButton::clicked, this, [this, app] {
+            BarHoverCard::shared().hide();
+            model_.click(app);
+        });
         items_.append(button);
         button->show();
+        TaskbarHover::follow(button, app.id, panelKey_);
     }
     if (!metrics_.overflow.isEmpty()) {
         auto* more = addButton(tr("More applications"), 30, 20, paintMoreSymbol);
@@ -189,6 +196,10 @@ void TaskbarView::rebuild()
         });
         overflowButton_ = more;
     }
+    QSet<QString> shownIDs;
+    for (const TaskbarApp& app : std::as_const(metrics_.shown))
+        shownIDs.insert(app.id);
+    HoverTracker::shared().setShown(panelKey_, shownIDs);
     layOut();
     update();
 }

@@ -32,6 +32,8 @@ void AltTabWindow::present(AltTabController& controller, const QRectF& frame, in
             new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                      Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
         window_->setObjectName(QStringLiteral("AltTabPanel"));
+        // The window peek shows under the cards that drive it.
+        window_->setProperty("tavelinAbovePeek", true);
         window_->setAttribute(Qt::WA_TranslucentBackground);
         window_->setAttribute(Qt::WA_ShowWithoutActivating);
         window_->setAttribute(Qt::WA_X11DoNotAcceptFocus);

@@ -1,0 +1,161 @@
+// The hover card's views over the card's model, with offscreen pictures to look at.
+#include "platform/sim/sim_pointer.h"
+#include "platform/sim/sim_privacy.h"
+#include "platform/sim/sim_screen_capture.h"
+#include "taskbar/bar_hover_card.h"
+#include "taskbar/taskbar_test_support.h"
+#include "taskbar/ui/hover_card_view.h"
+#include "windows/ui/window_card.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString viewsEditor = QStringLiteral("org.example.Editor");
+
+class HoverCardViewTest : public TaskbarModelTest {
+public:
+    HoverCardViewTest()
+    {
+        desktop().privacy().setGranted(platform::PrivacyAccess::screenRecording, true);
+        install(viewsEditor, "Editor", QColor(40, 120, 220));
+        run(10, viewsEditor, "Editor");
+        card_.setSurfaceFactory([this](BarHoverCard& owner) {
+            auto window = std::make_unique<HoverCardWindow>(owner);
+            window_ = window.get();
+            return window;
+        });
+        desktop().pointer().warp(QPointF(400, 870));
+    }
+    ~HoverCardViewTest() override
+    {
+        card_.releaseSurface();
+    }
+
+    // Opens the card of the editor and waits for its pictures.
+    void showCard()
+    {
+        model_.refresh();
+        card_.hoverBegan(model_.entry(viewsEditor).value());
+        advance(400ms);
+        ASSERT_NE(window_, nullptr);
+        ASSERT_TRUE(window_->isVisible());
+        // The pictures of the windows that are not minimised come after the card.
+        testing_support::waitUntil([this] {
+            const QList<WindowItem>& items = card_.model().items();
+            return card_.model().asList() ||
+                   std::all_of(items.begin(), items.end(), [](const WindowItem& item) {
+                       return item.isMinimized || item.thumbnail.has_value() ||
+                              item.title.size() > 1000;
+                   });
+        });
+        QCoreApplication::processEvents();
+    }
+    QImage picture()
+    {
+        QImage shot(window_->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        shot.setDevicePixelRatio(2);
+        shot.fill(QColor(30, 60, 90));
+        window_->render(&shot);
+        return shot;
+    }
+    static void keep(const QImage& picture, const QString& name)
+    {
+        const QString folder = QStringLiteral(TAVELIN_SCREENSHOT_DIR "/taskbar");
+        if (QDir().mkpath(folder))
+            picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
+    BarMiddleClick click_{model_, HoverTracker::shared()};
+    BarHoverCard card_{model_, click_};
+    HoverCardWindow* window_ = nullptr;
+};
+
+TEST_F(HoverCardViewTest, AStripOfThumbnailsWithTheWindowsPictures)
+{
+    const quint32 letter = open(10, "Letter", "AXStandardWindow", false, QRectF(100, 80, 640, 400));
+    open(10, "Draft", "AXStandardWindow", false, QRectF(300, 200, 500, 300));
+    open(10, "Folded", "AXStandardWindow", true, QRectF(100, 80, 400, 300));
+    showCard();
+    HoverCardView& view = window_->view();
+    ASSERT_EQ(view.layout(), HoverCardView::Layout::strip);
+    ASSERT_EQ(view.tiles().size(), 3);
+    EXPECT_EQ(window_->size(), QSize(3 * 228 + 24, 190));
+    // The tiles stand in a row 8 points apart inside 12 points of padding, centred up and down.
+    EXPECT_EQ(view.tiles().at(0)->geometry().topLeft(), QPoint(12, 15));
+    EXPECT_EQ(view.tiles().at(1)->geometry().left(), 12 + view.tiles().at(0)->width() + 8);
+    const QImage shot = picture();
+    keep(shot, QStringLiteral("hover-card-thumbnails"));
+    // The letter's picture is its own colour, in its tile's picture area.
+    const auto tiles = view.tiles();
+    const auto found = std::find_if(tiles.begin(), tiles.end(), [&](const WindowCard* tile) {
+        return tile->item().windowID == letter;
+    });
+    ASSERT_NE(found, tiles.end());
+    const QPoint inside = (*found)->geometry().center() + QPoint(0, 10);
+    EXPECT_EQ(shot.pixelColor(inside * 2), platform::SimScreenCapture::colorOf(letter));
+}
+
+TEST_F(HoverCardViewTest, RowsForManyWindowsAndAClickOnTheCloseButtonOnlyCloses)
+{
+    for (int i = 0; i < 16; ++i)
+        open(10, QStringLiteral("Report %1").arg(i + 1));
+    open(10, "");
+    showCard();
+    HoverCardView& view = window_->view();
+    ASSERT_EQ(view.layout(), HoverCardView::Layout::list);
+    ASSERT_EQ(view.rows().size(), 17);
+    EXPECT_EQ(window_->size(), QSize(380, 17 * 30 + 16));
+    keep(picture(), QStringLiteral("hover-card-rows"));
+    // A window without a title shows its application's name.
+    EXPECT_EQ(view.rows().first()->shownTitle(), QStringLiteral("Editor"));
+
+    PreviewRow* row = view.rows().at(1);
+    const QString closed = row->item().title;
+    QTest::mouseMove(row, row->rect().center());
+    QEnterEvent enter(QPointF(row->closeButtonRect().center()), QPointF(), QPointF());
+    QCoreApplication::sendEvent(row, &enter);
+    ASSERT_TRUE(row->isHovering());
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->closeButtonRect().center().toPoint());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window_->isVisible()) << "not picked";
+    ASSERT_EQ(card_.model().items().size(), 16);
+    for (const WindowItem& item : card_.model().items())
+        EXPECT_NE(item.title, closed);
+}
+
+// A title of 10,000 characters with control characters in it: a tile with the icon and a
+// shortened title on one line.
+TEST_F(HoverCardViewTest, LongAndControlCharacterTitlesStayOnOneLine)
+{
+    QString title = QStringLiteral("Line one\nline two\tand\x07 more ");
+    title += QString(10000, QLatin1Char('x'));
+    const quint32 odd = open(10, title);
+    desktop().screenCapture().setCaptureError(odd, QStringLiteral("gone"));
+    showCard();
+    HoverCardView& view = window_->view();
+    ASSERT_EQ(view.tiles().size(), 1);
+    EXPECT_FALSE(view.tiles().first()->item().title.contains(QLatin1Char('\n')));
+    EXPECT_FALSE(view.tiles().first()->item().title.contains(QChar(7)));
+    keep(picture(), QStringLiteral("hover-card-long-title"));
+    EXPECT_EQ(HoverCardView::printable(QStringLiteral("a\r\nb\x1b")), QStringLiteral("a  b "));
+}
+
+TEST_F(HoverCardViewTest, ALabelCardForAnAppThatDoesNotRun)
+{
+    install(QStringLiteral("org.example.Player"), "Player");
+    setBar([](BarPrefs& bar) { bar.pinnedApps = {QStringLiteral("org.example.Player")}; });
+    model_.refresh();
+    card_.hoverBegan(model_.entry(QStringLiteral("org.example.Player")).value());
+    advance(200ms);
+    ASSERT_NE(window_, nullptr);
+    EXPECT_EQ(window_->view().layout(), HoverCardView::Layout::label);
+    EXPECT_EQ(window_->size(), QSize(220, 46));
+    keep(picture(), QStringLiteral("hover-card-label"));
+}
+
+} // namespace
