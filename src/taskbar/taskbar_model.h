@@ -83,6 +83,9 @@ public:
     // Opens the files with the entry's application; nothing without files or a location.
     void open(const QStringList& files, const TaskbarApp& app);
 
+    // Unhides, restores, activates, raises and focuses one window of a program.
+    void raise(const platform::AXElement& window, qint64 pid);
+
     // The screenshot editor's entry and the explorer's chosen icon.
     TaskbarOwnEntries& ownEntries() { return ownEntries_; }
 
@@ -101,8 +104,6 @@ private:
     // Runs refresh() `delay` from now, unless the model is gone by then.
     void refreshLater(platform::Duration delay);
     void clickApplication(const TaskbarApp& app);
-    // Unhides, restores, activates, raises and focuses one window of a running program.
-    void raise(const platform::AXElement& window, qint64 pid);
     void storePinned(const QStringList& pinned);
 
     QList<TaskbarApp> apps_;

@@ -5,6 +5,7 @@
 #include "taskbar/bar_geometry.h"
 #include "taskbar/bar_looks.h"
 #include "taskbar/taskbar_model.h"
+#include "taskbar/ui/app_button_menu.h"
 #include "taskbar/ui/bar_background.h"
 #include "taskbar/ui/taskbar_buttons.h"
 
@@ -164,6 +165,7 @@ void TaskbarView::rebuild()
             button->setBadge(*badge);
         button->setAttention(attention_.contains(app.appID()));
         connect(button, &QAbstractButton::clicked, this, [this, app] { model_.click(app); });
+        AppButtonMenu::attach(*button, model_);
         items_.append(button);
         button->show();
     }
