@@ -52,6 +52,8 @@ public:
     virtual void refresh();
 
     const QList<TaskbarApp>& apps() const { return apps_; }
+    // Shows the entries in a new order at once (a drop), before the settings' refresh.
+    void reorder(QList<TaskbarApp> apps);
     // The entry with that id, else the group entry with that id, else none.
     std::optional<TaskbarApp> entry(const QString& id) const;
     // The element of a window entry's window, when its process still has it.
