@@ -5,6 +5,7 @@
 #include "taskbar/bar_geometry.h"
 #include "taskbar/bar_looks.h"
 #include "taskbar/taskbar_model.h"
+#include "taskbar/ui/app_button_drag.h"
 #include "taskbar/ui/app_button_menu.h"
 #include "taskbar/ui/bar_background.h"
 #include "taskbar/ui/taskbar_buttons.h"
@@ -58,6 +59,7 @@ TaskbarView::TaskbarView(TaskbarModel& model, bool isPrimary, const QString& pan
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&model_, &TaskbarModel::appsChanged, this, &TaskbarView::rebuild);
     connect(&PrefsStore::shared(), &PrefsStore::configChanged, this, &TaskbarView::rebuild);
+    AppButtonDrag::attachToBar(*this, model_);
     rebuild();
 }
 
@@ -166,6 +168,7 @@ void TaskbarView::rebuild()
         button->setAttention(attention_.contains(app.appID()));
         connect(button, &QAbstractButton::clicked, this, [this, app] { model_.click(app); });
         AppButtonMenu::attach(*button, model_);
+        AppButtonDrag::attach(*button, *this, model_);
         items_.append(button);
         button->show();
     }
