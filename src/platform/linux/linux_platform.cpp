@@ -180,7 +180,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             bus, FreedesktopNotifications::sessionBusAddress()),
         .panelWindows = std::make_shared<X11PanelWindows>(),
         .recentDocuments = std::make_shared<XbelRecentDocuments>(
-            XbelRecentDocuments::defaultListPath(), DesktopApplications::environmentFolders()),
+            folders->path(Folder::applicationSupport) + QStringLiteral("/recently-used.xbel"),
+            DesktopApplications::environmentFolders()),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -53,14 +53,6 @@ XbelRecentDocuments::XbelRecentDocuments(QString listPath, DesktopApplications::
 {
 }
 
-QString XbelRecentDocuments::defaultListPath()
-{
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty() || !QDir::isAbsolutePath(data))
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/recently-used.xbel");
-}
-
 std::optional<QList<XbelRecentDocuments::Bookmark>>
 XbelRecentDocuments::parse(const QByteArray& contents)
 {

@@ -8,7 +8,7 @@
 namespace platform {
 
 // Recent documents from the desktop's recently-used list (`recently-used.xbel` in the XDG data
-// folder), read afresh at each question: each bookmark's location (local files only), its
+// folder; the explorer's Recents reads the same list), read afresh at each question: each bookmark's location (local files only), its
 // last-use time (the latest of its own and its applications' dates) and its MIME type. The
 // list is outside input: a file larger than `largestList`, one that is not well-formed XML or
 // not a bookmark list gives no documents at all. Types and default openers come from the
@@ -27,8 +27,6 @@ public:
 
     XbelRecentDocuments(QString listPath, DesktopApplications::Folders folders);
 
-    // $XDG_DATA_HOME (else ~/.local/share) + "/recently-used.xbel".
-    static QString defaultListPath();
     // The bookmarks of a list's contents in its order; none when the contents are not a
     // well-formed bookmark list. Bookmarks of other schemes than "file:" are left out.
     static std::optional<QList<Bookmark>> parse(const QByteArray& contents);
