@@ -4,6 +4,7 @@
 // refresh's time over the copy's. The simulated reads of every window dominate a refresh, so a
 // high figure means the model does work of its own per window.
 #include "platform/displays.h"
+#include "platform/linux/xbel_recent_documents.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_windows.h"
 #include "platform/test_run.h"
@@ -22,7 +23,10 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -287,3 +291,76 @@ void BM_HoverCardFromCache(benchmark::State& state)
         scaling.count() > 0 ? double(showing.count()) / double(scaling.count()) : 0;
 }
 BENCHMARK(BM_HoverCardFromCache)->UseManualTime()->Unit(benchmark::kMicrosecond);
+namespace {
+
+// The recent documents of one application from a recently-used list of 5,000 bookmarks (a
+// quarter of them its own type, the rest spread over three others), beside one plain pass of
+// QXmlStreamReader over the same file; recent_vs_parse is the search's time over the pass's.
+// The search reads the list once and does little per bookmark besides, so the figure stays near
+// 1 (goal ≤ 1.5).
+void BM_RecentDocuments(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString root = folder.path();
+    QDir().mkpath(root + "/data/applications");
+    QDir().mkpath(root + "/config");
+    const auto write = [&root](const QString& relative, const QByteArray& contents) {
+        QFile file(root + "/" + relative);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(contents);
+    };
+    write("data/applications/org.example.Notes.desktop",
+          "[Desktop Entry]\nType=Application\nName=Notes\nExec=/bin/true %f\n"
+          "MimeType=text/markdown;\n");
+    write("config/mimeapps.list", "[Default Applications]\ntext/markdown=org.example.Notes.desktop\n");
+    const char* types[] = {"text/markdown", "image/png", "application/pdf", "text/x-csrc"};
+    QByteArray list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
+                      "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\" "
+                      "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    const QDateTime start(QDate(2026, 9, 1), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < 5000; ++i) {
+        const QByteArray date = start.addSecs(i * 600).toString(Qt::ISODate).toUtf8();
+        list += "<bookmark href=\"file:///home/user/Documents/file%20" + QByteArray::number(i) +
+                "\" added=\"" + date + "\" modified=\"" + date + "\" visited=\"" + date +
+                "\"><info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"" +
+                types[i % 4] +
+                "\"/><bookmark:applications><bookmark:application name=\"app\" "
+                "exec=\"&apos;app %u&apos;\" modified=\"" +
+                date + "\" count=\"1\"/></bookmark:applications></metadata></info></bookmark>\n";
+    }
+    list += "</xbel>\n";
+    write("recently-used.xbel", list);
+    const platform::XbelRecentDocuments documents(
+        root + "/recently-used.xbel", {{root + "/config"}, {root + "/data"}, {}});
+    const QDateTime since = start.addDays(-1);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration searching{}, parsing{};
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const Clock::time_point begun = Clock::now();
+        const QList<platform::RecentDocument> recent =
+            documents.documents({QStringLiteral("text/markdown")}, since, 400);
+        const Clock::time_point searched = Clock::now();
+        QFile file(root + "/recently-used.xbel");
+        qsizetype elements = 0;
+        if (file.open(QIODevice::ReadOnly)) {
+            QXmlStreamReader xml(file.readAll());
+            while (!xml.atEnd())
+                if (xml.readNext() == QXmlStreamReader::StartElement)
+                    ++elements;
+        }
+        benchmark::DoNotOptimize(elements);
+        const Clock::time_point parsed = Clock::now();
+        searching += searched - begun;
+        parsing += parsed - searched;
+        found = recent.size();
+        state.SetIterationTime(std::chrono::duration<double>(searched - begun).count());
+    }
+    state.counters["found"] = double(found);
+    state.counters["recent_vs_parse"] =
+        parsing.count() > 0 ? double(searching.count()) / double(parsing.count()) : 0;
+}
+BENCHMARK(BM_RecentDocuments)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1997,6 +1997,61 @@
     </message>
 </context>
 <context>
+    <name>AppButtonMenu</name>
+    <message>
+        <source>Pinned files</source>
+        <translation>Fichiers épinglés</translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation>Détacher</translation>
+    </message>
+    <message>
+        <source>Recent files</source>
+        <translation>Fichiers récents</translation>
+    </message>
+    <message>
+        <source>Pin to this list</source>
+        <translation>Épingler à cette liste</translation>
+    </message>
+    <message>
+        <source>Show recent files from all your folders…</source>
+        <translation>Afficher les fichiers récents de tous vos dossiers…</translation>
+    </message>
+    <message>
+        <source>New window</source>
+        <translation>Nouvelle fenêtre</translation>
+    </message>
+    <message>
+        <source>Pin to taskbar</source>
+        <translation>Épingler à la barre des tâches</translation>
+    </message>
+    <message>
+        <source>Unpin from taskbar</source>
+        <translation>Détacher de la barre des tâches</translation>
+    </message>
+    <message>
+        <source>Close window</source>
+        <translation>Fermer la fenêtre</translation>
+    </message>
+    <message>
+        <source>Close all windows</source>
+        <translation>Fermer toutes les fenêtres</translation>
+    </message>
+    <message>
+        <source>Screenshot %1</source>
+        <translation>Capture d’écran %1</translation>
+    </message>
+    <message>
+        <source>New screenshot</source>
+        <translation>Nouvelle capture d’écran</translation>
+    </message>
+    <message>
+        <source>Open the capture library</source>
+        <translation>Ouvrir la bibliothèque de captures</translation>
+    </message>
+</context>
+<context>
     <name>NotificationFeed</name>
     <message>
         <source>Photos</source>

@@ -38,6 +38,7 @@
 #include "settingsui/settings_actions.h"
 #include "settingsui/settings_navigator.h"
 #include "settingsui/settings_view.h"
+#include "taskbar/jump_lists.h"
 #include "taskbar/taskbar_model.h"
 #include "taskbar/ui/hover_wiring.h"
 #include "taskbar/ui/taskbar_controller.h"
@@ -330,6 +331,8 @@ void AppController::shutdown()
         NotificationFeed::shared().saveNow();
         EventTap::shared().stop();
         LauncherController::shared().tearDown();
+        // A search of recent documents reaches the platform: it ends before the platform goes.
+        JumpLists::shared().drain();
         neighbours_.dockTweaksSetHidden(false);
         neighbours_.pointerAccelerationRestore();
         neighbours_.menuBarRevealHide();

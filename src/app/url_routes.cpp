@@ -1,7 +1,7 @@
 #include "app/url_routes.h"
 
 #include "app/actions.h"
-#include "app/capture_library.h"
+#include "core/capture_library.h"
 #include "app/controller_commands.h"
 #include "tray/flyouts.h"
 #include "app/menu_bar_hider.h"

@@ -1,13 +1,25 @@
 #include "core/jump_lists.h"
 
-JumpLists& JumpLists::shared()
+#include <atomic>
+
+namespace {
+
+std::atomic<JumpListFetchTimes*>& installedFetchTimes()
 {
-    static JumpLists instance;
-    return instance;
+    static std::atomic<JumpListFetchTimes*> installed{nullptr};
+    return installed;
 }
 
-void JumpLists::forgetFetchTimes()
+} // namespace
+
+JumpListFetchTimes& JumpListFetchTimes::shared()
 {
-    std::lock_guard guard(lock);
-    fetchedAt = {};
+    static JumpListFetchTimes standIn;
+    JumpListFetchTimes* installed = installedFetchTimes().load();
+    return installed ? *installed : standIn;
+}
+
+void JumpListFetchTimes::install(JumpListFetchTimes* instance)
+{
+    installedFetchTimes().store(instance);
 }

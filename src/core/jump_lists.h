@@ -1,27 +1,22 @@
 #pragma once
 
-#include <QDateTime>
-#include <QHash>
-#include <QString>
+#include <QtGlobal>
 
-#include <mutex>
-
-// The taskbar's jump lists, as far as the layers below the taskbar touch them: when each
-// program's recent files were last fetched. The taskbar fills the table; the window events
-// empty it when a window comes or goes, so that every program's recent files are fetched anew
-// on the next request. `fetchedAt` is read and written only while holding `lock`.
-class JumpLists final {
+// The taskbar's jump lists, as far as the layers below the taskbar touch them: the window
+// events ask them to forget when each program's recent files were fetched, so that every
+// program's recent files are fetched anew on the next request. The taskbar installs its jump
+// lists here; until it does, the stand-in has nothing to forget.
+class JumpListFetchTimes {
 public:
-    JumpLists() = default;
-    Q_DISABLE_COPY_MOVE(JumpLists)
+    JumpListFetchTimes() = default;
+    virtual ~JumpListFetchTimes() = default;
+    Q_DISABLE_COPY_MOVE(JumpListFetchTimes)
 
-    // The program's one instance.
-    static JumpLists& shared();
+    // The installed instance, else the stand-in.
+    static JumpListFetchTimes& shared();
+    // Installs `instance` (nullptr: the stand-in again); the caller keeps it.
+    static void install(JumpListFetchTimes* instance);
 
-    std::mutex lock;
-    // Per program key, the time of its last recent-files fetch.
-    QHash<QString, QDateTime> fetchedAt;
-
-    // Empties the fetch times under the lock. Any thread.
-    void forgetFetchTimes();
+    // Any thread.
+    virtual void forgetFetchTimes() {}
 };

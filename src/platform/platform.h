@@ -33,6 +33,7 @@ class Pointer;
 class PowerActions;
 class PowerEvents;
 class PowerSources;
+class RecentDocuments;
 class InstanceChannel;
 class Scheduler;
 class ScreenCapture;
@@ -101,6 +102,8 @@ public:
         std::shared_ptr<NotificationSource> notificationSource = nullptr;
         // Optional: none where the program's panels need no word with the window manager.
         std::shared_ptr<PanelWindows> panelWindows = nullptr;
+        // Optional: none where the desktop keeps no recent documents.
+        std::shared_ptr<RecentDocuments> recentDocuments = nullptr;
     };
 
     explicit Platform(Services services);
@@ -168,6 +171,8 @@ public:
     NotificationSource* notificationSource() const { return services_.notificationSource.get(); }
     // The window manager's treatment of the program's panels; null where there is none.
     PanelWindows* panelWindows() const { return services_.panelWindows.get(); }
+    // The documents used lately; null where the desktop keeps none.
+    std::shared_ptr<RecentDocuments> recentDocuments() const { return services_.recentDocuments; }
     const Clock& clock() const;
 
 private:

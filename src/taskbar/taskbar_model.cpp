@@ -409,6 +409,14 @@ void TaskbarModel::refresh()
     emit appsChanged();
 }
 
+void TaskbarModel::reorder(QList<TaskbarApp> apps)
+{
+    if (apps == apps_)
+        return;
+    apps_ = std::move(apps);
+    emit appsChanged();
+}
+
 QList<TaskbarApp> TaskbarModel::splitIntoWindows(const TaskbarApp& app,
                                                  std::optional<quint32> focused,
                                                  std::optional<qint64> frontPid)

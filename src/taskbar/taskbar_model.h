@@ -52,6 +52,8 @@ public:
     virtual void refresh();
 
     const QList<TaskbarApp>& apps() const { return apps_; }
+    // Shows the entries in a new order at once (a drop), before the settings' refresh.
+    void reorder(QList<TaskbarApp> apps);
     // The entry with that id, else the group entry with that id, else none.
     std::optional<TaskbarApp> entry(const QString& id) const;
     // The element of a window entry's window, when its process still has it.
@@ -83,6 +85,9 @@ public:
     // Opens the files with the entry's application; nothing without files or a location.
     void open(const QStringList& files, const TaskbarApp& app);
 
+    // Unhides, restores, activates, raises and focuses one window of a program.
+    void raise(const platform::AXElement& window, qint64 pid);
+
     // The screenshot editor's entry and the explorer's chosen icon.
     TaskbarOwnEntries& ownEntries() { return ownEntries_; }
 
@@ -101,8 +106,6 @@ private:
     // Runs refresh() `delay` from now, unless the model is gone by then.
     void refreshLater(platform::Duration delay);
     void clickApplication(const TaskbarApp& app);
-    // Unhides, restores, activates, raises and focuses one window of a running program.
-    void raise(const platform::AXElement& window, qint64 pid);
     void storePinned(const QStringList& pinned);
 
     QList<TaskbarApp> apps_;

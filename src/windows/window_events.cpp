@@ -150,7 +150,7 @@ void WindowEvents::received(const QString& name)
     if (name == focusedWindowChanged || name == mainWindowChanged)
         focusChanged_();
     if (name == windowCreated || name == elementDestroyed)
-        JumpLists::shared().forgetFetchTimes();
+        JumpListFetchTimes::shared().forgetFetchTimes();
     if (frontNotifications().contains(name))
         restart(&WindowEvents::pendingFront_, frontChangedDelay,
                 &WindowEvents::onFrontWindowChanged);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/capture_library.h"
+#include "core/capture_library.h"
 #include "app/clipboard_controller.h"
 #include "app/controller_commands.h"
 #include "tray/flyouts.h"

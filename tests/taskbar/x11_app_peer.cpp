@@ -2,8 +2,8 @@
 // with the class, title and icon given, says "ready" and keeps it until it is killed or the
 // server goes.
 // Usage: x11_app_peer DISPLAY INSTANCE CLASS TITLE [--icon RRGGBB] [--pid N | --no-pid]
-//                     [--mark FILE]
-// --icon sets a 16 x 16 _NET_WM_ICON of that colour; --pid writes another process id into
+//                     [--mark FILE] [--closable]
+// --closable takes part in WM_DELETE_WINDOW and ends when asked to close; --icon sets a 16 x 16 _NET_WM_ICON of that colour; --pid writes another process id into
 // _NET_WM_PID and --no-pid none; --mark appends a line to FILE first (to count launches).
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +33,7 @@ int main(int argc, char** argv)
         return 2;
     long pid = long(getpid());
     bool withPid = true;
+    bool closable = false;
     long colour = -1;
     for (int i = 5; i < argc; ++i) {
         const std::string option = argv[i];
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
             pid = std::strtol(argv[++i], nullptr, 10);
         else if (option == "--no-pid")
             withPid = false;
+        else if (option == "--closable")
+            closable = true;
         else if (option == "--mark" && i + 1 < argc) {
             FILE* mark = std::fopen(argv[++i], "a");
             if (!mark)
@@ -83,12 +86,22 @@ int main(int argc, char** argv)
                             atom(connection, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
                             std::uint32_t(icon.size()), icon.data());
     }
+    const xcb_atom_t deleteWindow = atom(connection, "WM_DELETE_WINDOW");
+    if (closable)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window,
+                            atom(connection, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1, &deleteWindow);
     xcb_map_window(connection, window);
     xcb_flush(connection);
     std::puts("ready");
     std::fflush(stdout);
-    while (xcb_generic_event_t* event = xcb_wait_for_event(connection))
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        const bool asked =
+            closable && (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+            reinterpret_cast<xcb_client_message_event_t*>(event)->data.data32[0] == deleteWindow;
         std::free(event);
+        if (asked)
+            break;
+    }
     xcb_disconnect(connection);
     return 0;
 }

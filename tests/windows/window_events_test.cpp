@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+
 using namespace std::chrono_literals;
 using platform::ActivationPolicy;
 
@@ -30,9 +32,15 @@ protected:
     ~WindowEventsTest() override
     {
         moverPrefs().setConfig(AppPrefs());
-        std::lock_guard guard(JumpLists::shared().lock);
-        JumpLists::shared().fetchedAt.clear();
+        JumpListFetchTimes::install(nullptr);
     }
+
+    // Counts the jump lists' forgetting.
+    class CountedFetchTimes final : public JumpListFetchTimes {
+    public:
+        void forgetFetchTimes() override { ++forgotten; }
+        std::atomic<int> forgotten{0};
+    };
 
     platform::SimWindows& windows() { return desktop().windows(); }
 
@@ -167,18 +175,13 @@ TEST_P(WindowEventsEffect, EachNotificationRestartsItsTimers)
     moverPrefs().update([&](AppPrefs& config) { config.taskbar.onlyThisDisplayApps = perDisplay; });
     run(firstPid);
     events_.start();
-    {
-        std::lock_guard guard(JumpLists::shared().lock);
-        JumpLists::shared().fetchedAt.insert(QStringLiteral("Program"),
-                                             QDateTime::currentDateTimeUtc());
-    }
+    CountedFetchTimes fetchTimes;
+    JumpListFetchTimes::install(&fetchTimes);
 
     announce(firstPid, QString::fromLatin1(effect.name));
     EXPECT_EQ(focusNotes_, effect.focus ? 1 : 0);
-    {
-        std::lock_guard guard(JumpLists::shared().lock);
-        EXPECT_EQ(JumpLists::shared().fetchedAt.isEmpty(), effect.jumpLists);
-    }
+    EXPECT_EQ(fetchTimes.forgotten > 0, effect.jumpLists);
+    JumpListFetchTimes::install(nullptr);
     const bool windowsTimer =
         effect.windows && (perDisplay || (QString::fromLatin1(effect.name) != "AXWindowMoved" &&
                                           QString::fromLatin1(effect.name) != "AXWindowResized"));

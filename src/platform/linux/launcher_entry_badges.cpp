@@ -1,5 +1,6 @@
 #include "platform/linux/launcher_entry_badges.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QMetaType>
 #include <QVariantMap>

@@ -39,6 +39,7 @@
 #include "platform/linux/v4l2_cameras.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/linux/xdg_autostart_login_items.h"
+#include "platform/linux/xbel_recent_documents.h"
 #include "platform/linux/xdg_folders.h"
 #include "platform/linux/xkb_keyboard_layouts.h"
 #include "platform/qt_scheduler.h"
@@ -178,6 +179,9 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .notificationSource = std::make_shared<FreedesktopNotifications>(
             bus, FreedesktopNotifications::sessionBusAddress()),
         .panelWindows = std::make_shared<X11PanelWindows>(),
+        .recentDocuments = std::make_shared<XbelRecentDocuments>(
+            folders->path(Folder::applicationSupport) + QStringLiteral("/recently-used.xbel"),
+            DesktopApplications::environmentFolders()),
     };
     return std::make_unique<Platform>(std::move(services));
 }

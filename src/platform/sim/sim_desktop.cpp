@@ -38,6 +38,7 @@
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_trash.h"
 #include "platform/sim/sim_volumes.h"
+#include "platform/sim/sim_recent_documents.h"
 #include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/window_server.h"
@@ -205,6 +206,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     fileSearch_ = std::make_shared<SimFileSearch>(*scheduler_);
     appBadges_ = std::make_shared<SimAppBadges>();
     panelWindows_ = std::make_shared<SimPanelWindows>();
+    recentDocuments_ = std::make_shared<SimRecentDocuments>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenCapture_->setPointer(pointer_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
@@ -280,6 +282,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .powerActions = powerActions_,
         .notificationSource = notificationSource_,
         .panelWindows = panelWindows_,
+        .recentDocuments = recentDocuments_,
     };
 }
 

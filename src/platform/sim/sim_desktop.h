@@ -31,6 +31,7 @@ class SimNotificationSource;
 class SimOutputVolume;
 class SimPanelWindows;
 class SimPrivacy;
+class SimRecentDocuments;
 class SimScreenCapture;
 class SimScreenStream;
 class SimAudioCapture;
@@ -135,6 +136,7 @@ public:
     // The Dock's tiles: none at first.
     SimAppBadges& appBadges() const { return *appBadges_; }
     SimPanelWindows& panelWindows() const { return *panelWindows_; }
+    SimRecentDocuments& recentDocuments() const { return *recentDocuments_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -180,6 +182,7 @@ private:
     std::shared_ptr<SimFileSearch> fileSearch_;
     std::shared_ptr<SimAppBadges> appBadges_;
     std::shared_ptr<SimPanelWindows> panelWindows_;
+    std::shared_ptr<SimRecentDocuments> recentDocuments_;
 };
 
 } // namespace platform

@@ -8,6 +8,8 @@
 #include "taskbar/bar_looks.h"
 #include "taskbar/hover_tracking.h"
 #include "taskbar/taskbar_model.h"
+#include "taskbar/ui/app_button_drag.h"
+#include "taskbar/ui/app_button_menu.h"
 #include "taskbar/ui/bar_background.h"
 #include "taskbar/ui/hover_wiring.h"
 #include "taskbar/ui/taskbar_buttons.h"
@@ -66,6 +68,7 @@ TaskbarView::TaskbarView(TaskbarModel& model, bool isPrimary, const QString& pan
     connect(tray_, &TrayView::widthChanged, this, &TaskbarView::rebuild);
     connect(&model_, &TaskbarModel::appsChanged, this, &TaskbarView::rebuild);
     connect(&PrefsStore::shared(), &PrefsStore::configChanged, this, &TaskbarView::rebuild);
+    AppButtonDrag::attachToBar(*this, model_);
     rebuild();
 }
 
@@ -178,6 +181,8 @@ void TaskbarView::rebuild()
             BarHoverCard::shared().hide();
             model_.click(app);
         });
+        AppButtonMenu::attach(*button, model_);
+        AppButtonDrag::attach(*button, *this, model_);
         items_.append(button);
         button->show();
         TaskbarHover::follow(button, app.id, panelKey_);

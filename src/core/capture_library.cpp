@@ -1,4 +1,4 @@
-#include "app/capture_library.h"
+#include "core/capture_library.h"
 
 #include "core/seam.h"
 
