@@ -5,6 +5,7 @@
 #include "core/atomic_flag.h"
 #include "core/recording_hot_keys.h"
 #include "media/media_time.h"
+#include "media/movie_reader.h"
 #include "platform/linux/x11_screen_stream.h"
 #include "platform/qt_scheduler.h"
 #include "platform/sim/sim_audio_capture.h"
@@ -26,10 +27,13 @@ extern "C" {
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -59,6 +63,27 @@ double movieVideoSeconds(const QString& path)
     }
     avformat_close_input(&context);
     return seconds;
+}
+
+// The movie's picture nearest `seconds` in, as an image; null when none could be read.
+QImage moviePicture(const QString& path, double seconds)
+{
+    media::MovieReader reader(path);
+    QImage picture;
+    reader.readPictures([&](media::DecodedPicture&& decoded) {
+        const AVFrame& frame = *decoded.frame;
+        picture = QImage(frame.data[0], frame.width, frame.height, frame.linesize[0],
+                         QImage::Format_ARGB32)
+                      .copy();
+        return decoded.seconds < seconds;
+    });
+    return picture;
+}
+
+bool nearColour(QRgb seen, QRgb wanted)
+{
+    return std::abs(qRed(seen) - qRed(wanted)) < 40 && std::abs(qGreen(seen) - qGreen(wanted)) < 40
+           && std::abs(qBlue(seen) - qBlue(wanted)) < 40;
 }
 
 // A recorder of the whole display of `display`, with no sound, saving through the real saver
@@ -178,6 +203,25 @@ protected:
 
 TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
 {
+    // An orange window at a known place, which the movie must show.
+    constexpr QRgb orange = 0xffe07010;
+    const QRect placed(96, 64, 240, 160);
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t values[] = {orange & 0xffffff, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(placed.x()),
+                      int16_t(placed.y()), uint16_t(placed.width()), uint16_t(placed.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(connection, window);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const auto closeWindow = qScopeGuard([&] {
+        xcb_destroy_window(connection, window);
+        xcb_disconnect(connection);
+    });
+
     DisplayRecorder recording(session().display(), temporary_.path());
     ASSERT_TRUE(recording.stream.isAvailable());
     LiveRecorder& recorder = *recording.recorder;
@@ -223,6 +267,15 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
     const double length = movieVideoSeconds(saved[0].path);
     EXPECT_NEAR(length, recorded, 1.0 / recordedFps + 1e-3)
         << "recorded " << recorded << " s, paused " << (resumed - paused) << " s";
+    // The movie shows the display: the window where it stood, the desktop around it.
+    const QImage picture = moviePicture(saved[0].path, 1);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), recordedScreen);
+    EXPECT_TRUE(nearColour(picture.pixel(placed.center()), orange))
+        << std::hex << picture.pixel(placed.center());
+    EXPECT_FALSE(nearColour(picture.pixel(placed.right() + 40, placed.bottom() + 40), orange));
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_display.png"));
     // Nothing is left of the take.
     EXPECT_TRUE(QDir(QDir(temporary_.path()).filePath(QStringLiteral("Recordings in progress")))
                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
