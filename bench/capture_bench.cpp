@@ -23,6 +23,13 @@
 // beside the `ffmpeg` program's x11grab of the same display into the same pieces (the processor
 // time ffmpeg took over ours; goal ≥ 1). The frames handed to the take and those the stream
 // and the writer dropped are counted.
+//
+// `stop_vs_close`: a live session recording such a display for 8 seconds (within its first piece:
+// a piece begun near the stop would be timed too) is stopped, from the
+// stop to the closed take handed back, beside a take fed by the same screen source for as long
+// whose writers alone are closed (the close's time over the stop's; goal ≥ 0.9: the session adds
+// little to the writers' own close). `start_to_first_frame_ms`, reported: from the session's
+// start to its first picture in the take.
 #include "media/av_handles.h"
 #include "media/filter_source.h"
 #include "media/gif_maker.h"
@@ -30,11 +37,13 @@
 #include "media/movie_join.h"
 #include "platform/linux/linux_file_copy.h"
 #include "platform/linux/x11_screen_stream.h"
+#include "platform/qt_scheduler.h"
 #include "platform/serial_queue.h"
 #include "platform/sim/sim_audio_capture.h"
 #include "recorder/recording_join.h"
 #include "recorder/recording_project_builder.h"
 #include "recorder/recording_project_import.h"
+#include "recorder/recording_session.h"
 #include "recorder/recording_take.h"
 #include "recorder/recording_take_folder.h"
 #include "recorder/screen_recording_source.h"
@@ -49,12 +58,15 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <sys/ipc.h>
@@ -971,5 +983,132 @@ void BM_RecordBesideFfmpegX11Grab(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RecordBesideFfmpegX11Grab)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Turns the event loop until `condition` holds or `limit` passes.
+bool turnLoopUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QTimer tick;
+    tick.start(1);
+    while (!condition()) {
+        if (timer.hasExpired(limit.count()))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// A take for the display in a fresh take folder of `parent`.
+std::shared_ptr<RecordingTake> displayTake(const QString& parent, int fps, QString* error)
+{
+    std::shared_ptr<RecordingTakeFolder> takeFolder = RecordingTakeFolder::create(
+        parent,
+        RecordingManifest::starting(RecordingPrefs(), RecordingKind::screen, "Display",
+                                    QDateTime::currentDateTimeUtc()),
+        error);
+    if (!takeFolder)
+        return nullptr;
+    return std::shared_ptr<RecordingTake>(RecordingTake::create(
+        std::make_shared<TakeFolderStore>(takeFolder), {width, height, fps}, RecordingWriting(), error));
+}
+
+void BM_StopBesideClose(benchmark::State& state)
+{
+    constexpr int fps = 30;
+    constexpr double recorded = 8;
+    testing_support::X11Session session;
+    session.start({width, height});
+    if (!session.skipReason().empty() || !session.error().empty()) {
+        state.SkipWithError("no X server for the run");
+        return;
+    }
+    RecordingTarget target;
+    target.pixelWidth = width;
+    target.pixelHeight = height;
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        platform::QtScheduler scheduler;
+        platform::SimAudioCapture silence;
+
+        // The live session, from its start to its first picture and from its stop to its take.
+        double firstFrameMs = 0;
+        double stopSeconds = 0;
+        {
+            platform::X11ScreenStream stream(session.display());
+            ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
+            auto screen = std::make_shared<ScreenRecordingSource>(desktop, target, fps, true, false,
+                                                                  QStringList(), QStringList(), true);
+            const QString parent = folder.path();
+            auto live = RecordingSession::create(scheduler, screen, nullptr, nullptr, nullptr,
+                                                 [parent](QString* error) {
+                                                     return displayTake(parent, fps, error);
+                                                 });
+            std::optional<std::optional<RecordingSessionFailure>> started;
+            QElapsedTimer clock;
+            clock.start();
+            live->start(5, [&](std::optional<RecordingSessionFailure> failure) { started = failure; });
+            if (!turnLoopUntil([&] { return started.has_value(); }, std::chrono::seconds(60))
+                || *started) {
+                state.SkipWithError("the session did not start");
+                return;
+            }
+            firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+            const double begun = media::hostSeconds();
+            turnLoopUntil([&] { return media::hostSeconds() >= begun + recorded; },
+                          std::chrono::seconds(60));
+            std::optional<std::shared_ptr<RecordingTake>> stopped;
+            clock.restart();
+            live->stop(media::hostSeconds(), [&](std::shared_ptr<RecordingTake> take) { stopped = take; });
+            if (!turnLoopUntil([&] { return stopped.has_value(); }, std::chrono::minutes(5))
+                || !*stopped) {
+                state.SkipWithError("the session's stop gave no take");
+                return;
+            }
+            stopSeconds = double(clock.nsecsElapsed()) / 1e9;
+        }
+
+        // The same source feeding a take alone; only the writers' close is timed.
+        double closeSeconds = 0;
+        double sourceStopSeconds = 0;
+        {
+            platform::X11ScreenStream stream(session.display());
+            ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
+            ScreenRecordingSource source(desktop, target, fps, true, false, {}, {}, true);
+            QString error;
+            const std::shared_ptr<RecordingTake> take = displayTake(folder.path(), fps, &error);
+            if (!take) {
+                state.SkipWithError("no take could be made");
+                return;
+            }
+            platform::SerialQueue queue(QStringLiteral("Tavelin.Bench.Close"));
+            if (source.start(queue, [&](const RecordingSample& sample) { take->appendVideo(sample.video); },
+                             {})) {
+                state.SkipWithError("the screen source did not start");
+                return;
+            }
+            const double begun = media::hostSeconds();
+            turnLoopUntil([&] { return media::hostSeconds() >= begun + recorded; },
+                          std::chrono::seconds(60));
+            QElapsedTimer clock;
+            clock.start();
+            source.stop();
+            queue.drain();
+            sourceStopSeconds = double(clock.nsecsElapsed()) / 1e9;
+            clock.restart();
+            take->stopAt(media::hostSeconds());
+            take->close();
+            take->writersDone(std::chrono::minutes(5));
+            closeSeconds = double(clock.nsecsElapsed()) / 1e9;
+        }
+        state.SetIterationTime(stopSeconds);
+        state.counters["stop_s"] = stopSeconds;
+        state.counters["close_s"] = closeSeconds;
+        state.counters["source_stop_s"] = sourceStopSeconds;
+        state.counters["stop_vs_close"] = closeSeconds / stopSeconds;
+        state.counters["start_to_first_frame_ms"] = firstFrameMs;
+    }
+}
+BENCHMARK(BM_StopBesideClose)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

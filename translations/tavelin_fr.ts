@@ -315,6 +315,13 @@
     </message>
 </context>
 <context>
+    <name>RecordingQuestionPanel</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
     <name>RecordingName</name>
     <message>
         <source>Screen</source>

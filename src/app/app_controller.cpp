@@ -6,6 +6,7 @@
 #include "app/diagnostic_report.h"
 #include "app/main_menu.h"
 #include "app/menu_builder.h"
+#include "app/recording_question_panel.h"
 #include "app/status_item.h"
 #include "app/timed_screenshots.h"
 #include "app/url_routes.h"
@@ -242,6 +243,7 @@ void AppController::launchCapture()
     store_ = &context_.store();
     recorder_ = std::make_unique<LiveRecorder>(LiveRecorder::platformServices());
     Recorder::install(recorder_.get());
+    RecordingQuestionPanel::install();
     warnAboutBrokenSettingsIfNeeded();
     neighbours_.recordingRecoveryOfferAfterLaunch();
     context_.platform->scheduler().after(libraryDelay, [self = QPointer<AppController>(this)] {

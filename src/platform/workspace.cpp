@@ -3,6 +3,7 @@
 #include "platform/input_event.h"
 #include "platform/suite.h"
 
+#include <QFileInfo>
 #include <QImage>
 
 namespace platform {
@@ -15,6 +16,13 @@ std::optional<QString> Workspace::handlerForScheme(const QString& scheme)
     if (lower == QLatin1String("tavelin-capture"))
         return Suite::captureIdentifier();
     return std::nullopt;
+}
+
+bool Workspace::reveal(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    return openFile(QFileInfo(QFileInfo(path).absoluteFilePath()).path());
 }
 
 bool Workspace::hasApplication(const QString&) const

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -67,6 +68,11 @@ public:
     virtual bool openUrl(const QUrl& url, const OpenConfiguration& configuration) = 0;
     // Opens a file or folder with its default program.
     virtual bool openFile(const QString& path) = 0;
+    // Shows an item in the file manager: its folder's window with the item selected where the
+    // file manager can do that, else the item's folder opened. May wait on the file manager
+    // (at most `revealLimit`): call it off the main thread. False when neither was done.
+    virtual bool reveal(const QString& path);
+    static constexpr std::chrono::seconds revealLimit{10};
     // The applications that can open the file, the user's default one first, then the others in
     // the desktop's order; none where the desktop lists none.
     virtual QList<ApplicationChoice> applicationsToOpen(const QString& path) const;

@@ -2,15 +2,21 @@
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
+#include "private_bus.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -217,6 +223,82 @@ TEST(SimWorkspace, CaptureUrlStartsTheCaptureProgramOnlyWhenItIsNotRunning)
     workspace.removeRunning(workspace.runningApplications()[0].processId);
     EXPECT_EQ(terminated, 1);
     EXPECT_TRUE(workspace.runningApplications().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A file manager on a private bus: takes org.freedesktop.FileManager1 and notes each ShowItems
+// call's items (answered on the main thread, so the reveal waiting for it runs on another).
+class FakeFileManager final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.interface() != QLatin1String("org.freedesktop.FileManager1")
+            || message.member() != QLatin1String("ShowItems"))
+            return false;
+        const std::lock_guard guard(mutex);
+        shown << message.arguments().value(0).toStringList();
+        startupIds << message.arguments().value(1).toString();
+        connection.send(message.createReply());
+        return true;
+    }
+    QStringList shownItems()
+    {
+        const std::lock_guard guard(mutex);
+        return shown;
+    }
+
+    std::mutex mutex; // guards what follows
+    QStringList shown;
+    QStringList startupIds;
+};
+
+TEST(LinuxWorkspace, RevealAsksTheFileManagerToShowTheItemByItsURI)
+{
+    testing_support::PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "no dbus-daemon here";
+    QTemporaryDir root;
+    // A name with a space and an accent, which the URI escapes.
+    const QString item = QDir(root.path()).filePath(QStringLiteral("Prise d’écran 1.mov"));
+    QFile file(item);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const QString managerName = QStringLiteral("tavelin-test-file-manager");
+    QDBusConnection managerBus = QDBusConnection::connectToBus(bus.address(), managerName);
+    FakeFileManager manager;
+    ASSERT_TRUE(managerBus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager));
+    ASSERT_TRUE(managerBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+    platform::LinuxWorkspace workspace(root.path());
+    workspace.setRevealBus(bus.connect());
+    std::atomic<int> result = -1;
+    std::thread revealing([&] { result = workspace.reveal(item) ? 1 : 0; });
+    const bool answered = testing_support::waitUntil([&] { return result.load() >= 0; });
+    revealing.join();
+    managerBus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+    QDBusConnection::disconnectFromBus(managerName);
+
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(manager.shownItems(), QStringList{QUrl::fromLocalFile(item).toString(QUrl::FullyEncoded)});
+    EXPECT_TRUE(manager.shownItems().value(0).startsWith(QStringLiteral("file:///")));
+    EXPECT_FALSE(manager.shownItems().value(0).contains(QLatin1Char(' ')));
+    // A missing item is not shown at all.
+    EXPECT_FALSE(workspace.reveal(QDir(root.path()).filePath(QStringLiteral("gone.mov"))));
+    EXPECT_EQ(manager.shownItems().size(), 1);
+}
+
+TEST(SimWorkspace, RevealRecordsTheItem)
+{
+    platform::SimWorkspace workspace;
+    EXPECT_TRUE(workspace.reveal(QStringLiteral("/Movies/a.mov")));
+    EXPECT_EQ(workspace.revealed(), QStringList{QStringLiteral("/Movies/a.mov")});
+    EXPECT_TRUE(workspace.openedFiles().isEmpty());
 }
 
 } // namespace

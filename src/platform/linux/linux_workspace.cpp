@@ -5,6 +5,7 @@
 #include "platform/linux/process_command_runner.h"
 #include "platform/linux/x11_windows.h"
 
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +120,40 @@ bool LinuxWorkspace::openFile(const QString& path)
     if (!QFileInfo::exists(path))
         return false;
     return startDetached(xdgOpen, {QFileInfo(path).absoluteFilePath()});
+}
+
+bool LinuxWorkspace::reveal(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QDBusConnection bus = [this] {
+        const std::lock_guard guard(busMutex_);
+        return revealBus_;
+    }();
+    if (bus.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        call << QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)} << QString();
+        const QDBusMessage reply = bus.call(
+            call, QDBus::Block,
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(revealLimit).count()));
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return true;
+        // A file manager that took the call but never answered may still show the item: the
+        // folder is not opened beside it.
+        if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+            || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+            return false;
+    }
+    return openFile(QFileInfo(absolute).path());
+}
+
+void LinuxWorkspace::setRevealBus(const QDBusConnection& bus)
+{
+    const std::lock_guard guard(busMutex_);
+    revealBus_ = bus;
 }
 
 QList<ApplicationChoice> LinuxWorkspace::applicationsToOpen(const QString& path) const

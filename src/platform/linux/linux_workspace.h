@@ -3,6 +3,7 @@
 #include "platform/linux/desktop_applications.h"
 #include "platform/workspace.h"
 
+#include <QDBusConnection>
 #include <QHash>
 
 #include <memory>
@@ -31,6 +32,12 @@ public:
     // front); a launch whose program already runs hands both to the running one and ends.
     bool openUrl(const QUrl& url, const OpenConfiguration& configuration) override;
     bool openFile(const QString& path) override;
+    // The file manager's `org.freedesktop.FileManager1.ShowItems` on the session bus (its reply
+    // awaited at most `revealLimit`); where no file manager answers it, the item's folder
+    // through xdg-open.
+    bool reveal(const QString& path) override;
+    // The bus the reveal calls on (the session bus at first).
+    void setRevealBus(const QDBusConnection& bus);
     // The desktop's applications for the file's type (`DesktopApplications`), with their icons
     // from the icon theme (none without a graphical application).
     QList<ApplicationChoice> applicationsToOpen(const QString& path) const override;
@@ -113,6 +120,8 @@ private:
     // Reads the entries again when their folders changed. Called with `cacheMutex_` held.
     void refreshEntries() const;
 
+    mutable std::mutex busMutex_; // guards the one that follows
+    QDBusConnection revealBus_ = QDBusConnection::sessionBus();
     QString programFolder_;
     std::shared_ptr<X11Windows> windows_;
     QHash<qint64, RunningApplication> withWindows_;

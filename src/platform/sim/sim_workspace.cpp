@@ -29,6 +29,32 @@ bool SimWorkspace::openFile(const QString& path)
     return launchesSucceed_;
 }
 
+bool SimWorkspace::reveal(const QString& path)
+{
+    std::function<void(const QString&)> wait;
+    {
+        const std::lock_guard guard(revealMutex_);
+        wait = revealWait_;
+    }
+    if (wait)
+        wait(path);
+    const std::lock_guard guard(revealMutex_);
+    revealed_.append(path);
+    return launchesSucceed_;
+}
+
+void SimWorkspace::setRevealWait(std::function<void(const QString& path)> wait)
+{
+    const std::lock_guard guard(revealMutex_);
+    revealWait_ = std::move(wait);
+}
+
+QStringList SimWorkspace::revealed() const
+{
+    const std::lock_guard guard(revealMutex_);
+    return revealed_;
+}
+
 QList<ApplicationChoice> SimWorkspace::applicationsToOpen(const QString& path) const
 {
     return applications_.value(path);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <mutex>
 
 namespace platform {
@@ -20,6 +21,8 @@ public:
 
     bool openUrl(const QUrl& url, const OpenConfiguration& configuration) override;
     bool openFile(const QString& path) override;
+    // Records the item (any thread) after the scripted wait, if any; false when launches fail.
+    bool reveal(const QString& path) override;
     // The applications scripted for that file (`setApplicationsToOpen`), else none.
     QList<ApplicationChoice> applicationsToOpen(const QString& path) const override;
     // Records the opening when the application is one of the file's.
@@ -75,6 +78,9 @@ public:
     void setInstalledApplication(const QString& bundleIdentifier,
                                  std::optional<ApplicationLabel> label);
 
+    // Runs on the revealing thread before each reveal is recorded (a test's hold on it).
+    void setRevealWait(std::function<void(const QString& path)> wait);
+
     // The icon names of a path; may be set while other threads read them.
     void setFileIconNames(const QString& path, QStringList names);
 
@@ -83,6 +89,8 @@ public:
     // The configuration of each opened URL, in the same order.
     const QList<OpenConfiguration>& openConfigurations() const { return openConfigurations_; }
     const QStringList& openedFiles() const { return openedFiles_; }
+    // The items revealed, in order; any thread.
+    QStringList revealed() const;
     struct FileOpening {
         QString path;
         QString applicationIdentifier;
@@ -113,6 +121,9 @@ public:
     const QList<ApplicationOpen>& openedApplications() const { return openedApplications_; }
 
 private:
+    mutable std::mutex revealMutex_; // guards the two that follow
+    std::function<void(const QString&)> revealWait_;
+    QStringList revealed_;
     mutable std::mutex iconNamesMutex_;
     QHash<QString, QStringList> iconNames_;
     QList<RunningApplication> running_;

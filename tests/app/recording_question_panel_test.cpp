@@ -1,0 +1,166 @@
+#include "app/recording_question_panel.h"
+#include "recorder/recording_privacy.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Saves an offscreen picture of the panel to look at.
+void savePanelPicture(QWidget& panel, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    panel.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+}
+
+// Questions asked through the installed panel, their answers noted.
+class RecordingQuestionPanelTest : public testing_support::SimDesktopTest {
+protected:
+    RecordingQuestionPanelTest() { RecordingQuestionPanel::install(); }
+    ~RecordingQuestionPanelTest() override
+    {
+        for (const std::shared_ptr<RecordingQuestion>& question : asked)
+            question->finish(std::nullopt);
+        RecordingQuestion::setPanel({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Asks like the recorder does: the panel shows it.
+    std::shared_ptr<RecordingQuestion> ask(RecordingQuestion::Text text)
+    {
+        const int index = int(asked.size());
+        auto question = std::make_shared<RecordingQuestion>(
+            std::move(text), [this, index](bool value) { answers.push_back({index, value}); });
+        asked.push_back(question);
+        RecordingQuestion::panel().show(question);
+        return question;
+    }
+    static RecordingQuestion::Text startOver()
+    {
+        return {QStringLiteral("Start over?"), QStringLiteral("This take will be deleted."),
+                QStringLiteral("Start Over"), false};
+    }
+    // Turns the loop until the answers given so far have come.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::vector<std::shared_ptr<RecordingQuestion>> asked;
+    std::vector<std::pair<int, bool>> answers;
+};
+
+TEST_F(RecordingQuestionPanelTest, EachWayOfAnsweringGivesOneAnswerAfterThePanelWent)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RecordingQuestionPanel&)> act;
+        bool answer;
+    };
+    const std::vector<Case> cases{
+        {"the question's button", [](RecordingQuestionPanel& panel) { panel.confirmButton()->click(); }, true},
+        {"the button clicked twice",
+         [](RecordingQuestionPanel& panel) {
+             QPushButton* button = panel.confirmButton();
+             button->click();
+             button->click();
+         },
+         true},
+        {"Cancel", [](RecordingQuestionPanel& panel) { panel.cancelButton()->click(); }, false},
+        {"Escape", [](RecordingQuestionPanel& panel) { QTest::keyClick(&panel, Qt::Key_Escape); }, false},
+        {"Return", [](RecordingQuestionPanel& panel) { QTest::keyClick(panel.confirmButton(), Qt::Key_Return); }, true},
+        {"the window closed", [](RecordingQuestionPanel& panel) { panel.close(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        const std::shared_ptr<RecordingQuestion> question = ask(startOver());
+        QPointer<RecordingQuestionPanel> panel = RecordingQuestionPanel::shown();
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(panel->isVisible());
+        c.act(*panel);
+        // Nothing is answered from within the button's action.
+        EXPECT_TRUE(answers.empty());
+        EXPECT_FALSE(question->isOpen());
+        EXPECT_EQ(RecordingQuestionPanel::shown(), nullptr);
+        settle();
+        EXPECT_FALSE(panel);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].second, c.answer);
+    }
+}
+
+TEST_F(RecordingQuestionPanelTest, ANewerQuestionReplacesTheOpenOneWithoutAnAnswer)
+{
+    const std::shared_ptr<RecordingQuestion> first = ask(startOver());
+    QPointer<RecordingQuestionPanel> firstPanel = RecordingQuestionPanel::shown();
+    // The recorder closes the open question before it asks the next one.
+    first->finish(std::nullopt);
+    ask({QStringLiteral("Delete this recording?"), std::nullopt, QStringLiteral("Delete"), true});
+    settle();
+    EXPECT_FALSE(firstPanel);
+    ASSERT_TRUE(RecordingQuestionPanel::shown());
+    EXPECT_EQ(RecordingQuestionPanel::shown()->confirmButton()->text(), QStringLiteral("Delete"));
+    RecordingQuestionPanel::shown()->confirmButton()->click();
+    settle();
+    EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{1, true}}));
+}
+
+TEST_F(RecordingQuestionPanelTest, ThePanelIsKeptOutOfTheRecordingWhileShown)
+{
+    ask(startOver());
+    RecordingQuestionPanel* panel = RecordingQuestionPanel::shown();
+    ASSERT_TRUE(panel && panel->windowHandle());
+    const quint32 number = quint32(panel->windowHandle()->winId());
+    EXPECT_TRUE(RecordingPrivacy::hiddenWindows().contains(number));
+    panel->cancelButton()->click();
+    settle();
+    EXPECT_FALSE(RecordingPrivacy::hiddenWindows().contains(number));
+}
+
+TEST_F(RecordingQuestionPanelTest, ThePanelShowsTheQuestionsTexts)
+{
+    ask(startOver());
+    RecordingQuestionPanel* panel = RecordingQuestionPanel::shown();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->confirmButton()->text(), QStringLiteral("Start Over"));
+    EXPECT_EQ(panel->cancelButton()->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(panel->confirmButton()->isDefault());
+    savePanelPicture(*panel, QStringLiteral("recording_question_start_over"));
+    panel->cancelButton()->click();
+    settle();
+
+    ask({QStringLiteral("Delete this recording?"), std::nullopt, QStringLiteral("Delete"), true});
+    panel = RecordingQuestionPanel::shown();
+    ASSERT_TRUE(panel);
+    savePanelPicture(*panel, QStringLiteral("recording_question_delete"));
+}
+
+TEST(RecordingQuestionPanelPlacement, CentredOneSixthOfTheVisibleHeightAboveTheMiddle)
+{
+    struct Case {
+        QRect visible;
+        QSize size;
+        QPoint expected;
+    };
+    const std::vector<Case> cases{
+        {{0, 0, 1920, 1080}, {400, 160}, {760, 280}},
+        // A screen right of the first, its free part under a top panel.
+        {{1920, 30, 1280, 990}, {320, 120}, {2400, 300}},
+        // A panel taller than the sixth's room still keeps its centre there.
+        {{0, 0, 800, 600}, {300, 500}, {250, -50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.visible.x() << "," << c.visible.y());
+        EXPECT_EQ(RecordingQuestionPanel::placement(c.visible, c.size), c.expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,360 @@
+// The recorder on a real X server (Xvfb with a window manager): the screen source's frames of
+// the display, the real writers and the saver. A recording paused and resumed is saved as a
+// movie as long as the time recorded; a recording process killed in the middle of a take leaves
+// a take folder the saver turns into a movie.
+#include "core/atomic_flag.h"
+#include "core/recording_hot_keys.h"
+#include "media/media_time.h"
+#include "media/movie_reader.h"
+#include "platform/linux/x11_screen_stream.h"
+#include "platform/qt_scheduler.h"
+#include "platform/sim/sim_audio_capture.h"
+#include "platform/sim/sim_desktop.h"
+#include "recorder/live_recorder.h"
+#include "recorder/recording_piece.h"
+#include "recorder/recording_saver.h"
+#include "recorder/recording_take_folder.h"
+#include "recorder/screen_recording_source.h"
+#include "support/test_support.h"
+#include "support/x11_session.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using RecorderPhase = Recorder::Phase;
+
+constexpr int recordedFps = 30;
+constexpr QSize recordedScreen{640, 480};
+
+// The length of a movie's video stream in seconds, as libavformat reads its container; a
+// negative number when the file cannot be read.
+double movieVideoSeconds(const QString& path)
+{
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return -1;
+    double seconds = -1;
+    if (avformat_find_stream_info(context, nullptr) >= 0) {
+        const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (index >= 0) {
+            const AVStream* stream = context->streams[index];
+            if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+                seconds = double(stream->duration) * av_q2d(stream->time_base);
+            else if (context->duration != AV_NOPTS_VALUE)
+                seconds = double(context->duration) / AV_TIME_BASE;
+        }
+    }
+    avformat_close_input(&context);
+    return seconds;
+}
+
+// The movie's picture nearest `seconds` in, as an image; null when none could be read.
+QImage moviePicture(const QString& path, double seconds)
+{
+    media::MovieReader reader(path);
+    QImage picture;
+    reader.readPictures([&](media::DecodedPicture&& decoded) {
+        const AVFrame& frame = *decoded.frame;
+        picture = QImage(frame.data[0], frame.width, frame.height, frame.linesize[0],
+                         QImage::Format_ARGB32)
+                      .copy();
+        return decoded.seconds < seconds;
+    });
+    return picture;
+}
+
+bool nearColour(QRgb seen, QRgb wanted)
+{
+    return std::abs(qRed(seen) - qRed(wanted)) < 40 && std::abs(qGreen(seen) - qGreen(wanted)) < 40
+           && std::abs(qBlue(seen) - qBlue(wanted)) < 40;
+}
+
+// A recorder of the whole display of `display`, with no sound, saving through the real saver
+// into `root`'s "Movies". The host times it reads are kept: the last one is the time of the
+// last command.
+struct DisplayRecorder {
+    DisplayRecorder(const QByteArray& display, const QString& root)
+        : stream(display), root(root)
+    {
+        prefs.folder = QDir(root).filePath(QStringLiteral("Movies"));
+        prefs.sounds = false;
+        prefs.microphone = false;
+        prefs.systemAudio = false;
+        prefs.fps = recordedFps;
+        prefs.afterQuick = RecordingAfterQuick::nothing;
+        LiveRecorder::Services services;
+        services.scheduler = &scheduler;
+        services.prefs = [this] { return prefs; };
+        services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
+        services.inProgressFolder = QDir(root).filePath(QStringLiteral("Recordings in progress"));
+        services.sources = [this](const RecordingTarget& target, const RecordingPrefs& chosen, bool) {
+            ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
+            LiveRecorder::Sources sources;
+            sources.screen = std::make_shared<ScreenRecordingSource>(
+                desktop, target, int(chosen.fps), chosen.showCursor, false, QStringList(),
+                QStringList(), true);
+            return sources;
+        };
+        services.save = [this](const QString& folder, const RecordingPrefs& chosen) {
+            const RecordingSaver::Result result = RecordingSaver::save(folder, chosen);
+            const std::lock_guard guard(savedMutex);
+            saved.push_back({result.path, result.path.isEmpty() ? result.why : QString()});
+            return LiveRecorder::Saved{result.path, saved.back().error};
+        };
+        services.hostNow = [this] {
+            lastHost = media::hostSeconds();
+            return lastHost;
+        };
+        services.quit = [] {};
+        recorder = std::make_unique<LiveRecorder>(services);
+    }
+
+    static RecordingTarget wholeDisplay()
+    {
+        RecordingTarget target;
+        target.kind = RecordingKind::screen;
+        target.pixelWidth = recordedScreen.width();
+        target.pixelHeight = recordedScreen.height();
+        target.sourceName = QStringLiteral("Display");
+        return target;
+    }
+    // The host time of the take's first picture, once the take has begun.
+    std::optional<double> takeStart() const
+    {
+        if (!recorder->session())
+            return std::nullopt;
+        const std::shared_ptr<RecordingTake> take = recorder->session()->current();
+        if (!take)
+            return std::nullopt;
+        const RecordingTimeline timeline = take->timeline();
+        if (timeline.parts.empty())
+            return std::nullopt;
+        return timeline.parts.front().start;
+    }
+    std::vector<LiveRecorder::Saved> savedMovies()
+    {
+        const std::lock_guard guard(savedMutex);
+        return saved;
+    }
+
+    platform::X11ScreenStream stream;
+    platform::SimAudioCapture silence;
+    platform::QtScheduler scheduler;
+    QString root;
+    RecordingPrefs prefs;
+    double lastHost = 0;
+    std::mutex savedMutex;
+    std::vector<LiveRecorder::Saved> saved;
+    std::unique_ptr<LiveRecorder> recorder;
+};
+
+// Turns the event loop until `seconds` of host time have passed since `from`.
+bool runUntilHost(double from, double seconds)
+{
+    return testing_support::waitUntil([&] { return media::hostSeconds() >= from + seconds; },
+                                      std::chrono::milliseconds(qint64(seconds * 1000) + 30000));
+}
+
+class X11RecorderTest : public testing_support::X11SessionTest {
+protected:
+    static void SetUpTestSuite() { startSession(recordedScreen); }
+
+    void SetUp() override
+    {
+        X11SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(temporary_.isValid());
+        // The toasts and the folders the recorder looks up come from a simulated desktop; the
+        // pictures come from the X server.
+        desktop_ = std::make_unique<platform::SimDesktop>(temporary_.path());
+        platform_ = desktop_->makePlatform(platform::Bundle::main());
+        installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
+    }
+    void TearDown() override
+    {
+        installation_.reset();
+        platform_.reset();
+        desktop_.reset();
+    }
+
+    QTemporaryDir temporary_;
+    std::unique_ptr<platform::SimDesktop> desktop_;
+    std::unique_ptr<platform::Platform> platform_;
+    std::unique_ptr<platform::ScopedPlatform> installation_;
+};
+
+TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
+{
+    // An orange window at a known place, which the movie must show.
+    constexpr QRgb orange = 0xffe07010;
+    const QRect placed(96, 64, 240, 160);
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t values[] = {orange & 0xffffff, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(placed.x()),
+                      int16_t(placed.y()), uint16_t(placed.width()), uint16_t(placed.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(connection, window);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const auto closeWindow = qScopeGuard([&] {
+        xcb_destroy_window(connection, window);
+        xcb_disconnect(connection);
+    });
+
+    DisplayRecorder recording(session().display(), temporary_.path());
+    ASSERT_TRUE(recording.stream.isAvailable());
+    LiveRecorder& recorder = *recording.recorder;
+    // The shell's shortcut flag follows every change between recording and idle.
+    std::vector<bool> flags;
+    QObject::connect(&recorder, &LiveRecorder::changed, [&] {
+        const bool live = RecordingHotKeys::live().value();
+        if (flags.empty() || flags.back() != live)
+            flags.push_back(live);
+    });
+
+    recorder.start(DisplayRecorder::wholeDisplay());
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return recorder.phase() != RecorderPhase::starting; }, 60s));
+    ASSERT_EQ(recorder.phase(), RecorderPhase::recording);
+    const std::optional<double> begun = recording.takeStart();
+    ASSERT_TRUE(begun);
+    EXPECT_TRUE(RecordingHotKeys::live().value());
+
+    ASSERT_TRUE(runUntilHost(*begun, 1.5));
+    recorder.setPaused(true);
+    const double paused = recording.lastHost;
+    ASSERT_EQ(recorder.phase(), RecorderPhase::paused);
+    ASSERT_TRUE(runUntilHost(paused, 2));
+    recorder.setPaused(false);
+    const double resumed = recording.lastHost;
+    ASSERT_EQ(recorder.phase(), RecorderPhase::recording);
+    ASSERT_TRUE(runUntilHost(resumed, 1.5));
+    recorder.stop();
+    const double stopped = recording.lastHost;
+
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return recorder.phase() == RecorderPhase::idle && recorder.saving().isEmpty(); },
+        120s));
+    EXPECT_FALSE(RecordingHotKeys::live().value());
+    EXPECT_EQ(flags, (std::vector<bool>{false, true, false}));
+    const std::vector<LiveRecorder::Saved> saved = recording.savedMovies();
+    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_TRUE(saved[0].error.isEmpty()) << saved[0].error.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(saved[0].path)) << saved[0].path.toStdString();
+
+    const double recorded = (stopped - *begun) - (resumed - paused);
+    const double length = movieVideoSeconds(saved[0].path);
+    EXPECT_NEAR(length, recorded, 1.0 / recordedFps + 1e-3)
+        << "recorded " << recorded << " s, paused " << (resumed - paused) << " s";
+    // The movie shows the display: the window where it stood, the desktop around it.
+    const QImage picture = moviePicture(saved[0].path, 1);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), recordedScreen);
+    EXPECT_TRUE(nearColour(picture.pixel(placed.center()), orange))
+        << std::hex << picture.pixel(placed.center());
+    EXPECT_FALSE(nearColour(picture.pixel(placed.right() + 40, placed.bottom() + 40), orange));
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_display.png"));
+    // Nothing is left of the take.
+    EXPECT_TRUE(QDir(QDir(temporary_.path()).filePath(QStringLiteral("Recordings in progress")))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty());
+}
+
+// The child of the crash test: records the display named by TAVELIN_RECORDER_CRASH_DISPLAY into
+// the folder TAVELIN_RECORDER_CRASH_FOLDER, says "recorded <seconds>" once 5 s are recorded,
+// and waits to be killed.
+TEST(X11RecorderCrashChild, RecordsUntilKilled)
+{
+    const QString root = qEnvironmentVariable("TAVELIN_RECORDER_CRASH_FOLDER");
+    const QByteArray display = qgetenv("TAVELIN_RECORDER_CRASH_DISPLAY");
+    if (root.isEmpty() || display.isEmpty())
+        GTEST_SKIP() << "run by X11RecorderTest only";
+    QTemporaryDir temporary;
+    platform::SimDesktop desktop(temporary.path());
+    const std::unique_ptr<platform::Platform> system = desktop.makePlatform(platform::Bundle::main());
+    platform::ScopedPlatform installation(*system);
+    DisplayRecorder recording(display, root);
+    recording.recorder->start(DisplayRecorder::wholeDisplay());
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return recording.recorder->phase() != RecorderPhase::starting; }, 60s));
+    ASSERT_EQ(recording.recorder->phase(), RecorderPhase::recording);
+    const std::optional<double> begun = recording.takeStart();
+    ASSERT_TRUE(begun);
+    ASSERT_TRUE(runUntilHost(*begun, 5));
+    std::printf("recorded %.3f\n", media::hostSeconds() - *begun);
+    std::fflush(stdout);
+    // Killed here, while the take is written.
+    std::getchar();
+}
+
+TEST_F(X11RecorderTest, ATakeKilledMidRecordingIsSavedUpToItsLastFragment)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TAVELIN_RECORDER_CRASH_FOLDER", temporary_.path());
+    environment.insert("TAVELIN_RECORDER_CRASH_DISPLAY", QString::fromLatin1(session().display()));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=X11RecorderCrashChild.RecordsUntilKilled"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray output;
+    while (!output.contains("recorded ") && child.state() == QProcess::Running &&
+           child.waitForReadyRead(120000))
+        output += child.readAllStandardOutput();
+    while (!output.mid(output.indexOf("recorded ")).contains('\n') && child.waitForReadyRead(10000))
+        output += child.readAllStandardOutput();
+    const qsizetype at = output.indexOf("recorded ");
+    ASSERT_GE(at, 0) << output.toStdString();
+    child.kill(); // SIGKILL
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    const qsizetype end = output.indexOf('\n', at);
+    const double recorded = output.mid(at + 9, end - at - 9).trimmed().toDouble();
+    ASSERT_GE(recorded, 5);
+
+    // The take is where the next start looks for it, its manifest readable, its pieces whole
+    // up to their last fragment.
+    const QDir inProgress(QDir(temporary_.path()).filePath(QStringLiteral("Recordings in progress")));
+    const QStringList takes = inProgress.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(takes.size(), 1);
+    const QString takePath = inProgress.filePath(takes[0]);
+    QString error;
+    const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(takePath, &error);
+    ASSERT_TRUE(manifest) << error.toStdString();
+    EXPECT_EQ(manifest->state, RecordingManifest::State::recording);
+    ASSERT_FALSE(RecordingPiece::all(takePath)[RecordingTrack::video].empty());
+
+    // The saver makes a movie of it, which holds what was recorded but the last fragment.
+    RecordingPrefs prefs;
+    prefs.folder = QDir(temporary_.path()).filePath(QStringLiteral("Movies"));
+    const RecordingSaver::Result saved = RecordingSaver::save(takePath, prefs);
+    ASSERT_FALSE(saved.path.isEmpty()) << saved.why.toStdString();
+    const double length = movieVideoSeconds(saved.path);
+    EXPECT_GE(length, recorded - 1.5) << "recorded " << recorded << " s";
+    EXPECT_LE(length, recorded + 1.0) << "recorded " << recorded << " s";
+    EXPECT_FALSE(QFileInfo::exists(takePath));
+}
+
+} // namespace
