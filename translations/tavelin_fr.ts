@@ -345,6 +345,48 @@
     </message>
 </context>
 <context>
+    <name>RecordingStyle</name>
+    <message>
+        <source>Quick</source>
+        <translation>Rapide</translation>
+    </message>
+    <message>
+        <source>Editor</source>
+        <translation>Éditeur</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingStyleText</name>
+    <message>
+        <source>Quick — ready to share at once</source>
+        <translation>Rapide — prêt à partager aussitôt</translation>
+    </message>
+    <message>
+        <source>Editor — opens when you stop</source>
+        <translation>Éditeur — s’ouvre à l’arrêt</translation>
+    </message>
+    <message>
+        <source>The video file is ready the moment you stop.</source>
+        <translation>Le fichier vidéo est prêt dès que vous arrêtez.</translation>
+    </message>
+    <message>
+        <source>The recording opens in the editor when you stop.</source>
+        <translation>L’enregistrement s’ouvre dans l’éditeur quand vous arrêtez.</translation>
+    </message>
+    <message>
+        <source>Open the editor</source>
+        <translation>Ouvrir l’éditeur</translation>
+    </message>
+    <message>
+        <source>Show the library</source>
+        <translation>Afficher la bibliothèque</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Rien</translation>
+    </message>
+</context>
+<context>
     <name>TaskbarPreset</name>
     <message>
         <source>Night</source>
