@@ -508,11 +508,12 @@ void RecordingCatalog::windows(const QStringList& excludedApps, QObject* receive
         std::move(done));
 }
 
-void RecordingCatalog::windowThumbnail(quint32 window, QObject* receiver,
+void RecordingCatalog::windowThumbnail(quint32 window, std::stop_token cancel, QObject* receiver,
                                        std::function<void(QImage)> done)
 {
     catalogDetach<QImage>(
-        receiver, [this, window] { return windowThumbnail(window); }, std::move(done));
+        receiver, [this, window, cancel] { return windowThumbnail(window, cancel); },
+        std::move(done));
 }
 
 void RecordingCatalog::displayThumbnail(quint32 display, QObject* receiver,

@@ -173,7 +173,9 @@ public:
     // Asynchronous forms; called on the main thread.
     void windows(const QStringList& excludedApps, QObject* receiver,
                  std::function<void(QList<RecordingWindowChoice>)> done);
-    void windowThumbnail(quint32 window, QObject* receiver, std::function<void(QImage)> done);
+    // Gives none at once, after its turn among the captures, once `cancel` is asked to stop.
+    void windowThumbnail(quint32 window, std::stop_token cancel, QObject* receiver,
+                         std::function<void(QImage)> done);
     void displayThumbnail(quint32 display, QObject* receiver, std::function<void(QImage)> done);
     void frontWindow(const QStringList& excludedApps, QObject* receiver,
                      std::function<void(std::optional<RecordingWindowChoice>)> done);
