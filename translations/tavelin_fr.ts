@@ -345,6 +345,20 @@
     </message>
 </context>
 <context>
+    <name>RecordingLevelMeter</name>
+    <message>
+        <source>Microphone level</source>
+        <translation>Niveau du micro</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSourceButton</name>
+    <message>
+        <source>Camera only</source>
+        <translation>Caméra seule</translation>
+    </message>
+</context>
+<context>
     <name>RecordingStyle</name>
     <message>
         <source>Quick</source>
