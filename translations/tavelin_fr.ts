@@ -352,6 +352,50 @@
     </message>
 </context>
 <context>
+    <name>RecordingPickerPage</name>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingScreenPicker</name>
+    <message>
+        <source>Choose a display</source>
+        <translation>Choisir un écran</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingWindowPicker</name>
+    <message>
+        <source>Choose a window</source>
+        <translation>Choisir une fenêtre</translation>
+    </message>
+    <message>
+        <source>Search by title or app</source>
+        <translation>Rechercher par titre ou app</translation>
+    </message>
+    <message>
+        <source>No window to record.</source>
+        <translation>Aucune fenêtre à enregistrer.</translation>
+    </message>
+    <message>
+        <source>No window matches.</source>
+        <translation>Aucune fenêtre ne correspond.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingRecents</name>
+    <message>
+        <source>%1 (project)</source>
+        <translation>%1 (projet)</translation>
+    </message>
+</context>
+<context>
     <name>RecordingSourceButton</name>
     <message>
         <source>Camera only</source>

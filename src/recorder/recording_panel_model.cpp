@@ -8,6 +8,7 @@
 #include "recorder/recorder.h"
 #include "recorder/recording_microphone_meter.h"
 #include "recorder/recording_microphones.h"
+#include "recorder/recording_window_picker_peek.h"
 #include "settings/prefs_store.h"
 
 #include <QPointer>
@@ -331,6 +332,15 @@ RecordingPanelModel::Services RecordingPanelModel::appServices(QObject* meterOwn
     services.stopMeter = [held] {
         if (held)
             held->stop();
+    };
+    services.hidePeeks = [] { RecordingWindowPickerPeek::shared().hideAll(); };
+    services.pickWindow = [](const RecordingWindowChoice& choice, const QImage& icon,
+                             const QImage& thumbnail) {
+        RecordingWindowPickerPeek::shared().pick(choice, icon, thumbnail);
+    };
+    services.hoverWindow = [](const RecordingWindowChoice& choice, bool inside, const QImage& icon,
+                              const QImage& thumbnail) {
+        RecordingWindowPickerPeek::shared().hover(choice, inside, icon, thumbnail);
     };
     services.applicationIcon = [&system](qint32 pid) {
         for (const platform::RunningApplication& app : system.workspace().runningApplications())
