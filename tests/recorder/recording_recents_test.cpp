@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,7 @@ bool touchRecent(const QString& path)
 
 TEST(RecordingRecentsTest, NewestComeFirstByCreationThenModificationDate)
 {
-    const QDateTime base(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::UTC);
+    const QDateTime base(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     using E = RecordingRecents::Entry;
     const QList<E> entries{
         E{QStringLiteral("a"), base, base.addDays(9)},
