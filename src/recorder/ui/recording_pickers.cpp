@@ -104,6 +104,15 @@ void RecordingPickerTile::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
+void RecordingPickerTile::resizeEvent(QResizeEvent* event)
+{
+    // The grid gives the width; the height follows it, so the preview keeps its shape and the
+    // texts below it are never cut.
+    if (const int wanted = heightForWidth(width()); height() != wanted)
+        setFixedHeight(wanted);
+    QAbstractButton::resizeEvent(event);
+}
+
 void RecordingPickerTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
