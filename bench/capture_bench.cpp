@@ -30,16 +30,23 @@
 // whose writers alone are closed (the close's time over the stop's; goal ≥ 0.9: the session adds
 // little to the writers' own close). `start_to_first_frame_ms`, reported: from the session's
 // start to its first picture in the take.
+//
+// `catalog_vs_capture`: the recorder's catalog built for 30 windows of such an X server (their
+// listing and their 30 previews, three at a time as the set-up panel asks for them) beside 30
+// bare captures of the same windows at the same sizes, one after the other (the bare time over
+// the catalog's; goal ≥ 0.8).
 #include "media/av_handles.h"
 #include "media/filter_source.h"
 #include "media/gif_maker.h"
 #include "media/media_time.h"
 #include "media/movie_join.h"
 #include "platform/linux/linux_file_copy.h"
+#include "platform/linux/x11_screen_capture.h"
 #include "platform/linux/x11_screen_stream.h"
 #include "platform/qt_scheduler.h"
 #include "platform/serial_queue.h"
 #include "platform/sim/sim_audio_capture.h"
+#include "recorder/recording_catalog.h"
 #include "recorder/recording_join.h"
 #include "recorder/recording_project_builder.h"
 #include "recorder/recording_project_import.h"
@@ -74,6 +81,7 @@ extern "C" {
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
 #include <unistd.h>
 #include <chrono>
 #include <functional>
@@ -1110,5 +1118,105 @@ void BM_StopBesideClose(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StopBesideClose)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+
+void BM_CatalogBesideCapture(benchmark::State& state)
+{
+    constexpr int windowCount = 30;
+    testing_support::X11Session session;
+    session.start({width, height});
+    if (!session.skipReason().empty() || !session.error().empty()) {
+        state.SkipWithError("no X server for the run");
+        return;
+    }
+    xcb_connection_t* connection = xcb_connect(session.display().constData(), nullptr);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    QList<quint32> made;
+    for (int i = 0; i < windowCount; ++i) {
+        const xcb_window_t window = xcb_generate_id(connection);
+        const uint32_t background = 0x204060u + uint32_t(i) * 0x030507u;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, (i % 6) * 300,
+                          (i / 6) * 200, 640, 480, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL, &background);
+        const QByteArray title = "Catalogued " + QByteArray::number(i);
+        xcb_icccm_set_wm_name(connection, window, XCB_ATOM_STRING, 8, uint32_t(title.size()),
+                              title.constData());
+        made.append(window);
+    }
+    auto capture = std::make_shared<platform::X11ScreenCapture>(session.display());
+    // A manager that has just started may miss the first maps: map again if so.
+    const auto shown = [&] {
+        int listed = 0;
+        for (const platform::ShareableWindow& window : capture->shareableContent().windows)
+            listed += made.contains(window.windowID) && window.onScreen ? 1 : 0;
+        return listed == windowCount;
+    };
+    bool ready = false;
+    for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
+        for (const quint32 window : std::as_const(made)) {
+            xcb_unmap_window(connection, window);
+            xcb_map_window(connection, window);
+        }
+        xcb_flush(connection);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        while (!(ready = shown()) && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    }
+    if (!ready) {
+        xcb_disconnect(connection);
+        state.SkipWithError("the manager did not show the 30 windows");
+        return;
+    }
+
+    RecordingCatalog::Desktop desktop;
+    desktop.content = [capture] { return capture->shareableContent(); };
+    desktop.windowPicture = [capture](quint32 window, QSize size) {
+        const platform::WindowCapture taken =
+            capture->captureWindow(window, size.width(), size.height(), false, true);
+        return taken.ok() ? taken.image : QImage();
+    };
+    desktop.ownPID = -1;
+    RecordingCatalog catalog(desktop);
+    // The windows' sizes as the capture service lists them, and a first capture of each, so that
+    // neither side pays for the first redirection of the windows.
+    QList<std::pair<quint32, QSize>> sizes;
+    for (const platform::ShareableWindow& window : capture->shareableContent().windows)
+        if (made.contains(window.windowID)) {
+            sizes.append({window.windowID, RecordingCatalog::previewSize(window.frame.size())});
+            capture->captureWindow(window.windowID, sizes.last().second.width(),
+                                   sizes.last().second.height());
+        }
+
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<RecordingWindowChoice> listed = catalog.windows({}, {});
+        std::atomic<int> pictured = 0;
+        {
+            std::vector<std::jthread> previews;
+            for (const RecordingWindowChoice& window : listed)
+                previews.emplace_back([&catalog, &pictured, id = window.id] {
+                    pictured += catalog.windowThumbnail(id).isNull() ? 0 : 1;
+                });
+        }
+        const double built = timer.nsecsElapsed() / 1e9;
+        timer.restart();
+        int bare = 0;
+        for (const auto& [window, size] : std::as_const(sizes))
+            bare += capture->captureWindow(window, size.width(), size.height()).ok() ? 1 : 0;
+        const double captured = timer.nsecsElapsed() / 1e9;
+        if (pictured < windowCount || bare < windowCount) {
+            state.SkipWithError("not every window was pictured");
+            break;
+        }
+        state.SetIterationTime(built);
+        state.counters["catalog_ms"] = built * 1000;
+        state.counters["capture_ms"] = captured * 1000;
+        state.counters["catalog_vs_capture"] = captured / built;
+    }
+    capture.reset();
+    xcb_disconnect(connection);
+}
+BENCHMARK(BM_CatalogBesideCapture)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -352,6 +352,106 @@
     </message>
 </context>
 <context>
+    <name>RecordingLevelMeter</name>
+    <message>
+        <source>Microphone level</source>
+        <translation>Niveau du micro</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingPickerPage</name>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingScreenPicker</name>
+    <message>
+        <source>Choose a display</source>
+        <translation>Choisir un écran</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingWindowPicker</name>
+    <message>
+        <source>Choose a window</source>
+        <translation>Choisir une fenêtre</translation>
+    </message>
+    <message>
+        <source>Search by title or app</source>
+        <translation>Rechercher par titre ou app</translation>
+    </message>
+    <message>
+        <source>No window to record.</source>
+        <translation>Aucune fenêtre à enregistrer.</translation>
+    </message>
+    <message>
+        <source>No window matches.</source>
+        <translation>Aucune fenêtre ne correspond.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingRecents</name>
+    <message>
+        <source>%1 (project)</source>
+        <translation>%1 (projet)</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSourceButton</name>
+    <message>
+        <source>Camera only</source>
+        <translation>Caméra seule</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingStyle</name>
+    <message>
+        <source>Quick</source>
+        <translation>Rapide</translation>
+    </message>
+    <message>
+        <source>Editor</source>
+        <translation>Éditeur</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingStyleText</name>
+    <message>
+        <source>Quick — ready to share at once</source>
+        <translation>Rapide — prêt à partager aussitôt</translation>
+    </message>
+    <message>
+        <source>Editor — opens when you stop</source>
+        <translation>Éditeur — s’ouvre à l’arrêt</translation>
+    </message>
+    <message>
+        <source>The video file is ready the moment you stop.</source>
+        <translation>Le fichier vidéo est prêt dès que vous arrêtez.</translation>
+    </message>
+    <message>
+        <source>The recording opens in the editor when you stop.</source>
+        <translation>L’enregistrement s’ouvre dans l’éditeur quand vous arrêtez.</translation>
+    </message>
+    <message>
+        <source>Open the editor</source>
+        <translation>Ouvrir l’éditeur</translation>
+    </message>
+    <message>
+        <source>Show the library</source>
+        <translation>Afficher la bibliothèque</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Rien</translation>
+    </message>
+</context>
+<context>
     <name>TaskbarPreset</name>
     <message>
         <source>Night</source>

@@ -14,6 +14,7 @@
 #include "platform/user_defaults.h"
 #include "recorder/microphone_recording_source.h"
 #include "recorder/recording_after_save.h"
+#include "recorder/recording_recents.h"
 #include "recorder/recording_deadline.h"
 #include "recorder/recording_flow.h"
 #include "recorder/recording_project_builder.h"
@@ -607,6 +608,9 @@ void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bo
                 toast(tr("The video couldn't be saved. Tavelin will offer to recover it at next "
                          "launch."));
             } else {
+                // The capture menu lists the new recording at once, without a rescan.
+                RecordingRecents::shared().setItems(
+                    RecordingRecents::merged(saved.path, RecordingRecents::shared().items()));
                 const RecordingAfterSave plan = RecordingAfterSave::plan(
                     self->services_.prefs().afterQuick, notice, recovered);
                 // The preview card is not there yet: its title is shown as a notice.

@@ -1,0 +1,175 @@
+// The display and window pickers over the set-up panel's model: what each state shows, the
+// search, Return, the tiles' texts and what a hover or a click hands on; and offscreen pictures
+// of both pickers, to look at.
+#include "recorder/recording_panel_model.h"
+#include "recorder/ui/recording_pickers.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A model whose window list and previews arrive when the test hands them over.
+class PickerWorld {
+public:
+    RecordingPanelModel::Services services()
+    {
+        RecordingPanelModel::Services s;
+        s.displays = [this] { return displays; };
+        s.windows = [this](const QStringList&, QObject*, auto done) { pending.append(done); };
+        s.windowThumbnail = [this](quint32 id, std::stop_token, QObject*, auto done) {
+            QImage image(320, 200, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(int(id * 40) % 360, 160, 200));
+            done(image);
+        };
+        s.displayThumbnail = [](quint32, QObject*, auto done) {
+            QImage image(320, 180, QImage::Format_RGB32);
+            image.fill(QColor(40, 90, 150));
+            done(image);
+        };
+        s.pickWindow = [this](const RecordingWindowChoice& choice, const QImage&, const QImage&) {
+            picked.append(choice.id);
+        };
+        s.hoverWindow = [this](const RecordingWindowChoice& choice, bool inside, const QImage&,
+                               const QImage&) { hovered.append({choice.id, inside}); };
+        return s;
+    }
+
+    QList<RecordingDisplayChoice> displays{
+        {1, QStringLiteral("Built-in Display"), QStringLiteral("2880 \u00d7 1800")},
+        {2, QStringLiteral("DELL U2720Q"), QStringLiteral("3840 \u00d7 2160")}};
+    QList<std::function<void(QList<RecordingWindowChoice>)>> pending;
+    QList<quint32> picked;
+    QList<std::pair<quint32, bool>> hovered;
+};
+
+QList<RecordingWindowChoice> pickerWindows()
+{
+    QList<RecordingWindowChoice> windows;
+    const QList<std::pair<QString, QString>> named{{"Quarterly report", "Writer"},
+                                                   {"", "Terminal"},
+                                                   {"Inbox", "Mail"},
+                                                   {"Holiday photos", "Viewer"}};
+    quint32 id = 100;
+    for (const auto& [title, app] : named) {
+        RecordingWindowChoice window;
+        window.id = ++id;
+        window.title = title;
+        window.appName = app;
+        window.pid = qint32(id);
+        window.frame = {0, 0, 1200.5, 801};
+        windows.append(window);
+    }
+    return windows;
+}
+
+TEST(RecordingPickersTest, TheWindowPickerShowsLoadingThenTilesOrWhyThereAreNone)
+{
+    PickerWorld world;
+    RecordingPanelModel model(world.services());
+    model.appeared();
+    model.setPage(RecordingPanelPage::windows);
+    RecordingWindowPicker picker(model, {});
+    EXPECT_TRUE(picker.tiles().isEmpty());
+    EXPECT_TRUE(picker.message().isEmpty());
+
+    world.pending.takeFirst()({});
+    EXPECT_EQ(picker.message(), QStringLiteral("No window to record."));
+
+    model.setPage(RecordingPanelPage::main);
+    model.setPage(RecordingPanelPage::windows);
+    world.pending.takeFirst()(pickerWindows());
+    ASSERT_EQ(picker.tiles().size(), 4);
+    // A window without a title shows its application's name; sizes are even pixels.
+    EXPECT_EQ(picker.tiles()[1]->text(), QStringLiteral("Terminal"));
+    EXPECT_EQ(picker.tiles()[0]->subtitle(), QStringLiteral("Writer \u00b7 1200 \u00d7 800"));
+
+    model.setQuery(QStringLiteral("  INBOX "));
+    ASSERT_EQ(picker.tiles().size(), 1);
+    EXPECT_EQ(picker.tiles()[0]->text(), QStringLiteral("Inbox"));
+    model.setQuery(QStringLiteral("nothing like it"));
+    EXPECT_EQ(picker.message(), QStringLiteral("No window matches."));
+}
+
+TEST(RecordingPickersTest, ReturnPicksTheFirstShownWindowAndTilesHandOnHoverAndClick)
+{
+    PickerWorld world;
+    RecordingPanelModel model(world.services());
+    model.appeared();
+    model.setPage(RecordingPanelPage::windows);
+    RecordingWindowPicker picker(model, [](const QRectF&) { return 2.0; });
+    world.pending.takeFirst()(pickerWindows());
+    EXPECT_EQ(picker.tiles()[0]->subtitle(), QStringLiteral("Writer \u00b7 2400 \u00d7 1602"));
+
+    QTest::keyClicks(picker.searchField(), QStringLiteral("photo"));
+    EXPECT_EQ(model.query(), QStringLiteral("photo"));
+    QTest::keyClick(picker.searchField(), Qt::Key_Return);
+    EXPECT_EQ(world.picked, QList<quint32>{104});
+
+    model.setQuery(QStringLiteral("zzz"));
+    QTest::keyClick(picker.searchField(), Qt::Key_Return);
+    EXPECT_EQ(world.picked.size(), 1);
+
+    model.setQuery(QString());
+    picker.resize(580, 440);
+    picker.show();
+    RecordingPickerTile* tile = picker.tiles()[2];
+    QTest::mouseClick(tile, Qt::LeftButton);
+    EXPECT_EQ(world.picked.last(), 103u);
+    tile->onHover(true);
+    EXPECT_EQ(world.hovered.last(), std::make_pair(quint32(103), true));
+}
+
+TEST(RecordingPickersTest, TheDisplayPickerSearchesFromFiveDisplaysAndHandsOnTheNumber)
+{
+    PickerWorld world;
+    RecordingPanelModel model(world.services());
+    model.appeared();
+    model.setPage(RecordingPanelPage::screens);
+    QList<quint32> chosen;
+    RecordingScreenPicker picker(model, [&](quint32 id) { chosen.append(id); });
+    picker.resize(360, 440);
+    picker.show();
+    ASSERT_EQ(picker.tiles().size(), 2);
+    EXPECT_FALSE(picker.searchField()->isVisible());
+    QTest::mouseClick(picker.tiles()[1], Qt::LeftButton);
+    EXPECT_EQ(chosen, QList<quint32>{2});
+
+    for (quint32 id = 3; id <= 5; ++id)
+        world.displays.append({id, QStringLiteral("Projector %1").arg(id), QStringLiteral("1920 \u00d7 1080")});
+    model.setPage(RecordingPanelPage::main);
+    model.setPage(RecordingPanelPage::screens);
+    EXPECT_TRUE(picker.searchField()->isVisible());
+    model.setQuery(QStringLiteral("3840"));
+    ASSERT_EQ(picker.tiles().size(), 1);
+    EXPECT_EQ(picker.tiles()[0]->text(), QStringLiteral("DELL U2720Q"));
+}
+
+TEST(RecordingPickersTest, PicturesOfBothPickers)
+{
+    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    folder.mkpath(QStringLiteral("."));
+    PickerWorld world;
+    RecordingPanelModel model(world.services());
+    model.appeared();
+    model.setPage(RecordingPanelPage::windows);
+    RecordingWindowPicker windows(model, {});
+    world.pending.takeFirst()(pickerWindows());
+    windows.resize(580, 500);
+    windows.show();
+    windows.tiles()[0]->onHover(true);
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(windows.tiles()[0], &enter);
+    EXPECT_TRUE(windows.grab().toImage().save(folder.filePath(QStringLiteral("recorder_window_picker.png"))));
+
+    model.setPage(RecordingPanelPage::screens);
+    RecordingScreenPicker screens(model, {});
+    screens.resize(360, 500);
+    screens.show();
+    EXPECT_TRUE(screens.grab().toImage().save(folder.filePath(QStringLiteral("recorder_display_picker.png"))));
+}
+
+} // namespace
