@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -65,6 +66,10 @@ public:
     // Whether the desktop now blends the panels' translucent parts with what lies behind them
     // (a compositing manager runs); where not, those parts would show black.
     virtual bool blendsTranslucency() = 0;
+    // Calls `changed` on the main thread, on a later turn, whenever blendsTranslucency() turned
+    // (a compositing manager came or went). Replaces the function given before; an empty one
+    // stops. Nothing where the desktop does not tell.
+    virtual void followBlending(std::function<void()> changed) { (void)changed; }
 };
 
 } // namespace platform

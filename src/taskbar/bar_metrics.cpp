@@ -3,6 +3,7 @@
 #include "settings/bar_prefs.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -42,96 +43,114 @@ QStringView appIDOf(const TaskbarApp& app)
 struct FoldStep {
     QStringView appID;
     int windows = 0;
+    // Where grouped has the application's group entry, the place of its first window.
+    qsizetype groupAt = -1;
 };
+
+// The fitting's working lists, kept on the stack for bars of ordinary length.
+template <typename T>
+using Scratch = QVarLengthArray<T, 64>;
 
 // The applications with two or more window entries, most windows first; equal counts keep
 // the order of their first window in the bar. Beside it, each entry's application's place in
 // that order (-1: not a window, or an application of one window), so that the folded lists
 // are built without looking the entries up again.
 struct FoldPlan {
-    QList<FoldStep> order;
-    QList<qsizetype> rankOf;
+    Scratch<FoldStep> order;
+    Scratch<qsizetype> rankOf;
 };
+
+// The applications are told apart by a walk over the ones seen so far while they are few,
+// then through a table.
+constexpr qsizetype walkedApps = 16;
 
 FoldPlan foldPlan(const QList<TaskbarApp>& apps)
 {
-    QList<FoldStep> steps;
-    QList<qsizetype> stepOf(apps.size(), -1);
+    Scratch<FoldStep> steps;
+    FoldPlan plan;
+    plan.rankOf.resize(apps.size(), -1);
     QHash<QStringView, qsizetype> at;
+    const auto stepOf = [&](QStringView appID) -> qsizetype {
+        if (steps.size() <= walkedApps) {
+            for (qsizetype step = 0; step < steps.size(); ++step)
+                if (steps[step].appID == appID)
+                    return step;
+            return -1;
+        }
+        if (at.isEmpty()) {
+            at.reserve(steps.size() * 2);
+            for (qsizetype step = 0; step < steps.size(); ++step)
+                at.insert(steps[step].appID, step);
+        }
+        return at.value(appID, -1);
+    };
+    // The entries grouped lists before the current one: each entry that is not a window, and
+    // one group per application, at its first window.
+    qsizetype groupedBefore = 0;
     qsizetype last = -1;
     for (qsizetype i = 0; i < apps.size(); ++i) {
         const TaskbarApp& app = apps.at(i);
-        if (!app.windowID)
+        if (!app.windowID) {
+            ++groupedBefore;
             continue;
+        }
         const QStringView appID = appIDOf(app);
         // An application's windows mostly stand together: the one before is tried first.
-        if (last < 0 || steps.at(last).appID != appID) {
-            const auto found = at.constFind(appID);
-            if (found == at.cend()) {
+        if (last < 0 || steps[last].appID != appID) {
+            last = stepOf(appID);
+            if (last < 0) {
                 last = steps.size();
-                at.insert(appID, last);
-                steps.append(FoldStep{appID, 0});
-            } else {
-                last = *found;
+                steps.append(FoldStep{appID, 0, groupedBefore++});
+                if (!at.isEmpty())
+                    at.insert(appID, last);
             }
         }
         ++steps[last].windows;
-        stepOf[i] = last;
+        plan.rankOf[i] = last;
     }
-    QList<qsizetype> byCount;
+    Scratch<qsizetype> byCount;
     for (qsizetype step = 0; step < steps.size(); ++step)
-        if (steps.at(step).windows >= 2)
+        if (steps[step].windows >= 2)
             byCount.append(step);
     std::stable_sort(byCount.begin(), byCount.end(), [&steps](qsizetype a, qsizetype b) {
-        return steps.at(a).windows > steps.at(b).windows;
+        return steps[a].windows > steps[b].windows;
     });
-    QList<qsizetype> rank(steps.size(), -1);
-    FoldPlan plan;
+    Scratch<qsizetype> rank(steps.size(), -1);
     plan.order.reserve(byCount.size());
     for (qsizetype r = 0; r < byCount.size(); ++r) {
-        rank[byCount.at(r)] = r;
-        plan.order.append(steps.at(byCount.at(r)));
+        rank[byCount[r]] = r;
+        plan.order.append(steps[byCount[r]]);
     }
-    plan.rankOf = std::move(stepOf);
     for (qsizetype& entry : plan.rankOf)
         if (entry >= 0)
-            entry = rank.at(entry);
+            entry = rank[entry];
     return plan;
 }
 
 // The entries with the window entries of the first `count` applications of the fold order
-// replaced by their group entry (from grouped: the first one of that application) at the
-// place of their first window; their other window entries are left out.
+// replaced by their group entry (from grouped, the list groupedTaskbarApps makes of the entries:
+// the one at the place of their first window) at the place of their first window; their other
+// window entries are left out.
 QList<TaskbarApp> foldedList(const QList<TaskbarApp>& apps, const QList<TaskbarApp>& grouped,
                              const FoldPlan& plan, qsizetype count)
 {
     if (count == 0)
         return apps;
-    // Each folded application's group entry's index in grouped (-1: none), and whether its
-    // button is placed already.
-    struct Fold {
-        qsizetype group = -1;
-        bool placed = false;
-    };
-    QList<Fold> folds(count);
-    QHash<QStringView, qsizetype> rankOfApp;
-    rankOfApp.reserve(count);
-    for (qsizetype r = 0; r < count; ++r)
-        rankOfApp.insert(plan.order.at(r).appID, r);
-    for (qsizetype i = 0; i < grouped.size(); ++i) {
-        const auto found = rankOfApp.constFind(appIDOf(grouped.at(i)));
-        if (found != rankOfApp.cend() && folds.at(*found).group < 0)
-            folds[*found].group = i;
-    }
+    // Whether each folded application's button is placed already.
+    Scratch<bool> placed(count, false);
     QList<TaskbarApp> result;
     result.reserve(apps.size());
     for (qsizetype i = 0; i < apps.size(); ++i) {
-        const qsizetype r = plan.rankOf.at(i);
+        const qsizetype r = plan.rankOf[i];
         if (r < 0 || r >= count) {
             result.append(apps.at(i));
-        } else if (!folds.at(r).placed) {
-            folds[r].placed = true;
-            result.append(folds.at(r).group < 0 ? apps.at(i) : grouped.at(folds.at(r).group));
+        } else if (!placed[r]) {
+            placed[r] = true;
+            const FoldStep& step = plan.order[r];
+            const bool hasGroup = step.groupAt < grouped.size() &&
+                                  !grouped.at(step.groupAt).windowID &&
+                                  appIDOf(grouped.at(step.groupAt)) == step.appID;
+            result.append(hasGroup ? grouped.at(step.groupAt) : apps.at(i));
         }
     }
     return result;
@@ -143,7 +162,7 @@ BarMetrics BarMetrics::fit(const QList<TaskbarApp>& apps, const QList<TaskbarApp
                            double room, double iconSize, bool showsTitles)
 {
     const FoldPlan plan = foldPlan(apps);
-    const QList<FoldStep>& order = plan.order;
+    const auto& order = plan.order;
     const bool titlesAllowed =
         showsTitles || std::any_of(apps.cbegin(), apps.cend(),
                                    [](const TaskbarApp& app) { return app.windowID.has_value(); });

@@ -5,7 +5,6 @@
 #include "platform/displays.h"
 #include "platform/distributed_notifications.h"
 #include "platform/platform.h"
-#include "platform/suite.h"
 #include "platform/workspace.h"
 #include "settings/prefs_store.h"
 #include "windows/ax.h"
@@ -80,7 +79,7 @@ QList<CountedWindow> countedWindows(qint64 pid, WindowNeeds needs)
             AX::attrs(window, names, needs.split ? &number : nullptr);
         if (!AX::isStandardSubrole(AX::valueOf<QString>(valueAt(values, 0))))
             continue;
-        CountedWindow read{window, number, {}, false, {}};
+        CountedWindow& read = counted.emplaceBack(CountedWindow{window, number, {}, false, {}});
         if (needs.placement) {
             read.minimised = AX::valueOf<bool>(valueAt(values, 1)).value_or(false);
             const std::optional<QPointF> position = AX::valueOf<QPointF>(valueAt(values, 2));
@@ -90,7 +89,6 @@ QList<CountedWindow> countedWindows(qint64 pid, WindowNeeds needs)
         }
         if (needs.split)
             read.title = AX::valueOf<QString>(valueAt(values, titleAt)).value_or(QString());
-        counted.append(read);
     }
     return counted;
 }
@@ -118,11 +116,64 @@ QSet<quint32> displaysOf(const QList<CountedWindow>& counted,
     return QSet<quint32>(displays.begin(), displays.end());
 }
 
-// Appends one window entry per counted window of a running entry's process that has a number;
-// the entry itself when none has. The entry is used up: the last window's entry is made of it.
+// The list a refresh makes, laid beside the published one: as long as every entry equals the
+// published entry at its place nothing is stored, so a refresh that changes nothing builds no
+// list. At the first difference the published entries before it are copied and the others are
+// stored as they come.
+class EntryList {
+public:
+    explicit EntryList(const QList<TaskbarApp>& published) : published_(published) {}
+
+    // The published entry at the next place, while the list has not left the published one.
+    const TaskbarApp* nextPublished() const
+    {
+        return !diverged_ && at_ < published_.size() ? &published_[at_] : nullptr;
+    }
+    // The next entry is the published one at its place (just checked through nextPublished()).
+    void keepPublished() { ++at_; }
+    void add(TaskbarApp&& entry)
+    {
+        if (!diverged_) {
+            if (at_ < published_.size() && published_[at_] == entry) {
+                ++at_;
+                return;
+            }
+            diverged_ = true;
+            list_.reserve(std::max(published_.size(), at_ + 1));
+            list_.append(published_.first(at_));
+        }
+        list_.append(std::move(entry));
+        ++at_;
+    }
+    // Whether the list differs from the published one.
+    bool changed() const { return diverged_ || at_ != published_.size(); }
+    QList<TaskbarApp> take()
+    {
+        return diverged_ ? std::move(list_) : published_.first(at_);
+    }
+
+private:
+    const QList<TaskbarApp>& published_;
+    QList<TaskbarApp> list_;
+    qsizetype at_ = 0;
+    bool diverged_ = false;
+};
+
+// Whether `id` is "<appID>#<digits>".
+bool isWindowID(const QString& id, const QString& appID, QLatin1StringView digits)
+{
+    return id.size() == appID.size() + 1 + digits.size() && id.startsWith(appID) &&
+           id.at(appID.size()) == QLatin1Char('#') &&
+           QStringView(id).sliced(appID.size() + 1) == digits;
+}
+
+// Adds one window entry per counted window of a running entry's process that has a number; the
+// entry itself when none has. A window entry equal to the published one at its place is kept
+// without being made (the comparison is TaskbarApp's, field by field). The entry is used up:
+// the last window's entry is made of it.
 void splitWindows(TaskbarApp&& app, const QList<CountedWindow>& counted,
                   std::optional<quint32> focused, std::optional<qint64> frontPid,
-                  QList<TaskbarApp>& into)
+                  EntryList& into)
 {
     qsizetype last = -1;
     for (qsizetype i = 0; i < counted.size(); ++i) {
@@ -130,7 +181,7 @@ void splitWindows(TaskbarApp&& app, const QList<CountedWindow>& counted,
             last = i;
     }
     if (last < 0) {
-        into.append(std::move(app));
+        into.add(std::move(app));
         return;
     }
     const qint64 pid = app.running->processId;
@@ -140,16 +191,27 @@ void splitWindows(TaskbarApp&& app, const QList<CountedWindow>& counted,
         const CountedWindow& window = counted[i];
         if (!window.number)
             continue;
-        TaskbarApp& entry = i == last ? into.emplaceBack(std::move(app)) : into.emplaceBack(app);
-        // "<application>#<number>", made in one piece.
         char digits[16];
         const auto written = std::to_chars(std::begin(digits), std::end(digits), *window.number);
-        entry.id = appID % QLatin1Char('#') %
-                   QLatin1StringView(digits, qsizetype(written.ptr - digits));
-        entry.isActive = focused && frontPid == pid && *focused == *window.number;
+        const QLatin1StringView number(digits, qsizetype(written.ptr - digits));
+        const bool active = focused && frontPid == pid && *focused == *window.number;
+        const QString& title = window.title.isEmpty() ? name : window.title;
+        if (const TaskbarApp* old = into.nextPublished();
+            old && old->running && old->running->processId == pid && old->isActive == active &&
+            old->windowCount == 1 && old->isPinned == app.isPinned &&
+            old->iconVersion == app.iconVersion && old->windowTitle == title &&
+            old->displays == app.displays && isWindowID(old->id, appID, number)) {
+            into.keepPublished();
+            continue;
+        }
+        TaskbarApp entry = i == last ? std::move(app) : app;
+        // "<application>#<number>", made in one piece.
+        entry.id = appID % QLatin1Char('#') % number;
+        entry.isActive = active;
         entry.windowCount = 1;
         entry.windowID = window.number;
-        entry.windowTitle = window.title.isEmpty() ? name : window.title;
+        entry.windowTitle = title;
+        into.add(std::move(entry));
     }
 }
 
@@ -248,18 +310,23 @@ void TaskbarModel::refresh()
     platform::Workspace& work = workspace();
 
     const qint64 ownPid = QCoreApplication::applicationPid();
-    QList<platform::RunningApplication> candidates;
-    for (const platform::RunningApplication& application : work.runningApplications()) {
+    // The candidates point into the workspace's list, which this refresh keeps.
+    const QList<platform::RunningApplication> running = work.runningApplications();
+    QVarLengthArray<const platform::RunningApplication*, 64> candidates;
+    static const QString none;
+    const auto identifierOf = [](const platform::RunningApplication& application) -> const QString& {
+        return application.bundleIdentifier ? *application.bundleIdentifier : none;
+    };
+    for (const platform::RunningApplication& application : running) {
         if (application.activationPolicy == platform::ActivationPolicy::regular &&
-            application.processId != ownPid &&
-            !hidden.contains(application.bundleIdentifier.value_or(QString())))
-            candidates.append(application);
+            application.processId != ownPid && !hidden.contains(identifierOf(application)))
+            candidates.append(&application);
     }
     const std::optional<platform::RunningApplication> front = work.frontmostApplication();
     const std::optional<qint64> frontPid =
         front ? std::optional<qint64>(front->processId) : std::nullopt;
     // Only the explorer has a chosen icon: the others are not asked for one.
-    const QString explorer = platform::Suite::explorerIdentifier();
+    const QString& explorer = ownEntries_.explorerIdentifier();
     const auto chosenIcon = [&](const std::optional<QString>& identifier) {
         return identifier == explorer ? ownEntries_.chosenIcon(identifier)
                                       : std::optional<QImage>();
@@ -270,15 +337,19 @@ void TaskbarModel::refresh()
     // Each process's windows are read once a refresh, with all that is made of them.
     const WindowNeeds needs{perDisplay, !bar.combineWindows};
     QHash<qint64, QList<CountedWindow>> counted;
-    const auto windowsOf = [&counted, needs](qint64 pid) -> const QList<CountedWindow>& {
+    counted.reserve(candidates.size());
+    WindowEvents& events = WindowEvents::shared();
+    const auto windowsOf = [&counted, &events, needs](qint64 pid) -> const QList<CountedWindow>& {
         auto read = counted.find(pid);
         if (read == counted.end()) {
             read = counted.insert(pid, countedWindows(pid, needs));
-            QList<platform::AXElement> elements;
-            elements.reserve(read->size());
-            for (const CountedWindow& window : std::as_const(*read))
-                elements.append(window.element);
-            WindowEvents::shared().watch(elements, qint32(pid));
+            if (events.observes(qint32(pid))) {
+                QList<platform::AXElement> elements;
+                elements.reserve(read->size());
+                for (const CountedWindow& window : std::as_const(*read))
+                    elements.append(window.element);
+                events.watch(elements, qint32(pid));
+            }
         }
         return *read;
     };
@@ -296,24 +367,36 @@ void TaskbarModel::refresh()
                           : QSet<quint32>{};
     };
 
+    // The explorer's entry carries the version of its chosen icon. The application id is the
+    // entry's id, its part before "#", or (for an id starting with "#") its part after: most
+    // entries are told apart without making it.
+    const auto withIconVersion = [&](TaskbarApp& entry) {
+        if ((entry.id.startsWith(explorer) || entry.id.startsWith(QLatin1Char('#'))) &&
+            entry.appID() == explorer)
+            entry.iconVersion = ownEntries_.explorerIconVersion();
+    };
+
+    // The entries of the applications, before any split.
     QList<TaskbarApp> list;
+    list.reserve(bar.pinnedApps.size() + candidates.size());
     for (const QString& identifier : bar.pinnedApps) {
-        const auto process = std::find_if(candidates.begin(), candidates.end(), [&](const auto& c) {
-            return c.bundleIdentifier == identifier;
+        const auto process = std::find_if(candidates.begin(), candidates.end(), [&](const auto* c) {
+            return c->bundleIdentifier == identifier;
         });
         const std::optional<platform::ApplicationLabel> label = work.applicationLabel(identifier);
         if (process == candidates.end() && !label)
             continue; // not installed: no entry, the setting stays
-        TaskbarApp entry;
+        TaskbarApp& entry = list.emplaceBack();
         entry.id = identifier;
         entry.location = identifier;
         entry.isPinned = true;
         if (process != candidates.end()) {
-            entry.running = *process;
-            entry.name = process->name;
-            entry.isActive = frontPid == process->processId;
-            entry.windowCount = windowsOf(process->processId).size();
-            entry.displays = displays(process->processId);
+            const platform::RunningApplication& application = **process;
+            entry.running = application;
+            entry.name = application.name;
+            entry.isActive = frontPid == application.processId;
+            entry.windowCount = windowsOf(application.processId).size();
+            entry.displays = displays(application.processId);
         }
         if (entry.name.isEmpty() && label)
             entry.name = label->name;
@@ -325,13 +408,13 @@ void TaskbarModel::refresh()
             entry.icon = work.applicationIcon(entry.running->processId);
         if (entry.icon.isNull())
             entry.icon = work.genericApplicationIcon();
-        list.append(entry);
+        withIconVersion(entry);
     }
 
     const QSet<QString> pinned(bar.pinnedApps.begin(), bar.pinnedApps.end());
-    QList<platform::RunningApplication> others;
-    for (const platform::RunningApplication& application : candidates) {
-        if (!pinned.contains(application.bundleIdentifier.value_or(QString())))
+    QVarLengthArray<const platform::RunningApplication*, 64> others;
+    for (const platform::RunningApplication* application : candidates) {
+        if (!pinned.contains(identifierOf(*application)))
             others.append(application);
     }
     const auto orderKey = [&bar](const platform::RunningApplication& application) {
@@ -344,14 +427,15 @@ void TaskbarModel::refresh()
         return application.launchDate ? application.launchDate->toMSecsSinceEpoch()
                                       : std::numeric_limits<qint64>::min();
     };
-    std::stable_sort(others.begin(), others.end(), [&](const auto& a, const auto& b) {
-        const qsizetype keyA = orderKey(a), keyB = orderKey(b);
+    std::stable_sort(others.begin(), others.end(), [&](const auto* a, const auto* b) {
+        const qsizetype keyA = orderKey(*a), keyB = orderKey(*b);
         if (keyA != keyB)
             return keyA < keyB;
-        return launched(a) < launched(b);
+        return launched(*a) < launched(*b);
     });
-    for (const platform::RunningApplication& application : others) {
-        TaskbarApp entry;
+    for (const platform::RunningApplication* process : others) {
+        const platform::RunningApplication& application = *process;
+        TaskbarApp& entry = list.emplaceBack();
         entry.id = application.bundleIdentifier
                        ? *application.bundleIdentifier
                        : QStringLiteral("pid:") + QString::number(application.processId);
@@ -367,45 +451,39 @@ void TaskbarModel::refresh()
         entry.isActive = frontPid == application.processId;
         entry.windowCount = windowsOf(application.processId).size();
         entry.displays = displays(application.processId);
-        list.append(entry);
+        withIconVersion(entry);
     }
 
+    // Laid beside the published list, entry by entry; the window entries of a split are made
+    // only where they differ from it.
+    EntryList entries(apps_);
     if (!bar.combineWindows) {
         std::optional<quint32> focused;
         if (frontPid) {
             if (const std::optional<platform::AXElement> window = AX::focusedWindow(*frontPid))
                 focused = AX::windowNumber(*window);
         }
-        QList<TaskbarApp> split;
-        qsizetype windows = 0;
-        for (const QList<CountedWindow>& read : std::as_const(counted))
-            windows += read.size();
-        split.reserve(list.size() + windows);
         for (TaskbarApp& entry : list) {
             if (entry.running) {
                 const qint64 pid = entry.running->processId;
-                splitWindows(std::move(entry), windowsOf(pid), focused, frontPid, split);
+                splitWindows(std::move(entry), windowsOf(pid), focused, frontPid, entries);
             } else {
-                split.append(std::move(entry));
+                entries.add(std::move(entry));
             }
         }
-        list = std::move(split);
+    } else {
+        for (TaskbarApp& entry : list)
+            entries.add(std::move(entry));
     }
 
-    if (std::optional<TaskbarApp> snap = TaskbarOwnEntries::snapEntry(perDisplay))
-        list.append(*snap);
-
-    for (TaskbarApp& entry : list) {
-        // The application id is the entry's id, its part before "#", or (for an id starting
-        // with "#") its part after: most entries are told apart without making it.
-        if ((entry.id.startsWith(explorer) || entry.id.startsWith(QLatin1Char('#'))) &&
-            entry.appID() == explorer)
-            entry.iconVersion = ownEntries_.explorerIconVersion();
+    if (std::optional<TaskbarApp> snap = TaskbarOwnEntries::snapEntry(perDisplay)) {
+        withIconVersion(*snap);
+        entries.add(std::move(*snap));
     }
 
-    if (list == apps_)
+    if (!entries.changed())
         return;
-    apps_ = std::move(list);
+    apps_ = entries.take();
     emit appsChanged();
 }
 
@@ -415,18 +493,6 @@ void TaskbarModel::reorder(QList<TaskbarApp> apps)
         return;
     apps_ = std::move(apps);
     emit appsChanged();
-}
-
-QList<TaskbarApp> TaskbarModel::splitIntoWindows(const TaskbarApp& app,
-                                                 std::optional<quint32> focused,
-                                                 std::optional<qint64> frontPid)
-{
-    if (!app.running)
-        return {app};
-    QList<TaskbarApp> windows;
-    splitWindows(TaskbarApp(app), countedWindows(app.running->processId, {false, true}), focused,
-                 frontPid, windows);
-    return windows;
 }
 
 std::optional<TaskbarApp> TaskbarModel::entry(const QString& id) const

@@ -18,8 +18,9 @@
 // What every taskbar shows: the pinned applications, then the other running ordinary
 // applications (by the saved running order, then by launch), one entry per window when windows
 // are not combined, then the screenshot editor's entry. Each refresh reads the settings, the
-// running programs and their windows (through accessibility) afresh and builds the list anew;
-// `appsChanged` follows only when it differs from the last one. The actions act on the entries'
+// running programs and their windows (through accessibility) afresh and builds the list beside
+// the published one, keeping the entries it finds unchanged; `appsChanged` follows only when it
+// differs from the last one. The actions act on the entries'
 // programs from the outside and never report a failure. Main thread only.
 //
 // shared() is the program's own model unless a test or the shell installed another.
@@ -58,10 +59,6 @@ public:
     std::optional<TaskbarApp> entry(const QString& id) const;
     // The element of a window entry's window, when its process still has it.
     std::optional<platform::AXElement> window(const TaskbarApp& app) const;
-    // The entry's process's windows one by one (an entry without windows stays whole).
-    static QList<TaskbarApp> splitIntoWindows(const TaskbarApp& app,
-                                              std::optional<quint32> focused,
-                                              std::optional<qint64> frontPid);
 
     // The click on an entry's button: launches, brings forward, minimises or restores.
     virtual void click(const TaskbarApp& app);

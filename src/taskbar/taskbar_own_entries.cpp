@@ -11,9 +11,11 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+TaskbarOwnEntries::TaskbarOwnEntries() : explorer_(platform::Suite::explorerIdentifier()) {}
+
 std::optional<QImage> TaskbarOwnEntries::chosenIcon(const std::optional<QString>& bundleIdentifier)
 {
-    if (!bundleIdentifier || *bundleIdentifier != platform::Suite::explorerIdentifier())
+    if (!bundleIdentifier || *bundleIdentifier != explorer_)
         return std::nullopt;
     const QFileInfo file(AppIcon::filePath());
     const std::optional<QDateTime> date =

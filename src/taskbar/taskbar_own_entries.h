@@ -18,11 +18,15 @@ class QWindow;
 // explorer writes (AppIcon::filePath) when its modification date moved. Main thread only.
 class TaskbarOwnEntries final {
 public:
+    TaskbarOwnEntries();
+
     // The picture that replaces the application's own icon: the explorer's chosen one, read
     // again only when the file's modification date changed (each reading or clearing bumps the
     // version). None for any other application, or while the explorer has its default icon.
     std::optional<QImage> chosenIcon(const std::optional<QString>& bundleIdentifier);
     qint64 explorerIconVersion() const { return explorerIconVersion_; }
+    // The explorer's application identifier, made once.
+    const QString& explorerIdentifier() const { return explorer_; }
 
     // The screenshot editor's open windows (shown or minimised), in the order they were made.
     static QList<QWindow*> editorWindows();
@@ -35,6 +39,7 @@ public:
     static void clickSnap(const TaskbarApp& app, BarClickAction action);
 
 private:
+    const QString explorer_;
     std::optional<QImage> explorerIcon_;
     std::optional<QDateTime> explorerIconDate_;
     qint64 explorerIconVersion_ = 0;

@@ -52,6 +52,8 @@ public:
     // Reports the closing of each of these windows of an observed program, even when the
     // program does not tell it on its own element. Nothing for a program not observed.
     void watch(const QList<platform::AXElement>& windows, qint32 pid);
+    // Whether the program is observed, so that watch() would do something for its windows.
+    bool observes(qint32 pid) const { return observers_.count(pid) > 0; }
 
     // Called once window-list changes have been quiet for 0.12 s.
     std::function<void()> onWindowsChanged;

@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVirtualObject>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
@@ -323,6 +324,44 @@ TEST_F(FreedesktopNotificationsTest, BesideAnotherServerTheSourceWatches)
     fakeServerConnection().unregisterService(fdnService);
     ASSERT_TRUE(waitUntil([&] { return source_->role() == NotificationSource::Role::serving; }));
     EXPECT_EQ(server_->closeCalls.size(), 1);
+}
+
+QMutex notificationLogMutex;
+QStringList notificationLog;
+void noteNotificationLog(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    const QMutexLocker lock(&notificationLogMutex);
+    notificationLog.append(message);
+}
+
+// The bus going away under a watching source is said once in the log, and the source says it
+// stopped, rather than watching nothing in silence.
+TEST_F(FreedesktopNotificationsTest, ADroppedWatchingConnectionIsToldOnce)
+{
+    startFakeServer();
+    QSignalSpy watching(source_.get(), &FreedesktopNotifications::watchingChanged);
+    source_->start();
+    ASSERT_TRUE(waitUntil([&] { return !watching.isEmpty(); }));
+    ASSERT_TRUE(watching.first().first().toBool());
+
+    {
+        const QMutexLocker lock(&notificationLogMutex);
+        notificationLog.clear();
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(noteNotificationLog);
+    bus_.kill();
+    const bool told = waitUntil([&] { return watching.size() >= 2; });
+    // Whatever else comes in the meantime stays out of the count.
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(told) << "the source never said it stopped";
+    EXPECT_FALSE(watching.at(1).first().toBool());
+    EXPECT_EQ(watching.size(), 2);
+    EXPECT_EQ(source_->role(), NotificationSource::Role::off);
+    const QMutexLocker lock(&notificationLogMutex);
+    EXPECT_EQ(notificationLog.filter("connection watching the notification service dropped").size(),
+              1)
+        << notificationLog.join('\n').toStdString();
 }
 
 TEST_F(FreedesktopNotificationsTest, BannerIdsOfAnEarlierStartAreNotThisOnes)

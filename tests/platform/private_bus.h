@@ -34,6 +34,12 @@ public:
         process_.waitForFinished(5000);
     }
     const QString& address() const { return address_; }
+    // Ends the bus daemon now: every connection to it drops.
+    void kill()
+    {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
     QDBusConnection connect() const
     {
         return QDBusConnection::connectToBus(address_, QStringLiteral("tavelin-test-bus"));

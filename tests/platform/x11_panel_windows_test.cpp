@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QList>
 #include <QProcess>
@@ -169,6 +170,39 @@ TEST_F(X11PanelWindowsTest, TranslucencyIsBlendedWhileACompositingManagerRuns)
     running.waitForFinished(5000);
     EXPECT_TRUE(testing_support::waitUntil([&] { return !panels_->blendsTranslucency(); },
                                            testing_support::managerBound));
+}
+
+// The follower hears of a compositing manager that starts and of one that stops, through the
+// selection's events, without asking.
+TEST_F(X11PanelWindowsTest, TheFollowerHearsACompositingManagerStartAndStop)
+{
+    const QString compositor = QStringLiteral("/usr/bin/xcompmgr");
+    if (!QFileInfo(compositor).isExecutable())
+        GTEST_SKIP() << "xcompmgr is not installed";
+    QList<bool> told;
+    panels_->followBlending([&] { told.append(panels_->blendsTranslucency()); });
+    QProcess running;
+    running.start(compositor, {QStringLiteral("-d"), QString::fromLatin1(session().display())});
+    ASSERT_TRUE(running.waitForStarted(5000));
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return !told.isEmpty(); }, testing_support::managerBound));
+    EXPECT_EQ(told, QList<bool>({true}));
+    running.kill();
+    running.waitForFinished(5000);
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return told.size() >= 2; }, testing_support::managerBound));
+    EXPECT_EQ(told, QList<bool>({true, false}));
+
+    // Stopped: a manager starting again is not told.
+    panels_->followBlending({});
+    running.start(compositor, {QStringLiteral("-d"), QString::fromLatin1(session().display())});
+    ASSERT_TRUE(running.waitForStarted(5000));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return panels_->blendsTranslucency(); },
+                                           testing_support::managerBound));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.size(), 2);
+    running.kill();
+    running.waitForFinished(5000);
 }
 
 } // namespace

@@ -38,6 +38,27 @@ QString applications(int n)
     return ids.join(u' ');
 }
 
+// Twenty applications W0...W19 whose windows take turns: each one's first window, then each
+// one's second, then the third windows of W0 and W19.
+QString takingTurns()
+{
+    QStringList ids;
+    for (int round = 1; round <= 3; ++round)
+        for (int app = 0; app < 20; ++app)
+            if (round <= 2 || app == 0 || app == 19)
+                ids.append(QStringLiteral("W%1#%2").arg(app).arg(round));
+    return ids.join(u' ');
+}
+
+// The groups of W0...W(n-1).
+QString groupsOf(int n)
+{
+    QStringList ids;
+    for (int app = 0; app < n; ++app)
+        ids.append(QStringLiteral("W%1").arg(app));
+    return ids.join(u' ');
+}
+
 QString idsOf(const QList<TaskbarApp>& apps)
 {
     QStringList ids;
@@ -97,6 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
                             false, "S M#1 N", "", std::floor(110 - 52.0)},
                     FitCase{"a scattered application folds at its first window", "S#1 A S#2 B S#3",
                             330, 28, false, "S A B", "", std::floor(110 - 52.0)},
+                    FitCase{"many applications taking turns all fold", takingTurns(), 850, 28,
+                            false, groupsOf(20), "", std::nullopt},
+                    FitCase{"many applications taking turns fold the busiest first",
+                            takingTurns(), 900, 28, false,
+                            groupsOf(18) + " W18#1 W19 W18#2", "", std::nullopt},
                     FitCase{"entries without windows keep their buttons", "P S#1 S#2 Q", 432, 28,
                             false, "P S#1 S#2 Q", "", 56},
                     FitCase{"equal counts fold in order of first window", "N#1 S#1 S#2 N#2 M#1",

@@ -297,6 +297,81 @@ TEST_F(TaskbarModelTest, PublishesOnlyWhatChanged)
     EXPECT_EQ(model_.apps()[0].name, "Browser 2");
 }
 
+// A refresh keeps the published window entries it finds unchanged and makes only the others:
+// after each change of one window, the list is published once and is the list a new model
+// builds; without a change nothing is published.
+TEST_F(TaskbarModelTest, SplitEntriesFollowEachChangeOfOneWindow)
+{
+    platform::Display left;
+    left.frame = QRectF(0, 0, 1440, 900);
+    left.visibleFrame = left.frame;
+    left.number = 1;
+    platform::Display right = left;
+    right.frame = QRectF(1440, 0, 1440, 900);
+    right.visibleFrame = right.frame;
+    right.number = 2;
+    desktop().displays().setScreens({left, right});
+    setBar([](BarPrefs& bar) {
+        bar.combineWindows = false;
+        bar.onlyThisDisplayApps = true;
+        bar.pinnedApps = {mailID};
+    });
+    run(10, browserID, "Browser", 1);
+    run(11, viewerID, "Viewer", 2);
+    run(12, mailID, "Mail", 3);
+    QList<quint32> browser, viewer;
+    for (int w = 0; w < 3; ++w) {
+        browser << open(10, QStringLiteral("Page %1").arg(w));
+        viewer << open(11, QStringLiteral("Picture %1").arg(w));
+    }
+    open(12, "Inbox");
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool publishes;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a title",
+         [&] {
+             windows().changeWindow(viewer[1],
+                                    [](platform::SimWindow& w) { w.title = QStringLiteral("New"); });
+         },
+         true},
+        {"an empty title shows the name",
+         [&] { windows().changeWindow(browser[2], [](platform::SimWindow& w) { w.title.clear(); }); },
+         true},
+        {"the focus", [&] { windows().bringToFront(viewer[2]); }, true},
+        {"another display",
+         [&] {
+             windows().changeWindow(browser[0], [](platform::SimWindow& w) {
+                 w.frame = QRectF(1600, 100, 400, 300);
+             });
+         },
+         true},
+        {"a window closed", [&] { windows().removeWindow(viewer[0]); }, true},
+        {"a window opened", [&] { viewer << open(11, "Late"); }, true},
+        {"a program quit",
+         [&] {
+             workspace().removeRunning(11);
+             windows().removeApplication(11);
+         },
+         true},
+    };
+    model_.refresh();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy published(&model_, &TaskbarModel::appsChanged);
+        c.change();
+        model_.refresh();
+        EXPECT_EQ(published.size(), c.publishes ? 1 : 0);
+        TaskbarModel fresh;
+        fresh.refresh();
+        EXPECT_EQ(model_.apps(), fresh.apps());
+        EXPECT_EQ(described(), described(fresh.apps()));
+    }
+}
+
 TEST_F(TaskbarModelTest, RefreshesOnItsTriggersOnce)
 {
     install(editorID, "Editor");

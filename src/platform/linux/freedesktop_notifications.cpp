@@ -243,6 +243,15 @@ void FreedesktopNotifications::watch()
             source.start();
         });
     };
+    callbacks.lost = [onMain] {
+        onMain([](FreedesktopNotifications& source) {
+            qWarning("Notifications: the connection watching the notification service dropped "
+                     "(the session bus went away); other programs' notifications are no longer "
+                     "seen");
+            source.stop();
+            emit source.watchingChanged(false);
+        });
+    };
     monitor_ = std::make_unique<NotificationMonitor>(busAddress_, std::move(callbacks));
     monitor_->start();
 }

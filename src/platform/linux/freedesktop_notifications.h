@@ -56,7 +56,8 @@ public:
     static QByteArray sessionBusAddress();
 
 signals:
-    // Watching has started or could not start (tests and the log follow it).
+    // Watching has started, or could not start, or ended because its connection dropped (the
+    // source is off then; tests and the log follow it).
     void watchingChanged(bool watching);
 
 private:

@@ -292,14 +292,22 @@ void NotificationMonitor::run()
     // Notify calls by their sender and serial, until the server answers them.
     QHash<std::pair<QByteArray, quint32>, NotifyCall> pending;
     std::deque<std::pair<QByteArray, quint32>> order;
-    while (!stopping_) {
-        if (!dbus_connection_read_write(connection, pollMilliseconds))
+    bool dropped = false;
+    while (!stopping_ && !dropped) {
+        if (!dbus_connection_read_write(connection, pollMilliseconds) ||
+            !dbus_connection_get_is_connected(connection)) {
+            dropped = true;
             break;
+        }
         while (!stopping_) {
             MessageHolder message(dbus_connection_pop_message(connection));
             if (!message.message)
                 break;
             DBusMessage* m = message.message;
+            if (dbus_message_is_signal(m, DBUS_INTERFACE_LOCAL, "Disconnected")) {
+                dropped = true;
+                break;
+            }
             const char* sender = dbus_message_get_sender(m);
             switch (dbus_message_get_type(m)) {
             case DBUS_MESSAGE_TYPE_METHOD_CALL:
@@ -346,6 +354,8 @@ void NotificationMonitor::run()
             }
         }
     }
+    if (dropped && !stopping_ && callbacks_.lost)
+        callbacks_.lost();
 }
 
 } // namespace platform

@@ -29,6 +29,9 @@ public:
         // The service's name changed hands (its server quit or another took it): what is
         // watched is no longer all there is. Watching goes on until stopped.
         std::function<void()> ownerChanged;
+        // The watching connection dropped (the bus went away) after watching had started:
+        // nothing more is seen, and the thread ends.
+        std::function<void()> lost;
     };
 
     // Calls not answered yet that are remembered; the oldest go first.

@@ -4,10 +4,13 @@
 
 #include <QGuiApplication>
 #include <QList>
+#include <QObject>
+#include <QSocketNotifier>
 
 #include <optional>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
+#include <xcb/xfixes.h>
 
 namespace platform {
 
@@ -18,6 +21,7 @@ public:
     {}
     ~Impl()
     {
+        reader_.reset();
         if (ewmhReady_)
             xcb_ewmh_connection_wipe(&ewmh_);
         if (connection_)
@@ -33,6 +37,16 @@ public:
     bool isMapped(xcb_window_t window);
     QList<xcb_atom_t> states(xcb_window_t window);
     std::optional<QRect> rootGeometry();
+    xcb_atom_t compositorSelection() const { return ewmh_._NET_WM_CM_Sn[screenNumber_]; }
+    bool compositorRuns();
+    // Asks the server to tell when the compositing manager's selection changes hands, and reads
+    // those events as they come. False without the XFixes extension.
+    bool followSelection();
+    // Reads the events that came; a change of the compositing manager's selection queues a
+    // check of the blending.
+    void readEvents();
+    // Tells the follower when the blending turned since it was last told.
+    void checkBlending();
 
     QByteArray display_;
     ToolkitOnX11 toolkitOnX11_;
@@ -42,6 +56,15 @@ public:
     int screenNumber_ = 0;
     xcb_ewmh_connection_t ewmh_{};
     bool ewmhReady_ = false;
+    // Following the compositing manager: XFixes' first event number once asked, the
+    // connection's reader, the follower and the blending it was last told of.
+    std::optional<uint8_t> xfixesEvents_;
+    std::unique_ptr<QSocketNotifier> reader_;
+    std::function<void()> changed_;
+    bool toldBlends_ = false;
+    bool checkQueued_ = false;
+    // Receives the queued checks; they go with it.
+    QObject context_;
 };
 
 bool X11PanelWindows::Impl::ready()
@@ -71,8 +94,78 @@ void X11PanelWindows::Impl::sync()
     // A reply comes after everything sent before it; errors of a window gone meanwhile arrive as
     // events, which this connection reads only to drop them.
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+    readEvents();
+}
+
+void X11PanelWindows::Impl::readEvents()
+{
+    bool selectionChanged = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        if (xfixesEvents_ &&
+            (event->response_type & 0x7f) == *xfixesEvents_ + XCB_XFIXES_SELECTION_NOTIFY)
+            selectionChanged = true;
         std::free(event);
+    }
+    if (!selectionChanged || !changed_ || checkQueued_)
+        return;
+    // Told on a turn of its own: the reading may come from inside a call of the follower's.
+    checkQueued_ = true;
+    QMetaObject::invokeMethod(
+        &context_,
+        [this] {
+            checkQueued_ = false;
+            checkBlending();
+        },
+        Qt::QueuedConnection);
+}
+
+bool X11PanelWindows::Impl::compositorRuns()
+{
+    auto owner = x11Reply(xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, compositorSelection()), nullptr));
+    // Events read while the reply was awaited are not announced on the socket again.
+    readEvents();
+    return owner && owner->owner != XCB_NONE;
+}
+
+bool X11PanelWindows::Impl::followSelection()
+{
+    if (xfixesEvents_)
+        return true;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_xfixes_id);
+    if (!extension || !extension->present)
+        return false;
+    auto version = x11Reply(xcb_xfixes_query_version_reply(
+        connection_, xcb_xfixes_query_version(connection_, XCB_XFIXES_MAJOR_VERSION,
+                                              XCB_XFIXES_MINOR_VERSION),
+        nullptr));
+    if (!version)
+        return false;
+    xfixesEvents_ = extension->first_event;
+    xcb_xfixes_select_selection_input(
+        connection_, screen_->root, compositorSelection(),
+        XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+            XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+            XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    reader_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
+                                                QSocketNotifier::Read);
+    QObject::connect(reader_.get(), &QSocketNotifier::activated, &context_,
+                     [this] { readEvents(); });
+    xcb_flush(connection_);
+    return true;
+}
+
+void X11PanelWindows::Impl::checkBlending()
+{
+    if (!changed_ || !ready())
+        return;
+    const bool blends = compositorRuns();
+    if (blends == toldBlends_)
+        return;
+    toldBlends_ = blends;
+    // The follower may replace itself while it runs.
+    const std::function<void()> changed = changed_;
+    changed();
 }
 
 bool X11PanelWindows::Impl::isMapped(xcb_window_t window)
@@ -181,10 +274,22 @@ bool X11PanelWindows::blendsTranslucency()
     Impl& x = *impl_;
     if (!x.ready())
         return false;
-    auto owner = x11Reply(xcb_get_selection_owner_reply(
-        x.connection_,
-        xcb_get_selection_owner(x.connection_, x.ewmh_._NET_WM_CM_Sn[x.screenNumber_]), nullptr));
-    return owner && owner->owner != XCB_NONE;
+    return x.compositorRuns();
+}
+
+void X11PanelWindows::followBlending(std::function<void()> changed)
+{
+    Impl& x = *impl_;
+    x.changed_ = std::move(changed);
+    if (!x.changed_ || !x.ready())
+        return;
+    if (!x.followSelection()) {
+        qInfo("Panels: the X11 display has no XFixes extension; the taskbar's bars follow a "
+              "compositing manager only when they are built again");
+        return;
+    }
+    // Told from here on: what runs now is the starting point.
+    x.toldBlends_ = x.compositorRuns();
 }
 
 } // namespace platform

@@ -32,6 +32,9 @@ public:
     void release(quint32 window) override;
     // A compositing manager owns the screen's _NET_WM_CM_S<n> selection.
     bool blendsTranslucency() override;
+    // Through XFixes' selection events for _NET_WM_CM_S<n>, read as the connection's socket
+    // has data; without XFixes, nothing.
+    void followBlending(std::function<void()> changed) override;
 
 private:
     class Impl;

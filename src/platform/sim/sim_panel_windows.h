@@ -33,8 +33,16 @@ public:
     }
 
     bool blendsTranslucency() override { return blends_; }
+    // Told at once when the scripting turns the blending.
+    void followBlending(std::function<void()> changed) override { changed_ = std::move(changed); }
     // Scripting: whether a compositing manager runs (none at first).
-    void setBlendsTranslucency(bool blends) { blends_ = blends; }
+    void setBlendsTranslucency(bool blends)
+    {
+        const bool turned = blends != blends_;
+        blends_ = blends;
+        if (turned && changed_)
+            changed_();
+    }
 
     bool isPanel(quint32 window) const { return panels_.contains(window); }
     // What the window reserves now; none when nothing.
@@ -50,6 +58,7 @@ private:
     QHash<quint32, bool> panels_;
     QHash<quint32, PanelStrut> struts_;
     bool blends_ = false;
+    std::function<void()> changed_;
 };
 
 } // namespace platform

@@ -137,6 +137,14 @@ void TaskbarController::apply()
                     if (active_ && screenPlaces() != builtFor_)
                         rebuild();
                 });
+        // A compositing manager that starts or stops changes how the glass looks are drawn.
+        if (platform::PanelWindows* panelWindows = platform::Platform::current().panelWindows()) {
+            QPointer<TaskbarController> self(this);
+            panelWindows->followBlending([self] {
+                if (self)
+                    self->applyBlending();
+            });
+        }
     }
 }
 
@@ -227,6 +235,19 @@ void TaskbarController::rebuild()
     setupAutoHide(prefs.autoHide);
     publishBarFrames();
     emit panelsChanged();
+}
+
+void TaskbarController::applyBlending()
+{
+    platform::PanelWindows* panelWindows =
+        platform::Platform::isInstalled() ? platform::Platform::current().panelWindows() : nullptr;
+    if (!active_ || !panelWindows)
+        return;
+    const bool blends = panelWindows->blendsTranslucency();
+    for (const QPointer<QWidget>& panel : std::as_const(panels_))
+        if (panel)
+            for (TaskbarView* view : panel->findChildren<TaskbarView*>())
+                view->setTranslucent(blends, view->desktopColor());
 }
 
 void TaskbarController::showBadges()

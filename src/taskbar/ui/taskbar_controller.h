@@ -95,6 +95,8 @@ private:
     // Whether the panel keeps its strip of the screen free of other windows.
     void reserveStrip(int panel, bool reserve);
     void applyFullScreenLook(QWidget* panel, bool hidden);
+    // Draws the bars' glass looks translucent or opaque, as the desktop blends them now.
+    void applyBlending();
     void showBadges();
     // Tells the middle clicks where the bars that take clicks are now.
     void publishBarFrames();

@@ -31,6 +31,7 @@ public:
     // Whether the window can show what lies behind it; when not, the looks are drawn over
     // `desktop`, the desktop's background colour.
     void setTranslucent(bool translucent, const QColor& desktop);
+    bool isTranslucent() const { return translucent_; }
     const QColor& desktopColor() const { return desktop_; }
     // Badge texts by application id.
     void setBadges(const QHash<QString, QString>& badges);

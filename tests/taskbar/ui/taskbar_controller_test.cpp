@@ -126,6 +126,32 @@ TEST_F(TaskbarControllerTest, TheGlassLookIsTranslucentOnlyWhereTheDesktopBlends
     }
 }
 
+// A compositing manager that starts or stops after the bars were built turns their glass looks
+// translucent or opaque in place, without building them again.
+TEST_F(TaskbarControllerTest, TheGlassLookFollowsACompositingManagerComingAndGoing)
+{
+    desktop().displays().setScreens({screenAt(QRectF(0, 0, 1440, 900), 1)});
+    desktop().panelWindows().setBlendsTranslucency(false);
+    controller.apply();
+    ASSERT_EQ(controller.panels().size(), 1);
+    QWidget* panel = controller.panels().first();
+    QSignalSpy rebuilt(&controller, &TaskbarController::panelsChanged);
+    const auto spotAlpha = [panel] {
+        QImage picture(panel->size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        panel->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        return picture.pixelColor(panel->width() - 5, panel->height() / 2).alpha();
+    };
+    EXPECT_EQ(spotAlpha(), 255);
+    for (const bool blends : {true, false, true}) {
+        desktop().panelWindows().setBlendsTranslucency(blends);
+        EXPECT_EQ(spotAlpha() < 255, blends) << blends;
+    }
+    EXPECT_EQ(rebuilt.size(), 0);
+    ASSERT_EQ(controller.panels().size(), 1);
+    EXPECT_EQ(controller.panels().first(), panel);
+}
+
 TEST_F(TaskbarControllerTest, AChangedWorkAreaLeavesTheBarsStanding)
 {
     // An auto-hidden bar gives its strip back, and the desktop's work area changes with it: the

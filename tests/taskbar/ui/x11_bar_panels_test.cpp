@@ -10,6 +10,7 @@
 
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
+#include <xcb/xtest.h>
 
 namespace {
 
@@ -75,6 +76,61 @@ protected:
             testing_support::managerBound);
         EXPECT_TRUE(told) << "the bars were not built";
         return bars;
+    }
+
+    // Reads the bar program's lines up to the next "released".
+    bool released()
+    {
+        while (peer_.canReadLine())
+            if (peer_.readLine().trimmed() == "released")
+                return true;
+        return false;
+    }
+    // The top-level window holding the keyboard focus.
+    xcb_window_t focusedTopLevel()
+    {
+        auto focus = platform::x11Reply(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+            return XCB_NONE;
+        return platform::topLevelWindow(connection_, focus->focus);
+    }
+    // Returns once the manager handled every event that reached it before: it answers a request
+    // for a new window's frame extents in turn. At once where the manager does not say it
+    // answers such requests, or once it left one unanswered (fluxbox answers only for its own
+    // clients). Only a later focus check hangs on it: a late answer makes no test fail.
+    void managerCaughtUp()
+    {
+        if (!managerAnswers_)
+            return;
+        xcb_ewmh_get_atoms_reply_t supported;
+        bool answers = false;
+        if (xcb_ewmh_get_supported_reply(&ewmh_, xcb_ewmh_get_supported(&ewmh_, 0), &supported,
+                                         nullptr)) {
+            for (uint32_t i = 0; i < supported.atoms_len; ++i)
+                answers = answers || supported.atoms[i] == ewmh_._NET_REQUEST_FRAME_EXTENTS;
+            xcb_ewmh_get_atoms_reply_wipe(&supported);
+        }
+        if (!answers) {
+            managerAnswers_ = false;
+            return;
+        }
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const xcb_window_t probe = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_ewmh_request_frame_extents(&ewmh_, 0, probe);
+        xcb_flush(connection_);
+        managerAnswers_ = testing_support::waitUntil(
+            [&] {
+                xcb_ewmh_get_extents_reply_t extents;
+                return xcb_ewmh_get_frame_extents_reply(
+                           &ewmh_, xcb_ewmh_get_frame_extents(&ewmh_, probe), &extents, nullptr) !=
+                       0;
+            },
+            std::chrono::seconds(5));
+        xcb_destroy_window(connection_, probe);
+        xcb_flush(connection_);
     }
 
     QRect workArea()
@@ -171,6 +227,7 @@ protected:
     QRect before_;
     QProcess peer_;
     QProcess terminal_;
+    bool managerAnswers_ = true;
 };
 
 TEST_F(X11BarPanelsTest, TheBarIsADockOnEveryDesktopThatReservesItsStrip)
@@ -230,6 +287,56 @@ TEST_F(X11BarPanelsTest, AMaximisedTerminalEndsAboveTheBar)
         testing_support::managerBound))
         << "the terminal is " << testing::PrintToString(clientArea(window)) << " in the work area "
         << testing::PrintToString(area);
+}
+
+// A click on the bar, on a button or beside the buttons, leaves the keyboard focus with the
+// window that had it.
+TEST_F(X11BarPanelsTest, AClickOnTheBarLeavesTheFocusWithTheClient)
+{
+    ASSERT_EQ(startBars().size(), 1);
+    terminal_.start(QStringLiteral("/usr/bin/xterm"),
+                    {QStringLiteral("-display"), QString::fromLatin1(session().display())});
+    ASSERT_TRUE(terminal_.waitForStarted(5000));
+    xcb_window_t window = XCB_NONE;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return (window = clientOf(terminal_.processId())) != XCB_NONE; },
+        testing_support::managerBound))
+        << "the terminal was not managed";
+    const xcb_window_t frame = platform::topLevelWindow(connection_, window);
+    // Focused as the manager maps it, or else as asked.
+    if (!testing_support::waitUntil([&] { return focusedTopLevel() == frame; },
+                                    testing_support::managerBound)) {
+        xcb_ewmh_request_change_active_window(&ewmh_, 0, window,
+                                              XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                              XCB_CURRENT_TIME, XCB_NONE);
+        xcb_flush(connection_);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return focusedTopLevel() == frame; },
+                                               testing_support::managerBound))
+            << "the terminal never had the focus";
+    }
+
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const struct {
+        const char* name;
+        int x;
+    } spots[] = {{"the middle, where the centred start buttons stand", screenWidth / 2},
+                 {"beside the buttons", 100}};
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        const int y = screenHeight - barThickness / 2;
+        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root,
+                            int16_t(spot.x), int16_t(y), 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, screen->root, 0,
+                            0, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, screen->root,
+                            0, 0, 0);
+        xcb_flush(connection_);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return released(); },
+                                               testing_support::managerBound))
+            << "the bar did not get the click";
+        managerCaughtUp();
+        EXPECT_EQ(focusedTopLevel(), frame);
+    }
 }
 
 TEST_F(X11BarPanelsTest, EndingTheProgramGivesTheStripBack)

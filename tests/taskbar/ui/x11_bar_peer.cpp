@@ -1,7 +1,8 @@
 // The taskbar's bars on a real X11 display, for the tests labelled x11: the simulated desktop's
 // programs in the bar, Qt's screens and the X11 panel service. Arguments: the display, then
 // "floating" for the floating bar. Prints "bars" and the bars' X11 windows each time they are
-// built, and runs until it is ended.
+// built, "released" once a mouse button release a bar received was handled, and runs until it is
+// ended.
 #include "platform/linux/qt_displays.h"
 #include "platform/linux/x11_panel_windows.h"
 #include "platform/linux/x11_windows.h"
@@ -10,10 +11,32 @@
 #include "taskbar/ui/taskbar_controller.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+
+namespace {
+
+// Tells each mouse button release that reached one of the program's windows, on the turn after
+// its handling.
+class ReleaseTeller final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWindowType())
+            QTimer::singleShot(0, this, [] {
+                std::printf("released\n");
+                std::fflush(stdout);
+            });
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -51,6 +74,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     };
     QObject::connect(&controller, &TaskbarController::panelsChanged, &controller, tell);
+    ReleaseTeller releases;
+    application.installEventFilter(&releases);
     controller.apply();
     const int status = application.exec();
     controller.teardown();
