@@ -560,6 +560,8 @@ TEST_F(X11ShellKeysTest, TheWinKeyOpensTheStartMenuWhichStartsAnEntryAndGivesThe
             LauncherController::install(nullptr);
             AppIndex::install(nullptr);
             TaskbarController::shared().teardown();
+            // The retired bars go now, while the platform their clocks time on is still there.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             store.setConfig(config);
         }
     } restore{store, before};

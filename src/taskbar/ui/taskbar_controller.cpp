@@ -94,9 +94,11 @@ void TaskbarController::retirePanels()
             panelWindows->release(nativeWindow(*panel));
         for (TaskbarView* view : panel->findChildren<TaskbarView*>()) {
             disconnect(&model_, nullptr, view, nullptr);
-            disconnect(&PrefsStore::shared(), nullptr, view, nullptr);
             disconnect(view, nullptr, this, nullptr);
         }
+        // Nothing in a retired bar (its view, the tray's) rebuilds on a settings change.
+        for (QObject* part : panel->findChildren<QObject*>())
+            disconnect(&PrefsStore::shared(), nullptr, part, nullptr);
         panel->hide();
         panel->deleteLater();
         retired_.append(panel);
