@@ -102,34 +102,8 @@ RecordingSource::Result MicrophoneRecordingSource::open(const QByteArray& device
         [intake](const float* samples, int frames, qint64 hostNanos) {
             intake->handSound(RecordingTrack::microphone, samples, frames, hostNanos);
         },
-        [this, generation](const QString& reason) {
-            Log::error(QStringLiteral("Recording microphone stopped: ") + reason);
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation] {
-                    {
-                        std::lock_guard guard(lock_);
-                        if (generation != generation_)
-                            return;
-                    }
-                    deviceLost();
-                },
-                Qt::QueuedConnection);
-        },
-        [this, generation](const QString& error) {
-            Log::error(QStringLiteral("Recording microphone stopped: ") + error);
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation] {
-                    {
-                        std::lock_guard guard(lock_);
-                        if (generation != generation_)
-                            return;
-                    }
-                    captureFailed();
-                },
-                Qt::QueuedConnection);
-        });
+        stoppedHandler(generation, &MicrophoneRecordingSource::deviceLost),
+        stoppedHandler(generation, &MicrophoneRecordingSource::captureFailed));
     if (!recording.id)
         return RecordingSourceFailure::platform(recording.error);
     int before = 0;
@@ -244,4 +218,25 @@ void MicrophoneRecordingSource::microphonesChanged()
         return;
     lost_ = false;
     send(RecordingSourceEvent::back());
+}
+
+std::function<void(const QString&)>
+MicrophoneRecordingSource::stoppedHandler(quint64 generation, void (MicrophoneRecordingSource::*then)())
+{
+    // Called on the capture's thread: logs, then acts on this object's thread unless a later
+    // start has replaced the recording it came from.
+    return [this, generation, then](const QString& reason) {
+        Log::error(QStringLiteral("Recording microphone stopped: ") + reason);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, then] {
+                {
+                    std::lock_guard guard(lock_);
+                    if (generation != generation_)
+                        return;
+                }
+                (this->*then)();
+            },
+            Qt::QueuedConnection);
+    };
 }

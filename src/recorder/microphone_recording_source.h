@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -45,6 +46,8 @@ private:
     void close();
     void deviceLost();
     void captureFailed();
+    std::function<void(const QString&)> stoppedHandler(quint64 generation,
+                                                       void (MicrophoneRecordingSource::*then)());
     void restartAfterFailure();
     void microphonesChanged();
     void send(const RecordingSourceEvent& event);

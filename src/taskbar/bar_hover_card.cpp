@@ -9,6 +9,7 @@
 #include "settings/prefs_store.h"
 #include "taskbar/bar_geometry.h"
 #include "taskbar/taskbar_model.h"
+#include "taskbar/taskbar_peek.h"
 #include "windows/ax.h"
 #include "windows/coords.h"
 #include "windows/markup_window.h"
@@ -128,16 +129,6 @@ QPointF pointerNow()
     return platform::Platform::current().pointer().location();
 }
 
-// A window's frame in the accessibility space, when it can be had.
-std::optional<QRectF> frameOfWindow(const WindowItem& item)
-{
-    if (item.ownWindow)
-        return QRectF(item.ownWindow->frameGeometry());
-    if (item.isOtherSpace)
-        return item.bounds;
-    return AX::frame(item.element);
-}
-
 } // namespace
 
 BarHoverCard::BarHoverCard(TaskbarModel& model, BarMiddleClick& middleClick)
@@ -248,7 +239,7 @@ QList<WindowItem> BarHoverCard::windowsOf(const TaskbarApp& app) const
     const QList<platform::Display> screens = platform::Platform::current().displays().screens();
     if (prefs.onlyThisDisplayApps && screens.size() > 1 && hoveredDisplay_) {
         windows.removeIf([&](const WindowItem& item) {
-            const std::optional<QRectF> frame = frameOfWindow(item);
+            const std::optional<QRectF> frame = TaskbarPeek::frameOf(item);
             if (!frame)
                 return false;
             const std::optional<platform::Display> screen = Coords::screenForAX(*frame, screens);

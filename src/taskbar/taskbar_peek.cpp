@@ -11,10 +11,7 @@
 
 #include <cmath>
 
-namespace {
-
-// Where the peeked window stands, in the accessibility space.
-std::optional<QRectF> peekedFrame(const WindowItem& item)
+std::optional<QRectF> TaskbarPeek::frameOf(const WindowItem& item)
 {
     if (item.ownWindow)
         return QRectF(item.ownWindow->frameGeometry());
@@ -22,8 +19,6 @@ std::optional<QRectF> peekedFrame(const WindowItem& item)
         return item.bounds;
     return AX::frame(item.element);
 }
-
-} // namespace
 
 TaskbarPeek::TaskbarPeek()
 {
@@ -96,7 +91,7 @@ void TaskbarPeek::show(const WindowItem& item)
 {
     const bool wasUp = isUp();
     currentID_ = item.id;
-    const std::optional<QRectF> frame = peekedFrame(item);
+    const std::optional<QRectF> frame = frameOf(item);
     if (!frame || !frame->isValid())
         return;
     const std::optional<platform::Display> screen = Coords::screenForAX(*frame);

@@ -66,6 +66,9 @@ public:
     TaskbarPeek();
     ~TaskbarPeek() override;
 
+    // Where a window stands, in the accessibility space, when it can be had.
+    static std::optional<QRectF> frameOf(const WindowItem& item);
+
     void setSurfaceFactory(SurfaceFactory factory) { factory_ = std::move(factory); }
 
     void hide() override;

@@ -4,6 +4,7 @@
 #include "tray/clock_schedule.h"
 #include "tray/notification_feed.h"
 #include "tray/tray_items.h"
+#include "tray/ui/tray_button.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -123,13 +124,8 @@ void ClockButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (hovering_) {
-        QColor highlight = content_;
-        highlight.setAlphaF(0.12f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(highlight);
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
+    if (hovering_)
+        TrayButton::paintHover(painter, QRectF(rect()), content_);
     QRectF text = QRectF(rect()).adjusted(clockPadding, 0, -clockPadding, 0);
     if (badge_) {
         const QFontMetricsF badgeMetrics(badgeFont(font()));

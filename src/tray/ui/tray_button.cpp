@@ -43,17 +43,21 @@ QSize TrayButton::sizeHint() const
     return {int(std::ceil(row + 2 * trayButtonPadding)), trayButtonHeight};
 }
 
+void TrayButton::paintHover(QPainter& painter, const QRectF& area, const QColor& content)
+{
+    QColor highlight = content;
+    highlight.setAlphaF(0.12f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(highlight);
+    painter.drawRoundedRect(area, 6, 6);
+}
+
 void TrayButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (hovering_) {
-        QColor highlight = content_;
-        highlight.setAlphaF(0.12f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(highlight);
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
+    if (hovering_)
+        TrayButton::paintHover(painter, QRectF(rect()), content_);
     double x = (width() - (sizeHint().width() - 2 * trayButtonPadding)) / 2;
     const double top = (height() - traySymbolSide) / 2;
     for (const QString& symbol : symbols_) {
