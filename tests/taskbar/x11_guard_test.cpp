@@ -101,6 +101,11 @@ TEST_F(X11GuardTest, AFullScreenWindowHidesTheBarOfItsDisplayAMaximisedOneDoesNo
         << testing::PrintToString(frame());
     guard_.check();
     EXPECT_EQ(reported_, QSet<quint32>());
+    // It stands above the bar (by the manager's doing or the guard's) before it goes full screen:
+    // the manager brings it back to where it stood then when it leaves full screen.
+    EXPECT_TRUE(settles(owner_.processId(), window_, [](const QRectF& now) {
+        return now.height() < x11_panel_testing::screenHeight;
+    })) << testing::PrintToString(frame());
     ASSERT_EQ(windows_->setAttributeValue(window, QStringLiteral("AXFullScreen"), true),
               platform::AXError::success);
     ASSERT_TRUE(settles(owner_.processId(), window_, [](const QRectF& now) {
