@@ -1,6 +1,7 @@
 #include "platform/linux/x11_screen_capture.h"
 
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_cursor_image.h"
 
 #include <QPainter>
 #include <QRect>
@@ -563,22 +564,8 @@ QImage X11ScreenCapture::Impl::sharedPixels(const QRect& rect) const
 
 void X11ScreenCapture::Impl::drawPointer(QImage& picture, QPoint origin) const
 {
-    if (!hasXfixes_)
-        return;
-    auto reply = x11Reply(xcb_xfixes_get_cursor_image_reply(
-        connection_, xcb_xfixes_get_cursor_image(connection_), nullptr));
-    if (!reply || reply->width == 0 || reply->height == 0)
-        return;
-    const int pixels = xcb_xfixes_get_cursor_image_cursor_image_length(reply.get());
-    if (pixels < int(reply->width) * int(reply->height))
-        return;
-    // Premultiplied ARGB, one 32-bit pixel each; its hot spot lies at the pointer.
-    const QImage cursor(reinterpret_cast<const uchar*>(
-                            xcb_xfixes_get_cursor_image_cursor_image(reply.get())),
-                        reply->width, reply->height, qsizetype(reply->width) * 4,
-                        QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    painter.drawImage(QPoint(reply->x - reply->xhot, reply->y - reply->yhot) - origin, cursor);
+    if (hasXfixes_)
+        drawX11Cursor(connection_, xcb_xfixes_get_cursor_image(connection_), picture, origin);
 }
 
 ScreenGrab X11ScreenCapture::Impl::area(const QRectF& area, bool showsCursor)

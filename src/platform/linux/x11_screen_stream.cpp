@@ -2,6 +2,7 @@
 
 #include "platform/frame_pool.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_cursor_image.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -73,8 +74,6 @@ private:
     QImage drawablePixels(xcb_drawable_t drawable, const QRect& rect);
     // The desktop background's pixmap a background setter published (_XROOTPMAP_ID), or none.
     xcb_pixmap_t backgroundPixmap();
-    void drawPointer(QImage& frame, QPoint origin,
-                     xcb_xfixes_get_cursor_image_cookie_t cookie);
     void end(const QString& reason);
     // Reads every event and refusal queued on the connection; their number.
     int drain();
@@ -482,7 +481,7 @@ bool X11ScreenStream::Impl::grab(quint64 tick)
     if (!excluded.isEmpty() && options_.source.kind != ScreenStreamSource::Kind::window)
         refillExcluded(image, origin, excluded);
     if (pointer)
-        drawPointer(image, origin, cursor);
+        drawX11Cursor(connection_, cursor, image, origin);
     {
         std::lock_guard lock(mutex_);
         ++counts_.delivered;
@@ -607,24 +606,6 @@ xcb_pixmap_t X11ScreenStream::Impl::backgroundPixmap()
     if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4)
         return XCB_NONE;
     return *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
-}
-
-void X11ScreenStream::Impl::drawPointer(QImage& frame, QPoint origin,
-                                        xcb_xfixes_get_cursor_image_cookie_t cookie)
-{
-    auto reply = x11Reply(xcb_xfixes_get_cursor_image_reply(connection_, cookie, nullptr));
-    if (!reply || reply->width == 0 || reply->height == 0)
-        return;
-    const int pixels = xcb_xfixes_get_cursor_image_cursor_image_length(reply.get());
-    if (pixels < int(reply->width) * int(reply->height))
-        return;
-    // Premultiplied ARGB, one 32-bit pixel each.
-    const QImage cursor(reinterpret_cast<const uchar*>(
-                            xcb_xfixes_get_cursor_image_cursor_image(reply.get())),
-                        reply->width, reply->height, qsizetype(reply->width) * 4,
-                        QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&frame);
-    painter.drawImage(QPoint(reply->x - reply->xhot, reply->y - reply->yhot) - origin, cursor);
 }
 
 X11ScreenStream::X11ScreenStream(const QByteArray& display)
