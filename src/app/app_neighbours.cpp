@@ -11,6 +11,7 @@
 #include "input/secure_input_watch.h"
 #include "taskbar/dock_tweaks.h"
 #include "taskbar/ui/taskbar_controller.h"
+#include "tray/mac_menu_bar.h"
 #include "windows/focus_history.h"
 #include "windows/layout_auto_restore.h"
 
@@ -103,8 +104,14 @@ void AppNeighbours::dockTweaksSetHidden(bool hidden)
 }
 
 void AppNeighbours::menuBarHiderApply() {}
-void AppNeighbours::macMenuBarApply() {}
-void AppNeighbours::macMenuBarRestore(bool) {}
+void AppNeighbours::macMenuBarApply()
+{
+    MacMenuBar::shared().apply();
+}
+void AppNeighbours::macMenuBarRestore(bool wait)
+{
+    MacMenuBar::shared().restore(wait);
+}
 void AppNeighbours::menuBarRevealApply() {}
 void AppNeighbours::menuBarRevealHide() {}
 
