@@ -2,7 +2,6 @@
 
 #include "app/clipboard_controller.h"
 #include "app/controller_commands.h"
-#include "app/menu_keys.h"
 #include "app/screenshot_controller.h"
 #include "app/system_ui.h"
 #include "taskbar/taskbar_model.h"
@@ -26,6 +25,8 @@
 #include "settings/mods.h"
 #include "settings/prefs_store.h"
 #include "startmenu/ui/launcher_controller.h"
+#include "tray/menu_letters.h"
+#include "tray/ui/menu_keys.h"
 #include "windows/alt_tab_controller.h"
 #include "windows/ax_elements.h"
 #include "windows/layout_picker.h"
@@ -34,7 +35,6 @@
 #include "windows/window_mover.h"
 
 #include <QCoreApplication>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 namespace Actions {
@@ -52,17 +52,8 @@ const QString finderApplication = QStringLiteral("/System/Library/CoreServices/F
 
 void pressMenuKey(const QString& text)
 {
-    const QString key = menuKeyFor(text);
-    const QList<MenuKeyItem> items = MenuKeys::shared().items();
-    const auto item = std::find_if(items.begin(), items.end(), [&](const MenuKeyItem& candidate) {
-        return candidate.key == key;
-    });
-    if (item == items.end()) {
+    if (!MenuKeys::shared().press(text))
         SystemUI::shared().beep();
-        return;
-    }
-    MenuKeys::shared().cancel();
-    AXElements::shared().press(item->element);
 }
 
 // A quarter move wins; only a window it did not handle gets the half, maximise or restore.
@@ -328,21 +319,7 @@ void openExplorer()
 
 QString menuKeyFor(const QString& text)
 {
-    if (text.isEmpty())
-        return text;
-    // Canonical decomposition (compatibility forms and syllables stay whole), without the
-    // combining marks, recomposed; then case-folded, in capitals, and its first character as
-    // the reader sees it (a whole surrogate pair or cluster).
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString folded;
-    for (const QChar character : decomposed) {
-        if (character.category() != QChar::Mark_NonSpacing)
-            folded += character;
-    }
-    folded = folded.normalized(QString::NormalizationForm_C).toCaseFolded().toUpper();
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, folded);
-    const qsizetype end = clusters.toNextBoundary();
-    return end > 0 ? folded.left(end) : folded;
+    return MenuLetters::fold(text);
 }
 
 } // namespace Actions

@@ -48,6 +48,7 @@
 #include "tray/notification_feed.h"
 #include "tray/notification_swipe.h"
 #include "tray/ui/flyout_manager.h"
+#include "tray/ui/menu_keys.h"
 #include "tray/ui/notification_banner_window.h"
 #include "tray/ui/volume_overlay_window.h"
 #include "tray/volume_overlay.h"
@@ -486,6 +487,9 @@ void AppController::installTray()
     flyouts_ = std::make_unique<FlyoutManager>(*context_.platform, *store_, *notificationFeed_,
                                                *notificationSwipe_);
     Flyouts::install(flyouts_.get());
+    menuKeys_ = std::make_unique<MenuKeys>(context_.platform->accessibility(),
+                                           context_.platform->workspace());
+    MenuKeys::install(menuKeys_.get());
 }
 
 void AppController::installToast()

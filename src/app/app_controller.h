@@ -19,6 +19,7 @@ class AltTabController;
 class AltTabPanel;
 class KeyboardLanguages;
 class FlyoutManager;
+class MenuKeys;
 class NotificationBannerWindow;
 class NotificationSwipe;
 class NotificationFeed;
@@ -148,6 +149,7 @@ private:
     std::unique_ptr<NotificationBannerWindow> notificationBanners_;
     std::unique_ptr<NotificationSwipe> notificationSwipe_;
     std::unique_ptr<FlyoutManager> flyouts_;
+    std::unique_ptr<MenuKeys> menuKeys_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
     std::unique_ptr<ToastPanel> toast_;
 };

@@ -14,6 +14,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <tuple>
 #include <QFile>
 
 namespace {
@@ -259,23 +260,17 @@ TEST_F(ActionsTest, LockAsksTheSystemsLockerAndSaysWhyItCouldNot)
     EXPECT_TRUE(errors.last().contains(QStringLiteral("no locker answered")));
 }
 
-TEST_F(ActionsTest, MenuKeyPressMatchesTheFoldedCapitalOrBeeps)
+TEST_F(ActionsTest, AMenuKeyNoMenuTakesBeeps)
 {
-    fakes().menuKeys.itemsAnswer = {
-        {1, QStringLiteral("F")}, {2, QStringLiteral("E")}, {3, QString()}};
-    const std::vector<std::pair<Action, QStringList>> table{
-        {Action::menuKeyPress(QStringLiteral("é")),
-         {"MenuKeys.items()", "MenuKeys.cancel()", "AXElements.press(2)"}},
-        {Action::menuKeyPress(QStringLiteral("fx")),
-         {"MenuKeys.items()", "MenuKeys.cancel()", "AXElements.press(1)"}},
-        {Action::menuKeyPress(QString()),
-         {"MenuKeys.items()", "MenuKeys.cancel()", "AXElements.press(3)"}},
-        {Action::menuKeyPress(QStringLiteral("z")), {"MenuKeys.items()", "SystemUI.beep()"}},
+    const std::vector<std::tuple<QString, bool, QStringList>> table{
+        {QStringLiteral("é"), true, {"MenuKeys.press(é)"}},
+        {QStringLiteral("z"), false, {"MenuKeys.press(z)", "SystemUI.beep()"}},
     };
-    for (const auto& [action, expected] : table) {
-        SCOPED_TRACE(action.text().toStdString());
+    for (const auto& [text, taken, expected] : table) {
+        SCOPED_TRACE(text.toStdString());
+        fakes().menuKeys.pressAnswer = taken;
         calls_.clear();
-        Actions::perform(action, AppRole::shell);
+        Actions::perform(Action::menuKeyPress(text), AppRole::shell);
         EXPECT_EQ(calls_, expected);
     }
     // The key is the first whole character, folded without accents or case but not
@@ -290,12 +285,6 @@ TEST_F(ActionsTest, MenuKeyPressMatchesTheFoldedCapitalOrBeeps)
     };
     for (const auto& [text, key] : keys)
         EXPECT_EQ(Actions::menuKeyFor(text), key) << text.toStdString();
-
-    // Without an item whose key is empty, empty text beeps.
-    fakes().menuKeys.itemsAnswer.removeLast();
-    calls_.clear();
-    Actions::perform(Action::menuKeyPress(QString()), AppRole::shell);
-    EXPECT_EQ(calls_.last(), QStringLiteral("SystemUI.beep()"));
 }
 
 TEST_F(ActionsTest, ApplicationsAndTheExplorerOpenThroughTheWorkspaceOrTheFinderScript)

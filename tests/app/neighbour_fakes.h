@@ -6,8 +6,8 @@
 #include "tray/flyouts.h"
 #include "startmenu/ui/launcher_controller.h"
 #include "app/menu_bar_hider.h"
-#include "app/menu_keys.h"
 #include "tray/notification_feed.h"
+#include "tray/ui/menu_keys.h"
 #include "app/onboarding_controller.h"
 #include "app/recording_editor_controller.h"
 #include "app/screenshot_controller.h"
@@ -202,16 +202,16 @@ public:
     explicit FakeMenuKeys(QStringList& calls) : calls_(calls) { install(this); }
     ~FakeMenuKeys() override { install(nullptr); }
 
-    QList<MenuKeyItem> items() override
+    bool press(const QString& typed) override
     {
-        calls_ << QStringLiteral("MenuKeys.items(") + QString() + QStringLiteral(")");
-        return itemsAnswer;
+        calls_ << QStringLiteral("MenuKeys.press(") + typed + QStringLiteral(")");
+        return pressAnswer;
     }
     void cancel() override
     {
         calls_ << QStringLiteral("MenuKeys.cancel(") + QString() + QStringLiteral(")");
     }
-    QList<MenuKeyItem> itemsAnswer = {};
+    bool pressAnswer = true;
 
 private:
     QStringList& calls_;

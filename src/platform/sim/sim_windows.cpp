@@ -400,6 +400,10 @@ AXValueResult SimWindows::menuAttribute(const AXElement& element, const QString&
             return found(QStringLiteral("AXMenuBarItem"));
         if (attribute == QLatin1String("AXTitle"))
             return found(application->menuBar[low].title);
+        if (attribute == QLatin1String("AXPosition") && application->menuBar[low].frame)
+            return found(application->menuBar[low].frame->topLeft());
+        if (attribute == QLatin1String("AXSize") && application->menuBar[low].frame)
+            return found(application->menuBar[low].frame->size());
         if (attribute == QLatin1String("AXChildren"))
             return found(
                 QVariant::fromValue(QList<AXElement>{{pid, handleOf(Kind::menu, low), 0}}));
@@ -663,6 +667,13 @@ AXError SimWindows::performAction(const AXElement& element, const QString& actio
         if (!findWindow(low))
             return AXError::invalidElement;
         removeWindow(low);
+        return AXError::success;
+    case Kind::menuBarItem:
+        if (action != QLatin1String("AXPress"))
+            return AXError::actionUnsupported;
+        if (low >= quint32(application.menuBar.size()))
+            return AXError::invalidElement;
+        pressed_.append(application.menuBar[low].title);
         return AXError::success;
     case Kind::menuItem: {
         if (action != QLatin1String("AXPress"))

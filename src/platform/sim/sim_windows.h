@@ -38,6 +38,8 @@ struct SimMenuItem {
 struct SimMenu {
     QString title;
     QList<SimMenuItem> items;
+    // Where its title stands in the menu bar (global, y down); nothing: it cannot be read.
+    std::optional<QRectF> frame = std::nullopt;
 };
 
 // A simulated program with windows.
@@ -174,7 +176,7 @@ public:
     // first: "7 AXSize=300x200", "app 42 AXEnhancedUserInterface=false".
     QStringList writes() const;
     void clearWrites();
-    // Items pressed, "<menu>/<item>".
+    // Items pressed, "<menu>/<item>", and menu titles pressed open, "<menu>".
     QStringList pressedMenuItems() const;
     qint64 remoteTokenCreations() const;
     // How many notification observers were made.
