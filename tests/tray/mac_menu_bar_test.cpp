@@ -7,13 +7,30 @@
 #include "platform/user_defaults.h"
 #include "support/test_support.h"
 #include "tray/mac_menu_bar.h"
-#include "windows/mover_test_support.h"
+#include "platform/sim/sim_desktop.h"
+#include "settings/prefs_store.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The process's settings store, made on a simulated desktop that outlives every test: the store
+// keeps the scheduler it was made with.
+PrefsStore& prefs()
+{
+    static PrefsStore& store = []() -> PrefsStore& {
+        static QTemporaryDir root;
+        static platform::SimDesktop desktop(root.path());
+        static const std::unique_ptr<platform::Platform> platform =
+            desktop.makePlatform(platform::Bundle::main());
+        platform::ScopedPlatform installation(*platform);
+        return PrefsStore::shared();
+    }();
+    return store;
+}
 
 const QString osascript = QString::fromLatin1(MacMenuBar::scriptTool);
 const QString wasHidden = QString::fromLatin1(MacMenuBar::wasHiddenKey);
@@ -22,7 +39,7 @@ class MacMenuBarTest : public testing_support::SimDesktopTest {
 protected:
     MacMenuBarTest()
     {
-        moverPrefs().setConfig(AppPrefs());
+        prefs().setConfig(AppPrefs());
         // The script runner changes the system value as the real one does, unless told to fail.
         desktop().commands().script(osascript, [this](const QStringList& arguments) {
             platform::CommandResult result;
@@ -33,11 +50,11 @@ protected:
             return result;
         });
     }
-    ~MacMenuBarTest() override { moverPrefs().setConfig(AppPrefs()); }
+    ~MacMenuBarTest() override { prefs().setConfig(AppPrefs()); }
 
     void settings(bool pcMode, bool hides)
     {
-        moverPrefs().update([&](AppPrefs& config) {
+        prefs().update([&](AppPrefs& config) {
             config.pcMode = pcMode;
             config.menuBar.hidesMacMenuBar = hides;
         });
