@@ -48,6 +48,7 @@
 #include "tray/notification_feed.h"
 #include "tray/notification_swipe.h"
 #include "tray/ui/flyout_manager.h"
+#include "tray/menu_bar_reveal.h"
 #include "tray/ui/menu_keys.h"
 #include "tray/ui/notification_banner_window.h"
 #include "tray/ui/volume_overlay_window.h"
@@ -490,6 +491,8 @@ void AppController::installTray()
     menuKeys_ = std::make_unique<MenuKeys>(context_.platform->accessibility(),
                                            context_.platform->workspace());
     MenuKeys::install(menuKeys_.get());
+    menuBarReveal_ = std::make_unique<MenuBarRevealTracker>(*context_.platform);
+    MenuBarRevealTracker::install(menuBarReveal_.get());
 }
 
 void AppController::installToast()

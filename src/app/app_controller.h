@@ -20,6 +20,7 @@ class AltTabPanel;
 class KeyboardLanguages;
 class FlyoutManager;
 class MenuKeys;
+class MenuBarRevealTracker;
 class NotificationBannerWindow;
 class NotificationSwipe;
 class NotificationFeed;
@@ -150,6 +151,7 @@ private:
     std::unique_ptr<NotificationSwipe> notificationSwipe_;
     std::unique_ptr<FlyoutManager> flyouts_;
     std::unique_ptr<MenuKeys> menuKeys_;
+    std::unique_ptr<MenuBarRevealTracker> menuBarReveal_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
     std::unique_ptr<ToastPanel> toast_;
 };

@@ -12,6 +12,7 @@
 #include "taskbar/dock_tweaks.h"
 #include "taskbar/ui/taskbar_controller.h"
 #include "tray/mac_menu_bar.h"
+#include "tray/menu_bar_reveal.h"
 #include "windows/focus_history.h"
 #include "windows/layout_auto_restore.h"
 
@@ -112,8 +113,16 @@ void AppNeighbours::macMenuBarRestore(bool wait)
 {
     MacMenuBar::shared().restore(wait);
 }
-void AppNeighbours::menuBarRevealApply() {}
-void AppNeighbours::menuBarRevealHide() {}
+void AppNeighbours::menuBarRevealApply()
+{
+    if (MenuBarRevealTracker* reveal = MenuBarRevealTracker::installed())
+        reveal->apply();
+}
+void AppNeighbours::menuBarRevealHide()
+{
+    if (MenuBarRevealTracker* reveal = MenuBarRevealTracker::installed())
+        reveal->hide();
+}
 
 void AppNeighbours::clipboardControllerStart()
 {

@@ -50,9 +50,23 @@ public:
                                                quint32 options) = 0;
         virtual int postEventRecordTo(quint64 serialNumber, const QByteArray& record) = 0;
     };
+    // The menu bar's visibility forced per display, and the display identifier texts (UUIDs)
+    // those calls speak.
+    class MenuBars {
+    public:
+        virtual ~MenuBars() = default;
+        virtual int mainConnectionID() = 0;
+        virtual void setMenuBarVisibilityOverride(int connection, quint32 display,
+                                                  bool visible) = 0;
+        // The identifier text of the display that holds the active menu bar.
+        virtual std::optional<QString> activeMenuBarDisplayIdentifier(int connection) = 0;
+        virtual std::optional<QString> displayIdentifier(quint32 display) = 0;
+        virtual std::optional<quint32> displayForIdentifier(const QString& identifier) = 0;
+    };
     // Each null when the system lacks it: the step that needs it is skipped.
     virtual Spaces* spaces() { return nullptr; }
     virtual FrontProcess* frontProcess() { return nullptr; }
+    virtual MenuBars* menuBars() { return nullptr; }
 
     // The rectangle dictionary of the window list, and back (nothing when unreadable).
     static QVariantMap boundsDictionary(const QRectF& rect);

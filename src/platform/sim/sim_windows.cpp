@@ -81,7 +81,8 @@ AXValueResult missing(AXError error = AXError::noValue)
 // The window list and the desktop calls on the model.
 class SimWindows::Server final : public WindowServer,
                                  public WindowServer::Spaces,
-                                 public WindowServer::FrontProcess {
+                                 public WindowServer::FrontProcess,
+                                 public WindowServer::MenuBars {
 public:
     explicit Server(SimWindows& windows) : windows_(windows) {}
 
@@ -122,7 +123,38 @@ public:
         return windows_.frontProcessAvailable_ ? this : nullptr;
     }
 
+    WindowServer::MenuBars* menuBars() override
+    {
+        std::lock_guard lock(windows_.mutex_);
+        return windows_.menuBarsAvailable_ ? this : nullptr;
+    }
+
     int mainConnectionID() override { return 1; }
+    void setMenuBarVisibilityOverride(int, quint32 display, bool visible) override
+    {
+        std::lock_guard lock(windows_.mutex_);
+        windows_.menuBarOverrides_.append({display, visible});
+    }
+    std::optional<QString> activeMenuBarDisplayIdentifier(int) override
+    {
+        std::lock_guard lock(windows_.mutex_);
+        return windows_.activeMenuBarDisplay_;
+    }
+    std::optional<QString> displayIdentifier(quint32 display) override
+    {
+        if (display == 0)
+            return std::nullopt;
+        return QStringLiteral("SIM-DISPLAY-%1").arg(display);
+    }
+    std::optional<quint32> displayForIdentifier(const QString& identifier) override
+    {
+        static const QString prefix = QStringLiteral("SIM-DISPLAY-");
+        if (!identifier.startsWith(prefix))
+            return std::nullopt;
+        bool ok = false;
+        const quint32 display = identifier.mid(prefix.size()).toUInt(&ok);
+        return ok ? std::optional<quint32>(display) : std::nullopt;
+    }
     QList<qint64> copySpacesForWindows(int, int, const QList<quint32>& numbers) override
     {
         std::lock_guard lock(windows_.mutex_);
@@ -966,6 +998,24 @@ void SimWindows::setFrontProcessAvailable(bool available)
 {
     std::lock_guard lock(mutex_);
     frontProcessAvailable_ = available;
+}
+
+void SimWindows::setMenuBarsAvailable(bool available)
+{
+    std::lock_guard lock(mutex_);
+    menuBarsAvailable_ = available;
+}
+
+void SimWindows::setActiveMenuBarDisplay(std::optional<QString> identifier)
+{
+    std::lock_guard lock(mutex_);
+    activeMenuBarDisplay_ = std::move(identifier);
+}
+
+QList<SimMenuBarOverride> SimWindows::menuBarOverrides() const
+{
+    std::lock_guard lock(mutex_);
+    return menuBarOverrides_;
 }
 
 void SimWindows::announce(qint64 pid, quint64 handle, const QString& notification)

@@ -42,6 +42,13 @@ struct SimMenu {
     std::optional<QRectF> frame = std::nullopt;
 };
 
+// One call forcing a display's menu bar shown or back.
+struct SimMenuBarOverride {
+    quint32 display = 0;
+    bool visible = false;
+    bool operator==(const SimMenuBarOverride&) const = default;
+};
+
 // A simulated program with windows.
 struct SimApplication {
     qint64 pid = 0;
@@ -160,6 +167,11 @@ public:
     // first).
     void setSpacesAvailable(bool available);
     void setFrontProcessAvailable(bool available);
+    // The menu bar's per-display override: available or not, the display that holds the active
+    // menu bar (by identifier text, "SIM-DISPLAY-<display id>"), and the calls made.
+    void setMenuBarsAvailable(bool available);
+    void setActiveMenuBarDisplay(std::optional<QString> identifier);
+    QList<SimMenuBarOverride> menuBarOverrides() const;
     // The program tells a notification of one of its elements, as the system would.
     void announce(qint64 pid, quint64 handle, const QString& notification);
     // Whether the desktop is shown now, on whichever display.
@@ -241,6 +253,9 @@ private:
     qint64 remoteTokenCreations_ = 0;
     QList<quint64> tokenIdentifiers_;
     QList<PostedRecord> posted_;
+    bool menuBarsAvailable_ = false;
+    std::optional<QString> activeMenuBarDisplay_;
+    QList<SimMenuBarOverride> menuBarOverrides_;
     std::unique_ptr<Server> windowServer_;
     std::unique_ptr<Tokens> tokens_;
     QList<QPointer<AXNotificationObserver>> observers_;
