@@ -133,6 +133,15 @@ protected:
             << peerWindows().size() << " of the painter's windows are managed";
         for (const xcb_window_t window : peerWindows())
             ASSERT_TRUE(testing_support::waitUntilManaged(connection_, window));
+        // Clicks and keys reach the shell once its event tap runs.
+        QByteArray said;
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] {
+                said += shell_.readAll();
+                return said.contains("Event tap started");
+            },
+            testing_support::managerBound))
+            << said.toStdString();
     }
 
     void TearDown() override
@@ -437,8 +446,8 @@ TEST_F(X11HoverCardTest, TheSwitchersCardsPeekAsTheHoverCardDoes)
 
     // Over the third window's card: its peek, the other window's part outside it dimmed.
     movePointer(card.center());
-    EXPECT_TRUE(testing_support::waitUntil([&] { return peeks(2, other); },
-                                           testing_support::managerBound))
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return peeks(2, other); }, testing_support::managerBound))
         << "no peek; the shell said " << shell_.readAll().toStdString();
     key(altKey, false);
 }

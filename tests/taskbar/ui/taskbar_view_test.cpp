@@ -1,11 +1,10 @@
 // The bar's view over the simulated desktop's entries: its buttons, their marks, the looks'
 // backgrounds in both forms and what a click does.
+#include "platform/sim/sim_power_sources.h"
 #include "taskbar/taskbar_test_support.h"
 #include "taskbar/ui/taskbar_buttons.h"
 #include "taskbar/ui/taskbar_view.h"
 #include "tray/ui/tray_view.h"
-
-#include "platform/sim/sim_power_sources.h"
 
 #include <QDir>
 #include <QSignalSpy>
