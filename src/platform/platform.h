@@ -10,6 +10,7 @@ class Accessibility;
 class ApplicationPolicy;
 class AppBadges;
 class Clock;
+class ClockChanges;
 class CommandRunner;
 class Displays;
 class DistributedNotifications;
@@ -104,6 +105,8 @@ public:
         std::shared_ptr<PanelWindows> panelWindows = nullptr;
         // Optional: none where the desktop keeps no recent documents.
         std::shared_ptr<RecentDocuments> recentDocuments = nullptr;
+        // Optional: none where zone changes and clock sets cannot be seen.
+        std::shared_ptr<ClockChanges> clockChanges = nullptr;
     };
 
     explicit Platform(Services services);
@@ -173,6 +176,8 @@ public:
     PanelWindows* panelWindows() const { return services_.panelWindows.get(); }
     // The documents used lately; null where the desktop keeps none.
     std::shared_ptr<RecentDocuments> recentDocuments() const { return services_.recentDocuments; }
+    // The system's zone changes and clock sets; null where they cannot be seen.
+    ClockChanges* clockChanges() const { return services_.clockChanges.get(); }
     const Clock& clock() const;
 
 private:

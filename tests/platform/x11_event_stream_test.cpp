@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -359,6 +360,45 @@ TEST_F(X11EventStreamTest, PointerEventsCarryRootLocationsButtonsAndWheels)
     EXPECT_EQ(wheel[1].integerField(EventField::scrollWheelEventDeltaAxis1), -1);
     EXPECT_EQ(wheel[2].integerField(EventField::scrollWheelEventDeltaAxis2), -1);
     EXPECT_EQ(wheel[2].location(), QPointF(240, 310));
+}
+
+// A press lands where the pointer is, however it got there: warped by a program (no raw move at
+// all) or moved by XTest relative to where it was (a raw move that holds the deltas).
+TEST_F(X11EventStreamTest, PressesLandWhereThePointerIsAfterAWarpOrARelativeMove)
+{
+    openWindow(QRect(100, 100, 500, 400), false);
+    startTap();
+    moveTo(200, 300);
+    ASSERT_TRUE(waitFor([&] {
+        const std::optional<InputEvent> moved = first(InputEventType::mouseMoved);
+        return moved && moved->location() == QPointF(200, 300);
+    }));
+    struct Case {
+        const char* how;
+        std::function<void()> move;
+        QPointF at;
+    };
+    const Case cases[] = {
+        {"warped",
+         [&] {
+             xcb_warp_pointer(connection_, XCB_NONE, screen_->root, 0, 0, 0, 0, 420, 260);
+             xcb_flush(connection_);
+         },
+         {420, 260}},
+        {"moved by 15, 5", [&] { fake(XCB_MOTION_NOTIFY, 1, 15, 5); }, {435, 265}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        forget();
+        c.move();
+        click(2);
+        ASSERT_TRUE(waitForEvent(InputEventType::otherMouseUp));
+        EXPECT_EQ(first(InputEventType::otherMouseDown)->location(), c.at);
+        EXPECT_EQ(first(InputEventType::otherMouseUp)->location(), c.at);
+        if (const std::optional<InputEvent> moved = first(InputEventType::mouseMoved)) {
+            EXPECT_EQ(moved->location(), c.at);
+        }
+    }
 }
 
 // The whole pixels a glide of `pixels` sends at 120 ticks a second, its distance left decaying

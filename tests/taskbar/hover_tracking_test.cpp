@@ -225,6 +225,8 @@ TEST_F(MiddleClickTest, AnswersWholeListsWhileTheBarsChange)
     std::atomic<bool> stop = false;
     std::atomic<int> answers = 0;
     std::atomic<int> wrong = 0;
+    // The bars are there before the tap's thread asks first.
+    click_.setBarFrames({QRectF(0, 0, 1440, 48)});
     std::thread tap([&] {
         while (!stop.load()) {
             if (!click_.handles(QPointF(700, 20)))

@@ -12,6 +12,7 @@
 #include "platform/linux/home_file_search.h"
 #include "platform/linux/inotify_folder_events.h"
 #include "platform/linux/launcher_entry_badges.h"
+#include "platform/linux/linux_clock_changes.h"
 #include "platform/linux/linux_extraction_writes.h"
 #include "platform/linux/linux_file_copy.h"
 #include "platform/linux/linux_hid_devices.h"
@@ -117,6 +118,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         return identifiers;
     };
 
+    const auto folderEvents = std::make_shared<InotifyFolderEvents>();
     Platform::Services services{
         .bundle = bundle,
         .defaults = defaults,
@@ -146,7 +148,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .eventStream = eventStream,
         .pointer = std::make_shared<X11Pointer>(),
         .trash = std::make_shared<FreedesktopTrash>(folders->path(Folder::trash)),
-        .folderEvents = std::make_shared<InotifyFolderEvents>(),
+        .folderEvents = folderEvents,
         .volumes = std::make_shared<LinuxVolumes>(),
         .fileCopy = std::make_shared<LinuxFileCopy>(),
         .extractionWrites = std::make_shared<LinuxExtractionWrites>(),
@@ -182,6 +184,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .recentDocuments = std::make_shared<XbelRecentDocuments>(
             folders->path(Folder::applicationSupport) + QStringLiteral("/recently-used.xbel"),
             DesktopApplications::environmentFolders()),
+        .clockChanges = std::make_shared<LinuxClockChanges>(*folderEvents),
     };
     return std::make_unique<Platform>(std::move(services));
 }

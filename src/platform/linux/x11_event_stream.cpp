@@ -411,9 +411,11 @@ private:
     // before, so that a warp or a barrier is not followed for long (the answer may already
     // count a move still on its way: off by that move until the next ask).
     //
-    // XTest's moves are taken as absolute ones in root-window pixels, as XTest clients
-    // (this stream's posting included) nearly always send them; a relative one is put right at
-    // the next ask.
+    // XTest's raw moves do not say whether they were absolute or relative (automation sends
+    // both, and a relative one's values are its deltas): the server is asked at each one that
+    // no other move follows (they are few, unlike a mouse's); one that others follow, whose
+    // place the server can no longer tell, is taken as absolute, as XTest clients (this
+    // stream's posting included) most often send them.
     void follow(const xcb_ge_generic_event_t* generic, bool fromXTest)
     {
         const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(generic);
@@ -425,6 +427,8 @@ private:
             askPointer();
             return;
         }
+        if (fromXTest && !moveFollows_ && askPointerAtEvent())
+            return;
         if (!fromXTest && ++movesSinceAsked_ >= movesBetweenAsks) {
             askPointer();
             return;
@@ -503,9 +507,50 @@ private:
     }
 
     // Handles what waits on the raw events' connection.
+    // As drain, looking one event ahead (whether a move follows in what was read); the events
+    // a round trip queued while one was handled are held and handled next, in order.
     void drainRawEvents()
     {
-        drain(connection_, [this](auto* event) { handle(event); });
+        if (xcb_generic_event_t* first = xcb_poll_for_event(connection_))
+            held_.push_back(first);
+        while (!held_.empty()) {
+            xcb_generic_event_t* event = held_.front();
+            held_.pop_front();
+            if (held_.empty()) {
+                if (xcb_generic_event_t* next = xcb_poll_for_queued_event(connection_))
+                    held_.push_back(next);
+            }
+            moveFollows_ = !held_.empty() && isRawMotion(held_.front());
+            handle(event);
+            std::free(event);
+            if (held_.empty()) {
+                if (xcb_generic_event_t* next = xcb_poll_for_queued_event(connection_))
+                    held_.push_back(next);
+            }
+        }
+    }
+
+    static bool isRawMotion(const xcb_generic_event_t* event)
+    {
+        return (event->response_type & 0x7F) == XCB_GE_GENERIC &&
+               reinterpret_cast<const xcb_ge_generic_event_t*>(event)->event_type ==
+                   XCB_INPUT_RAW_MOTION;
+    }
+
+    // Where the pointer is as the event handled now happened, asked of the server: the answer
+    // stands only when no raw move came in before it, since it would count that move (the
+    // server sends the events it made before the answer). Whether it stood.
+    bool askPointerAtEvent()
+    {
+        ReplyPtr<xcb_query_pointer_reply_t> reply(
+            xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
+        while (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection_))
+            held_.push_back(queued);
+        if (!reply || std::any_of(held_.begin(), held_.end(), isRawMotion))
+            return false;
+        pointer_ = QPointF(reply->root_x, reply->root_y);
+        movesSinceAsked_ = 0;
+        return true;
     }
 
     // Reads the socket once, then what that read queued: a second read would most often find
@@ -734,7 +779,13 @@ private:
             down ? XCB_INPUT_RAW_BUTTON_PRESS : XCB_INPUT_RAW_BUTTON_RELEASE;
         const std::int64_t marker = own(rawType, xButton, fromXTest);
         // Buttons 4 to 7 are the wheels' notches: up, down, left, right.
-        if (xButton >= 4 && xButton <= 7) {
+        const bool wheel = xButton >= 4 && xButton <= 7;
+        // A warp moves the pointer without a raw move: where a press, a release or a notch
+        // lands is asked of the server (one round trip; they are few beside the moves), unless
+        // a move came after it, which the answer would already count.
+        if ((down || !wheel) && xButton != 0 && !moveFollows_)
+            askPointerAtEvent();
+        if (wheel) {
             if (!down)
                 return;
             const int vertical = xButton == 4 ? 1 : xButton == 5 ? -1 : 0;
@@ -912,6 +963,10 @@ private:
     };
     std::deque<Waiting> waiting_;
     std::bitset<32> buttonsDown_;
+    // Whether a raw move comes next among the events read (while one is handled), and the
+    // events read but not handled yet.
+    bool moveFollows_ = false;
+    std::deque<xcb_generic_event_t*> held_;
     int lastClickButton_ = -1;
     SteadyClock::time_point lastClickTime_;
     QPointF lastClickAt_;

@@ -33,6 +33,7 @@
 #include "platform/sim/sim_screen_stream.h"
 #include "platform/sim/sim_audio_capture.h"
 #include "platform/sim/sim_cameras.h"
+#include "platform/sim/sim_clock_changes.h"
 #include "platform/sim/sim_secure_input.h"
 #include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
@@ -207,6 +208,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     appBadges_ = std::make_shared<SimAppBadges>();
     panelWindows_ = std::make_shared<SimPanelWindows>();
     recentDocuments_ = std::make_shared<SimRecentDocuments>();
+    clockChanges_ = std::make_shared<SimClockChanges>(manual);
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenCapture_->setPointer(pointer_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
@@ -283,6 +285,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .notificationSource = notificationSource_,
         .panelWindows = panelWindows_,
         .recentDocuments = recentDocuments_,
+        .clockChanges = clockChanges_,
     };
 }
 

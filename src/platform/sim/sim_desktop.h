@@ -32,6 +32,7 @@ class SimOutputVolume;
 class SimPanelWindows;
 class SimPrivacy;
 class SimRecentDocuments;
+class SimClockChanges;
 class SimScreenCapture;
 class SimScreenStream;
 class SimAudioCapture;
@@ -137,6 +138,8 @@ public:
     SimAppBadges& appBadges() const { return *appBadges_; }
     SimPanelWindows& panelWindows() const { return *panelWindows_; }
     SimRecentDocuments& recentDocuments() const { return *recentDocuments_; }
+    // Zone changes and clock sets (moving the manual clock under Time::manual).
+    SimClockChanges& clockChanges() const { return *clockChanges_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -183,6 +186,7 @@ private:
     std::shared_ptr<SimAppBadges> appBadges_;
     std::shared_ptr<SimPanelWindows> panelWindows_;
     std::shared_ptr<SimRecentDocuments> recentDocuments_;
+    std::shared_ptr<SimClockChanges> clockChanges_;
 };
 
 } // namespace platform

@@ -302,9 +302,10 @@ void HoverCardView::paintEvent(QPaintEvent*)
                      detailMetrics.elidedText(label->detail, Qt::ElideRight, width));
 }
 
+// Kept from the window manager like the peek's window, so that it can stand above it.
 HoverCardWindow::HoverCardWindow(BarHoverCard& card)
     : KeyablePanel(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowDoesNotAcceptFocus),
+                   Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint),
       view_(new HoverCardView(card, this))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -7,9 +7,13 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 
+// Kept from the window manager: a frame it put around the window would take the pointer that
+// the window itself lets through, so the card under the pointer would see it leave, end the peek
+// and see it come back.
 PeekWindow::PeekWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
+                           Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
+                           Qt::X11BypassWindowManagerHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -65,7 +65,7 @@ TaskbarView::TaskbarView(TaskbarModel& model, bool isPrimary, const QString& pan
     setAttribute(Qt::WA_TranslucentBackground);
     tray_ = new TrayView(PrefsStore::shared(), NotificationFeed::shared(),
                          platform::Platform::current().scheduler(), this);
-    connect(tray_, &TrayView::widthChanged, this, &TaskbarView::rebuild);
+    connect(tray_, &TrayView::widthChanged, this, &TaskbarView::trayWidthChanged);
     connect(&model_, &TaskbarModel::appsChanged, this, &TaskbarView::rebuild);
     connect(&PrefsStore::shared(), &PrefsStore::configChanged, this, &TaskbarView::rebuild);
     AppButtonDrag::attachToBar(*this, model_);
@@ -209,6 +209,31 @@ void TaskbarView::rebuild()
     update();
 }
 
+void TaskbarView::trayWidthChanged()
+{
+    const BarPrefs prefs = PrefsStore::shared().config().taskbar;
+    const double trayWidth = tray_->sizeHint().width();
+    const QList<TaskbarApp> visible = visibleApps();
+    const double room =
+        BarMetrics::appsRoom(screenWidth_, trayWidth, prefs) - (prefs.pinnedDivider ? 9 : 0);
+    const BarMetrics fit = BarMetrics::fit(visible, groupedTaskbarApps(visible), room,
+                                           prefs.iconSize, prefs.showsTitles);
+    const auto ids = [](const QList<TaskbarApp>& apps) {
+        QStringList list;
+        for (const TaskbarApp& app : apps)
+            list << app.id;
+        return list;
+    };
+    if (fit.labelWidth != metrics_.labelWidth || ids(fit.shown) != ids(metrics_.shown) ||
+        ids(fit.overflow) != ids(metrics_.overflow)) {
+        rebuild();
+        return;
+    }
+    trayWidth_ = trayWidth;
+    layOut();
+    update();
+}
+
 void TaskbarView::layOut()
 {
     const BarPrefs prefs = PrefsStore::shared().config().taskbar;
@@ -249,8 +274,8 @@ void TaskbarView::layOut()
         top = 0;
     }
     // The tray stands at the right end: of the pill, else before the show-desktop corner.
-    const double trayRight = prefs.floating ? pill_.right() - 12
-                                            : this->width() - (prefs.showDesktopCorner ? 8 : 0);
+    const double trayRight =
+        prefs.floating ? pill_.right() - 12 : this->width() - (prefs.showDesktopCorner ? 8 : 0);
     tray_->setGeometry(int(std::round(trayRight - trayWidth_)), int(std::round(top)),
                        int(trayWidth_), int(bar));
     dividerX_ = -1;

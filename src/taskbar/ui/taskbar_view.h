@@ -67,6 +67,9 @@ protected:
 
 private:
     void layOut();
+    // The tray's width changed: the same buttons are laid out again unless the room left for
+    // them fits another set (or other title widths), which rebuilds them.
+    void trayWidthChanged();
     QColor contentColor(const BarPrefs& prefs) const;
 
     TaskbarModel& model_;

@@ -1,9 +1,11 @@
 #include "tray/ui/tray_view.h"
 
 #include "core/osd.h"
+#include "platform/clock_changes.h"
 #include "platform/platform.h"
 #include "platform/power_events.h"
 #include "settings/prefs_store.h"
+#include "tray/clock_schedule.h"
 #include "tray/flyouts.h"
 #include "tray/keyboard_languages.h"
 #include "tray/notification_feed.h"
@@ -42,12 +44,25 @@ TrayView::TrayView(PrefsStore& store, NotificationFeed& feed, platform::Schedule
         battery_ = Battery::state();
         showSymbols();
     });
-    // After a sleep the clock reads the time again at once.
-    if (platform::Platform* platform = platform::Platform::currentIfInstalled())
+    // After a sleep, a clock set or a change of zone the clock reads the time again at once.
+    if (platform::Platform* platform = platform::Platform::currentIfInstalled()) {
         connect(&platform->powerEvents(), &platform::PowerEvents::didWake, this, [this] {
             if (clock_)
                 clock_->reschedule();
         });
+        if (platform::ClockChanges* changes = platform->clockChanges()) {
+            clockChanges_ = changes;
+            connect(changes, &platform::ClockChanges::clockSet, this, [this] {
+                if (clock_)
+                    clock_->reschedule();
+            });
+            connect(changes, &platform::ClockChanges::zoneChanged, this, [this] {
+                zoneChanged_ = true;
+                if (clock_)
+                    clock_->setTimeZone(TrayClock::zone(clockChanges_->zoneName()));
+            });
+        }
+    }
     connect(&store_, &PrefsStore::configChanged, this, &TrayView::rebuild);
     rebuild();
 }
@@ -150,6 +165,9 @@ void TrayView::rebuild()
             clock_->setObjectName(QStringLiteral("clockButton"));
             clock_->setProperty("seconds", prefs.tray.showSeconds);
             clock_->setProperty("count", prefs.tray.notificationCount);
+            // A zone chosen since the program started, which the system's may not say yet.
+            if (zoneChanged_)
+                clock_->setTimeZone(TrayClock::zone(clockChanges_->zoneName()));
             connect(clock_, &QAbstractButton::clicked, this, [this] {
                 if (store_.config().tray.calendarOnClockClick)
                     Flyouts::shared().toggle(FlyoutKind::calendar, std::nullopt);

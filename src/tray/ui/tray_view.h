@@ -13,6 +13,9 @@ class ClockButton;
 class KeyboardLanguageButton;
 class NotificationFeed;
 class PrefsStore;
+namespace platform {
+class ClockChanges;
+}
 class TrayButton;
 
 // The notification area at the right end of a bar: the keyboard language, the stay-awake cup,
@@ -73,4 +76,7 @@ private:
     ClockButton* clock_ = nullptr;
     KeyboardLanguageButton* keyboard_ = nullptr;
     int lastWidth_ = -1;
+    // The platform's zone changes and clock sets, when it has them; whether the zone changed.
+    platform::ClockChanges* clockChanges_ = nullptr;
+    bool zoneChanged_ = false;
 };

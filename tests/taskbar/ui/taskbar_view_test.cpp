@@ -1,8 +1,10 @@
 // The bar's view over the simulated desktop's entries: its buttons, their marks, the looks'
 // backgrounds in both forms and what a click does.
+#include "platform/sim/sim_power_sources.h"
 #include "taskbar/taskbar_test_support.h"
 #include "taskbar/ui/taskbar_buttons.h"
 #include "taskbar/ui/taskbar_view.h"
+#include "tray/ui/tray_view.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -120,6 +122,46 @@ TEST_F(TaskbarViewTest, NarrowScreenMovesTheRestIntoTheOverflow)
     render(view, 400, 48);
     EXPECT_EQ(view.appButtons().size(), 2);
     EXPECT_EQ(view.metrics().overflow.size(), 4);
+}
+
+// The tray widening (a battery appears beside the volume) moves the tray and keeps the app
+// buttons as they are while they still fit; once they no longer do, the bar fits them again.
+TEST_F(TaskbarViewTest, AWiderTrayLaysTheButtonsOutAgainWithoutMakingThemAgain)
+{
+    TaskbarView view(model_, true, QStringLiteral("0"), 1);
+    render(view, 1440, 48);
+    QList<QPointer<TaskbarIconButton>> before;
+    for (TaskbarIconButton* button : view.appButtons())
+        before << button;
+    ASSERT_EQ(before.size(), 6);
+    const QRect tray = view.tray()->geometry();
+
+    const QList<QVariantMap> battery{{{"Type", QStringLiteral("InternalBattery")},
+                                      {"Current Capacity", 50},
+                                      {"Max Capacity", 100},
+                                      {"Is Charging", false}}};
+    desktop().powerSources().setDescriptions(battery);
+    const QRect wider = view.tray()->geometry();
+    EXPECT_GT(wider.width(), tray.width());
+    EXPECT_EQ(wider.right(), tray.right());
+    ASSERT_EQ(view.appButtons().size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(before.at(i)) << i;
+        EXPECT_EQ(view.appButtons().at(i), before.at(i).data()) << i;
+        EXPECT_FALSE(view.appButtons().at(i)->isHidden()) << i;
+    }
+
+    // On a screen just wide enough for every button beside the narrow tray, the wider one
+    // leaves room for fewer: they are fitted again.
+    desktop().powerSources().setDescriptions({});
+    double screen = 1440;
+    while (screen > 400 && view.metrics().overflow.isEmpty())
+        view.setScreen(screen -= 2, false);
+    view.setScreen(screen + 2, false);
+    ASSERT_TRUE(view.metrics().overflow.isEmpty());
+    desktop().powerSources().setDescriptions(battery);
+    EXPECT_FALSE(view.metrics().overflow.isEmpty());
+    EXPECT_LT(view.appButtons().size(), 6);
 }
 
 TEST_F(TaskbarViewTest, FloatingPillReportsItsWidth)

@@ -1,7 +1,9 @@
 #include "platform/power_events.h"
+#include "platform/sim/sim_clock_changes.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_output_volume.h"
 #include "platform/sim/sim_power_sources.h"
+#include "platform/sim/sim_system_log.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
 #include "tray/flyouts.h"
@@ -238,6 +240,57 @@ TEST_F(TrayViewTest, AfterASleepTheClockReadsTheTimeAtOnce)
     desktop().manualClock().setWallNow(QDateTime(QDate(2025, 3, 14), QTime(10, 31, 5), Qt::UTC));
     emit platform().powerEvents().didWake();
     EXPECT_EQ(tray->clockButton()->timeText(), "10:31");
+}
+
+TEST_F(TrayViewTest, AClockSetIsReadAtOnceAndTheNextTurnFollowsTheNewTime)
+{
+    const std::unique_ptr<TrayView> tray = makeTray();
+    ClockButton* clock = tray->clockButton();
+    // Set forward to 10:31:05: shown at once, no task having run.
+    desktop().clockChanges().setClock(QDateTime(QDate(2025, 3, 14), QTime(10, 31, 5), Qt::UTC));
+    EXPECT_EQ(clock->timeText(), "10:31");
+    advance(54999ms);
+    EXPECT_EQ(clock->timeText(), "10:31");
+    advance(1ms);
+    EXPECT_EQ(clock->timeText(), "10:32");
+    // Set back across midnight: the date goes back too, and the old schedule's turn is gone.
+    desktop().clockChanges().setClock(QDateTime(QDate(2025, 3, 13), QTime(23, 59, 50), Qt::UTC));
+    EXPECT_EQ(clock->timeText(), "23:59");
+    EXPECT_EQ(clock->dateText(), "13/03/2025");
+    advance(10s);
+    EXPECT_EQ(clock->timeText(), "00:00");
+    EXPECT_EQ(clock->dateText(), "14/03/2025");
+}
+
+TEST_F(TrayViewTest, AChangeOfZoneIsShownAtOnceAndKeptByANewClock)
+{
+    const std::unique_ptr<TrayView> tray = makeTray();
+    EXPECT_EQ(tray->clockButton()->timeText(), "09:26");
+    const struct {
+        QByteArray zone;
+        const char* time;
+        const char* date;
+    } cases[] = {
+        {"Asia/Tokyo", "18:26", "14/03/2025"},
+        {"America/Los_Angeles", "02:26", "14/03/2025"},
+        {"Pacific/Kiritimati", "23:26", "14/03/2025"},
+        {"Pacific/Pago_Pago", "22:26", "13/03/2025"},
+    };
+    for (const auto& c : cases) {
+        desktop().clockChanges().changeZone(c.zone);
+        EXPECT_EQ(tray->clockButton()->timeText(), c.time) << c.zone.constData();
+        EXPECT_EQ(tray->clockButton()->dateText(), c.date) << c.zone.constData();
+    }
+    // A new clock (seconds switched on) shows the zone chosen last, not the one at start.
+    store.update([](AppPrefs& prefs) { prefs.tray.showSeconds = true; });
+    tray->clockButton()->setLocale(QLocale("fr_FR"));
+    EXPECT_EQ(tray->clockButton()->timeText(), "22:26:53");
+
+    // A zone that does not exist: UTC, with one line in the log.
+    const qsizetype logged = desktop().systemLog().messages().size();
+    desktop().clockChanges().changeZone("Nowhere/Atlantis");
+    EXPECT_EQ(tray->clockButton()->timeText(), "09:26:53");
+    EXPECT_EQ(desktop().systemLog().messages().size(), logged + 1);
 }
 
 // Pictures of the tray on a light and a dark bar, to look at.

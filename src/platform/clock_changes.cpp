@@ -1,0 +1,7 @@
+#include "platform/clock_changes.h"
+
+namespace platform {
+
+ClockChanges::~ClockChanges() = default;
+
+} // namespace platform

@@ -1,0 +1,455 @@
+// The shell's hover card on a real X server (Xvfb) and window manager of the test's own: a program
+// with three windows of three colours, the pictures the card shows of them, the peek, and middle
+// clicks on the card and on the bar, pressed through XTest as a person's mouse presses them. The
+// program runs in a home of its own and is driven from outside, as a person would.
+#include "platform/key_codes.h"
+#include "platform/linux/x11_connection.h"
+#include "support/test_support.h"
+#include "support/x11_session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QRegion>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+#include <xcb/xtest.h>
+
+namespace {
+
+constexpr int hoverScreenWidth = 1280;
+constexpr int hoverScreenHeight = 1024;
+// The bar's default thickness: 48 points at scale 1.
+constexpr int hoverBarHeight = 48;
+
+const QString hoverPeerProgram = QStringLiteral(X11_APP_PEER_PATH);
+
+// The peer's windows, in the order it opens them (each 60 pixels right of and below the last),
+// and its icon, which marks its button on the bar.
+const QColor paintedColours[] = {QColor(0xd0, 0x20, 0x20), QColor(0x20, 0xb0, 0x40),
+                                 QColor(0x20, 0x50, 0xe0)};
+const QColor peerIconColour(0xff, 0x00, 0xff);
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) <
+           40;
+}
+
+// Where a colour is in a picture: the bounding box of its pixels, and how many there are.
+struct Found {
+    QRect box;
+    int count = 0;
+};
+
+Found findColour(const QImage& picture, QColor colour)
+{
+    Found found;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!near(QColor(line[x]), colour))
+                continue;
+            found.box = found.box.united(QRect(x, y, 1, 1));
+            ++found.count;
+        }
+    }
+    return found;
+}
+
+class X11HoverCardTest : public testing_support::X11SessionTest {
+protected:
+    static void SetUpTestSuite() { startSession({hoverScreenWidth, hoverScreenHeight}); }
+
+    void SetUp() override
+    {
+        X11SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const testing_support::WindowManager manager = session().manager().manager;
+        if (manager != testing_support::WindowManager::openbox &&
+            manager != testing_support::WindowManager::bareOpenbox)
+            GTEST_SKIP() << session().manager().key
+                         << " keeps its own bar at the bottom edge, where the shell's would be";
+        connection_ = xcb_connect(session().display().constData(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(connection_));
+        ASSERT_TRUE(
+            xcb_ewmh_init_atoms_replies(&ewmh_, xcb_ewmh_init_atoms(connection_, &ewmh_), nullptr));
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        movePointer(QPoint(640, 300));
+
+        // The shell in a home of its own, with the first-run guide done, and the painter's
+        // desktop entry, so that a new window of it can be asked for.
+        const QString data = home_.filePath(QStringLiteral(".local/share"));
+        ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Ostrevin")));
+        ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/applications")));
+        writeFile(data + QStringLiteral("/Ostrevin/config.json"),
+                  R"({"welcomeDone": true, "pcMode": true})");
+        writeFile(
+            data + QStringLiteral("/applications/org.example.Painter.desktop"),
+            "[Desktop Entry]\nType=Application\nName=Painter\nExec=" + hoverPeerProgram.toUtf8() +
+                " " + session().display() + " painter Painter Painter\nStartupWMClass=Painter\n");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString home = home_.path();
+        for (const auto& [name, value] :
+             {std::pair{"HOME", home},
+              {"XDG_CONFIG_HOME", home + "/.config"},
+              {"XDG_DATA_HOME", data},
+              {"XDG_DATA_DIRS", home + "/none"},
+              {"XDG_CACHE_HOME", home + "/.cache"},
+              {"XDG_STATE_HOME", home + "/.local/state"},
+              {"XDG_RUNTIME_DIR", home + "/run"},
+              {"DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=/nonexistent")},
+              {"QT_QPA_PLATFORM", QStringLiteral("xcb")},
+              {"DISPLAY", QString::fromLatin1(session().display())}})
+            environment.insert(QString::fromLatin1(name), value);
+        ASSERT_TRUE(QDir().mkpath(home + "/run"));
+        QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner);
+        shell_.setProcessEnvironment(environment);
+        shell_.setProcessChannelMode(QProcess::MergedChannels);
+        shell_.start(QStringLiteral(TAVELIN_SHELL_PATH), {});
+        ASSERT_TRUE(shell_.waitForStarted(10000));
+
+        // The painter: three windows of three colours, its icon magenta.
+        QStringList fills;
+        for (const QColor& colour : paintedColours)
+            fills << colour.name().mid(1);
+        peer_.setProcessChannelMode(QProcess::MergedChannels);
+        peer_.start(hoverPeerProgram,
+                    {QString::fromLatin1(session().display()), QStringLiteral("painter"),
+                     QStringLiteral("Painter"), QStringLiteral("Painter"), QStringLiteral("--icon"),
+                     peerIconColour.name().mid(1), QStringLiteral("--closable"),
+                     QStringLiteral("--fill"), fills.join(u',')});
+        ASSERT_TRUE(peer_.waitForStarted(5000));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return peerWindows().size() == 3; },
+                                               testing_support::managerBound))
+            << peerWindows().size() << " of the painter's windows are managed";
+        for (const xcb_window_t window : peerWindows())
+            ASSERT_TRUE(testing_support::waitUntilManaged(connection_, window));
+        // Clicks and keys reach the shell once its event tap runs.
+        QByteArray said;
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] {
+                said += shell_.readAll();
+                return said.contains("Event tap started");
+            },
+            testing_support::managerBound))
+            << said.toStdString();
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* process : {&shell_, &peer_}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(10000)) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+        if (connection_) {
+            if (ewmh_.connection)
+                xcb_ewmh_connection_wipe(&ewmh_);
+            xcb_disconnect(connection_);
+        }
+    }
+
+    static void writeFile(const QString& path, const QByteArray& contents)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    // The managed windows of the painter's process, in the manager's order.
+    QList<xcb_window_t> peerWindows()
+    {
+        QList<xcb_window_t> windows;
+        xcb_ewmh_get_windows_reply_t clients;
+        if (!xcb_ewmh_get_client_list_reply(&ewmh_, xcb_ewmh_get_client_list(&ewmh_, 0), &clients,
+                                            nullptr))
+            return windows;
+        for (uint32_t i = 0; i < clients.windows_len; ++i) {
+            uint32_t pid = 0;
+            if (xcb_ewmh_get_wm_pid_reply(&ewmh_, xcb_ewmh_get_wm_pid(&ewmh_, clients.windows[i]),
+                                          &pid, nullptr) &&
+                qint64(pid) == peer_.processId())
+                windows << clients.windows[i];
+        }
+        xcb_ewmh_get_windows_reply_wipe(&clients);
+        return windows;
+    }
+
+    // What the screen shows in `area`.
+    QImage grab(const QRect& area)
+    {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            connection_,
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(area.x()),
+                          std::int16_t(area.y()), std::uint16_t(area.width()),
+                          std::uint16_t(area.height()), ~0u),
+            nullptr);
+        if (!reply)
+            return {};
+        QImage picture(xcb_get_image_data(reply), area.width(), area.height(),
+                       QImage::Format_RGB32);
+        QImage copy = picture.copy();
+        free(reply);
+        return copy;
+    }
+
+    // The pointer moved, and buttons pressed, through XTest: the events a mouse makes. A move
+    // glides there in small steps, as a hand moves a mouse.
+    void movePointer(QPoint to)
+    {
+        QPoint from = to;
+        if (auto* reply = xcb_query_pointer_reply(connection_,
+                                                  xcb_query_pointer(connection_, root_), nullptr)) {
+            from = QPoint(reply->root_x, reply->root_y);
+            free(reply);
+        }
+        constexpr int steps = 8;
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint at = from + (to - from) * i / steps;
+            xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
+                                std::int16_t(at.x()), std::int16_t(at.y()), 0);
+        }
+        xcb_flush(connection_);
+    }
+    void middleClick()
+    {
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 2, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 2, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        xcb_flush(connection_);
+    }
+
+    // Where a client window's contents are on the screen.
+    QRect placeOf(xcb_window_t window)
+    {
+        auto* geometry =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        auto* moved = xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr);
+        QRect place;
+        if (geometry && moved)
+            place = QRect(moved->dst_x, moved->dst_y, geometry->width, geometry->height);
+        free(geometry);
+        free(moved);
+        return place;
+    }
+
+    void key(std::uint8_t code, bool down)
+    {
+        xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code,
+                            XCB_CURRENT_TIME, root_, 0, 0, 0);
+        xcb_flush(connection_);
+    }
+
+    // The painter's windows in the order of their colours, and where each is.
+    void findWindows()
+    {
+        windows_.clear();
+        places_.clear();
+        for (const QColor& colour : paintedColours)
+            for (const xcb_window_t window : peerWindows())
+                if (findColour(grab(placeOf(window)), colour).count > 1000) {
+                    windows_ << window;
+                    places_ << placeOf(window);
+                    break;
+                }
+        ASSERT_EQ(windows_.size(), 3);
+    }
+    // A small square of window `shown`'s place that window `over` does not cover.
+    QRect uncoveredPart(int shown, int over) const
+    {
+        QRect part = places_.at(shown);
+        if (part.intersects(places_.at(over)))
+            part = QRegion(part).subtracted(places_.at(over)).boundingRect().intersected(part);
+        return QRect(part.center() - QPoint(10, 10), QSize(20, 20));
+    }
+    // Whether the peek of window `peeked` is up: window `other`'s part outside it, which showed
+    // its colour, is dimmed.
+    bool peeks(int peeked, int other)
+    {
+        return findColour(grab(uncoveredPart(other, peeked)), paintedColours[other]).count == 0;
+    }
+
+    // The centre of the painter's button on the bar, found by its icon's colour.
+    std::optional<QPoint> peerButton()
+    {
+        const QRect bar(0, hoverScreenHeight - hoverBarHeight, hoverScreenWidth, hoverBarHeight);
+        const Found icon = findColour(grab(bar), peerIconColour);
+        if (icon.count < 20)
+            return std::nullopt;
+        return icon.box.center() + bar.topLeft();
+    }
+
+    static QRect cardArea()
+    {
+        return QRect(0, 500, hoverScreenWidth, hoverScreenHeight - hoverBarHeight - 500);
+    }
+    // The band above the bar where the card stands, with the painter's own windows blacked
+    // out wherever the manager placed them.
+    QImage cardBand(const QList<QRect>& windows, const QRect& area = cardArea())
+    {
+        QImage band = grab(area);
+        for (const QRect& window : windows) {
+            const QRect inBand = window.translated(-area.topLeft()).intersected(band.rect());
+            for (int y = inBand.top(); y <= inBand.bottom(); ++y)
+                for (int x = inBand.left(); x <= inBand.right(); ++x)
+                    band.setPixel(x, y, qRgb(0, 0, 0));
+        }
+        return band;
+    }
+
+    QTemporaryDir home_;
+    QProcess shell_;
+    QProcess peer_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_ewmh_connection_t ewmh_{};
+    xcb_window_t root_ = XCB_NONE;
+    QList<xcb_window_t> windows_;
+    QList<QRect> places_;
+};
+
+TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANewOne)
+{
+    std::optional<QPoint> button;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return (button = peerButton()).has_value(); },
+                                           testing_support::managerBound))
+        << "no button of the painter on the bar; the shell said " << shell_.readAll().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(findWindows());
+
+    // Hovering the button: the card shows a picture of each window, in its own colour.
+    movePointer(*button);
+    Found pictures[3];
+    const auto allShown = [&] {
+        const QImage band = cardBand(places_);
+        for (int i = 0; i < 3; ++i)
+            pictures[i] = findColour(band, paintedColours[i]);
+        return std::all_of(std::begin(pictures), std::end(pictures),
+                           [](const Found& found) { return found.count > 400; });
+    };
+    ASSERT_TRUE(testing_support::waitUntil(allShown, testing_support::managerBound))
+        << "pictures of " << pictures[0].count << ", " << pictures[1].count << " and "
+        << pictures[2].count << " pixels; the shell said " << shell_.readAll().toStdString();
+    for (int i = 0; i < 3; ++i) {
+        pictures[i].box.translate(cardArea().topLeft());
+        // Each picture is a tile of its own: no box holds another's centre.
+        for (int j = 0; j < 3; ++j) {
+            if (j != i) {
+                EXPECT_FALSE(pictures[i].box.contains(pictures[j].box.center())) << i << " " << j;
+            }
+        }
+    }
+
+    // Over the first window's picture the peek shows that window at its place and dims the
+    // rest: a part of the third window outside the first goes dark.
+    movePointer(pictures[0].box.center());
+    ASSERT_FALSE(peeks(0, 2)) << "the third window does not show";
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return peeks(0, 2); }, testing_support::managerBound))
+        << "no peek; the shell said " << shell_.readAll().toStdString();
+
+    // A middle click on that picture closes that window, and only it.
+    middleClick();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return peerWindows().size() == 2; },
+                                           testing_support::managerBound))
+        << "the shell said " << shell_.readAll().toStdString();
+    EXPECT_FALSE(peerWindows().contains(windows_.at(0)));
+
+    // A middle click on the button of the running program asks it for a new window. The
+    // pointer rests on the button first, as a person's does, until the card is up again.
+    movePointer(*button);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            const QImage band = cardBand(places_);
+            return findColour(band, paintedColours[1]).count > 400 &&
+                   findColour(band, paintedColours[2]).count > 400;
+        },
+        testing_support::managerBound));
+    middleClick();
+    QByteArray said;
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            said += peer_.readAll();
+            return said.contains("new window");
+        },
+        testing_support::managerBound))
+        << "the shell said " << shell_.readAll().toStdString();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return peerWindows().size() == 3; },
+                                           testing_support::managerBound));
+}
+
+// The switcher's cards peek as the hover card's pictures do: the window under the pointer at its
+// place, the rest dimmed. Only where the manager leaves Alt+Tab to the shell.
+TEST_F(X11HoverCardTest, TheSwitchersCardsPeekAsTheHoverCardDoes)
+{
+    if (session().managerHolds({platform::key_code::tab, platform::event_flags::alternate}))
+        GTEST_SKIP() << session().manager().key << " holds Alt+Tab itself";
+    ASSERT_NO_FATAL_FAILURE(findWindows());
+
+    // Alt held, Tab pressed and let go, the pointer away from where the cards come: the
+    // switcher shows a card for each window, where the screen changed.
+    movePointer(QPoint(hoverScreenWidth - 5, 5));
+    const QRect screen(0, 0, hoverScreenWidth, hoverScreenHeight - hoverBarHeight);
+    const QImage before = grab(screen);
+    constexpr std::uint8_t altKey = 64;
+    constexpr std::uint8_t tabKey = 23;
+    key(altKey, true);
+    key(tabKey, true);
+    key(tabKey, false);
+    QRect switcher;
+    QRect card;
+    const bool shown = testing_support::waitUntil(
+        [&] {
+            const QImage after = grab(screen);
+            switcher = card = QRect();
+            int count = 0;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x) {
+                    const QColor now = after.pixelColor(x, y);
+                    if (now == before.pixelColor(x, y))
+                        continue;
+                    switcher = switcher.united(QRect(x, y, 1, 1));
+                    if (near(now, paintedColours[2]) && !near(before.pixelColor(x, y), now)) {
+                        card = card.united(QRect(x, y, 1, 1));
+                        ++count;
+                    }
+                }
+            return count > 400;
+        },
+        testing_support::managerBound);
+    if (!shown)
+        key(altKey, false);
+    ASSERT_TRUE(shown) << "no card of the third window; the shell said "
+                       << shell_.readAll().toStdString();
+
+    // A window whose part outside the third one the switcher leaves in sight.
+    int other = -1;
+    for (int i : {0, 1})
+        if (other < 0 && !uncoveredPart(i, 2).intersects(switcher) && !peeks(2, i))
+            other = i;
+    if (other < 0) {
+        key(altKey, false);
+        GTEST_SKIP() << "the switcher covers the other windows";
+    }
+
+    // Over the third window's card: its peek, the other window's part outside it dimmed.
+    movePointer(card.center());
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return peeks(2, other); }, testing_support::managerBound))
+        << "no peek; the shell said " << shell_.readAll().toStdString();
+    key(altKey, false);
+}
+
+} // namespace
