@@ -91,8 +91,7 @@ bool StayAwakeDaemon::shellRunning(pid_t pid) const
 {
     if (pid <= 0 || services_.shellExecutable.isEmpty())
         return false;
-    const std::optional<platform::ProcessInfo::Process> process =
-        services_.processes.process(pid);
+    const std::optional<platform::ProcessInfo::Process> process = services_.processes.process(pid);
     return process && process->user == services_.user &&
            process->executable == services_.shellExecutable;
 }
@@ -104,9 +103,9 @@ bool StayAwakeDaemon::lidSleeps(const platform::SleepPrevention::Lid& lid, bool 
     const QString action = onExternalPower && !lid.actionOnExternalPower.isEmpty()
                                ? lid.actionOnExternalPower
                                : lid.action;
-    static const QStringList sleeping = {
-        QStringLiteral("suspend"), QStringLiteral("hibernate"), QStringLiteral("hybrid-sleep"),
-        QStringLiteral("suspend-then-hibernate")};
+    static const QStringList sleeping = {QStringLiteral("suspend"), QStringLiteral("hibernate"),
+                                         QStringLiteral("hybrid-sleep"),
+                                         QStringLiteral("suspend-then-hibernate")};
     return sleeping.contains(action);
 }
 
@@ -114,8 +113,7 @@ void StayAwakeDaemon::update()
 {
     const std::optional<StayAwake::Request> request =
         readRequest(services_.requestPath, services_.user);
-    const std::optional<StayAwake::Power> power =
-        StayAwake::currentPower(services_.powerSources);
+    const std::optional<StayAwake::Power> power = StayAwake::currentPower(services_.powerSources);
     bool keep = false;
     if (request && request->on && services_.prevention.userInFront())
         keep = StayAwake::keepsAwake(request, shellRunning(request->pid), power);
@@ -152,8 +150,7 @@ void StayAwakeDaemon::checkLid()
     if (applied_ != false)
         return;
     const std::optional<platform::SleepPrevention::Lid> lid = services_.prevention.lid();
-    const std::optional<StayAwake::Power> power =
-        StayAwake::currentPower(services_.powerSources);
+    const std::optional<StayAwake::Power> power = StayAwake::currentPower(services_.powerSources);
     if (!lid || !lidSleeps(*lid, !power || !power->onBattery))
         return;
     QString error;

@@ -61,19 +61,27 @@ public:
         bool active = false;
     };
 
-    FakeLogind() { qDBusRegisterMetaType<QList<FakeLogindSession>>(); }
+    FakeLogind()
+    {
+        qDBusRegisterMetaType<FakeLogindSession>();
+        qDBusRegisterMetaType<QList<FakeLogindSession>>();
+    }
     ~FakeLogind() override
     {
         for (int fd : lockEnds_)
             ::close(fd);
     }
 
-    // Registers the service and its objects on `connection` (a connection of its own).
+    // Serves logind's objects on `connection` (a connection of its own); call before the fake
+    // moves to its thread. The service's name is taken by claimName.
     bool serveOn(QDBusConnection connection)
     {
         return connection.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), this,
-                                                QDBusConnection::SubPath) &&
-               connection.registerService(QStringLiteral("org.freedesktop.login1"));
+                                                QDBusConnection::SubPath);
+    }
+    static bool claimName(QDBusConnection connection)
+    {
+        return connection.registerService(QStringLiteral("org.freedesktop.login1"));
     }
 
     void setSessions(const QList<Session>& sessions)
@@ -133,9 +141,8 @@ public:
         if (member == QLatin1String("ListSessions")) {
             QList<FakeLogindSession> listed;
             for (int i = 0; i < sessions_.size(); ++i) {
-                listed.append({QString::number(i + 1), sessions_[i].user,
-                               QStringLiteral("someone"), sessions_[i].seat,
-                               QDBusObjectPath(sessionPath(i))});
+                listed.append({QString::number(i + 1), sessions_[i].user, QStringLiteral("someone"),
+                               sessions_[i].seat, QDBusObjectPath(sessionPath(i))});
             }
             connection.send(message.createReply(QVariant::fromValue(listed)));
             return true;
@@ -169,7 +176,8 @@ public:
             if (::pipe2(ends, O_CLOEXEC) != 0)
                 return false;
             lockEnds_.append(ends[0]);
-            connection.send(message.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))));
+            connection.send(
+                message.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))));
             ::close(ends[1]);
             return true;
         }

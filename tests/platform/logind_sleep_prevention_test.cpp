@@ -1,8 +1,8 @@
+#include "fake_logind.h"
 #include "platform/linux/linux_process_info.h"
 #include "platform/linux/logind_sleep_prevention.h"
-
-#include "fake_logind.h"
 #include "private_bus.h"
+#include "support/test_support.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +24,7 @@ protected:
             GTEST_SKIP() << "no dbus-daemon to run a private bus";
         address_ = bus_.address();
         ASSERT_FALSE(address_.isEmpty());
+        ASSERT_TRUE(logind_.serveOn(QDBusConnection::connectToBus(address_, "fake-sleep-logind")));
         thread_.start();
         logind_.moveToThread(&thread_);
     }
@@ -37,8 +38,8 @@ protected:
 
     void offerLogind()
     {
-        ASSERT_TRUE(
-            logind_.serveOn(QDBusConnection::connectToBus(address_, "fake-sleep-logind")));
+        ASSERT_TRUE(testing_support::FakeLogind::claimName(
+            QDBusConnection::connectToBus(address_, "fake-sleep-logind")));
     }
     QDBusConnection clientBus() { return QDBusConnection::connectToBus(address_, "sleep-client"); }
 
@@ -78,7 +79,7 @@ TEST_F(LogindSleepPreventionTest, TheUserIsInFrontWhileTheirSeatedSessionIsActiv
     }
 }
 
-// Holding takes one block lock on sleeping, idling and the lid, kept until release closes it.
+// Holding takes one block lock on sleeping, idling and the lid, kept until release lets it go.
 TEST_F(LogindSleepPreventionTest, HoldingKeepsOneLockUntilReleased)
 {
     offerLogind();
@@ -91,9 +92,10 @@ TEST_F(LogindSleepPreventionTest, HoldingKeepsOneLockUntilReleased)
               QStringList{"Inhibit sleep:idle:handle-lid-switch Tavelin Stay awake is on block"});
     EXPECT_EQ(logind_.locksHeld(), 1);
 
+    // The reply that brought the lock lets go of its copy on the loop's next turn.
     prevention.release();
     EXPECT_FALSE(prevention.isHeld());
-    EXPECT_EQ(logind_.locksHeld(), 0);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return logind_.locksHeld() == 0; }));
     ASSERT_TRUE(prevention.hold("again", &error));
     EXPECT_EQ(logind_.locksHandedOut(), 2);
     EXPECT_EQ(logind_.locksHeld(), 1);

@@ -1,9 +1,8 @@
-#include "stayawake-daemon/stay_awake_daemon.h"
-
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_process_info.h"
 #include "platform/sim/sim_sleep_prevention.h"
+#include "stayawake-daemon/stay_awake_daemon.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,14 +59,14 @@ protected:
     StayAwakeDaemon& daemon()
     {
         if (!daemon_) {
-            daemon_ = std::make_unique<StayAwakeDaemon>(StayAwakeDaemon::Services{
-                .prevention = prevention_,
-                .processes = processes_,
-                .powerSources = power_,
-                .scheduler = scheduler_,
-                .requestPath = requestPath(),
-                .shellExecutable = installedShell,
-                .user = ::getuid()});
+            daemon_ = std::make_unique<StayAwakeDaemon>(
+                StayAwakeDaemon::Services{.prevention = prevention_,
+                                          .processes = processes_,
+                                          .powerSources = power_,
+                                          .scheduler = scheduler_,
+                                          .requestPath = requestPath(),
+                                          .shellExecutable = installedShell,
+                                          .user = ::getuid()});
         }
         return *daemon_;
     }
@@ -165,8 +164,8 @@ TEST_F(StayAwakeDaemonTest, TrustsOnlyTheRunningShellOfThisUserInFront)
          false},
         {"another user's shell", platform::ProcessInfo::Process{::getuid() + 1, installedShell},
          true, false},
-        {"another program", platform::ProcessInfo::Process{::getuid(), "/usr/bin/tavelin-x"},
-         true, false},
+        {"another program", platform::ProcessInfo::Process{::getuid(), "/usr/bin/tavelin-x"}, true,
+         false},
         {"a shell of another folder",
          platform::ProcessInfo::Process{::getuid(), "/tmp/bin/tavelin"}, true, false},
         {"its executable replaced", platform::ProcessInfo::Process{::getuid(), ""}, true, false},
@@ -246,10 +245,9 @@ TEST_F(StayAwakeDaemonTest, ReadsNoRequestFromAnythingButASmallPlainFileOfTheUse
          false},
         {"empty", [&](const QString& path) { write(path, ""); }, false},
         {"garbage", [&](const QString& path) { write(path, "\x01{on: yes]"); }, false},
-        {"pid 0",
-         [&](const QString& path) { write(path, R"({"on":true,"cutoff":20,"pid":0})"); }, false},
-        {"pid -1",
-         [&](const QString& path) { write(path, R"({"on":true,"cutoff":20,"pid":-1})"); },
+        {"pid 0", [&](const QString& path) { write(path, R"({"on":true,"cutoff":20,"pid":0})"); },
+         false},
+        {"pid -1", [&](const QString& path) { write(path, R"({"on":true,"cutoff":20,"pid":-1})"); },
          false},
         {"a link",
          [&](const QString& path) {
@@ -260,9 +258,9 @@ TEST_F(StayAwakeDaemonTest, ReadsNoRequestFromAnythingButASmallPlainFileOfTheUse
         {"a second name",
          [&](const QString& path) {
              write(other, good);
-             ASSERT_EQ(::link(QFile::encodeName(other).constData(),
-                              QFile::encodeName(path).constData()),
-                       0);
+             ASSERT_EQ(
+                 ::link(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+                 0);
          },
          false},
         {"a pipe",
@@ -317,7 +315,8 @@ TEST(StayAwakeDaemonLid, SleepsOnlyWhenClosingTheLidWouldSleepNow)
         {{false, false, "suspend", "suspend"}, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lid.action.toStdString() + " / " + c.lid.actionOnExternalPower.toStdString());
+        SCOPED_TRACE(c.lid.action.toStdString() + " / " +
+                     c.lid.actionOnExternalPower.toStdString());
         EXPECT_EQ(StayAwakeDaemon::lidSleeps(c.lid, c.externalPower), c.sleeps)
             << c.lid.closed << c.lid.docked << c.externalPower;
     }

@@ -1,7 +1,6 @@
-#include "core/stayawake/stay_awake.h"
-
 #include "../platform/fake_logind.h"
 #include "../platform/private_bus.h"
+#include "core/stayawake/stay_awake.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -31,11 +30,13 @@ protected:
             GTEST_SKIP() << "no dbus-daemon to run a private bus";
         ASSERT_TRUE(home_.isValid());
         ASSERT_FALSE(bus_.address().isEmpty());
+        logind_.setSessions({{::getuid(), "seat0", true}});
+        const QDBusConnection service =
+            QDBusConnection::connectToBus(bus_.address(), "stayawake-fake-logind");
+        ASSERT_TRUE(logind_.serveOn(service));
         thread_.start();
         logind_.moveToThread(&thread_);
-        logind_.setSessions({{::getuid(), "seat0", true}});
-        ASSERT_TRUE(logind_.serveOn(
-            QDBusConnection::connectToBus(bus_.address(), "stayawake-fake-logind")));
+        ASSERT_TRUE(testing_support::FakeLogind::claimName(service));
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString home = home_.path();
@@ -117,8 +118,7 @@ TEST_F(StayAwakeProcessTest, HoldsTheLockWhileTheShellRunsAndSuspendsOnceAfter)
     shell_.kill();
     ASSERT_TRUE(shell_.waitForFinished(10000));
     ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 0; }, noticeWithin));
-    ASSERT_TRUE(waitUntil([&] { return logind_.calls().contains("Suspend false"); },
-                          noticeWithin));
+    ASSERT_TRUE(waitUntil([&] { return logind_.calls().contains("Suspend false"); }, noticeWithin));
     EXPECT_EQ(logind_.calls().count("Suspend false"), 1);
     EXPECT_EQ(logind_.locksHandedOut(), 1);
     EXPECT_EQ(daemon_.state(), QProcess::Running);
@@ -139,8 +139,7 @@ TEST_F(StayAwakeProcessTest, BadRequestsAreNoRequestAndTheDaemonKeepsRunning)
         [&] { writeRequest("{\"on\":tru"); },
         [&] {
             writeRequest(good);
-            ASSERT_EQ(::truncate(QFile::encodeName(requestPath_).constData(), qint64(1) << 30),
-                      0);
+            ASSERT_EQ(::truncate(QFile::encodeName(requestPath_).constData(), qint64(1) << 30), 0);
         },
         [&] {
             QFile::remove(elsewhere);

@@ -1,5 +1,4 @@
 #include "core/stayawake/stay_awake.h"
-
 #include "platform/folders.h"
 #include "platform/sim/sim_power_sources.h"
 
@@ -13,9 +12,18 @@ using StayAwake::Request;
 TEST(StayAwakeModel, RoundsTheCutoffToFivesWithinFiveToAHundred)
 {
     const std::pair<qint64, qint64> cases[] = {
-        {0, 5},   {2, 5},    {7, 5},    {8, 10},   {12, 10},
-        {13, 15}, {22, 20},  {97, 95},  {98, 100}, {250, 100},
-        {-7, 5},  {std::numeric_limits<qint64>::max(), 100},
+        {0, 5},
+        {2, 5},
+        {7, 5},
+        {8, 10},
+        {12, 10},
+        {13, 15},
+        {22, 20},
+        {97, 95},
+        {98, 100},
+        {250, 100},
+        {-7, 5},
+        {std::numeric_limits<qint64>::max(), 100},
         {std::numeric_limits<qint64>::min(), 5},
     };
     for (const auto& [value, cutoff] : cases)
@@ -128,8 +136,7 @@ TEST(StayAwakeModel, ReadsTheInternalBatteryOfAPowerSource)
         {"capacity not a number", batteryDescription("50", 100, "Battery Power"), std::nullopt},
         {"capacity a fraction", batteryDescription(50.5, 100, "Battery Power"), std::nullopt},
         {"another type",
-         QVariantMap{{"Type", "UPS"}, {"Current Capacity", 5}, {"Max Capacity", 10}},
-         std::nullopt},
+         QVariantMap{{"Type", "UPS"}, {"Current Capacity", 5}, {"Max Capacity", 10}}, std::nullopt},
         {"no type", QVariantMap{{"Current Capacity", 5}, {"Max Capacity", 10}}, std::nullopt},
     };
     for (const Case& c : cases)

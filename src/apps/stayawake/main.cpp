@@ -36,15 +36,14 @@ int main(int argc, char** argv)
         prevention = std::make_unique<platform::SimSleepPrevention>();
         processes = std::make_unique<platform::SimProcessInfo>();
     } else {
-        prevention = std::make_unique<platform::LogindSleepPrevention>(
-            QDBusConnection::systemBus(), ::getuid());
+        prevention = std::make_unique<platform::LogindSleepPrevention>(QDBusConnection::systemBus(),
+                                                                       ::getuid());
         processes = std::make_unique<platform::LinuxProcessInfo>();
     }
     // The shell installed beside the daemon is the only writer it trusts.
-    const QString shell =
-        QFileInfo(QFileInfo(program.bundle().executablePath()).absolutePath() +
-                  QLatin1String("/tavelin"))
-            .canonicalFilePath();
+    const QString shell = QFileInfo(QFileInfo(program.bundle().executablePath()).absolutePath() +
+                                    QLatin1String("/tavelin"))
+                              .canonicalFilePath();
     StayAwakeDaemon daemon({.prevention = *prevention,
                             .processes = *processes,
                             .powerSources = platform.powerSources(),

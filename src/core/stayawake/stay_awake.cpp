@@ -88,8 +88,7 @@ std::optional<Request> decode(const QByteArray& bytes)
     const QJsonValue on = object.value(QLatin1String("on"));
     const std::optional<qint64> cutoff = jsonInteger(object.value(QLatin1String("cutoff")));
     const std::optional<qint64> pid = jsonInteger(object.value(QLatin1String("pid")));
-    if (!on.isBool() || !cutoff || !pid || *pid <= 0 ||
-        *pid > std::numeric_limits<qint32>::max()) {
+    if (!on.isBool() || !cutoff || !pid || *pid <= 0 || *pid > std::numeric_limits<qint32>::max()) {
         return std::nullopt;
     }
     return Request{on.toBool(), clampedCutoff(*cutoff), qint32(*pid)};

@@ -35,8 +35,7 @@ QVariant unwrapped(const QVariant& value)
 
 } // namespace
 
-LogindSleepPrevention::LogindSleepPrevention(QDBusConnection systemBus, uid_t user,
-                                             int callTimeout)
+LogindSleepPrevention::LogindSleepPrevention(QDBusConnection systemBus, uid_t user, int callTimeout)
     : bus_(std::move(systemBus)), user_(user), callTimeout_(callTimeout)
 {}
 
@@ -44,10 +43,10 @@ bool LogindSleepPrevention::userInFront()
 {
     if (!bus_.isConnected())
         return false;
-    const QDBusMessage reply = bus_.call(
-        QDBusMessage::createMethodCall(loginService, loginPath, loginManager,
-                                       QStringLiteral("ListSessions")),
-        QDBus::Block, callTimeout_);
+    const QDBusMessage reply =
+        bus_.call(QDBusMessage::createMethodCall(loginService, loginPath, loginManager,
+                                                 QStringLiteral("ListSessions")),
+                  QDBus::Block, callTimeout_);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1 ||
         !reply.arguments().first().canConvert<QDBusArgument>()) {
         return false;
@@ -124,8 +123,8 @@ std::optional<SleepPrevention::Lid> LogindSleepPrevention::lid()
 {
     if (!bus_.isConnected())
         return std::nullopt;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(loginService, loginPath, properties, QStringLiteral("GetAll"));
+    QDBusMessage call = QDBusMessage::createMethodCall(loginService, loginPath, properties,
+                                                       QStringLiteral("GetAll"));
     call << loginManager;
     const QDBusMessage reply = bus_.call(call, QDBus::Block, callTimeout_);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
