@@ -3,8 +3,11 @@
 #include "core/stayawake/stay_awake.h"
 #include "support/test_support.h"
 
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,6 +19,33 @@
 namespace {
 
 using testing_support::waitUntil;
+
+const QString upowerDisplay = "/org/freedesktop/UPower/devices/DisplayDevice";
+
+// UPower's display device: its properties as scripted, an empty set meaning no battery.
+class FakeUPowerDisplay final : public QDBusVirtualObject {
+public:
+    void setProperties(const QVariantMap& properties)
+    {
+        QMutexLocker lock(&mutex_);
+        properties_ = properties;
+    }
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        QMutexLocker lock(&mutex_);
+        if (message.member() == "GetAll" && message.path() == upowerDisplay)
+            connection.send(message.createReply(QVariant(properties_)));
+        else
+            connection.send(message.createErrorReply("org.freedesktop.DBus.Error.UnknownMethod",
+                                                     message.member()));
+        return true;
+    }
+
+private:
+    QMutex mutex_;
+    QVariantMap properties_;
+};
 
 // Time for the daemon to notice a change: one tick of 5 s plus its start, on busy cores.
 constexpr std::chrono::seconds noticeWithin(40);
@@ -31,12 +61,18 @@ protected:
         ASSERT_TRUE(home_.isValid());
         ASSERT_FALSE(bus_.address().isEmpty());
         logind_.setSessions({{::getuid(), "seat0", true}});
-        const QDBusConnection service =
+        QDBusConnection service =
             QDBusConnection::connectToBus(bus_.address(), "stayawake-fake-logind");
         ASSERT_TRUE(logind_.serveOn(service));
         thread_.start();
         logind_.moveToThread(&thread_);
         ASSERT_TRUE(testing_support::FakeLogind::claimName(service));
+        QDBusConnection power =
+            QDBusConnection::connectToBus(bus_.address(), "stayawake-fake-upower");
+        ASSERT_TRUE(power.registerVirtualObject("/org/freedesktop/UPower", &upower_,
+                                                QDBusConnection::SubPath));
+        upower_.moveToThread(&thread_);
+        ASSERT_TRUE(power.registerService("org.freedesktop.UPower"));
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString home = home_.path();
@@ -66,6 +102,7 @@ protected:
             }
         }
         QDBusConnection::disconnectFromBus("stayawake-fake-logind");
+        QDBusConnection::disconnectFromBus("stayawake-fake-upower");
         thread_.quit();
         thread_.wait();
     }
@@ -90,8 +127,22 @@ protected:
                              QFile::encodeName(requestPath_).constData()) == 0);
     }
     qint32 shellPid() const { return qint32(shell_.processId()); }
+    // A battery discharging (UPower's state 2) or charging (1) at `percent`, announced.
+    void battery(double percent, bool charging)
+    {
+        const QVariantMap properties{{"Type", 2u},
+                                     {"IsPresent", true},
+                                     {"Percentage", percent},
+                                     {"State", charging ? 1u : 2u}};
+        upower_.setProperties(properties);
+        QDBusMessage signal = QDBusMessage::createSignal(
+            upowerDisplay, "org.freedesktop.DBus.Properties", "PropertiesChanged");
+        signal << QString("org.freedesktop.UPower.Device") << properties << QStringList();
+        QDBusConnection::connectToBus(bus_.address(), "stayawake-fake-upower").send(signal);
+    }
 
     testing_support::FakeLogind logind_;
+    FakeUPowerDisplay upower_;
     QProcess shell_;
     QProcess daemon_;
     QString requestPath_;
@@ -159,6 +210,22 @@ TEST_F(StayAwakeProcessTest, BadRequestsAreNoRequestAndTheDaemonKeepsRunning)
         ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 1; }, noticeWithin));
         EXPECT_EQ(daemon_.state(), QProcess::Running);
     }
+}
+
+// On battery the lock is held above the cutoff only: at it, none; charged above it, held.
+TEST_F(StayAwakeProcessTest, OnBatteryHoldsTheLockAboveTheCutoffOnly)
+{
+    battery(20.4, false);
+    startShell();
+    writeRequest(StayAwake::encode({true, 22, shellPid()}));
+    startDaemon();
+    battery(21.2, false);
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 1; }, noticeWithin));
+    battery(20.9, false);
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 0; }, noticeWithin));
+    battery(20.9, true);
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 1; }, noticeWithin));
+    EXPECT_EQ(logind_.locksHandedOut(), 2);
 }
 
 } // namespace
