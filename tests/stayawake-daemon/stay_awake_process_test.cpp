@@ -193,10 +193,11 @@ TEST_F(StayAwakeProcessTest, BadRequestsAreNoRequestAndTheDaemonKeepsRunning)
             ASSERT_EQ(::truncate(QFile::encodeName(requestPath_).constData(), qint64(1) << 30), 0);
         },
         [&] {
-            QFile::remove(elsewhere);
-            QFile::rename(requestPath_, elsewhere);
-            writeRequest(good);
-            QFile::rename(requestPath_, elsewhere);
+            QFile file(elsewhere);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(good);
+            file.close();
+            QFile::remove(requestPath_);
             ASSERT_TRUE(QFile::link(elsewhere, requestPath_));
         },
     };
