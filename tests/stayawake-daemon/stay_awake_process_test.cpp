@@ -1,0 +1,232 @@
+#include "../platform/fake_logind.h"
+#include "../platform/private_bus.h"
+#include "core/stayawake/stay_awake.h"
+#include "support/test_support.h"
+
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::waitUntil;
+
+const QString upowerDisplay = "/org/freedesktop/UPower/devices/DisplayDevice";
+
+// UPower's display device: its properties as scripted, an empty set meaning no battery.
+class FakeUPowerDisplay final : public QDBusVirtualObject {
+public:
+    void setProperties(const QVariantMap& properties)
+    {
+        QMutexLocker lock(&mutex_);
+        properties_ = properties;
+    }
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        QMutexLocker lock(&mutex_);
+        if (message.member() == "GetAll" && message.path() == upowerDisplay)
+            connection.send(message.createReply(QVariant(properties_)));
+        else
+            connection.send(message.createErrorReply("org.freedesktop.DBus.Error.UnknownMethod",
+                                                     message.member()));
+        return true;
+    }
+
+private:
+    QMutex mutex_;
+    QVariantMap properties_;
+};
+
+// Time for the daemon to notice a change: one tick of 5 s plus its start, on busy cores.
+constexpr std::chrono::seconds noticeWithin(40);
+
+// The installed daemon and shell, in a home of the test's own, with logind faked on a private
+// bus that stands in for the system bus.
+class StayAwakeProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+            GTEST_SKIP() << "no dbus-daemon to run a private bus";
+        ASSERT_TRUE(home_.isValid());
+        ASSERT_FALSE(bus_.address().isEmpty());
+        logind_.setSessions({{::getuid(), "seat0", true}});
+        QDBusConnection service =
+            QDBusConnection::connectToBus(bus_.address(), "stayawake-fake-logind");
+        ASSERT_TRUE(logind_.serveOn(service));
+        thread_.start();
+        logind_.moveToThread(&thread_);
+        ASSERT_TRUE(testing_support::FakeLogind::claimName(service));
+        QDBusConnection power =
+            QDBusConnection::connectToBus(bus_.address(), "stayawake-fake-upower");
+        ASSERT_TRUE(power.registerVirtualObject("/org/freedesktop/UPower", &upower_,
+                                                QDBusConnection::SubPath));
+        upower_.moveToThread(&thread_);
+        ASSERT_TRUE(power.registerService("org.freedesktop.UPower"));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString home = home_.path();
+        environment.insert("HOME", home);
+        environment.insert("XDG_CONFIG_HOME", home + "/.config");
+        environment.insert("XDG_DATA_HOME", home + "/.local/share");
+        environment.insert("XDG_CACHE_HOME", home + "/.cache");
+        environment.insert("XDG_STATE_HOME", home + "/.local/state");
+        environment.insert("XDG_RUNTIME_DIR", "");
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", bus_.address());
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_.address());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        shell_.setProcessEnvironment(environment);
+        daemon_.setProcessEnvironment(environment);
+        daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        shell_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        shell_.setStandardOutputFile(QProcess::nullDevice());
+        requestPath_ = home + "/.local/share/Ostrevin/stay-awake.json";
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(requestPath_).path()));
+    }
+    void TearDown() override
+    {
+        for (QProcess* process : {&daemon_, &shell_}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(10000);
+            }
+        }
+        QDBusConnection::disconnectFromBus("stayawake-fake-logind");
+        QDBusConnection::disconnectFromBus("stayawake-fake-upower");
+        thread_.quit();
+        thread_.wait();
+    }
+
+    void startShell()
+    {
+        shell_.start(QStringLiteral(TAVELIN_BIN_DIR "/tavelin"), {"--simulated"});
+        ASSERT_TRUE(shell_.waitForStarted(10000));
+    }
+    void startDaemon()
+    {
+        daemon_.start(QStringLiteral(TAVELIN_BIN_DIR "/tavelin-stayawake"), {});
+        ASSERT_TRUE(daemon_.waitForStarted(10000));
+    }
+    void writeRequest(const QByteArray& bytes)
+    {
+        QFile file(requestPath_ + ".new");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ASSERT_TRUE(::rename(QFile::encodeName(file.fileName()).constData(),
+                             QFile::encodeName(requestPath_).constData()) == 0);
+    }
+    qint32 shellPid() const { return qint32(shell_.processId()); }
+    // A battery discharging (UPower's state 2) or charging (1) at `percent`, announced.
+    void battery(double percent, bool charging)
+    {
+        const QVariantMap properties{{"Type", 2u},
+                                     {"IsPresent", true},
+                                     {"Percentage", percent},
+                                     {"State", charging ? 1u : 2u}};
+        upower_.setProperties(properties);
+        QDBusMessage signal = QDBusMessage::createSignal(
+            upowerDisplay, "org.freedesktop.DBus.Properties", "PropertiesChanged");
+        signal << QString("org.freedesktop.UPower.Device") << properties << QStringList();
+        QDBusConnection::connectToBus(bus_.address(), "stayawake-fake-upower").send(signal);
+    }
+
+    testing_support::FakeLogind logind_;
+    FakeUPowerDisplay upower_;
+    QProcess shell_;
+    QProcess daemon_;
+    QString requestPath_;
+
+private:
+    QTemporaryDir home_;
+    testing_support::PrivateBus bus_;
+    QThread thread_;
+};
+
+// The shell asks: the lock is held. The shell killed: the lock goes within a tick and, the lid
+// closed with closing it suspending, the daemon suspends once.
+TEST_F(StayAwakeProcessTest, HoldsTheLockWhileTheShellRunsAndSuspendsOnceAfter)
+{
+    startShell();
+    writeRequest(StayAwake::encode({true, 5, shellPid()}));
+    startDaemon();
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 1; }, noticeWithin))
+        << logind_.calls().join("\n").toStdString();
+    EXPECT_EQ(logind_.calls().first().section(' ', 0, 2),
+              "Inhibit sleep:idle:handle-lid-switch Tavelin");
+
+    logind_.setLid(true, false, "suspend", "");
+    shell_.kill();
+    ASSERT_TRUE(shell_.waitForFinished(10000));
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 0; }, noticeWithin));
+    ASSERT_TRUE(waitUntil([&] { return logind_.calls().contains("Suspend false"); }, noticeWithin));
+    EXPECT_EQ(logind_.calls().count("Suspend false"), 1);
+    EXPECT_EQ(logind_.locksHandedOut(), 1);
+    EXPECT_EQ(daemon_.state(), QProcess::Running);
+}
+
+// Garbage, a file of 1 GiB and a link in place of the request are no request: the daemon lets
+// go and keeps running, and takes a good request again after them.
+TEST_F(StayAwakeProcessTest, BadRequestsAreNoRequestAndTheDaemonKeepsRunning)
+{
+    startShell();
+    const QByteArray good = StayAwake::encode({true, 5, shellPid()});
+    writeRequest(good);
+    startDaemon();
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 1; }, noticeWithin));
+
+    const QString elsewhere = QFileInfo(requestPath_).path() + "/elsewhere.json";
+    const std::function<void()> bad[] = {
+        [&] { writeRequest("{\"on\":tru"); },
+        [&] {
+            writeRequest(good);
+            ASSERT_EQ(::truncate(QFile::encodeName(requestPath_).constData(), qint64(1) << 30), 0);
+        },
+        [&] {
+            QFile file(elsewhere);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(good);
+            file.close();
+            QFile::remove(requestPath_);
+            ASSERT_TRUE(QFile::link(elsewhere, requestPath_));
+        },
+    };
+    int round = 0;
+    for (const auto& makeBad : bad) {
+        SCOPED_TRACE(round++);
+        makeBad();
+        ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 0; }, noticeWithin));
+        QFile::remove(requestPath_);
+        writeRequest(good);
+        ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 1; }, noticeWithin));
+        EXPECT_EQ(daemon_.state(), QProcess::Running);
+    }
+}
+
+// On battery the lock is held above the cutoff only: at it, none; charged above it, held.
+TEST_F(StayAwakeProcessTest, OnBatteryHoldsTheLockAboveTheCutoffOnly)
+{
+    battery(20.4, false);
+    startShell();
+    writeRequest(StayAwake::encode({true, 22, shellPid()}));
+    startDaemon();
+    battery(21.2, false);
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 1; }, noticeWithin));
+    battery(20.9, false);
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 0; }, noticeWithin));
+    battery(20.9, true);
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 1; }, noticeWithin));
+    EXPECT_EQ(logind_.locksHandedOut(), 2);
+}
+
+} // namespace
