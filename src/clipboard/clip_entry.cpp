@@ -18,74 +18,90 @@ const QDateTime& referenceDate()
     return date;
 }
 
-// One decoded optional value: absent (missing or null), a value, or a value of the wrong type.
-template <class T> struct Optional {
-    bool bad = false;
-    std::optional<T> value;
-};
-
-Optional<QString> optionalString(const QJsonObject& object, QLatin1String key)
+// An optional text: absent when null, refused when of another type.
+bool takeOptionalString(const QJsonValue& value, std::optional<QString>& into)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return {};
+    if (value.isNull())
+        return true;
     if (!value.isString())
-        return {true, {}};
-    return {false, value.toString()};
+        return false;
+    into = value.toString();
+    return true;
 }
 
+// One pass over the object's keys (the history is read whole at every start).
 std::optional<ClipEntry> decodeEntry(const QJsonValue& value)
 {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject object = value.toObject();
-    const QJsonValue id = object.value(QLatin1String("id"));
-    const QJsonValue kind = object.value(QLatin1String("kind"));
-    const QJsonValue date = object.value(QLatin1String("date"));
-    const QJsonValue pinned = object.value(QLatin1String("pinned"));
-    if (!id.isString() || !kind.isString() || !date.isDouble() || !pinned.isBool())
-        return std::nullopt;
-
     ClipEntry entry;
-    const auto uuid = ClipEntry::idFromText(id.toString());
-    const auto kindValue = ClipEntry::kindFromName(kind.toString());
-    if (!uuid || !kindValue || !std::isfinite(date.toDouble()))
+    bool hasId = false, hasKind = false, hasDate = false, hasPinned = false;
+    std::optional<QString> imagePNG;
+    for (auto it = object.begin(), end = object.end(); it != end; ++it) {
+        const QString key = it.key();
+        const QJsonValue field = it.value();
+        if (key == QLatin1String("id")) {
+            const auto id = field.isString() ? ClipEntry::idFromText(field.toString()) : std::nullopt;
+            if (!id)
+                return std::nullopt;
+            entry.id = *id;
+            hasId = true;
+        } else if (key == QLatin1String("kind")) {
+            const auto kind = field.isString() ? ClipEntry::kindFromName(field.toString())
+                                               : std::nullopt;
+            if (!kind)
+                return std::nullopt;
+            entry.kind = *kind;
+            hasKind = true;
+        } else if (key == QLatin1String("date")) {
+            if (!field.isDouble())
+                return std::nullopt;
+            entry.date = ClipEntry::fromSecondsSinceReference(field.toDouble());
+            if (!entry.date.isValid())
+                return std::nullopt;
+            hasDate = true;
+        } else if (key == QLatin1String("pinned")) {
+            if (!field.isBool())
+                return std::nullopt;
+            entry.pinned = field.toBool();
+            hasPinned = true;
+        } else if (key == QLatin1String("text")) {
+            if (!takeOptionalString(field, entry.text))
+                return std::nullopt;
+        } else if (key == QLatin1String("sourceApp")) {
+            if (!takeOptionalString(field, entry.sourceApp))
+                return std::nullopt;
+        } else if (key == QLatin1String("imageHash")) {
+            if (!takeOptionalString(field, entry.imageHash))
+                return std::nullopt;
+        } else if (key == QLatin1String("imagePNG")) {
+            if (!takeOptionalString(field, imagePNG))
+                return std::nullopt;
+        } else if (key == QLatin1String("files")) {
+            if (field.isNull())
+                continue;
+            if (!field.isArray())
+                return std::nullopt;
+            const QJsonArray paths = field.toArray();
+            QStringList files;
+            files.reserve(paths.size());
+            for (const QJsonValue& path : paths) {
+                if (!path.isString())
+                    return std::nullopt;
+                files.append(path.toString());
+            }
+            entry.files = std::move(files);
+        }
+    }
+    if (!hasId || !hasKind || !hasDate || !hasPinned)
         return std::nullopt;
-    entry.id = *uuid;
-    entry.kind = *kindValue;
-    entry.date = ClipEntry::fromSecondsSinceReference(date.toDouble());
-    if (!entry.date.isValid())
-        return std::nullopt;
-    entry.pinned = pinned.toBool();
-
-    const auto text = optionalString(object, QLatin1String("text"));
-    const auto sourceApp = optionalString(object, QLatin1String("sourceApp"));
-    const auto imageHash = optionalString(object, QLatin1String("imageHash"));
-    const auto imagePNG = optionalString(object, QLatin1String("imagePNG"));
-    if (text.bad || sourceApp.bad || imageHash.bad || imagePNG.bad)
-        return std::nullopt;
-    entry.text = text.value;
-    entry.sourceApp = sourceApp.value;
-    entry.imageHash = imageHash.value;
-    if (imagePNG.value) {
-        auto decoded = QByteArray::fromBase64Encoding(imagePNG.value->toLatin1(),
+    if (imagePNG) {
+        auto decoded = QByteArray::fromBase64Encoding(imagePNG->toLatin1(),
                                                       QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return std::nullopt;
         entry.imagePNG = std::move(*decoded);
-    }
-
-    const QJsonValue files = object.value(QLatin1String("files"));
-    if (!files.isUndefined() && !files.isNull()) {
-        if (!files.isArray())
-            return std::nullopt;
-        QStringList paths;
-        for (const QJsonValue& path : files.toArray()) {
-            if (!path.isString())
-                return std::nullopt;
-            paths.append(path.toString());
-        }
-        entry.files = std::move(paths);
     }
     return entry;
 }
