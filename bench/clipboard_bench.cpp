@@ -5,9 +5,16 @@
 // write that cannot be torn takes); the counter save_vs_floor is the save's time over the
 // floor's (goal ≤ 1.3). A load (read, open, strict decode) beside one read, one
 // open and a raw JSON parse of the same file: load_vs_floor (goal ≤ 1.3).
+// The picker's search over 1,000 entries at each keystroke of a query (its list filtered and in
+// order) beside one case-insensitive substring scan of their texts: search_vs_scan (goal ≤ 2).
+#include "clipboard/clipboard_history.h"
 #include "clipboard/clipboard_store.h"
 #include "clipboard/sealed_box.h"
 #include "platform/manual_scheduler.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_pasteboard.h"
+#include "settings/prefs_store.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -135,6 +142,48 @@ void BM_ClipboardLoad(benchmark::State& state)
     state.counters["load_vs_floor"] = double(loading.count()) / double(floor.count());
 }
 
+void BM_ClipboardSearch(benchmark::State& state)
+{
+    QTemporaryDir root;
+    platform::SimDesktop desktop(root.path());
+    const std::unique_ptr<platform::Platform> platform = desktop.makePlatform(platform::Bundle());
+    const platform::ScopedPlatform installed(*platform);
+    PrefsStore prefs(desktop.manualScheduler());
+    prefs.update([](AppPrefs& config) { config.clipboard.maxItems = 1000; });
+    ClipboardHistory history(prefs);
+    QStringList texts;
+    for (const ClipEntry& entry : historyOf(1000)) {
+        const QString text = entry.text.value_or(QStringLiteral("Note %1").arg(texts.size()));
+        desktop.pasteboard().setString(text);
+        history.poll();
+        texts.append(text);
+    }
+    if (history.entries().size() != 1000)
+        state.SkipWithError("the history does not hold 1,000 entries");
+    const QString query = QStringLiteral("URL HTTPS://EXAMPLE.ORG/PAGE?ID=4");
+    Ticks::duration searching{}, scanning{};
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        for (qsizetype typed = 1; typed <= query.size(); ++typed) {
+            const QString search = query.left(typed);
+            const auto start = Ticks::now();
+            history.setSearch(search);
+            shown = history.filtered().size();
+            const auto searched = Ticks::now();
+            qsizetype matches = 0;
+            for (const QString& text : std::as_const(texts))
+                matches += text.contains(search, Qt::CaseInsensitive) ? 1 : 0;
+            benchmark::DoNotOptimize(matches);
+            const auto scanned = Ticks::now();
+            searching += searched - start;
+            scanning += scanned - searched;
+        }
+    }
+    state.counters["shown"] = double(shown);
+    state.counters["search_vs_scan"] = double(searching.count()) / double(scanning.count());
+}
+
+BENCHMARK(BM_ClipboardSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipboardSave)->ArgName("entries")->Arg(100)->Arg(300)->UseManualTime()->Unit(
     benchmark::kMicrosecond);
 BENCHMARK(BM_ClipboardLoad)->ArgName("entries")->Arg(100)->Arg(300)->UseManualTime()->Unit(

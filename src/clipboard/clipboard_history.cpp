@@ -117,7 +117,10 @@ void ClipboardHistory::start(const QString& settingsFolder)
 {
     settingsFolder_ = settingsFolder;
     const QString legacy = settingsFolder + QLatin1Char('/') + ClipboardStore::legacyFileName();
-    if (const auto key = ClipboardKey::obtain(settingsFolder, thePlatform().clock().wallNow())) {
+    const auto key = settingsFolder.isEmpty()
+                         ? std::nullopt
+                         : ClipboardKey::obtain(settingsFolder, thePlatform().clock().wallNow());
+    if (key) {
         store_ = std::make_unique<ClipboardStore>(
             settingsFolder + QLatin1Char('/') + QLatin1String(ClipboardKey::historyFolderName),
             *key, thePlatform().scheduler());
@@ -321,12 +324,6 @@ void ClipboardHistory::beginOpening()
 
 QList<ClipEntry> ClipboardHistory::filtered() const
 {
-    QList<ClipEntry> sorted = entries_;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const ClipEntry& a, const ClipEntry& b) {
-        if (a.pinned != b.pinned)
-            return a.pinned;
-        return a.date > b.date;
-    });
     qsizetype from = 0;
     qsizetype to = search_.size();
     auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
@@ -334,13 +331,28 @@ QList<ClipEntry> ClipboardHistory::filtered() const
         ++from;
     while (to > from && blank(search_[to - 1]))
         --to;
-    if (from == to)
-        return sorted;
     const QStringView query = QStringView(search_).mid(from, to - from);
-    sorted.removeIf([&](const ClipEntry& entry) {
-        return !entry.preview().contains(query, Qt::CaseInsensitive);
+
+    // Matches first, then only their places are sorted: this runs at every keystroke.
+    QList<qsizetype> order;
+    order.reserve(entries_.size());
+    for (qsizetype index = 0; index < entries_.size(); ++index) {
+        if (query.isEmpty() || entries_[index].preview().contains(query, Qt::CaseInsensitive))
+            order.append(index);
+    }
+    QList<qint64> stamps(entries_.size());
+    for (const qsizetype index : order)
+        stamps[index] = entries_[index].date.toMSecsSinceEpoch();
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (entries_[a].pinned != entries_[b].pinned)
+            return entries_[a].pinned;
+        return stamps[a] > stamps[b];
     });
-    return sorted;
+    QList<ClipEntry> shown;
+    shown.reserve(order.size());
+    for (const qsizetype index : order)
+        shown.append(entries_[index]);
+    return shown;
 }
 
 std::optional<QByteArray> ClipboardHistory::imageData(const ClipEntry& entry)

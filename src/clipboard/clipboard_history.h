@@ -49,8 +49,9 @@ public:
     ClipboardHistory& operator=(const ClipboardHistory&) = delete;
 
     // Obtains the key and the store in `settingsFolder` (none: the history lives in memory
-    // only), loads (or erases a history switched off meanwhile), follows the settings' switch
-    // and starts polling. What is on the pasteboard now is never recorded.
+    // only; an empty folder: no store at all), loads (or erases a history switched off
+    // meanwhile), follows the settings' switch and starts polling. What is on the pasteboard
+    // when the history was made is never recorded.
     void start(const QString& settingsFolder);
 
     const QList<ClipEntry>& entries() const { return entries_; }
