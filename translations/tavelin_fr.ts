@@ -1087,6 +1087,13 @@
     </message>
 </context>
 <context>
+    <name>ClipEntry</name>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+</context>
+<context>
     <name>KeyboardPage</name>
     <message>
         <source>Remapping</source>

@@ -1,6 +1,8 @@
 #include "app/app_neighbours.h"
 
 #include "app/onboarding_controller.h"
+#include "clipboard/clipboard_history.h"
+#include "clipboard/clipboard_store.h"
 #include "core/capture_key_channel.h"
 #include "core/capture_link.h"
 #include "core/log.h"
@@ -9,6 +11,7 @@
 #include "input/mouse_devices.h"
 #include "input/pointer_acceleration.h"
 #include "input/secure_input_watch.h"
+#include "settings/prefs_store.h"
 #include "taskbar/dock_tweaks.h"
 #include "taskbar/ui/taskbar_controller.h"
 #include "tray/mac_menu_bar.h"
@@ -27,6 +30,9 @@ AppNeighbours*& installed()
     static AppNeighbours* neighbours = nullptr;
     return neighbours;
 }
+
+// The clipboard history, once the shell started it.
+ClipboardHistory* clipboardHistory = nullptr;
 
 void notYet(const char* feature)
 {
@@ -126,13 +132,22 @@ void AppNeighbours::menuBarRevealHide()
 
 void AppNeighbours::clipboardControllerStart()
 {
-    notYet("ClipboardController");
+    if (clipboardHistory)
+        return;
+    // Lives for the rest of the process; the quit writes what it has not saved yet. A test run
+    // keeps it in memory, as it does the settings.
+    clipboardHistory = new ClipboardHistory(PrefsStore::shared());
+    clipboardHistory->start(Log::isTestRun() ? QString() : PrefsStore::supportDirectory());
 }
 bool AppNeighbours::clipboardStoreExists()
 {
-    return false;
+    return clipboardHistory && clipboardHistory->store();
 }
-void AppNeighbours::clipboardStoreWriteUnsaved(bool) {}
+void AppNeighbours::clipboardStoreWriteUnsaved(bool wait)
+{
+    if (clipboardStoreExists())
+        clipboardHistory->store()->writeUnsaved(wait);
+}
 void AppNeighbours::updaterStart()
 {
     notYet("Updater");

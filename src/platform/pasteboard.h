@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -31,6 +32,9 @@ public:
     virtual bool setData(const QList<Form>& forms) = 0;
     // The bytes of the form of that MIME type; none when the pasteboard has no such form.
     virtual std::optional<QByteArray> data(const QString& mimeType) const = 0;
+    // The MIME types of the forms the item offers, in the order the owner offers them (asking
+    // costs no form's bytes).
+    virtual QStringList types() const = 0;
     // A number that grows by one each time the pasteboard's contents change, whoever changes
     // them (this program or another); what changed is not told. Any thread.
     virtual qint64 changeCount() const = 0;

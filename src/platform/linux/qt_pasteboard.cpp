@@ -76,6 +76,13 @@ std::optional<QByteArray> QtPasteboard::data(const QString& mimeType) const
     return item->data(mimeType);
 }
 
+QStringList QtPasteboard::types() const
+{
+    const QClipboard* board = clipboard();
+    const QMimeData* item = board ? board->mimeData() : nullptr;
+    return item ? item->formats() : QStringList();
+}
+
 qint64 QtPasteboard::changeCount() const
 {
     return changes_.load(std::memory_order_relaxed);

@@ -20,6 +20,7 @@ public:
     std::optional<QString> string() const override;
     bool setData(const QList<Form>& forms) override;
     std::optional<QByteArray> data(const QString& mimeType) const override;
+    QStringList types() const override;
     qint64 changeCount() const override;
 
 private:

@@ -31,6 +31,14 @@ public:
         }
         return std::nullopt;
     }
+    QStringList types() const override
+    {
+        std::lock_guard lock(mutex_);
+        QStringList types;
+        for (const Form& form : forms_)
+            types.append(form.first);
+        return types;
+    }
     qint64 changeCount() const override
     {
         std::lock_guard lock(mutex_);

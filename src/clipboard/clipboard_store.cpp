@@ -1,0 +1,308 @@
+#include "clipboard/clipboard_store.h"
+
+#include "clipboard/sealed_box.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr QFileDevice::Permissions ownerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// The whole file at `path`, never through a link, only when it is a regular file of at most
+// `limit` bytes (checked before reading).
+std::optional<QByteArray> readCapped(const QString& path, qint64 limit)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype total = 0;
+    while (total < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        total += got;
+    }
+    ::close(fd);
+    if (total != bytes.size())
+        return std::nullopt;
+    return bytes;
+}
+
+// Writes `bytes` to a new temporary file beside `path` (0600, flushed) and moves it over
+// `path`. False, with `path` as it was, on any failure.
+bool writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    const auto suffix = SealedBox::randomBytes(6);
+    if (!suffix)
+        return false;
+    const QFileInfo target(path);
+    const QString temporary = target.absolutePath() + QLatin1String("/.") + target.fileName()
+                              + QLatin1String(".tmp-") + QString::fromLatin1(suffix->toHex());
+    const QByteArray name = QFile::encodeName(temporary);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    qsizetype total = 0;
+    while (written && total < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + total, size_t(bytes.size() - total));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            written = false;
+        else
+            total += put;
+    }
+    written = written && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(name.constData());
+        return false;
+    }
+    return true;
+}
+
+QSet<QUuid> pictureIds(const QList<ClipEntry>& entries)
+{
+    QSet<QUuid> ids;
+    for (const ClipEntry& entry : entries) {
+        if (entry.kind == ClipEntry::Kind::image)
+            ids.insert(entry.id);
+    }
+    return ids;
+}
+
+// The id a picture file's name gives, or none.
+std::optional<QUuid> pictureIdOf(const QString& fileName)
+{
+    if (!fileName.endsWith(ClipboardStore::pictureSuffix()))
+        return std::nullopt;
+    return ClipEntry::idFromText(QStringView(fileName).chopped(ClipboardStore::pictureSuffix().size()));
+}
+
+} // namespace
+
+ClipboardStore::ClipboardStore(QString dir, QByteArray key, platform::Scheduler& scheduler,
+                               Hooks hooks)
+    : dir_(std::move(dir)), key_(std::move(key)), hooks_(std::move(hooks)),
+      pendingSave_(scheduler, saveDelay, [this] { writeUnsaved(false); }),
+      receiver_(std::make_unique<QObject>()), queue_(QStringLiteral("Tavelin.ClipboardStore"))
+{
+    makeFolder();
+}
+
+ClipboardStore::~ClipboardStore()
+{
+    if (unsaved_)
+        writeUnsaved(true);
+    queue_.drain();
+}
+
+QString ClipboardStore::historyPath() const
+{
+    return dir_ + QLatin1Char('/') + historyFileName();
+}
+
+QString ClipboardStore::picturePath(const QUuid& id) const
+{
+    return dir_ + QLatin1Char('/') + ClipEntry::idText(id) + pictureSuffix();
+}
+
+void ClipboardStore::makeFolder() const
+{
+    if (QDir().mkpath(dir_))
+        QFile::setPermissions(dir_, ownerOnlyFolder);
+}
+
+void ClipboardStore::load(const QString& legacy, std::function<void(QList<ClipEntry>)> done)
+{
+    QObject* receiver = receiver_.get();
+    queue_.async([this, legacy, receiver, done = std::move(done)] {
+        QList<ClipEntry> entries = loadNow(legacy);
+        // Dropped by Qt when the receiver (with the store) is gone.
+        QMetaObject::invokeMethod(
+            receiver, [done, entries = std::move(entries)] { done(entries); },
+            Qt::QueuedConnection);
+    });
+}
+
+void ClipboardStore::save(QList<ClipEntry> entries)
+{
+    unsaved_ = std::move(entries);
+    pendingSave_.trigger();
+}
+
+void ClipboardStore::writeUnsaved(bool wait)
+{
+    pendingSave_.cancel();
+    if (!unsaved_)
+        return;
+    QList<ClipEntry> entries = std::move(*unsaved_);
+    unsaved_.reset();
+    auto work = [this, entries = std::move(entries)] {
+        writeHistoryNow(entries);
+        // Whether or not the write succeeded, as the pictures of dropped entries are no
+        // longer wanted.
+        removeImagesNow(pictureIds(entries));
+    };
+    if (wait)
+        queue_.sync(work);
+    else
+        queue_.async(std::move(work));
+}
+
+void ClipboardStore::writeImage(QByteArray png, const QUuid& id)
+{
+    queue_.async([this, png = std::move(png), path = picturePath(id)] { sealInto(png, path); });
+}
+
+void ClipboardStore::erase(const QString& legacy)
+{
+    pendingSave_.cancel();
+    unsaved_.reset();
+    queue_.async([this, legacy] { eraseNow(legacy); });
+}
+
+void ClipboardStore::drain()
+{
+    queue_.drain();
+}
+
+std::optional<QByteArray> ClipboardStore::openFile(const QString& path, qint64 limit) const
+{
+    const auto box = readCapped(path, limit);
+    if (!box)
+        return std::nullopt;
+    return SealedBox::open(*box, key_);
+}
+
+bool ClipboardStore::sealInto(const QByteArray& plaintext, const QString& path) const
+{
+    if (hooks_.failWrite && hooks_.failWrite(path))
+        return false;
+    const auto box = SealedBox::seal(plaintext, key_);
+    return box && writeAtomically(path, *box);
+}
+
+bool ClipboardStore::setDamagedAside(const QList<ClipEntry>& entries)
+{
+    const QDir dir(dir_);
+    QString aside;
+    for (int number = 1; number < 1000 && aside.isEmpty(); ++number) {
+        const QString name = QStringLiteral("history.damaged-%1").arg(number);
+        if (!dir.exists(name) && dir.mkdir(name, ownerOnlyFolder))
+            aside = dir.filePath(name);
+    }
+    if (aside.isEmpty())
+        return false;
+    if (!QFile::rename(historyPath(), aside + QLatin1Char('/') + historyFileName())
+        && QFileInfo::exists(historyPath()))
+        return false;
+    // The pictures it may list: all those the new list does not.
+    const QSet<QUuid> keep = pictureIds(entries);
+    const auto names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const auto id = pictureIdOf(name);
+        if (id && !keep.contains(*id))
+            QFile::rename(dir.filePath(name), aside + QLatin1Char('/') + name);
+    }
+    return true;
+}
+
+bool ClipboardStore::writeHistoryNow(const QList<ClipEntry>& entries)
+{
+    makeFolder();
+    if (historyDamaged_) {
+        if (!setDamagedAside(entries))
+            return false; // never written over: the next write tries again
+        historyDamaged_ = false;
+    }
+    return sealInto(ClipJson::encode(entries), historyPath());
+}
+
+QList<ClipEntry> ClipboardStore::loadNow(const QString& legacy)
+{
+    const QString history = historyPath();
+    if (const auto json = openFile(history, historyLimit)) {
+        if (auto entries = ClipJson::decode(*json)) {
+            historyDamaged_ = false;
+            return *entries;
+        }
+    }
+    historyDamaged_ = QFileInfo::exists(history) || QFileInfo(history).isSymLink();
+
+    const auto json = openFile(legacy, legacyLimit);
+    if (!json)
+        return {};
+    auto decoded = ClipJson::decode(*json);
+    if (!decoded)
+        return {};
+
+    QList<ClipEntry> entries = std::move(*decoded);
+    for (ClipEntry& entry : entries) {
+        if (!entry.imagePNG)
+            continue;
+        sealInto(*entry.imagePNG, picturePath(entry.id));
+        entry.imageHash = ClipEntry::hash(*entry.imagePNG);
+        entry.imagePNG.reset();
+    }
+    writeHistoryNow(entries);
+
+    bool picturesThere = true;
+    for (const ClipEntry& entry : entries) {
+        if (entry.kind == ClipEntry::Kind::image && !QFileInfo::exists(picturePath(entry.id)))
+            picturesThere = false;
+    }
+    const auto readBack = openFile(history, historyLimit);
+    const auto readEntries = readBack ? ClipJson::decode(*readBack) : std::nullopt;
+    if (readEntries && readEntries->size() == entries.size() && picturesThere)
+        QFile::remove(legacy);
+    return entries;
+}
+
+void ClipboardStore::removeImagesNow(const QSet<QUuid>& keep)
+{
+    const QDir dir(dir_);
+    if (!dir.exists())
+        return;
+    const auto names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!name.endsWith(pictureSuffix()))
+            continue;
+        const auto id = pictureIdOf(name);
+        if (!id || !keep.contains(*id))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+void ClipboardStore::eraseNow(const QString& legacy)
+{
+    QDir(dir_).removeRecursively();
+    QFile::remove(legacy);
+    historyDamaged_ = false;
+    makeFolder();
+}
+
+std::optional<QByteArray> ClipboardStore::readImageNow(const QUuid& id) const
+{
+    return openFile(picturePath(id), pictureLimit);
+}

@@ -1,0 +1,438 @@
+// The clipboard history on the simulated desktop: what a change of the pasteboard records (and
+// what it never does), look-alikes, trimming, the picker's order and search, pasting back, and
+// the history kept through the encrypted store.
+#include "clipboard/clipboard_history.h"
+#include "clipboard/clipboard_store.h"
+#include "platform/input_event.h"
+#include "platform/sim/sim_event_stream.h"
+#include "platform/sim/sim_pasteboard.h"
+#include "platform/workspace.h"
+#include "settings/prefs_store.h"
+#include "support/test_support.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = ClipEntry::Kind;
+
+class ClipboardHistoryTest : public testing_support::SimDesktopTest {
+public:
+    ClipboardHistoryTest()
+        : prefsStore_(std::make_unique<PrefsStore>(desktop().manualScheduler())),
+          history_(std::make_unique<ClipboardHistory>(prefs_))
+    {
+    }
+    ~ClipboardHistoryTest() override { history_.reset(); }
+
+    ClipboardHistory& history() { return *history_; }
+    // A new history, as at the program's next start.
+    void restart() { history_ = std::make_unique<ClipboardHistory>(prefs_); }
+    // A history with its store in the settings folder `settings()`.
+    void startWithStore()
+    {
+        QDir().mkpath(settings());
+        history().start(settings());
+        ASSERT_TRUE(history().store());
+    }
+    QString settings() const { return root() + "/Settings"; }
+    void copy(const QList<platform::Pasteboard::Form>& forms)
+    {
+        desktop().pasteboard().setData(forms);
+        history().poll();
+    }
+    void copyText(const QString& text) { copy({{"text/plain", text.toUtf8()}}); }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const ClipEntry& entry : history_->entries())
+            out.append(entry.preview());
+        return out;
+    }
+    void prefs(const std::function<void(ClipHistoryPrefs&)>& change)
+    {
+        prefs_.update([&](AppPrefs& config) { change(config.clipboard); });
+    }
+    // Turns the event loop until the pictures' queue handed its result back.
+    bool waitForEntries(qsizetype count)
+    {
+        return testing_support::waitUntil([&] { return history_->entries().size() == count; });
+    }
+
+    std::unique_ptr<PrefsStore> prefsStore_;
+    PrefsStore& prefs_ = *prefsStore_;
+    std::unique_ptr<ClipboardHistory> history_;
+};
+
+QByteArray pngOfSize(qsizetype size)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "PNG");
+    // Bytes after the end chunk: still that picture to any reader.
+    png.append(QByteArray(size - png.size(), '\0'));
+    return png;
+}
+
+TEST_F(ClipboardHistoryTest, whatIsOnThePasteboardAtStartIsNeverRecorded)
+{
+    desktop().pasteboard().setString("before start");
+    restart();
+    history().poll();
+    EXPECT_TRUE(history().entries().isEmpty());
+    copyText("after start");
+    EXPECT_EQ(texts(), QStringList{"after start"});
+}
+
+TEST_F(ClipboardHistoryTest, pollingEveryHalfSecondRecordsEachChangeOnce)
+{
+    history().start(settings());
+    desktop().pasteboard().setString("copied");
+    advance(platform::seconds(0.49));
+    EXPECT_TRUE(history().entries().isEmpty());
+    advance(platform::seconds(0.01));
+    advance(platform::seconds(2));
+    EXPECT_EQ(texts(), QStringList{"copied"});
+}
+
+TEST_F(ClipboardHistoryTest, aCopyAlreadyListedMovesToTheTopButAPinnedOneStays)
+{
+    copyText("one");
+    copyText("two");
+    history().togglePin(history().entries()[1]); // "one" pinned
+    copyText("two");
+    copyText("one");
+    ASSERT_EQ(texts(), (QStringList{"one", "two", "one"}));
+    EXPECT_FALSE(history().entries()[0].pinned);
+    EXPECT_TRUE(history().entries()[2].pinned);
+}
+
+TEST_F(ClipboardHistoryTest, blankTextsRecordNothing)
+{
+    for (const char* blank : {"   ", "\n\n", " \t\r\n "})
+        copyText(blank);
+    EXPECT_TRUE(history().entries().isEmpty());
+    copyText("  kept as copied \n");
+    EXPECT_EQ(history().entries()[0].text, "  kept as copied \n");
+}
+
+TEST_F(ClipboardHistoryTest, tooLongATextIsNotRecorded)
+{
+    copyText(QString(ClipboardHistory::textLimit + 1, u'x'));
+    EXPECT_TRUE(history().entries().isEmpty());
+    copyText(QString(ClipboardHistory::textLimit, u'x'));
+    EXPECT_EQ(history().entries().size(), 1);
+}
+
+struct UriListCase {
+    const char* name;
+    QByteArray list;
+    QStringList files; // empty: the text is recorded instead
+};
+
+void PrintTo(const UriListCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class ClipboardHistoryFiles : public ClipboardHistoryTest,
+                              public ::testing::WithParamInterface<UriListCase> {};
+
+TEST_P(ClipboardHistoryFiles, recordsLocalFilesOnlyBeforeTheText)
+{
+    copy({{"text/uri-list", GetParam().list}, {"text/plain", "the text"}});
+    ASSERT_EQ(history().entries().size(), 1);
+    const ClipEntry& entry = history().entries()[0];
+    if (GetParam().files.isEmpty()) {
+        EXPECT_EQ(entry.kind, Kind::text);
+    } else {
+        EXPECT_EQ(entry.kind, Kind::files);
+        EXPECT_EQ(entry.files, GetParam().files);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ClipboardHistoryFiles,
+    ::testing::Values(
+        UriListCase{"two_files", "file:///home/a/Report.pdf\r\nfile:///tmp/b%20c\r\n",
+                    {"/home/a/Report.pdf", "/tmp/b c"}},
+        UriListCase{"comment_and_web_skipped",
+                    "# from a browser\r\nhttp://example.org/x\r\nfile:///srv/one\r\n", {"/srv/one"}},
+        UriListCase{"web_only", "https://example.org/\r\n", {}},
+        UriListCase{"relative_only", "Report.pdf\r\nfile:Report.pdf\r\n", {}},
+        UriListCase{"remote_host", "file://server/share/x\r\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SecretCase {
+    const char* name;
+    QList<platform::Pasteboard::Form> forms;
+};
+
+void PrintTo(const SecretCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class ClipboardHistorySecrets : public ClipboardHistoryTest,
+                                public ::testing::WithParamInterface<SecretCase> {};
+
+TEST_P(ClipboardHistorySecrets, areNeverRecordedWhileConcealedCopiesAreIgnored)
+{
+    copy(GetParam().forms);
+    EXPECT_TRUE(history().entries().isEmpty());
+    prefs([](ClipHistoryPrefs& p) { p.ignoreConcealed = false; });
+    copy(GetParam().forms);
+    EXPECT_EQ(texts(), QStringList{"hunter2"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, ClipboardHistorySecrets,
+    ::testing::Values(
+        SecretCase{"concealed", {{"text/plain", "hunter2"}, {"org.nspasteboard.ConcealedType", ""}}},
+        SecretCase{"transient", {{"org.nspasteboard.TransientType", ""}, {"text/plain", "hunter2"}}},
+        SecretCase{"password_manager", {{"text/plain", "hunter2"}, {"com.agilebits.onepassword", "x"}}},
+        SecretCase{"secret_hint", {{"text/plain", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClipboardHistoryTest, aHintThatIsNotSecretIsRecorded)
+{
+    copy({{"text/plain", "public"}, {"x-kde-passwordManagerHint", "public"}});
+    EXPECT_EQ(texts(), QStringList{"public"});
+}
+
+TEST_F(ClipboardHistoryTest, nothingIsRecordedWithTheSwitchesOffButChangesAreConsumed)
+{
+    prefs_.update([](AppPrefs& config) { config.pcMode = false; });
+    copyText("while off");
+    prefs_.update([](AppPrefs& config) { config.pcMode = true; });
+    history().poll();
+    EXPECT_TRUE(history().entries().isEmpty());
+}
+
+TEST_F(ClipboardHistoryTest, trimmingKeepsPinnedEntriesBeyondTheLimit)
+{
+    prefs([](ClipHistoryPrefs& p) { p.maxItems = 3; });
+    copyText("p1");
+    copyText("p2");
+    history().togglePin(history().entries()[0]);
+    history().togglePin(history().entries()[1]);
+    for (const char* text : {"a", "b", "c", "d"})
+        copyText(text);
+    EXPECT_EQ(texts(), (QStringList{"d", "c", "b", "p2", "p1"}));
+    prefs([](ClipHistoryPrefs& p) { p.maxItems = 0; });
+    copyText("e");
+    EXPECT_EQ(texts(), (QStringList{"p2", "p1"}));
+}
+
+TEST_F(ClipboardHistoryTest, trimmingKeepsTheTextsWithinTheirBudget)
+{
+    const QString large(ClipboardHistory::textLimit - 10, u'x');
+    const int fitting = int(ClipboardHistory::textBudget / large.size());
+    for (int index = 0; index <= fitting; ++index)
+        copyText(large + QString::number(index));
+    EXPECT_EQ(history().entries().size(), fitting);
+    EXPECT_TRUE(history().entries()[0].text->endsWith(QString::number(fitting)));
+}
+
+struct PictureCase {
+    const char* name;
+    QByteArray bytes;
+    const char* type;
+    bool recorded;
+};
+
+void PrintTo(const PictureCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class ClipboardHistoryPictures : public ClipboardHistoryTest,
+                                 public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(ClipboardHistoryPictures, recordsPicturesUnderTheLimits)
+{
+    copy({{GetParam().type, GetParam().bytes}});
+    // A marker copied after the picture: once it is listed, the picture's turn has passed.
+    copyText("marker");
+    ASSERT_TRUE(waitForEntries(GetParam().recorded ? 2 : 1));
+    if (!GetParam().recorded)
+        return;
+    // The picture arrives from its queue after the marker.
+    const ClipEntry& picture = history().entries()[0];
+    EXPECT_EQ(picture.kind, Kind::image);
+    const auto png = history().imageData(picture);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(picture.imageHash, ClipEntry::hash(*png));
+    EXPECT_TRUE(QImage::fromData(*png).size() == QSize(4, 3) || QImage::fromData(*png).width() > 0);
+}
+
+QByteArray bmpPicture()
+{
+    QImage image(5, 5, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bmp;
+    QBuffer out(&bmp);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "BMP");
+    return bmp;
+}
+
+QByteArray hugeSidedPng()
+{
+    // Small in bytes, but wider than any side the history decodes.
+    QImage image(20000, 1, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "PNG");
+    return png;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ClipboardHistoryPictures,
+    ::testing::Values(
+        PictureCase{"png_11999999", pngOfSize(11'999'999), "image/png", true},
+        PictureCase{"png_12000000", pngOfSize(12'000'000), "image/png", false},
+        PictureCase{"bmp_converted", bmpPicture(), "image/bmp", true},
+        PictureCase{"side_too_large", hugeSidedPng(), "image/png", false},
+        PictureCase{"not_a_picture", QByteArray("garbage"), "image/png", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClipboardHistoryTest, picturesAreNotRecordedWhenTheyAreNotKept)
+{
+    prefs([](ClipHistoryPrefs& p) { p.keepImages = false; });
+    copy({{"image/png", pngOfSize(1000)}});
+    copyText("marker");
+    ASSERT_TRUE(waitForEntries(1));
+    EXPECT_EQ(texts(), QStringList{"marker"});
+}
+
+TEST_F(ClipboardHistoryTest, thePickerListsPinnedFirstThenNewestAndSearchesPreviews)
+{
+    copyText("Alpha");
+    desktop().manualClock().advance(std::chrono::seconds(1));
+    copyText("beta ALPHA");
+    desktop().manualClock().advance(std::chrono::seconds(1));
+    copyText("gamma");
+    history().togglePin(history().entries()[2]); // "Alpha"
+    const std::pair<const char*, QStringList> searches[] = {
+        {"", {"Alpha", "gamma", "beta ALPHA"}},
+        {"   \t", {"Alpha", "gamma", "beta ALPHA"}},
+        {"  alpha ", {"Alpha", "beta ALPHA"}},
+        {"ALP", {"Alpha", "beta ALPHA"}},
+        {"delta", {}},
+    };
+    for (const auto& [search, expected] : searches) {
+        history().setSearch(search);
+        QStringList shown;
+        for (const ClipEntry& entry : history().filtered())
+            shown.append(entry.preview());
+        EXPECT_EQ(shown, expected) << search;
+    }
+}
+
+TEST_F(ClipboardHistoryTest, pastingPutsTheEntryBackMovesItUpAndTypesThePasteChord)
+{
+    desktop().eventStream().setFrontProcess(0);
+    copyText("first");
+    copyText("second");
+    const ClipEntry first = history().entries()[1];
+    int pasted = 0;
+    QObject::connect(&history(), &ClipboardHistory::pasted, [&] { ++pasted; });
+    desktop().manualClock().advance(std::chrono::seconds(5));
+    history().paste(first);
+    EXPECT_EQ(desktop().pasteboard().string(), "first");
+    EXPECT_EQ(pasted, 1);
+    EXPECT_EQ(texts(), (QStringList{"first", "second"}));
+    EXPECT_EQ(history().entries()[0].date, desktop().manualClock().wallNow());
+    history().poll();
+    EXPECT_EQ(history().entries().size(), 2) << "the paste is not recorded again";
+
+    advance(platform::seconds(0.14));
+    ASSERT_TRUE(desktop().eventStream().waitUntilDelivered());
+    EXPECT_TRUE(desktop().eventStream().deliveries().isEmpty());
+    advance(platform::seconds(0.01));
+    ASSERT_TRUE(desktop().eventStream().waitUntilDelivered());
+    const auto deliveries = desktop().eventStream().deliveries();
+    ASSERT_EQ(deliveries.size(), 2);
+    EXPECT_EQ(deliveries[0].event.type(), platform::InputEventType::keyDown);
+    EXPECT_EQ(deliveries[0].event.integerField(platform::EventField::keyboardEventKeycode), 9);
+    EXPECT_TRUE(deliveries[0].event.flags() & platform().workspace().menuShortcutFlags());
+}
+
+TEST_F(ClipboardHistoryTest, pastingAPinnedEntryMovesNothing)
+{
+    copyText("pinned");
+    copyText("newer");
+    history().togglePin(history().entries()[1]);
+    const ClipEntry pinned = history().entries()[1];
+    history().paste(pinned);
+    EXPECT_EQ(desktop().pasteboard().string(), "pinned");
+    EXPECT_EQ(history().entries()[1], pinned);
+}
+
+TEST_F(ClipboardHistoryTest, pastingFilesWritesTheirUriList)
+{
+    copy({{"text/uri-list", "file:///tmp/a%20b\r\nfile:///srv/c\r\n"}});
+    history().paste(history().entries()[0]);
+    EXPECT_EQ(desktop().pasteboard().data("text/uri-list"), "file:///tmp/a%20b\r\nfile:///srv/c\r\n");
+}
+
+TEST_F(ClipboardHistoryTest, deletingAndClearingKeepWhatTheyShould)
+{
+    copyText("a");
+    copyText("b");
+    copyText("c");
+    history().togglePin(history().entries()[2]);
+    history().remove(history().entries()[0]);
+    EXPECT_EQ(texts(), (QStringList{"b", "a"}));
+    history().clearUnpinned();
+    EXPECT_EQ(texts(), QStringList{"a"});
+}
+
+TEST_F(ClipboardHistoryTest, theHistoryIsKeptEncryptedAcrossStarts)
+{
+    startWithStore();
+    copyText("kept across starts");
+    advance(ClipboardStore::saveDelay);
+    history().store()->drain();
+    const QString historyFile = settings() + "/Clipboard/history.enc";
+    EXPECT_TRUE(QFileInfo::exists(historyFile));
+    restart();
+    startWithStore();
+    ASSERT_TRUE(waitForEntries(1));
+    EXPECT_EQ(texts(), QStringList{"kept across starts"});
+}
+
+TEST_F(ClipboardHistoryTest, switchingTheHistoryOffErasesItButKeepsTheKey)
+{
+    startWithStore();
+    copy({{"image/png", pngOfSize(500)}});
+    copyText("text");
+    ASSERT_TRUE(waitForEntries(2));
+    advance(ClipboardStore::saveDelay);
+    history().store()->drain();
+    const QString folder = settings() + "/Clipboard";
+    ASSERT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+    const QString key = settings() + "/.clipboard.key";
+    ASSERT_TRUE(QFileInfo::exists(key));
+
+    prefs([](ClipHistoryPrefs& p) { p.enabled = false; });
+    history().store()->drain();
+    EXPECT_TRUE(history().entries().isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(key));
+    copyText("while off");
+    EXPECT_TRUE(history().entries().isEmpty());
+}
+
+} // namespace
