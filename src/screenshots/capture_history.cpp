@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -167,11 +169,14 @@ void CaptureHistory::watchFolder()
 void CaptureHistory::show()
 {
     reload();
-    if (!window_)
+    if (!window_) {
         window_ = new CaptureHistoryWindow(*this);
-    if (!window_->isVisible()) {
-        window_->adjustSize();
         window_->resize(820, 560);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = window_->geometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window_->move(frame.topLeft());
+        }
     }
     window_->show();
     window_->raise();

@@ -5,6 +5,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_folder_events.h"
 #include "platform/sim/sim_pasteboard.h"
+#include "screenshots/capture_files.h"
 #include "screenshots/capture_history.h"
 #include "screenshots/capture_history_window.h"
 #include "support/test_support.h"
@@ -499,6 +500,81 @@ TEST_F(CaptureHistoryTest, ShowMakesOneWindowAndBringsItBack)
     history().show();
     EXPECT_EQ(history().window(), first);
     EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(CaptureHistoryTest, OneEncodeServesTheHistoryAndAPngSave)
+{
+    const QImage picture = historyPicture(Qt::darkRed, {300, 200});
+    struct Case {
+        ImageFormat type;
+        bool forSave;
+        bool savedIsThePng;
+        const char* savedStart; // the saved data's first bytes, when saved
+    };
+    const Case cases[] = {
+        {ImageFormat::png, true, true, "\x89PNG"},
+        {ImageFormat::jpeg, true, false, "\xff\xd8"},
+        {ImageFormat::png, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        CapturePrefs prefs;
+        prefs.imageType = c.type;
+        const std::optional<CaptureFiles::Encoded> encoded =
+            CaptureFiles::encode(picture, prefs, c.forSave);
+        ASSERT_TRUE(encoded);
+        EXPECT_TRUE(encoded->png.startsWith("\x89PNG"));
+        ASSERT_EQ(encoded->saved.has_value(), c.savedStart != nullptr);
+        if (!encoded->saved)
+            continue;
+        EXPECT_TRUE(encoded->saved->startsWith(c.savedStart));
+        // One encode: the save's bytes are the history's very buffer.
+        EXPECT_EQ(encoded->saved->constData() == encoded->png.constData(), c.savedIsThePng);
+    }
+    EXPECT_FALSE(CaptureFiles::encode(QImage(), CapturePrefs(), true));
+}
+
+TEST_F(CaptureHistoryTest, StoredCaptureGoesToTheHistoryAndTheSaveFolder)
+{
+    CapturePrefs prefs;
+    prefs.saveFolder = root() + QStringLiteral("/Saved");
+    prefs.fileNamePattern = QStringLiteral("Shot {date} {time}");
+    const QImage picture = historyPicture(Qt::darkGreen, {320, 180});
+    for (const bool autoSave : {true, false}) {
+        prefs.autoSave = autoSave;
+        std::optional<CaptureFiles::Stored> stored;
+        QObject context;
+        CaptureFiles::store(history(), picture, prefs, historyMoment, &context,
+                            [&stored](CaptureFiles::Stored done) { stored = std::move(done); });
+        ASSERT_TRUE(testing_support::waitUntil([&] { return stored.has_value(); }));
+        ASSERT_TRUE(stored->historyPath);
+        EXPECT_EQ(history().items().first(), *stored->historyPath);
+        EXPECT_EQ(QImage(*stored->historyPath).size(), QSize(320, 180));
+        ASSERT_EQ(stored->saved.has_value(), autoSave);
+        if (!autoSave)
+            continue;
+        ASSERT_TRUE(stored->saved->path);
+        QFile kept(*stored->historyPath);
+        QFile saved(*stored->saved->path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), saved.readAll());
+        now_ = now_.addSecs(1);
+    }
+    EXPECT_EQ(history().items().size(), 2);
+
+    // A caller gone before the encode ends: nothing is written.
+    std::optional<CaptureFiles::Stored> late;
+    {
+        QObject gone;
+        CaptureFiles::store(history(), picture, prefs, historyMoment, &gone,
+                            [&late](CaptureFiles::Stored done) { late = std::move(done); });
+    }
+    QObject marker;
+    bool after = false;
+    CaptureFiles::store(history(), picture, prefs, historyMoment, &marker,
+                        [&after](CaptureFiles::Stored) { after = true; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return after; }));
+    EXPECT_FALSE(late.has_value());
+    EXPECT_EQ(history().items().size(), 3);
 }
 
 // Pictures of the window to look at: twenty pictures with one selected, the placeholders of
