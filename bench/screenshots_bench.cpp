@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <xcb/xcb.h>
 
 namespace {
@@ -105,6 +106,14 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The CPU time this process has used, all its threads together.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 void BM_DisplayToPngFileBesideOneEncode(benchmark::State& state)
 {
     ShotDesk* desk = ShotDesk::shared();
@@ -119,11 +128,14 @@ void BM_DisplayToPngFileBesideOneEncode(benchmark::State& state)
     const QRectF display(QPointF(0, 0), QSizeF(shotScreen));
     double shots = 0;
     double grabs = 0;
+    double grabCpu = 0;
     double encodes = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        const double cpuStart = processCpuSeconds();
         const std::optional<QImage> picture = Capture::rect(display, false);
         grabs += secondsSince(start);
+        grabCpu += processCpuSeconds() - cpuStart;
         const ImageExport::SavedFile saved =
             picture ? ImageExport::saveToFolder(*picture, prefs, QDateTime::currentDateTime())
                     : ImageExport::SavedFile{};
@@ -149,6 +161,8 @@ void BM_DisplayToPngFileBesideOneEncode(benchmark::State& state)
     const double runs = double(state.iterations());
     state.counters["shot_s"] = shots / runs;
     state.counters["grab_s"] = grabs / runs;
+    // What of the grab is this process's own work; the rest is the X server's.
+    state.counters["grab_cpu_s"] = grabCpu / runs;
     state.counters["encode_s"] = encodes / runs;
     state.counters["capture_to_file_vs_encode"] = shots / encodes;
 }

@@ -23,6 +23,7 @@ class NotificationBannerWindow;
 class NotificationSwipe;
 class NotificationFeed;
 class ToastPanel;
+class CaptureHistory;
 class LayoutPicker;
 class MenuBuilder;
 class PrefsStore;
@@ -117,6 +118,8 @@ private:
     void installTray();
     // The toast panel that shows CaptureToast's notices, in both roles.
     void installToast();
+    // The screenshot history behind CaptureLibrary's seam, in the shell.
+    void installCaptureLibrary();
     // Hands the start menu what it asks of the shell, and the taskbar's start and search
     // buttons to it.
     void installLauncher();
@@ -150,4 +153,5 @@ private:
     std::unique_ptr<FlyoutManager> flyouts_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
     std::unique_ptr<ToastPanel> toast_;
+    std::unique_ptr<CaptureHistory> captureLibrary_;
 };
