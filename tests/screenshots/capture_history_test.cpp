@@ -2,6 +2,7 @@
 // links and other files it must leave alone, the search by name and date, imports, pictures that
 // cannot be read, the folder watch; its window's states and actions, and offscreen pictures of
 // it to look at.
+#include "brand/brand.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_folder_events.h"
 #include "platform/sim/sim_pasteboard.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -620,9 +622,21 @@ TEST_F(CaptureHistoryTest, OffscreenPicturesOfTheWindow)
     window.grid()->setCurrentIndex(window.model().index(1));
     const QImage twenty = take(window, "libraryTwenty");
     EXPECT_EQ(window.countText(), QStringLiteral("20 screenshots"));
-    // The selected cell is drawn in the accent: the second cell's frame differs from the first's.
     EXPECT_EQ(window.model().rowCount(), 20);
-    EXPECT_FALSE(twenty.isNull());
+    // The selected cell's edge is drawn in the accent, the others' not.
+    const auto edge = [&](int row) {
+        const QRect cell = window.grid()->visualRect(window.model().index(row));
+        const QPoint at =
+            window.grid()->viewport()->mapTo(&window, cell.topLeft() + QPoint(1, cell.height() / 2));
+        return twenty.pixelColor(at);
+    };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               60;
+    };
+    EXPECT_TRUE(near(edge(1), Brand::accent())) << edge(1).name().toStdString();
+    EXPECT_FALSE(near(edge(0), Brand::accent())) << edge(0).name().toStdString();
 
     put(QStringLiteral("20250314-091502-050.png"), "damaged");
     put(QStringLiteral("20250314-091502-051.png"), hugePngHeader());
