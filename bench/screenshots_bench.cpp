@@ -1,11 +1,15 @@
 // A display screenshot to a PNG file on a real X server of 2880 x 1800 pixels (an Xvfb and
 // openbox started for the run, gone at its end), beside one plain PNG encode of the same picture
 // with QImageWriter: capture_to_file_vs_encode is what the whole screenshot costs over the
-// encode alone (the goal: at most 1.2).
+// encode alone (the goal: at most 1.2). And the screenshot history's listing of a folder of
+// 5,000 pictures, sorted newest first, beside one plain QDir listing of the same folder:
+// library_vs_listing (the goal: at most 2; thumbnails are read off the main thread and do not
+// count).
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_privacy.h"
 #include "screenshots/capture.h"
+#include "screenshots/capture_history.h"
 #include "screenshots/image_export.h"
 #include "support/x11_session.h"
 
@@ -18,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <xcb/xcb.h>
 
 namespace {
@@ -101,6 +106,14 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The CPU time this process has used, all its threads together.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 void BM_DisplayToPngFileBesideOneEncode(benchmark::State& state)
 {
     ShotDesk* desk = ShotDesk::shared();
@@ -115,11 +128,14 @@ void BM_DisplayToPngFileBesideOneEncode(benchmark::State& state)
     const QRectF display(QPointF(0, 0), QSizeF(shotScreen));
     double shots = 0;
     double grabs = 0;
+    double grabCpu = 0;
     double encodes = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        const double cpuStart = processCpuSeconds();
         const std::optional<QImage> picture = Capture::rect(display, false);
         grabs += secondsSince(start);
+        grabCpu += processCpuSeconds() - cpuStart;
         const ImageExport::SavedFile saved =
             picture ? ImageExport::saveToFolder(*picture, prefs, QDateTime::currentDateTime())
                     : ImageExport::SavedFile{};
@@ -145,9 +161,53 @@ void BM_DisplayToPngFileBesideOneEncode(benchmark::State& state)
     const double runs = double(state.iterations());
     state.counters["shot_s"] = shots / runs;
     state.counters["grab_s"] = grabs / runs;
+    // What of the grab is this process's own work; the rest is the X server's.
+    state.counters["grab_cpu_s"] = grabCpu / runs;
     state.counters["encode_s"] = encodes / runs;
     state.counters["capture_to_file_vs_encode"] = shots / encodes;
 }
 BENCHMARK(BM_DisplayToPngFileBesideOneEncode)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LibraryListingBesideQDir(benchmark::State& state)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("Screenshots"));
+    QDir().mkpath(folder);
+    // 5,000 pictures an hour apart in no particular order of creation, a few other files.
+    const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
+    for (int i = 0; i < 5000; ++i) {
+        const int hour = (i * 7919) % 5000;
+        QFile file(folder + u'/' + CaptureHistory::nameFor(start.addSecs(qint64(hour) * 3600)));
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("the folder could not be filled");
+            return;
+        }
+        file.write("png");
+    }
+    for (const char* other : {"notes.txt", "holiday.png", "Image.PNG"})
+        QFile(folder + u'/' + QString::fromLatin1(other)).open(QIODevice::WriteOnly);
+    CaptureHistory::Context context;
+    context.folder = folder;
+    double library = 0;
+    double listing = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        const CaptureHistory history(context);
+        benchmark::DoNotOptimize(history.items().size());
+        library += secondsSince(begin);
+        if (history.items().size() != 5001) {
+            state.SkipWithError("the library lists the wrong files");
+            return;
+        }
+        begin = std::chrono::steady_clock::now();
+        const QStringList plain = QDir(folder).entryList();
+        benchmark::DoNotOptimize(plain.size());
+        listing += secondsSince(begin);
+    }
+    state.counters["library_ms"] = library * 1000 / double(state.iterations());
+    state.counters["listing_ms"] = listing * 1000 / double(state.iterations());
+    state.counters["library_vs_listing"] = library / listing;
+}
+BENCHMARK(BM_LibraryListingBesideQDir)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

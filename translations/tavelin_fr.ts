@@ -1692,6 +1692,103 @@
     </message>
 </context>
 <context>
+    <name>CaptureHistory</name>
+    <message>
+        <source>Import pictures</source>
+        <translation>Importer des images</translation>
+    </message>
+    <message>
+        <source>Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureHistoryWindow</name>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Afficher dans le Finder</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Save…</source>
+        <translation>Enregistrer…</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>No preview</source>
+        <translation>Pas d’aperçu</translation>
+    </message>
+    <message>
+        <source>Capture library</source>
+        <translation>Bibliothèque de captures</translation>
+    </message>
+    <message>
+        <source>Search by name or date</source>
+        <translation>Rechercher par nom ou par date</translation>
+    </message>
+    <message>
+        <source>Import image…</source>
+        <translation>Importer une image…</translation>
+    </message>
+    <message>
+        <source>Add any picture to style or annotate it (you can also drop it here)</source>
+        <translation>Ajoutez n’importe quelle image pour la mettre en forme ou l’annoter (vous pouvez aussi la déposer ici)</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Ouvrir le dossier</translation>
+    </message>
+    <message>
+        <source>Delete all…</source>
+        <translation>Tout supprimer…</translation>
+    </message>
+    <message>
+        <source>Your recent screenshots will appear here. Drop a picture here to add it.</source>
+        <translation>Vos captures d’écran récentes apparaîtront ici. Déposez une image ici pour l’ajouter.</translation>
+    </message>
+    <message>
+        <source>No screenshot matches.</source>
+        <translation>Aucune capture ne correspond.</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 sur %2</translation>
+    </message>
+    <message>
+        <source>Empty the capture library?</source>
+        <translation>Vider la bibliothèque de captures ?</translation>
+    </message>
+    <message>
+        <source>This can't be undone.</source>
+        <translation>Cette action est irréversible.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Open in editor</source>
+        <translation>Ouvrir dans l’éditeur</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n screenshots</source>
+        <translation>
+            <numerusform>%n capture d’écran</numerusform>
+            <numerusform>%n captures d’écran</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>MenuBuilder</name>
     <message>
         <source>Stop recording</source>

@@ -12,6 +12,7 @@
 #include "app/url_routes.h"
 #include "core/access_watcher.h"
 #include "core/action_sink.h"
+#include "core/capture_library.h"
 #include "core/capture_toast.h"
 #include "core/instant_desktop.h"
 #include "core/log.h"
@@ -32,6 +33,7 @@
 #include "startmenu/ui/launcher_controller.h"
 #include "recorder/recording_library_controller.h"
 #include "recorder/recording_privacy.h"
+#include "screenshots/capture_history.h"
 #include "screenshots/toast_panel.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
@@ -155,6 +157,8 @@ AppController::~AppController()
     if (notificationFeed_ && &NotificationFeed::shared() == notificationFeed_.get())
         NotificationFeed::install(nullptr);
     CaptureToast::uninstall(toast_.get());
+    if (captureLibrary_ && &CaptureLibrary::shared() == captureLibrary_.get())
+        CaptureLibrary::install(nullptr);
     // The overlay and the keyboard languages take themselves out as they go.
     volumeOverlayWindow_.reset();
 }
@@ -200,6 +204,7 @@ void AppController::launch()
     TaskbarHover::install();
     installSnapPanels();
     installLayoutPicker();
+    installCaptureLibrary();
     installTray();
     installLauncher();
     KeyLayout::followInputSource();
@@ -493,6 +498,7 @@ void AppController::installTray()
     MenuKeys::install(menuKeys_.get());
     menuBarReveal_ = std::make_unique<MenuBarRevealTracker>(*context_.platform);
     MenuBarRevealTracker::install(menuBarReveal_.get());
+    flyouts_->captureItems = [] { return CaptureLibrary::shared().items(); };
 }
 
 void AppController::installToast()
@@ -501,6 +507,14 @@ void AppController::installToast()
     toast.keepOutOfRecordings = [](const QWindow* window) { RecordingPrivacy::hide(window); };
     toast_ = std::make_unique<ToastPanel>(std::move(toast));
     CaptureToast::install(toast_.get());
+}
+
+void AppController::installCaptureLibrary()
+{
+    CaptureHistory::Context context = CaptureHistory::platformContext();
+    context.reveal = [](const QString& path) { FinderReveal::show(path); };
+    captureLibrary_ = std::make_unique<CaptureHistory>(std::move(context));
+    CaptureLibrary::install(captureLibrary_.get());
 }
 
 void AppController::installLauncher()

@@ -25,6 +25,7 @@ class NotificationBannerWindow;
 class NotificationSwipe;
 class NotificationFeed;
 class ToastPanel;
+class CaptureHistory;
 class LayoutPicker;
 class MenuBuilder;
 class PrefsStore;
@@ -119,6 +120,8 @@ private:
     void installTray();
     // The toast panel that shows CaptureToast's notices, in both roles.
     void installToast();
+    // The screenshot history behind CaptureLibrary's seam, in the shell.
+    void installCaptureLibrary();
     // Hands the start menu what it asks of the shell, and the taskbar's start and search
     // buttons to it.
     void installLauncher();
@@ -154,4 +157,5 @@ private:
     std::unique_ptr<MenuBarRevealTracker> menuBarReveal_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
     std::unique_ptr<ToastPanel> toast_;
+    std::unique_ptr<CaptureHistory> captureLibrary_;
 };

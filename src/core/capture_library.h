@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QStringList>
 #include <QtGlobal>
 
-// The screenshot library window. Until the feature exists, the stand-in logs "Screenshot library:
-// not available yet" and answers with nothing. Main thread only.
+// The screenshot history: the seam through which the shell's menus, its routes and the tray's
+// recent captures reach the screenshots' library. Until one is installed, the stand-in logs
+// "Screenshot library: not available yet" on `show` and holds no picture. Main thread only.
 class CaptureLibrary {
 public:
     CaptureLibrary() = default;
@@ -15,5 +17,10 @@ public:
     // Installs `instance` (nullptr: the stand-in again); the caller keeps it.
     static void install(CaptureLibrary* instance);
 
+    // Opens or brings forward the library's window.
     virtual void show();
+    // The pictures' paths, newest first.
+    virtual QStringList items() const { return {}; }
+    // Lists the library's folder again (after its files were written behind its back).
+    virtual void reload() {}
 };
