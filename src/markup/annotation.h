@@ -10,6 +10,9 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QUuid>
+
+#include <optional>
 
 // What an annotation is. Five kinds carry a payload in the annotation's fields: text (text,
 // font), counter (number), emoji (emoji), image (image) and shape (shape).
@@ -50,8 +53,8 @@ struct Annotation {
     QList<double> adjustments;
 
     // Payloads (implicitly shared, so copies of an annotation share them).
-    QString text;  // text: the plain text
-    QFont font;    // text: the font it is set in
+    QString text; // text: the plain text
+    QFont font;   // text: the font it is set in
     qint64 number = 0;
     QString emoji;
     QImage image;
@@ -72,4 +75,19 @@ struct Annotation {
     QPainterPath shapeOutline() const;
     // The counter badge's radius.
     double counterRadius() const;
+};
+
+// The text box being typed in.
+struct TextEditState {
+    // This edit's identity: a new one for each edit started.
+    QUuid id = QUuid::createUuid();
+    // The index of the text annotation being edited; nothing for a new text box.
+    std::optional<qsizetype> index;
+    // The box, in picture pixels.
+    QRectF rect;
+    QString text;
+    QFont font;
+    // What the text annotation will carry.
+    QColor color;
+    double width = 4;
 };

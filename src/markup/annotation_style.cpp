@@ -44,10 +44,8 @@ std::optional<bool> storedSwitch(const QVariantMap& record, const char* key, QSt
 QList<QPair<QString, QVariant>> AnnotationStyle::encoded() const
 {
     return {
-        {QStringLiteral("arrow"), rawValue(arrow)},
-        {QStringLiteral("fill"), rawValue(fill)},
-        {QStringLiteral("dashed"), dashed},
-        {QStringLiteral("redact"), redact},
+        {QStringLiteral("arrow"), rawValue(arrow)}, {QStringLiteral("fill"), rawValue(fill)},
+        {QStringLiteral("dashed"), dashed},         {QStringLiteral("redact"), redact},
         {QStringLiteral("square"), square},
     };
 }

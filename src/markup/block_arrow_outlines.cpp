@@ -30,9 +30,8 @@ QPainterPath singleArrow(SnapShape shape, const QRectF& rect, const QList<double
     const double B = f.breadth();
     const double S = g.shaft();
     const double h = std::min(L, g.head());
-    QList<QPointF> points{f.p(0, B / 2 - S), f.p(L - h, B / 2 - S), f.p(L - h, 0),
-                          f.p(L, B / 2),     f.p(L - h, B),         f.p(L - h, B / 2 + S),
-                          f.p(0, B / 2 + S)};
+    QList<QPointF> points{f.p(0, B / 2 - S), f.p(L - h, B / 2 - S), f.p(L - h, 0),    f.p(L, B / 2),
+                          f.p(L - h, B),     f.p(L - h, B / 2 + S), f.p(0, B / 2 + S)};
     if (shape == SnapShape::notchedArrow)
         points.append(f.p(std::min(0.25 * rect.width(), 0.3 * rect.height()), B / 2));
     QPainterPath path;
@@ -49,9 +48,9 @@ QPainterPath doubleArrow(SnapShape shape, const QRectF& rect, const QList<double
     const double S = g.shaft();
     const double D = g.head();
     QPainterPath path;
-    addPolygon(path, {f.p(0, B / 2), f.p(D, 0), f.p(D, B / 2 - S), f.p(L - D, B / 2 - S),
-                      f.p(L - D, 0), f.p(L, B / 2), f.p(L - D, B), f.p(L - D, B / 2 + S),
-                      f.p(D, B / 2 + S), f.p(D, B)});
+    addPolygon(path,
+               {f.p(0, B / 2), f.p(D, 0), f.p(D, B / 2 - S), f.p(L - D, B / 2 - S), f.p(L - D, 0),
+                f.p(L, B / 2), f.p(L - D, B), f.p(L - D, B / 2 + S), f.p(D, B / 2 + S), f.p(D, B)});
     return path;
 }
 
@@ -72,8 +71,8 @@ QPainterPath stripedArrow(const QRectF& rect, const QList<double>& adjust)
     };
     bar(0, 0.15 * q);
     bar(0.35 * q, 0.65 * q);
-    addPolygon(path, {at(0.85 * q, top), at(W - h, top), at(W - h, 0), at(W, H / 2),
-                      at(W - h, H), at(W - h, bottom), at(0.85 * q, bottom)});
+    addPolygon(path, {at(0.85 * q, top), at(W - h, top), at(W - h, 0), at(W, H / 2), at(W - h, H),
+                      at(W - h, bottom), at(0.85 * q, bottom)});
     return path;
 }
 
@@ -105,17 +104,38 @@ QPainterPath fourWay(SnapShape shape, const QRectF& rect)
     const double cx = W / 2;
     const double cy = H / 2;
     QPainterPath path;
-    addPolygon(path, {at(cx, 0),           at(cx + b, b),       at(cx + a, b),
-                      at(cx + a, cy - bh), at(cx + bw, cy - bh), at(cx + bw, cy - a),
-                      at(W - b, cy - a),   at(W - b, cy - b),   at(W, cy),
-                      at(W - b, cy + b),   at(W - b, cy + a),   at(cx + bw, cy + a),
-                      at(cx + bw, cy + bh), at(cx + a, cy + bh), at(cx + a, H - b),
-                      at(cx + b, H - b),   at(cx, H),           at(cx - b, H - b),
-                      at(cx - a, H - b),   at(cx - a, cy + bh), at(cx - bw, cy + bh),
-                      at(cx - bw, cy + a), at(b, cy + a),       at(b, cy + b),
-                      at(0, cy),           at(b, cy - b),       at(b, cy - a),
-                      at(cx - bw, cy - a), at(cx - bw, cy - bh), at(cx - a, cy - bh),
-                      at(cx - a, b),       at(cx - b, b)});
+    addPolygon(path, {at(cx, 0),
+                      at(cx + b, b),
+                      at(cx + a, b),
+                      at(cx + a, cy - bh),
+                      at(cx + bw, cy - bh),
+                      at(cx + bw, cy - a),
+                      at(W - b, cy - a),
+                      at(W - b, cy - b),
+                      at(W, cy),
+                      at(W - b, cy + b),
+                      at(W - b, cy + a),
+                      at(cx + bw, cy + a),
+                      at(cx + bw, cy + bh),
+                      at(cx + a, cy + bh),
+                      at(cx + a, H - b),
+                      at(cx + b, H - b),
+                      at(cx, H),
+                      at(cx - b, H - b),
+                      at(cx - a, H - b),
+                      at(cx - a, cy + bh),
+                      at(cx - bw, cy + bh),
+                      at(cx - bw, cy + a),
+                      at(b, cy + a),
+                      at(b, cy + b),
+                      at(0, cy),
+                      at(b, cy - b),
+                      at(b, cy - a),
+                      at(cx - bw, cy - a),
+                      at(cx - bw, cy - bh),
+                      at(cx - a, cy - bh),
+                      at(cx - a, b),
+                      at(cx - b, b)});
     return path;
 }
 
@@ -144,9 +164,9 @@ QPainterPath bentArrow(const QRectF& rect)
     const double m = std::min(W, H);
     const double k = std::min(0.4 * m, 0.35 * W);
     QPainterPath path;
-    addPolygon(path, {at(0, H), at(0, 0.14 * m), at(W - k, 0.14 * m), at(W - k, 0),
-                      at(W, 0.25 * m), at(W - k, 0.5 * m), at(W - k, 0.36 * m),
-                      at(0.22 * m, 0.36 * m), at(0.22 * m, H)});
+    addPolygon(path,
+               {at(0, H), at(0, 0.14 * m), at(W - k, 0.14 * m), at(W - k, 0), at(W, 0.25 * m),
+                at(W - k, 0.5 * m), at(W - k, 0.36 * m), at(0.22 * m, 0.36 * m), at(0.22 * m, H)});
     return path;
 }
 
@@ -158,10 +178,10 @@ QPainterPath leftUpArrow(const QRectF& rect)
     const double m = std::min(W, H);
     QPainterPath path;
     addPolygon(path, {at(W - 0.22 * m, 0), at(W, 0.3 * m), at(W - 0.11 * m, 0.3 * m),
-                      at(W - 0.11 * m, H - 0.11 * m), at(0.3 * m, H - 0.11 * m),
-                      at(0.3 * m, H), at(0, H - 0.22 * m), at(0.3 * m, H - 0.44 * m),
-                      at(0.3 * m, H - 0.33 * m), at(W - 0.33 * m, H - 0.33 * m),
-                      at(W - 0.33 * m, 0.3 * m), at(W - 0.44 * m, 0.3 * m)});
+                      at(W - 0.11 * m, H - 0.11 * m), at(0.3 * m, H - 0.11 * m), at(0.3 * m, H),
+                      at(0, H - 0.22 * m), at(0.3 * m, H - 0.44 * m), at(0.3 * m, H - 0.33 * m),
+                      at(W - 0.33 * m, H - 0.33 * m), at(W - 0.33 * m, 0.3 * m),
+                      at(W - 0.44 * m, 0.3 * m)});
     return path;
 }
 
@@ -197,15 +217,13 @@ QPainterPath uTurnArrow(const QRectF& rect)
     QList<QPointF> points{at(0, H), at(0, yc)};
     for (int j = 0; j <= 24; ++j) {
         const double phi = M_PI + j * M_PI / 24;
-        points.append(
-            at(xc + (Rx + s / 2) * std::cos(phi), yc + (Ry + s / 2) * std::sin(phi)));
+        points.append(at(xc + (Rx + s / 2) * std::cos(phi), yc + (Ry + s / 2) * std::sin(phi)));
     }
     points += {at(xr + s / 2, H - k), at(W, H - k), at(xr, H), at(W - 2 * t, H - k),
                at(xr - s / 2, H - k)};
     for (int j = 0; j <= 24; ++j) {
         const double phi = 2 * M_PI - j * M_PI / 24;
-        points.append(
-            at(xc + (Rx - s / 2) * std::cos(phi), yc + (Ry - s / 2) * std::sin(phi)));
+        points.append(at(xc + (Rx - s / 2) * std::cos(phi), yc + (Ry - s / 2) * std::sin(phi)));
     }
     points.append(at(s, H));
     QPainterPath path;
@@ -290,10 +308,9 @@ QPainterPath oneArmCallout(SnapShape shape, const QRectF& rect)
     const double B = f.breadth();
     const double k = std::min(0.35 * B, 0.6 * 0.38 * L);
     QPainterPath path;
-    addPolygon(path, {f.p(0, 0), f.p(0.62 * L, 0), f.p(0.62 * L, 0.37 * B),
-                      f.p(L - k, 0.37 * B), f.p(L - k, 0.23 * B), f.p(L, 0.5 * B),
-                      f.p(L - k, 0.77 * B), f.p(L - k, 0.63 * B), f.p(0.62 * L, 0.63 * B),
-                      f.p(0.62 * L, B), f.p(0, B)});
+    addPolygon(path, {f.p(0, 0), f.p(0.62 * L, 0), f.p(0.62 * L, 0.37 * B), f.p(L - k, 0.37 * B),
+                      f.p(L - k, 0.23 * B), f.p(L, 0.5 * B), f.p(L - k, 0.77 * B),
+                      f.p(L - k, 0.63 * B), f.p(0.62 * L, 0.63 * B), f.p(0.62 * L, B), f.p(0, B)});
     return path;
 }
 
@@ -305,11 +322,10 @@ QPainterPath leftRightCallout(const QRectF& rect)
     const double k = std::min(0.35 * H, 0.6 * 0.28 * W);
     QPainterPath path;
     addPolygon(path, {at(0, 0.5 * H), at(k, 0.23 * H), at(k, 0.37 * H), at(0.28 * W, 0.37 * H),
-                      at(0.28 * W, 0), at(0.72 * W, 0), at(0.72 * W, 0.37 * H),
-                      at(W - k, 0.37 * H), at(W - k, 0.23 * H), at(W, 0.5 * H),
-                      at(W - k, 0.77 * H), at(W - k, 0.63 * H), at(0.72 * W, 0.63 * H),
-                      at(0.72 * W, H), at(0.28 * W, H), at(0.28 * W, 0.63 * H),
-                      at(k, 0.63 * H), at(k, 0.77 * H)});
+                      at(0.28 * W, 0), at(0.72 * W, 0), at(0.72 * W, 0.37 * H), at(W - k, 0.37 * H),
+                      at(W - k, 0.23 * H), at(W, 0.5 * H), at(W - k, 0.77 * H), at(W - k, 0.63 * H),
+                      at(0.72 * W, 0.63 * H), at(0.72 * W, H), at(0.28 * W, H),
+                      at(0.28 * W, 0.63 * H), at(k, 0.63 * H), at(k, 0.77 * H)});
     return path;
 }
 

@@ -108,8 +108,8 @@ QPainterPath star(const QRectF& rect, const QList<double>& adjust)
     for (int k = 0; k < 10; ++k) {
         const double alpha = -M_PI / 2 + k * M_PI / 5;
         const double scale = k % 2 == 0 ? 1.0 : r;
-        points.append(centre + QPointF(0.5 * W * scale * std::cos(alpha),
-                                       0.5 * H * scale * std::sin(alpha)));
+        points.append(
+            centre + QPointF(0.5 * W * scale * std::cos(alpha), 0.5 * H * scale * std::sin(alpha)));
     }
     QPainterPath path;
     addPolygon(path, points);

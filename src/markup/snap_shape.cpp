@@ -473,8 +473,7 @@ QList<double> adjusting(SnapShape shape, int index, QPointF point, const QRectF&
     if (isTwoHandleArrow(shape)) {
         if (index == 0)
             return {std::clamp((Bh - uv.y()) / Bh, 0.05, 1.0), g.head() / Lm};
-        const bool twoHeads =
-            shape == SnapShape::leftRightArrow || shape == SnapShape::upDownArrow;
+        const bool twoHeads = shape == SnapShape::leftRightArrow || shape == SnapShape::upDownArrow;
         return {g.shaft() / Bh, std::clamp((Lm - uv.x()) / Lm, 0.0, twoHeads ? 0.5 : 1.0)};
     }
     switch (shape) {
@@ -497,8 +496,8 @@ QList<double> adjusting(SnapShape shape, int index, QPointF point, const QRectF&
         return {std::clamp((point.x() - box.left()) / box.width(), 0.0, 1.0)};
     case SnapShape::star: {
         const double dx = (point.x() - box.center().x()) / std::max(1.0, box.width() / 2);
-        const double dy = (point.y() - box.center().y() - 0.05 * box.height()) /
-                          std::max(1.0, box.height() / 2);
+        const double dy =
+            (point.y() - box.center().y() - 0.05 * box.height()) / std::max(1.0, box.height() / 2);
         return {std::clamp(std::hypot(dx, dy), 0.1, 0.95)};
     }
     default:

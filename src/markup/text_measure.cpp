@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,8 +24,8 @@ QSizeF naturalSize(const QString& text, const QFont& font)
     if (!canMeasure())
         return {};
     const QFontMetricsF metrics(font);
-    return metrics.boundingRect(QRectF(0, 0, std::numeric_limits<int>::max(), 0),
-                                Qt::TextExpandTabs, text)
+    return metrics
+        .boundingRect(QRectF(0, 0, std::numeric_limits<int>::max(), 0), Qt::TextExpandTabs, text)
         .size();
 }
 
@@ -33,10 +34,9 @@ double height(const QString& text, const QFont& font, double width)
     if (!canMeasure() || !(width > 0) || !std::isfinite(width))
         return 0;
     const QFontMetricsF metrics(font);
-    return std::ceil(metrics
-                         .boundingRect(QRectF(0, 0, width, 0),
-                                       Qt::TextWordWrap | Qt::TextExpandTabs, text)
-                         .height());
+    return std::ceil(
+        metrics.boundingRect(QRectF(0, 0, width, 0), Qt::TextWordWrap | Qt::TextExpandTabs, text)
+            .height());
 }
 
 QFont systemFont(double size)

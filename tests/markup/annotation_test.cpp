@@ -1,11 +1,11 @@
 #include "markup/annotation.h"
 #include "markup/markup_tool.h"
-#include "markup/text_measure.h"
-
 #include "markup/path_points.h"
+#include "markup/text_measure.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using markup_testing::nearPoint;
 
@@ -36,8 +36,8 @@ Annotation shapeOf(SnapShape shape, QList<QPointF> points, double width = 4)
         std::abs(actual.height() - expected.height()) > tolerance)
         return ::testing::AssertionFailure()
                << "(" << actual.x() << ", " << actual.y() << ", " << actual.width() << " x "
-               << actual.height() << "), expected (" << expected.x() << ", " << expected.y()
-               << ", " << expected.width() << " x " << expected.height() << ")";
+               << actual.height() << "), expected (" << expected.x() << ", " << expected.y() << ", "
+               << expected.width() << " x " << expected.height() << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -67,8 +67,8 @@ TEST(MarkupToolTable, EveryToolHasItsIdSymbolAndTexts)
         {MarkupTool::blur, "blur", "square.grid.3x3.fill", "Blur or pixelate", "Blur"},
         {MarkupTool::spotlight, "spotlight", "flashlight.on.fill",
          "Spotlight: darkens everything but the area drawn", "Spotlight"},
-        {MarkupTool::magnifier, "magnifier", "plus.magnifyingglass",
-         "Magnifier: enlarges a detail", "Magnify"},
+        {MarkupTool::magnifier, "magnifier", "plus.magnifyingglass", "Magnifier: enlarges a detail",
+         "Magnify"},
         {MarkupTool::counter, "counter", "1.circle", "Number", "Number"},
         {MarkupTool::emoji, "emoji", "face.smiling", "Emoji sticker", "Emoji"},
         {MarkupTool::eraser, "eraser", "eraser", "Eraser: removes the drawings it touches",
@@ -91,8 +91,8 @@ TEST(MarkupToolTable, EveryToolHasItsIdSymbolAndTexts)
 
 TEST(AnnotationStyleCoding, WritesFiveKeysInOrderAndReadsThemBack)
 {
-    const AnnotationStyle style{AnnotationStyle::Arrow::double_, AnnotationStyle::Fill::solid,
-                                true, false, true};
+    const AnnotationStyle style{AnnotationStyle::Arrow::double_, AnnotationStyle::Fill::solid, true,
+                                false, true};
     const auto record = style.encoded();
     const QList<QPair<QString, QVariant>> expected{
         {QStringLiteral("arrow"), QStringLiteral("double")},
@@ -166,12 +166,12 @@ TEST(AnnotationGeometry, CounterRadiusHasAFloor)
         double width;
         double radius;
     };
-    for (const Case& c : {Case{1, 14}, Case{5, 14}, Case{14.0 / 2.6, 14}, Case{10, 26},
-                          Case{-3, 14}}) {
+    for (const Case& c :
+         {Case{1, 14}, Case{5, 14}, Case{14.0 / 2.6, 14}, Case{10, 26}, Case{-3, 14}}) {
         const Annotation counter = annotationOf(AnnotationKind::counter, {{100, 50}}, c.width);
         EXPECT_DOUBLE_EQ(counter.counterRadius(), c.radius) << c.width;
-        EXPECT_TRUE(nearRect(counter.bounds(),
-                             {100 - c.radius, 50 - c.radius, 2 * c.radius, 2 * c.radius}))
+        EXPECT_TRUE(
+            nearRect(counter.bounds(), {100 - c.radius, 50 - c.radius, 2 * c.radius, 2 * c.radius}))
             << c.width;
         EXPECT_EQ(counter.frame(), counter.bounds());
     }
@@ -198,10 +198,14 @@ TEST(AnnotationGeometry, BoundsByKind)
         {"blur", annotationOf(AnnotationKind::blur, corners, 12), box,
          box.adjusted(-12, -12, 12, 12)},
         {"spotlight", annotationOf(AnnotationKind::spotlight, corners, 9), box, box},
-        {"pen", annotationOf(AnnotationKind::pen, {{10, 20}, {200, 5}, {110, 70}}, 2),
-         {10, 5, 190, 65}, {6, 1, 198, 73}},
+        {"pen",
+         annotationOf(AnnotationKind::pen, {{10, 20}, {200, 5}, {110, 70}}, 2),
+         {10, 5, 190, 65},
+         {6, 1, 198, 73}},
         {"highlighter without points", annotationOf(AnnotationKind::highlighter, {}, 8), {}, {}},
-        {"magnifier", annotationOf(AnnotationKind::magnifier, {{50, 50}, {53, 54}}), {45, 45, 10, 10},
+        {"magnifier",
+         annotationOf(AnnotationKind::magnifier, {{50, 50}, {53, 54}}),
+         {45, 45, 10, 10},
          {45, 45, 10, 10}},
         {"magnifier without points", annotationOf(AnnotationKind::magnifier, {}), {}, {}},
         // A box shape: its outline united with its box, outset by twice the width.
@@ -209,11 +213,15 @@ TEST(AnnotationGeometry, BoundsByKind)
          box.adjusted(-4, -4, 4, 4)},
         // A line-like shape: only its course (the curve bulges above its points).
         {"line", shapeOf(SnapShape::line, corners, 1), box, box.adjusted(-2, -2, 2, 2)},
-        {"curve", shapeOf(SnapShape::curve, {{0, 0}, {100, 0}}, 1), {0, 0, 100, 0},
+        {"curve",
+         shapeOf(SnapShape::curve, {{0, 0}, {100, 0}}, 1),
+         {0, 0, 100, 0},
          {-2, -42, 104, 44}},
         // A freehand shape: the box of its drawn path, not of its first and last point.
-        {"scribble", shapeOf(SnapShape::scribble, {{10, 10}, {50, 80}, {90, 30}}, 1),
-         {10, 10, 80, 70}, {8, 8, 84, 74}},
+        {"scribble",
+         shapeOf(SnapShape::scribble, {{10, 10}, {50, 80}, {90, 30}}, 1),
+         {10, 10, 80, 70},
+         {8, 8, 84, 74}},
         {"freeform without points", shapeOf(SnapShape::freeform, {}, 1), {}, {-2, -2, 4, 4}},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,5 @@
-#include "markup/layer_labels.h"
-
 #include "markup/annotation.h"
+#include "markup/layer_labels.h"
 
 #include <gtest/gtest.h>
 

@@ -52,9 +52,8 @@ inline QList<QPointF> corners(const QPainterPath& path)
     return subpaths.size() == 1 ? subpaths.first() : QList<QPointF>();
 }
 
-inline ::testing::AssertionResult samePoints(const QList<QPointF>& actual,
-                                             const QList<QPointF>& expected,
-                                             double tolerance = 1e-9)
+inline ::testing::AssertionResult
+samePoints(const QList<QPointF>& actual, const QList<QPointF>& expected, double tolerance = 1e-9)
 {
     if (actual.size() != expected.size())
         return ::testing::AssertionFailure()

@@ -32,8 +32,8 @@ void drawShape(QPainter& painter, SnapShape shape, const QRectF& box, double wid
     const QPainterPath path = SnapShapes::outline(shape, points, box, {});
     if (SnapShapes::isClosed(shape))
         painter.fillPath(path, QColor(40, 110, 220, 77));
-    painter.strokePath(path, QPen(QColor(20, 60, 160), width, Qt::SolidLine, Qt::RoundCap,
-                                  Qt::RoundJoin));
+    painter.strokePath(
+        path, QPen(QColor(20, 60, 160), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(230, 50, 40));
     for (QPointF handle : SnapShapes::adjustHandles(shape, box, {}))
@@ -61,7 +61,8 @@ TEST(ShapePictures, AllShapesInAGridAtTwoSizes)
         int index = 0;
         QList<QRect> cells;
         for (SnapShape shape : SnapShapes::all()) {
-            const QPointF origin((index % columns) * step.width(), (index / columns) * step.height());
+            const QPointF origin((index % columns) * step.width(),
+                                 (index / columns) * step.height());
             const QRectF box(origin + QPointF(pad, pad), sheet.cell);
             painter.setPen(QColor(225, 225, 225));
             painter.setBrush(Qt::NoBrush);

@@ -1,6 +1,5 @@
-#include "markup/snap_shape.h"
-
 #include "markup/path_points.h"
+#include "markup/snap_shape.h"
 
 #include <QSet>
 
@@ -68,10 +67,10 @@ TEST(SnapShapeCatalogue, SectionsHoldTheirShapesInOrder)
 TEST(SnapShapeCatalogue, ClassificationNamesExactlyItsShapes)
 {
     const QSet<SnapShape> lineLike{
-        SnapShape::line,         SnapShape::arrow,       SnapShape::doubleArrow,
-        SnapShape::elbow,        SnapShape::elbowArrow,  SnapShape::elbowDoubleArrow,
-        SnapShape::curved,       SnapShape::curvedArrow, SnapShape::curvedDoubleArrow,
-        SnapShape::curve,        SnapShape::markerArrow};
+        SnapShape::line,   SnapShape::arrow,       SnapShape::doubleArrow,
+        SnapShape::elbow,  SnapShape::elbowArrow,  SnapShape::elbowDoubleArrow,
+        SnapShape::curved, SnapShape::curvedArrow, SnapShape::curvedDoubleArrow,
+        SnapShape::curve,  SnapShape::markerArrow};
     const QSet<SnapShape> closedMarks{SnapShape::freeform,   SnapShape::speechBubble,
                                       SnapShape::ovalBubble, SnapShape::roundedBox,
                                       SnapShape::triangle,   SnapShape::star};
@@ -152,67 +151,67 @@ TEST(SnapShapeOutline, FreehandAndLineShapesFollowTheirPoints)
 
 TEST(SnapShapeOutline, WorkedExamplesOfTheBlockArrows)
 {
-    EXPECT_TRUE(samePoints(corners(boxOutline(SnapShape::leftRightArrow, {0, 0, 200, 100})),
-                           {{0, 50},
-                            {60, 0},
-                            {60, 25},
-                            {140, 25},
-                            {140, 0},
-                            {200, 50},
-                            {140, 100},
-                            {140, 75},
-                            {60, 75},
-                            {60, 100}}));
+    EXPECT_TRUE(
+        samePoints(corners(boxOutline(SnapShape::leftRightArrow, {0, 0, 200, 100})), {{0, 50},
+                                                                                      {60, 0},
+                                                                                      {60, 25},
+                                                                                      {140, 25},
+                                                                                      {140, 0},
+                                                                                      {200, 50},
+                                                                                      {140, 100},
+                                                                                      {140, 75},
+                                                                                      {60, 75},
+                                                                                      {60, 100}}));
     // The same arrow away from the origin, pointing down.
-    EXPECT_TRUE(samePoints(corners(boxOutline(SnapShape::upDownArrow, {10, 20, 100, 200})),
-                           {{60, 20},
-                            {10, 80},
-                            {35, 80},
-                            {35, 160},
-                            {10, 160},
-                            {60, 220},
-                            {110, 160},
-                            {85, 160},
-                            {85, 80},
-                            {110, 80}}));
+    EXPECT_TRUE(
+        samePoints(corners(boxOutline(SnapShape::upDownArrow, {10, 20, 100, 200})), {{60, 20},
+                                                                                     {10, 80},
+                                                                                     {35, 80},
+                                                                                     {35, 160},
+                                                                                     {10, 160},
+                                                                                     {60, 220},
+                                                                                     {110, 160},
+                                                                                     {85, 160},
+                                                                                     {85, 80},
+                                                                                     {110, 80}}));
     // Four-way arrow in a square of 100: arms 8 either side, heads 18; the crossing's corners
     // are listed three times, so 24 distinct corners remain.
     EXPECT_TRUE(samePoints(corners(boxOutline(SnapShape::quadArrow, {0, 0, 100, 100})),
-                           {{50, 0},  {68, 18}, {58, 18}, {58, 42},  {82, 42}, {82, 32},
-                            {100, 50}, {82, 68}, {82, 58}, {58, 58},  {58, 82}, {68, 82},
-                            {50, 100}, {32, 82}, {42, 82}, {42, 58},  {18, 58}, {18, 68},
-                            {0, 50},   {18, 32}, {18, 42}, {42, 42},  {42, 18}, {32, 18}}));
+                           {{50, 0},   {68, 18}, {58, 18}, {58, 42}, {82, 42}, {82, 32},
+                            {100, 50}, {82, 68}, {82, 58}, {58, 58}, {58, 82}, {68, 82},
+                            {50, 100}, {32, 82}, {42, 82}, {42, 58}, {18, 58}, {18, 68},
+                            {0, 50},   {18, 32}, {18, 42}, {42, 42}, {42, 18}, {32, 18}}));
     // A head fraction of 1 leaves no shaft: the head's base lies at the tail.
     const QList<QPointF> allHead =
         corners(boxOutline(SnapShape::rightArrow, {0, 0, 100, 40}, {0.5, 1}));
     EXPECT_TRUE(samePoints(allHead, {{0, 10}, {0, 0}, {100, 20}, {0, 40}, {0, 30}}));
     // A very wide callout keeps its head: k is held to 0.35 of the breadth.
-    EXPECT_TRUE(samePoints(corners(boxOutline(SnapShape::rightCallout, {0, 0, 1000, 100})),
-                           {{0, 0},
-                            {620, 0},
-                            {620, 37},
-                            {965, 37},
-                            {965, 23},
-                            {1000, 50},
-                            {965, 77},
-                            {965, 63},
-                            {620, 63},
-                            {620, 100},
-                            {0, 100}}));
+    EXPECT_TRUE(
+        samePoints(corners(boxOutline(SnapShape::rightCallout, {0, 0, 1000, 100})), {{0, 0},
+                                                                                     {620, 0},
+                                                                                     {620, 37},
+                                                                                     {965, 37},
+                                                                                     {965, 23},
+                                                                                     {1000, 50},
+                                                                                     {965, 77},
+                                                                                     {965, 63},
+                                                                                     {620, 63},
+                                                                                     {620, 100},
+                                                                                     {0, 100}}));
 }
 
 TEST(SnapShapeOutline, CurvedAndCircularArrowsPointWhereTheySay)
 {
     // Curved right arrow in 100 x 200: head 25.2 long, tip at (100, 182), band 16.2 thick.
-    const QList<QPointF> curved = corners(boxOutline(SnapShape::curvedRightArrow, {0, 0, 100, 200}));
+    const QList<QPointF> curved =
+        corners(boxOutline(SnapShape::curvedRightArrow, {0, 0, 100, 200}));
     ASSERT_EQ(curved.size(), 69);
     EXPECT_TRUE(nearPoint(curved[0], {74.8, 0}));
     EXPECT_TRUE(nearPoint(curved[34], {100, 182}));
     EXPECT_TRUE(nearPoint(curved[68], {74.8, 16.2}));
     EXPECT_NEAR(curved[16].x(), 0, 1e-9); // the bow reaches back to the tail side
     // Circular arrow: the head sits on the right and points down.
-    const QList<QPointF> circular =
-        corners(boxOutline(SnapShape::circularArrow, {0, 0, 100, 100}));
+    const QList<QPointF> circular = corners(boxOutline(SnapShape::circularArrow, {0, 0, 100, 100}));
     ASSERT_EQ(circular.size(), 69);
     const QPointF tip = circular[34];
     const QPointF baseMiddle = (circular[33] + circular[35]) / 2;
@@ -237,26 +236,26 @@ TEST(SnapShapeOutline, WorkedExamplesOfTheMarks)
     EXPECT_NEAR(star[4].y(), 55 + 50 * std::sin(0.3 * M_PI), 1e-9); // 95.45: lowest points
     EXPECT_NEAR(star[6].y(), star[4].y(), 1e-9);
     // Speech bubble in 100 x 100: body bottom 78, corner radius 11.7, default tip (18, 100).
-    EXPECT_TRUE(samePoints(corners(boxOutline(SnapShape::speechBubble, {0, 0, 100, 100})),
-                           {{11.7, 0},
-                            {88.3, 0},
-                            {100, 11.7},
-                            {100, 66.3},
-                            {88.3, 78},
-                            {42, 78},
-                            {18, 100},
-                            {24, 78},
-                            {11.7, 78},
-                            {0, 66.3},
-                            {0, 11.7}}));
+    EXPECT_TRUE(
+        samePoints(corners(boxOutline(SnapShape::speechBubble, {0, 0, 100, 100})), {{11.7, 0},
+                                                                                    {88.3, 0},
+                                                                                    {100, 11.7},
+                                                                                    {100, 66.3},
+                                                                                    {88.3, 78},
+                                                                                    {42, 78},
+                                                                                    {18, 100},
+                                                                                    {24, 78},
+                                                                                    {11.7, 78},
+                                                                                    {0, 66.3},
+                                                                                    {0, 11.7}}));
     // Left brace in 100 x 100: r = 12, point at (0, 50), ends at (24, 0) and (24, 100).
     EXPECT_TRUE(samePoints(corners(boxOutline(SnapShape::leftBrace, {0, 0, 100, 100})),
                            {{24, 0}, {12, 12}, {12, 38}, {0, 50}, {12, 62}, {12, 88}, {24, 100}}));
     const QList<QList<QPointF>> doubleBrace =
         pathCorners(boxOutline(SnapShape::doubleBrace, {0, 0, 100, 100}));
     ASSERT_EQ(doubleBrace.size(), 2);
-    EXPECT_TRUE(nearPoint(doubleBrace[0].first(), {20, 0}));  // r = 10
-    EXPECT_TRUE(nearPoint(doubleBrace[1].first(), {80, 0}));  // mirrored
+    EXPECT_TRUE(nearPoint(doubleBrace[0].first(), {20, 0})); // r = 10
+    EXPECT_TRUE(nearPoint(doubleBrace[1].first(), {80, 0})); // mirrored
     EXPECT_TRUE(nearPoint(doubleBrace[1][3], {100, 50}));
     // Left bracket: r = min(0.1 H, W), corners rounded with r / 4.
     EXPECT_TRUE(samePoints(corners(boxOutline(SnapShape::leftBracket, {0, 0, 10, 200})),
@@ -280,7 +279,8 @@ TEST(SnapShapeOutline, BubbleTailsFollowTheirTip)
     const QRectF box(0, 0, 100, 100);
     // The tip straight below the middle keeps the tail on the left; one point right of the
     // middle moves it to the right.
-    EXPECT_TRUE(nearPoint(corners(boxOutline(SnapShape::speechBubble, box, {0.5, 1}))[5], {42, 78}));
+    EXPECT_TRUE(
+        nearPoint(corners(boxOutline(SnapShape::speechBubble, box, {0.5, 1}))[5], {42, 78}));
     EXPECT_TRUE(
         nearPoint(corners(boxOutline(SnapShape::speechBubble, box, {0.51, 1}))[5], {76, 78}));
     // Oval bubble: the gap of 0.3 rad is centred on the tip's direction.
@@ -304,7 +304,7 @@ TEST(SnapShapeOutline, RoundedBoxRadiusGoesFromPlainToStadium)
     EXPECT_TRUE(stadium.contains(QPointF(50, 1)));
     EXPECT_TRUE(stadium.contains(QPointF(199, 50)));
     const QPainterPath usual = boxOutline(SnapShape::roundedBox, box);
-    EXPECT_FALSE(usual.contains(QPointF(2, 2)));  // radius 18
+    EXPECT_FALSE(usual.contains(QPointF(2, 2))); // radius 18
     EXPECT_TRUE(usual.contains(QPointF(6, 6)));
 }
 
@@ -324,9 +324,9 @@ TEST(SnapShapeOutline, BoxShapesStayInsideTheirBoxEitherWayDragged)
             EXPECT_GE(bounds.top(), box.top() - 1e-9) << name;
             EXPECT_LE(bounds.right(), box.right() + 1e-9) << name;
             EXPECT_LE(bounds.bottom(), box.bottom() + 1e-9) << name;
-            const QPainterPath backwards = SnapShapes::outline(
-                shape, {box.bottomRight(), box.topLeft()},
-                QRectF(box.bottomRight(), box.topLeft()), {});
+            const QPainterPath backwards =
+                SnapShapes::outline(shape, {box.bottomRight(), box.topLeft()},
+                                    QRectF(box.bottomRight(), box.topLeft()), {});
             EXPECT_EQ(backwards, path) << name;
         }
     }
@@ -352,7 +352,8 @@ TEST(SnapShapeOutline, BadInputGivesAnEmptyPathOrTheDefaults)
     for (SnapShape shape : SnapShapes::all()) {
         const std::string name = SnapShapes::name(shape).toStdString();
         for (const BadBox& bad : boxes) {
-            const QPainterPath path = SnapShapes::outline(shape, {}, bad.rect, {notANumber, infinity});
+            const QPainterPath path =
+                SnapShapes::outline(shape, {}, bad.rect, {notANumber, infinity});
             if (bad.empty && !SnapShapes::isFreehand(shape)) {
                 EXPECT_TRUE(path.isEmpty()) << name << " " << bad.name;
             }
@@ -365,14 +366,16 @@ TEST(SnapShapeOutline, BadInputGivesAnEmptyPathOrTheDefaults)
                 EXPECT_TRUE(std::isfinite(value)) << name << " " << bad.name;
         }
         // A point that is not a number spoils the whole outline.
-        EXPECT_TRUE(SnapShapes::outline(shape, {{0, 0}, {notANumber, 4}}, {0, 0, 10, 10}, {}).isEmpty())
+        EXPECT_TRUE(
+            SnapShapes::outline(shape, {{0, 0}, {notANumber, 4}}, {0, 0, 10, 10}, {}).isEmpty())
             << name;
         // Values that are missing or not numbers fall back to the defaults.
         const QRectF box(0, 0, 120, 80);
         const QPainterPath usual = boxOutline(shape, box);
         EXPECT_EQ(boxOutline(shape, box, {notANumber, infinity}), usual) << name;
         EXPECT_EQ(boxOutline(shape, box, {}), usual) << name;
-        EXPECT_EQ(SnapShapes::adjusting(shape, 1, {notANumber, 3}, box, {0.25}), QList<double>{0.25})
+        EXPECT_EQ(SnapShapes::adjusting(shape, 1, {notANumber, 3}, box, {0.25}),
+                  QList<double>{0.25})
             << name;
     }
     // A short list keeps the values it has and defaults the rest.
@@ -441,7 +444,12 @@ TEST(SnapShapeHandles, DraggingAHandleKeepsValuesInRange)
         // at its current 60 / 200.
         {"shaft past the edge", SnapShape::leftRightArrow, 0, {10, -10}, wide, {}, {1, 0.3}},
         {"shaft on the centre", SnapShape::leftRightArrow, 0, {10, 50}, wide, {}, {0.05, 0.3}},
-        {"shaft of a down arrow", SnapShape::downArrow, 0, {25, 10}, {0, 0, 100, 200}, {},
+        {"shaft of a down arrow",
+         SnapShape::downArrow,
+         0,
+         {25, 10},
+         {0, 0, 100, 200},
+         {},
          {0.5, 0.3}},
         {"pentagon head", SnapShape::pentagon, 0, {150, 40}, wide, {}, {0, 0.25}},
         {"pentagon past the tail", SnapShape::pentagon, 0, {-10, 40}, wide, {}, {0, 1}},
@@ -465,7 +473,8 @@ TEST(SnapShapeHandles, DraggingAHandleKeepsValuesInRange)
         {"no handles", SnapShape::check, 0, {3, 0}, wide, {0.4}, {0.4}},
     };
     for (const Case& c : cases) {
-        const QList<double> values = SnapShapes::adjusting(c.shape, c.handle, c.to, c.box, c.adjust);
+        const QList<double> values =
+            SnapShapes::adjusting(c.shape, c.handle, c.to, c.box, c.adjust);
         ASSERT_EQ(values.size(), c.expected.size()) << c.name;
         for (qsizetype i = 0; i < values.size(); ++i)
             EXPECT_NEAR(values[i], c.expected[i], 1e-12) << c.name << " value " << i;
@@ -486,4 +495,35 @@ TEST(SnapShapeIcons, EveryShapeHasPointsInsideItsIconBox)
     EXPECT_EQ(SnapShapes::iconPoints(SnapShape::curve), (QList<QPointF>{{8, 80}, {82, 80}}));
     EXPECT_EQ(SnapShapes::iconPoints(SnapShape::upArrow), (QList<QPointF>{{20, 6}, {70, 84}}));
     EXPECT_EQ(SnapShapes::iconPoints(SnapShape::star), (QList<QPointF>{{8, 8}, {82, 82}}));
+}
+
+TEST(SnapShapeFrame, EachDirectionMapsAndInvertsExactly)
+{
+    using Direction = SnapShapes::Frame::Direction;
+    struct Case {
+        Direction direction;
+        double length;
+        QPointF tail; // p(0, 0)
+        QPointF tip;  // p(L, B / 2)
+    };
+    const QRectF box(10, 20, 200, 100);
+    const Case cases[] = {
+        {Direction::right, 200, {10, 20}, {210, 70}},
+        {Direction::left, 200, {210, 20}, {10, 70}},
+        {Direction::up, 100, {10, 120}, {110, 20}},
+        {Direction::down, 100, {10, 20}, {110, 120}},
+    };
+    for (const Case& c : cases) {
+        const SnapShapes::Frame f{box, c.direction};
+        EXPECT_EQ(f.length(), c.length);
+        EXPECT_EQ(f.breadth(), 300 - c.length);
+        EXPECT_TRUE(nearPoint(f.p(0, 0), c.tail)) << int(c.direction);
+        EXPECT_TRUE(nearPoint(f.p(f.length(), f.breadth() / 2), c.tip)) << int(c.direction);
+        for (QPointF uv : {QPointF(0, 0), QPointF(13.5, 7.25), QPointF(-4, 300)})
+            EXPECT_TRUE(nearPoint(f.uv(f.p(uv.x(), uv.y())), uv)) << int(c.direction);
+    }
+    EXPECT_EQ(SnapShapes::frame(SnapShape::upDownArrow, box).direction, Direction::down);
+    EXPECT_EQ(SnapShapes::frame(SnapShape::leftCallout, box).direction, Direction::left);
+    EXPECT_EQ(SnapShapes::frame(SnapShape::upCallout, box).direction, Direction::up);
+    EXPECT_EQ(SnapShapes::frame(SnapShape::curvedDownArrow, box).direction, Direction::right);
 }
