@@ -527,3 +527,27 @@ TEST(SnapShapeFrame, EachDirectionMapsAndInvertsExactly)
     EXPECT_EQ(SnapShapes::frame(SnapShape::upCallout, box).direction, Direction::up);
     EXPECT_EQ(SnapShapes::frame(SnapShape::curvedDownArrow, box).direction, Direction::right);
 }
+
+// The curved arrows' tips (t = 36 in a square of 200): right and left point out at the bottom,
+// up and down on the right.
+TEST(SnapShapeOutline, CurvedArrowsEndAtTheirTips)
+{
+    struct Case {
+        SnapShape shape;
+        QPointF tip;
+        QPointF tailEnd; // the band's square end, inner corner
+    };
+    const double e = 0.45 * 36;
+    const Case cases[] = {
+        {SnapShape::curvedRightArrow, {200, 164}, {200 - 50.4, 2 * e}},
+        {SnapShape::curvedLeftArrow, {0, 164}, {50.4, 2 * e}},
+        {SnapShape::curvedUpArrow, {164, 0}, {2 * e, 50.4}},
+        {SnapShape::curvedDownArrow, {164, 200}, {2 * e, 200 - 50.4}},
+    };
+    for (const Case& c : cases) {
+        const QList<QPointF> points = corners(boxOutline(c.shape, {0, 0, 200, 200}));
+        ASSERT_EQ(points.size(), 69) << SnapShapes::name(c.shape).toStdString();
+        EXPECT_TRUE(nearPoint(points[34], c.tip)) << SnapShapes::name(c.shape).toStdString();
+        EXPECT_TRUE(nearPoint(points[68], c.tailEnd)) << SnapShapes::name(c.shape).toStdString();
+    }
+}
