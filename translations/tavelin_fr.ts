@@ -2153,6 +2153,403 @@
     </message>
 </context>
 <context>
+    <name>MarkupTool</name>
+    <message>
+        <source>Select and move (A); double-click text to edit it</source>
+        <translation>Sélectionner et déplacer (A) ; double-cliquer sur un texte pour le modifier</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Sélection</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Stylo</translation>
+    </message>
+    <message>
+        <source>Highlighter</source>
+        <translation>Surligneur</translation>
+    </message>
+    <message>
+        <source>Highlight</source>
+        <translation>Surligner</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Ligne</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Flèche</translation>
+    </message>
+    <message>
+        <source>Shapes: lines, arrows, callouts and marks</source>
+        <translation>Formes : lignes, flèches, bulles et marques</translation>
+    </message>
+    <message>
+        <source>Shapes</source>
+        <translation>Formes</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Cadre</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation>Cercle</translation>
+    </message>
+    <message>
+        <source>Text box: draw a box, then type</source>
+        <translation>Zone de texte : tracer un cadre, puis taper</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Blur or pixelate</source>
+        <translation>Flouter ou pixeliser</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Flou</translation>
+    </message>
+    <message>
+        <source>Spotlight: darkens everything but the area drawn</source>
+        <translation>Projecteur : assombrit tout sauf la zone tracée</translation>
+    </message>
+    <message>
+        <source>Spotlight</source>
+        <translation>Projecteur</translation>
+    </message>
+    <message>
+        <source>Magnifier: enlarges a detail</source>
+        <translation>Loupe : agrandit un détail</translation>
+    </message>
+    <message>
+        <source>Magnify</source>
+        <translation>Loupe</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>Numéro</translation>
+    </message>
+    <message>
+        <source>Emoji sticker</source>
+        <translation>Autocollant emoji</translation>
+    </message>
+    <message>
+        <source>Emoji</source>
+        <translation>Emoji</translation>
+    </message>
+    <message>
+        <source>Eraser: removes the drawings it touches</source>
+        <translation>Gomme : efface les dessins qu’elle touche</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Gomme</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Recadrer</translation>
+    </message>
+</context>
+<context>
+    <name>SnapShape</name>
+    <message>
+        <source>Line</source>
+        <translation>Ligne</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Flèche</translation>
+    </message>
+    <message>
+        <source>Double arrow</source>
+        <translation>Double flèche</translation>
+    </message>
+    <message>
+        <source>Elbow connector</source>
+        <translation>Connecteur en coude</translation>
+    </message>
+    <message>
+        <source>Elbow arrow</source>
+        <translation>Flèche en coude</translation>
+    </message>
+    <message>
+        <source>Elbow double arrow</source>
+        <translation>Double flèche en coude</translation>
+    </message>
+    <message>
+        <source>Curved connector</source>
+        <translation>Connecteur courbe</translation>
+    </message>
+    <message>
+        <source>Curved arrow</source>
+        <translation>Flèche courbe</translation>
+    </message>
+    <message>
+        <source>Curved double arrow</source>
+        <translation>Double flèche courbe</translation>
+    </message>
+    <message>
+        <source>Curve</source>
+        <translation>Courbe</translation>
+    </message>
+    <message>
+        <source>Freeform shape</source>
+        <translation>Forme libre</translation>
+    </message>
+    <message>
+        <source>Scribble</source>
+        <translation>Gribouillis</translation>
+    </message>
+    <message>
+        <source>Arc</source>
+        <translation>Arc</translation>
+    </message>
+    <message>
+        <source>Double bracket</source>
+        <translation>Double crochet</translation>
+    </message>
+    <message>
+        <source>Double brace</source>
+        <translation>Double accolade</translation>
+    </message>
+    <message>
+        <source>Left bracket</source>
+        <translation>Crochet gauche</translation>
+    </message>
+    <message>
+        <source>Right bracket</source>
+        <translation>Crochet droit</translation>
+    </message>
+    <message>
+        <source>Left brace</source>
+        <translation>Accolade gauche</translation>
+    </message>
+    <message>
+        <source>Right brace</source>
+        <translation>Accolade droite</translation>
+    </message>
+    <message>
+        <source>Right arrow</source>
+        <translation>Flèche droite</translation>
+    </message>
+    <message>
+        <source>Left arrow</source>
+        <translation>Flèche gauche</translation>
+    </message>
+    <message>
+        <source>Up arrow</source>
+        <translation>Flèche haut</translation>
+    </message>
+    <message>
+        <source>Down arrow</source>
+        <translation>Flèche bas</translation>
+    </message>
+    <message>
+        <source>Left-right arrow</source>
+        <translation>Flèche gauche-droite</translation>
+    </message>
+    <message>
+        <source>Up-down arrow</source>
+        <translation>Flèche haut-bas</translation>
+    </message>
+    <message>
+        <source>Four-way arrow</source>
+        <translation>Flèche à quatre pointes</translation>
+    </message>
+    <message>
+        <source>Left-right-up arrow</source>
+        <translation>Flèche gauche-droite-haut</translation>
+    </message>
+    <message>
+        <source>Bent arrow</source>
+        <translation>Flèche coudée</translation>
+    </message>
+    <message>
+        <source>U-turn arrow</source>
+        <translation>Flèche en demi-tour</translation>
+    </message>
+    <message>
+        <source>Left-up arrow</source>
+        <translation>Flèche gauche-haut</translation>
+    </message>
+    <message>
+        <source>Bent-up arrow</source>
+        <translation>Flèche coudée vers le haut</translation>
+    </message>
+    <message>
+        <source>Curved right arrow</source>
+        <translation>Flèche courbe vers la droite</translation>
+    </message>
+    <message>
+        <source>Curved left arrow</source>
+        <translation>Flèche courbe vers la gauche</translation>
+    </message>
+    <message>
+        <source>Curved up arrow</source>
+        <translation>Flèche courbe vers le haut</translation>
+    </message>
+    <message>
+        <source>Curved down arrow</source>
+        <translation>Flèche courbe vers le bas</translation>
+    </message>
+    <message>
+        <source>Striped arrow</source>
+        <translation>Flèche rayée</translation>
+    </message>
+    <message>
+        <source>Notched arrow</source>
+        <translation>Flèche à encoche</translation>
+    </message>
+    <message>
+        <source>Pentagon arrow</source>
+        <translation>Flèche pentagone</translation>
+    </message>
+    <message>
+        <source>Chevron</source>
+        <translation>Chevron</translation>
+    </message>
+    <message>
+        <source>Right arrow callout</source>
+        <translation>Bulle flèche droite</translation>
+    </message>
+    <message>
+        <source>Down arrow callout</source>
+        <translation>Bulle flèche bas</translation>
+    </message>
+    <message>
+        <source>Left arrow callout</source>
+        <translation>Bulle flèche gauche</translation>
+    </message>
+    <message>
+        <source>Up arrow callout</source>
+        <translation>Bulle flèche haut</translation>
+    </message>
+    <message>
+        <source>Left-right arrow callout</source>
+        <translation>Bulle flèche gauche-droite</translation>
+    </message>
+    <message>
+        <source>Four-way arrow callout</source>
+        <translation>Bulle flèche à quatre pointes</translation>
+    </message>
+    <message>
+        <source>Circular arrow</source>
+        <translation>Flèche circulaire</translation>
+    </message>
+    <message>
+        <source>Speech bubble</source>
+        <translation>Bulle de dialogue</translation>
+    </message>
+    <message>
+        <source>Oval speech bubble</source>
+        <translation>Bulle de dialogue ovale</translation>
+    </message>
+    <message>
+        <source>Rounded box</source>
+        <translation>Cadre arrondi</translation>
+    </message>
+    <message>
+        <source>Triangle</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>Star</source>
+        <translation>Étoile</translation>
+    </message>
+    <message>
+        <source>Tick</source>
+        <translation>Coche</translation>
+    </message>
+    <message>
+        <source>Cross</source>
+        <translation>Croix</translation>
+    </message>
+    <message>
+        <source>Marker arrow</source>
+        <translation>Flèche marqueur</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Lignes</translation>
+    </message>
+    <message>
+        <source>Arrows</source>
+        <translation>Flèches</translation>
+    </message>
+    <message>
+        <source>Callouts and marks</source>
+        <translation>Bulles et marques</translation>
+    </message>
+</context>
+<context>
+    <name>LayerLabels</name>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Number %1</source>
+        <translation>Numéro %1</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Stylo</translation>
+    </message>
+    <message>
+        <source>Highlighter</source>
+        <translation>Surligneur</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Ligne</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Flèche</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Cadre</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation>Cercle</translation>
+    </message>
+    <message>
+        <source>Black box</source>
+        <translation>Cadre noir</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Flou</translation>
+    </message>
+    <message>
+        <source>Spotlight</source>
+        <translation>Projecteur</translation>
+    </message>
+    <message>
+        <source>Magnify</source>
+        <translation>Loupe</translation>
+    </message>
+</context>
+<context>
     <name>KeyboardLanguageButton</name>
     <message>
         <source>Keyboard Settings…</source>

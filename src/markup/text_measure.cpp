@@ -1,0 +1,50 @@
+#include "markup/text_measure.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace TextMeasure {
+
+namespace {
+
+bool canMeasure()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
+QSizeF naturalSize(const QString& text, const QFont& font)
+{
+    if (!canMeasure())
+        return {};
+    const QFontMetricsF metrics(font);
+    return metrics
+        .boundingRect(QRectF(0, 0, std::numeric_limits<int>::max(), 0), Qt::TextExpandTabs, text)
+        .size();
+}
+
+double height(const QString& text, const QFont& font, double width)
+{
+    if (!canMeasure() || !(width > 0) || !std::isfinite(width))
+        return 0;
+    const QFontMetricsF metrics(font);
+    return std::ceil(
+        metrics.boundingRect(QRectF(0, 0, width, 0), Qt::TextWordWrap | Qt::TextExpandTabs, text)
+            .height());
+}
+
+QFont systemFont(double size)
+{
+    QFont font = canMeasure() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont();
+    if (size > 0 && std::isfinite(size))
+        font.setPixelSize(std::max(1, int(std::lround(std::min(size, 1e6)))));
+    return font;
+}
+
+} // namespace TextMeasure
