@@ -14,6 +14,9 @@
 #include "platform/user_defaults.h"
 #include "recorder/microphone_recording_source.h"
 #include "recorder/recording_after_save.h"
+#include "recorder/recording_own_window.h"
+#include "recorder/recording_preview.h"
+#include "recorder/recording_thumbnail.h"
 #include "recorder/recording_recents.h"
 #include "recorder/recording_deadline.h"
 #include "recorder/recording_flow.h"
@@ -106,14 +109,15 @@ LiveRecorder::Services LiveRecorder::platformServices()
         const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(folder, &error);
         if (manifest && manifest->style == RecordingStyle::edit) {
             const RecordingProjectBuilder::Result built = RecordingProjectBuilder::build(folder, prefs);
-            return Saved{built.path, built.path.isEmpty() ? built.why : QString()};
+            return Saved{built.path, built.path.isEmpty() ? built.why : QString(), true, {}};
         }
         const RecordingSaver::Result saved = RecordingSaver::save(folder, prefs);
-        return Saved{saved.path, saved.path.isEmpty() ? saved.why : QString()};
+        return Saved{saved.path, saved.path.isEmpty() ? saved.why : QString(), false, {}};
     };
     services.hostNow = [] { return media::hostSeconds(); };
     services.power = &system.powerEvents();
     services.quit = [] { QCoreApplication::quit(); };
+    services.ownWindows = [] { return RecordingOwnWindow::ids(); };
     return services;
 }
 
@@ -166,6 +170,12 @@ void LiveRecorder::start(const RecordingTarget& target)
 {
     if (bar_.phase != Phase::idle) {
         bringControlsForward();
+        return;
+    }
+    // A window of this program alone would show the recorder's own controls and panels.
+    if (target.windowID && services_.ownWindows && services_.ownWindows().contains(*target.windowID)) {
+        Log::error(QStringLiteral("Recording: refused one of Tavelin's own windows as the target"));
+        toast(tr("Tavelin's own windows are never recorded alone."));
         return;
     }
     setPhase(Phase::starting);
@@ -314,13 +324,15 @@ void LiveRecorder::stop(std::optional<QString> notice)
     bar_.deleting = false;
     stopWatching();
     const std::shared_ptr<RecordingSession> session = session_;
+    const std::optional<quint32> display =
+        target_ ? std::optional<quint32>(target_->displayID) : std::nullopt;
     const QPointer<LiveRecorder> self(this);
-    session->stop(end, [self, notice](std::shared_ptr<RecordingTake> take) {
+    session->stop(end, [self, notice, display](std::shared_ptr<RecordingTake> take) {
         if (!self)
             return;
         self->finishSession();
         if (take) {
-            self->save(take->folder(), notice, false);
+            self->save(take->folder(), notice, false, display);
             return;
         }
         toast(tr("Nothing was recorded"));
@@ -590,7 +602,8 @@ QStringList LiveRecorder::activeTakeFolders() const
     return folders + saving_;
 }
 
-void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bool recovered)
+void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bool recovered,
+                        std::optional<quint32> display)
 {
     if (saving_.contains(folder))
         return;
@@ -599,8 +612,14 @@ void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bo
     const QPointer<LiveRecorder> self(this);
     auto save = services_.save;
     onThreadThen<Saved>(
-        [save, folder, prefs] { return save(folder, prefs); },
-        [self, folder, notice, recovered](Saved saved) {
+        [save, folder, prefs] {
+            Saved saved = save(folder, prefs);
+            // A picture that can't be made leaves the card without one.
+            if (!saved.path.isEmpty() && !saved.project && !saved.thumbnail)
+                saved.thumbnail = RecordingThumbnail::of(saved.path, thumbnailPixels);
+            return saved;
+        },
+        [self, folder, notice, recovered, display](Saved saved) {
             if (!self)
                 return;
             if (saved.path.isEmpty()) {
@@ -611,18 +630,40 @@ void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bo
                 // The capture menu lists the new recording at once, without a rescan.
                 RecordingRecents::shared().setItems(
                     RecordingRecents::merged(saved.path, RecordingRecents::shared().items()));
-                const RecordingAfterSave plan = RecordingAfterSave::plan(
-                    self->services_.prefs().afterQuick, notice, recovered);
-                // The preview card is not there yet: its title is shown as a notice.
-                if (plan.kind == RecordingAfterSave::Kind::copyAndNotice
-                    && !RecordingPasteboard::copy(platform::Platform::current().pasteboard(), saved.path))
-                    Log::error(QStringLiteral("Recording: the video couldn't be put on the pasteboard"));
-                if (plan.kind != RecordingAfterSave::Kind::nothing && !plan.text.isEmpty())
-                    toast(plan.text);
+                self->afterSave(saved, notice, recovered, display);
             }
             self->saving_.removeAll(folder);
             self->quitIfDone();
         });
+}
+
+void LiveRecorder::afterSave(const Saved& saved, const std::optional<QString>& notice,
+                             bool recovered, std::optional<quint32> display)
+{
+    if (saved.project) {
+        // The editor and the library don't open while the program waits to quit.
+        if (notice && !quitWhenSaved_ && !quitAfterSaving_)
+            toast(*notice);
+        return;
+    }
+    const RecordingAfterSave plan =
+        RecordingAfterSave::plan(services_.prefs().afterQuick, notice, recovered);
+    switch (plan.kind) {
+    case RecordingAfterSave::Kind::preview:
+        if (!RecordingPreview::show({saved.path, saved.thumbnail, plan.text, display, true}))
+            toast(plan.text);
+        break;
+    case RecordingAfterSave::Kind::copyAndNotice:
+        if (!RecordingPasteboard::copy(platform::Platform::current().pasteboard(), saved.path))
+            Log::error(QStringLiteral("Recording: the video couldn't be put on the pasteboard"));
+        toast(plan.text);
+        break;
+    case RecordingAfterSave::Kind::notice:
+        toast(plan.text);
+        break;
+    case RecordingAfterSave::Kind::nothing:
+        break;
+    }
 }
 
 LiveRecorder::TerminateReply LiveRecorder::terminateReply(bool fromSystem)

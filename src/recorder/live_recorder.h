@@ -8,7 +8,9 @@
 #include "recorder/recording_target.h"
 #include "settings/recording_prefs.h"
 
+#include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -37,6 +39,10 @@ public:
     struct Saved {
         QString path;
         QString error;
+        // The file is a project package rather than a plain video or GIF.
+        bool project = false;
+        // A plain video's picture for its preview card; made after the save.
+        std::optional<QImage> thumbnail;
     };
     struct Services {
         platform::Scheduler* scheduler = nullptr;
@@ -55,6 +61,8 @@ public:
         platform::PowerEvents* power = nullptr;
         // Ends the program once a held-back quit may go on.
         std::function<void()> quit;
+        // The numbers of the program's own windows, never recorded alone; none: no window is.
+        std::function<QSet<quint32>()> ownWindows;
         RecordingWriting writing;
         RecordingSession::Limits limits;
         double firstFrameTimeout = 5;
@@ -89,8 +97,13 @@ public:
     void toggleMicrophoneMute();
     // The session's reports.
     void handle(const RecordingSession::Event& event);
-    // Saves a take folder and runs what follows; a folder already being saved is left alone.
-    void save(const QString& folder, std::optional<QString> notice, bool recovered);
+    // Saves a take folder and runs what follows: the recents list, then for a plain video its
+    // preview card, copy or notice as the settings say, shown on `display` when given. A
+    // folder already being saved is left alone.
+    void save(const QString& folder, std::optional<QString> notice, bool recovered,
+              std::optional<quint32> display = std::nullopt);
+    // The longer side of a saved video's picture on its preview card.
+    static constexpr int thumbnailPixels = 256;
 
     bool micActive() const { return micActive_; }
     bool micMuted() const { return micMuted_; }
@@ -130,6 +143,8 @@ private:
     std::optional<qint64> freeSpace(const QStringList& paths) const;
     void closeQuestion();
     void quitIfDone();
+    void afterSave(const Saved& saved, const std::optional<QString>& notice, bool recovered,
+                   std::optional<quint32> display);
     void togglePress(bool fullScreen);
     std::shared_ptr<RecordingTake> makeTake(const RecordingTarget& target, const RecordingPrefs& prefs,
                                             QString* error) const;

@@ -4,15 +4,19 @@
 #include "fake_movies.h"
 #include "media/media_time.h"
 #include "media/test_media.h"
+#include "platform/pasteboard.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "platform/sim/sim_volumes.h"
 #include "recorder/live_recorder.h"
+#include "recorder/recording_preview.h"
+#include "recorder/recording_recents.h"
 #include "scripted_source.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <future>
@@ -61,11 +65,12 @@ protected:
         services.save = [this](const QString& folder, const RecordingPrefs&) {
             const std::lock_guard guard(savedMutex);
             saved.push_back(folder);
-            return LiveRecorder::Saved{folder + QStringLiteral(".mp4"), {}};
+            return LiveRecorder::Saved{folder + savedExtension, {}, savedExtension == ".tavelincapture", {}};
         };
         services.hostNow = [] { return media::hostSeconds(); };
         services.power = &power;
         services.quit = [this] { ++quits; };
+        services.ownWindows = [this] { return ownWindows; };
         services.writing = writing;
         services.limits = {neverEnds, neverEnds, neverEnds, neverEnds};
         recorder = std::make_unique<LiveRecorder>(services);
@@ -86,12 +91,14 @@ protected:
             60s);
     }
     // Starts recording a window; true once it records.
-    bool startRecording(RecordingKind kind = RecordingKind::window)
+    bool startRecording(RecordingKind kind = RecordingKind::window,
+                        std::optional<quint32> windowID = std::nullopt)
     {
         if (!recorder)
             makeRecorder();
         RecordingTarget target;
         target.kind = kind;
+        target.windowID = windowID;
         target.pixelWidth = 64;
         target.pixelHeight = 36;
         target.sourceName = QStringLiteral("Notes");
@@ -124,6 +131,9 @@ protected:
     std::unique_ptr<LiveRecorder> recorder;
     int sourcesBuilt = 0;
     int quits = 0;
+    QSet<quint32> ownWindows;
+    // What the save makes of a folder: the folder's path with this extension.
+    QString savedExtension = QStringLiteral(".mp4");
     std::vector<std::shared_ptr<RecordingQuestion>> shown;
     std::mutex savedMutex;
     std::vector<QString> saved;
@@ -165,6 +175,118 @@ TEST_F(RecorderTest, FreeSpaceDecidesWhetherAndHowARecordingStarts)
         }
         screen->release();
     }
+}
+
+TEST_F(RecorderTest, OneOfTheProgramsOwnWindowsIsNeverRecordedAlone)
+{
+    ownWindows = {0x2a00004, 0x2a00019};
+    EXPECT_FALSE(startRecording(RecordingKind::window, 0x2a00019));
+    EXPECT_EQ(recorder->phase(), RecorderPhase::idle);
+    EXPECT_EQ(sourcesBuilt, 0);
+    EXPECT_EQ(lastToast(), QStringLiteral("Tavelin's own windows are never recorded alone."));
+    EXPECT_FALSE(RecordingHotKeys::live().value());
+
+    // Another program's window records, and so does a display the program's windows are on.
+    ASSERT_TRUE(startRecording(RecordingKind::window, 0x3c00007));
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    screen = std::make_shared<ScriptedSource>();
+    recorder.reset();
+    ASSERT_TRUE(startRecording(RecordingKind::screen));
+    recorder->stop();
+    EXPECT_TRUE(runUntilIdle());
+}
+
+// A 2 x 1 GIF: one red and one blue pixel.
+const QByteArray twoPixelGif = QByteArray::fromHex(
+    "4749463839610200010080000" "0ff00000000ff2c0000000002000100000202440a003b");
+
+TEST_F(RecorderTest, AfterASaveTheChoiceShowsTheCardCopiesOrTells)
+{
+    std::vector<RecordingPreview> cards;
+    struct Case {
+        const char* name;
+        RecordingAfterQuick choice;
+        std::optional<QString> notice;
+        bool recovered;
+        bool presenter;
+        QString extension;
+        // The card's title, when a card shows.
+        std::optional<QString> card;
+        std::optional<QString> toast;
+        bool copied;
+    };
+    const QString disk = QStringLiteral("Disk almost full — recording saved");
+    const std::vector<Case> cases{
+        {"preview", RecordingAfterQuick::preview, std::nullopt, false, true, ".gif",
+         QStringLiteral("Video saved"), std::nullopt, false},
+        {"preview with a notice", RecordingAfterQuick::preview, disk, false, true, ".gif", disk,
+         std::nullopt, false},
+        {"recovered, whatever the choice", RecordingAfterQuick::nothing, std::nullopt, true, true,
+         ".gif", QStringLiteral("Video recovered"), std::nullopt, false},
+        {"no card to show: its title told", RecordingAfterQuick::preview, std::nullopt, false,
+         false, ".gif", std::nullopt, QStringLiteral("Video saved"), false},
+        {"copy", RecordingAfterQuick::copy, std::nullopt, false, true, ".gif", std::nullopt,
+         QStringLiteral("Video saved and copied"), true},
+        {"nothing", RecordingAfterQuick::nothing, std::nullopt, false, true, ".gif", std::nullopt,
+         std::nullopt, false},
+        {"nothing with a notice", RecordingAfterQuick::nothing, disk, false, true, ".gif",
+         std::nullopt, disk, false},
+        {"a project has no card", RecordingAfterQuick::preview, std::nullopt, false, true,
+         ".tavelincapture", std::nullopt, std::nullopt, false},
+    };
+    makeRecorder();
+    int index = 0;
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        cards.clear();
+        CaptureToast::shared().clearLastMessage();
+        platform().pasteboard().setString(QStringLiteral("before"));
+        RecordingPreview::setPresenter(testCase.presenter ? std::function<void(const RecordingPreview&)>(
+                                                                [&](const RecordingPreview& card) { cards.push_back(card); })
+                                                          : nullptr);
+        prefs.afterQuick = testCase.choice;
+        savedExtension = testCase.extension;
+        const QString folder = QDir(root()).filePath(QStringLiteral("take %1").arg(++index));
+        QFile gif(folder + QStringLiteral(".gif"));
+        ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+        gif.write(twoPixelGif);
+        gif.close();
+
+        recorder->save(folder, testCase.notice, testCase.recovered, 3);
+        ASSERT_TRUE(runUntilIdle());
+        EXPECT_EQ(RecordingRecents::shared().items().value(0), folder + testCase.extension);
+        ASSERT_EQ(cards.size(), testCase.card ? 1u : 0u);
+        if (testCase.card) {
+            EXPECT_EQ(cards[0].title, *testCase.card);
+            EXPECT_EQ(cards[0].path, folder + QStringLiteral(".gif"));
+            EXPECT_EQ(cards[0].display, 3u);
+            EXPECT_TRUE(cards[0].offersEdit);
+            ASSERT_TRUE(cards[0].thumbnail);
+            EXPECT_EQ(cards[0].thumbnail->size(), QSize(2, 1));
+            EXPECT_EQ(cards[0].thumbnail->pixelColor(0, 0), QColor(Qt::red));
+        }
+        EXPECT_EQ(lastToast(), testCase.toast);
+        EXPECT_EQ(platform().pasteboard().data(QStringLiteral("text/uri-list")).has_value(),
+                  testCase.copied);
+        if (testCase.copied) {
+            EXPECT_EQ(platform().pasteboard().data(QStringLiteral("text/uri-list")),
+                      QUrl::fromLocalFile(folder + testCase.extension).toEncoded() + "\r\n");
+        }
+    }
+    RecordingPreview::setPresenter(nullptr);
+
+    // A save whose picture can't be made still shows its card, without a picture.
+    std::vector<RecordingPreview> shownCards;
+    RecordingPreview::setPresenter([&](const RecordingPreview& card) { shownCards.push_back(card); });
+    prefs.afterQuick = RecordingAfterQuick::preview;
+    savedExtension = QStringLiteral(".mp4");
+    recorder->save(QDir(root()).filePath(QStringLiteral("unreadable")), std::nullopt, false);
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_EQ(shownCards.size(), 1u);
+    EXPECT_FALSE(shownCards[0].thumbnail);
+    EXPECT_FALSE(shownCards[0].display);
+    RecordingPreview::setPresenter(nullptr);
 }
 
 TEST_F(RecorderTest, ARunningRecordingStopsWhenTheDiskIsNearlyFull)
