@@ -8,6 +8,7 @@
 #include "media/media_time.h"
 #include "platform/audio_capture.h"
 #include "platform/platform.h"
+#include "platform/pointer.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "platform/screen_stream.h"
@@ -21,6 +22,8 @@
 #include "recorder/recording_deadline.h"
 #include "recorder/recording_flow.h"
 #include "recorder/recording_project_builder.h"
+#include "recorder/recording_area_editor.h"
+#include "recorder/recording_style.h"
 #include "recorder/recording_take_folder.h"
 #include "recorder/screen_recording_source.h"
 #include "settings/prefs_store.h"
@@ -118,6 +121,8 @@ LiveRecorder::Services LiveRecorder::platformServices()
     services.power = &system.powerEvents();
     services.quit = [] { QCoreApplication::quit(); };
     services.ownWindows = [] { return RecordingOwnWindow::ids(); };
+    services.pointerLocation = [] { return platform::Platform::current().pointer().location(); };
+    services.pointerButtons = [] { return platform::Platform::current().pointer().pressedButtons(); };
     return services;
 }
 
@@ -222,15 +227,18 @@ void LiveRecorder::begin(const RecordingTarget& target)
         micActive_ = false;
         notice = tr("Microphone access is off for Tavelin: the recording goes on without it.");
     }
+    // The capture role counts accessibility as granted; the keys have no feed here yet.
+    const RecordingStyleRules::Kept kept = RecordingStyleRules(prefs, true).kept(target.kind);
+    const bool pointerTrack = kept.pointer && services_.pointerLocation;
     const QPointer<LiveRecorder> self(this);
     session_ = RecordingSession::create(
         *services_.scheduler, sources.screen, sources.microphone, nullptr, nullptr,
-        [self, target, prefs](QString* error) -> std::shared_ptr<RecordingTake> {
+        [self, target, prefs, pointerTrack](QString* error) -> std::shared_ptr<RecordingTake> {
             if (!self) {
                 *error = QStringLiteral("the recorder is gone");
                 return nullptr;
             }
-            return self->makeTake(target, prefs, error);
+            return self->makeTake(target, prefs, pointerTrack, error);
         });
     session_->limits = services_.limits;
     session_->onEvent = [self](const RecordingSession::Event& event) {
@@ -239,6 +247,8 @@ void LiveRecorder::begin(const RecordingTarget& target)
     };
     target_ = target;
     destination_ = destination;
+    if (pointerTrack)
+        startPointer(target, int(prefs.style == RecordingStyle::edit ? prefs.editFps : prefs.fps));
     const std::shared_ptr<RecordingSession> session = session_;
     session->start(services_.firstFrameTimeout,
                    [self, session, notice](std::optional<RecordingSessionFailure> failure) {
@@ -251,13 +261,35 @@ void LiveRecorder::begin(const RecordingTarget& target)
                    });
 }
 
+void LiveRecorder::startPointer(const RecordingTarget& target, int fps)
+{
+    RecordingPointerRecorder::Services pointer;
+    pointer.scheduler = services_.scheduler;
+    pointer.location = services_.pointerLocation;
+    pointer.buttons = services_.pointerButtons;
+    pointer.hostNow = services_.hostNow;
+    // Positions from the recorded picture's corner: the display's, moved by an area's.
+    if (const std::optional<platform::Display> display = RecordingDisplays::screen(target.displayID))
+        pointer.origin = display->frame.topLeft();
+    if (target.area)
+        pointer.origin += target.area->topLeft();
+    const std::weak_ptr<RecordingSession> session = session_;
+    pointer.folder = [session] {
+        const std::shared_ptr<RecordingSession> live = session.lock();
+        return live ? live->activeFolder() : QString();
+    };
+    pointer_ = std::make_shared<RecordingPointerRecorder>(std::move(pointer), fps);
+    pointer_->start();
+}
+
 std::shared_ptr<RecordingTake> LiveRecorder::makeTake(const RecordingTarget& target,
                                                       const RecordingPrefs& prefs,
-                                                      QString* error) const
+                                                      bool pointerTrack, QString* error) const
 {
     RecordingManifest manifest = RecordingManifest::starting(
         prefs, target.kind, target.sourceName, QDateTime::currentDateTimeUtc());
     manifest.style = prefs.style;
+    manifest.pointerTrack = pointerTrack;
     manifest.showCursor = prefs.showCursor;
     const int fps = int(prefs.style == RecordingStyle::edit ? prefs.editFps : prefs.fps);
     manifest.fps = fps;
@@ -284,6 +316,8 @@ void LiveRecorder::started(std::optional<QString> notice)
 void LiveRecorder::failed(const QString& error)
 {
     Log::error(QStringLiteral("Recording failed: ") + error);
+    if (pointer_)
+        pointer_->cancel();
     stopWatching();
     const std::shared_ptr<RecordingSession> session = session_;
     const QPointer<LiveRecorder> self(this);
@@ -303,6 +337,7 @@ void LiveRecorder::finishSession()
 {
     session_.reset();
     target_.reset();
+    pointer_.reset();
     destination_.clear();
     pausedBySleep_ = false;
     setPhase(Phase::idle);
@@ -326,15 +361,18 @@ void LiveRecorder::stop(std::optional<QString> notice)
     const std::shared_ptr<RecordingSession> session = session_;
     const std::optional<quint32> display =
         target_ ? std::optional<quint32>(target_->displayID) : std::nullopt;
+    const std::shared_ptr<RecordingPointerRecorder> pointer = pointer_;
     const QPointer<LiveRecorder> self(this);
-    session->stop(end, [self, notice, display](std::shared_ptr<RecordingTake> take) {
+    session->stop(end, [self, notice, display, pointer](std::shared_ptr<RecordingTake> take) {
         if (!self)
             return;
         self->finishSession();
         if (take) {
-            self->save(take->folder(), notice, false, display);
+            self->save(take->folder(), notice, false, display, pointer);
             return;
         }
+        if (pointer)
+            pointer->cancel();
         toast(tr("Nothing was recorded"));
         self->quitIfDone();
     });
@@ -346,9 +384,13 @@ void LiveRecorder::setPaused(bool paused)
         return;
     if (paused && bar_.phase == Phase::recording) {
         session_->pause(services_.hostNow());
+        if (pointer_)
+            pointer_->setPaused(true);
         setPhase(Phase::paused);
     } else if (!paused && bar_.phase == Phase::paused) {
         session_->resume(services_.hostNow());
+        if (pointer_)
+            pointer_->setPaused(false);
         setPhase(Phase::recording);
     }
     updateElapsed();
@@ -420,6 +462,8 @@ void LiveRecorder::discard()
         self->setPhase(Phase::stopping);
         self->bar_.deleting = true;
         self->stopWatching();
+        if (self->pointer_)
+            self->pointer_->cancel();
         emit self->changed();
         self->session_->discard([self] {
             if (!self)
@@ -603,11 +647,15 @@ QStringList LiveRecorder::activeTakeFolders() const
 }
 
 void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bool recovered,
-                        std::optional<quint32> display)
+                        std::optional<quint32> display,
+                        std::shared_ptr<RecordingPointerRecorder> pointer)
 {
     if (saving_.contains(folder))
         return;
     saving_ << folder;
+    // The pointer's last position goes into the take before it is saved.
+    if (pointer && !pointer->finish(folder))
+        Log::error(QStringLiteral("Recording: the pointer's last second wasn't written in time"));
     const RecordingPrefs prefs = services_.prefs();
     const QPointer<LiveRecorder> self(this);
     auto save = services_.save;

@@ -2,6 +2,7 @@
 
 #include "platform/scheduler.h"
 #include "recorder/recorder.h"
+#include "recorder/recording_pointer_recorder.h"
 #include "recorder/recording_question.h"
 #include "recorder/recording_saver.h"
 #include "recorder/recording_session.h"
@@ -63,6 +64,10 @@ public:
         std::function<void()> quit;
         // The numbers of the program's own windows, never recorded alone; none: no window is.
         std::function<QSet<quint32>()> ownWindows;
+        // The pointer in global points and its buttons (bit n: button n down), for the pointer
+        // log of a take that keeps the pointer on a track; none: no log.
+        std::function<QPointF()> pointerLocation;
+        std::function<std::uint32_t()> pointerButtons;
         RecordingWriting writing;
         RecordingSession::Limits limits;
         double firstFrameTimeout = 5;
@@ -101,7 +106,8 @@ public:
     // preview card, copy or notice as the settings say, shown on `display` when given. A
     // folder already being saved is left alone.
     void save(const QString& folder, std::optional<QString> notice, bool recovered,
-              std::optional<quint32> display = std::nullopt);
+              std::optional<quint32> display = std::nullopt,
+              std::shared_ptr<RecordingPointerRecorder> pointer = nullptr);
     // The longer side of a saved video's picture on its preview card.
     static constexpr int thumbnailPixels = 256;
 
@@ -111,6 +117,8 @@ public:
     const std::shared_ptr<RecordingSession>& session() const { return session_; }
     const std::optional<RecordingTarget>& target() const { return target_; }
     const std::shared_ptr<RecordingQuestion>& question() const { return question_; }
+    // The pointer log of the take; none when the take keeps no pointer track.
+    const std::shared_ptr<RecordingPointerRecorder>& pointer() const { return pointer_; }
     // The take folders in use: the session's, then those being saved.
     QStringList activeTakeFolders() const;
     const QStringList& saving() const { return saving_; }
@@ -147,7 +155,8 @@ private:
                    std::optional<quint32> display);
     void togglePress(bool fullScreen);
     std::shared_ptr<RecordingTake> makeTake(const RecordingTarget& target, const RecordingPrefs& prefs,
-                                            QString* error) const;
+                                            bool pointerTrack, QString* error) const;
+    void startPointer(const RecordingTarget& target, int fps);
 
     Services services_;
     RecordingBarState bar_;
@@ -159,6 +168,7 @@ private:
     RecordingStyle style_ = RecordingStyle::quick;
     std::shared_ptr<RecordingSession> session_;
     std::optional<RecordingTarget> target_;
+    std::shared_ptr<RecordingPointerRecorder> pointer_;
     QString destination_;
     platform::TimerId timer_ = platform::TimerId::none;
     platform::TimerId spaceTimer_ = platform::TimerId::none;

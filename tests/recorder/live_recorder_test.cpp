@@ -9,7 +9,9 @@
 #include "platform/scheduler.h"
 #include "platform/sim/sim_volumes.h"
 #include "recorder/live_recorder.h"
+#include "recorder/recording_pointer_log.h"
 #include "recorder/recording_preview.h"
+#include "recorder/recording_take_folder.h"
 #include "recorder/recording_recents.h"
 #include "scripted_source.h"
 #include "support/test_support.h"
@@ -71,6 +73,8 @@ protected:
         services.power = &power;
         services.quit = [this] { ++quits; };
         services.ownWindows = [this] { return ownWindows; };
+        services.pointerLocation = [this] { return pointerAt; };
+        services.pointerButtons = [this] { return pointerButtons; };
         services.writing = writing;
         services.limits = {neverEnds, neverEnds, neverEnds, neverEnds};
         recorder = std::make_unique<LiveRecorder>(services);
@@ -132,6 +136,8 @@ protected:
     int sourcesBuilt = 0;
     int quits = 0;
     QSet<quint32> ownWindows;
+    QPointF pointerAt{100, 50};
+    std::uint32_t pointerButtons = 0;
     // What the save makes of a folder: the folder's path with this extension.
     QString savedExtension = QStringLiteral(".mp4");
     std::vector<std::shared_ptr<RecordingQuestion>> shown;
@@ -287,6 +293,76 @@ TEST_F(RecorderTest, AfterASaveTheChoiceShowsTheCardCopiesOrTells)
     EXPECT_FALSE(shownCards[0].thumbnail);
     EXPECT_FALSE(shownCards[0].display);
     RecordingPreview::setPresenter(nullptr);
+}
+
+TEST(RecordingPointerRecorderTest, ThePointerIsSampledAtThePictureRateHeldToTenToAHundredAndTwenty)
+{
+    for (const auto& [fps, period] : {std::pair{1, 0.1}, std::pair{10, 0.1}, std::pair{30, 1 / 30.0},
+                                      std::pair{120, 1 / 120.0}, std::pair{240, 1 / 120.0}})
+        EXPECT_DOUBLE_EQ(RecordingPointerRecorder::period(fps), period) << fps;
+}
+
+TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
+{
+    // A quick take draws the pointer into its pictures and keeps no log.
+    ASSERT_TRUE(startRecording());
+    EXPECT_FALSE(recorder->pointer());
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_FALSE(QFileInfo::exists(QDir(savedFolders().back()).filePath(QStringLiteral("pointer.log"))));
+
+    prefs.style = RecordingStyle::edit;
+    prefs.pointerSeparate = true;
+    screen = std::make_shared<ScriptedSource>();
+    recorder.reset();
+    ASSERT_TRUE(startRecording());
+    ASSERT_TRUE(recorder->pointer());
+    const QString first = recorder->session()->current()->folder();
+    struct Logged {
+        QString e;
+        double x;
+        double y;
+        std::optional<qint64> b;
+        bool operator==(const Logged&) const = default;
+    };
+    const auto logOf = [](const QString& folder) {
+        std::vector<Logged> logged;
+        for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(folder))
+            logged.push_back({entry.e, entry.x.value_or(-1), entry.y.value_or(-1), entry.b});
+        return logged;
+    };
+    // Each change is seen at the next sample.
+    const auto sampled = [&] { advance(std::chrono::milliseconds(40)); };
+    pointerAt = {130, 70};
+    sampled();
+    EXPECT_EQ(logOf(first), (std::vector<Logged>{{"m", 100, 50, {}}, {"m", 130, 70, {}}}));
+
+    // A restarted take logs into its own folder, from where the pointer stands.
+    recorder->restart();
+    recorder->question()->finish(true);
+    ASSERT_TRUE(runUntil([&] { return !recorder->bar().restarting && recorder->phase() == RecorderPhase::recording; }));
+    const QString second = recorder->session()->current()->folder();
+    ASSERT_NE(second, first);
+    sampled();
+    sampled(); // standing still writes nothing
+    pointerButtons = 1;
+    sampled();
+    pointerButtons = 0;
+    pointerAt = {140, 75};
+    sampled();
+    pointerAt = {11, 21}; // where it ends
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(savedFolders().back(), second);
+    EXPECT_EQ(logOf(second), (std::vector<Logged>{{"m", 130, 70, {}},
+                                                  {"d", 130, 70, 0},
+                                                  {"m", 140, 75, {}},
+                                                  {"u", 140, 75, 0},
+                                                  {"m", 11, 21, {}}}));
+    const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(second, nullptr);
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->pointerTrack, true);
+    EXPECT_FALSE(recorder->pointer());
 }
 
 TEST_F(RecorderTest, ARunningRecordingStopsWhenTheDiskIsNearlyFull)
