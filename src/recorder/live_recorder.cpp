@@ -655,7 +655,7 @@ void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bo
     saving_ << folder;
     // The pointer's last position goes into the take before it is saved.
     if (pointer && !pointer->finish(folder))
-        Log::error(QStringLiteral("Recording: the pointer's last second wasn't written in time"));
+        Log::error(QStringLiteral("Recording: the pointer's last position couldn't be written"));
     const RecordingPrefs prefs = services_.prefs();
     const QPointer<LiveRecorder> self(this);
     auto save = services_.save;

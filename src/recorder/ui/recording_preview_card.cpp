@@ -34,6 +34,7 @@ RecordingPreviewCard::RecordingPreviewCard(RecordingPreview preview, QWidget* pa
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("RecordingPreviewCard"));
     setWindowTitle(preview_.title);
     setStyleSheet(QStringLiteral("#RecordingPreviewCard { background: palette(window); "
