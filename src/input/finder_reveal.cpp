@@ -16,7 +16,8 @@ void show(const QString& path)
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     Shell::inBackground(nullptr, [absolute] {
         if (!platform::Platform::current().workspace().reveal(absolute))
-            Log::error(QStringLiteral("The item couldn't be shown in the file manager: ") + absolute);
+            Log::error(QStringLiteral("The item couldn't be shown in the file manager: ") +
+                       absolute);
         return std::function<void()>();
     });
 }

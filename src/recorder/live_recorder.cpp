@@ -1,9 +1,9 @@
 #include "recorder/live_recorder.h"
 
+#include "core/atomic_flag.h"
 #include "core/capture_link.h"
 #include "core/capture_toast.h"
 #include "core/log.h"
-#include "core/atomic_flag.h"
 #include "core/recording_hot_keys.h"
 #include "media/media_time.h"
 #include "platform/audio_capture.h"
@@ -15,16 +15,16 @@
 #include "platform/user_defaults.h"
 #include "recorder/microphone_recording_source.h"
 #include "recorder/recording_after_save.h"
-#include "recorder/recording_own_window.h"
-#include "recorder/recording_preview.h"
-#include "recorder/recording_thumbnail.h"
-#include "recorder/recording_recents.h"
+#include "recorder/recording_area_editor.h"
 #include "recorder/recording_deadline.h"
 #include "recorder/recording_flow.h"
+#include "recorder/recording_own_window.h"
+#include "recorder/recording_preview.h"
 #include "recorder/recording_project_builder.h"
-#include "recorder/recording_area_editor.h"
+#include "recorder/recording_recents.h"
 #include "recorder/recording_style.h"
 #include "recorder/recording_take_folder.h"
+#include "recorder/recording_thumbnail.h"
 #include "recorder/screen_recording_source.h"
 #include "settings/prefs_store.h"
 
@@ -122,7 +122,9 @@ LiveRecorder::Services LiveRecorder::platformServices()
     services.quit = [] { QCoreApplication::quit(); };
     services.ownWindows = [] { return RecordingOwnWindow::ids(); };
     services.pointerLocation = [] { return platform::Platform::current().pointer().location(); };
-    services.pointerButtons = [] { return platform::Platform::current().pointer().pressedButtons(); };
+    services.pointerButtons = [] {
+        return platform::Platform::current().pointer().pressedButtons();
+    };
     return services;
 }
 
@@ -178,7 +180,8 @@ void LiveRecorder::start(const RecordingTarget& target)
         return;
     }
     // A window of this program alone would show the recorder's own controls and panels.
-    if (target.windowID && services_.ownWindows && services_.ownWindows().contains(*target.windowID)) {
+    if (target.windowID && services_.ownWindows &&
+        services_.ownWindows().contains(*target.windowID)) {
         Log::error(QStringLiteral("Recording: refused one of Tavelin's own windows as the target"));
         toast(tr("Tavelin's own windows are never recorded alone."));
         return;
@@ -269,7 +272,8 @@ void LiveRecorder::startPointer(const RecordingTarget& target, int fps)
     pointer.buttons = services_.pointerButtons;
     pointer.hostNow = services_.hostNow;
     // Positions from the recorded picture's corner: the display's, moved by an area's.
-    if (const std::optional<platform::Display> display = RecordingDisplays::screen(target.displayID))
+    if (const std::optional<platform::Display> display =
+            RecordingDisplays::screen(target.displayID))
         pointer.origin = display->frame.topLeft();
     if (target.area)
         pointer.origin += target.area->topLeft();

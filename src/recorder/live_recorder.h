@@ -154,8 +154,9 @@ private:
     void afterSave(const Saved& saved, const std::optional<QString>& notice, bool recovered,
                    std::optional<quint32> display);
     void togglePress(bool fullScreen);
-    std::shared_ptr<RecordingTake> makeTake(const RecordingTarget& target, const RecordingPrefs& prefs,
-                                            bool pointerTrack, QString* error) const;
+    std::shared_ptr<RecordingTake> makeTake(const RecordingTarget& target,
+                                            const RecordingPrefs& prefs, bool pointerTrack,
+                                            QString* error) const;
     void startPointer(const RecordingTarget& target, int fps);
 
     Services services_;

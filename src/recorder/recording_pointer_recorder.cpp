@@ -10,8 +10,7 @@
 
 RecordingPointerRecorder::RecordingPointerRecorder(Services services, int fps, QObject* parent)
     : QObject(parent), services_(std::move(services)), period_(period(fps))
-{
-}
+{}
 
 RecordingPointerRecorder::~RecordingPointerRecorder()
 {
@@ -54,8 +53,8 @@ void RecordingPointerRecorder::sample()
         const std::uint32_t bit = std::uint32_t(1) << button;
         if ((buttons & bit) == (lastButtons_ & bit))
             continue;
-        RecordingPointerEntry click{(buttons & bit) ? QStringLiteral("d") : QStringLiteral("u"), now,
-                                    at.x(), at.y()};
+        RecordingPointerEntry click{(buttons & bit) ? QStringLiteral("d") : QStringLiteral("u"),
+                                    now, at.x(), at.y()};
         click.b = button;
         lines += click.encode() + '\n';
     }
@@ -71,12 +70,14 @@ bool RecordingPointerRecorder::write(const QString& folder, const QByteArray& li
         log_.close();
         log_.setFileName(path);
         if (!log_.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            Log::error(QStringLiteral("Recording: the pointer log couldn't be opened: ") + log_.errorString());
+            Log::error(QStringLiteral("Recording: the pointer log couldn't be opened: ") +
+                       log_.errorString());
             return false;
         }
     }
     if (log_.write(lines) != lines.size() || !log_.flush()) {
-        Log::error(QStringLiteral("Recording: the pointer log couldn't be written: ") + log_.errorString());
+        Log::error(QStringLiteral("Recording: the pointer log couldn't be written: ") +
+                   log_.errorString());
         return false;
     }
     return true;
@@ -92,8 +93,8 @@ bool RecordingPointerRecorder::finish(const QString& folder)
         if (!last_ || *last_ != at)
             written = write(folder, RecordingPointerEntry{QStringLiteral("m"), services_.hostNow(),
                                                           at.x(), at.y()}
-                                            .encode()
-                                        + '\n');
+                                            .encode() +
+                                        '\n');
     }
     log_.close();
     return written && log_.error() == QFileDevice::NoError;

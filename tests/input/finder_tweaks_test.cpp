@@ -22,7 +22,6 @@
 
 #include <atomic>
 #include <future>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -301,8 +300,9 @@ TEST_F(FinderTweaksTest, RevealsGoThroughTheWorkspaceOneAfterAnother)
     Shell::drain();
     EXPECT_EQ(waiting, 2);
     // Absolute and clean paths, in the order asked; no outside tool is started.
-    EXPECT_EQ(desktop().workspace().revealed(),
-              (QStringList{root() + QStringLiteral("/a.png"), root() + QStringLiteral("/Shots/b.png")}));
+    EXPECT_EQ(
+        desktop().workspace().revealed(),
+        (QStringList{root() + QStringLiteral("/a.png"), root() + QStringLiteral("/Shots/b.png")}));
     EXPECT_TRUE(tools().calls().isEmpty());
     desktop().workspace().setRevealWait({});
 }

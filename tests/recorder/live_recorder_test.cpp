@@ -11,8 +11,8 @@
 #include "recorder/live_recorder.h"
 #include "recorder/recording_pointer_log.h"
 #include "recorder/recording_preview.h"
-#include "recorder/recording_take_folder.h"
 #include "recorder/recording_recents.h"
+#include "recorder/recording_take_folder.h"
 #include "scripted_source.h"
 #include "support/test_support.h"
 
@@ -67,7 +67,8 @@ protected:
         services.save = [this](const QString& folder, const RecordingPrefs&) {
             const std::lock_guard guard(savedMutex);
             saved.push_back(folder);
-            return LiveRecorder::Saved{folder + savedExtension, {}, savedExtension == ".tavelincapture", {}};
+            return LiveRecorder::Saved{
+                folder + savedExtension, {}, savedExtension == ".tavelincapture", {}};
         };
         services.hostNow = [] { return media::hostSeconds(); };
         services.power = &power;
@@ -204,8 +205,8 @@ TEST_F(RecorderTest, OneOfTheProgramsOwnWindowsIsNeverRecordedAlone)
 }
 
 // A 2 x 1 GIF: one red and one blue pixel.
-const QByteArray twoPixelGif = QByteArray::fromHex(
-    "4749463839610200010080000" "0ff00000000ff2c0000000002000100000202440a003b");
+const QByteArray twoPixelGif = QByteArray::fromHex("4749463839610200010080000"
+                                                   "0ff00000000ff2c0000000002000100000202440a003b");
 
 TEST_F(RecorderTest, AfterASaveTheChoiceShowsTheCardCopiesOrTells)
 {
@@ -248,9 +249,10 @@ TEST_F(RecorderTest, AfterASaveTheChoiceShowsTheCardCopiesOrTells)
         cards.clear();
         CaptureToast::shared().clearLastMessage();
         platform().pasteboard().setString(QStringLiteral("before"));
-        RecordingPreview::setPresenter(testCase.presenter ? std::function<void(const RecordingPreview&)>(
-                                                                [&](const RecordingPreview& card) { cards.push_back(card); })
-                                                          : nullptr);
+        RecordingPreview::setPresenter(
+            testCase.presenter ? std::function<void(const RecordingPreview&)>(
+                                     [&](const RecordingPreview& card) { cards.push_back(card); })
+                               : nullptr);
         prefs.afterQuick = testCase.choice;
         savedExtension = testCase.extension;
         const QString folder = QDir(root()).filePath(QStringLiteral("take %1").arg(++index));
@@ -284,7 +286,8 @@ TEST_F(RecorderTest, AfterASaveTheChoiceShowsTheCardCopiesOrTells)
 
     // A save whose picture can't be made still shows its card, without a picture.
     std::vector<RecordingPreview> shownCards;
-    RecordingPreview::setPresenter([&](const RecordingPreview& card) { shownCards.push_back(card); });
+    RecordingPreview::setPresenter(
+        [&](const RecordingPreview& card) { shownCards.push_back(card); });
     prefs.afterQuick = RecordingAfterQuick::preview;
     savedExtension = QStringLiteral(".mp4");
     recorder->save(QDir(root()).filePath(QStringLiteral("unreadable")), std::nullopt, false);
@@ -297,8 +300,9 @@ TEST_F(RecorderTest, AfterASaveTheChoiceShowsTheCardCopiesOrTells)
 
 TEST(RecordingPointerRecorderTest, ThePointerIsSampledAtThePictureRateHeldToTenToAHundredAndTwenty)
 {
-    for (const auto& [fps, period] : {std::pair{1, 0.1}, std::pair{10, 0.1}, std::pair{30, 1 / 30.0},
-                                      std::pair{120, 1 / 120.0}, std::pair{240, 1 / 120.0}})
+    for (const auto& [fps, period] :
+         {std::pair{1, 0.1}, std::pair{10, 0.1}, std::pair{30, 1 / 30.0}, std::pair{120, 1 / 120.0},
+          std::pair{240, 1 / 120.0}})
         EXPECT_DOUBLE_EQ(RecordingPointerRecorder::period(fps), period) << fps;
 }
 
@@ -309,7 +313,8 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
     EXPECT_FALSE(recorder->pointer());
     recorder->stop();
     ASSERT_TRUE(runUntilIdle());
-    EXPECT_FALSE(QFileInfo::exists(QDir(savedFolders().back()).filePath(QStringLiteral("pointer.log"))));
+    EXPECT_FALSE(
+        QFileInfo::exists(QDir(savedFolders().back()).filePath(QStringLiteral("pointer.log"))));
 
     prefs.style = RecordingStyle::edit;
     prefs.pointerSeparate = true;
@@ -340,7 +345,9 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
     // A restarted take logs into its own folder, from where the pointer stands.
     recorder->restart();
     recorder->question()->finish(true);
-    ASSERT_TRUE(runUntil([&] { return !recorder->bar().restarting && recorder->phase() == RecorderPhase::recording; }));
+    ASSERT_TRUE(runUntil([&] {
+        return !recorder->bar().restarting && recorder->phase() == RecorderPhase::recording;
+    }));
     const QString second = recorder->session()->current()->folder();
     ASSERT_NE(second, first);
     sampled();
@@ -359,7 +366,8 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
                                                   {"m", 140, 75, {}},
                                                   {"u", 140, 75, 0},
                                                   {"m", 11, 21, {}}}));
-    const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(second, nullptr);
+    const std::optional<RecordingManifest> manifest =
+        RecordingTakeFolder::readManifest(second, nullptr);
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->pointerTrack, true);
     EXPECT_FALSE(recorder->pointer());

@@ -140,7 +140,8 @@ QPoint RecordingPreviewCard::placement(const QRect& available, const QSize& size
 QScreen* RecordingPreviewCard::targetScreen() const
 {
     if (preview_.display)
-        if (const std::optional<platform::Display> display = RecordingDisplays::screen(*preview_.display))
+        if (const std::optional<platform::Display> display =
+                RecordingDisplays::screen(*preview_.display))
             for (QScreen* screen : QGuiApplication::screens())
                 if (screen->name() == display->name)
                     return screen;

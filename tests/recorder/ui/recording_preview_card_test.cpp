@@ -103,8 +103,8 @@ TEST_F(RecordingPreviewCardTest, EachActionWorksOnTheVideoAndClosesTheCard)
          }},
         {"copy", &RecordingPreviewCard::copyButton,
          [&](const QString& path) {
-             return platform().pasteboard().data(QStringLiteral("text/uri-list"))
-                 == QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+             return platform().pasteboard().data(QStringLiteral("text/uri-list")) ==
+                    QUrl::fromLocalFile(path).toEncoded() + "\r\n";
          }},
         {"close", &RecordingPreviewCard::closeButton, [](const QString&) { return true; }},
     };
