@@ -116,7 +116,8 @@ struct DisplayRecorder {
         services.save = [this](const QString& folder, const RecordingPrefs& chosen) {
             const RecordingSaver::Result result = RecordingSaver::save(folder, chosen);
             const std::lock_guard guard(savedMutex);
-            saved.push_back({result.path, result.path.isEmpty() ? result.why : QString()});
+            saved.push_back(
+                {result.path, result.path.isEmpty() ? result.why : QString(), false, {}});
             return LiveRecorder::Saved{result.path, saved.back().error, false, {}};
         };
         services.hostNow = [this] {
