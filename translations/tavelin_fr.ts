@@ -210,6 +210,10 @@
         <translation>Pas assez d’espace pour enregistrer : seulement %1 de libre.</translation>
     </message>
     <message>
+        <source>Tavelin&apos;s own windows are never recorded alone.</source>
+        <translation>Les fenêtres de Tavelin ne sont jamais enregistrées seules.</translation>
+    </message>
+    <message>
         <source>Only %1 free: the recording will stop safely if space runs out.</source>
         <translation>Seulement %1 de libre : l’enregistrement s’arrêtera sans perte si l’espace vient à manquer.</translation>
     </message>
@@ -393,6 +397,25 @@
     <message>
         <source>No window matches.</source>
         <translation>Aucune fenêtre ne correspond.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingPreviewCard</name>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
     </message>
 </context>
 <context>

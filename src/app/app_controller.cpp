@@ -29,6 +29,7 @@
 #include "platform/system_info.h"
 #include "recorder/live_recorder.h"
 #include "recorder/recorder.h"
+#include "recorder/ui/recording_preview_card.h"
 #include "startmenu/app_index.h"
 #include "startmenu/ui/launcher_controller.h"
 #include "recorder/recording_library_controller.h"
@@ -251,6 +252,7 @@ void AppController::launchCapture()
     recorder_ = std::make_unique<LiveRecorder>(LiveRecorder::platformServices());
     Recorder::install(recorder_.get());
     RecordingQuestionPanel::install();
+    RecordingPreviewCard::install();
     warnAboutBrokenSettingsIfNeeded();
     neighbours_.recordingRecoveryOfferAfterLaunch();
     context_.platform->scheduler().after(libraryDelay, [self = QPointer<AppController>(this)] {

@@ -1,7 +1,7 @@
 #include "input/finder_reveal.h"
 
+#include "core/log.h"
 #include "core/shell.h"
-#include "platform/command_runner.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 
@@ -12,17 +12,13 @@ namespace FinderReveal {
 
 void show(const QString& path)
 {
-    // Absolute, so the path can never be read as one of the tool's options.
+    // Absolute and clean, as the file manager is asked to select exactly this item.
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString folder = QFileInfo(absolute).path();
-    Shell::inBackground(nullptr, [absolute, folder] {
-        const platform::CommandResult result = platform::Platform::current().commands().run(
-            QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), absolute}, false,
-            Shell::defaultTimeout);
-        if (result.started())
-            return std::function<void()>();
-        return std::function<void()>(
-            [folder] { platform::Platform::current().workspace().openFile(folder); });
+    Shell::inBackground(nullptr, [absolute] {
+        if (!platform::Platform::current().workspace().reveal(absolute))
+            Log::error(QStringLiteral("The item couldn't be shown in the file manager: ") +
+                       absolute);
+        return std::function<void()>();
     });
 }
 

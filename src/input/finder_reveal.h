@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// Reveals an item in the file manager: its folder's window with the item selected. Returns at
-// once; the reveals run one after another on the shell's queue. Where the file manager's "open"
-// tool cannot be started, the item's folder is opened the way the desktop opens folders.
+// Reveals an item in the file manager: its folder's window with the item selected where the
+// file manager can do that, else the item's folder opened (`platform::Workspace::reveal`).
+// Returns at once; the reveals run one after another on the shell's queue, and one that could
+// do neither is logged.
 namespace FinderReveal {
 
 void show(const QString& path);

@@ -1,24 +1,30 @@
 #include "recorder/live_recorder.h"
 
+#include "core/atomic_flag.h"
 #include "core/capture_link.h"
 #include "core/capture_toast.h"
 #include "core/log.h"
-#include "core/atomic_flag.h"
 #include "core/recording_hot_keys.h"
 #include "media/media_time.h"
 #include "platform/audio_capture.h"
 #include "platform/platform.h"
+#include "platform/pointer.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "platform/screen_stream.h"
 #include "platform/user_defaults.h"
 #include "recorder/microphone_recording_source.h"
 #include "recorder/recording_after_save.h"
-#include "recorder/recording_recents.h"
+#include "recorder/recording_area_editor.h"
 #include "recorder/recording_deadline.h"
 #include "recorder/recording_flow.h"
+#include "recorder/recording_own_window.h"
+#include "recorder/recording_preview.h"
 #include "recorder/recording_project_builder.h"
+#include "recorder/recording_recents.h"
+#include "recorder/recording_style.h"
 #include "recorder/recording_take_folder.h"
+#include "recorder/recording_thumbnail.h"
 #include "recorder/screen_recording_source.h"
 #include "settings/prefs_store.h"
 
@@ -106,14 +112,19 @@ LiveRecorder::Services LiveRecorder::platformServices()
         const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(folder, &error);
         if (manifest && manifest->style == RecordingStyle::edit) {
             const RecordingProjectBuilder::Result built = RecordingProjectBuilder::build(folder, prefs);
-            return Saved{built.path, built.path.isEmpty() ? built.why : QString()};
+            return Saved{built.path, built.path.isEmpty() ? built.why : QString(), true, {}};
         }
         const RecordingSaver::Result saved = RecordingSaver::save(folder, prefs);
-        return Saved{saved.path, saved.path.isEmpty() ? saved.why : QString()};
+        return Saved{saved.path, saved.path.isEmpty() ? saved.why : QString(), false, {}};
     };
     services.hostNow = [] { return media::hostSeconds(); };
     services.power = &system.powerEvents();
     services.quit = [] { QCoreApplication::quit(); };
+    services.ownWindows = [] { return RecordingOwnWindow::ids(); };
+    services.pointerLocation = [] { return platform::Platform::current().pointer().location(); };
+    services.pointerButtons = [] {
+        return platform::Platform::current().pointer().pressedButtons();
+    };
     return services;
 }
 
@@ -168,6 +179,13 @@ void LiveRecorder::start(const RecordingTarget& target)
         bringControlsForward();
         return;
     }
+    // A window of this program alone would show the recorder's own controls and panels.
+    if (target.windowID && services_.ownWindows &&
+        services_.ownWindows().contains(*target.windowID)) {
+        Log::error(QStringLiteral("Recording: refused one of Tavelin's own windows as the target"));
+        toast(tr("Tavelin's own windows are never recorded alone."));
+        return;
+    }
     setPhase(Phase::starting);
     begin(target);
 }
@@ -212,15 +230,18 @@ void LiveRecorder::begin(const RecordingTarget& target)
         micActive_ = false;
         notice = tr("Microphone access is off for Tavelin: the recording goes on without it.");
     }
+    // The capture role counts accessibility as granted; the keys have no feed here yet.
+    const RecordingStyleRules::Kept kept = RecordingStyleRules(prefs, true).kept(target.kind);
+    const bool pointerTrack = kept.pointer && services_.pointerLocation;
     const QPointer<LiveRecorder> self(this);
     session_ = RecordingSession::create(
         *services_.scheduler, sources.screen, sources.microphone, nullptr, nullptr,
-        [self, target, prefs](QString* error) -> std::shared_ptr<RecordingTake> {
+        [self, target, prefs, pointerTrack](QString* error) -> std::shared_ptr<RecordingTake> {
             if (!self) {
                 *error = QStringLiteral("the recorder is gone");
                 return nullptr;
             }
-            return self->makeTake(target, prefs, error);
+            return self->makeTake(target, prefs, pointerTrack, error);
         });
     session_->limits = services_.limits;
     session_->onEvent = [self](const RecordingSession::Event& event) {
@@ -229,6 +250,8 @@ void LiveRecorder::begin(const RecordingTarget& target)
     };
     target_ = target;
     destination_ = destination;
+    if (pointerTrack)
+        startPointer(target, int(prefs.style == RecordingStyle::edit ? prefs.editFps : prefs.fps));
     const std::shared_ptr<RecordingSession> session = session_;
     session->start(services_.firstFrameTimeout,
                    [self, session, notice](std::optional<RecordingSessionFailure> failure) {
@@ -241,13 +264,36 @@ void LiveRecorder::begin(const RecordingTarget& target)
                    });
 }
 
+void LiveRecorder::startPointer(const RecordingTarget& target, int fps)
+{
+    RecordingPointerRecorder::Services pointer;
+    pointer.scheduler = services_.scheduler;
+    pointer.location = services_.pointerLocation;
+    pointer.buttons = services_.pointerButtons;
+    pointer.hostNow = services_.hostNow;
+    // Positions from the recorded picture's corner: the display's, moved by an area's.
+    if (const std::optional<platform::Display> display =
+            RecordingDisplays::screen(target.displayID))
+        pointer.origin = display->frame.topLeft();
+    if (target.area)
+        pointer.origin += target.area->topLeft();
+    const std::weak_ptr<RecordingSession> session = session_;
+    pointer.folder = [session] {
+        const std::shared_ptr<RecordingSession> live = session.lock();
+        return live ? live->activeFolder() : QString();
+    };
+    pointer_ = std::make_shared<RecordingPointerRecorder>(std::move(pointer), fps);
+    pointer_->start();
+}
+
 std::shared_ptr<RecordingTake> LiveRecorder::makeTake(const RecordingTarget& target,
                                                       const RecordingPrefs& prefs,
-                                                      QString* error) const
+                                                      bool pointerTrack, QString* error) const
 {
     RecordingManifest manifest = RecordingManifest::starting(
         prefs, target.kind, target.sourceName, QDateTime::currentDateTimeUtc());
     manifest.style = prefs.style;
+    manifest.pointerTrack = pointerTrack;
     manifest.showCursor = prefs.showCursor;
     const int fps = int(prefs.style == RecordingStyle::edit ? prefs.editFps : prefs.fps);
     manifest.fps = fps;
@@ -274,6 +320,8 @@ void LiveRecorder::started(std::optional<QString> notice)
 void LiveRecorder::failed(const QString& error)
 {
     Log::error(QStringLiteral("Recording failed: ") + error);
+    if (pointer_)
+        pointer_->cancel();
     stopWatching();
     const std::shared_ptr<RecordingSession> session = session_;
     const QPointer<LiveRecorder> self(this);
@@ -293,6 +341,7 @@ void LiveRecorder::finishSession()
 {
     session_.reset();
     target_.reset();
+    pointer_.reset();
     destination_.clear();
     pausedBySleep_ = false;
     setPhase(Phase::idle);
@@ -314,15 +363,20 @@ void LiveRecorder::stop(std::optional<QString> notice)
     bar_.deleting = false;
     stopWatching();
     const std::shared_ptr<RecordingSession> session = session_;
+    const std::optional<quint32> display =
+        target_ ? std::optional<quint32>(target_->displayID) : std::nullopt;
+    const std::shared_ptr<RecordingPointerRecorder> pointer = pointer_;
     const QPointer<LiveRecorder> self(this);
-    session->stop(end, [self, notice](std::shared_ptr<RecordingTake> take) {
+    session->stop(end, [self, notice, display, pointer](std::shared_ptr<RecordingTake> take) {
         if (!self)
             return;
         self->finishSession();
         if (take) {
-            self->save(take->folder(), notice, false);
+            self->save(take->folder(), notice, false, display, pointer);
             return;
         }
+        if (pointer)
+            pointer->cancel();
         toast(tr("Nothing was recorded"));
         self->quitIfDone();
     });
@@ -334,9 +388,13 @@ void LiveRecorder::setPaused(bool paused)
         return;
     if (paused && bar_.phase == Phase::recording) {
         session_->pause(services_.hostNow());
+        if (pointer_)
+            pointer_->setPaused(true);
         setPhase(Phase::paused);
     } else if (!paused && bar_.phase == Phase::paused) {
         session_->resume(services_.hostNow());
+        if (pointer_)
+            pointer_->setPaused(false);
         setPhase(Phase::recording);
     }
     updateElapsed();
@@ -408,6 +466,8 @@ void LiveRecorder::discard()
         self->setPhase(Phase::stopping);
         self->bar_.deleting = true;
         self->stopWatching();
+        if (self->pointer_)
+            self->pointer_->cancel();
         emit self->changed();
         self->session_->discard([self] {
             if (!self)
@@ -590,17 +650,28 @@ QStringList LiveRecorder::activeTakeFolders() const
     return folders + saving_;
 }
 
-void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bool recovered)
+void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bool recovered,
+                        std::optional<quint32> display,
+                        std::shared_ptr<RecordingPointerRecorder> pointer)
 {
     if (saving_.contains(folder))
         return;
     saving_ << folder;
+    // The pointer's last position goes into the take before it is saved.
+    if (pointer && !pointer->finish(folder))
+        Log::error(QStringLiteral("Recording: the pointer's last position couldn't be written"));
     const RecordingPrefs prefs = services_.prefs();
     const QPointer<LiveRecorder> self(this);
     auto save = services_.save;
     onThreadThen<Saved>(
-        [save, folder, prefs] { return save(folder, prefs); },
-        [self, folder, notice, recovered](Saved saved) {
+        [save, folder, prefs] {
+            Saved saved = save(folder, prefs);
+            // A picture that can't be made leaves the card without one.
+            if (!saved.path.isEmpty() && !saved.project && !saved.thumbnail)
+                saved.thumbnail = RecordingThumbnail::of(saved.path, thumbnailPixels);
+            return saved;
+        },
+        [self, folder, notice, recovered, display](Saved saved) {
             if (!self)
                 return;
             if (saved.path.isEmpty()) {
@@ -611,18 +682,40 @@ void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bo
                 // The capture menu lists the new recording at once, without a rescan.
                 RecordingRecents::shared().setItems(
                     RecordingRecents::merged(saved.path, RecordingRecents::shared().items()));
-                const RecordingAfterSave plan = RecordingAfterSave::plan(
-                    self->services_.prefs().afterQuick, notice, recovered);
-                // The preview card is not there yet: its title is shown as a notice.
-                if (plan.kind == RecordingAfterSave::Kind::copyAndNotice
-                    && !RecordingPasteboard::copy(platform::Platform::current().pasteboard(), saved.path))
-                    Log::error(QStringLiteral("Recording: the video couldn't be put on the pasteboard"));
-                if (plan.kind != RecordingAfterSave::Kind::nothing && !plan.text.isEmpty())
-                    toast(plan.text);
+                self->afterSave(saved, notice, recovered, display);
             }
             self->saving_.removeAll(folder);
             self->quitIfDone();
         });
+}
+
+void LiveRecorder::afterSave(const Saved& saved, const std::optional<QString>& notice,
+                             bool recovered, std::optional<quint32> display)
+{
+    if (saved.project) {
+        // The editor and the library don't open while the program waits to quit.
+        if (notice && !quitWhenSaved_ && !quitAfterSaving_)
+            toast(*notice);
+        return;
+    }
+    const RecordingAfterSave plan =
+        RecordingAfterSave::plan(services_.prefs().afterQuick, notice, recovered);
+    switch (plan.kind) {
+    case RecordingAfterSave::Kind::preview:
+        if (!RecordingPreview::show({saved.path, saved.thumbnail, plan.text, display, true}))
+            toast(plan.text);
+        break;
+    case RecordingAfterSave::Kind::copyAndNotice:
+        if (!RecordingPasteboard::copy(platform::Platform::current().pasteboard(), saved.path))
+            Log::error(QStringLiteral("Recording: the video couldn't be put on the pasteboard"));
+        toast(plan.text);
+        break;
+    case RecordingAfterSave::Kind::notice:
+        toast(plan.text);
+        break;
+    case RecordingAfterSave::Kind::nothing:
+        break;
+    }
 }
 
 LiveRecorder::TerminateReply LiveRecorder::terminateReply(bool fromSystem)

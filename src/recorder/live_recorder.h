@@ -2,13 +2,16 @@
 
 #include "platform/scheduler.h"
 #include "recorder/recorder.h"
+#include "recorder/recording_pointer_recorder.h"
 #include "recorder/recording_question.h"
 #include "recorder/recording_saver.h"
 #include "recorder/recording_session.h"
 #include "recorder/recording_target.h"
 #include "settings/recording_prefs.h"
 
+#include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -37,6 +40,10 @@ public:
     struct Saved {
         QString path;
         QString error;
+        // The file is a project package rather than a plain video or GIF.
+        bool project = false;
+        // A plain video's picture for its preview card; made after the save.
+        std::optional<QImage> thumbnail;
     };
     struct Services {
         platform::Scheduler* scheduler = nullptr;
@@ -55,6 +62,12 @@ public:
         platform::PowerEvents* power = nullptr;
         // Ends the program once a held-back quit may go on.
         std::function<void()> quit;
+        // The numbers of the program's own windows, never recorded alone; none: no window is.
+        std::function<QSet<quint32>()> ownWindows;
+        // The pointer in global points and its buttons (bit n: button n down), for the pointer
+        // log of a take that keeps the pointer on a track; none: no log.
+        std::function<QPointF()> pointerLocation;
+        std::function<std::uint32_t()> pointerButtons;
         RecordingWriting writing;
         RecordingSession::Limits limits;
         double firstFrameTimeout = 5;
@@ -89,8 +102,14 @@ public:
     void toggleMicrophoneMute();
     // The session's reports.
     void handle(const RecordingSession::Event& event);
-    // Saves a take folder and runs what follows; a folder already being saved is left alone.
-    void save(const QString& folder, std::optional<QString> notice, bool recovered);
+    // Saves a take folder and runs what follows: the recents list, then for a plain video its
+    // preview card, copy or notice as the settings say, shown on `display` when given. A
+    // folder already being saved is left alone.
+    void save(const QString& folder, std::optional<QString> notice, bool recovered,
+              std::optional<quint32> display = std::nullopt,
+              std::shared_ptr<RecordingPointerRecorder> pointer = nullptr);
+    // The longer side of a saved video's picture on its preview card.
+    static constexpr int thumbnailPixels = 256;
 
     bool micActive() const { return micActive_; }
     bool micMuted() const { return micMuted_; }
@@ -98,6 +117,8 @@ public:
     const std::shared_ptr<RecordingSession>& session() const { return session_; }
     const std::optional<RecordingTarget>& target() const { return target_; }
     const std::shared_ptr<RecordingQuestion>& question() const { return question_; }
+    // The pointer log of the take; none when the take keeps no pointer track.
+    const std::shared_ptr<RecordingPointerRecorder>& pointer() const { return pointer_; }
     // The take folders in use: the session's, then those being saved.
     QStringList activeTakeFolders() const;
     const QStringList& saving() const { return saving_; }
@@ -130,9 +151,13 @@ private:
     std::optional<qint64> freeSpace(const QStringList& paths) const;
     void closeQuestion();
     void quitIfDone();
+    void afterSave(const Saved& saved, const std::optional<QString>& notice, bool recovered,
+                   std::optional<quint32> display);
     void togglePress(bool fullScreen);
-    std::shared_ptr<RecordingTake> makeTake(const RecordingTarget& target, const RecordingPrefs& prefs,
+    std::shared_ptr<RecordingTake> makeTake(const RecordingTarget& target,
+                                            const RecordingPrefs& prefs, bool pointerTrack,
                                             QString* error) const;
+    void startPointer(const RecordingTarget& target, int fps);
 
     Services services_;
     RecordingBarState bar_;
@@ -144,6 +169,7 @@ private:
     RecordingStyle style_ = RecordingStyle::quick;
     std::shared_ptr<RecordingSession> session_;
     std::optional<RecordingTarget> target_;
+    std::shared_ptr<RecordingPointerRecorder> pointer_;
     QString destination_;
     platform::TimerId timer_ = platform::TimerId::none;
     platform::TimerId spaceTimer_ = platform::TimerId::none;

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -280,26 +282,29 @@ TEST_F(FinderTweaksTest, TheDesktopIconsFollowTheFileManagersPreference)
     }
 }
 
-TEST_F(FinderTweaksTest, RevealsRunOneAfterAnotherAndOpenTheFolderWithoutTheTool)
+TEST_F(FinderTweaksTest, RevealsGoThroughTheWorkspaceOneAfterAnother)
 {
-    tools().scriptResult(QStringLiteral("/usr/bin/open"), 0);
+    // The first reveal waits on the file manager; the second is not asked for meanwhile.
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    std::atomic<int> waiting = 0;
+    desktop().workspace().setRevealWait([&, answered](const QString&) {
+        ++waiting;
+        answered.wait();
+    });
     FinderReveal::show(root() + QStringLiteral("/a.png"));
-    FinderReveal::show(root() + QStringLiteral("/b.png"));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return tools().calls().size() == 2; }));
-    EXPECT_EQ(toolCalls(),
-              (QList<QStringList>{
-                  {QStringLiteral("/usr/bin/open"), QStringLiteral("-R"), root() + "/a.png"},
-                  {QStringLiteral("/usr/bin/open"), QStringLiteral("-R"), root() + "/b.png"}}));
-    EXPECT_TRUE(desktop().workspace().openedFiles().isEmpty());
-
-    // Where the tool cannot start (as on this system), the item's folder opens.
-    tools().script(QStringLiteral("/usr/bin/open"),
-                   [](const QStringList&) { return platform::CommandResult{}; });
-    QDir().mkpath(root() + QStringLiteral("/Shots"));
-    FinderReveal::show(root() + QStringLiteral("/Shots/../Shots/c.png"));
-    ASSERT_TRUE(
-        testing_support::waitUntil([&] { return !desktop().workspace().openedFiles().isEmpty(); }));
-    EXPECT_EQ(desktop().workspace().openedFiles(), QStringList{root() + QStringLiteral("/Shots")});
+    FinderReveal::show(root() + QStringLiteral("/Shots/../Shots/b.png"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return waiting == 1; }));
+    EXPECT_TRUE(desktop().workspace().revealed().isEmpty());
+    answer.set_value();
+    Shell::drain();
+    EXPECT_EQ(waiting, 2);
+    // Absolute and clean paths, in the order asked; no outside tool is started.
+    EXPECT_EQ(
+        desktop().workspace().revealed(),
+        (QStringList{root() + QStringLiteral("/a.png"), root() + QStringLiteral("/Shots/b.png")}));
+    EXPECT_TRUE(tools().calls().isEmpty());
+    desktop().workspace().setRevealWait({});
 }
 
 } // namespace

@@ -4,15 +4,21 @@
 #include "fake_movies.h"
 #include "media/media_time.h"
 #include "media/test_media.h"
+#include "platform/pasteboard.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "platform/sim/sim_volumes.h"
 #include "recorder/live_recorder.h"
+#include "recorder/recording_pointer_log.h"
+#include "recorder/recording_preview.h"
+#include "recorder/recording_recents.h"
+#include "recorder/recording_take_folder.h"
 #include "scripted_source.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <future>
@@ -61,11 +67,15 @@ protected:
         services.save = [this](const QString& folder, const RecordingPrefs&) {
             const std::lock_guard guard(savedMutex);
             saved.push_back(folder);
-            return LiveRecorder::Saved{folder + QStringLiteral(".mp4"), {}};
+            return LiveRecorder::Saved{
+                folder + savedExtension, {}, savedExtension == ".tavelincapture", {}};
         };
         services.hostNow = [] { return media::hostSeconds(); };
         services.power = &power;
         services.quit = [this] { ++quits; };
+        services.ownWindows = [this] { return ownWindows; };
+        services.pointerLocation = [this] { return pointerAt; };
+        services.pointerButtons = [this] { return pointerButtons; };
         services.writing = writing;
         services.limits = {neverEnds, neverEnds, neverEnds, neverEnds};
         recorder = std::make_unique<LiveRecorder>(services);
@@ -86,12 +96,14 @@ protected:
             60s);
     }
     // Starts recording a window; true once it records.
-    bool startRecording(RecordingKind kind = RecordingKind::window)
+    bool startRecording(RecordingKind kind = RecordingKind::window,
+                        std::optional<quint32> windowID = std::nullopt)
     {
         if (!recorder)
             makeRecorder();
         RecordingTarget target;
         target.kind = kind;
+        target.windowID = windowID;
         target.pixelWidth = 64;
         target.pixelHeight = 36;
         target.sourceName = QStringLiteral("Notes");
@@ -124,6 +136,11 @@ protected:
     std::unique_ptr<LiveRecorder> recorder;
     int sourcesBuilt = 0;
     int quits = 0;
+    QSet<quint32> ownWindows;
+    QPointF pointerAt{100, 50};
+    std::uint32_t pointerButtons = 0;
+    // What the save makes of a folder: the folder's path with this extension.
+    QString savedExtension = QStringLiteral(".mp4");
     std::vector<std::shared_ptr<RecordingQuestion>> shown;
     std::mutex savedMutex;
     std::vector<QString> saved;
@@ -165,6 +182,195 @@ TEST_F(RecorderTest, FreeSpaceDecidesWhetherAndHowARecordingStarts)
         }
         screen->release();
     }
+}
+
+TEST_F(RecorderTest, OneOfTheProgramsOwnWindowsIsNeverRecordedAlone)
+{
+    ownWindows = {0x2a00004, 0x2a00019};
+    EXPECT_FALSE(startRecording(RecordingKind::window, 0x2a00019));
+    EXPECT_EQ(recorder->phase(), RecorderPhase::idle);
+    EXPECT_EQ(sourcesBuilt, 0);
+    EXPECT_EQ(lastToast(), QStringLiteral("Tavelin's own windows are never recorded alone."));
+    EXPECT_FALSE(RecordingHotKeys::live().value());
+
+    // Another program's window records, and so does a display the program's windows are on.
+    ASSERT_TRUE(startRecording(RecordingKind::window, 0x3c00007));
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    screen = std::make_shared<ScriptedSource>();
+    recorder.reset();
+    ASSERT_TRUE(startRecording(RecordingKind::screen));
+    recorder->stop();
+    EXPECT_TRUE(runUntilIdle());
+}
+
+// A 2 x 1 GIF: one red and one blue pixel.
+const QByteArray twoPixelGif = QByteArray::fromHex("4749463839610200010080000"
+                                                   "0ff00000000ff2c0000000002000100000202440a003b");
+
+TEST_F(RecorderTest, AfterASaveTheChoiceShowsTheCardCopiesOrTells)
+{
+    std::vector<RecordingPreview> cards;
+    struct Case {
+        const char* name;
+        RecordingAfterQuick choice;
+        std::optional<QString> notice;
+        bool recovered;
+        bool presenter;
+        QString extension;
+        // The card's title, when a card shows.
+        std::optional<QString> card;
+        std::optional<QString> toast;
+        bool copied;
+    };
+    const QString disk = QStringLiteral("Disk almost full — recording saved");
+    const std::vector<Case> cases{
+        {"preview", RecordingAfterQuick::preview, std::nullopt, false, true, ".gif",
+         QStringLiteral("Video saved"), std::nullopt, false},
+        {"preview with a notice", RecordingAfterQuick::preview, disk, false, true, ".gif", disk,
+         std::nullopt, false},
+        {"recovered, whatever the choice", RecordingAfterQuick::nothing, std::nullopt, true, true,
+         ".gif", QStringLiteral("Video recovered"), std::nullopt, false},
+        {"no card to show: its title told", RecordingAfterQuick::preview, std::nullopt, false,
+         false, ".gif", std::nullopt, QStringLiteral("Video saved"), false},
+        {"copy", RecordingAfterQuick::copy, std::nullopt, false, true, ".gif", std::nullopt,
+         QStringLiteral("Video saved and copied"), true},
+        {"nothing", RecordingAfterQuick::nothing, std::nullopt, false, true, ".gif", std::nullopt,
+         std::nullopt, false},
+        {"nothing with a notice", RecordingAfterQuick::nothing, disk, false, true, ".gif",
+         std::nullopt, disk, false},
+        {"a project has no card", RecordingAfterQuick::preview, std::nullopt, false, true,
+         ".tavelincapture", std::nullopt, std::nullopt, false},
+    };
+    makeRecorder();
+    int index = 0;
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        cards.clear();
+        CaptureToast::shared().clearLastMessage();
+        platform().pasteboard().setString(QStringLiteral("before"));
+        RecordingPreview::setPresenter(
+            testCase.presenter ? std::function<void(const RecordingPreview&)>(
+                                     [&](const RecordingPreview& card) { cards.push_back(card); })
+                               : nullptr);
+        prefs.afterQuick = testCase.choice;
+        savedExtension = testCase.extension;
+        const QString folder = QDir(root()).filePath(QStringLiteral("take %1").arg(++index));
+        QFile gif(folder + QStringLiteral(".gif"));
+        ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+        gif.write(twoPixelGif);
+        gif.close();
+
+        recorder->save(folder, testCase.notice, testCase.recovered, 3);
+        ASSERT_TRUE(runUntilIdle());
+        EXPECT_EQ(RecordingRecents::shared().items().value(0), folder + testCase.extension);
+        ASSERT_EQ(cards.size(), testCase.card ? 1u : 0u);
+        if (testCase.card) {
+            EXPECT_EQ(cards[0].title, *testCase.card);
+            EXPECT_EQ(cards[0].path, folder + QStringLiteral(".gif"));
+            EXPECT_EQ(cards[0].display, 3u);
+            EXPECT_TRUE(cards[0].offersEdit);
+            ASSERT_TRUE(cards[0].thumbnail);
+            EXPECT_EQ(cards[0].thumbnail->size(), QSize(2, 1));
+            EXPECT_EQ(cards[0].thumbnail->pixelColor(0, 0), QColor(Qt::red));
+        }
+        EXPECT_EQ(lastToast(), testCase.toast);
+        EXPECT_EQ(platform().pasteboard().data(QStringLiteral("text/uri-list")).has_value(),
+                  testCase.copied);
+        if (testCase.copied) {
+            EXPECT_EQ(platform().pasteboard().data(QStringLiteral("text/uri-list")),
+                      QUrl::fromLocalFile(folder + testCase.extension).toEncoded() + "\r\n");
+        }
+    }
+    RecordingPreview::setPresenter(nullptr);
+
+    // A save whose picture can't be made still shows its card, without a picture.
+    std::vector<RecordingPreview> shownCards;
+    RecordingPreview::setPresenter(
+        [&](const RecordingPreview& card) { shownCards.push_back(card); });
+    prefs.afterQuick = RecordingAfterQuick::preview;
+    savedExtension = QStringLiteral(".mp4");
+    recorder->save(QDir(root()).filePath(QStringLiteral("unreadable")), std::nullopt, false);
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_EQ(shownCards.size(), 1u);
+    EXPECT_FALSE(shownCards[0].thumbnail);
+    EXPECT_FALSE(shownCards[0].display);
+    RecordingPreview::setPresenter(nullptr);
+}
+
+TEST(RecordingPointerRecorderTest, ThePointerIsSampledAtThePictureRateHeldToTenToAHundredAndTwenty)
+{
+    for (const auto& [fps, period] :
+         {std::pair{1, 0.1}, std::pair{10, 0.1}, std::pair{30, 1 / 30.0}, std::pair{120, 1 / 120.0},
+          std::pair{240, 1 / 120.0}})
+        EXPECT_DOUBLE_EQ(RecordingPointerRecorder::period(fps), period) << fps;
+}
+
+TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
+{
+    // A quick take draws the pointer into its pictures and keeps no log.
+    ASSERT_TRUE(startRecording());
+    EXPECT_FALSE(recorder->pointer());
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_FALSE(
+        QFileInfo::exists(QDir(savedFolders().back()).filePath(QStringLiteral("pointer.log"))));
+
+    prefs.style = RecordingStyle::edit;
+    prefs.pointerSeparate = true;
+    screen = std::make_shared<ScriptedSource>();
+    recorder.reset();
+    ASSERT_TRUE(startRecording());
+    ASSERT_TRUE(recorder->pointer());
+    const QString first = recorder->session()->current()->folder();
+    struct Logged {
+        QString e;
+        double x;
+        double y;
+        std::optional<qint64> b;
+        bool operator==(const Logged&) const = default;
+    };
+    const auto logOf = [](const QString& folder) {
+        std::vector<Logged> logged;
+        for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(folder))
+            logged.push_back({entry.e, entry.x.value_or(-1), entry.y.value_or(-1), entry.b});
+        return logged;
+    };
+    // Each change is seen at the next sample.
+    const auto sampled = [&] { advance(std::chrono::milliseconds(40)); };
+    pointerAt = {130, 70};
+    sampled();
+    EXPECT_EQ(logOf(first), (std::vector<Logged>{{"m", 100, 50, {}}, {"m", 130, 70, {}}}));
+
+    // A restarted take logs into its own folder, from where the pointer stands.
+    recorder->restart();
+    recorder->question()->finish(true);
+    ASSERT_TRUE(runUntil([&] {
+        return !recorder->bar().restarting && recorder->phase() == RecorderPhase::recording;
+    }));
+    const QString second = recorder->session()->current()->folder();
+    ASSERT_NE(second, first);
+    sampled();
+    sampled(); // standing still writes nothing
+    pointerButtons = 1;
+    sampled();
+    pointerButtons = 0;
+    pointerAt = {140, 75};
+    sampled();
+    pointerAt = {11, 21}; // where it ends
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(savedFolders().back(), second);
+    EXPECT_EQ(logOf(second), (std::vector<Logged>{{"m", 130, 70, {}},
+                                                  {"d", 130, 70, 0},
+                                                  {"m", 140, 75, {}},
+                                                  {"u", 140, 75, 0},
+                                                  {"m", 11, 21, {}}}));
+    const std::optional<RecordingManifest> manifest =
+        RecordingTakeFolder::readManifest(second, nullptr);
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->pointerTrack, true);
+    EXPECT_FALSE(recorder->pointer());
 }
 
 TEST_F(RecorderTest, ARunningRecordingStopsWhenTheDiskIsNearlyFull)

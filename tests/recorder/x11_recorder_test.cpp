@@ -12,6 +12,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "recorder/live_recorder.h"
 #include "recorder/recording_piece.h"
+#include "recorder/recording_preview.h"
 #include "recorder/recording_saver.h"
 #include "recorder/recording_take_folder.h"
 #include "recorder/screen_recording_source.h"
@@ -115,8 +116,9 @@ struct DisplayRecorder {
         services.save = [this](const QString& folder, const RecordingPrefs& chosen) {
             const RecordingSaver::Result result = RecordingSaver::save(folder, chosen);
             const std::lock_guard guard(savedMutex);
-            saved.push_back({result.path, result.path.isEmpty() ? result.why : QString()});
-            return LiveRecorder::Saved{result.path, saved.back().error};
+            saved.push_back(
+                {result.path, result.path.isEmpty() ? result.why : QString(), false, {}});
+            return LiveRecorder::Saved{result.path, saved.back().error, false, {}};
         };
         services.hostNow = [this] {
             lastHost = media::hostSeconds();
@@ -225,6 +227,11 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
     DisplayRecorder recording(session().display(), temporary_.path());
     ASSERT_TRUE(recording.stream.isAvailable());
     LiveRecorder& recorder = *recording.recorder;
+    // The saved movie's preview card, with its first picture.
+    recording.prefs.afterQuick = RecordingAfterQuick::preview;
+    std::vector<RecordingPreview> cards;
+    RecordingPreview::setPresenter([&](const RecordingPreview& card) { cards.push_back(card); });
+    const auto noPresenter = qScopeGuard([] { RecordingPreview::setPresenter(nullptr); });
     // The shell's shortcut flag follows every change between recording and idle.
     std::vector<bool> flags;
     QObject::connect(&recorder, &LiveRecorder::changed, [&] {
@@ -276,6 +283,16 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
     EXPECT_FALSE(nearColour(picture.pixel(placed.right() + 40, placed.bottom() + 40), orange));
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_display.png"));
+    // The card shows the movie's first picture within 256 pixels, the window in its place.
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].path, saved[0].path);
+    EXPECT_EQ(cards[0].title, QStringLiteral("Video saved"));
+    ASSERT_TRUE(cards[0].thumbnail);
+    const QImage& thumbnail = *cards[0].thumbnail;
+    EXPECT_EQ(thumbnail.size(), QSize(256, 192));
+    EXPECT_TRUE(nearColour(thumbnail.pixel(placed.center() * 256 / 640), orange))
+        << std::hex << thumbnail.pixel(placed.center() * 256 / 640);
+    thumbnail.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_thumbnail.png"));
     // Nothing is left of the take.
     EXPECT_TRUE(QDir(QDir(temporary_.path()).filePath(QStringLiteral("Recordings in progress")))
                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
