@@ -32,6 +32,7 @@
 #include "startmenu/ui/launcher_controller.h"
 #include "recorder/recording_library_controller.h"
 #include "recorder/recording_privacy.h"
+#include "recorder/ui/recording_setup.h"
 #include "screenshots/toast_panel.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
@@ -243,6 +244,11 @@ void AppController::launchCapture()
     store_ = &context_.store();
     recorder_ = std::make_unique<LiveRecorder>(LiveRecorder::platformServices());
     Recorder::install(recorder_.get());
+    recordingSetup_ = std::make_unique<RecordingSetup>(
+        [self = QPointer<AppController>(this)] {
+            if (self)
+                self->showSettings(SettingsPane::recording);
+        });
     RecordingQuestionPanel::install();
     warnAboutBrokenSettingsIfNeeded();
     neighbours_.recordingRecoveryOfferAfterLaunch();
