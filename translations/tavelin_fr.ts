@@ -1873,6 +1873,14 @@
 <context>
     <name>MenuBuilder</name>
     <message>
+        <source>No recordings yet</source>
+        <translation>Aucun enregistrement pour l’instant</translation>
+    </message>
+    <message>
+        <source>Open the videos folder</source>
+        <translation>Ouvrir le dossier des vidéos</translation>
+    </message>
+    <message>
         <source>Stop recording</source>
         <translation>Arrêter l’enregistrement</translation>
     </message>
