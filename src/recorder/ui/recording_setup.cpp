@@ -61,10 +61,12 @@ RecordingPanelWindowWidget::RecordingPanelWindowWidget(RecordingPanelController&
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       controller_(controller), view_(view)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Tavelin Capture"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The controller sizes the panel: a content still shown from the page before (it changes
+    // on a later turn) must not hold the window wider than its frame.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     view->setParent(this);
     layout->addWidget(view);
 }
