@@ -6,10 +6,15 @@
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
