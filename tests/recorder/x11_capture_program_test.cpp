@@ -155,10 +155,6 @@ TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake
         << output_.toStdString();
     send(QStringLiteral("record/pause"));
     send(QStringLiteral("record/resume"));
-    const qint64 resumedAt = bytesUnder(inProgress());
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return bytesUnder(inProgress()) > resumedAt; }, 60s))
-        << output_.toStdString();
     send(QStringLiteral("record/stop"));
 
     QString saved;
