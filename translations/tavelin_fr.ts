@@ -356,10 +356,196 @@
     </message>
 </context>
 <context>
+    <name>RecordingFlow</name>
+    <message>
+        <source>No camera found.</source>
+        <translation>Aucune caméra trouvée.</translation>
+    </message>
+    <message>
+        <source>Record without your voice?</source>
+        <translation>Enregistrer sans votre voix ?</translation>
+    </message>
+    <message>
+        <source>The microphone is off or missing.</source>
+        <translation>Le micro est coupé ou absent.</translation>
+    </message>
+    <message>
+        <source>Record anyway</source>
+        <translation>Enregistrer quand même</translation>
+    </message>
+</context>
+<context>
     <name>RecordingLevelMeter</name>
     <message>
         <source>Microphone level</source>
         <translation>Niveau du micro</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingPanelView</name>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Tavelin Capture settings</source>
+        <translation>Réglages de Tavelin Capture</translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <translation>Enregistrements</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>What to record</source>
+        <translation>Quoi enregistrer</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Appareils</translation>
+    </message>
+    <message>
+        <source>Recording style</source>
+        <translation>Style d’enregistrement</translation>
+    </message>
+    <message>
+        <source>Choose a display</source>
+        <translation>Choisir un écran</translation>
+    </message>
+    <message>
+        <source>Choose a window</source>
+        <translation>Choisir une fenêtre</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Computer default</source>
+        <translation>Par défaut de l’ordinateur</translation>
+    </message>
+    <message>
+        <source>No camera found.</source>
+        <translation>Aucune caméra trouvée.</translation>
+    </message>
+    <message>
+        <source>Microphone</source>
+        <translation>Micro</translation>
+    </message>
+    <message>
+        <source>Microphone access is off for Tavelin.</source>
+        <translation>L’accès au micro est désactivé pour Tavelin.</translation>
+    </message>
+    <message>
+        <source>No microphone found.</source>
+        <translation>Aucun micro trouvé.</translation>
+    </message>
+    <message>
+        <source>Computer sound</source>
+        <translation>Son de l’ordinateur</translation>
+    </message>
+    <message>
+        <source>GIF videos have no sound.</source>
+        <translation>Les vidéos GIF n’ont pas de son.</translation>
+    </message>
+    <message>
+        <source>Prompter</source>
+        <translation>Prompteur</translation>
+    </message>
+    <message>
+        <source>A text that scrolls near the camera while you record; it never appears in recordings</source>
+        <translation>Un texte qui défile près de la caméra pendant l’enregistrement ; il n’apparaît jamais dans les enregistrements</translation>
+    </message>
+    <message>
+        <source>Choose what to record, then press Start recording.</source>
+        <translation>Choisissez quoi enregistrer, puis appuyez sur Démarrer l’enregistrement.</translation>
+    </message>
+    <message>
+        <source>Stop with the same shortcut, the bar&apos;s red button or Tavelin&apos;s tray icon. The video is ready at once, in the videos folder.</source>
+        <translation>Arrêtez avec le même raccourci, le bouton rouge de la barre ou l’icône de Tavelin dans la zone de notification. La vidéo est prête aussitôt, dans le dossier des vidéos.</translation>
+    </message>
+    <message>
+        <source>Editor keeps every track apart and opens the recording when you stop.</source>
+        <translation>Éditeur garde chaque piste à part et ouvre l’enregistrement à l’arrêt.</translation>
+    </message>
+    <message>
+        <source>Choose an area: %1</source>
+        <translation>Choisir une zone : %1</translation>
+    </message>
+    <message>
+        <source>The whole screen at once: %1</source>
+        <translation>Tout l’écran d’un coup : %1</translation>
+    </message>
+    <message>
+        <source>Pause or resume, while recording: %1</source>
+        <translation>Pause ou reprise, pendant l’enregistrement : %1</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Tavelin needs the Screen Recording permission to record the screen.</source>
+        <translation>Tavelin a besoin de l’autorisation d’enregistrement de l’écran pour enregistrer l’écran.</translation>
+    </message>
+    <message>
+        <source>Recording the camera alone doesn&apos;t need it.</source>
+        <translation>Enregistrer la caméra seule n’en a pas besoin.</translation>
+    </message>
+    <message>
+        <source>Record the camera only</source>
+        <translation>Enregistrer la caméra seule</translation>
+    </message>
+    <message>
+        <source>Deleting…</source>
+        <translation>Suppression…</translation>
+    </message>
+    <message>
+        <source>Saving…</source>
+        <translation>Enregistrement…</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>En pause</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Enregistrement</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Show the control bar</source>
+        <translation>Afficher la barre de contrôle</translation>
+    </message>
+    <message>
+        <source>Hide the prompter</source>
+        <translation>Masquer le prompteur</translation>
+    </message>
+    <message>
+        <source>Show the prompter</source>
+        <translation>Afficher le prompteur</translation>
+    </message>
+    <message>
+        <source>Only one recording at a time.</source>
+        <translation>Un seul enregistrement à la fois.</translation>
     </message>
 </context>
 <context>
@@ -1813,6 +1999,14 @@
 </context>
 <context>
     <name>MenuBuilder</name>
+    <message>
+        <source>No recordings yet</source>
+        <translation>Aucun enregistrement pour l’instant</translation>
+    </message>
+    <message>
+        <source>Open the videos folder</source>
+        <translation>Ouvrir le dossier des vidéos</translation>
+    </message>
     <message>
         <source>Stop recording</source>
         <translation>Arrêter l’enregistrement</translation>

@@ -35,6 +35,7 @@
 #include "recorder/recording_library_controller.h"
 #include "recorder/recording_privacy.h"
 #include "screenshots/capture_history.h"
+#include "recorder/ui/recording_setup.h"
 #include "screenshots/toast_panel.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
@@ -251,6 +252,11 @@ void AppController::launchCapture()
     store_ = &context_.store();
     recorder_ = std::make_unique<LiveRecorder>(LiveRecorder::platformServices());
     Recorder::install(recorder_.get());
+    recordingSetup_ = std::make_unique<RecordingSetup>(
+        [self = QPointer<AppController>(this)] {
+            if (self)
+                self->showSettings(SettingsPane::recording);
+        });
     RecordingQuestionPanel::install();
     RecordingPreviewCard::install();
     warnAboutBrokenSettingsIfNeeded();

@@ -14,6 +14,7 @@
 #include <optional>
 
 class LiveRecorder;
+class RecordingSetup;
 class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
@@ -134,6 +135,8 @@ private:
     std::unique_ptr<StatusItem> statusItem_;
     // The screen recorder of the capture role.
     std::unique_ptr<LiveRecorder> recorder_;
+    // The set-up panel, the peek and the recording flow of the capture role.
+    std::unique_ptr<RecordingSetup> recordingSetup_;
     std::unique_ptr<MenuBuilder> menuBuilder_;
     std::unique_ptr<QMenu> statusMenu_;
     std::unique_ptr<QWidget> settingsWindow_;

@@ -11,13 +11,19 @@
 #include "input/desktop_clutter.h"
 #include "input/event_tap.h"
 #include "recorder/recorder.h"
+#include "app/recording_editor_controller.h"
+#include "platform/platform.h"
+#include "recorder/recording_after_save.h"
+#include "recorder/recording_library_controller.h"
 #include "recorder/recording_menu.h"
+#include "recorder/recording_recents.h"
 #include "recorder/recording_prompter_controller.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QUrl>
 
 namespace {
 
@@ -135,6 +141,9 @@ void MenuBuilder::addRecording(QMenu* menu, RecordingMenuEntry entry, const Reco
         status->setEnabled(false);
         return;
     }
+    case RecordingMenuEntry::recents:
+        addRecents(menu, title, prefs);
+        return;
     case RecordingMenuEntry::prompter:
         if (role_ == AppRole::capture) {
             QAction* item =
@@ -150,6 +159,39 @@ void MenuBuilder::addRecording(QMenu* menu, RecordingMenuEntry entry, const Reco
             RecordingMenu::key(entry, prefs));
         return;
     }
+}
+
+void MenuBuilder::addRecents(QMenu* menu, const QString& title, const RecordingPrefs& prefs)
+{
+    // The submenu goes with the item that shows it when the menu is cleared.
+    auto* recents = new QMenu(itemText(title), menu);
+    QAction* parent = menu->addMenu(recents);
+    connect(parent, &QObject::destroyed, recents, &QObject::deleteLater);
+    const QStringList items = RecordingRecents::shared().items();
+    if (items.isEmpty())
+        recents->addAction(itemText(tr("No recordings yet")))->setEnabled(false);
+    const bool capture = role_ == AppRole::capture;
+    static RecordingOpener opener(platform::Platform::current().workspace());
+    for (const QString& path : items) {
+        addItem(recents, RecordingRecents::title(path), [path, capture] {
+            const QUrl file = QUrl::fromLocalFile(path);
+            // A project opens in this program's editor; the shell leaves it to the desktop.
+            if (capture && path.endsWith(QStringLiteral(".tavelincapture"), Qt::CaseInsensitive))
+                RecordingEditorController::shared().open(file, false);
+            else
+                opener.open(file);
+        });
+    }
+    recents->addSeparator();
+    addItem(recents, tr("All recordings…"), [capture] {
+        if (capture)
+            RecordingLibraryController::shared().show(std::nullopt);
+        else
+            CaptureLink::open(QStringLiteral("library"));
+    });
+    addItem(recents, tr("Open the videos folder"), [prefs] { opener.openFolder(prefs); });
+    // For the next opening: the list as the folder holds it now.
+    RecordingRecents::shared().refresh(prefs.folder);
 }
 
 void MenuBuilder::buildCapture(QMenu* menu, const AppPrefs& config)
@@ -195,11 +237,8 @@ void MenuBuilder::buildShell(QMenu* menu, const AppPrefs& config)
             shots.longCaptureKey.label());
 
     if (config.recording.enabled && CaptureLink::isInstalled()) {
-        for (const RecordingMenuEntry entry : RecordingMenu::capture(Recorder::shared().bar())) {
-            // The shell opens the capture program's library instead of a recents submenu.
-            if (entry != RecordingMenuEntry::recents)
-                addRecording(menu, entry, config.recording);
-        }
+        for (const RecordingMenuEntry entry : RecordingMenu::capture(Recorder::shared().bar()))
+            addRecording(menu, entry, config.recording);
         addItem(menu, tr("All recordings…"), [] { CaptureLink::open(QStringLiteral("library")); });
     }
 

@@ -52,6 +52,8 @@ private:
     QAction* addItem(QMenu* menu, const QString& title, std::function<void()> handler,
                      const std::optional<QString>& shortcutLabel = std::nullopt);
     void addRecording(QMenu* menu, RecordingMenuEntry entry, const RecordingPrefs& prefs);
+    // "Recent recordings": the newest recordings, the library and the videos folder.
+    void addRecents(QMenu* menu, const QString& title, const RecordingPrefs& prefs);
 
     AppRole::Value role_;
     std::function<AppPrefs()> settings_;

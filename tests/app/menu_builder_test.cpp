@@ -5,6 +5,7 @@
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
 #include "recorder/recording_menu.h"
+#include "recorder/recording_recents.h"
 #include "shared_prefs.h"
 #include "shell_fixture.h"
 #include "support/test_support.h"
@@ -255,7 +256,7 @@ TEST_F(MenuBuilderTest, RecorderCommandsNeedTheSettingAndTheCaptureProgram)
     const qsizetype first = lines.indexOf("Record the screen…");
     ASSERT_GE(first, 0);
     const RecordingPrefs& recording = config.recording;
-    EXPECT_EQ(lines.mid(first - 1, 9),
+    EXPECT_EQ(lines.mid(first - 1, 10),
               (QStringList{
                   titled("Scrolling screenshot", config.screenshot.longCaptureKey),
                   "Record the screen…",
@@ -266,6 +267,7 @@ TEST_F(MenuBuilderTest, RecorderCommandsNeedTheSettingAndTheCaptureProgram)
                   "Record the camera only…",
                   titled("Open the recorder", *recording.shortcuts.openRecorder),
                   "Prompter",
+                  "Recent recordings",
                   "All recordings…",
                   QStringLiteral("Timed screenshots (every %1 s)").arg(recording.timelapseInterval),
               }));
@@ -282,6 +284,27 @@ TEST_F(MenuBuilderTest, RecorderCommandsNeedTheSettingAndTheCaptureProgram)
     lines = withoutTags(build());
     EXPECT_FALSE(lines.contains("Record the screen…"));
     EXPECT_FALSE(lines.contains("All recordings…"));
+}
+
+TEST_F(MenuBuilderTest, RecentRecordingsListTheNewestFirstWithTheirTitles)
+{
+    installCapture();
+    const auto recents = [this]() -> QStringList {
+        build();
+        for (QAction* item : menu_.actions())
+            if (item->menu() && item->text() == QStringLiteral("Recent recordings"))
+                return withoutTags(describe(*item->menu()));
+        return {};
+    };
+    RecordingRecents::shared().setItems({});
+    EXPECT_EQ(recents(), (QStringList{"No recordings yet (off)", "---", "All recordings…",
+                                       "Open the videos folder"}));
+    // A saved recording goes in front at once; a project is titled as one, "&" kept as typed.
+    RecordingRecents::shared().setItems(RecordingRecents::merged(
+        QStringLiteral("/videos/Q&A.mp4"), {QStringLiteral("/videos/Demo.tavelincapture")}));
+    EXPECT_EQ(recents(), (QStringList{"Q&&A.mp4", "Demo (project)", "---", "All recordings…",
+                                       "Open the videos folder"}));
+    RecordingRecents::shared().setItems({});
 }
 
 TEST_F(MenuBuilderTest, WhileTheCaptureProgramRecordsStopComesFirst)

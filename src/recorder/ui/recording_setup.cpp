@@ -1,0 +1,267 @@
+#include "recorder/ui/recording_setup.h"
+
+#include "core/access_watcher.h"
+#include "core/capture_toast.h"
+#include "platform/platform.h"
+#include "platform/privacy.h"
+#include "platform/user_defaults.h"
+#include "platform/window_server.h"
+#include "platform/workspace.h"
+#include "recorder/live_recorder.h"
+#include "recorder/recorder.h"
+#include "recorder/recording_area_editor.h"
+#include "recorder/recording_cameras.h"
+#include "recorder/recording_library_controller.h"
+#include "recorder/recording_microphones.h"
+#include "recorder/recording_privacy.h"
+#include "recorder/ui/recording_panel_view.h"
+#include "settings/prefs_store.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+double setupPrimaryHeight()
+{
+    const QList<platform::Display> screens = platform::Platform::current().displays().screens();
+    return screens.isEmpty() ? 0 : screens.first().frame.height();
+}
+
+// Screen space (y up) to the window system's (y down), and back: the same flip.
+QRectF setupFlip(const QRectF& rect)
+{
+    const double height = setupPrimaryHeight();
+    return {rect.x(), height - (rect.y() + rect.height()), rect.width(), rect.height()};
+}
+
+// The screen holding most of a rectangle given in screen space; the first when none does.
+std::optional<platform::Display> setupScreenOf(const QRectF& rect)
+{
+    const QList<platform::Display> screens = platform::Platform::current().displays().screens();
+    std::optional<platform::Display> best;
+    double most = -1;
+    for (const platform::Display& screen : screens) {
+        const QRectF common = screen.frame.intersected(rect);
+        const double area = common.isEmpty() ? 0 : common.width() * common.height();
+        if (area > most) {
+            most = area;
+            best = screen;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+RecordingPanelWindowWidget::RecordingPanelWindowWidget(RecordingPanelController& controller,
+                                                       RecordingPanelView* view)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      controller_(controller), view_(view)
+{
+    setWindowTitle(QStringLiteral("Tavelin Capture"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The controller sizes the panel: a content still shown from the page before (it changes
+    // on a later turn) must not hold the window wider than its frame.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    view->setParent(this);
+    layout->addWidget(view);
+}
+
+QRectF RecordingPanelWindowWidget::frame() const
+{
+    return setupFlip(QRectF(geometry()));
+}
+
+void RecordingPanelWindowWidget::setFrame(const QRectF& frame, bool)
+{
+    setGeometry(setupFlip(frame).toRect());
+}
+
+void RecordingPanelWindowWidget::bringForward()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void RecordingPanelWindowWidget::orderOut()
+{
+    hide();
+}
+
+void RecordingPanelWindowWidget::hideFromCapture()
+{
+    if (windowHandle())
+        RecordingPrivacy::hide(windowHandle());
+}
+
+void RecordingPanelWindowWidget::keyPressEvent(QKeyEvent* event)
+{
+    RecordingPanelController::Key key = RecordingPanelController::Key::other;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        key = RecordingPanelController::Key::enter;
+    else if (event->key() == Qt::Key_Escape)
+        key = RecordingPanelController::Key::escape;
+    if (controller_.keyPressed(key))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* parent)
+    : QObject(parent)
+{
+    platform::Platform& system = platform::Platform::current();
+    const qint64 ownPID = QCoreApplication::applicationPid();
+    const QString ownBundleID = system.bundle().identifier().value_or(QString());
+    const auto frontmost = [&system]() -> std::optional<qint64> {
+        if (const auto front = system.workspace().frontmostApplication())
+            return front->processId;
+        return std::nullopt;
+    };
+    const auto activate = [&system](qint64 pid) { system.workspace().activate(pid); };
+
+    LiveRecordingFlow::Services flow;
+    flow.scheduler = &system.scheduler();
+    flow.prefs = [] { return PrefsStore::shared().config().recording; };
+    flow.editPrefs = [](const std::function<void(RecordingPrefs&)>& change) {
+        PrefsStore::shared().update([&change](AppPrefs& prefs) { change(prefs.recording); });
+    };
+    flow.startRecorder = [](const RecordingTarget& target) {
+        if (auto* live = dynamic_cast<LiveRecorder*>(&Recorder::shared()))
+            live->start(target);
+    };
+    flow.screenAccess = []() -> std::optional<bool> {
+        const AccessWatcher::Granted& granted = AccessWatcher::shared().granted();
+        if (!granted.contains(Permission::screenRecording))
+            return std::nullopt;
+        return granted.value(Permission::screenRecording);
+    };
+    flow.screenPreflight = [&system] {
+        return system.privacy().isGranted(platform::PrivacyAccess::screenRecording);
+    };
+    flow.showPanel = [this](RecordingPanelPage page) { panel_->show(page); };
+    flow.hidePanel = [this] { panel_->hide(); };
+    flow.closePanel = [this] { panel_->close(false); };
+    flow.panelVisible = [this] { return panel_->isShown(); };
+    flow.setPanelPage = [this](RecordingPanelPage page) { panel_->model().setPage(page); };
+    flow.displayUnderPointer = [] { return RecordingDisplays::underPointer(); };
+    flow.display = [](quint32 id) { return RecordingDisplays::screen(id); };
+    flow.displayOf = [](const QRectF& ax) { return setupScreenOf(setupFlip(ax)); };
+    flow.primaryHeight = [] { return setupPrimaryHeight(); };
+    flow.windowList = [&system] { return system.windowServer().copyWindowInfo(true); };
+    flow.lastArea = [&system](quint32 display) {
+        return RecordingLastArea(system.defaults()).area(RecordingDisplays::key(display));
+    };
+    flow.frontmostProcess = frontmost;
+    flow.activate = activate;
+    flow.ownPID = ownPID;
+    flow.ownBundleID = ownBundleID;
+    flow.ownWindows = [] { return RecordingPrivacy::hiddenWindows(); };
+    flow.refreshMicrophones = [](std::function<void()> then) {
+        RecordingMicrophones::shared().refresh(std::move(then));
+    };
+    flow.microphoneCount = [] { return int(RecordingMicrophones::shared().devices().size()); };
+    flow.microphoneDenied = [] {
+        return RecordingMicrophones::shared().access() == RecordingMicrophones::Access::denied;
+    };
+    flow.refreshCameras = [](std::function<void()> then) {
+        RecordingCameras::shared().refresh(std::move(then));
+    };
+    flow.cameraCount = [] { return int(RecordingCameras::shared().devices().size()); };
+    flow.toast = [](const QString& text) { CaptureToast::shared().show(text); };
+    flow.frontWindow = [](const QStringList& excluded, QObject* receiver, auto done) {
+        RecordingCatalog::shared().frontWindow(excluded, receiver, std::move(done));
+    };
+    flow.hidePeeks = [this] { peek_->hideAll(); };
+    flow.peekHiddenAt = [this] { return peekHiddenAt_; };
+    flow_ = std::make_unique<LiveRecordingFlow>(std::move(flow));
+
+    RecordingWindowPickerPeek::Services peek;
+    const auto hidden = [this, &system] {
+        if (std::exchange(peekShown_, false))
+            peekHiddenAt_ = system.scheduler().clock().now();
+    };
+    peek.peek.began = [this](const RecordingPeekItem&) { peekShown_ = true; };
+    peek.peek.ended = [hidden](const RecordingPeekItem&) { hidden(); };
+    peek.peek.hide = hidden;
+    peek.focus = [this, activate, frontmost](const RecordingPeekItem& item) {
+        if (!panel_->frontApp)
+            if (const std::optional<qint64> front = frontmost(); front && *front != item.pid)
+                panel_->frontApp = front;
+        activate(item.pid);
+    };
+    peek.hidePicker = [this] { panel_->hide(); };
+    peek.choose = [this](const RecordingWindowChoice& choice) {
+        flow_->chooseWindow(choice, true);
+    };
+    peek.allowed = [] { return Recorder::shared().phase() == Recorder::Phase::idle; };
+    peek.scheduler = &system.scheduler();
+    peek.ownPID = ownPID;
+    peek.ownBundleID = ownBundleID;
+    peek_ = std::make_unique<RecordingWindowPickerPeek>(std::move(peek));
+    RecordingWindowPickerPeek::install(peek_.get());
+
+    RecordingPanelController::Services services;
+    services.scheduler = &system.scheduler();
+    services.makeWindow = [this, showSettings](RecordingPanelModel& model) {
+        RecordingPanelView::Services view;
+        view.microphones = &RecordingMicrophones::shared();
+        view.cameras = &RecordingCameras::shared();
+        view.readDefault = [](const QString& key) {
+            return platform::Platform::current().defaults().value(key).toString();
+        };
+        view.writeDefault = [](const QString& key, const QString& value) {
+            platform::Platform::current().defaults().setValue(key, value);
+        };
+        view.chooseCamera = [](const QString& id) {
+            platform::Platform::current().defaults().setValue(QStringLiteral("recordingCamera"), id);
+        };
+        view.close = [this](bool restoringFocus) { panel_->close(restoringFocus); };
+        view.showSettings = showSettings;
+        view.showLibrary = [] { RecordingLibraryController::shared().show(std::nullopt); };
+        view.panelSource = [this](RecordingKind kind) { flow_->panelSource(kind); };
+        view.chooseDisplay = [this](quint32 display) { flow_->chooseDisplay(display, true); };
+        view.screenGrantingHelp = [] {
+            return platform::Platform::current().privacy().grantingHelp(
+                platform::PrivacyAccess::screenRecording);
+        };
+        view.showControlBar = [] { Recorder::shared().bringControlsForward(); };
+        view.requestMicrophoneAccess = [] { RecordingMicrophones::shared().requestAccess(); };
+        view.scaleOf = [](const QRectF& ax) {
+            const std::optional<platform::Display> screen = setupScreenOf(setupFlip(ax));
+            return screen ? screen->scale : 1.0;
+        };
+        auto* content = new RecordingPanelView(model, PrefsStore::shared(), std::move(view));
+        if (auto* live = dynamic_cast<LiveRecorder*>(&Recorder::shared()))
+            connect(live, &LiveRecorder::changed, content, &RecordingPanelView::scheduleRefresh);
+        auto window = std::make_unique<RecordingPanelWindowWidget>(*panel_, content);
+        window->resize(int(RecordingPanelController::narrowWidth),
+                       int(RecordingPanelController::height));
+        window_ = window.get();
+        return std::unique_ptr<RecordingPanelWindow>(std::move(window));
+    };
+    services.screenUnderPointer = [] { return RecordingDisplays::underPointer(); };
+    services.screenOf = [](const QRectF& frame) { return setupScreenOf(frame); };
+    services.frontmostProcess = frontmost;
+    services.activate = activate;
+    services.ownPID = ownPID;
+    services.isRecording = [] { return Recorder::shared().isRecording(); };
+    services.source = [] { return PrefsStore::shared().config().recording.source; };
+    services.panelSource = [this](RecordingKind kind) { flow_->panelSource(kind); };
+    panel_ = std::make_unique<RecordingPanelController>(std::move(services),
+                                                        RecordingPanelModel::appServices(this));
+    panel_->model().followApp();
+    RecordingFlow::install(flow_.get());
+}
+
+RecordingSetup::~RecordingSetup()
+{
+    if (&RecordingFlow::shared() == flow_.get())
+        RecordingFlow::install(nullptr);
+    RecordingWindowPickerPeek::install(nullptr);
+    panel_.reset();
+}

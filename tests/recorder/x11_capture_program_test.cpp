@@ -1,0 +1,181 @@
+// The capture program itself on a real X server: started in a home of its own, it takes the
+// recording commands as capture URLs handed over by later launches (as the shell's capture link
+// sends them), records a full-screen take, pauses, resumes and saves it into the recordings
+// folder, which then shows what was on the screen.
+#include "media/movie_reader.h"
+#include "support/test_support.h"
+#include "support/x11_session.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The first picture of a movie; null when none could be read.
+QImage programMoviePicture(const QString& path)
+{
+    media::MovieReader reader(path);
+    QImage picture;
+    reader.readPictures([&](media::DecodedPicture&& decoded) {
+        const AVFrame& frame = *decoded.frame;
+        picture = QImage(frame.data[0], frame.width, frame.height, frame.linesize[0],
+                         QImage::Format_ARGB32)
+                      .copy();
+        return false;
+    });
+    return picture;
+}
+
+// The bytes written under a folder so far.
+qint64 bytesUnder(const QString& folder)
+{
+    qint64 total = 0;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        total += QFileInfo(files.next()).size();
+    return total;
+}
+
+class X11CaptureProgramTest : public testing_support::X11SessionTest {
+protected:
+    void SetUp() override
+    {
+        X11SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(home_.isValid());
+        const QString root = home_.path();
+        environment_ = QProcessEnvironment::systemEnvironment();
+        for (const auto& [key, value] :
+             {std::pair{"HOME", root}, std::pair{"XDG_CONFIG_HOME", root + "/.config"},
+              std::pair{"XDG_DATA_HOME", root + "/.local/share"},
+              std::pair{"XDG_CACHE_HOME", root + "/.cache"},
+              std::pair{"XDG_STATE_HOME", root + "/.local/state"},
+              std::pair{"XDG_RUNTIME_DIR", QString()},
+              std::pair{"DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=/nonexistent")},
+              std::pair{"QT_QPA_PLATFORM", QStringLiteral("xcb")},
+              std::pair{"LC_ALL", QStringLiteral("C.UTF-8")},
+              std::pair{"DISPLAY", QString::fromLatin1(session().display())}})
+            environment_.insert(QString::fromLatin1(key), value);
+        // A quick recording without sound or countdown, saved with nothing after it.
+        const QString support = root + "/.local/share/Ostrevin";
+        ASSERT_TRUE(QDir().mkpath(support));
+        QFile settings(support + "/capture-config.json");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QStringLiteral(R"({"screenRecording": {"askWithoutMicrophone": false,
+            "countdown": 0, "sounds": false, "systemAudio": false, "microphone": false,
+            "style": "quick", "format": "mp4", "afterQuick": "nothing", "fps": 30,
+            "folder": "%1"}})")
+                           .arg(moviesFolder())
+                           .toUtf8());
+        settings.close();
+    }
+
+    void TearDown() override
+    {
+        if (running_.state() != QProcess::NotRunning) {
+            running_.terminate();
+            if (!running_.waitForFinished(30000))
+                running_.kill();
+            running_.waitForFinished(30000);
+        }
+    }
+
+    QString moviesFolder() const { return home_.path() + "/Movies"; }
+    QString inProgress() const
+    {
+        return home_.path() + "/.local/share/Ostrevin/Recordings in progress";
+    }
+    static QString program() { return QStringLiteral(TAVELIN_BIN_DIR "/tavelin-capture"); }
+
+    // Hands one capture URL to the running program, as a later launch does.
+    void send(const QString& path)
+    {
+        QProcess launch;
+        launch.setProcessEnvironment(environment_);
+        launch.setProcessChannelMode(QProcess::MergedChannels);
+        launch.start(program(), {QStringLiteral("tavelin-capture://") + path});
+        ASSERT_TRUE(launch.waitForFinished(60000)) << path.toStdString();
+        EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
+    }
+
+    QTemporaryDir home_;
+    QProcessEnvironment environment_;
+    QProcess running_;
+    QByteArray output_;
+};
+
+TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake)
+{
+    // A green window over part of the screen, which the movie must show.
+    constexpr QRgb green = 0xff20c040;
+    const QRect placed(200, 150, 400, 300);
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t values[] = {green & 0xffffff, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(placed.x()),
+                      int16_t(placed.y()), uint16_t(placed.width()), uint16_t(placed.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(connection, window);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const auto closeWindow = qScopeGuard([&] {
+        xcb_destroy_window(connection, window);
+        xcb_disconnect(connection);
+    });
+
+    ASSERT_TRUE(QFileInfo::exists(program())) << program().toStdString();
+    running_.setProcessEnvironment(environment_);
+    running_.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&running_, &QProcess::readyRead,
+                     [this] { output_ += running_.readAll(); });
+    // The first URL starts the program, as the shell's link does when it is not running.
+    running_.start(program(), {QStringLiteral("tavelin-capture://record/start")});
+    // The take grows once pictures come in.
+    ASSERT_TRUE(testing_support::waitUntil([this] { return bytesUnder(inProgress()) > 0; }, 60s))
+        << output_.toStdString();
+    send(QStringLiteral("record/pause"));
+    send(QStringLiteral("record/resume"));
+    send(QStringLiteral("record/stop"));
+
+    QString saved;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            const QStringList movies =
+                QDir(moviesFolder()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+            if (movies.size() != 1 || bytesUnder(inProgress()) != 0)
+                return false;
+            saved = QDir(moviesFolder()).filePath(movies.first());
+            return true;
+        },
+        120s))
+        << output_.toStdString();
+    const QImage picture = programMoviePicture(saved);
+    ASSERT_FALSE(picture.isNull()) << saved.toStdString();
+    EXPECT_EQ(picture.size(), QSize(1280, 1024));
+    const QRgb middle = picture.pixel(placed.center());
+    EXPECT_LT(std::abs(qGreen(middle) - qGreen(green)) + std::abs(qRed(middle) - qRed(green)), 60)
+        << std::hex << middle;
+    EXPECT_FALSE(output_.contains("Recording failed")) << output_.toStdString();
+}
+
+} // namespace
