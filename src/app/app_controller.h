@@ -17,6 +17,7 @@ class LiveRecorder;
 class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
+class DarkMode;
 class KeyboardLanguages;
 class FlyoutManager;
 class NotificationBannerWindow;
@@ -148,6 +149,7 @@ private:
     std::unique_ptr<NotificationBannerWindow> notificationBanners_;
     std::unique_ptr<NotificationSwipe> notificationSwipe_;
     std::unique_ptr<FlyoutManager> flyouts_;
+    std::unique_ptr<DarkMode> darkMode_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
     std::unique_ptr<ToastPanel> toast_;
 };
