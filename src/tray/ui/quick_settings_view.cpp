@@ -202,7 +202,7 @@ QLabel* qsHeading(const QString& text, QWidget* parent)
     return label;
 }
 
-QString volumeSymbol(double volume, bool muted)
+QString qsVolumeSymbol(double volume, bool muted)
 {
     return volume <= 0.01 || muted ? QStringLiteral("speaker.slash.fill")
                                    : QStringLiteral("speaker.wave.2.fill");
@@ -374,7 +374,7 @@ QWidget* QuickSettingsView::makeVolumeRow(QWidget* parent, bool withPageButton)
     row->setObjectName(QStringLiteral("volumeRow"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* speaker = new QsIconButton({volumeSymbol(model_->volume(), model_->muted())},
+    auto* speaker = new QsIconButton({qsVolumeSymbol(model_->volume(), model_->muted())},
                                      QSize(26, 26), row);
     speaker->setObjectName(QStringLiteral("muteButton"));
     connect(speaker, &QAbstractButton::clicked, model_, &QuickSettings::toggleMute);
@@ -593,7 +593,7 @@ void QuickSettingsView::updateControls()
         slider->setValue(int(std::lround(model_->volume() * sliderSteps)));
     }
     if (auto* speaker = page_->findChild<QsIconButton*>(QStringLiteral("muteButton"))) {
-        speaker->setSymbols({volumeSymbol(model_->volume(), model_->muted())});
+        speaker->setSymbols({qsVolumeSymbol(model_->volume(), model_->muted())});
         speaker->setToolTip(model_->muted() ? tr("Unmute") : tr("Mute"));
     }
 }

@@ -37,7 +37,7 @@ struct QsOverlayProbe final : OSD {
     double level = -1;
 };
 
-int overrideCursorDepth()
+int qsCursorDepth()
 {
     // The stack's depth: pop copies until none is left, then push them back.
     QList<QCursor> cursors;
@@ -50,7 +50,7 @@ int overrideCursorDepth()
     return int(cursors.size());
 }
 
-void hover(QWidget* widget, bool inside)
+void qsHover(QWidget* widget, bool inside)
 {
     if (inside) {
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
@@ -198,25 +198,25 @@ TEST_F(QuickSettingsViewTest, TilesFollowTheSettingsWhileTheFlyoutIsOpen)
 
 TEST_F(QuickSettingsViewTest, TheHandCursorIsPoppedAsOftenAsItWasPushed)
 {
-    ASSERT_EQ(overrideCursorDepth(), 0);
+    ASSERT_EQ(qsCursorDepth(), 0);
     QuickSettingsView* view = open();
     ASSERT_NE(view, nullptr);
     QSlider* slider = child<QSlider>(view, "volumeSlider");
     ASSERT_NE(slider, nullptr);
-    hover(slider, true);
-    hover(slider, true); // a second enter pushes nothing more
-    EXPECT_EQ(overrideCursorDepth(), 1);
-    hover(slider, false);
-    hover(slider, false);
-    EXPECT_EQ(overrideCursorDepth(), 0);
+    qsHover(slider, true);
+    qsHover(slider, true); // a second enter pushes nothing more
+    EXPECT_EQ(qsCursorDepth(), 1);
+    qsHover(slider, false);
+    qsHover(slider, false);
+    EXPECT_EQ(qsCursorDepth(), 0);
     // Someone else's cursor stays when the flyout closes mid-drag.
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    hover(slider, true);
+    qsHover(slider, true);
     QTest::mousePress(slider, Qt::LeftButton, {}, slider->rect().center());
-    EXPECT_EQ(overrideCursorDepth(), 2);
+    EXPECT_EQ(qsCursorDepth(), 2);
     flyouts.dismiss();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(overrideCursorDepth(), 1);
+    EXPECT_EQ(qsCursorDepth(), 1);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QGuiApplication::restoreOverrideCursor();
 }
@@ -225,10 +225,10 @@ TEST_F(QuickSettingsViewTest, AHandCursorGoneWithItsWidgetPopsWhatItPushed)
 {
     auto* widget = new QWidget;
     HandCursor* hand = HandCursor::apply(widget);
-    hover(widget, true);
+    qsHover(widget, true);
     EXPECT_TRUE(hand->pushed());
     delete widget;
-    EXPECT_EQ(overrideCursorDepth(), 0);
+    EXPECT_EQ(qsCursorDepth(), 0);
 }
 
 // Pictures of the main page at each tile count and of the sound page, to look at.
