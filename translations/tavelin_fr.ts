@@ -2774,6 +2774,128 @@
     </message>
 </context>
 <context>
+    <name>QuickSettings</name>
+    <message>
+        <source>Focus</source>
+        <translation>Concentration</translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation>Écran</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Capture d’écran</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Captures</source>
+        <translation>Captures</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Presse-papiers</translation>
+    </message>
+    <message>
+        <source>Stay awake</source>
+        <translation>Rester éveillé</translation>
+    </message>
+    <message>
+        <source>Keeps your computer awake with the lid closed</source>
+        <translation>Garde votre ordinateur éveillé écran rabattu</translation>
+    </message>
+    <message>
+        <source>Dark mode</source>
+        <translation>Mode sombre</translation>
+    </message>
+    <message>
+        <source>Switches your computer between light and dark</source>
+        <translation>Fait passer votre ordinateur du clair au sombre</translation>
+    </message>
+</context>
+<context>
+    <name>QuickSettingsView</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Luminosité</translation>
+    </message>
+    <message>
+        <source>Keyboard light</source>
+        <translation>Éclairage du clavier</translation>
+    </message>
+    <message>
+        <source>Keyboard light settings</source>
+        <translation>Réglages de l’éclairage du clavier</translation>
+    </message>
+    <message>
+        <source>Tavelin on / off</source>
+        <translation>Tavelin activé / désactivé</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Sound output</source>
+        <translation>Sortie audio</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Output device</source>
+        <translation>Périphérique de sortie</translation>
+    </message>
+    <message>
+        <source>Spatial audio</source>
+        <translation>Audio spatial</translation>
+    </message>
+    <message>
+        <source>Set by your computer for headphones that support it, from the desktop&apos;s sound settings.</source>
+        <translation>Réglé par votre ordinateur pour les écouteurs compatibles, depuis les réglages du son du bureau.</translation>
+    </message>
+    <message>
+        <source>Volume mixer</source>
+        <translation>Mélangeur de volume</translation>
+    </message>
+    <message>
+        <source>Sound settings</source>
+        <translation>Réglages du son</translation>
+    </message>
+    <message>
+        <source>More volume settings</source>
+        <translation>Plus de réglages du volume</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Turn the keyboard light off</source>
+        <translation>Éteindre l’éclairage du clavier</translation>
+    </message>
+    <message>
+        <source>Turn the keyboard light on</source>
+        <translation>Allumer l’éclairage du clavier</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Réactiver le son</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Couper le son</translation>
+    </message>
+</context>
+<context>
     <name>TrayView</name>
     <message>
         <source>The computer stays awake with the lid closed</source>

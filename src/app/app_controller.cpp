@@ -48,6 +48,7 @@
 #include "taskbar/ui/hover_wiring.h"
 #include "taskbar/ui/taskbar_controller.h"
 #include "taskbar/ui/taskbar_view.h"
+#include "tray/dark_mode.h"
 #include "tray/keyboard_languages.h"
 #include "tray/notification_feed.h"
 #include "tray/notification_swipe.h"
@@ -55,6 +56,7 @@
 #include "tray/menu_bar_reveal.h"
 #include "tray/ui/menu_keys.h"
 #include "tray/ui/notification_banner_window.h"
+#include "tray/ui/quick_settings_view.h"
 #include "tray/ui/volume_overlay_window.h"
 #include "tray/volume_overlay.h"
 #include "windows/alt_tab_controller.h"
@@ -500,6 +502,19 @@ void AppController::installTray()
     NotificationSwipe::install(notificationSwipe_.get());
     flyouts_ = std::make_unique<FlyoutManager>(*context_.platform, *store_, *notificationFeed_,
                                                *notificationSwipe_);
+    darkMode_ = std::make_unique<DarkMode>();
+    darkMode_->probe();
+    flyouts_->makeContent = [this](FlyoutManager::Panel panel, QWidget* parent) -> QWidget* {
+        if (panel != FlyoutManager::Panel::quickSettings)
+            return nullptr;
+        QuickSettings::Services services;
+        services.darkMode = [this] { return darkMode_->isDark(); };
+        services.toggleDarkMode = [this] { darkMode_->toggle(); };
+        services.setWindowsMode = [this](bool on) { setWindowsMode(on, true); };
+        auto* view = new QuickSettingsView(*store_, std::move(services), {}, parent);
+        connect(darkMode_.get(), &DarkMode::changed, view, &QuickSettingsView::refresh);
+        return view;
+    };
     Flyouts::install(flyouts_.get());
     menuKeys_ = std::make_unique<MenuKeys>(context_.platform->accessibility(),
                                            context_.platform->workspace());

@@ -18,6 +18,7 @@ class RecordingSetup;
 class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
+class DarkMode;
 class KeyboardLanguages;
 class FlyoutManager;
 class MenuKeys;
@@ -158,6 +159,7 @@ private:
     std::unique_ptr<FlyoutManager> flyouts_;
     std::unique_ptr<MenuKeys> menuKeys_;
     std::unique_ptr<MenuBarRevealTracker> menuBarReveal_;
+    std::unique_ptr<DarkMode> darkMode_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
     std::unique_ptr<ToastPanel> toast_;
     std::unique_ptr<CaptureHistory> captureLibrary_;

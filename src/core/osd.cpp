@@ -16,3 +16,8 @@ void OSD::showVolume()
 {
     seamNotAvailable("OSD");
 }
+
+void OSD::setLevel(double)
+{
+    seamNotAvailable("OSD");
+}

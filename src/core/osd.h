@@ -16,4 +16,6 @@ public:
 
     // Shows the current volume level and mute state; the overlay hides itself later.
     virtual void showVolume();
+    // Brings the overlay's level up to date without showing it (the quick settings' controls).
+    virtual void setLevel(double level);
 };

@@ -36,8 +36,8 @@ public:
     virtual QList<Output> outputs() const = 0;
     // The default output device's identifier; none when there is no default device.
     virtual std::optional<quint32> defaultOutput() const = 0;
-    // Makes the device `id` the default output. A device that is no longer there changes
-    // nothing, which is logged, and answers false.
+    // Makes the device `id` the default output and moves the sound playing now to it. A device
+    // that is no longer there changes nothing, which is logged, and answers false.
     virtual bool setDefaultOutput(quint32 id) = 0;
 
 signals:

@@ -42,7 +42,7 @@ public:
     double level() const { return level_; }
     bool muted() const { return muted_; }
     // Publishes a level without showing the overlay (the quick settings keep it in step).
-    void setLevel(double level);
+    void setLevel(double level) override;
 
     Phase phase() const { return phase_; }
     // The panel's frame in the screen space (y up); empty before the first showing.

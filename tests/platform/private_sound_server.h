@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -81,18 +82,29 @@ public:
     const QByteArray& address() const { return address_; }
 
     // Runs the server's own tool as another client; false when it is missing or fails.
-    bool pactl(const QStringList& arguments) const
+    bool pactl(const QStringList& arguments) const { return pactlOutput(arguments).has_value(); }
+
+    // The same, with what the tool printed; none when it is missing or fails.
+    std::optional<QString> pactlOutput(const QStringList& arguments) const
     {
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("pactl"));
         if (tool.isEmpty())
-            return false;
+            return std::nullopt;
         QProcess run;
+        run.setProcessEnvironment(clientEnvironment());
+        run.start(tool, arguments);
+        if (!run.waitForFinished(30000) || run.exitStatus() != QProcess::NormalExit ||
+            run.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(run.readAllStandardOutput());
+    }
+
+    // What a client of this server runs with.
+    QProcessEnvironment clientEnvironment() const
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(address_));
-        run.setProcessEnvironment(environment);
-        run.start(tool, arguments);
-        return run.waitForFinished(30000) && run.exitStatus() == QProcess::NormalExit &&
-               run.exitCode() == 0;
+        return environment;
     }
 
 private:

@@ -5,7 +5,9 @@
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -52,6 +54,46 @@ TEST_F(PulseOutputVolumeTest, ListsTheSinksAndChoosesTheDefaultOne)
     // A sink that is gone (its module unloaded meanwhile) changes nothing.
     EXPECT_FALSE(volume.setDefaultOutput(other.id + 100));
     EXPECT_EQ(volume.defaultOutput(), other.id);
+}
+
+TEST_F(PulseOutputVolumeTest, TheChosenOutputTakesTheSoundPlayingNow)
+{
+    const QString player = QStandardPaths::findExecutable(QStringLiteral("pacat"));
+    if (player.isEmpty())
+        GTEST_SKIP() << "pacat is missing to play a test stream";
+    PulseOutputVolume volume(server_);
+    const QList<PulseOutputVolume::Output> outputs = volume.outputs();
+    ASSERT_EQ(outputs.size(), 2);
+    ASSERT_TRUE(volume.setDefaultOutput(outputs[0].id));
+    // A stream of silence on the first sink, as another program plays it.
+    QProcess stream;
+    stream.setProcessEnvironment(sound_.clientEnvironment());
+    stream.setStandardInputFile(QStringLiteral("/dev/zero"));
+    stream.setStandardOutputFile(QProcess::nullDevice());
+    stream.start(player, {"--playback", "--raw", "--device=one"});
+    ASSERT_TRUE(stream.waitForStarted(10000));
+    // The sinks the streams play on ("index<TAB>sink<TAB>...", one line each).
+    const auto streamSinks = [this] {
+        QStringList sinks;
+        const std::optional<QString> listed =
+            sound_.pactlOutput({"list", "short", "sink-inputs"});
+        for (const QString& line : listed.value_or(QString()).split('\n', Qt::SkipEmptyParts))
+            sinks << line.section('\t', 1, 1);
+        return sinks;
+    };
+    const QString first = QString::number(outputs[0].id);
+    const QString second = QString::number(outputs[1].id);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return streamSinks() == QStringList{first}; },
+                                           std::chrono::seconds(30)));
+
+    EXPECT_TRUE(volume.setDefaultOutput(outputs[1].id));
+    EXPECT_EQ(PulseOutputVolume(server_).defaultOutput(), outputs[1].id);
+    EXPECT_EQ(streamSinks(), QStringList{second});
+    // The level set there reads back through another client.
+    volume.setLevel(0.37);
+    EXPECT_NEAR(PulseOutputVolume(server_).level(), 0.37, 0.01);
+    stream.kill();
+    stream.waitForFinished(10000);
 }
 
 TEST_F(PulseOutputVolumeTest, WritesAreClampedAndALevelAboveZeroUnmutes)

@@ -74,6 +74,23 @@ void onPulseServer(pa_context*, const pa_server_info* info, void* data)
     pa_threaded_mainloop_signal(server->loop, 0);
 }
 
+struct PulseStreams {
+    pa_threaded_mainloop* loop;
+    quint32 sink;                  // streams already playing there are left alone
+    std::vector<quint32> elsewhere; // the others
+};
+
+void onPulseStream(pa_context*, const pa_sink_input_info* info, int eol, void* data)
+{
+    auto* streams = static_cast<PulseStreams*>(data);
+    if (eol != 0 || !info) {
+        pa_threaded_mainloop_signal(streams->loop, 0);
+        return;
+    }
+    if (info->sink != streams->sink)
+        streams->elsewhere.push_back(info->index);
+}
+
 } // namespace
 
 struct PulseOutputVolume::Connection : PulseConnection {
@@ -275,12 +292,26 @@ bool PulseOutputVolume::setDefaultOutput(quint32 id)
     }
     const QByteArray& name = sinks.names[std::size_t(found - sinks.outputs.begin())];
     PulseSuccess chosen{pulse_->loop};
-    if (pulse_->succeeds(pa_context_set_default_sink(pulse_->context, name.constData(),
-                                                     &onPulseSuccess, &chosen),
-                         chosen))
+    if (!pulse_->succeeds(pa_context_set_default_sink(pulse_->context, name.constData(),
+                                                      &onPulseSuccess, &chosen),
+                          chosen)) {
+        qInfo("Sound: the sound server did not make output %u the default one", id);
+        return false;
+    }
+    // What plays now moves there too, so the choice is heard at once. A stream that cannot
+    // move (it refuses, or ended meanwhile) stays where it was.
+    PulseStreams streams{pulse_->loop, id, {}};
+    if (!finishPulseOperation(pulse_->loop, pa_context_get_sink_input_info_list(
+                                                pulse_->context, &onPulseStream, &streams)))
         return true;
-    qInfo("Sound: the sound server did not make output %u the default one", id);
-    return false;
+    for (const quint32 stream : streams.elsewhere) {
+        PulseSuccess moved{pulse_->loop};
+        if (!pulse_->succeeds(pa_context_move_sink_input_by_index(pulse_->context, stream, id,
+                                                                  &onPulseSuccess, &moved),
+                              moved))
+            qInfo("Sound: stream %u stays on its output", stream);
+    }
+    return true;
 }
 
 } // namespace platform
