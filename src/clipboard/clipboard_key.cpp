@@ -1,5 +1,6 @@
 #include "clipboard/clipboard_key.h"
 
+#include "clipboard/private_file.h"
 #include "clipboard/sealed_box.h"
 #include "core/log.h"
 #include "platform/file_system.h"
@@ -135,27 +136,8 @@ Created createKey(const QString& folder, const QByteArray& key, const ClipboardK
     const QString keyPath = folder + QLatin1Char('/') + QLatin1String(ClipboardKey::fileName);
     const QString temporary = keyPath + QLatin1String(".new-") + QString::fromLatin1(suffix->toHex());
     const QByteArray name = QFile::encodeName(temporary);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-    if (fd < 0)
+    if (!writeNewPrivateFile(name, key))
         return Created::failed;
-    bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    qsizetype total = 0;
-    while (written && total < key.size()) {
-        const ssize_t put = ::write(fd, key.constData() + total, size_t(key.size() - total));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            written = false;
-        else
-            total += put;
-    }
-    written = written && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written) {
-        ::unlink(name.constData());
-        return Created::failed;
-    }
     if (hooks.beforeRename && !hooks.beforeRename(temporary))
         return Created::failed;
     const int error = platform::renameNoReplace(temporary, keyPath);

@@ -1,5 +1,6 @@
 #include "clipboard/clipboard_store.h"
 
+#include "clipboard/private_file.h"
 #include "clipboard/sealed_box.h"
 
 #include <QDir>
@@ -57,24 +58,9 @@ bool writeAtomically(const QString& path, const QByteArray& bytes)
     const QString temporary = target.absolutePath() + QLatin1String("/.") + target.fileName()
                               + QLatin1String(".tmp-") + QString::fromLatin1(suffix->toHex());
     const QByteArray name = QFile::encodeName(temporary);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-    if (fd < 0)
+    if (!writeNewPrivateFile(name, bytes))
         return false;
-    bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    qsizetype total = 0;
-    while (written && total < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.constData() + total, size_t(bytes.size() - total));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            written = false;
-        else
-            total += put;
-    }
-    written = written && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
+    if (::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
         ::unlink(name.constData());
         return false;
     }

@@ -32,6 +32,17 @@ void Recorder::setPaused(bool)
     seamNotAvailable("Recorder");
 }
 
+void Recorder::pauseOrResume()
+{
+    const RecordingBarState now = bar();
+    if (now.asking || now.restarting)
+        return;
+    if (now.phase == Phase::recording)
+        setPaused(true);
+    else if (now.phase == Phase::paused)
+        setPaused(false);
+}
+
 void Recorder::restart()
 {
     seamNotAvailable("Recorder");

@@ -58,6 +58,9 @@ public:
     virtual void toggleFullScreen();
     virtual void stop();
     virtual void setPaused(bool paused);
+    // Pauses a running recording or resumes a paused one; nothing while a question is asked or
+    // a restart runs.
+    void pauseOrResume();
     virtual void restart();
     virtual void discard();
     // Shows the control bar again.

@@ -427,16 +427,9 @@ void LiveRecordingFlow::perform(const Action& action)
     case Action::recordStop:
         recorder.stop();
         return;
-    case Action::recordPause: {
-        const RecordingBarState bar = recorder.bar();
-        if (bar.asking || bar.restarting)
-            return;
-        if (bar.phase == Recorder::Phase::recording)
-            recorder.setPaused(true);
-        else if (bar.phase == Recorder::Phase::paused)
-            recorder.setPaused(false);
+    case Action::recordPause:
+        recorder.pauseOrResume();
         return;
-    }
     case Action::recordRestart:
         recorder.restart();
         return;

@@ -27,19 +27,6 @@ std::optional<QString> label(const std::optional<HotKey>& hotKey)
     return hotKey->label();
 }
 
-// Pause and resume do the same: whichever fits the recorder's state.
-void pauseOrResume()
-{
-    Recorder& recorder = Recorder::shared();
-    const RecordingBarState bar = recorder.bar();
-    if (bar.asking || bar.restarting)
-        return;
-    if (bar.phase == Recorder::Phase::recording)
-        recorder.setPaused(true);
-    else if (bar.phase == Recorder::Phase::paused)
-        recorder.setPaused(false);
-}
-
 // A command that starts something: the shell hands it to the capture role, which records; there
 // the area shortcut's command goes to the recorder and the others to the flow.
 void start(const Action& action, AppRole::Value role)
@@ -176,7 +163,8 @@ void perform(RecordingMenuEntry entry, AppRole::Value role)
         return;
     case RecordingMenuEntry::pause:
     case RecordingMenuEntry::resume:
-        pauseOrResume();
+        // Pause and resume do the same: whichever fits the recorder's state.
+        Recorder::shared().pauseOrResume();
         return;
     case RecordingMenuEntry::restart:
         Recorder::shared().restart();

@@ -9,7 +9,7 @@
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
 #include "settings/key_layout.h"
-#include "shared_prefs.h"
+#include "settings/shared_prefs.h"
 #include "shell_fixture.h"
 #include "support/test_support.h"
 

@@ -13,7 +13,7 @@
 #include "platform/sim/sim_windows.h"
 #include "recording_neighbours.h"
 #include "settings/prefs_store.h"
-#include "shared_prefs.h"
+#include "settings/shared_prefs.h"
 #include "settingsui/diagnostic_report_button.h"
 #include "settingsui/settings_navigator.h"
 #include "support/test_support.h"

@@ -5,7 +5,7 @@
 #include "platform/keyboard_tables.h"
 #include "platform/sim/sim_system_info.h"
 #include "platform/suite.h"
-#include "shared_prefs.h"
+#include "settings/shared_prefs.h"
 #include "support/test_support.h"
 #include "windows/screens.h"
 

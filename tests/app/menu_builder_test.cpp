@@ -6,7 +6,7 @@
 #include "platform/suite.h"
 #include "recorder/recording_menu.h"
 #include "recorder/recording_recents.h"
-#include "shared_prefs.h"
+#include "settings/shared_prefs.h"
 #include "shell_fixture.h"
 #include "support/test_support.h"
 

@@ -3,7 +3,7 @@
 #include "neighbour_fakes.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
-#include "shared_prefs.h"
+#include "settings/shared_prefs.h"
 #include "support/test_support.h"
 
 #include <QDir>

@@ -7,32 +7,20 @@
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_windows.h"
 #include "platform/user_defaults.h"
+#include "settings/shared_prefs.h"
 #include "support/test_support.h"
 #include "tray/mac_menu_bar.h"
 #include "tray/menu_bar_reveal.h"
-#include "platform/sim/sim_desktop.h"
-#include "settings/prefs_store.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The process's settings store, made on a simulated desktop that outlives every test: the store
-// keeps the scheduler it was made with.
 PrefsStore& prefs()
 {
-    static PrefsStore& store = []() -> PrefsStore& {
-        static QTemporaryDir root;
-        static platform::SimDesktop desktop(root.path());
-        static const std::unique_ptr<platform::Platform> platform =
-            desktop.makePlatform(platform::Bundle::main());
-        platform::ScopedPlatform installation(*platform);
-        return PrefsStore::shared();
-    }();
-    return store;
+    return sharedPrefs();
 }
 
 const QString osascript = QString::fromLatin1(MacMenuBar::scriptTool);

@@ -1,5 +1,7 @@
 #include "platform/linux/logind_power_actions.h"
 
+#include "platform/linux/logind_names.h"
+
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -9,32 +11,12 @@
 
 namespace platform {
 
-namespace {
-
-const QString loginService = QStringLiteral("org.freedesktop.login1");
-const QString loginPath = QStringLiteral("/org/freedesktop/login1");
-const QString loginManager = QStringLiteral("org.freedesktop.login1.Manager");
-const QString loginSession = QStringLiteral("org.freedesktop.login1.Session");
-
-// The error a reply carries; empty for a reply that is no error.
-QString replyError(const QDBusMessage& reply)
-{
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return {};
-    if (reply.type() != QDBusMessage::ErrorMessage)
-        return QStringLiteral("no reply");
-    return reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
-}
-
-} // namespace
-
 LogindPowerActions::Session LogindPowerActions::Session::current()
 {
     return {qEnvironmentVariable("XDG_SESSION_ID"), qint64(::getpid())};
 }
 
-LogindPowerActions::LogindPowerActions(QDBusConnection systemBus, Session session,
-                                       int callTimeout)
+LogindPowerActions::LogindPowerActions(QDBusConnection systemBus, Session session, int callTimeout)
     : bus_(std::move(systemBus)), session_(std::move(session)), callTimeout_(callTimeout)
 {}
 
@@ -44,7 +26,7 @@ bool LogindPowerActions::perform(PowerAction action, QString* reason)
     if (!bus_.isConnected()) {
         error = QStringLiteral("no system bus");
     } else if (QDBusConnectionInterface* names = bus_.interface();
-               !names || !names->isServiceRegistered(loginService).value()) {
+               !names || !names->isServiceRegistered(logind::service).value()) {
         error = QStringLiteral("the login manager does not run");
     } else {
         switch (action) {
@@ -77,31 +59,33 @@ bool LogindPowerActions::perform(PowerAction action, QString* reason)
 
 QString LogindPowerActions::callManager(const QString& method)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(loginService, loginPath, loginManager, method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(logind::service, logind::path, logind::manager, method);
     call << true; // interactive: polkit may ask the user
-    return replyError(bus_.call(call, QDBus::Block, callTimeout_));
+    return logind::replyError(bus_.call(call, QDBus::Block, callTimeout_));
 }
 
 QString LogindPowerActions::callSession(const QString& method)
 {
     QDBusMessage find;
     if (!session_.id.isEmpty()) {
-        find = QDBusMessage::createMethodCall(loginService, loginPath, loginManager,
+        find = QDBusMessage::createMethodCall(logind::service, logind::path, logind::manager,
                                               QStringLiteral("GetSession"));
         find << session_.id;
     } else {
-        find = QDBusMessage::createMethodCall(loginService, loginPath, loginManager,
+        find = QDBusMessage::createMethodCall(logind::service, logind::path, logind::manager,
                                               QStringLiteral("GetSessionByPID"));
         find << quint32(session_.processId);
     }
     const QDBusMessage found = bus_.call(find, QDBus::Block, callTimeout_);
-    if (const QString error = replyError(found); !error.isEmpty())
+    if (const QString error = logind::replyError(found); !error.isEmpty())
         return error;
     const QString path = found.arguments().value(0).value<QDBusObjectPath>().path();
     if (path.isEmpty())
         return QStringLiteral("logind named no session for this program");
-    const QDBusMessage call = QDBusMessage::createMethodCall(loginService, path, loginSession, method);
-    return replyError(bus_.call(call, QDBus::Block, callTimeout_));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(logind::service, path, logind::session, method);
+    return logind::replyError(bus_.call(call, QDBus::Block, callTimeout_));
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/linux/logind_sleep_prevention.h"
 
+#include "platform/linux/logind_names.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -9,21 +11,7 @@ namespace platform {
 
 namespace {
 
-const QString loginService = QStringLiteral("org.freedesktop.login1");
-const QString loginPath = QStringLiteral("/org/freedesktop/login1");
-const QString loginManager = QStringLiteral("org.freedesktop.login1.Manager");
-const QString loginSession = QStringLiteral("org.freedesktop.login1.Session");
 const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
-
-// The error a reply carries; empty for a reply that is no error.
-QString sleepReplyError(const QDBusMessage& reply)
-{
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return {};
-    if (reply.type() != QDBusMessage::ErrorMessage)
-        return QStringLiteral("no reply");
-    return reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
-}
 
 // A variant of a reply, unwrapped from the D-Bus variant it may come in.
 QVariant unwrapped(const QVariant& value)
@@ -44,7 +32,7 @@ bool LogindSleepPrevention::userInFront()
     if (!bus_.isConnected())
         return false;
     const QDBusMessage reply =
-        bus_.call(QDBusMessage::createMethodCall(loginService, loginPath, loginManager,
+        bus_.call(QDBusMessage::createMethodCall(logind::service, logind::path, logind::manager,
                                                  QStringLiteral("ListSessions")),
                   QDBus::Block, callTimeout_);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1 ||
@@ -71,9 +59,9 @@ bool LogindSleepPrevention::userInFront()
     sessions.endArray();
 
     for (const QDBusObjectPath& path : ours) {
-        QDBusMessage get = QDBusMessage::createMethodCall(loginService, path.path(), properties,
+        QDBusMessage get = QDBusMessage::createMethodCall(logind::service, path.path(), properties,
                                                           QStringLiteral("Get"));
-        get << loginSession << QStringLiteral("Active");
+        get << logind::session << QStringLiteral("Active");
         const QDBusMessage active = bus_.call(get, QDBus::Block, callTimeout_);
         if (active.type() == QDBusMessage::ReplyMessage && active.arguments().size() == 1) {
             const QVariant value = unwrapped(active.arguments().first());
@@ -92,12 +80,12 @@ bool LogindSleepPrevention::hold(const QString& reason, QString* error)
     if (!bus_.isConnected()) {
         failure = QStringLiteral("no system bus");
     } else {
-        QDBusMessage call = QDBusMessage::createMethodCall(loginService, loginPath, loginManager,
-                                                           QStringLiteral("Inhibit"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            logind::service, logind::path, logind::manager, QStringLiteral("Inhibit"));
         call << QStringLiteral("sleep:idle:handle-lid-switch") << QStringLiteral("Tavelin")
              << reason << QStringLiteral("block");
         const QDBusMessage reply = bus_.call(call, QDBus::Block, callTimeout_);
-        failure = sleepReplyError(reply);
+        failure = logind::replyError(reply);
         if (failure.isEmpty()) {
             const QVariant lock =
                 reply.arguments().isEmpty() ? QVariant() : reply.arguments().first();
@@ -123,9 +111,9 @@ std::optional<SleepPrevention::Lid> LogindSleepPrevention::lid()
 {
     if (!bus_.isConnected())
         return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(loginService, loginPath, properties,
+    QDBusMessage call = QDBusMessage::createMethodCall(logind::service, logind::path, properties,
                                                        QStringLiteral("GetAll"));
-    call << loginManager;
+    call << logind::manager;
     const QDBusMessage reply = bus_.call(call, QDBus::Block, callTimeout_);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
         return std::nullopt;
@@ -151,10 +139,10 @@ bool LogindSleepPrevention::sleepNow(QString* error)
 {
     QString failure = QStringLiteral("no system bus");
     if (bus_.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(loginService, loginPath, loginManager,
-                                                           QStringLiteral("Suspend"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            logind::service, logind::path, logind::manager, QStringLiteral("Suspend"));
         call << false;
-        failure = sleepReplyError(bus_.call(call, QDBus::Block, callTimeout_));
+        failure = logind::replyError(bus_.call(call, QDBus::Block, callTimeout_));
     }
     if (failure.isEmpty())
         return true;
