@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <optional>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -339,7 +340,21 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
         return std::all_of(std::begin(pictures), std::end(pictures),
                            [](const Found& found) { return found.count > 400; });
     };
-    ASSERT_TRUE(testing_support::waitUntil(allShown, testing_support::managerBound))
+    // The card shows the pictures the window list keeps, refreshed at most every few seconds:
+    // one taken before a window painted (a loaded machine) stands until then, so as a person
+    // would, the pointer leaves the button and comes back now and then.
+    auto lastHover = std::chrono::steady_clock::now();
+    const auto shownOrHoverAgain = [&] {
+        if (allShown())
+            return true;
+        if (std::chrono::steady_clock::now() - lastHover > std::chrono::seconds(4)) {
+            movePointer(*button - QPoint(0, 300));
+            movePointer(*button);
+            lastHover = std::chrono::steady_clock::now();
+        }
+        return false;
+    };
+    ASSERT_TRUE(testing_support::waitUntil(shownOrHoverAgain, testing_support::managerBound))
         << "pictures of " << pictures[0].count << ", " << pictures[1].count << " and "
         << pictures[2].count << " pixels; the shell said " << shell_.readAll().toStdString();
     for (int i = 0; i < 3; ++i) {
