@@ -268,6 +268,18 @@ protected:
                 }
         ASSERT_EQ(windows_.size(), 3);
     }
+    std::string placesText() const
+    {
+        std::string text;
+        for (const QRect& place : places_)
+            text += QStringLiteral("(%1, %2, %3 x %4) ")
+                        .arg(place.x())
+                        .arg(place.y())
+                        .arg(place.width())
+                        .arg(place.height())
+                        .toStdString();
+        return text;
+    }
     // A small square of window `shown`'s place that window `over` does not cover.
     QRect uncoveredPart(int shown, int over) const
     {
@@ -329,6 +341,28 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
         << "no button of the painter on the bar; the shell said " << shell_.readAll().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(findWindows());
+    // The probe blacks the painter's windows out of the band where the card stands: windows the
+    // manager placed in that band (beside another window it placed first) go to the top.
+    const auto inBand = [&] {
+        return std::any_of(places_.cbegin(), places_.cend(),
+                           [](const QRect& place) { return place.intersects(cardArea()); });
+    };
+    if (inBand()) {
+        for (int i = 0; i < windows_.size(); ++i) {
+            const std::uint32_t place[] = {std::uint32_t(20 + 400 * i), 40};
+            xcb_configure_window(connection_, windows_.at(i),
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        }
+        xcb_flush(connection_);
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] {
+                places_.clear();
+                for (const xcb_window_t window : std::as_const(windows_))
+                    places_ << placeOf(window);
+                return !inBand();
+            },
+            testing_support::managerBound));
+    }
 
     // Hovering the button: the card shows a picture of each window, in its own colour.
     movePointer(*button);
@@ -356,7 +390,8 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
     };
     ASSERT_TRUE(testing_support::waitUntil(shownOrHoverAgain, testing_support::managerBound))
         << "pictures of " << pictures[0].count << ", " << pictures[1].count << " and "
-        << pictures[2].count << " pixels; the shell said " << shell_.readAll().toStdString();
+        << pictures[2].count << " pixels; the windows at " << placesText()
+        << "; the shell said " << shell_.readAll().toStdString();
     for (int i = 0; i < 3; ++i) {
         pictures[i].box.translate(cardArea().topLeft());
         // Each picture is a tile of its own: no box holds another's centre.
