@@ -7,6 +7,17 @@
 
 namespace {
 
+// `point` turned by `angle` radians about `centre` (y down, so positive turns clockwise).
+QPointF turned(QPointF point, QPointF centre, double angle)
+{
+    if (angle == 0)
+        return point;
+    const QPointF d = point - centre;
+    const double cosT = std::cos(angle);
+    const double sinT = std::sin(angle);
+    return {centre.x() + d.x() * cosT - d.y() * sinT, centre.y() + d.x() * sinT + d.y() * cosT};
+}
+
 // The box of all points, with no allowance for the width; zero without points.
 QRectF pointsBox(const QList<QPointF>& points)
 {
@@ -136,24 +147,12 @@ QRectF Annotation::bounds() const
 
 QPointF Annotation::world(QPointF point) const
 {
-    if (rotation == 0)
-        return point;
-    const QPointF c = frame().center();
-    const QPointF d = point - c;
-    const double cosT = std::cos(rotation);
-    const double sinT = std::sin(rotation);
-    return {c.x() + d.x() * cosT - d.y() * sinT, c.y() + d.x() * sinT + d.y() * cosT};
+    return turned(point, frame().center(), rotation);
 }
 
 QPointF Annotation::local(QPointF point) const
 {
-    if (rotation == 0)
-        return point;
-    const QPointF c = frame().center();
-    const QPointF d = point - c;
-    const double cosT = std::cos(rotation);
-    const double sinT = std::sin(rotation);
-    return {c.x() + d.x() * cosT + d.y() * sinT, c.y() - d.x() * sinT + d.y() * cosT};
+    return turned(point, frame().center(), -rotation);
 }
 
 QRectF Annotation::turnedBounds() const

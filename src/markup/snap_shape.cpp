@@ -252,7 +252,10 @@ double Geometry::value(int index, double fallback) const
     return adjust[index];
 }
 
-double Geometry::length() const
+namespace {
+
+// Arrows and callouts that point up or down run along the box's height.
+bool runsVertically(SnapShape shape)
 {
     switch (shape) {
     case SnapShape::upArrow:
@@ -260,24 +263,22 @@ double Geometry::length() const
     case SnapShape::upDownArrow:
     case SnapShape::downCallout:
     case SnapShape::upCallout:
-        return rect.height();
+        return true;
     default:
-        return rect.width();
+        return false;
     }
+}
+
+} // namespace
+
+double Geometry::length() const
+{
+    return runsVertically(shape) ? rect.height() : rect.width();
 }
 
 double Geometry::breadth() const
 {
-    switch (shape) {
-    case SnapShape::upArrow:
-    case SnapShape::downArrow:
-    case SnapShape::upDownArrow:
-    case SnapShape::downCallout:
-    case SnapShape::upCallout:
-        return rect.width();
-    default:
-        return rect.height();
-    }
+    return runsVertically(shape) ? rect.width() : rect.height();
 }
 
 double Geometry::shaft() const
