@@ -45,6 +45,7 @@ class ScreenLock;
 class SecureInput;
 class SystemInfo;
 class SystemLog;
+class SystemSounds;
 class Trash;
 class UserDefaults;
 class Volumes;
@@ -107,6 +108,8 @@ public:
         std::shared_ptr<RecentDocuments> recentDocuments = nullptr;
         // Optional: none where zone changes and clock sets cannot be seen.
         std::shared_ptr<ClockChanges> clockChanges = nullptr;
+        // Optional: none where the program's short sounds cannot be played.
+        std::shared_ptr<SystemSounds> systemSounds = nullptr;
     };
 
     explicit Platform(Services services);
@@ -178,6 +181,8 @@ public:
     std::shared_ptr<RecentDocuments> recentDocuments() const { return services_.recentDocuments; }
     // The system's zone changes and clock sets; null where they cannot be seen.
     ClockChanges* clockChanges() const { return services_.clockChanges.get(); }
+    // The program's short sounds; null where they cannot be played.
+    SystemSounds* systemSounds() const { return services_.systemSounds.get(); }
     const Clock& clock() const;
 
 private:

@@ -25,6 +25,7 @@
 #include "platform/linux/logind_power_events.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/linux/pulse_output_volume.h"
+#include "platform/linux/pulse_system_sounds.h"
 #include "platform/linux/qt_application_policy.h"
 #include "platform/linux/qt_displays.h"
 #include "platform/linux/qt_pasteboard.h"
@@ -185,6 +186,7 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             folders->path(Folder::applicationSupport) + QStringLiteral("/recently-used.xbel"),
             DesktopApplications::environmentFolders()),
         .clockChanges = std::make_shared<LinuxClockChanges>(*folderEvents),
+        .systemSounds = std::make_shared<PulseSystemSounds>(),
     };
     return std::make_unique<Platform>(std::move(services));
 }

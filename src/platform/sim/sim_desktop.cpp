@@ -20,6 +20,7 @@
 #include "platform/sim/sim_login_items.h"
 #include "platform/sim/sim_notification_source.h"
 #include "platform/sim/sim_output_volume.h"
+#include "platform/sim/sim_system_sounds.h"
 #include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_peer_identity.h"
@@ -209,6 +210,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     panelWindows_ = std::make_shared<SimPanelWindows>();
     recentDocuments_ = std::make_shared<SimRecentDocuments>();
     clockChanges_ = std::make_shared<SimClockChanges>(manual);
+    systemSounds_ = std::make_shared<SimSystemSounds>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenCapture_->setPointer(pointer_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
@@ -286,6 +288,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .panelWindows = panelWindows_,
         .recentDocuments = recentDocuments_,
         .clockChanges = clockChanges_,
+        .systemSounds = systemSounds_,
     };
 }
 

@@ -33,6 +33,7 @@ class SimPanelWindows;
 class SimPrivacy;
 class SimRecentDocuments;
 class SimClockChanges;
+class SimSystemSounds;
 class SimScreenCapture;
 class SimScreenStream;
 class SimAudioCapture;
@@ -140,6 +141,8 @@ public:
     SimRecentDocuments& recentDocuments() const { return *recentDocuments_; }
     // Zone changes and clock sets (moving the manual clock under Time::manual).
     SimClockChanges& clockChanges() const { return *clockChanges_; }
+    // The short sounds asked for, in order.
+    SimSystemSounds& systemSounds() const { return *systemSounds_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -187,6 +190,7 @@ private:
     std::shared_ptr<SimPanelWindows> panelWindows_;
     std::shared_ptr<SimRecentDocuments> recentDocuments_;
     std::shared_ptr<SimClockChanges> clockChanges_;
+    std::shared_ptr<SimSystemSounds> systemSounds_;
 };
 
 } // namespace platform

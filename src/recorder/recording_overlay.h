@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/displays.h"
+#include "platform/scheduler.h"
+#include "recorder/recording_area_editor.h"
+#include "settings/recording_prefs.h"
+
+#include <QObject>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Where the ready card and the camera preview stand on the pre-recording overlay. The overlay's
+// coordinates: its display's size, origin at the bottom-left corner, y up.
+namespace RecordingOverlayLayout {
+// The card of size `size` next to the target: inside a window or screen that has room for it,
+// else 16 points below, else above, else centred on it; kept 12 points inside `bounds`.
+QRectF cardFrame(QSizeF size, const std::optional<QRectF>& target, const QRectF& bounds,
+                 RecordingKind kind);
+// The camera picture alone: at most half the display (and 720 points wide) in the camera's
+// shape (16:9 without one), 60 points above the middle.
+QRectF previewRect(const QRectF& bounds, const std::optional<QSizeF>& camera);
+} // namespace RecordingOverlayLayout
+
+// The pre-recording overlay of one choice (a window, a screen, an area to draw, the camera
+// alone) on one display: what is undimmed, the area being drawn, the card's texts, the keys and
+// clicks, and the 0.2 s follow of the window or of the pointer's display. The view draws and
+// passes input; the flow starts or cancels. Main thread.
+class RecordingOverlayController final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr platform::Duration followInterval = std::chrono::milliseconds(200);
+
+    struct Window {
+        quint32 id = 0;
+        QString title;
+        QString appName;
+        // Screen space (y up).
+        QRectF frame;
+    };
+
+    struct Services {
+        platform::Scheduler* scheduler = nullptr;
+        std::function<std::optional<platform::Display>()> displayUnderPointer;
+        // The display that holds most of a screen-space rectangle.
+        std::function<std::optional<platform::Display>(const QRectF&)> displayOf;
+        // A window's frame now (screen space); none when it is gone.
+        std::function<std::optional<QRectF>(quint32 id)> windowFrame;
+        // The area remembered for a display (points from its top-left corner), and storing one.
+        std::function<std::optional<QRectF>(const QString& displayKey)> lastArea;
+        std::function<void(const QRectF& area, const QString& displayKey)> saveLastArea;
+        // Start on the display: an area in points from its top-left corner, or (none) the
+        // whole choice.
+        std::function<void(const platform::Display&, const std::optional<QRectF>& area)> start;
+        std::function<void()> cancel;
+        std::function<void(const QString&)> toast;
+        // The camera picture's size, when known.
+        std::function<std::optional<QSizeF>()> cameraSize;
+        std::function<QString(quint32 displayID)> displayKey;
+    };
+
+    // The key codes the overlay answers.
+    enum Key : int { returnKey = 36, enterKey = 76, escapeKey = 53, left = 123, right = 124,
+                     down = 125, up = 126 };
+
+    RecordingOverlayController(RecordingKind kind, std::optional<Window> window,
+                               platform::Display screen, Services services,
+                               QObject* parent = nullptr);
+    ~RecordingOverlayController() override;
+
+    RecordingKind kind() const { return kind_; }
+    const platform::Display& screen() const { return screen_; }
+    const RecordingAreaEditor& editor() const { return editor_; }
+    // Overlay coordinates: (0, 0, width, height) of the display.
+    QRectF bounds() const { return editor_.bounds; }
+
+    // Starts following the window or the pointer's display. Once.
+    void show();
+    // Stops following; the view goes with the controller.
+    void close();
+
+    // The undimmed rectangle in overlay coordinates, if any.
+    std::optional<QRectF> targetRect() const;
+    bool hasArea() const { return editor_.selection.has_value(); }
+    bool canStart() const { return kind_ != RecordingKind::area || hasArea(); }
+    bool offersSameArea() const { return kind_ == RecordingKind::area && lastArea_.has_value(); }
+    bool dragging() const { return editor_.drag.has_value(); }
+    // The card's title and pixel size ("1920 × 1080", or empty).
+    QString title() const;
+    QString sizeText() const;
+
+    // Input from the view, in overlay coordinates. `onCard`: the press or release is on the
+    // card.
+    void mouseDown(QPointF at, bool onCard);
+    void mouseDragged(QPointF to);
+    void mouseUp(QPointF at, bool onCard);
+    void rightMouseDown();
+    // Whether the key was answered.
+    bool keyPress(int keyCode, bool shift);
+
+    void start();
+    void sameArea();
+    // One tick of the follow (the timer's work).
+    void follow();
+
+signals:
+    // Something to redraw: the area, the target, the card's texts.
+    void changed();
+    // The overlay moved to another display.
+    void movedToScreen();
+
+private:
+    void build(const platform::Display& screen);
+    void nudge(double dx, double dy, double step);
+    QString keyOf(const platform::Display& screen) const;
+    // A rectangle of the overlay as points from the display's top-left corner.
+    QRectF topLeftArea(const QRectF& rect) const;
+
+    RecordingKind kind_;
+    std::optional<Window> window_;
+    platform::Display screen_;
+    Services services_;
+    RecordingAreaEditor editor_;
+    std::optional<QRectF> lastArea_;
+    bool pressed_ = false;
+    bool closed_ = false;
+    platform::TimerId timer_ = platform::TimerId::none;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
