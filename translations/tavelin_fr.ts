@@ -619,6 +619,141 @@
     </message>
 </context>
 <context>
+    <name>RecordingControlBar</name>
+    <message>
+        <source>Microphone on (click to mute)</source>
+        <translation>Micro activé (cliquer pour le couper)</translation>
+    </message>
+    <message>
+        <source>Microphone muted (click to unmute)</source>
+        <translation>Micro coupé (cliquer pour le réactiver)</translation>
+    </message>
+    <message>
+        <source>No microphone in this recording</source>
+        <translation>Pas de micro dans cet enregistrement</translation>
+    </message>
+    <message>
+        <source>Deleting…</source>
+        <translation>Suppression…</translation>
+    </message>
+    <message>
+        <source>Saving…</source>
+        <translation>Enregistrement…</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCountdown</name>
+    <message>
+        <source>Off</source>
+        <translation>Non</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>Recording in %1</source>
+        <translation>Enregistrement dans %1</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingOverlay</name>
+    <message>
+        <source>Area</source>
+        <translation>Zone</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>The window was closed</source>
+        <translation>La fenêtre a été fermée</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingShortcutCheck</name>
+    <message>
+        <source>Another Tavelin shortcut already uses these keys.</source>
+        <translation>Un autre raccourci de Tavelin utilise déjà ces touches.</translation>
+    </message>
+    <message>
+        <source>Plain ⌘ + key: left to the system while “Let all the system's ⌘ shortcuts through” is on (Keyboard). Pick another shortcut, for example with ⌥.</source>
+        <translation>⌘ + touche seul : laissé au système tant que « Laisser passer tous les raccourcis ⌘ du système » est activé (Clavier). Choisissez un autre raccourci, par exemple avec ⌥.</translation>
+    </message>
+    <message>
+        <source>Another program already uses these keys. Pick another shortcut.</source>
+        <translation>Un autre programme utilise déjà ces touches. Choisissez un autre raccourci.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingShortcutRow</name>
+    <message>
+        <source>Press the keys…</source>
+        <translation>Appuyez sur les touches…</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Esc cancels, Delete clears.</source>
+        <translation>Échap annule, Suppr efface.</translation>
+    </message>
+    <message>
+        <source>Esc cancels.</source>
+        <translation>Échap annule.</translation>
+    </message>
+    <message>
+        <source>Add Ctrl, Alt, Shift or Win (F-keys work alone).</source>
+        <translation>Ajoutez Ctrl, Alt, Maj ou Win (les touches F fonctionnent seules).</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSpoken</name>
+    <message>
+        <source>1 hour</source>
+        <translation>1 heure</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hours</source>
+        <translation>
+            <numerusform>%n heure</numerusform>
+            <numerusform>%n heures</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation>1 minute</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 second</source>
+        <translation>1 seconde</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n seconds</source>
+        <translation>
+            <numerusform>%n seconde</numerusform>
+            <numerusform>%n secondes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Paused, %1</source>
+        <translation>En pause, %1</translation>
+    </message>
+    <message>
+        <source>Recording, %1</source>
+        <translation>Enregistrement, %1</translation>
+    </message>
+</context>
+<context>
     <name>RecordingStyle</name>
     <message>
         <source>Quick</source>

@@ -17,15 +17,25 @@ namespace {
 
 const QString barPlacesKey = QStringLiteral("recordingBarPlaces");
 
-QString barText(const char* text)
+QString hoursText(qint64 count)
 {
-    return QCoreApplication::translate("RecordingControlBar", text);
+    return count == 1
+               ? QCoreApplication::translate("RecordingSpoken", "1 hour")
+               : QCoreApplication::translate("RecordingSpoken", "%n hours", nullptr, int(count));
 }
 
-QString spokenUnit(qint64 count, const char* one, const char* many)
+QString minutesText(qint64 count)
 {
-    return count == 1 ? QCoreApplication::translate("RecordingSpoken", one)
-                      : QCoreApplication::translate("RecordingSpoken", many, nullptr, int(count));
+    return count == 1
+               ? QCoreApplication::translate("RecordingSpoken", "1 minute")
+               : QCoreApplication::translate("RecordingSpoken", "%n minutes", nullptr, int(count));
+}
+
+QString secondsText(qint64 count)
+{
+    return count == 1
+               ? QCoreApplication::translate("RecordingSpoken", "1 second")
+               : QCoreApplication::translate("RecordingSpoken", "%n seconds", nullptr, int(count));
 }
 
 } // namespace
@@ -44,8 +54,7 @@ std::optional<QPointF> RecordingBarPlaces::offset(const QString& display) const
 void RecordingBarPlaces::save(QPointF offset, const QString& display)
 {
     const QVariant stored = defaults_.value(barPlacesKey);
-    QVariantMap places =
-        stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
+    QVariantMap places = stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
     places.insert(display, pointText(offset));
     defaults_.setValue(barPlacesKey, places);
 }
@@ -107,13 +116,14 @@ QString recordingMicHelp(RecordingMicState state)
 {
     switch (state) {
     case RecordingMicState::on:
-        return barText("Microphone on (click to mute)");
+        return QCoreApplication::translate("RecordingControlBar", "Microphone on (click to mute)");
     case RecordingMicState::muted:
-        return barText("Microphone muted (click to unmute)");
+        return QCoreApplication::translate("RecordingControlBar",
+                                           "Microphone muted (click to unmute)");
     case RecordingMicState::absent:
         break;
     }
-    return barText("No microphone in this recording");
+    return QCoreApplication::translate("RecordingControlBar", "No microphone in this recording");
 }
 
 RecordingBarLook RecordingBarLook::of(const Input& input)
@@ -125,7 +135,9 @@ RecordingBarLook RecordingBarLook::of(const Input& input)
     look.paused = phase == Phase::paused;
     look.busy = !look.live || input.bar.asking || input.bar.restarting;
     if (phase == Phase::stopping) {
-        look.pillText = input.bar.deleting ? barText("Deleting…") : barText("Saving…");
+        look.pillText = input.bar.deleting
+                            ? QCoreApplication::translate("RecordingControlBar", "Deleting…")
+                            : QCoreApplication::translate("RecordingControlBar", "Saving…");
         look.spokenValue = look.pillText;
     } else {
         look.pillText = RecordingClock::text(input.elapsed);
@@ -150,17 +162,17 @@ QString duration(double seconds)
     const qint64 whole =
         std::isfinite(seconds) ? qint64(std::clamp(seconds, -1.0, 359'999'999.0)) : 0;
     if (whole <= 0)
-        return spokenUnit(0, "1 second", "%n seconds");
+        return secondsText(0);
     const qint64 hours = whole / 3600;
     const qint64 minutes = (whole / 60) % 60;
     const qint64 rest = whole % 60;
     QStringList parts;
     if (hours > 0)
-        parts << spokenUnit(hours, "1 hour", "%n hours");
+        parts << hoursText(hours);
     if (minutes > 0)
-        parts << spokenUnit(minutes, "1 minute", "%n minutes");
+        parts << minutesText(minutes);
     if (rest > 0)
-        parts << spokenUnit(rest, "1 second", "%n seconds");
+        parts << secondsText(rest);
     return parts.join(QStringLiteral(", "));
 }
 

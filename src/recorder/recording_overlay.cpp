@@ -8,11 +8,6 @@
 
 namespace {
 
-QString overlayText(const char* text)
-{
-    return QCoreApplication::translate("RecordingOverlay", text);
-}
-
 QString pixelSizeText(QSizeF points, double scale)
 {
     const auto [width, height] = RecordingAreaEditor::pixelSize(points, scale);
@@ -36,8 +31,8 @@ QRectF cardFrame(QSizeF size, const std::optional<QRectF>& target, const QRectF&
             const double centred = t.center().y() - h / 2;
             // y up: a QRectF's top() is the lowest edge, bottom() the highest.
             double y = centred;
-            const bool inside = t.width() >= w + 24 && t.height() >= h + 24
-                && (kind == RecordingKind::screen || kind == RecordingKind::window);
+            const bool inside = t.width() >= w + 24 && t.height() >= h + 24 &&
+                                (kind == RecordingKind::screen || kind == RecordingKind::window);
             if (inside)
                 y = centred;
             else if (inner.top() <= t.top() - 16 - h)
@@ -72,8 +67,8 @@ QRectF previewRect(const QRectF& bounds, const std::optional<QSizeF>& camera)
 
 RecordingOverlayController::RecordingOverlayController(RecordingKind kind,
                                                        std::optional<Window> window,
-                                                       platform::Display screen,
-                                                       Services services, QObject* parent)
+                                                       platform::Display screen, Services services,
+                                                       QObject* parent)
     : QObject(parent), kind_(kind), window_(std::move(window)), screen_(std::move(screen)),
       services_(std::move(services))
 {
@@ -152,11 +147,11 @@ QString RecordingOverlayController::title() const
             return QString();
         return window_->title.isEmpty() ? window_->appName : window_->title;
     case RecordingKind::area:
-        return overlayText("Area");
+        return QCoreApplication::translate("RecordingOverlay", "Area");
     case RecordingKind::camera:
         break;
     }
-    return overlayText("Camera");
+    return QCoreApplication::translate("RecordingOverlay", "Camera");
 }
 
 QString RecordingOverlayController::sizeText() const
@@ -172,8 +167,8 @@ QString RecordingOverlayController::sizeText() const
     case RecordingKind::camera:
         break;
     }
-    const std::optional<QSizeF> camera = services_.cameraSize ? services_.cameraSize()
-                                                              : std::nullopt;
+    const std::optional<QSizeF> camera =
+        services_.cameraSize ? services_.cameraSize() : std::nullopt;
     if (!camera || camera->width() <= 0 || camera->height() <= 0)
         return QString();
     return pixelSizeText(*camera, 1);
@@ -321,7 +316,8 @@ void RecordingOverlayController::follow()
     const std::optional<QRectF> frame = services_.windowFrame(window_->id);
     if (!frame) {
         if (services_.toast)
-            services_.toast(overlayText("The window was closed"));
+            services_.toast(
+                QCoreApplication::translate("RecordingOverlay", "The window was closed"));
         close();
         if (services_.cancel)
             services_.cancel();

@@ -64,8 +64,15 @@ public:
     };
 
     // The key codes the overlay answers.
-    enum Key : int { returnKey = 36, enterKey = 76, escapeKey = 53, left = 123, right = 124,
-                     down = 125, up = 126 };
+    enum Key : int {
+        returnKey = 36,
+        enterKey = 76,
+        escapeKey = 53,
+        left = 123,
+        right = 124,
+        down = 125,
+        up = 126
+    };
 
     RecordingOverlayController(RecordingKind kind, std::optional<Window> window,
                                platform::Display screen, Services services,

@@ -9,11 +9,6 @@
 
 namespace {
 
-QString checkText(const char* text)
-{
-    return QCoreApplication::translate("RecordingShortcutCheck", text);
-}
-
 bool isArrow(int code)
 {
     return code == 123 || code == 124 || code == 125 || code == 126;
@@ -65,8 +60,8 @@ std::optional<Problem> problem(const HotKey& key, const Action& action, const Ap
         }
     }
 
-    if (!ownEntry && mods == Mods(Mods::win) && cfg.keyboard.leaveCommandShortcutsAlone
-        && !isArrow(code) && !isFunctionKey(code))
+    if (!ownEntry && mods == Mods(Mods::win) && cfg.keyboard.leaveCommandShortcutsAlone &&
+        !isArrow(code) && !isFunctionKey(code))
         return Problem::plainCommand;
 
     for (const HotKey& one : held) {
@@ -80,15 +75,20 @@ QString text(Problem problem)
 {
     switch (problem) {
     case Problem::taken:
-        return checkText("Another Tavelin shortcut already uses these keys.");
+        return QCoreApplication::translate("RecordingShortcutCheck",
+                                           "Another Tavelin shortcut already uses these keys.");
     case Problem::plainCommand:
-        return checkText("Plain ⌘ + key: left to the system while “Let all the system's ⌘ "
-                         "shortcuts through” is on (Keyboard). Pick another shortcut, for "
-                         "example with ⌥.");
+        return QCoreApplication::translate(
+            "RecordingShortcutCheck",
+            "Plain ⌘ + key: left to the system while “Let all the system's ⌘ "
+            "shortcuts through” is on (Keyboard). Pick another shortcut, for "
+            "example with ⌥.");
     case Problem::heldElsewhere:
         break;
     }
-    return checkText("Another program already uses these keys. Pick another shortcut.");
+    return QCoreApplication::translate(
+        "RecordingShortcutCheck",
+        "Another program already uses these keys. Pick another shortcut.");
 }
 
 } // namespace RecordingShortcutCheck
@@ -142,14 +142,15 @@ QString RecordingShortcutRowModel::buttonText() const
 
 QString RecordingShortcutRowModel::listeningHint() const
 {
-    return clearable_ ? QCoreApplication::translate("RecordingShortcutRow",
-                                                    "Esc cancels, Delete clears.")
-                      : QCoreApplication::translate("RecordingShortcutRow", "Esc cancels.");
+    return clearable_
+               ? QCoreApplication::translate("RecordingShortcutRow", "Esc cancels, Delete clears.")
+               : QCoreApplication::translate("RecordingShortcutRow", "Esc cancels.");
 }
 
-std::optional<QString> RecordingShortcutRowModel::warning(
-    const Action& action, const AppPrefs& cfg, const RecordingShortcutCheck::Lookup& lookup,
-    const QList<HotKey>& held) const
+std::optional<QString>
+RecordingShortcutRowModel::warning(const Action& action, const AppPrefs& cfg,
+                                   const RecordingShortcutCheck::Lookup& lookup,
+                                   const QList<HotKey>& held) const
 {
     if (refused_)
         return QCoreApplication::translate("RecordingShortcutRow",

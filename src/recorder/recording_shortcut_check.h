@@ -21,7 +21,7 @@ namespace RecordingShortcutCheck {
 enum class Problem : std::uint8_t { taken, plainCommand, heldElsewhere };
 
 // F1 to F20.
-inline constexpr std::array<int, 20> functionKeys{122, 120, 99, 118, 96, 97, 98,  100, 101, 109,
+inline constexpr std::array<int, 20> functionKeys{122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
                                                   103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
 
 // The action the suite's shortcut table gives a press (the event tap's lookup with the
@@ -48,8 +48,7 @@ public:
 
     RecordingShortcutRowModel(std::optional<HotKey> shortcut, bool clearable)
         : shortcut_(std::move(shortcut)), clearable_(clearable)
-    {
-    }
+    {}
 
     const std::optional<HotKey>& shortcut() const { return shortcut_; }
     void setShortcut(std::optional<HotKey> shortcut) { shortcut_ = std::move(shortcut); }

@@ -8,9 +8,8 @@
 #include "settings/bar_prefs.h"
 #include "support/test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -60,8 +59,9 @@ TEST_F(CountdownTest, CountsDownWithATickAndAnAnnouncementPerNumberThenReportsZe
     EXPECT_EQ(closes, 1);
     // The zero is neither ticked nor spoken.
     EXPECT_EQ(played(), (std::vector<Sound>{Sound::tink, Sound::tink, Sound::tink}));
-    EXPECT_EQ(spoken, (QStringList{QStringLiteral("Recording in 3"), QStringLiteral("Recording in 2"),
-                                   QStringLiteral("Recording in 1")}));
+    EXPECT_EQ(spoken,
+              (QStringList{QStringLiteral("Recording in 3"), QStringLiteral("Recording in 2"),
+                           QStringLiteral("Recording in 1")}));
     EXPECT_EQ(results, std::vector<bool>{true});
     advance(seconds(5));
     EXPECT_EQ(results.size(), 1U);
@@ -196,8 +196,9 @@ TEST(RecordingBarPlaces, RemembersOnePlacePerDisplayAndReadsLeniently)
     places.save({20, 30}, QStringLiteral("display-1"));
     EXPECT_EQ(places.offset(QStringLiteral("display-1")), QPointF(20, 30));
     EXPECT_EQ(places.offset(QStringLiteral("display-2")), QPointF(3, 4));
-    EXPECT_EQ(defaults.value(QStringLiteral("recordingBarPlaces")).toMap().value(
-                  QStringLiteral("display-2")),
+    EXPECT_EQ(defaults.value(QStringLiteral("recordingBarPlaces"))
+                  .toMap()
+                  .value(QStringLiteral("display-2")),
               QStringLiteral("{3, 4}"));
 
     QVariantMap stored = defaults.value(QStringLiteral("recordingBarPlaces")).toMap();
@@ -241,14 +242,38 @@ TEST(RecordingBarLook, EachPhaseEnablesItsControls)
     const Case cases[] = {
         {"starting", {Phase::starting}, true, "0:07", false, false, false, false, true, true},
         {"recording", {Phase::recording}, true, "0:07", true, true, true, true, true, true},
-        {"recording without microphone", {Phase::recording}, false, "0:07", true, false, true, true,
-         true, true},
+        {"recording without microphone",
+         {Phase::recording},
+         false,
+         "0:07",
+         true,
+         false,
+         true,
+         true,
+         true,
+         true},
         {"asking", {Phase::recording, true}, true, "0:07", true, true, false, false, true, true},
-        {"restarting", {Phase::paused, false, true}, true, "0:07", true, true, false, false, true,
+        {"restarting",
+         {Phase::paused, false, true},
+         true,
+         "0:07",
+         true,
+         true,
+         false,
+         false,
+         true,
          true},
         {"saving", {Phase::stopping}, true, "Saving…", false, false, false, false, false, false},
-        {"deleting", {Phase::stopping, false, false, true}, true, "Deleting…", false, false, false,
-         false, false, false},
+        {"deleting",
+         {Phase::stopping, false, false, true},
+         true,
+         "Deleting…",
+         false,
+         false,
+         false,
+         false,
+         false,
+         false},
         {"idle", {Phase::idle}, true, "0:07", false, false, false, false, true, true},
     };
     for (const Case& each : cases) {
@@ -334,8 +359,8 @@ TEST_F(ShortcutCheckTest, FindsTheFirstCollision)
                   each.problem);
     }
     cfg.keyboard.leaveCommandShortcutsAlone = false;
-    EXPECT_EQ(RecordingShortcutCheck::problem(key(40, {Mods::win}), Action(Action::recordWindow), cfg,
-                                              lookup, held),
+    EXPECT_EQ(RecordingShortcutCheck::problem(key(40, {Mods::win}), Action(Action::recordWindow),
+                                              cfg, lookup, held),
               std::nullopt);
     cfg.altTab.takesOverCmdTab = true;
     EXPECT_EQ(RecordingShortcutCheck::problem(key(48, {Mods::win, Mods::shift}),
@@ -370,10 +395,19 @@ TEST(RecordingShortcutRowModel, RecordsClearsAndRefuses)
         {"Forward Delete clears", true, 117, {}, Outcome::cleared, std::nullopt, false},
         {"Delete on a fixed row", false, 51, {}, Outcome::cancelled, old, false},
         {"Esc keeps", true, 53, {}, Outcome::cancelled, old, false},
-        {"Shift+Esc is a shortcut", true, 53, {Mods::shift}, Outcome::stored,
-         HotKey{53, {Mods::shift}, std::nullopt}, false},
-        {"all four, no letter", true, 40, {Mods::win, Mods::alt, Mods::ctrl, Mods::shift},
-         Outcome::stored, HotKey{40, {Mods::win, Mods::alt, Mods::ctrl, Mods::shift}, std::nullopt},
+        {"Shift+Esc is a shortcut",
+         true,
+         53,
+         {Mods::shift},
+         Outcome::stored,
+         HotKey{53, {Mods::shift}, std::nullopt},
+         false},
+        {"all four, no letter",
+         true,
+         40,
+         {Mods::win, Mods::alt, Mods::ctrl, Mods::shift},
+         Outcome::stored,
+         HotKey{40, {Mods::win, Mods::alt, Mods::ctrl, Mods::shift}, std::nullopt},
          false},
     };
     for (const Case& each : cases) {

@@ -2,9 +2,8 @@
 #include "platform/manual_scheduler.h"
 #include "recorder/recording_overlay.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -23,13 +22,13 @@ TEST(RecordingOverlayLayout, CardSitsInsideRoomyWindowsElseBelowAboveOrCentred)
     };
     const Case cases[] = {
         {"window with room", {400, 300, 400, 300}, RecordingKind::window, {440, 350}},
-        {"area of the same size goes below", {400, 300, 400, 300}, RecordingKind::area,
-         {440, 84}},
+        {"area of the same size goes below", {400, 300, 400, 300}, RecordingKind::area, {440, 84}},
         {"area at the bottom goes above", {400, 20, 400, 300}, RecordingKind::area, {440, 336}},
-        {"area filling the height is centred on", {400, 0, 400, 900}, RecordingKind::area,
+        {"area filling the height is centred on",
+         {400, 0, 400, 900},
+         RecordingKind::area,
          {440, 350}},
-        {"window too small for the card", {400, 300, 300, 200}, RecordingKind::window,
-         {390, 84}},
+        {"window too small for the card", {400, 300, 300, 200}, RecordingKind::window, {390, 84}},
         {"area near the corner stays inside", {0, 0, 40, 40}, RecordingKind::area, {12, 56}},
         {"target off the display", {2000, 300, 100, 100}, RecordingKind::area, {560, 350}},
     };
@@ -220,9 +219,9 @@ TEST_F(OverlayTest, AreaModeFollowsThePointersDisplayUntilDrawingBegins)
 TEST_F(OverlayTest, WindowModeFollowsTheWindowAndCancelsWhenItCloses)
 {
     windowFrame = QRectF(100, 100, 400, 300);
-    auto overlay = make(RecordingKind::window, RecordingOverlayController::Window{
-                                                   7, QString(), QStringLiteral("Editor"),
-                                                   *windowFrame});
+    auto overlay = make(
+        RecordingKind::window,
+        RecordingOverlayController::Window{7, QString(), QStringLiteral("Editor"), *windowFrame});
     EXPECT_EQ(overlay->title(), QStringLiteral("Editor"));
     overlay->show();
     windowFrame = QRectF(120, 100, 500, 300);

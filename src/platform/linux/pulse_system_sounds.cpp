@@ -2,12 +2,11 @@
 
 #include <QtGlobal>
 
-#include <pulse/error.h>
-#include <pulse/simple.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <pulse/error.h>
+#include <pulse/simple.h>
 
 namespace platform {
 
@@ -36,8 +35,7 @@ ShortSoundShape shapeOf(SystemSounds::Sound sound)
 
 PulseSystemSounds::PulseSystemSounds(const QByteArray& server)
     : server_(server), worker_([this] { run(); })
-{
-}
+{}
 
 PulseSystemSounds::~PulseSystemSounds()
 {
