@@ -642,6 +642,55 @@
     </message>
 </context>
 <context>
+    <name>RecordingControlBarView</name>
+    <message>
+        <source>Recording controls</source>
+        <translation>Commandes d’enregistrement</translation>
+    </message>
+    <message>
+        <source>Hide this bar</source>
+        <translation>Masquer cette barre</translation>
+    </message>
+    <message>
+        <source>Open the recorder</source>
+        <translation>Ouvrir l’enregistreur</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>En pause</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingCountdownWindow</name>
+    <message>
+        <source>Esc cancels</source>
+        <translation>Échap annule</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingOverlayView</name>
+    <message>
+        <source>Choose what to record</source>
+        <translation>Choisissez quoi enregistrer</translation>
+    </message>
+    <message>
+        <source>Ready to record</source>
+        <translation>Prêt à enregistrer</translation>
+    </message>
+    <message>
+        <source>Drag to choose an area, or click to record the whole screen.</source>
+        <translation>Faites glisser pour choisir une zone, ou cliquez pour enregistrer tout l’écran.</translation>
+    </message>
+    <message>
+        <source>Start recording</source>
+        <translation>Démarrer l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Same area as last time</source>
+        <translation>Même zone que la dernière fois</translation>
+    </message>
+</context>
+<context>
     <name>RecordingCountdown</name>
     <message>
         <source>Off</source>

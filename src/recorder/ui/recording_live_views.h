@@ -1,0 +1,123 @@
+#pragma once
+
+#include "recorder/recording_bar.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+
+class RecordingOverlayController;
+
+// The countdown's window: a dark circle with the number in white inside the brand gradient's
+// ring, and "Esc cancels" under it; transparent around them. Esc calls `onEscape` and goes no
+// further. 200 × 230 points. For accessibility one element, "Recording in 3".
+class RecordingCountdownWindow final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize size{200, 230};
+
+    explicit RecordingCountdownWindow(QWidget* parent = nullptr);
+
+    void setNumber(qint64 number);
+    qint64 number() const { return number_; }
+    std::function<void()> onEscape;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    qint64 number_ = 0;
+};
+
+// The floating control bar's content, 420 × 48: the red stop pill with the elapsed time (or
+// "Saving…"), "Paused" while paused, and the microphone, pause, start over, delete and "More"
+// buttons, or the "More" menu in their place. What it shows comes from RecordingBarLook; a
+// click on an enabled control calls its handler. The pill's spoken value follows the state
+// (an accessibility value-change event each time it changes).
+class RecordingControlBarView final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Control : std::uint8_t {
+        stop,
+        microphone,
+        pause,
+        restart,
+        discard,
+        more,
+        hide,
+        openRecorder,
+        closeMenu
+    };
+    struct Handlers {
+        std::function<void()> stop;
+        std::function<void()> toggleMicrophone;
+        std::function<void()> pauseOrResume;
+        std::function<void()> restart;
+        std::function<void()> discard;
+        // "Hide this bar" and "Open the recorder", after the menu closed.
+        std::function<void()> hideBar;
+        std::function<void()> openRecorder;
+    };
+
+    explicit RecordingControlBarView(Handlers handlers, QWidget* parent = nullptr);
+
+    void setInput(const RecordingBarLook::Input& input);
+    const RecordingBarLook& look() const { return look_; }
+    bool menuOpen() const { return more_; }
+    // Where a control stands (empty when it is not shown), for clicks and tests.
+    QRectF controlRect(Control control) const;
+    // Acts as a click on the control would; nothing when it is disabled or not shown.
+    void click(Control control);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool enabled(Control control) const;
+    void refresh();
+
+    Handlers handlers_;
+    RecordingBarLook::Input input_;
+    RecordingBarLook look_;
+    bool more_ = false;
+};
+
+// The pre-recording overlay's content over a whole display: everything but the target dimmed,
+// the target edged in violet, the area's handles and, while it is drawn, its size; the ready
+// card next to the target with its start and close buttons and "Same area as last time". Input
+// goes to the controller, in its coordinates (y up).
+class RecordingOverlayView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSizeF cardSize{320, 150};
+
+    explicit RecordingOverlayView(RecordingOverlayController* controller,
+                                  QWidget* parent = nullptr);
+
+    // The card's frame in the overlay's coordinates (y up); empty while an area is dragged.
+    QRectF cardFrame() const;
+    // The card's buttons, in the widget's coordinates.
+    QRectF startButton() const;
+    QRectF closeButton() const;
+    QRectF sameAreaButton() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPointF toOverlay(QPointF widgetPoint) const;
+    QRectF toWidget(const QRectF& overlayRect) const;
+    bool onCard(QPointF widgetPoint) const;
+
+    QPointer<RecordingOverlayController> controller_;
+};

@@ -1,0 +1,169 @@
+#include "platform/clock.h"
+#include "platform/manual_scheduler.h"
+#include "recorder/recording_overlay.h"
+#include "recorder/ui/recording_live_views.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Phase = RecordingBarState::Phase;
+using Control = RecordingControlBarView::Control;
+
+QDir pictureFolder()
+{
+    QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    folder.mkpath(QStringLiteral("."));
+    return folder;
+}
+
+// The views drawn over a mid-grey "desktop", as they would show.
+QImage onDesktop(QWidget& widget)
+{
+    QImage image(widget.size() + QSize(40, 40), QImage::Format_ARGB32);
+    image.fill(QColor(120, 130, 140));
+    QPainter painter(&image);
+    widget.render(&painter, QPoint(20, 20), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST(RecordingCountdownWindow, ShowsTheNumberAndHandsEscOn)
+{
+    RecordingCountdownWindow window;
+    int escapes = 0;
+    window.setNumber(3);
+    EXPECT_EQ(window.accessibleName(), QStringLiteral("Recording in 3"));
+    QTest::keyClick(&window, Qt::Key_A);
+    EXPECT_EQ(escapes, 0);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 0);
+    window.onEscape = [&escapes] { ++escapes; };
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+    const QImage picture = onDesktop(window);
+    EXPECT_TRUE(picture.save(pictureFolder().filePath(QStringLiteral("recording_countdown.png"))));
+    // The middle of the circle is dark, its corner shows the desktop.
+    EXPECT_LT(qGray(picture.pixel(20 + 100, 20 + 30)), 100);
+    EXPECT_EQ(picture.pixelColor(22, 22), QColor(120, 130, 140));
+}
+
+TEST(RecordingControlBarView, ControlsActOnlyWhenEnabledAndTheMenuReplacesThem)
+{
+    std::vector<Control> calls;
+    RecordingControlBarView::Handlers handlers;
+    handlers.stop = [&] { calls.push_back(Control::stop); };
+    handlers.pauseOrResume = [&] { calls.push_back(Control::pause); };
+    handlers.restart = [&] { calls.push_back(Control::restart); };
+    handlers.hideBar = [&] { calls.push_back(Control::hide); };
+    RecordingControlBarView bar(handlers);
+    bar.setInput({{Phase::starting}, 0, true});
+    for (const Control control : {Control::stop, Control::pause, Control::restart})
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.controlRect(control).center().toPoint());
+    EXPECT_TRUE(calls.empty());
+
+    bar.setInput({{Phase::recording}, 12, true});
+    for (const Control control : {Control::stop, Control::pause, Control::restart})
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.controlRect(control).center().toPoint());
+    EXPECT_EQ(calls, (std::vector<Control>{Control::stop, Control::pause, Control::restart}));
+    EXPECT_EQ(bar.accessibleDescription(), QStringLiteral("Recording, 12 seconds"));
+
+    calls.clear();
+    bar.click(Control::more);
+    EXPECT_TRUE(bar.menuOpen());
+    EXPECT_TRUE(bar.controlRect(Control::pause).isEmpty());
+    bar.setInput({{Phase::stopping}, 12, true});
+    EXPECT_FALSE(bar.look().showsMenu);
+    bar.setInput({{Phase::recording}, 13, true});
+    EXPECT_TRUE(bar.look().showsMenu);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.controlRect(Control::hide).center().toPoint());
+    EXPECT_EQ(calls, std::vector<Control>{Control::hide});
+    EXPECT_FALSE(bar.menuOpen());
+}
+
+TEST(RecordingControlBarView, PictureOfEachPhase)
+{
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    layout->setSpacing(10);
+    const RecordingBarLook::Input inputs[] = {
+        {{Phase::starting}, 0, true},
+        {{Phase::recording}, 65, true},
+        {{Phase::recording}, 65, true, true},
+        {{Phase::paused}, 3725, false},
+        {{Phase::recording, true}, 70, true},
+        {{Phase::stopping, false, false, true}, 70, true},
+        {{Phase::recording}, 71, true, false, true},
+    };
+    for (const RecordingBarLook::Input& input : inputs) {
+        auto* bar = new RecordingControlBarView({});
+        bar->setInput(input);
+        if (input.more)
+            bar->click(Control::more);
+        layout->addWidget(bar);
+    }
+    column.adjustSize();
+    EXPECT_TRUE(onDesktop(column).save(
+        pictureFolder().filePath(QStringLiteral("recording_control_bar.png"))));
+}
+
+// An overlay of a 1280 × 800 display with an area drawn, as the user would draw it.
+TEST(RecordingOverlayView, DrawsTheAreaWithHandlesAndTheCardStartsIt)
+{
+    platform::ManualClock clock;
+    platform::ManualScheduler scheduler(clock);
+    platform::Display screen;
+    screen.frame = {0, 0, 1280, 800};
+    screen.number = 1;
+    int starts = 0;
+    int cancels = 0;
+    RecordingOverlayController::Services services;
+    services.scheduler = &scheduler;
+    services.start = [&](const platform::Display&, const std::optional<QRectF>&) { ++starts; };
+    services.cancel = [&] { ++cancels; };
+    services.lastArea = [](const QString&) { return std::optional<QRectF>(QRectF(0, 0, 50, 50)); };
+    RecordingOverlayController controller(RecordingKind::area, std::nullopt, screen, services);
+    RecordingOverlayView view(&controller);
+    ASSERT_EQ(view.size(), QSize(1280, 800));
+
+    const QDir folder = pictureFolder();
+    EXPECT_TRUE(
+        onDesktop(view).save(folder.filePath(QStringLiteral("recording_overlay_empty.png"))));
+    // Before an area exists the start button does nothing.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, view.startButton().center().toPoint());
+    EXPECT_EQ(starts, 0);
+
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(&view, QPoint(500, 300));
+    QTest::mouseMove(&view, QPoint(700, 420));
+    EXPECT_TRUE(view.cardFrame().isEmpty());
+    EXPECT_TRUE(
+        onDesktop(view).save(folder.filePath(QStringLiteral("recording_overlay_drawing.png"))));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(700, 420));
+    ASSERT_TRUE(controller.hasArea());
+    // Widget y down, overlay y up.
+    EXPECT_EQ(controller.targetRect(), QRectF(300, 380, 400, 220));
+    const QImage area = onDesktop(view);
+    EXPECT_TRUE(area.save(folder.filePath(QStringLiteral("recording_overlay_area.png"))));
+    // The card sits below the area.
+    EXPECT_GT(view.startButton().top(), 420);
+    // Inside the area nothing is dimmed; outside it is.
+    EXPECT_EQ(area.pixelColor(20 + 500, 20 + 300), QColor(120, 130, 140));
+    EXPECT_LT(qGray(area.pixel(20 + 100, 20 + 100)), qGray(qRgb(120, 130, 140)) - 20);
+
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(controller.targetRect(), QRectF(310, 380, 400, 220));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, view.startButton().center().toPoint());
+    EXPECT_EQ(starts, 1);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, view.closeButton().center().toPoint());
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(10, 10));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 3);
+}
+
+} // namespace
