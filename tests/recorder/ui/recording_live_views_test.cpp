@@ -1,11 +1,17 @@
 #include "platform/clock.h"
 #include "platform/manual_scheduler.h"
+#include "platform/sim/memory_user_defaults.h"
+#include "platform/sim/sim_windows.h"
 #include "recorder/recording_overlay.h"
+#include "recorder/recording_privacy.h"
+#include "recorder/ui/recording_bar_controller.h"
 #include "recorder/ui/recording_live_views.h"
+#include "settings/bar_prefs.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -164,6 +170,80 @@ TEST(RecordingOverlayView, DrawsTheAreaWithHandlesAndTheCardStartsIt)
     QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(10, 10));
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_EQ(cancels, 3);
+}
+
+} // namespace
+
+namespace {
+
+// Two displays side by side, the left one primary, with the taskbar of 40 points.
+class BarControllerTest : public ::testing::Test {
+protected:
+    BarControllerTest() : defaults(QStringLiteral("test.bar.controller"))
+    {
+        platform::Display left;
+        left.frame = {0, 0, 1440, 900};
+        left.visibleFrame = left.frame;
+        left.number = 1;
+        platform::Display right;
+        right.frame = {1440, 0, 1280, 800};
+        right.visibleFrame = right.frame;
+        right.number = 2;
+        displays.setScreens({left, right});
+        RecordingBarController::Services services;
+        services.displays = &displays;
+        services.defaults = &defaults;
+        services.taskbar = [] {
+            BarPrefs taskbar;
+            taskbar.enabled = true;
+            taskbar.height = 40;
+            taskbar.iconSize = 32;
+            taskbar.floating = false;
+            return taskbar;
+        };
+        controller = std::make_unique<RecordingBarController>(services);
+    }
+
+    platform::SimDisplays displays;
+    platform::MemoryUserDefaults defaults;
+    std::unique_ptr<RecordingBarController> controller;
+};
+
+TEST_F(BarControllerTest, OneBarAtATimeComingBackWhereTheUserLeftIt)
+{
+    controller->show(1, {});
+    ASSERT_TRUE(controller->panel());
+    QPointer<QWidget> first = controller->panel();
+    // 76 points above the bottom of a 900-point display: y down, 900 - 76 - 48 = 776.
+    EXPECT_EQ(first->geometry(), QRect(510, 776, 420, 48));
+    EXPECT_TRUE(RecordingPrivacy::hiddenWindows().contains(quint32(first->winId())));
+    // Placing the bar is not the user's place.
+    EXPECT_EQ(RecordingBarPlaces(defaults).offset(QStringLiteral("display-1")), std::nullopt);
+
+    controller->show(1, {});
+    EXPECT_NE(controller->panel(), first.data());
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+
+    // The user drags it onto the second display.
+    controller->panel()->move(1500, 300);
+    EXPECT_EQ(RecordingBarPlaces(defaults).offset(QStringLiteral("display-2")),
+              QPointF(60, 900 - 300 - 48));
+    EXPECT_EQ(RecordingBarPlaces(defaults).offset(QStringLiteral("display-1")), std::nullopt);
+    controller->show(2, {});
+    EXPECT_EQ(controller->panel()->geometry(), QRect(1500, 300, 420, 48));
+
+    const quint32 number = quint32(controller->panel()->winId());
+    controller->close();
+    controller->close();
+    EXPECT_EQ(controller->panel(), nullptr);
+    EXPECT_FALSE(RecordingPrivacy::hiddenWindows().contains(number));
+}
+
+TEST_F(BarControllerTest, ADisplayThatIsGoneShowsTheBarOnTheMainOne)
+{
+    controller->show(9, {});
+    ASSERT_TRUE(controller->panel());
+    EXPECT_EQ(controller->panel()->geometry(), QRect(510, 776, 420, 48));
 }
 
 } // namespace
