@@ -35,6 +35,9 @@
 // listing and their 30 previews, three at a time as the set-up panel asks for them) beside 30
 // bare captures of the same windows at the same sizes, one after the other (the bare time over
 // the catalog's; goal ≥ 0.8).
+// `overlay_vs_fill`: one repaint of the pre-recording overlay of a 2560 × 1440 display with an
+// area and its handles, beside one QPainter fill of the same picture (the fill's time over the
+// overlay's; goal ≥ 0.5), so that dragging an area stays smooth.
 #include "media/av_handles.h"
 #include "media/filter_source.h"
 #include "media/gif_maker.h"
@@ -54,6 +57,7 @@
 #include "recorder/recording_take.h"
 #include "recorder/recording_take_folder.h"
 #include "recorder/screen_recording_source.h"
+#include "recorder/ui/recording_live_views.h"
 #include "support/x11_session.h"
 
 extern "C" {
@@ -70,6 +74,8 @@ extern "C" {
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -1218,5 +1224,39 @@ void BM_CatalogBesideCapture(benchmark::State& state)
     xcb_disconnect(connection);
 }
 BENCHMARK(BM_CatalogBesideCapture)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_OverlayBesideFill(benchmark::State& state)
+{
+    const QSize size(2560, 1440);
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    RecordingAreaEditor editor;
+    editor.bounds = QRectF(0, 0, size.width(), size.height());
+    editor.selection = QRectF(600, 400, 1200, 700);
+    constexpr int repaints = 30;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < repaints; ++i) {
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            RecordingOverlayView::paintOverlay(painter, size, editor.selection, editor,
+                                               RecordingKind::area, QString());
+        }
+        const double overlay = timer.nsecsElapsed() / 1e9 / repaints;
+        timer.restart();
+        for (int i = 0; i < repaints; ++i) {
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.fillRect(QRect(QPoint(0, 0), size), QColor(0, 0, 0, 115));
+        }
+        const double fill = timer.nsecsElapsed() / 1e9 / repaints;
+        benchmark::DoNotOptimize(picture.constBits());
+        state.SetIterationTime(overlay);
+        state.counters["overlay_ms"] = overlay * 1000;
+        state.counters["fill_ms"] = fill * 1000;
+        state.counters["overlay_vs_fill"] = fill / overlay;
+    }
+}
+BENCHMARK(BM_OverlayBesideFill)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "recorder/recording_privacy.h"
 #include "settings/bar_prefs.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -152,3 +153,51 @@ void RecordingBarController::remember()
     places_.save(RecordingBarLayout::offset(bar, holder->frame),
                  RecordingDisplays::key(holder->number.value_or(0)));
 }
+
+namespace RecordingCountdownWindows {
+
+RecordingCountdownController::Services services(platform::Scheduler& scheduler, QPoint centre)
+{
+    auto window = std::make_shared<QPointer<RecordingCountdownWindow>>();
+    RecordingCountdownController::Services services;
+    services.scheduler = &scheduler;
+    services.showWindow = [window, centre](RecordingCountdownController& countdown) {
+        auto* shown = new RecordingCountdownWindow;
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->setNumber(countdown.number());
+        QPointer<RecordingCountdownController> owner(&countdown);
+        shown->onEscape = [owner] {
+            if (owner)
+                owner->cancel();
+        };
+        QObject::connect(&countdown, &RecordingCountdownController::numberChanged, shown,
+                         &RecordingCountdownWindow::setNumber);
+        shown->move(centre - QPoint(RecordingCountdownWindow::size.width() / 2,
+                                    RecordingCountdownWindow::size.height() / 2));
+        shown->show();
+        shown->raise();
+        shown->activateWindow();
+        shown->setFocus();
+        RecordingPrivacy::hide(shown->windowHandle());
+        *window = shown;
+    };
+    services.closeWindow = [window] {
+        QPointer<RecordingCountdownWindow> shown = std::exchange(*window, nullptr);
+        if (!shown)
+            return;
+        RecordingPrivacy::unhide(shown->windowHandle());
+        shown->hide();
+        shown->deleteLater();
+    };
+    services.announce = [window](const QString&) {
+        // The window's name is the spoken text; screen readers hear its change.
+        if (*window && QAccessible::isActive()) {
+            QAccessibleEvent event(window->data(), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    };
+    services.play = &RecordingSounds::play;
+    return services;
+}
+
+} // namespace RecordingCountdownWindows

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recorder/recording_bar.h"
+#include "recorder/recording_countdown.h"
 #include "recorder/ui/recording_live_views.h"
 
 #include <QObject>
@@ -59,3 +60,10 @@ private:
     bool placing_ = false;
     QPoint placedAt_;
 };
+
+// The countdown's window for a RecordingCountdownController: centred on `centre` (window-system
+// coordinates), in front, taking the keys so that Esc cancels, out of the recording; its number
+// follows the countdown, and each number is told to screen readers as a change of its name.
+namespace RecordingCountdownWindows {
+RecordingCountdownController::Services services(platform::Scheduler& scheduler, QPoint centre);
+} // namespace RecordingCountdownWindows

@@ -443,56 +443,75 @@ bool RecordingOverlayView::onCard(QPointF point) const
     return toWidget(cardFrame()).contains(point);
 }
 
-void RecordingOverlayView::paintEvent(QPaintEvent*)
+void RecordingOverlayView::paintOverlay(QPainter& painter, QSize size,
+                                        const std::optional<QRectF>& target,
+                                        const RecordingAreaEditor& editor, RecordingKind kind,
+                                        const QString& sizeLabel)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const double height = size.height();
+    auto toWidget = [height](const QRectF& rect) {
+        return QRectF(rect.left(), height - rect.bottom(), rect.width(), rect.height());
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
     const QColor dim(0, 0, 0, 115);
-    const std::optional<QRectF> target =
-        controller_ ? controller_->targetRect() : std::optional<QRectF>();
-    const QRectF bounds = rect();
+    const QRectF bounds(QPointF(0, 0), QSizeF(size));
     const QRectF hole = target ? toWidget(*target).intersected(bounds) : QRectF();
     if (!hole.isNull() && hole.width() > 0) {
-        QPainterPath path;
-        path.setFillRule(Qt::OddEvenFill);
-        path.addRect(bounds);
-        path.addRect(hole);
-        painter.fillPath(path, dim);
+        // Four bands around the hole: the same picture as an even-odd path, drawn as plain fills.
+        painter.fillRect(QRectF(0, 0, bounds.width(), hole.top()), dim);
+        painter.fillRect(QRectF(0, hole.bottom(), bounds.width(), bounds.height() - hole.bottom()),
+                         dim);
+        painter.fillRect(QRectF(0, hole.top(), hole.left(), hole.height()), dim);
+        painter.fillRect(
+            QRectF(hole.right(), hole.top(), bounds.width() - hole.right(), hole.height()), dim);
         painter.setPen(QPen(Brand::violet(), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(hole.adjusted(1, 1, -1, -1));
     } else {
         painter.fillRect(bounds, dim);
     }
-    if (!controller_)
-        return;
-    const RecordingAreaEditor& editor = controller_->editor();
-    if (controller_->kind() == RecordingKind::area && editor.selection) {
+    if (kind == RecordingKind::area && editor.selection) {
         for (const auto& [handle, square] : editor.handleRects()) {
             const QRectF box = toWidget(square);
             painter.fillRect(box, Qt::white);
             painter.setPen(QPen(Brand::violet(), 1));
             painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
         }
-        if (editor.drag) {
-            const QString text = controller_->sizeText();
+        if (!sizeLabel.isEmpty()) {
+            painter.setRenderHint(QPainter::Antialiasing);
             QFont font = systemFont(12, QFont::Medium);
             font.setStyleHint(QFont::Monospace);
             const QFontMetricsF metrics(font);
             const QRectF area = *editor.selection;
-            QRectF box(area.left(), area.bottom() + 6, metrics.horizontalAdvance(text) + 12,
+            QRectF box(area.left(), area.bottom() + 6, metrics.horizontalAdvance(sizeLabel) + 12,
                        metrics.height() + 6);
-            if (box.bottom() > controller_->bounds().bottom())
+            if (box.bottom() > editor.bounds.bottom())
                 box.moveTop(area.top() - box.height() - 6);
-            box = toWidget(RecordingAreaEditor::clamp(box, controller_->bounds()));
+            box = toWidget(RecordingAreaEditor::clamp(box, editor.bounds));
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0, 0, 0, 191));
             painter.drawRoundedRect(box, 4, 4);
             painter.setFont(font);
             painter.setPen(Qt::white);
-            painter.drawText(box, Qt::AlignCenter, text);
+            painter.drawText(box, Qt::AlignCenter, sizeLabel);
         }
     }
+    painter.restore();
+}
+
+void RecordingOverlayView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!controller_) {
+        paintOverlay(painter, size(), std::nullopt, RecordingAreaEditor{}, RecordingKind::area,
+                     QString());
+        return;
+    }
+    paintOverlay(painter, size(), controller_->targetRect(), controller_->editor(),
+                 controller_->kind(),
+                 controller_->dragging() ? controller_->sizeText() : QString());
+    painter.setRenderHint(QPainter::Antialiasing);
 
     const QRectF card = toWidget(cardFrame());
     if (card.isEmpty())

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "recorder/recording_area_editor.h"
 #include "recorder/recording_bar.h"
+#include "settings/recording_prefs.h"
 
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+
+class QPainter;
 
 class RecordingOverlayController;
 
@@ -99,6 +104,13 @@ public:
 
     explicit RecordingOverlayView(RecordingOverlayController* controller,
                                   QWidget* parent = nullptr);
+
+    // The overlay's own drawing into a widget of `size` (y down): everything but the target
+    // dimmed, the target edged in violet, the area's handles, and `sizeLabel` beside the area
+    // when it is not empty (while it is dragged).
+    static void paintOverlay(QPainter& painter, QSize size, const std::optional<QRectF>& target,
+                             const RecordingAreaEditor& editor, RecordingKind kind,
+                             const QString& sizeLabel);
 
     // The card's frame in the overlay's coordinates (y up); empty while an area is dragged.
     QRectF cardFrame() const;

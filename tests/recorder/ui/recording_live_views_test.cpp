@@ -8,6 +8,7 @@
 #include "recorder/ui/recording_live_views.h"
 #include "settings/bar_prefs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -244,6 +245,38 @@ TEST_F(BarControllerTest, ADisplayThatIsGoneShowsTheBarOnTheMainOne)
     controller->show(9, {});
     ASSERT_TRUE(controller->panel());
     EXPECT_EQ(controller->panel()->geometry(), QRect(510, 776, 420, 48));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RecordingCountdownWindows, TheWindowFollowsTheCountAndEscCancels)
+{
+    platform::ManualClock clock;
+    platform::ManualScheduler scheduler(clock);
+    RecordingCountdownController countdown(
+        3, false, RecordingCountdownWindows::services(scheduler, QPoint(700, 400)));
+    std::vector<bool> results;
+    countdown.run([&results](bool reached) { results.push_back(reached); });
+    RecordingCountdownWindow* window = nullptr;
+    for (QWidget* each : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<RecordingCountdownWindow*>(each);
+            shown && shown->isVisible())
+            window = shown;
+    }
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->geometry(), QRect(600, 285, 200, 230));
+    EXPECT_EQ(window->number(), 3);
+    EXPECT_TRUE(RecordingPrivacy::hiddenWindows().contains(quint32(window->winId())));
+    scheduler.advance(std::chrono::seconds(1));
+    EXPECT_EQ(window->number(), 2);
+    EXPECT_EQ(window->accessibleName(), QStringLiteral("Recording in 2"));
+    const quint32 number = quint32(window->winId());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(RecordingPrivacy::hiddenWindows().contains(number));
+    scheduler.advance(std::chrono::seconds(0));
+    EXPECT_EQ(results, std::vector<bool>{false});
 }
 
 } // namespace
