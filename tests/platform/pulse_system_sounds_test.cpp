@@ -1,0 +1,94 @@
+// The program's short sounds played through a private PulseAudio into a null sink, and heard on
+// that sink's monitor.
+#include "platform/linux/pulse_audio_capture.h"
+#include "platform/linux/pulse_system_sounds.h"
+#include "private_sound_server.h"
+#include "support/test_support.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <numbers>
+#include <vector>
+
+using platform::AudioCapture;
+using platform::PulseAudioCapture;
+using platform::PulseSystemSounds;
+using platform::SystemSounds;
+
+namespace {
+
+// The power of `frequency` in the left channel of interleaved stereo samples at 48 kHz.
+double shortSoundPower(const std::vector<float>& stereo, double frequency)
+{
+    const double coefficient =
+        2 * std::cos(2 * std::numbers::pi * frequency / AudioCapture::sampleRate);
+    double previous = 0, beforePrevious = 0;
+    for (std::size_t i = 0; i < stereo.size(); i += 2) {
+        const double current = stereo[i] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    return previous * previous + beforePrevious * beforePrevious -
+           coefficient * previous * beforePrevious;
+}
+
+TEST(PulseSystemSounds, EachSoundIsShortStartsQuietlyAndIsHeard)
+{
+    for (const SystemSounds::Sound sound : {SystemSounds::Sound::tink, SystemSounds::Sound::pop}) {
+        const std::vector<std::int16_t> samples = PulseSystemSounds::samples(sound);
+        ASSERT_FALSE(samples.empty());
+        EXPECT_LE(samples.size(), PulseSystemSounds::sampleRate / 5);
+        EXPECT_LT(std::abs(int(samples.front())), 200);
+        const auto loudest = std::max_element(samples.begin(), samples.end(), [](auto a, auto b) {
+            return std::abs(int(a)) < std::abs(int(b));
+        });
+        EXPECT_GT(std::abs(int(*loudest)), 8000);
+    }
+}
+
+TEST(PulseSystemSounds, TheTickReachesTheSinksMonitor)
+{
+    testing_support::PrivateSoundServer server;
+    const QString skip = server.start(
+        {"module-null-sink sink_name=speakers sink_properties=device.description=Speakers"},
+        [](const QByteArray& address) { return PulseAudioCapture(address).isConnected(); });
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+
+    PulseAudioCapture capture(server.address());
+    std::mutex mutex;
+    std::vector<float> heard;
+    const AudioCapture::Recording recording = capture.start(
+        AudioCapture::Source::systemSound, {},
+        [&](const float* samples, int frames, qint64) {
+            std::lock_guard lock(mutex);
+            heard.insert(heard.end(), samples, samples + frames * AudioCapture::channels);
+        },
+        [](const QString&) {}, [](const QString&) {});
+    ASSERT_NE(recording.id, 0) << recording.error.toStdString();
+
+    PulseSystemSounds sounds(server.address());
+    // The tick sweeps down from 2,400 Hz, loudest at its start; silence holds neither it nor
+    // anything else. It is played again now and then until the monitor has heard it.
+    QElapsedTimer sincePlayed;
+    const bool ticked = testing_support::waitUntil(
+        [&] {
+            if (!sincePlayed.isValid() || sincePlayed.elapsed() >= 150) {
+                sounds.play(SystemSounds::Sound::tink);
+                sincePlayed.restart();
+            }
+            std::lock_guard lock(mutex);
+            const double tick = shortSoundPower(heard, 2380);
+            return tick > 1.0 && tick > 20 * shortSoundPower(heard, 600);
+        },
+        std::chrono::seconds(30));
+    capture.stop(recording.id);
+    EXPECT_TRUE(ticked);
+}
+
+} // namespace
