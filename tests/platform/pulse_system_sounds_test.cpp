@@ -55,7 +55,9 @@ TEST(PulseSystemSounds, TheTickReachesTheSinksMonitor)
 {
     testing_support::PrivateSoundServer server;
     const QString skip = server.start(
-        {"module-null-sink sink_name=speakers sink_properties=device.description=Speakers"},
+        // A quiet tone keeps the sink playing, so its monitor hears at once.
+        {"module-null-sink sink_name=speakers sink_properties=device.description=Speakers",
+         "module-sine sink=speakers frequency=440"},
         [](const QByteArray& address) { return PulseAudioCapture(address).isConnected(); });
     if (!skip.isEmpty())
         GTEST_SKIP() << skip.toStdString();
@@ -73,8 +75,8 @@ TEST(PulseSystemSounds, TheTickReachesTheSinksMonitor)
     ASSERT_NE(recording.id, 0) << recording.error.toStdString();
 
     PulseSystemSounds sounds(server.address());
-    // The tick sweeps down from 2,400 Hz, loudest at its start; silence holds neither it nor
-    // anything else. It is played again now and then until the monitor has heard it.
+    // The tick sweeps down from 2,400 Hz, loudest at its start; the tone at 440 Hz holds neither
+    // it nor anything at 3,500 Hz. It is played again now and then until the monitor has heard it.
     QElapsedTimer sincePlayed;
     const bool ticked = testing_support::waitUntil(
         [&] {
@@ -84,7 +86,7 @@ TEST(PulseSystemSounds, TheTickReachesTheSinksMonitor)
             }
             std::lock_guard lock(mutex);
             const double tick = shortSoundPower(heard, 2380);
-            return tick > 1.0 && tick > 20 * shortSoundPower(heard, 600);
+            return tick > 1.0 && tick > 20 * shortSoundPower(heard, 3500);
         },
         std::chrono::seconds(30));
     capture.stop(recording.id);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <pulse/error.h>
+#include <pulse/sample.h>
 #include <pulse/simple.h>
 
 namespace platform {
@@ -90,9 +91,17 @@ void PulseSystemSounds::run()
         int error = 0;
         if (!stream) {
             const pa_sample_spec spec{PA_SAMPLE_S16LE, sampleRate, 1};
+            // No prebuffering: a sound far shorter than the server's default buffer plays as soon
+            // as it is written, and the stream running dry between sounds is no fault.
+            pa_buffer_attr buffer;
+            buffer.maxlength = std::uint32_t(-1);
+            buffer.tlength = std::uint32_t(pa_usec_to_bytes(100 * PA_USEC_PER_MSEC, &spec));
+            buffer.prebuf = 0;
+            buffer.minreq = std::uint32_t(-1);
+            buffer.fragsize = std::uint32_t(-1);
             stream = pa_simple_new(server_.isEmpty() ? nullptr : server_.constData(), "Tavelin",
                                    PA_STREAM_PLAYBACK, nullptr, "Short sound", &spec, nullptr,
-                                   nullptr, &error);
+                                   &buffer, &error);
             if (!stream && !warned) {
                 warned = true;
                 qWarning("Short sounds: no sound server (%s)", pa_strerror(error));
@@ -112,11 +121,9 @@ void PulseSystemSounds::run()
         lock.lock();
     }
     lock.unlock();
-    if (stream) {
-        int error = 0;
-        pa_simple_drain(stream, &error);
+    // Not drained: a sound still playing as the program ends is cut off.
+    if (stream)
         pa_simple_free(stream);
-    }
 }
 
 } // namespace platform

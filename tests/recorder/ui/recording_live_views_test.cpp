@@ -1,11 +1,15 @@
 #include "platform/clock.h"
 #include "platform/manual_scheduler.h"
+#include "platform/platform.h"
 #include "platform/sim/memory_user_defaults.h"
+#include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_windows.h"
 #include "recorder/recording_overlay.h"
 #include "recorder/recording_privacy.h"
 #include "recorder/ui/recording_bar_controller.h"
 #include "recorder/ui/recording_live_views.h"
+#include "recorder/ui/recording_shortcut_row.h"
+#include "settings/app_prefs.h"
 #include "settings/bar_prefs.h"
 
 #include <QApplication>
@@ -13,6 +17,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -277,6 +283,110 @@ TEST(RecordingCountdownWindows, TheWindowFollowsTheCountAndEscCancels)
     EXPECT_FALSE(RecordingPrivacy::hiddenWindows().contains(number));
     scheduler.advance(std::chrono::seconds(0));
     EXPECT_EQ(results, std::vector<bool>{false});
+}
+
+} // namespace
+
+namespace {
+
+// Shortcut rows on the simulated desktop's keyboard, beside a table in which Ctrl+Alt+K opens
+// the recorder.
+class ShortcutRowTest : public ::testing::Test {
+protected:
+    ShortcutRowTest()
+        : desktop(folder.path()), installed(desktop.makePlatform(platform::Bundle::main())),
+          scoped(*installed)
+    {
+        checks.config = [] { return AppPrefs(); };
+        checks.lookup = [](int code, Mods mods) -> std::optional<Action> {
+            if (code == 40 && mods == Mods{Mods::ctrl, Mods::alt})
+                return Action(Action::recorderOpen);
+            return std::nullopt;
+        };
+        checks.held = [] { return QList<HotKey>(); };
+    }
+
+    QTemporaryDir folder;
+    platform::SimDesktop desktop;
+    std::unique_ptr<platform::Platform> installed;
+    platform::ScopedPlatform scoped;
+    RecordingShortcutRow::Checks checks;
+};
+
+TEST_F(ShortcutRowTest, RecordsRefusesWarnsAndClears)
+{
+    RecordingShortcutRow row(QStringLiteral("Pause or resume"), std::nullopt,
+                             Action(Action::recordPause), true, QString(), checks);
+    std::vector<bool> listening;
+    std::vector<std::optional<HotKey>> stored;
+    QObject::connect(&row, &RecordingShortcutRow::listeningChanged,
+                     [&listening](bool on) { listening.push_back(on); });
+    QObject::connect(&row, &RecordingShortcutRow::shortcutChanged,
+                     [&stored](const std::optional<HotKey>& key) { stored.push_back(key); });
+    row.show();
+    EXPECT_EQ(row.button()->text(), QStringLiteral("None"));
+    QTest::mouseClick(row.button(), Qt::LeftButton);
+    EXPECT_EQ(listening, std::vector<bool>{true});
+    EXPECT_EQ(row.button()->text(), QStringLiteral("Press the keys…"));
+
+    QTest::keyClick(&row, Qt::Key_A);
+    EXPECT_TRUE(row.model().listening());
+    EXPECT_EQ(row.warning(), QStringLiteral("Add Ctrl, Alt, Shift or Win (F-keys work alone)."));
+    QTest::keyClick(&row, Qt::Key_F6);
+    EXPECT_EQ(listening, (std::vector<bool>{true, false}));
+    ASSERT_EQ(stored.size(), 1U);
+    EXPECT_EQ(stored[0], (HotKey{97, {}, std::nullopt}));
+    EXPECT_TRUE(row.warning().isEmpty());
+
+    row.start();
+    QTest::keyClick(&row, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(stored.size(), 2U);
+    EXPECT_EQ(stored[1], (HotKey{40, {Mods::ctrl, Mods::alt}, std::nullopt}));
+    EXPECT_EQ(row.warning(), QStringLiteral("Another Tavelin shortcut already uses these keys."));
+
+    row.start();
+    QTest::keyClick(&row, Qt::Key_Escape);
+    EXPECT_FALSE(row.model().listening());
+    EXPECT_EQ(stored.size(), 2U);
+    row.start();
+    QTest::keyClick(&row, Qt::Key_Backspace);
+    ASSERT_EQ(stored.size(), 3U);
+    EXPECT_EQ(stored[2], std::nullopt);
+
+    // Hiding the row while it listens puts the tap back.
+    row.start();
+    row.hide();
+    EXPECT_EQ(listening.back(), false);
+}
+
+TEST_F(ShortcutRowTest, AFixedRowOnlyStopsOnDeleteAndThePictureShowsEachState)
+{
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* area = new RecordingShortcutRow(
+        QStringLiteral("Choose an area, then record"),
+        HotKey{15, {Mods::win, Mods::alt}, std::nullopt}, Action(Action::recordToggle), false,
+        QStringLiteral("Choose an area, or just click to record the full screen."), checks);
+    auto* taken = new RecordingShortcutRow(QStringLiteral("Record a window"),
+                                           HotKey{40, {Mods::ctrl, Mods::alt}, std::nullopt},
+                                           Action(Action::recordWindow), true, QString(), checks);
+    auto* none = new RecordingShortcutRow(QStringLiteral("Start over"), std::nullopt,
+                                          Action(Action::recordRestart), true, QString(), checks);
+    for (QWidget* row :
+         {static_cast<QWidget*>(area), static_cast<QWidget*>(taken), static_cast<QWidget*>(none)})
+        layout->addWidget(row);
+    page.resize(520, 10);
+    page.show();
+    area->start();
+    QTest::keyClick(area, Qt::Key_Delete);
+    EXPECT_EQ(area->model().shortcut(), (HotKey{15, {Mods::win, Mods::alt}, std::nullopt}));
+    EXPECT_FALSE(area->model().listening());
+    none->start();
+    page.adjustSize();
+    EXPECT_TRUE(
+        page.grab().save(pictureFolder().filePath(QStringLiteral("recording_shortcut_rows.png"))));
+    EXPECT_EQ(taken->warning(),
+              QStringLiteral("Another Tavelin shortcut already uses these keys."));
 }
 
 } // namespace
