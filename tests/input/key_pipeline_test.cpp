@@ -363,7 +363,6 @@ TEST_F(HeldChordsTest, AChordWhoseFeatureIsAStandInStaysTheProgramsAndActsOnNoth
         Mods mods;
         Action::Kind action;
     } cases[] = {
-        {"clipboard history", key::v, {Mods::ctrl, Mods::alt}, Action::clipboardHistory},
         {"emoji picker", key::semicolon, Mods::win, Action::emojiPicker},
         {"screenshot of a region", key::s, {Mods::win, Mods::shift}, Action::screenshotRegion},
         {"Print Screen", CapturePrefs::printScreen, {}, Action::screenshotRegion},
@@ -378,6 +377,8 @@ TEST_F(HeldChordsTest, AChordWhoseFeatureIsAStandInStaysTheProgramsAndActsOnNoth
                                       KeyChord{key::r, flagsOf(Mods::win)},
                                       KeyChord{key::s, flagsOf(Mods::win)}})
         EXPECT_TRUE(claimed(startMenu)) << startMenu.keyCode;
+    // So does the clipboard history's picker.
+    EXPECT_TRUE(claimed({key::v, flagsOf({Mods::ctrl, Mods::alt})}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(Action::hasFeature(c.action));
