@@ -404,9 +404,9 @@ TEST_F(HeldChordsTest, AChordOfAStandInAndOfAWorkingActionRunsTheWorkingOne)
         int code;
         Mods mods;
     } cases[] = {
-        {"clipboard history before the explorer",
+        {"a screenshot of a region before the explorer",
          [](AppPrefs& p) {
-             p.clipboard.hotKey = HotKey{key::e, Mods::win, std::nullopt};
+             p.screenshot.regionHotKey = HotKey{key::e, Mods::win, std::nullopt};
          },
          key::e, Mods::win},
     };

@@ -37,7 +37,10 @@ ClipboardController::ClipboardController() = default;
 ClipboardController::ClipboardController(ClipboardHistory& history, QObject* parent)
     : QObject(parent), history_(&history)
 {
-    connect(history_, &ClipboardHistory::pasted, this, [this] { close(true); });
+    connect(history_, &ClipboardHistory::pasted, this, [this] {
+        if (isOpen())
+            close(true);
+    });
 }
 
 ClipboardController::~ClipboardController()

@@ -198,6 +198,16 @@ TEST_F(ClipboardPanelTest, LosingTheKeyboardClosesWithoutGivingItBack)
     EXPECT_EQ(front(), otherPid);
 }
 
+TEST_F(ClipboardPanelTest, APasteWhileThePickerIsClosedActivatesNothing)
+{
+    copyText("alpha");
+    controller().toggle();
+    press(Qt::Key_Escape);
+    desktop().workspace().activate(otherPid);
+    history().paste(history().entries().first());
+    EXPECT_EQ(front(), otherPid);
+}
+
 TEST_F(ClipboardPanelTest, KeysMoveTheSelectionAndStopAtTheEnds)
 {
     for (const char* text : {"one", "two", "three"})

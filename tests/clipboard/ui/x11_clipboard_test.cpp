@@ -367,6 +367,8 @@ TEST_F(X11ClipboardTest, BadCopiesRecordNothingAndThePollGoesOn)
          {{"UTF8_STRING", QByteArray(50 << 20, 'x')},
           {"text/plain;charset=utf-8", QByteArray(50 << 20, 'x')}},
          "TARGETS", nullptr},
+        {"a picture that is none", {{"image/png", "\x89PNG but nothing more"}}, "image/png",
+         nullptr},
         {"web and relative addresses only",
          {{"text/uri-list", "http://example.org/a.txt\r\nrelative/b.txt\r\n#comment\r\n"}},
          "text/uri-list", nullptr},
