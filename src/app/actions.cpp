@@ -1,6 +1,6 @@
 #include "app/actions.h"
 
-#include "app/clipboard_controller.h"
+#include "clipboard/ui/clipboard_controller.h"
 #include "app/controller_commands.h"
 #include "app/screenshot_controller.h"
 #include "app/system_ui.h"

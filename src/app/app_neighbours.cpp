@@ -3,6 +3,7 @@
 #include "app/onboarding_controller.h"
 #include "clipboard/clipboard_history.h"
 #include "clipboard/clipboard_store.h"
+#include "clipboard/ui/clipboard_controller.h"
 #include "core/capture_key_channel.h"
 #include "core/capture_link.h"
 #include "core/log.h"
@@ -138,6 +139,8 @@ void AppNeighbours::clipboardControllerStart()
     // keeps it in memory, as it does the settings.
     clipboardHistory = new ClipboardHistory(PrefsStore::shared());
     clipboardHistory->start(Log::isTestRun() ? QString() : PrefsStore::supportDirectory());
+    // The picker over it answers the clipboard-history action from here on.
+    ClipboardController::install(new ClipboardController(*clipboardHistory));
 }
 bool AppNeighbours::clipboardStoreExists()
 {

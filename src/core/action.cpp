@@ -24,8 +24,8 @@ int Action::position() const
 
 bool Action::hasFeature(Kind kind)
 {
-    // Stand-ins that only log for now: the access keys of menus, the character palette, the
-    // clipboard history, screenshots and the recorder.
+    // Stand-ins that only log for now: the access keys of menus, the character palette,
+    // screenshots and the recorder.
     switch (kind) {
     case Action::altTabSearchType:
         return true;
@@ -114,7 +114,7 @@ bool Action::hasFeature(Kind kind)
     case Action::launcherToggle:
         return true;
     case Action::clipboardHistory:
-        return false;
+        return true;
     case Action::screenshotRegion:
         return false;
     case Action::screenshotFullScreen:

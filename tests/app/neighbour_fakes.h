@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/capture_library.h"
-#include "app/clipboard_controller.h"
+#include "clipboard/ui/clipboard_controller.h"
 #include "app/controller_commands.h"
 #include "tray/flyouts.h"
 #include "startmenu/ui/launcher_controller.h"

@@ -363,7 +363,6 @@ TEST_F(HeldChordsTest, AChordWhoseFeatureIsAStandInStaysTheProgramsAndActsOnNoth
         Mods mods;
         Action::Kind action;
     } cases[] = {
-        {"clipboard history", key::v, {Mods::ctrl, Mods::alt}, Action::clipboardHistory},
         {"emoji picker", key::semicolon, Mods::win, Action::emojiPicker},
         {"screenshot of a region", key::s, {Mods::win, Mods::shift}, Action::screenshotRegion},
         {"Print Screen", CapturePrefs::printScreen, {}, Action::screenshotRegion},
@@ -378,6 +377,8 @@ TEST_F(HeldChordsTest, AChordWhoseFeatureIsAStandInStaysTheProgramsAndActsOnNoth
                                       KeyChord{key::r, flagsOf(Mods::win)},
                                       KeyChord{key::s, flagsOf(Mods::win)}})
         EXPECT_TRUE(claimed(startMenu)) << startMenu.keyCode;
+    // So does the clipboard history's picker.
+    EXPECT_TRUE(claimed({key::v, flagsOf({Mods::ctrl, Mods::alt})}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(Action::hasFeature(c.action));
@@ -403,9 +404,9 @@ TEST_F(HeldChordsTest, AChordOfAStandInAndOfAWorkingActionRunsTheWorkingOne)
         int code;
         Mods mods;
     } cases[] = {
-        {"clipboard history before the explorer",
+        {"a screenshot of a region before the explorer",
          [](AppPrefs& p) {
-             p.clipboard.hotKey = HotKey{key::e, Mods::win, std::nullopt};
+             p.screenshot.regionHotKey = HotKey{key::e, Mods::win, std::nullopt};
          },
          key::e, Mods::win},
     };

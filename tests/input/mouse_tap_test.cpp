@@ -486,8 +486,7 @@ TEST_F(MouseTapTest, AMappingWhoseFeatureIsAStandInLeavesThePressToThePrograms)
         mapping.action.kind = kind;
         return mapping;
     };
-    const MouseActionKind standIns[] = {MouseActionKind::screenshot,
-                                        MouseActionKind::clipboardHistory};
+    const MouseActionKind standIns[] = {MouseActionKind::screenshot};
     for (const MouseActionKind kind : standIns) {
         SCOPED_TRACE(rawValue(kind).toStdString());
         ASSERT_FALSE(MouseActions::hasFeature(kind));
@@ -504,6 +503,7 @@ TEST_F(MouseTapTest, AMappingWhoseFeatureIsAStandInLeavesThePressToThePrograms)
                             map(PressKind::doubleClick, MouseActionKind::closeWindow)};
     });
     ASSERT_TRUE(MouseActions::hasFeature(MouseActionKind::closeWindow));
+    ASSERT_TRUE(MouseActions::hasFeature(MouseActionKind::clipboardHistory));
     EXPECT_EQ(send(Type::otherMouseDown, 5), Handled::dropped());
     EXPECT_EQ(send(Type::otherMouseUp, 5), Handled::dropped());
     EXPECT_EQ(handedOver(),
