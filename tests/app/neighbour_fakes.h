@@ -10,7 +10,7 @@
 #include "tray/ui/menu_keys.h"
 #include "app/onboarding_controller.h"
 #include "app/recording_editor_controller.h"
-#include "app/screenshot_controller.h"
+#include "screenshots/screenshot_controller.h"
 #include "app/system_ui.h"
 #include "taskbar/taskbar_model.h"
 #include "app/timed_screenshots.h"

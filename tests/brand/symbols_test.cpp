@@ -11,6 +11,7 @@ namespace {
 const char* const namedSymbols[] = {
     "accessibility",
     "arrow.left",
+    "arrow.up.and.down.text.horizontal",
     "battery.0",
     "battery.100",
     "battery.100.bolt",
@@ -47,6 +48,7 @@ const char* const namedSymbols[] = {
     "keyboard",
     "keyboard.badge.eye",
     "lock.trianglebadge.exclamationmark.fill",
+    "macwindow",
     "magnifyingglass",
     "menubar.dock.rectangle",
     "minus.circle",
@@ -56,6 +58,7 @@ const char* const namedSymbols[] = {
     "questionmark.app",
     "record.circle.fill",
     "rectangle.3.group",
+    "rectangle.dashed",
     "rectangle.dashed.badge.record",
     "rectangle.fill",
     "rectangle.on.rectangle",
@@ -76,6 +79,7 @@ const char* const namedSymbols[] = {
     "video",
     "video.fill",
     "wifi",
+    "xmark",
 };
 
 TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)
