@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 
@@ -62,7 +63,10 @@ private:
 
 CaptureOverlayWindow::CaptureOverlayWindow(CaptureController* controller, OverlaySetup setup,
                                            QScreen* screen, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    // Left alone by the window manager, which would keep its docks above a window of its own:
+    // the overlay covers its screen whole, above everything, and takes the keyboard itself.
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::BypassWindowManagerHint),
       controller_(controller), setup_(std::move(setup)), screen_(screen),
       model_(setup_.globalFrame.size(), setup_.globalFrame.topLeft(), setup_.windows)
 {
@@ -95,7 +99,8 @@ CaptureOverlayWindow::CaptureOverlayWindow(CaptureController* controller, Overla
 CaptureOverlayWindow::~CaptureOverlayWindow()
 {
     if (keyboardHeld_)
-        releaseKeyboard();
+        if (QWindow* window = windowHandle())
+            window->setKeyboardGrabEnabled(false);
 }
 
 CaptureKind CaptureOverlayWindow::mode() const
@@ -108,14 +113,29 @@ void CaptureOverlayWindow::present(bool key)
     if (takenDown_)
         return;
     toolbar_->setMode(mode());
-    showFullScreen();
+    setGeometry(setup_.globalFrame.toRect());
+    show();
     raise();
     if (key) {
         activateWindow();
         setFocus();
-        grabKeyboard();
-        keyboardHeld_ = true;
+        keyboardWanted_ = true;
+        takeKeyboard();
     }
+}
+
+void CaptureOverlayWindow::takeKeyboard()
+{
+    if (takenDown_ || !keyboardWanted_ || keyboardHeld_)
+        return;
+    // The window must be on screen for the grab, and another program may hold the keyboard for
+    // a moment: tried again a few times a second while the overlay is up.
+    QWindow* window = windowHandle();
+    if (window && window->isExposed() && window->setKeyboardGrabEnabled(true)) {
+        keyboardHeld_ = true;
+        return;
+    }
+    QTimer::singleShot(50, this, &CaptureOverlayWindow::takeKeyboard);
 }
 
 void CaptureOverlayWindow::modeChanged()
@@ -132,8 +152,10 @@ void CaptureOverlayWindow::takeDown()
     takenDown_ = true;
     dragTimer_.stop();
     model_.releaseEdge();
+    keyboardWanted_ = false;
     if (keyboardHeld_) {
-        releaseKeyboard();
+        if (QWindow* window = windowHandle())
+            window->setKeyboardGrabEnabled(false);
         keyboardHeld_ = false;
     }
     hide();

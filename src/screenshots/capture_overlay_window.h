@@ -12,7 +12,7 @@
 class CaptureToolbar;
 class QScreen;
 
-// The capture overlay of one screen: a frameless window above every other, full screen on its
+// The capture overlay of one screen: a frameless window above every other, covering its
 // screen, showing the screen's frozen picture dimmed with the toolbar near its top. What is
 // chosen shows undimmed with a white outline and, for a rectangle, its size in points under it.
 // The key overlay holds the keyboard while it is up; Escape or the right button cancels. The
@@ -48,6 +48,7 @@ protected:
 private:
     CaptureKind mode() const;
     void dragTick();
+    void takeKeyboard();
 
     QPointer<CaptureController> controller_;
     OverlaySetup setup_;
@@ -58,6 +59,7 @@ private:
     QElapsedTimer clock_;
     QPointF lastDrag_;
     bool pressed_ = false;
+    bool keyboardWanted_ = false;
     bool keyboardHeld_ = false;
     bool takenDown_ = false;
 };

@@ -45,6 +45,7 @@ CaptureToolbar::CaptureToolbar(CaptureKind mode, std::function<void(CaptureKind)
         auto* button = new QToolButton(this);
         button->setObjectName(CaptureKinds::rawValue(kind));
         button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
         button->setFixedSize(44, 34);
         button->setIcon(Symbols::icon(CaptureKinds::symbol(kind), white));
         button->setIconSize(QSize(20, 20));
@@ -66,6 +67,7 @@ CaptureToolbar::CaptureToolbar(CaptureKind mode, std::function<void(CaptureKind)
     cancel_ = new QToolButton(this);
     cancel_->setObjectName(QStringLiteral("cancel"));
     cancel_->setFixedSize(40, 34);
+    cancel_->setFocusPolicy(Qt::NoFocus);
     cancel_->setIcon(Symbols::icon(QStringLiteral("xmark"), white));
     cancel_->setIconSize(QSize(18, 18));
     cancel_->setToolTip(toolbarText(QT_TRANSLATE_NOOP("CaptureToolbar", "Cancel (Esc)")));

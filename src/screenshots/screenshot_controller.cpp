@@ -466,5 +466,8 @@ std::optional<QImage> CaptureController::cut(const QImage& picture, const QRectF
             .intersected(picture.rect());
     if (whole.isEmpty())
         return std::nullopt;
+    // The whole picture is shared, not copied.
+    if (whole == picture.rect())
+        return picture;
     return picture.copy(whole);
 }
