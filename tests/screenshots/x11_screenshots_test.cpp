@@ -100,13 +100,12 @@ protected:
                           int16_t(placed.x()), int16_t(placed.y()), uint16_t(placed.width()),
                           uint16_t(placed.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
-                          values);
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
         if (!cover) {
             // Placed where asked: the manager honours a program's own position.
             const uint32_t hints[18] = {1u | 4u, 0, 0, 0, 0}; // USPosition | PPosition
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
-                                XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window,
+                                XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
         }
         xcb_map_window(connection_, window);
         xcb_flush(connection_);
@@ -123,9 +122,9 @@ protected:
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
         xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
             connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr);
-        const QRect place = geometry && at ? QRect(at->dst_x, at->dst_y, geometry->width,
-                                                   geometry->height)
-                                           : QRect();
+        const QRect place = geometry && at
+                                ? QRect(at->dst_x, at->dst_y, geometry->width, geometry->height)
+                                : QRect();
         std::free(geometry);
         std::free(at);
         return place;
@@ -133,11 +132,11 @@ protected:
 
     QRgb screenPixel(QPoint at)
     {
-        xcb_get_image_reply_t* image = xcb_get_image_reply(
-            connection_,
-            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(at.x()),
-                          int16_t(at.y()), 1, 1, ~0u),
-            nullptr);
+        xcb_get_image_reply_t* image =
+            xcb_get_image_reply(connection_,
+                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_,
+                                              int16_t(at.x()), int16_t(at.y()), 1, 1, ~0u),
+                                nullptr);
         if (!image)
             return 0;
         const uint8_t* bytes = xcb_get_image_data(image);
@@ -178,16 +177,16 @@ protected:
         xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
                             int16_t(to.x()), int16_t(to.y()), 0);
         xcb_flush(connection_);
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
-                                            nullptr));
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
     void button(bool down)
     {
         xcb_test_fake_input(connection_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1,
                             XCB_CURRENT_TIME, root_, 0, 0, 0);
         xcb_flush(connection_);
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
-                                            nullptr));
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
     void key(std::uint8_t code)
     {
@@ -226,11 +225,11 @@ protected:
     // back at once.
     bool keyboardFree()
     {
-        xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
-            connection_,
-            xcb_grab_keyboard(connection_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                              XCB_GRAB_MODE_ASYNC),
-            nullptr);
+        xcb_grab_keyboard_reply_t* reply =
+            xcb_grab_keyboard_reply(connection_,
+                                    xcb_grab_keyboard(connection_, 0, root_, XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr);
         const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
         std::free(reply);
         if (free)
@@ -263,12 +262,45 @@ TEST_F(X11ScreenshotsTest, ARegionDraggedOverTwoClientsHoldsTheirColoursWhereThe
     ASSERT_FALSE(picture.isNull()) << output_.toStdString();
     EXPECT_EQ(picture.size(), QSize(to.x() - from.x(), to.y() - from.y()));
     EXPECT_TRUE(closeTo(picture.pixel(10, 10), redClient)) << std::hex << picture.pixel(10, 10);
-    const QPoint inBlue = bluePlace.center() - from + QPoint(10, 10);
+    // The drag's end lies in the blue client.
+    const QPoint inBlue = to - from - QPoint(10, 10);
     EXPECT_TRUE(closeTo(picture.pixel(inBlue), blueClient)) << std::hex << picture.pixel(inBlue);
     // The overlay is gone and the keyboard is free again.
-    EXPECT_TRUE(testing_support::waitUntil([&] { return closeTo(screenPixel(from), redClient); },
-                                           30s));
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return closeTo(screenPixel(from), redClient); }, 30s));
     EXPECT_TRUE(testing_support::waitUntil([&] { return keyboardFree(); }, 30s));
+}
+
+TEST_F(X11ScreenshotsTest, AClickInWindowModeTakesACoveredClientWithoutItsCover)
+{
+    const xcb_window_t red = client({100, 200, 400, 300}, redClient);
+    const QRect redPlace = placeOf(red);
+    // A window over the middle of the red client, which the window's picture must not show.
+    const QRect covering(redPlace.center() - QPoint(100, 80), QSize(400, 300));
+    client(covering, greenCover, true);
+    ASSERT_TRUE(startCapture(redPlace.topLeft() + QPoint(30, 30), redClient))
+        << output_.toStdString();
+    // The toolbar's Window button: second of the kinds on the bar centred 36 points from the
+    // top of the 1280-point screen.
+    move({591, 63});
+    button(true);
+    button(false);
+    const QPoint visible = redPlace.topLeft() + QPoint(30, 30);
+    move(visible);
+    move(visible + QPoint(5, 5));
+    button(true);
+    button(false);
+    const QImage picture = storedPicture();
+    ASSERT_FALSE(picture.isNull()) << output_.toStdString();
+    EXPECT_GE(picture.width(), redPlace.width());
+    EXPECT_GE(picture.height(), redPlace.height());
+    EXPECT_TRUE(closeTo(picture.pixel(picture.width() / 2, picture.height() / 2), redClient))
+        << std::hex << picture.pixel(picture.width() / 2, picture.height() / 2);
+    int green = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            green += closeTo(picture.pixel(x, y), greenCover) ? 1 : 0;
+    EXPECT_EQ(green, 0);
 }
 
 TEST_F(X11ScreenshotsTest, EscapeCancelsAndTheClientGetsTheKeyboardBack)
