@@ -110,8 +110,7 @@ inline QString describe(TapLocation value)
 }
 inline QString describe(CaptureKind value)
 {
-    static const char* const names[] = {"region", "window", "scrolling"};
-    return QString::fromLatin1(names[int(value)]);
+    return CaptureKinds::rawValue(value);
 }
 inline QString describe(FlyoutKind value)
 {

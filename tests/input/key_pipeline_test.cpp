@@ -365,10 +365,8 @@ TEST_F(HeldChordsTest, AChordWhoseFeatureIsAStandInStaysTheProgramsAndActsOnNoth
     } cases[] = {
         {"clipboard history", key::v, {Mods::ctrl, Mods::alt}, Action::clipboardHistory},
         {"emoji picker", key::semicolon, Mods::win, Action::emojiPicker},
-        {"screenshot of a region", key::s, {Mods::win, Mods::shift}, Action::screenshotRegion},
-        {"Print Screen", CapturePrefs::printScreen, {}, Action::screenshotRegion},
-        {"screenshot of the screen", CapturePrefs::printScreen, Mods::win,
-         Action::screenshotFullScreen},
+        {"scrolling screenshot", key::s, {Mods::ctrl, Mods::shift, Mods::win},
+         Action::screenshotScrolling},
     };
     tap_.start();
     const KeyChord working{key::e, flagsOf(Mods::win)};

@@ -486,8 +486,7 @@ TEST_F(MouseTapTest, AMappingWhoseFeatureIsAStandInLeavesThePressToThePrograms)
         mapping.action.kind = kind;
         return mapping;
     };
-    const MouseActionKind standIns[] = {MouseActionKind::screenshot,
-                                        MouseActionKind::clipboardHistory};
+    const MouseActionKind standIns[] = {MouseActionKind::clipboardHistory};
     for (const MouseActionKind kind : standIns) {
         SCOPED_TRACE(rawValue(kind).toStdString());
         ASSERT_FALSE(MouseActions::hasFeature(kind));
@@ -500,7 +499,7 @@ TEST_F(MouseTapTest, AMappingWhoseFeatureIsAStandInLeavesThePressToThePrograms)
         EXPECT_TRUE(handedOver().isEmpty());
     }
     prefs([&](AppPrefs& p) {
-        p.mouse.mappings = {map(PressKind::click, MouseActionKind::screenshot),
+        p.mouse.mappings = {map(PressKind::click, MouseActionKind::clipboardHistory),
                             map(PressKind::doubleClick, MouseActionKind::closeWindow)};
     });
     ASSERT_TRUE(MouseActions::hasFeature(MouseActionKind::closeWindow));
