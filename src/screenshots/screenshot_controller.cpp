@@ -364,7 +364,11 @@ void CaptureController::deliver(const QImage& picture)
         if (look && path)
             MarkupEditor::shared().writeDocument(picture, look->framing, scale, *path);
     };
-    auto done = [this, prefs, picture, framed, copies](CaptureFiles::Stored stored) {
+    // The store may answer after the controller is gone (the program quitting): then nothing more.
+    const QPointer<CaptureController> guard(this);
+    auto done = [this, guard, prefs, picture, framed, copies](CaptureFiles::Stored stored) {
+        if (!guard)
+            return;
         if (stored.saved && stored.saved->path && prefs.revealSavedFile && context_.reveal)
             context_.reveal(*stored.saved->path);
         if (prefs.copyTextAfterCapture) {

@@ -194,7 +194,10 @@ public:
                 log.steps << QStringLiteral("save");
                 stored.saved = ImageExport::SavedFile{QStringLiteral("/s/1.png"), {}};
             }
-            done(stored);
+            if (deferStore)
+                storeAnswer = [done, stored] { done(stored); };
+            else
+                done(stored);
         };
         made.reveal = [this](const QString& path) { log.steps << "reveal(" + path + ")"; };
         made.scrollingCapture = [this](const QRectF& area) {
@@ -242,6 +245,9 @@ public:
     std::vector<OverlaySetup> setups;
     std::vector<std::unique_ptr<FakeOverlay::State>> overlays;
     std::vector<QImage> delivered;
+    // The store answers only when the test says so.
+    bool deferStore = false;
+    std::function<void()> storeAnswer;
 };
 
 TEST_F(ScreenshotControllerTest, AStartFreezesEveryScreenAndTheOneUnderThePointerIsKey)
@@ -616,6 +622,22 @@ TEST_F(ScreenshotControllerTest, DeliveryRunsItsStepsInOneOrder)
         EXPECT_EQ(log.steps, c.steps);
         prefs = saved;
     }
+}
+
+TEST_F(ScreenshotControllerTest, AStoreThatAnswersAfterTheControllerWentDoesNothingMore)
+{
+    prefs.previewAfterCapture = true;
+    prefs.autoSave = true;
+    prefs.revealSavedFile = true;
+    deferStore = true;
+    {
+        CaptureController controller(context());
+        controller.deliver(placedPicture(40, 30));
+    }
+    ASSERT_TRUE(storeAnswer);
+    log.steps.clear();
+    storeAnswer();
+    EXPECT_TRUE(log.steps.isEmpty()) << log.steps.join(", ").toStdString();
 }
 
 TEST_F(ScreenshotControllerTest, AClickOnThePreviewOpensTheEditorWithThePictureUnframed)
