@@ -4,13 +4,16 @@
 // encode alone (the goal: at most 1.2). And the screenshot history's listing of a folder of
 // 5,000 pictures, sorted newest first, beside one plain QDir listing of the same folder:
 // library_vs_listing (the goal: at most 2; thumbnails are read off the main thread and do not
-// count).
+// count). And a region screenshot from the release of the drag to the PNG on disk (cut from the
+// frozen picture, stored in the history and saved into the folder from one encode) beside one
+// plain PNG encode of the region: region_to_file_vs_encode (the goal: at most 1.2).
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_privacy.h"
 #include "screenshots/capture.h"
 #include "screenshots/capture_history.h"
 #include "screenshots/image_export.h"
+#include "screenshots/screenshot_controller.h"
 #include "support/x11_session.h"
 
 #include <QBuffer>
@@ -167,6 +170,89 @@ void BM_DisplayToPngFileBesideOneEncode(benchmark::State& state)
     state.counters["capture_to_file_vs_encode"] = shots / encodes;
 }
 BENCHMARK(BM_DisplayToPngFileBesideOneEncode)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RegionReleaseToPngFileBesideOneEncode(benchmark::State& state)
+{
+    ShotDesk* desk = ShotDesk::shared();
+    if (!desk->problem().empty()) {
+        state.SkipWithError(desk->problem().c_str());
+        return;
+    }
+    // The frozen picture of a 1440 x 900 point screen at scale 2, as the overlay holds it.
+    const std::optional<QImage> frozen =
+        Capture::rect(QRectF(QPointF(0, 0), QSizeF(shotScreen)), false);
+    if (!frozen || frozen->size() != shotScreen) {
+        state.SkipWithError("the screen could not be grabbed");
+        return;
+    }
+    platform::Display screen;
+    screen.frame = QRectF(0, 0, 1440, 900);
+    screen.scale = 2;
+    QTemporaryDir historyFolder;
+    CaptureHistory::Context historyContext;
+    historyContext.folder = historyFolder.path();
+    historyContext.historyLimit = [] { return CaptureHistory::maximumLimit; };
+    historyContext.now = [] { return QDateTime::currentDateTime(); };
+    CaptureHistory history(historyContext);
+    CapturePrefs prefs;
+    prefs.saveFolder = desk->folder();
+    prefs.imageType = ImageFormat::png;
+    prefs.fileNamePattern = QStringLiteral("Region");
+    prefs.autoSave = true;
+    prefs.copyAfterCapture = false;
+    prefs.editAfterCapture = false;
+    prefs.previewAfterCapture = false;
+    CaptureController::Context context = CaptureController::platformContext(history);
+    context.prefs = [prefs] { return prefs; };
+    context.screens = [screen] { return QList<platform::Display>{screen}; };
+    context.setLastRegion = [](const QString&) {};
+    std::optional<CaptureFiles::Stored> stored;
+    const auto platformStore = context.store;
+    context.store = [&stored, platformStore](const QImage& picture, const CapturePrefs& given,
+                                             auto historyStored, auto done) {
+        platformStore(picture, given, std::move(historyStored),
+                      [&stored, done](CaptureFiles::Stored result) {
+                          done(result);
+                          stored = std::move(result);
+                      });
+    };
+    CaptureController controller(context);
+    const OverlayModel::Outcome region{OverlayModel::Outcome::Kind::region,
+                                       QRectF(0, 0, 1440, 900), 0};
+    double shots = 0;
+    double encodes = 0;
+    for (auto _ : state) {
+        stored.reset();
+        auto start = std::chrono::steady_clock::now();
+        controller.finish(screen, *frozen, region);
+        while (!stored)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        shots += secondsSince(start);
+        if (!stored->historyPath || !stored->saved || !stored->saved->path) {
+            state.SkipWithError("the region was not stored");
+            return;
+        }
+        start = std::chrono::steady_clock::now();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        const bool encoded = writer.write(*frozen);
+        encodes += secondsSince(start);
+        benchmark::DoNotOptimize(bytes.data());
+        if (!encoded) {
+            state.SkipWithError("the encode failed");
+            return;
+        }
+        QFile::remove(*stored->saved->path);
+        history.remove(*stored->historyPath);
+    }
+    const double runs = double(state.iterations());
+    state.counters["shot_s"] = shots / runs;
+    state.counters["encode_s"] = encodes / runs;
+    state.counters["region_to_file_vs_encode"] = shots / encodes;
+}
+BENCHMARK(BM_RegionReleaseToPngFileBesideOneEncode)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LibraryListingBesideQDir(benchmark::State& state)
 {

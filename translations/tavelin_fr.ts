@@ -2130,6 +2130,59 @@
     </message>
 </context>
 <context>
+    <name>CaptureKind</name>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenêtre</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>Plein écran</translation>
+    </message>
+    <message>
+        <source>Scrolling</source>
+        <translation>Défilement</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureToolbar</name>
+    <message>
+        <source>Cancel (Esc)</source>
+        <translation>Annuler (Échap)</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureController</name>
+    <message>
+        <source>Screenshot copied</source>
+        <translation>Capture d’écran copiée</translation>
+    </message>
+    <message>
+        <source>Screenshot saved</source>
+        <translation>Capture d’écran enregistrée</translation>
+    </message>
+    <message>
+        <source>· Click to annotate</source>
+        <translation>· Cliquez pour annoter</translation>
+    </message>
+    <message>
+        <source>Text of the screenshot copied</source>
+        <translation>Texte de la capture d’écran copié</translation>
+    </message>
+    <message>
+        <source>No text found in the screenshot</source>
+        <translation>Aucun texte trouvé dans la capture d’écran</translation>
+    </message>
+    <message>
+        <source>The screenshot could not be taken</source>
+        <translation>La capture d’écran n’a pas pu être prise</translation>
+    </message>
+</context>
+<context>
     <name>CaptureHistory</name>
     <message>
         <source>Import pictures</source>

@@ -2,7 +2,7 @@
 
 #include "clipboard/ui/clipboard_controller.h"
 #include "app/controller_commands.h"
-#include "app/screenshot_controller.h"
+#include "screenshots/screenshot_controller.h"
 #include "app/system_ui.h"
 #include "taskbar/taskbar_model.h"
 #include "core/apple_script.h"

@@ -35,6 +35,7 @@
 #include "recorder/recording_library_controller.h"
 #include "recorder/recording_privacy.h"
 #include "screenshots/capture_history.h"
+#include "screenshots/screenshot_controller.h"
 #include "recorder/ui/recording_setup.h"
 #include "screenshots/toast_panel.h"
 #include "settings/key_layout.h"
@@ -160,6 +161,9 @@ AppController::~AppController()
     notificationSwipe_.reset();
     if (notificationFeed_ && &NotificationFeed::shared() == notificationFeed_.get())
         NotificationFeed::install(nullptr);
+    if (screenshots_ && &ScreenshotController::shared() == screenshots_.get())
+        ScreenshotController::install(nullptr);
+    screenshots_.reset();
     CaptureToast::uninstall(toast_.get());
     if (captureLibrary_ && &CaptureLibrary::shared() == captureLibrary_.get())
         CaptureLibrary::install(nullptr);
@@ -538,6 +542,12 @@ void AppController::installCaptureLibrary()
     context.reveal = [](const QString& path) { FinderReveal::show(path); };
     captureLibrary_ = std::make_unique<CaptureHistory>(std::move(context));
     CaptureLibrary::install(captureLibrary_.get());
+    CaptureController::Context shots = CaptureController::platformContext(*captureLibrary_);
+    shots.reveal = [](const QString& path) { FinderReveal::show(path); };
+    screenshots_ = std::make_unique<CaptureController>(std::move(shots));
+    ScreenshotController::install(screenshots_.get());
+    connect(&context_.platform->displays(), &platform::Displays::screensChanged,
+            screenshots_.get(), &CaptureController::screensChanged);
 }
 
 void AppController::installLauncher()

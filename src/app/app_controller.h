@@ -28,6 +28,7 @@ class NotificationSwipe;
 class NotificationFeed;
 class ToastPanel;
 class CaptureHistory;
+class CaptureController;
 class LayoutPicker;
 class MenuBuilder;
 class PrefsStore;
@@ -163,4 +164,5 @@ private:
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
     std::unique_ptr<ToastPanel> toast_;
     std::unique_ptr<CaptureHistory> captureLibrary_;
+    std::unique_ptr<CaptureController> screenshots_;
 };

@@ -25,7 +25,7 @@ int Action::position() const
 bool Action::hasFeature(Kind kind)
 {
     // Stand-ins that only log for now: the access keys of menus, the character palette,
-    // screenshots and the recorder.
+    // scrolling screenshots and the recorder.
     switch (kind) {
     case Action::altTabSearchType:
         return true;
@@ -116,13 +116,13 @@ bool Action::hasFeature(Kind kind)
     case Action::clipboardHistory:
         return true;
     case Action::screenshotRegion:
-        return false;
+        return true;
     case Action::screenshotFullScreen:
-        return false;
+        return true;
     case Action::screenshotWindow:
-        return false;
+        return true;
     case Action::screenshotLastRegion:
-        return false;
+        return true;
     case Action::screenshotScrolling:
         return false;
     case Action::recordToggle:

@@ -42,18 +42,29 @@ std::optional<Encoded> encode(const QImage& picture, const CapturePrefs& prefs, 
 void store(CaptureHistory& history, const QImage& picture, const CapturePrefs& prefs,
            const QDateTime& now, QObject* context, std::function<void(Stored)> done)
 {
+    store(history, picture, prefs, now, context, {}, std::move(done));
+}
+
+void store(CaptureHistory& history, const QImage& picture, const CapturePrefs& prefs,
+           const QDateTime& now, QObject* context,
+           std::function<void(const std::optional<QString>&)> historyStored,
+           std::function<void(Stored)> done)
+{
     const QPointer<QObject> guard(context);
     const QPointer<CaptureHistory> library(&history);
-    captureFilesPool().start([picture, prefs, now, guard, library, done = std::move(done)] {
+    captureFilesPool().start([picture, prefs, now, guard, library,
+                              historyStored = std::move(historyStored), done = std::move(done)] {
         std::optional<Encoded> encoded = encode(picture, prefs, prefs.autoSave);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [encoded = std::move(encoded), prefs, now, guard, library, done] {
+            [encoded = std::move(encoded), prefs, now, guard, library, historyStored, done] {
                 if (!guard || !library)
                     return;
                 Stored stored;
                 if (encoded) {
                     stored.historyPath = library->addPng(encoded->png);
+                    if (historyStored)
+                        historyStored(stored.historyPath);
                     if (encoded->saved)
                         stored.saved = ImageExport::saveDataToFolder(*encoded->saved, prefs, now);
                 }

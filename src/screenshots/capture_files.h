@@ -38,5 +38,10 @@ struct Stored {
 // unless `context` is gone by then (nothing is written then). Main thread.
 void store(CaptureHistory& history, const QImage& picture, const CapturePrefs& prefs,
            const QDateTime& now, QObject* context, std::function<void(Stored)> done);
+// The same, telling `historyStored` of the history's file (or none) before the save.
+void store(CaptureHistory& history, const QImage& picture, const CapturePrefs& prefs,
+           const QDateTime& now, QObject* context,
+           std::function<void(const std::optional<QString>&)> historyStored,
+           std::function<void(Stored)> done);
 
 } // namespace CaptureFiles

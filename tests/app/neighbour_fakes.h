@@ -10,7 +10,7 @@
 #include "tray/ui/menu_keys.h"
 #include "app/onboarding_controller.h"
 #include "app/recording_editor_controller.h"
-#include "app/screenshot_controller.h"
+#include "screenshots/screenshot_controller.h"
 #include "app/system_ui.h"
 #include "taskbar/taskbar_model.h"
 #include "app/timed_screenshots.h"
@@ -110,8 +110,7 @@ inline QString describe(TapLocation value)
 }
 inline QString describe(CaptureKind value)
 {
-    static const char* const names[] = {"region", "window", "scrolling"};
-    return QString::fromLatin1(names[int(value)]);
+    return CaptureKinds::rawValue(value);
 }
 inline QString describe(FlyoutKind value)
 {

@@ -11,6 +11,7 @@ namespace {
 const char* const namedSymbols[] = {
     "accessibility",
     "arrow.left",
+    "arrow.up.and.down.text.horizontal",
     "battery.0",
     "battery.100",
     "battery.100.bolt",
@@ -48,6 +49,7 @@ const char* const namedSymbols[] = {
     "keyboard",
     "keyboard.badge.eye",
     "lock.trianglebadge.exclamationmark.fill",
+    "macwindow",
     "magnifyingglass",
     "menubar.dock.rectangle",
     "minus.circle",
@@ -59,6 +61,7 @@ const char* const namedSymbols[] = {
     "questionmark.app",
     "record.circle.fill",
     "rectangle.3.group",
+    "rectangle.dashed",
     "rectangle.dashed.badge.record",
     "rectangle.fill",
     "rectangle.on.rectangle",
@@ -79,6 +82,7 @@ const char* const namedSymbols[] = {
     "video",
     "video.fill",
     "wifi",
+    "xmark",
 };
 
 TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)

@@ -364,10 +364,8 @@ TEST_F(HeldChordsTest, AChordWhoseFeatureIsAStandInStaysTheProgramsAndActsOnNoth
         Action::Kind action;
     } cases[] = {
         {"emoji picker", key::semicolon, Mods::win, Action::emojiPicker},
-        {"screenshot of a region", key::s, {Mods::win, Mods::shift}, Action::screenshotRegion},
-        {"Print Screen", CapturePrefs::printScreen, {}, Action::screenshotRegion},
-        {"screenshot of the screen", CapturePrefs::printScreen, Mods::win,
-         Action::screenshotFullScreen},
+        {"scrolling screenshot", key::s, {Mods::ctrl, Mods::shift, Mods::win},
+         Action::screenshotScrolling},
     };
     tap_.start();
     const KeyChord working{key::e, flagsOf(Mods::win)};
@@ -404,9 +402,9 @@ TEST_F(HeldChordsTest, AChordOfAStandInAndOfAWorkingActionRunsTheWorkingOne)
         int code;
         Mods mods;
     } cases[] = {
-        {"a screenshot of a region before the explorer",
+        {"a scrolling screenshot before the explorer",
          [](AppPrefs& p) {
-             p.screenshot.regionHotKey = HotKey{key::e, Mods::win, std::nullopt};
+             p.screenshot.longCaptureKey = HotKey{key::e, Mods::win, std::nullopt};
          },
          key::e, Mods::win},
     };

@@ -486,10 +486,14 @@ TEST_F(MouseTapTest, AMappingWhoseFeatureIsAStandInLeavesThePressToThePrograms)
         mapping.action.kind = kind;
         return mapping;
     };
-    const MouseActionKind standIns[] = {MouseActionKind::screenshot};
+    // Every mapped feature may be built one day: the stand-ins are whatever is left.
+    std::vector<MouseActionKind> standIns;
+    for (const auto& [kind, name] : EnumNames<MouseActionKind>::table) {
+        if (!MouseActions::hasFeature(kind))
+            standIns.push_back(kind);
+    }
     for (const MouseActionKind kind : standIns) {
         SCOPED_TRACE(rawValue(kind).toStdString());
-        ASSERT_FALSE(MouseActions::hasFeature(kind));
         prefs([&](AppPrefs& p) {
             p.mouse.mappings = {map(PressKind::click, kind), map(PressKind::longPress, kind)};
             p.mouse.sideButtonsNavigate = false;
@@ -499,7 +503,7 @@ TEST_F(MouseTapTest, AMappingWhoseFeatureIsAStandInLeavesThePressToThePrograms)
         EXPECT_TRUE(handedOver().isEmpty());
     }
     prefs([&](AppPrefs& p) {
-        p.mouse.mappings = {map(PressKind::click, MouseActionKind::screenshot),
+        p.mouse.mappings = {map(PressKind::click, MouseActionKind::clipboardHistory),
                             map(PressKind::doubleClick, MouseActionKind::closeWindow)};
     });
     ASSERT_TRUE(MouseActions::hasFeature(MouseActionKind::closeWindow));

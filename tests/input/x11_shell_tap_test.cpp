@@ -272,9 +272,9 @@ TEST_F(X11ShellTapTest, WinLeftIsTakenForSnappingAndOtherKeysReachTheWindow)
     EXPECT_EQ(std::count(windowKeys_.begin(), windowKeys_.end(), leftKeyX), 1);
 }
 
-// Win+; (the character palette) and Print Screen have no working feature behind them yet: the
-// shell does not grab them, and they reach the focused window as typed; Win+R (the start menu's
-// run box) and Win+E beside them are the shell's. A chord the manager itself holds is the
+// Win+; (the character palette) has no working feature behind it yet: the shell does not grab
+// it, and it reaches the focused window as typed; Print Screen (a screenshot), Win+R (the start
+// menu's run box) and Win+E beside it are the shell's. A chord the manager itself holds is the
 // manager's (openbox's defaults bind Print to a screenshot tool and Win+E to a program), so it
 // is neither typed nor expected here.
 TEST_F(X11ShellTapTest, StandInChordsReachTheWindowAndWorkingOnesAreTaken)
@@ -285,7 +285,7 @@ TEST_F(X11ShellTapTest, StandInChordsReachTheWindowAndWorkingOnesAreTaken)
     const bool winRIsOurs = !session().managerHolds({key::r, flag::command});
     EXPECT_TRUE(canGrabKey(semicolonKeyX, XCB_MOD_MASK_4));
     if (printIsFree) {
-        EXPECT_TRUE(canGrabKey(printKeyX, 0));
+        EXPECT_FALSE(canGrabKey(printKeyX, 0));
     }
     if (winEIsOurs) {
         EXPECT_FALSE(canGrabKey(eKeyX, XCB_MOD_MASK_4));
@@ -309,8 +309,12 @@ TEST_F(X11ShellTapTest, StandInChordsReachTheWindowAndWorkingOnesAreTaken)
         press(printKeyX);
         release(printKeyX);
     }
-    ASSERT_TRUE(waitFor(
-        [&] { return windowGot(semicolonKeyX) && (!printIsFree || windowGot(printKeyX)); }));
+    ASSERT_TRUE(waitFor([&] { return windowGot(semicolonKeyX); }));
+    if (printIsFree) {
+        ASSERT_TRUE(waitFor(
+            [&] { return actions_.names().contains(QStringLiteral("screenshotRegion")); }));
+        EXPECT_FALSE(windowGot(printKeyX));
+    }
     if (winEIsOurs) {
         ASSERT_TRUE(
             waitFor([&] { return actions_.names().contains(QStringLiteral("openExplorer")); }));
@@ -322,7 +326,6 @@ TEST_F(X11ShellTapTest, StandInChordsReachTheWindowAndWorkingOnesAreTaken)
         EXPECT_FALSE(windowGot(rKeyX));
     }
     EXPECT_FALSE(actions_.names().contains(QStringLiteral("emojiPicker")));
-    EXPECT_FALSE(actions_.names().contains(QStringLiteral("screenshotRegion")));
 }
 
 TEST_F(X11ShellTapTest, ChordsAnotherProgramHoldsAreReportedAndTheOthersWork)

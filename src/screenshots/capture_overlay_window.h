@@ -1,0 +1,69 @@
+#pragma once
+
+#include "screenshots/overlay_model.h"
+#include "screenshots/screenshot_controller.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class CaptureToolbar;
+class QScreen;
+
+// The capture overlay of one screen: a frameless window above every other, covering its
+// screen, showing the screen's frozen picture dimmed with the toolbar near its top. What is
+// chosen shows undimmed with a white outline and, for a rectangle, its size in points under it.
+// The key overlay holds the keyboard while it is up; Escape or the right button cancels. The
+// choices themselves are its OverlayModel's; the controller cuts, grabs and delivers. Main
+// thread.
+class CaptureOverlayWindow final : public QWidget {
+    Q_OBJECT
+public:
+    CaptureOverlayWindow(CaptureController* controller, OverlaySetup setup, QScreen* screen,
+                         QWidget* parent = nullptr);
+    ~CaptureOverlayWindow() override;
+
+    const OverlayModel& model() const { return model_; }
+    OverlayModel& model() { return model_; }
+    CaptureToolbar* toolbar() const { return toolbar_; }
+    // Whether this overlay holds the keyboard now.
+    bool holdsKeyboard() const { return keyboardHeld_; }
+
+    // Shows the overlay over its screen; the `key` one takes the keyboard.
+    void present(bool key);
+    // The kind changed: no selection, nothing hovered, the toolbar follows.
+    void modeChanged();
+    // Gives back the keyboard and a parked pointer, stops the tick and closes (deleted later).
+    void takeDown();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CaptureKind mode() const;
+    void dragTick();
+    void takeKeyboard();
+
+    QPointer<CaptureController> controller_;
+    OverlaySetup setup_;
+    QPointer<QScreen> screen_;
+    OverlayModel model_;
+    CaptureToolbar* toolbar_ = nullptr;
+    QTimer dragTimer_;
+    QElapsedTimer clock_;
+    QPointF lastDrag_;
+    bool pressed_ = false;
+    bool keyboardWanted_ = false;
+    bool keyboardHeld_ = false;
+    bool takenDown_ = false;
+};
+
+// The controller's handle of a real overlay window.
+std::unique_ptr<CaptureOverlay> makeOverlayWindow(CaptureController* controller,
+                                                  const OverlaySetup& setup);
