@@ -208,15 +208,18 @@ void CalendarFlyout::buildExpanded(QWidget* page)
     column->addWidget(grid_);
     column->addStretch(1);
 
-    auto* open = new LinkButton(tr("Open Calendar"), page);
-    open->setObjectName(QStringLiteral("openCalendar"));
-    connect(open, &QAbstractButton::clicked, this, [this] {
-        if (services_.openCalendar)
-            services_.openCalendar();
-        if (services_.dismiss)
-            services_.dismiss();
-    });
-    column->addWidget(open, 0, Qt::AlignLeft);
+    // Offered where the desktop has a calendar application to open.
+    if (services_.openCalendar) {
+        auto* open = new LinkButton(tr("Open Calendar"), page);
+        open->setObjectName(QStringLiteral("openCalendar"));
+        connect(open, &QAbstractButton::clicked, this, [this] {
+            const Services services = services_;
+            services.openCalendar();
+            if (services.dismiss)
+                services.dismiss();
+        });
+        column->addWidget(open, 0, Qt::AlignLeft);
+    }
     fillMonth();
 }
 

@@ -109,10 +109,8 @@ QWidget* FlyoutManager::ownContent(Panel kind, QWidget* parent)
     case Panel::calendar: {
         CalendarFlyout::Services services;
         services.setCollapsed = [this](bool collapsed) { setCalendarCollapsed(collapsed); };
-        services.openCalendar = [this] {
-            if (openCalendar)
-                openCalendar();
-        };
+        if (openCalendar)
+            services.openCalendar = openCalendar;
         services.dismiss = [this] { dismiss(); };
         return new CalendarFlyout(store_, platform_.scheduler(), std::move(services), parent);
     }
@@ -131,11 +129,12 @@ QWidget* FlyoutManager::ownContent(Panel kind, QWidget* parent)
     case Panel::notifications: {
         NotificationViewServices services;
         services.dismiss = [this] { dismiss(); };
-        services.openFocus = [this] {
-            dismiss();
-            if (openFocus)
-                openFocus();
-        };
+        if (openFocus)
+            services.openFocus = [this] {
+                const std::function<void()> open = openFocus;
+                dismiss();
+                open();
+            };
         services.swipe = &swipe_;
         return new NotificationsFlyout(feed_, store_, platform_.scheduler(), std::move(services),
                                        parent);

@@ -333,14 +333,21 @@ public:
     {
         setObjectName(QStringLiteral("card.%1").arg(entry.id.toString(QUuid::WithoutBraces)));
         setProperty("count", count);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
 
     int shadowCards() const { return std::min(count_ - 1, 2); }
     QRectF closeRect() const override { return QRectF(-7 + 7, -7 + 7, 20, 20); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return int(std::ceil(layout(width, nullptr))); }
-    QSize sizeHint() const override { return {320, heightForWidth(320)}; }
+    QSize sizeHint() const override
+    {
+        const int at = width() > 0 ? width() : 320;
+        return {at, heightForWidth(at)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -360,10 +367,13 @@ private:
         painter.setOpacity(painter.opacity() * opacity);
         QColor fill = palette().color(QPalette::Base);
         fill.setAlphaF(hovering_ ? 1.0 : 0.92);
-        // A soft shadow 2 points down.
+        // A soft shadow 2 points down, and the panel's colour under the surface so the cards
+        // beneath do not show through.
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 18));
         painter.drawRoundedRect(box.translated(0, 2), 18, 18);
+        painter.setBrush(palette().color(QPalette::Window));
+        painter.drawRoundedRect(box, 18, 18);
         painter.setBrush(fill);
         painter.setPen(QPen(nfTinted(this, 0.08), 1));
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
@@ -504,8 +514,9 @@ QScrollArea* nfScroller(QWidget* content, bool barShown, QWidget* parent)
     scroller->setVerticalScrollBarPolicy(barShown ? Qt::ScrollBarAsNeeded
                                                   : Qt::ScrollBarAlwaysOff);
     scroller->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     scroller->setWidget(content);
+    // Over the panel's own background (setting the widget fills it otherwise).
+    content->setAutoFillBackground(false);
     return scroller;
 }
 
@@ -552,15 +563,15 @@ void NotificationCentre::rebuild()
                                            FlyoutWidgets::font(this, 13, QFont::DemiBold), false,
                                            page_));
     header->addStretch(1);
-    auto* focus = new SymbolButton(QStringLiteral("moon"), QSize(26, 26), 12, page_);
-    focus->setRound(true);
-    focus->setObjectName(QStringLiteral("focusButton"));
-    focus->setToolTip(tr("Do not disturb"));
-    connect(focus, &QAbstractButton::clicked, this, [this] {
-        if (services_.openFocus)
-            services_.openFocus();
-    });
-    header->addWidget(focus);
+    // Offered where the desktop has do-not-disturb settings to open.
+    if (services_.openFocus) {
+        auto* focus = new SymbolButton(QStringLiteral("moon"), QSize(26, 26), 12, page_);
+        focus->setRound(true);
+        focus->setObjectName(QStringLiteral("focusButton"));
+        focus->setToolTip(tr("Do not disturb"));
+        connect(focus, &QAbstractButton::clicked, this, [this] { services_.openFocus(); });
+        header->addWidget(focus);
+    }
     if (!list.items.isEmpty()) {
         SymbolButton* clear = nfCloseButton(tr("Clear all"), true, page_);
         clear->setObjectName(QStringLiteral("clearAll"));
@@ -707,14 +718,13 @@ QWidget* NotificationsFlyout::listLook()
                                            FlyoutWidgets::font(this, 13, QFont::DemiBold), false,
                                            headerLine));
     header->addStretch(1);
-    auto* focus = new SymbolButton(QStringLiteral("moon"), QSize(26, 26), 14, headerLine);
-    focus->setObjectName(QStringLiteral("focusButton"));
-    focus->setToolTip(tr("Do not disturb"));
-    connect(focus, &QAbstractButton::clicked, this, [this] {
-        if (services_.openFocus)
-            services_.openFocus();
-    });
-    header->addWidget(focus);
+    if (services_.openFocus) {
+        auto* focus = new SymbolButton(QStringLiteral("moon"), QSize(26, 26), 14, headerLine);
+        focus->setObjectName(QStringLiteral("focusButton"));
+        focus->setToolTip(tr("Do not disturb"));
+        connect(focus, &QAbstractButton::clicked, this, [this] { services_.openFocus(); });
+        header->addWidget(focus);
+    }
     if (!list.items.isEmpty()) {
         auto* clear = new LinkButton(tr("Clear all"), headerLine);
         clear->setObjectName(QStringLiteral("clearAll"));

@@ -66,6 +66,7 @@ protected:
         });
         flyouts.captureItems = [this] { return captures; };
         flyouts.editCapture = [this](const QString& path) { edited << path; };
+        flyouts.openFocus = [this] { ++focusOpened; };
         // Waiting turns the event loop, where another window may take the focus.
         flyouts.setHoldOpen(true);
         Flyouts::install(&flyouts);
@@ -138,6 +139,7 @@ protected:
     FlyoutManager flyouts;
     QStringList captures;
     QStringList edited;
+    int focusOpened = 0;
 };
 
 TEST_F(FlyoutContentsTest, TheCalendarShowsTheMonthAndPagesThroughIt)
@@ -321,7 +323,11 @@ TEST_F(NotificationViewsTest, ClearingAnAppSlidesItsCardAndClearAllEmptiesTheLis
     EXPECT_TRUE(feed.list().items.isEmpty());
     EXPECT_NE(visibleChild(view, "noNotifications"), nullptr);
     EXPECT_EQ(visibleChild(view, "clearAll"), nullptr);
-    EXPECT_NE(visibleChild(view, "focusButton"), nullptr);
+    auto* focus = qobject_cast<QAbstractButton*>(visibleChild(view, "focusButton"));
+    ASSERT_NE(focus, nullptr);
+    focus->click();
+    EXPECT_EQ(focusOpened, 1);
+    EXPECT_EQ(flyouts.current(), std::nullopt);
 }
 
 TEST_F(NotificationViewsTest, TheCentreLookStacksUnfoldsAndClears)
@@ -516,14 +522,17 @@ TEST_F(NotificationViewsTest, PicturesOfTheFlyouts)
     ASSERT_TRUE(render(flyouts.panel()).save(folder.filePath("calendar_folded.png")));
     flyouts.dismiss();
 
-    // The centre panel alone, at its natural height.
+    // The centre panel alone, at its natural height, with its stack folded and unfolded.
+    NotificationCentre centre(feed, platform().scheduler(), {}, false);
+    ASSERT_TRUE(centre.hasHeightForWidth());
+    centre.resize(340, centre.heightForWidth(340));
+    ASSERT_TRUE(render(&centre).save(folder.filePath("notification_centre.png")));
     for (const NotificationStack& stack : feed.list().stacks())
         if (stack.items.size() > 1)
             feed.toggleExpanded(stack.identity());
-    NotificationCentre centre(feed, platform().scheduler(), {}, false);
-    centre.resize(340, 10);
-    centre.resize(340, centre.sizeHint().height());
-    ASSERT_TRUE(render(&centre).save(folder.filePath("notification_centre.png")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    centre.resize(340, centre.heightForWidth(340));
+    ASSERT_TRUE(render(&centre).save(folder.filePath("notification_centre_unfolded.png")));
 }
 
 } // namespace
