@@ -169,7 +169,17 @@ std::optional<QRectF> FlyoutManager::notificationsFrame(std::optional<QRectF> an
         return std::nullopt;
     const NotificationList& list = feed_.list();
     const QSet<QString>& expanded = feed_.expanded();
+    const bool centre = store_.config().tray.notificationStyle == NotificationStyle::mac;
+    const double width = anchor->width();
     return FlyoutLayout::notificationsFrame(*anchor, *visible_, [&](double room) {
+        if (centre) {
+            // The notification-centre look at its natural height for the panel's width.
+            NotificationCentre measure(feed_, platform_.scheduler(), {}, false);
+            const int natural = measure.hasHeightForWidth()
+                                    ? measure.heightForWidth(int(width))
+                                    : measure.sizeHint().height();
+            return std::min(room, double(natural));
+        }
         return std::ceil(NotificationList::panelHeight(list.groups(), expanded, room));
     });
 }

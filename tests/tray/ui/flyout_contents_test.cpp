@@ -330,6 +330,21 @@ TEST_F(NotificationViewsTest, ClearingAnAppSlidesItsCardAndClearAllEmptiesTheLis
     EXPECT_EQ(flyouts.current(), std::nullopt);
 }
 
+TEST_F(NotificationViewsTest, TheCentreLookSizesThePanelToItsCards)
+{
+    store.update([](AppPrefs& prefs) { prefs.tray.notificationStyle = NotificationStyle::mac; });
+    receive("Chat", "Anna", "Lunch?");
+    ASSERT_NE(openNotifications(), nullptr);
+    const int one = flyouts.notificationsPanel()->height();
+    NotificationCentre measure(feed, platform().scheduler(), {}, false);
+    EXPECT_EQ(one, measure.heightForWidth(340));
+    flyouts.dismiss();
+    // A second stack makes it taller; the list look's height differs.
+    receive("Mail", "Inbox", "Hello");
+    ASSERT_NE(openNotifications(), nullptr);
+    EXPECT_GT(flyouts.notificationsPanel()->height(), one);
+}
+
 TEST_F(NotificationViewsTest, TheCentreLookStacksUnfoldsAndClears)
 {
     store.update([](AppPrefs& prefs) { prefs.tray.notificationStyle = NotificationStyle::mac; });
