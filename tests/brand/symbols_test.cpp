@@ -20,8 +20,10 @@ const char* const namedSymbols[] = {
     "bolt.fill",
     "checkmark.circle.fill",
     "checkmark.seal.fill",
+    "chevron.down",
     "chevron.left",
     "chevron.right",
+    "chevron.up",
     "circle.dashed",
     "circle.lefthalf.filled",
     "clock.arrow.circlepath",
@@ -50,6 +52,7 @@ const char* const namedSymbols[] = {
     "magnifyingglass",
     "menubar.dock.rectangle",
     "minus.circle",
+    "moon",
     "person.crop.circle.fill",
     "photo.on.rectangle",
     "power",
@@ -76,6 +79,7 @@ const char* const namedSymbols[] = {
     "video",
     "video.fill",
     "wifi",
+    "xmark",
 };
 
 TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)
