@@ -3200,6 +3200,145 @@
     </message>
 </context>
 <context>
+    <name>CalendarFlyout</name>
+    <message>
+        <source>Show calendar</source>
+        <translation>Afficher le calendrier</translation>
+    </message>
+    <message>
+        <source>Hide calendar</source>
+        <translation>Masquer le calendrier</translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <translation>Mois précédent</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>Mois suivant</translation>
+    </message>
+    <message>
+        <source>Open Calendar</source>
+        <translation>Ouvrir le calendrier</translation>
+    </message>
+    <message>
+        <source>Mo</source>
+        <translation>Lu</translation>
+    </message>
+    <message>
+        <source>Tu</source>
+        <translation>Ma</translation>
+    </message>
+    <message>
+        <source>We</source>
+        <translation>Me</translation>
+    </message>
+    <message>
+        <source>Th</source>
+        <translation>Je</translation>
+    </message>
+    <message>
+        <source>Fr</source>
+        <translation>Ve</translation>
+    </message>
+    <message>
+        <source>Sa</source>
+        <translation>Sa</translation>
+    </message>
+    <message>
+        <source>Su</source>
+        <translation>Di</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationTexts</name>
+    <message>
+        <source>+1 notification</source>
+        <translation>+1 notification</translation>
+    </message>
+    <message>
+        <source>+%1 notifications</source>
+        <translation>+%1 notifications</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>maintenant</translation>
+    </message>
+    <message>
+        <source>%1 min ago</source>
+        <translation>il y a %1 min</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationCentre</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>Do not disturb</source>
+        <translation>Ne pas déranger</translation>
+    </message>
+    <message>
+        <source>Clear all</source>
+        <translation>Tout effacer</translation>
+    </message>
+    <message>
+        <source>No new notifications</source>
+        <translation>Aucune nouvelle notification</translation>
+    </message>
+    <message>
+        <source>Show less</source>
+        <translation>Afficher moins</translation>
+    </message>
+    <message>
+        <source>Clear this stack</source>
+        <translation>Effacer cette pile</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationsFlyout</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>Do not disturb</source>
+        <translation>Ne pas déranger</translation>
+    </message>
+    <message>
+        <source>Clear all</source>
+        <translation>Tout effacer</translation>
+    </message>
+    <message>
+        <source>No new notifications</source>
+        <translation>Aucune nouvelle notification</translation>
+    </message>
+    <message>
+        <source>Clear notifications from this app</source>
+        <translation>Effacer les notifications de cette app</translation>
+    </message>
+</context>
+<context>
+    <name>RecentCapturesFlyout</name>
+    <message>
+        <source>Screenshots</source>
+        <translation>Captures d’écran</translation>
+    </message>
+    <message>
+        <source>See all</source>
+        <translation>Tout afficher</translation>
+    </message>
+    <message>
+        <source>Show screenshots</source>
+        <translation>Afficher les captures d’écran</translation>
+    </message>
+    <message>
+        <source>Hide screenshots</source>
+        <translation>Masquer les captures d’écran</translation>
+    </message>
+</context>
+<context>
     <name>TaskbarView</name>
     <message>
         <source>Start</source>

@@ -525,7 +525,14 @@ void AppController::installTray()
     MenuKeys::install(menuKeys_.get());
     menuBarReveal_ = std::make_unique<MenuBarRevealTracker>(*context_.platform);
     MenuBarRevealTracker::install(menuBarReveal_.get());
-    flyouts_->captureItems = [] { return CaptureLibrary::shared().items(); };
+    flyouts_->captureItems = [] {
+        CaptureLibrary::shared().reload();
+        return CaptureLibrary::shared().items();
+    };
+    flyouts_->editCapture = [this](const QString& path) {
+        if (captureLibrary_)
+            captureLibrary_->edit(path);
+    };
 }
 
 void AppController::installToast()

@@ -9,7 +9,14 @@
 #include "tray/flyout_layout.h"
 #include "tray/notification_feed.h"
 #include "tray/notification_swipe.h"
+#include "core/capture_library.h"
+#include "tray/capture_images.h"
+#include "tray/capture_peek.h"
+#include "tray/ui/calendar_flyout.h"
+#include "tray/ui/capture_peek_window.h"
 #include "tray/ui/flyout_panel.h"
+#include "tray/ui/notifications_flyout.h"
+#include "tray/ui/recent_captures_flyout.h"
 
 #include <QPropertyAnimation>
 
@@ -17,8 +24,13 @@
 
 FlyoutManager::FlyoutManager(platform::Platform& platform, PrefsStore& store,
                              NotificationFeed& feed, NotificationSwipe& swipe, QObject* parent)
-    : QObject(parent), platform_(platform), store_(store), feed_(feed), swipe_(swipe)
-{}
+    : QObject(parent), platform_(platform), store_(store), feed_(feed), swipe_(swipe),
+      images_(CaptureImages::shared()),
+      peek_(std::make_unique<CapturePeek>(platform.scheduler(), images_)),
+      peekWindow_(std::make_unique<CapturePeekWindow>())
+{
+    peekWindow_->attach(*peek_, platform_);
+}
 
 FlyoutManager::~FlyoutManager()
 {
@@ -78,8 +90,8 @@ FlyoutPanel* FlyoutManager::makePanel(Panel kind, const QRectF& frame, bool main
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Highlight, Brand::accent());
     panel->setPalette(palette);
-    if (makeContent)
-        panel->setContent(makeContent(kind, panel));
+    QWidget* content = makeContent ? makeContent(kind, panel) : nullptr;
+    panel->setContent(content ? content : ownContent(kind, panel));
     panel->setGeometry(frame.toAlignedRect());
     if (main) {
         connect(panel, &FlyoutPanel::escapePressed, this, &FlyoutManager::dismiss);
@@ -89,11 +101,54 @@ FlyoutPanel* FlyoutManager::makePanel(Panel kind, const QRectF& frame, bool main
     return panel;
 }
 
+QWidget* FlyoutManager::ownContent(Panel kind, QWidget* parent)
+{
+    switch (kind) {
+    case Panel::quickSettings:
+        return nullptr;
+    case Panel::calendar: {
+        CalendarFlyout::Services services;
+        services.setCollapsed = [this](bool collapsed) { setCalendarCollapsed(collapsed); };
+        if (openCalendar)
+            services.openCalendar = openCalendar;
+        services.dismiss = [this] { dismiss(); };
+        return new CalendarFlyout(store_, platform_.scheduler(), std::move(services), parent);
+    }
+    case Panel::captures: {
+        RecentCapturesFlyout::Services services;
+        services.setCollapsed = [this](bool collapsed) { setCapturesCollapsed(collapsed); };
+        services.dismiss = [this] { dismiss(); };
+        services.showLibrary = [] { CaptureLibrary::shared().show(); };
+        services.edit = [this](const QString& path) {
+            if (editCapture)
+                editCapture(path);
+        };
+        return new RecentCapturesFlyout(captures_, capturesRows_, store_, images_, peek_.get(),
+                                        std::move(services), parent);
+    }
+    case Panel::notifications: {
+        NotificationViewServices services;
+        services.dismiss = [this] { dismiss(); };
+        if (openFocus)
+            services.openFocus = [this] {
+                const std::function<void()> open = openFocus;
+                dismiss();
+                open();
+            };
+        services.swipe = &swipe_;
+        return new NotificationsFlyout(feed_, store_, platform_.scheduler(), std::move(services),
+                                       parent);
+    }
+    }
+    return nullptr;
+}
+
 void FlyoutManager::showCaptures(const QRectF& calendar)
 {
     const QStringList items = captureItems ? captureItems() : QStringList();
     if (items.isEmpty())
         return;
+    captures_ = items.mid(0, FlyoutLayout::capturesShown);
     capturesRows_ = FlyoutLayout::capturesRows(items.size());
     const double height =
         FlyoutLayout::capturesHeight(capturesRows_, store_.config().tray.capturesCollapsed);
@@ -114,7 +169,17 @@ std::optional<QRectF> FlyoutManager::notificationsFrame(std::optional<QRectF> an
         return std::nullopt;
     const NotificationList& list = feed_.list();
     const QSet<QString>& expanded = feed_.expanded();
+    const bool centre = store_.config().tray.notificationStyle == NotificationStyle::mac;
+    const double width = anchor->width();
     return FlyoutLayout::notificationsFrame(*anchor, *visible_, [&](double room) {
+        if (centre) {
+            // The notification-centre look at its natural height for the panel's width.
+            NotificationCentre measure(feed_, platform_.scheduler(), {}, false);
+            const int natural = measure.hasHeightForWidth()
+                                    ? measure.heightForWidth(int(width))
+                                    : measure.sizeHint().height();
+            return std::min(room, double(natural));
+        }
         return std::ceil(NotificationList::panelHeight(list.groups(), expanded, room));
     });
 }

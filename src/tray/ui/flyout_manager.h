@@ -12,8 +12,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class CaptureImages;
+class CapturePeek;
+class CapturePeekWindow;
 class NotificationFeed;
 class NotificationSwipe;
 class PrefsStore;
@@ -73,8 +77,20 @@ public:
     // settings grow for their sliders.
     std::function<bool()> brightnessReadable;
     std::function<bool()> keyboardLightReadable;
-    // The content of a panel (its parent is the panel); none leaves the background alone.
+    // The content of a panel (its parent is the panel); none gives the calendar, the recent
+    // screenshots and the notifications their own views, and leaves the others empty.
     std::function<QWidget*(Panel panel, QWidget* parent)> makeContent;
+    // Opens the desktop's calendar application.
+    std::function<void()> openCalendar;
+    // Opens the desktop's do-not-disturb settings.
+    std::function<void()> openFocus;
+    // Opens a screenshot of the history in the markup editor.
+    std::function<void(const QString& path)> editCapture;
+
+    // The recent screenshots' pictures and their large preview.
+    CaptureImages& captureImages() const { return images_; }
+    CapturePeek& capturePeek() const { return *peek_; }
+    CapturePeekWindow* capturePeekWindow() const { return peekWindow_.get(); }
 
 signals:
     // A main flyout opened, or every panel closed.
@@ -83,6 +99,7 @@ signals:
 
 private:
     FlyoutPanel* makePanel(Panel kind, const QRectF& frame, bool main);
+    QWidget* ownContent(Panel kind, QWidget* parent);
     void showCaptures(const QRectF& calendar);
     void showNotifications();
     std::optional<QRectF> notificationsFrame(std::optional<QRectF> anchor) const;
@@ -105,4 +122,8 @@ private:
     bool holdOpen_ = false;
     int capturesRows_ = 1;
     QList<platform::TimerId> timers_;
+    QStringList captures_; // the pictures the open screenshots panel shows
+    CaptureImages& images_;
+    std::unique_ptr<CapturePeek> peek_;
+    std::unique_ptr<CapturePeekWindow> peekWindow_;
 };

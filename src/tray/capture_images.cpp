@@ -1,0 +1,164 @@
+#include "tray/capture_images.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+
+std::optional<CaptureImageKey> CaptureImageKey::of(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    return CaptureImageKey{info.absoluteFilePath(), info.size(), info.lastModified()};
+}
+
+size_t qHash(const CaptureImageKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.path, key.size, key.modified.toMSecsSinceEpoch());
+}
+
+std::optional<QImage> CaptureImageCache::find(const CaptureImageKey& key)
+{
+    const auto found = images_.constFind(key);
+    if (found == images_.cend())
+        return std::nullopt;
+    order_.removeOne(key);
+    order_.append(key);
+    return *found;
+}
+
+void CaptureImageCache::drop(const CaptureImageKey& key)
+{
+    const auto found = images_.constFind(key);
+    if (found == images_.cend())
+        return;
+    bytes_ -= costOf(*found);
+    images_.erase(found);
+    order_.removeOne(key);
+}
+
+void CaptureImageCache::insert(const CaptureImageKey& key, const QImage& image)
+{
+    const QList<CaptureImageKey> versions = order_;
+    for (const CaptureImageKey& other : versions)
+        if (other.path == key.path)
+            drop(other);
+    const qint64 cost = costOf(image);
+    if (image.isNull() || cost > limit_)
+        return;
+    while (!order_.isEmpty() && bytes_ + cost > limit_)
+        drop(order_.first());
+    images_.insert(key, image);
+    order_.append(key);
+    bytes_ += cost;
+}
+
+CaptureImages::CaptureImages(QObject* parent) : QObject(parent)
+{
+    pool_.setMaxThreadCount(2);
+}
+
+CaptureImages::~CaptureImages()
+{
+    pool_.clear();
+    pool_.waitForDone();
+}
+
+CaptureImages& CaptureImages::shared()
+{
+    static CaptureImages images;
+    return images;
+}
+
+QImage CaptureImages::decode(const QString& path, int maxSide)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return {};
+    // Four bytes a pixel is what the full decode takes before any scaling.
+    if (qint64(size.width()) * size.height() * 4 > maxDecodeBytes)
+        return {};
+    if (maxSide > 0 && std::max(size.width(), size.height()) > maxSide)
+        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    QImage image;
+    if (!reader.read(&image) || image.isNull() || image.width() <= 0)
+        return {};
+    return image;
+}
+
+std::optional<QImage> CaptureImages::cachedThumbnail(const QString& path)
+{
+    const std::optional<CaptureImageKey> key = CaptureImageKey::of(path);
+    return key ? thumbnails_.find(*key) : std::nullopt;
+}
+
+std::optional<QImage> CaptureImages::cachedLarge(const QString& path)
+{
+    const std::optional<CaptureImageKey> key = CaptureImageKey::of(path);
+    return key ? large_.find(*key) : std::nullopt;
+}
+
+void CaptureImages::requestThumbnail(const QString& path)
+{
+    const std::optional<CaptureImageKey> key = CaptureImageKey::of(path);
+    if (!key) {
+        // Announced on the next turn, as a decode would be.
+        QMetaObject::invokeMethod(
+            this, [this, path] { emit thumbnailReady(path, QImage()); }, Qt::QueuedConnection);
+        return;
+    }
+    if (const std::optional<QImage> image = thumbnails_.find(*key)) {
+        QMetaObject::invokeMethod(
+            this, [this, path, image = *image] { emit thumbnailReady(path, image); },
+            Qt::QueuedConnection);
+        return;
+    }
+    start(*key, false, path);
+}
+
+void CaptureImages::prepare(const QString& path)
+{
+    const std::optional<CaptureImageKey> key = CaptureImageKey::of(path);
+    if (!key) {
+        QMetaObject::invokeMethod(
+            this, [this, path] { emit largeReady(path, QImage()); }, Qt::QueuedConnection);
+        return;
+    }
+    if (const std::optional<QImage> image = large_.find(*key)) {
+        QMetaObject::invokeMethod(
+            this, [this, path, image = *image] { emit largeReady(path, image); },
+            Qt::QueuedConnection);
+        return;
+    }
+    start(*key, true, path);
+}
+
+void CaptureImages::start(const CaptureImageKey& key, bool large, const QString& path)
+{
+    QSet<CaptureImageKey>& pending = large ? pendingLarge_ : pendingThumbnails_;
+    if (pending.contains(key))
+        return;
+    pending.insert(key);
+    // `this` outlives the task: the destructor waits for the pool.
+    pool_.start([this, key, large, path] {
+        const QImage image = decode(key.path, large ? largeSide : thumbnailSide);
+        QMetaObject::invokeMethod(
+            this,
+            [this, key, large, path, image] {
+                (large ? pendingLarge_ : pendingThumbnails_).remove(key);
+                (large ? large_ : thumbnails_).insert(key, image);
+                if (large)
+                    emit largeReady(path, image);
+                else
+                    emit thumbnailReady(path, image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CaptureImages::waitForDecodes()
+{
+    pool_.waitForDone();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class CaptureImages;
+class CapturePeek;
+class FoldButton;
+class PrefsStore;
+
+// One screenshot of the recent screenshots flyout: the picture (decoded off the main thread at
+// 300 pixels at most, from the cache when it has it) fitted on a rounded tile 70 high, an
+// accent border while hovered, the file's name without its extension as tooltip. Hovering asks
+// the peek for the large preview; an unreadable file leaves the tile empty. Main thread.
+class RecentCaptureThumb final : public QWidget {
+    Q_OBJECT
+public:
+    RecentCaptureThumb(const QString& path, CaptureImages& images, CapturePeek* peek,
+                       QWidget* parent = nullptr);
+    ~RecentCaptureThumb() override;
+
+    QString path() const { return path_; }
+    const QImage& image() const { return image_; }
+    bool loaded() const { return loaded_; }
+    bool hovering() const { return hovering_; }
+
+signals:
+    void clicked(const QString& path);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void take(const QImage& image);
+
+    QString path_;
+    CaptureImages& images_;
+    // The thumbnail may go after the peek (deleted later, with its panel).
+    QPointer<CapturePeek> peek_;
+    QImage image_;
+    bool loaded_ = false;
+    bool hovering_ = false;
+};
+
+// The recent screenshots flyout: "Screenshots", a link to the whole library and a fold button;
+// unfolded, the newest six screenshots in a grid of three columns. The form follows
+// `TrayPrefs.capturesCollapsed` at once (folded, no thumbnail is made). Main thread.
+class RecentCapturesFlyout final : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        // Stores the new folded state and moves the panel (the flyout manager).
+        std::function<void(bool collapsed)> setCollapsed;
+        // Closes every flyout.
+        std::function<void()> dismiss;
+        // Opens the library's window.
+        std::function<void()> showLibrary;
+        // Opens a screenshot in the markup editor.
+        std::function<void(const QString& path)> edit;
+    };
+
+    RecentCapturesFlyout(const QStringList& paths, int rows, PrefsStore& store,
+                         CaptureImages& images, CapturePeek* peek, Services services,
+                         QWidget* parent = nullptr);
+
+    QList<RecentCaptureThumb*> thumbs() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    int pageHeight() const;
+    void placePage();
+
+    QStringList paths_;
+    int rows_;
+    PrefsStore& store_;
+    CaptureImages& images_;
+    CapturePeek* peek_;
+    Services services_;
+    bool collapsed_ = false;
+    QWidget* page_ = nullptr;
+};
