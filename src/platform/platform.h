@@ -43,6 +43,7 @@ class AudioCapture;
 class Cameras;
 class ScreenLock;
 class SecureInput;
+class StatusIcons;
 class SystemInfo;
 class SystemLog;
 class Trash;
@@ -107,6 +108,8 @@ public:
         std::shared_ptr<RecentDocuments> recentDocuments = nullptr;
         // Optional: none where zone changes and clock sets cannot be seen.
         std::shared_ptr<ClockChanges> clockChanges = nullptr;
+        // Optional: none where other programs' status icons cannot be shown.
+        std::shared_ptr<StatusIcons> statusIcons = nullptr;
     };
 
     explicit Platform(Services services);
@@ -178,6 +181,8 @@ public:
     std::shared_ptr<RecentDocuments> recentDocuments() const { return services_.recentDocuments; }
     // The system's zone changes and clock sets; null where they cannot be seen.
     ClockChanges* clockChanges() const { return services_.clockChanges.get(); }
+    // The other programs' status icons; null where they cannot be shown.
+    StatusIcons* statusIcons() const { return services_.statusIcons.get(); }
     const Clock& clock() const;
 
 private:

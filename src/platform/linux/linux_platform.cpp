@@ -12,6 +12,7 @@
 #include "platform/linux/home_file_search.h"
 #include "platform/linux/inotify_folder_events.h"
 #include "platform/linux/launcher_entry_badges.h"
+#include "platform/linux/status_notifier_icons.h"
 #include "platform/linux/linux_clock_changes.h"
 #include "platform/linux/linux_extraction_writes.h"
 #include "platform/linux/linux_file_copy.h"
@@ -185,6 +186,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             folders->path(Folder::applicationSupport) + QStringLiteral("/recently-used.xbel"),
             DesktopApplications::environmentFolders()),
         .clockChanges = std::make_shared<LinuxClockChanges>(*folderEvents),
+        // Claims nothing on the bus until the shell starts it.
+        .statusIcons = std::make_shared<StatusNotifierIcons>(bus),
     };
     return std::make_unique<Platform>(std::move(services));
 }

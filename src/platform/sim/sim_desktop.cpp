@@ -40,6 +40,7 @@
 #include "platform/sim/sim_trash.h"
 #include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_recent_documents.h"
+#include "platform/sim/sim_status_icons.h"
 #include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/window_server.h"
@@ -209,6 +210,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     panelWindows_ = std::make_shared<SimPanelWindows>();
     recentDocuments_ = std::make_shared<SimRecentDocuments>();
     clockChanges_ = std::make_shared<SimClockChanges>(manual);
+    statusIcons_ = std::make_shared<SimStatusIcons>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenCapture_->setPointer(pointer_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
@@ -286,6 +288,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .panelWindows = panelWindows_,
         .recentDocuments = recentDocuments_,
         .clockChanges = clockChanges_,
+        .statusIcons = statusIcons_,
     };
 }
 

@@ -33,6 +33,7 @@ class SimPanelWindows;
 class SimPrivacy;
 class SimRecentDocuments;
 class SimClockChanges;
+class SimStatusIcons;
 class SimScreenCapture;
 class SimScreenStream;
 class SimAudioCapture;
@@ -140,6 +141,7 @@ public:
     SimRecentDocuments& recentDocuments() const { return *recentDocuments_; }
     // Zone changes and clock sets (moving the manual clock under Time::manual).
     SimClockChanges& clockChanges() const { return *clockChanges_; }
+    SimStatusIcons& statusIcons() const { return *statusIcons_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -187,6 +189,7 @@ private:
     std::shared_ptr<SimPanelWindows> panelWindows_;
     std::shared_ptr<SimRecentDocuments> recentDocuments_;
     std::shared_ptr<SimClockChanges> clockChanges_;
+    std::shared_ptr<SimStatusIcons> statusIcons_;
 };
 
 } // namespace platform
