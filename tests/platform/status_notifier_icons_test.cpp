@@ -261,6 +261,41 @@ TEST_F(StatusNotifierIconsTest, BadPicturesAndMenusAreSkippedOrCut)
     EXPECT_EQ(menu[1].children[0].id, 7);
 }
 
+// libdbus cannot even write a layout nested a thousand deep (the sender fails); this is deeper
+// than the bus's own limit on nesting.
+TEST_F(StatusNotifierIconsTest, AMenuNestedBeyondTheBussLimitLeavesTheBarWorking)
+{
+    FakeStatusItem& deep = item(QStringLiteral("Deep"));
+    deep.properties[QStringLiteral("Menu")] =
+        QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(FakeStatusItem::menuPath)));
+    FakeMenuNode node{40, {{QStringLiteral("label"), QStringLiteral("bottom")}}, {}};
+    for (int level = 39; level >= 1; --level)
+        node = FakeMenuNode{level, {{QStringLiteral("label"), QStringLiteral("level")}}, {node}};
+    deep.layout = {0, {}, {node}};
+    deep.registerWith(QString::fromLatin1(FakeStatusItem::itemPath));
+    ASSERT_TRUE(waitShown(QStringLiteral("Deep")));
+    const QString id = shown(QStringLiteral("Deep"))->id;
+
+    // The bus may refuse such a reply, and drop its sender: either the menu comes cut, or none
+    // comes and the item may be gone.
+    std::optional<QList<StatusMenuEntry>> menu;
+    QObject::connect(icons_.get(), &platform::StatusIcons::menuReady, icons_.get(),
+                     [&](const QString&, const QList<StatusMenuEntry>& entries) { menu = entries; });
+    icons_->requestMenu(id);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return menu.has_value() || !shown(QStringLiteral("Deep")); }));
+    if (menu && !menu->isEmpty()) {
+        int depth = 0;
+        for (const StatusMenuEntry* entry = &menu->front(); !entry->children.isEmpty();
+             entry = &entry->children.front())
+            ++depth;
+        EXPECT_LT(depth, platform::StatusIcons::maxMenuDepth);
+    }
+    FakeStatusItem& after = item(QStringLiteral("After"));
+    after.registerWith(QString::fromLatin1(FakeStatusItem::itemPath));
+    EXPECT_TRUE(waitShown(QStringLiteral("After")));
+}
+
 TEST_F(StatusNotifierIconsTest, WithAnotherWatcherTheSecondOnlyShowsItsItems)
 {
     sniLogged.clear();

@@ -221,8 +221,9 @@ void StatusNotifierIcons::start()
     if (role_ != Role::off || !bus_.isConnected())
         return;
     ++generation_;
-    owners_ = std::make_unique<QDBusServiceWatcher>(QString(), bus_,
-                                                    QDBusServiceWatcher::WatchForUnregistration);
+    owners_ = std::make_unique<QDBusServiceWatcher>();
+    owners_->setConnection(bus_);
+    owners_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     connect(owners_.get(), &QDBusServiceWatcher::serviceUnregistered, this,
             &StatusNotifierIcons::ownerGone);
     for (const char* name : itemChangeSignals)

@@ -22,7 +22,9 @@ int entryWidth(const StatusIconStrip::Entry& entry, double dividerLength)
 {
     if (entry.kind != StatusIconStrip::Entry::Kind::divider)
         return StatusIconsView::slotWidth;
-    return int(std::clamp(dividerLength, 0.0, StatusIconStrip::dividerGuide));
+    // Collapsed, its length is spent pushing the icons left of it out: nothing of it shows.
+    return dividerLength > 0 && dividerLength <= StatusIconStrip::dividerGuide ? int(dividerLength)
+                                                                               : 0;
 }
 
 } // namespace
@@ -52,14 +54,14 @@ void StatusIconsView::setContentColor(const QColor& color)
 
 QList<StatusIconsView::Slot> StatusIconsView::slotsNow() const
 {
-    QList<Slot> slots;
+    QList<Slot> found;
     int x = 0;
     for (const StatusIconStrip::Entry& entry : strip_.shown()) {
         const int width = entryWidth(entry, strip_.dividerLength());
-        slots << Slot{entry, QRect(x, 0, width, std::max(height(), 1))};
+        found << Slot{entry, QRect(x, 0, width, std::max(height(), 1))};
         x += width;
     }
-    return slots;
+    return found;
 }
 
 QSize StatusIconsView::sizeHint() const

@@ -4,13 +4,12 @@
 #include "tray/status_icon_strip.h"
 
 #include <QColor>
+#include <QMenu>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
 #include <optional>
-
-class QMenu;
 
 // The other programs' status icons in the tray, as StatusIconStrip lays them out: each icon in
 // a slot 26 points wide (its theme icon, else its own picture, 18 points), the menu-bar icon
