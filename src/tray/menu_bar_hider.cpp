@@ -19,8 +19,7 @@ constexpr double hiderStatusBarThickness = 22;
 
 MenuBarHider::MenuBarHider(platform::Platform& platform, StatusIconStrip& strip)
     : platform_(&platform), strip_(&strip)
-{
-}
+{}
 
 MenuBarHider::~MenuBarHider()
 {

@@ -101,7 +101,7 @@ QList<StatusIconStrip::Entry> StatusIconStrip::all() const
         if (key == QLatin1String(chevronName) || key == QLatin1String(dividerName)) {
             if (hiderItems_)
                 entries << Entry{key == QLatin1String(chevronName) ? Entry::Kind::chevron
-                                                                    : Entry::Kind::divider,
+                                                                   : Entry::Kind::divider,
                                  key,
                                  {}};
             continue;

@@ -126,8 +126,7 @@ public:
 
     // Serves the item on a connection of its own named `connectionName`.
     FakeStatusItem(const QString& busAddress, const QString& connectionName)
-        : name_(connectionName),
-          bus_(QDBusConnection::connectToBus(busAddress, connectionName))
+        : name_(connectionName), bus_(QDBusConnection::connectToBus(busAddress, connectionName))
     {
         registerFakeStatusTypes();
         unique_ = bus_.baseService();
@@ -155,10 +154,11 @@ public:
     // Asks the watcher to take the item (without waiting for its answer).
     void registerWith(const QString& registered)
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-            QStringLiteral("org.kde.StatusNotifierWatcher"),
-            QStringLiteral("RegisterStatusNotifierItem"));
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                           QStringLiteral("/StatusNotifierWatcher"),
+                                           QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                           QStringLiteral("RegisterStatusNotifierItem"));
         message.setArguments({registered});
         bus_.asyncCall(message);
     }

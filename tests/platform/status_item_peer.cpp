@@ -19,13 +19,12 @@ int main(int argc, char** argv)
         {QStringLiteral("Id"), title.toLower()},
         {QStringLiteral("Title"), title},
         {QStringLiteral("Status"), QStringLiteral("Active")},
-        {QStringLiteral("IconPixmap"),
-         QVariant::fromValue(QList<testing_support::FakePixmap>{
-             testing_support::solidPixmap(22, colour)})},
+        {QStringLiteral("IconPixmap"), QVariant::fromValue(QList<testing_support::FakePixmap>{
+                                           testing_support::solidPixmap(22, colour)})},
         {QStringLiteral("ToolTip"),
          QVariant::fromValue(testing_support::FakeToolTip{title, QStringLiteral("A test item")})},
-        {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(
-                                     QString::fromLatin1(testing_support::FakeStatusItem::menuPath)))},
+        {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(
+                                     testing_support::FakeStatusItem::menuPath)))},
     };
     item.layout = {0,
                    {},

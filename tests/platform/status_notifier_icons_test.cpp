@@ -1,8 +1,8 @@
 // Other programs' status icons on a private session bus: the shell keeps the register or shows
 // another watcher's, items show with their pictures and menus, clicks reach them, items go when
 // their names leave, and whatever an item sends is taken as outside input.
-#include "platform/linux/status_notifier_icons.h"
 #include "fake_status_item.h"
+#include "platform/linux/status_notifier_icons.h"
 #include "private_bus.h"
 #include "support/test_support.h"
 
@@ -10,7 +10,6 @@
 #include <QDBusVariant>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -119,8 +118,7 @@ TEST_F(StatusNotifierIconsTest, ItemsShowWithTheirNamesPicturesAndPlainTexts)
     ASSERT_EQ(chat.pixmap.size(), QSize(32, 32));
     EXPECT_EQ(chat.pixmap.pixel(5, 5), qRgb(0, 0, 255));
     EXPECT_FALSE(chat.hasMenu);
-    EXPECT_EQ(icons_->registered(),
-              (QStringList{mail.id, chat.id}));
+    EXPECT_EQ(icons_->registered(), (QStringList{mail.id, chat.id}));
 
     // A changed property shows after the item says so.
     byName.properties[QStringLiteral("Title")] = QStringLiteral("Mail (4)");
@@ -133,22 +131,25 @@ TEST_F(StatusNotifierIconsTest, ClicksWheelAndMenuReachTheItem)
     FakeStatusItem& mail = item(QStringLiteral("Mail"));
     mail.properties[QStringLiteral("Menu")] =
         QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(FakeStatusItem::menuPath)));
-    FakeMenuNode more{4, {{QStringLiteral("label"), QStringLiteral("_More")},
-                          {QStringLiteral("children-display"), QStringLiteral("submenu")}},
+    FakeMenuNode more{4,
+                      {{QStringLiteral("label"), QStringLiteral("_More")},
+                       {QStringLiteral("children-display"), QStringLiteral("submenu")}},
                       {{5, {{QStringLiteral("label"), QStringLiteral("Archive")}}, {}}}};
-    mail.layout = {0,
-                   {},
-                   {{1, {{QStringLiteral("label"), QStringLiteral("_Check mail")}}, {}},
-                    {2, {{QStringLiteral("type"), QStringLiteral("separator")}}, {}},
-                    {3,
-                     {{QStringLiteral("label"), QStringLiteral("Show __all & more")},
-                      {QStringLiteral("toggle-type"), QStringLiteral("checkmark")},
-                      {QStringLiteral("toggle-state"), 1},
-                      {QStringLiteral("enabled"), false}},
-                     {}},
-                    more,
-                    {6, {{QStringLiteral("label"), QStringLiteral("Hidden")},
-                         {QStringLiteral("visible"), false}}, {}}}};
+    mail.layout = {
+        0,
+        {},
+        {{1, {{QStringLiteral("label"), QStringLiteral("_Check mail")}}, {}},
+         {2, {{QStringLiteral("type"), QStringLiteral("separator")}}, {}},
+         {3,
+          {{QStringLiteral("label"), QStringLiteral("Show __all & more")},
+           {QStringLiteral("toggle-type"), QStringLiteral("checkmark")},
+           {QStringLiteral("toggle-state"), 1},
+           {QStringLiteral("enabled"), false}},
+          {}},
+         more,
+         {6,
+          {{QStringLiteral("label"), QStringLiteral("Hidden")}, {QStringLiteral("visible"), false}},
+          {}}}};
     mail.registerWith(QString::fromLatin1(FakeStatusItem::itemPath));
     ASSERT_TRUE(waitShown(QStringLiteral("Mail")));
     const QString id = shown(QStringLiteral("Mail"))->id;
@@ -170,11 +171,11 @@ TEST_F(StatusNotifierIconsTest, ClicksWheelAndMenuReachTheItem)
     icons_->contextMenu(id, {12, 22});
     icons_->menuOpening(id, 4);
     icons_->menuClicked(id, 5);
-    const QStringList expected{QStringLiteral("AboutToShow 0"),   QStringLiteral("Activate 10,20"),
-                               QStringLiteral("SecondaryActivate 11,21"),
-                               QStringLiteral("Scroll -120 vertical"),
-                               QStringLiteral("ContextMenu 12,22"), QStringLiteral("AboutToShow 4"),
-                               QStringLiteral("Event 5 clicked")};
+    const QStringList expected{
+        QStringLiteral("AboutToShow 0"),           QStringLiteral("Activate 10,20"),
+        QStringLiteral("SecondaryActivate 11,21"), QStringLiteral("Scroll -120 vertical"),
+        QStringLiteral("ContextMenu 12,22"),       QStringLiteral("AboutToShow 4"),
+        QStringLiteral("Event 5 clicked")};
     EXPECT_TRUE(testing_support::waitUntil([&] { return mail.calls.size() >= expected.size(); }));
     EXPECT_EQ(mail.calls, expected);
 }
@@ -236,11 +237,13 @@ TEST_F(StatusNotifierIconsTest, BadPicturesAndMenusAreSkippedOrCut)
     // Twelve levels deep; the line 7 under line 2 repeats an ancestor's number.
     FakeMenuNode deep{100, {{QStringLiteral("label"), QStringLiteral("level")}}, {}};
     for (int level = 11; level >= 1; --level)
-        deep = FakeMenuNode{100 + level, {{QStringLiteral("label"), QStringLiteral("level")}}, {deep}};
+        deep =
+            FakeMenuNode{100 + level, {{QStringLiteral("label"), QStringLiteral("level")}}, {deep}};
     bad.layout = {0,
                   {},
                   {deep,
-                   {2, {{QStringLiteral("label"), QStringLiteral("<b>Bold</b>")}},
+                   {2,
+                    {{QStringLiteral("label"), QStringLiteral("<b>Bold</b>")}},
                     {{2, {{QStringLiteral("label"), QStringLiteral("again")}}, {}},
                      {7, {{QStringLiteral("label"), QStringLiteral("kept")}}, {}}}}}};
     bad.registerWith(QString::fromLatin1(FakeStatusItem::itemPath));
@@ -279,8 +282,9 @@ TEST_F(StatusNotifierIconsTest, AMenuNestedBeyondTheBussLimitLeavesTheBarWorking
     // The bus may refuse such a reply, and drop its sender: either the menu comes cut, or none
     // comes and the item may be gone.
     std::optional<QList<StatusMenuEntry>> menu;
-    QObject::connect(icons_.get(), &platform::StatusIcons::menuReady, icons_.get(),
-                     [&](const QString&, const QList<StatusMenuEntry>& entries) { menu = entries; });
+    QObject::connect(
+        icons_.get(), &platform::StatusIcons::menuReady, icons_.get(),
+        [&](const QString&, const QList<StatusMenuEntry>& entries) { menu = entries; });
     icons_->requestMenu(id);
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return menu.has_value() || !shown(QStringLiteral("Deep")); }));
@@ -359,8 +363,8 @@ TEST(StatusNotifierValues, LabelsAddressesAndTexts)
         const char* label;
         const char* text;
     } labels[] = {
-        {"_Open", "&Open"},       {"Save _As", "Save &As"}, {"snake__case", "snake_case"},
-        {"A & B", "A && B"},      {"_One _Two", "&One Two"}, {"end_", "end_"},
+        {"_Open", "&Open"},          {"Save _As", "Save &As"},  {"snake__case", "snake_case"},
+        {"A & B", "A && B"},         {"_One _Two", "&One Two"}, {"end_", "end_"},
         {"two\nlines", "two lines"},
     };
     for (const auto& c : labels)

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Kind = StatusIconStrip::Entry::Kind;
+using StripKind = StatusIconStrip::Entry::Kind;
 
 PrefsStore& hiderPrefs()
 {
@@ -61,11 +61,11 @@ protected:
     {
         QStringList shown;
         for (const StatusIconStrip::Entry& entry : strip_.shown())
-            shown << (entry.kind == Kind::icon       ? entry.key
-                      : entry.kind == Kind::divider ? QStringLiteral("|") +
-                                                          QString::number(strip_.dividerLength())
-                      : strip_.chevronExpanded()    ? QStringLiteral(">")
-                                                    : QStringLiteral("<"));
+            shown << (entry.kind == StripKind::icon ? entry.key
+                      : entry.kind == StripKind::divider
+                          ? QStringLiteral("|") + QString::number(strip_.dividerLength())
+                      : strip_.chevronExpanded() ? QStringLiteral(">")
+                                                 : QStringLiteral("<"));
         return shown.join(QLatin1Char(' '));
     }
     QVariant stored(const char* key) const
@@ -219,7 +219,8 @@ TEST_F(MenuBarHiderTest, TheStripKeepsTheUsersOrderAndPlacesNewIconsWhereTheySho
     QStringList keys;
     for (const StatusIconStrip::Entry& entry : next.all())
         keys << entry.key;
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("sync"), QString::fromLatin1(StatusIconStrip::dividerName),
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("sync"),
+                                 QString::fromLatin1(StatusIconStrip::dividerName),
                                  QString::fromLatin1(StatusIconStrip::chevronName),
                                  QStringLiteral("music"), QStringLiteral("chat")}));
     EXPECT_TRUE(next.isBehindDivider(QStringLiteral("sync")));

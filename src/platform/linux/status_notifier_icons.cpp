@@ -18,19 +18,19 @@ namespace platform {
 
 namespace {
 
-constexpr const char* propertiesInterface = "org.freedesktop.DBus.Properties";
-constexpr const char* layoutSignature = "(ia{sv}av)";
-constexpr const char* pixmapsSignature = "a(iiay)";
-constexpr const char* toolTipSignature = "(sa(iiay)ss)";
-constexpr int maxLabelLength = 256;
-constexpr int maxNameLength = 255;
+constexpr const char* sniPropertiesInterface = "org.freedesktop.DBus.Properties";
+constexpr const char* sniLayoutSignature = "(ia{sv}av)";
+constexpr const char* sniPixmapsSignature = "a(iiay)";
+constexpr const char* sniToolTipSignature = "(sa(iiay)ss)";
+constexpr int sniMaxLabelLength = 256;
+constexpr int sniMaxNameLength = 255;
 
 // The item signals after which its properties are read again.
-constexpr const char* itemChangeSignals[] = {"NewTitle",       "NewIcon",    "NewAttentionIcon",
-                                            "NewOverlayIcon", "NewToolTip", "NewStatus",
-                                            "NewMenu"};
+constexpr const char* sniItemChangeSignals[] = {"NewTitle",       "NewIcon",    "NewAttentionIcon",
+                                                "NewOverlayIcon", "NewToolTip", "NewStatus",
+                                                "NewMenu"};
 
-constexpr const char* watcherIntrospection = R"(<node>
+constexpr const char* sniWatcherIntrospection = R"(<node>
  <interface name="org.kde.StatusNotifierWatcher">
   <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
   <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
@@ -45,26 +45,27 @@ constexpr const char* watcherIntrospection = R"(<node>
 </node>
 )";
 
-bool validBusName(const QString& name)
+bool sniValidBusName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(:[A-Za-z0-9_.-]+|[A-Za-z_-][A-Za-z0-9_-]*(\\.[A-Za-z_-][A-Za-z0-9_-]*)+)$"));
-    return !name.isEmpty() && name.size() <= maxNameLength && pattern.match(name).hasMatch();
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(:[A-Za-z0-9_.-]+|[A-Za-z_-][A-Za-z0-9_-]*(\\.[A-Za-z_-][A-Za-z0-9_-]*)+)$"));
+    return !name.isEmpty() && name.size() <= sniMaxNameLength && pattern.match(name).hasMatch();
 }
 
-bool validObjectPath(const QString& path)
+bool sniValidObjectPath(const QString& path)
 {
     static const QRegularExpression pattern(QStringLiteral("^(/|(/[A-Za-z0-9_]+)+)$"));
     return path.size() <= 1024 && pattern.match(path).hasMatch();
 }
 
-struct LayoutBudget {
+struct sniLayoutBudget {
     int left = StatusIcons::maxMenuEntries;
     QSet<int> seen;
 };
 
-std::optional<StatusMenuEntry> readMenuNode(const QDBusArgument& argument, int depth,
-                                            LayoutBudget& budget,
-                                            QList<StatusMenuEntry>* rootChildren)
+std::optional<StatusMenuEntry> sniReadMenuNode(const QDBusArgument& argument, int depth,
+                                               sniLayoutBudget& budget,
+                                               QList<StatusMenuEntry>* rootChildren)
 {
     argument.beginStructure();
     int id = 0;
@@ -88,10 +89,10 @@ std::optional<StatusMenuEntry> readMenuNode(const QDBusArgument& argument, int d
         if (inner.userType() != qMetaTypeId<QDBusArgument>())
             continue;
         const QDBusArgument childArgument = inner.value<QDBusArgument>();
-        if (childArgument.currentSignature() != QLatin1String(layoutSignature))
+        if (childArgument.currentSignature() != QLatin1String(sniLayoutSignature))
             continue;
         if (std::optional<StatusMenuEntry> entry =
-                readMenuNode(childArgument, depth + 1, budget, nullptr))
+                sniReadMenuNode(childArgument, depth + 1, budget, nullptr))
             children << *entry;
     }
     argument.endArray();
@@ -108,7 +109,7 @@ std::optional<StatusMenuEntry> readMenuNode(const QDBusArgument& argument, int d
     entry.separator =
         properties.value(QStringLiteral("type")).toString() == QLatin1String("separator");
     entry.label = StatusNotifierIcons::menuLabel(
-        properties.value(QStringLiteral("label")).toString().left(maxLabelLength));
+        properties.value(QStringLiteral("label")).toString().left(sniMaxLabelLength));
     if (properties.contains(QStringLiteral("enabled")))
         entry.enabled = properties.value(QStringLiteral("enabled")).toBool();
     const QString toggle = properties.value(QStringLiteral("toggle-type")).toString();
@@ -132,7 +133,7 @@ public:
 
     QString introspect(const QString&) const override
     {
-        return QString::fromLatin1(watcherIntrospection);
+        return QString::fromLatin1(sniWatcherIntrospection);
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
@@ -143,9 +144,10 @@ public:
         const QString member = message.member();
         const QString signature = message.signature();
         const QList<QVariant> arguments = message.arguments();
-        if (interface == QLatin1String(propertiesInterface)) {
+        if (interface == QLatin1String(sniPropertiesInterface)) {
             if (member == QLatin1String("Get") && signature == QLatin1String("ss") &&
-                arguments.at(0).toString() == QLatin1String(StatusNotifierIcons::watcherInterface)) {
+                arguments.at(0).toString() ==
+                    QLatin1String(StatusNotifierIcons::watcherInterface)) {
                 const QVariantMap all = properties();
                 const QString name = arguments.at(1).toString();
                 if (!all.contains(name))
@@ -155,14 +157,16 @@ public:
                     message.createReply(QVariant::fromValue(QDBusVariant(all.value(name)))));
             }
             if (member == QLatin1String("GetAll") && signature == QLatin1String("s"))
-                return connection.send(message.createReply(
-                    arguments.at(0).toString() == QLatin1String(StatusNotifierIcons::watcherInterface)
-                        ? properties()
-                        : QVariantMap()));
+                return connection.send(
+                    message.createReply(arguments.at(0).toString() ==
+                                                QLatin1String(StatusNotifierIcons::watcherInterface)
+                                            ? properties()
+                                            : QVariantMap()));
             return connection.send(message.createErrorReply(
                 QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"), member));
         }
-        if (!interface.isEmpty() && interface != QLatin1String(StatusNotifierIcons::watcherInterface))
+        if (!interface.isEmpty() &&
+            interface != QLatin1String(StatusNotifierIcons::watcherInterface))
             return false;
         if (member == QLatin1String("RegisterStatusNotifierItem") &&
             signature == QLatin1String("s")) {
@@ -202,8 +206,7 @@ private:
 
 StatusNotifierIcons::StatusNotifierIcons(QDBusConnection bus, QObject* parent)
     : StatusIcons(parent), bus_(std::move(bus))
-{
-}
+{}
 
 StatusNotifierIcons::~StatusNotifierIcons()
 {
@@ -226,7 +229,7 @@ void StatusNotifierIcons::start()
     owners_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     connect(owners_.get(), &QDBusServiceWatcher::serviceUnregistered, this,
             &StatusNotifierIcons::ownerGone);
-    for (const char* name : itemChangeSignals)
+    for (const char* name : sniItemChangeSignals)
         bus_.connect(QString(), QString(), QString::fromLatin1(itemInterface),
                      QString::fromLatin1(name), this, SLOT(itemSignal(QDBusMessage)));
     watcherObject_ = std::make_unique<StatusNotifierWatcherObject>(*this);
@@ -257,16 +260,16 @@ void StatusNotifierIcons::start()
 
 void StatusNotifierIcons::becomeHostOf(const QString& owner)
 {
-    QDBusMessage hello = QDBusMessage::createMethodCall(owner, QString::fromLatin1(watcherPath),
-                                                        QString::fromLatin1(watcherInterface),
-                                                        QStringLiteral("RegisterStatusNotifierHost"));
+    QDBusMessage hello = QDBusMessage::createMethodCall(
+        owner, QString::fromLatin1(watcherPath), QString::fromLatin1(watcherInterface),
+        QStringLiteral("RegisterStatusNotifierHost"));
     hello.setArguments({hostName()});
     bus_.send(hello);
     QDBusMessage read = QDBusMessage::createMethodCall(owner, QString::fromLatin1(watcherPath),
-                                                       QString::fromLatin1(propertiesInterface),
+                                                       QString::fromLatin1(sniPropertiesInterface),
                                                        QStringLiteral("Get"));
-    read.setArguments({QString::fromLatin1(watcherInterface),
-                       QStringLiteral("RegisteredStatusNotifierItems")});
+    read.setArguments(
+        {QString::fromLatin1(watcherInterface), QStringLiteral("RegisteredStatusNotifierItems")});
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(read, callTimeoutMs), this);
     const int generation = generation_;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation] {
@@ -287,7 +290,7 @@ void StatusNotifierIcons::stop()
     if (role_ == Role::off)
         return;
     ++generation_;
-    for (const char* name : itemChangeSignals)
+    for (const char* name : sniItemChangeSignals)
         bus_.disconnect(QString(), QString(), QString::fromLatin1(itemInterface),
                         QString::fromLatin1(name), this, SLOT(itemSignal(QDBusMessage)));
     if (role_ == Role::watcher) {
@@ -421,7 +424,7 @@ void StatusNotifierIcons::fetch(const QString& address)
     }
     item->fetching = true;
     QDBusMessage message = QDBusMessage::createMethodCall(
-        item->service, item->path, QString::fromLatin1(propertiesInterface),
+        item->service, item->path, QString::fromLatin1(sniPropertiesInterface),
         QStringLiteral("GetAll"));
     message.setArguments({QString::fromLatin1(itemInterface)});
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, callTimeoutMs), this);
@@ -448,7 +451,7 @@ void StatusNotifierIcons::fetched(const QString& address, const QDBusMessage& re
     }
     const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().at(0));
     StatusIcon& icon = item->icon;
-    icon.name = properties.value(QStringLiteral("Id")).toString().left(maxNameLength);
+    icon.name = properties.value(QStringLiteral("Id")).toString().left(sniMaxNameLength);
     icon.title = plainText(properties.value(QStringLiteral("Title")).toString());
     const QString status = properties.value(QStringLiteral("Status")).toString();
     icon.status = status == QLatin1String("Passive")          ? StatusIcon::Status::passive
@@ -456,7 +459,7 @@ void StatusNotifierIcons::fetched(const QString& address, const QDBusMessage& re
                                                               : StatusIcon::Status::active;
     // Only names of the theme: a path would have the bar read files an outside program names.
     const QString iconName = properties.value(QStringLiteral("IconName")).toString();
-    icon.iconName = iconName.size() <= maxNameLength && !iconName.contains(QLatin1Char('/'))
+    icon.iconName = iconName.size() <= sniMaxNameLength && !iconName.contains(QLatin1Char('/'))
                         ? iconName
                         : QString();
     icon.pixmap = QImage();
@@ -467,7 +470,7 @@ void StatusNotifierIcons::fetched(const QString& address, const QDBusMessage& re
     const QVariant toolTip = properties.value(QStringLiteral("ToolTip"));
     if (toolTip.userType() == qMetaTypeId<QDBusArgument>()) {
         const QDBusArgument argument = toolTip.value<QDBusArgument>();
-        if (argument.currentSignature() == QLatin1String(toolTipSignature)) {
+        if (argument.currentSignature() == QLatin1String(sniToolTipSignature)) {
             QString iconName;
             QString title;
             QString description;
@@ -488,7 +491,7 @@ void StatusNotifierIcons::fetched(const QString& address, const QDBusMessage& re
     item->menuPath = menu.userType() == qMetaTypeId<QDBusObjectPath>()
                          ? menu.value<QDBusObjectPath>().path()
                          : QString();
-    if (item->menuPath == QLatin1String("/") || !validObjectPath(item->menuPath))
+    if (item->menuPath == QLatin1String("/") || !sniValidObjectPath(item->menuPath))
         item->menuPath.clear();
     icon.hasMenu = !item->menuPath.isEmpty();
     item->loaded = true;
@@ -518,9 +521,9 @@ void StatusNotifierIcons::call(const Item& item, const char* method,
 void StatusNotifierIcons::menuCall(const Item& item, const char* method,
                                    const QList<QVariant>& arguments)
 {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(item.service, item.menuPath,
-                                       QString::fromLatin1(menuInterface), QString::fromLatin1(method));
+    QDBusMessage message = QDBusMessage::createMethodCall(item.service, item.menuPath,
+                                                          QString::fromLatin1(menuInterface),
+                                                          QString::fromLatin1(method));
     message.setArguments(arguments);
     message.setAutoStartService(false);
     bus_.send(message);
@@ -563,9 +566,9 @@ void StatusNotifierIcons::requestMenu(const QString& id)
     // The owner may fill the menu when told it opens; it answers in order, so the layout
     // asked for next has it.
     menuCall(*item, "AboutToShow", {0});
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(item->service, item->menuPath,
-                                       QString::fromLatin1(menuInterface), QStringLiteral("GetLayout"));
+    QDBusMessage message = QDBusMessage::createMethodCall(item->service, item->menuPath,
+                                                          QString::fromLatin1(menuInterface),
+                                                          QStringLiteral("GetLayout"));
     message.setArguments({0, -1, QStringList()});
     message.setAutoStartService(false);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, callTimeoutMs), this);
@@ -640,10 +643,11 @@ QImage StatusNotifierIcons::pickPixmap(const QList<RawPixmap>& pixmaps, int want
     return image;
 }
 
-QList<StatusNotifierIcons::RawPixmap> StatusNotifierIcons::readPixmaps(const QDBusArgument& argument)
+QList<StatusNotifierIcons::RawPixmap>
+StatusNotifierIcons::readPixmaps(const QDBusArgument& argument)
 {
     QList<RawPixmap> pixmaps;
-    if (argument.currentSignature() != QLatin1String(pixmapsSignature))
+    if (argument.currentSignature() != QLatin1String(sniPixmapsSignature))
         return pixmaps;
     argument.beginArray();
     while (!argument.atEnd()) {
@@ -661,10 +665,10 @@ QList<StatusNotifierIcons::RawPixmap> StatusNotifierIcons::readPixmaps(const QDB
 QList<StatusMenuEntry> StatusNotifierIcons::readLayout(const QDBusArgument& layout)
 {
     QList<StatusMenuEntry> entries;
-    if (layout.currentSignature() != QLatin1String(layoutSignature))
+    if (layout.currentSignature() != QLatin1String(sniLayoutSignature))
         return entries;
-    LayoutBudget budget;
-    readMenuNode(layout, 0, budget, &entries);
+    sniLayoutBudget budget;
+    sniReadMenuNode(layout, 0, budget, &entries);
     return entries;
 }
 
@@ -710,8 +714,8 @@ QString StatusNotifierIcons::plainText(const QString& text)
     return plain.trimmed();
 }
 
-std::optional<std::pair<QString, QString>> StatusNotifierIcons::itemAddress(
-    const QString& registered, const QString& sender)
+std::optional<std::pair<QString, QString>>
+StatusNotifierIcons::itemAddress(const QString& registered, const QString& sender)
 {
     QString service;
     QString path;
@@ -723,7 +727,7 @@ std::optional<std::pair<QString, QString>> StatusNotifierIcons::itemAddress(
         service = slash < 0 ? registered : registered.left(slash);
         path = slash < 0 ? QString::fromLatin1(itemPath) : registered.mid(slash);
     }
-    if (!validBusName(service) || !validObjectPath(path))
+    if (!sniValidBusName(service) || !sniValidObjectPath(path))
         return std::nullopt;
     return std::make_pair(service, path);
 }

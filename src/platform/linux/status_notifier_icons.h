@@ -96,7 +96,7 @@ public:
     // The bus name and object path an item registered as: "<name>", "<name>/<path>" or, with
     // the caller's name `sender`, "/<path>". Nothing for a malformed one.
     static std::optional<std::pair<QString, QString>> itemAddress(const QString& registered,
-                                                                   const QString& sender);
+                                                                  const QString& sender);
 
 signals:
     // Tests and the log follow it.

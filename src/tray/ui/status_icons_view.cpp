@@ -18,7 +18,7 @@ namespace {
 constexpr int statusGuideMarkWidth = 4;
 constexpr int statusGuideMarkHeight = 14;
 
-int entryWidth(const StatusIconStrip::Entry& entry, double dividerLength)
+int statusEntryWidth(const StatusIconStrip::Entry& entry, double dividerLength)
 {
     if (entry.kind != StatusIconStrip::Entry::Kind::divider)
         return StatusIconsView::slotWidth;
@@ -57,7 +57,7 @@ QList<StatusIconsView::Slot> StatusIconsView::slotsNow() const
     QList<Slot> found;
     int x = 0;
     for (const StatusIconStrip::Entry& entry : strip_.shown()) {
-        const int width = entryWidth(entry, strip_.dividerLength());
+        const int width = statusEntryWidth(entry, strip_.dividerLength());
         found << Slot{entry, QRect(x, 0, width, std::max(height(), 1))};
         x += width;
     }
@@ -68,7 +68,7 @@ QSize StatusIconsView::sizeHint() const
 {
     int width = 0;
     for (const StatusIconStrip::Entry& entry : strip_.shown())
-        width += entryWidth(entry, strip_.dividerLength());
+        width += statusEntryWidth(entry, strip_.dividerLength());
     return {width, 40};
 }
 
@@ -108,8 +108,8 @@ void StatusIconsView::paintEvent(QPaintEvent*)
             else if (!icon.pixmap.isNull())
                 painter.drawImage(box, icon.pixmap);
             else
-                Symbols::paint(painter, box.adjusted(2, 2, -2, -2), QStringLiteral("questionmark.app"),
-                               content_);
+                Symbols::paint(painter, box.adjusted(2, 2, -2, -2),
+                               QStringLiteral("questionmark.app"), content_);
             if (icon.status == platform::StatusIcon::Status::needsAttention) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(QColor(255, 69, 58));
@@ -248,7 +248,7 @@ bool StatusIconsView::event(QEvent* event)
         QString text;
         if (slot && slot->entry.kind == StatusIconStrip::Entry::Kind::icon)
             text = slot->entry.icon.toolTip.isEmpty() ? slot->entry.icon.title
-                                                       : slot->entry.icon.toolTip;
+                                                      : slot->entry.icon.toolTip;
         else if (slot && slot->entry.kind == StatusIconStrip::Entry::Kind::chevron)
             text = tr("Show or hide menu bar icons");
         else if (slot && slot->entry.kind == StatusIconStrip::Entry::Kind::divider &&
@@ -258,14 +258,14 @@ bool StatusIconsView::event(QEvent* event)
             QToolTip::hideText();
         else
             // The owners' texts are plain: never read as markup.
-            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text), this,
-                               slot->rect);
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text), this, slot->rect);
         return true;
     }
     return QWidget::event(event);
 }
 
-void StatusIconsView::menuArrived(const QString& id, const QList<platform::StatusMenuEntry>& entries)
+void StatusIconsView::menuArrived(const QString& id,
+                                  const QList<platform::StatusMenuEntry>& entries)
 {
     if (id != menuFor_)
         return;

@@ -34,10 +34,10 @@ StatusIcon stripIcon(const char* name, QColor colour)
     return icon;
 }
 
-const QColor red(220, 30, 30);
-const QColor green(30, 180, 60);
-const QColor blue(30, 90, 220);
-const QColor orange(240, 150, 20);
+const QColor stripRed(220, 30, 30);
+const QColor stripGreen(30, 180, 60);
+const QColor stripBlue(30, 90, 220);
+const QColor stripOrange(240, 150, 20);
 
 class StatusIconsViewTest : public testing_support::SimDesktopTest {
 protected:
@@ -48,10 +48,10 @@ protected:
             config.menuBar.enabled = true;
             config.menuBar.hideAfterSeconds = 10;
         });
-        desktop().statusIcons().put(stripIcon("mail", red));
-        desktop().statusIcons().put(stripIcon("chat", green));
-        desktop().statusIcons().put(stripIcon("sync", blue));
-        StatusIcon menuOnly = stripIcon("music", orange);
+        desktop().statusIcons().put(stripIcon("mail", stripRed));
+        desktop().statusIcons().put(stripIcon("chat", stripGreen));
+        desktop().statusIcons().put(stripIcon("sync", stripBlue));
+        StatusIcon menuOnly = stripIcon("music", stripOrange);
         menuOnly.hasMenu = true;
         menuOnly.itemIsMenu = true;
         desktop().statusIcons().put(menuOnly);
@@ -61,20 +61,19 @@ protected:
             id("music"),
             {{1, QStringLiteral("&Play"), true, false, StatusMenuEntry::Toggle::none, false, {}},
              {2, {}, true, true, StatusMenuEntry::Toggle::none, false, {}},
-             {3,
-              QStringLiteral("Repeat"),
-              true,
-              false,
-              StatusMenuEntry::Toggle::check,
-              true,
-              {}},
+             {3, QStringLiteral("Repeat"), true, false, StatusMenuEntry::Toggle::check, true, {}},
              {4,
               QStringLiteral("Output"),
               true,
               false,
               StatusMenuEntry::Toggle::none,
               false,
-              {{5, QStringLiteral("Speakers"), true, false, StatusMenuEntry::Toggle::radio, true,
+              {{5,
+                QStringLiteral("Speakers"),
+                true,
+                false,
+                StatusMenuEntry::Toggle::radio,
+                true,
                 {}}}}});
         strip_.start();
         MenuBarHider::install(&hider_);
@@ -133,8 +132,8 @@ protected:
     StatusIconsView view_{strip_, &bar_};
 };
 
-const QString chevron = QString::fromLatin1(StatusIconStrip::chevronName);
-const QString divider = QString::fromLatin1(StatusIconStrip::dividerName);
+const QString stripChevron = QString::fromLatin1(StatusIconStrip::chevronName);
+const QString stripDivider = QString::fromLatin1(StatusIconStrip::dividerName);
 
 TEST_F(StatusIconsViewTest, ButtonsAndTheWheelReachTheIcon)
 {
@@ -151,13 +150,13 @@ TEST_F(StatusIconsViewTest, ButtonsAndTheWheelReachTheIcon)
     QWheelEvent sideways(mail, global, {}, QPoint(120, 0), Qt::NoButton, {}, Qt::NoScrollPhase,
                          false);
     QCoreApplication::sendEvent(&view_, &sideways);
-    EXPECT_EQ(desktop().statusIcons().calls(),
-              (QStringList{QStringLiteral("activate ") + id("mail") + QLatin1Char(' ') + at,
-                           QStringLiteral("secondaryActivate ") + id("mail") + QLatin1Char(' ') + at,
-                           QStringLiteral("contextMenu ") + id("mail") + QLatin1Char(' ') + at,
-                           QStringLiteral("scroll ") + id("mail") + QStringLiteral(" -120 vertical"),
-                           QStringLiteral("scroll ") + id("mail") +
-                               QStringLiteral(" 120 horizontal")}));
+    EXPECT_EQ(
+        desktop().statusIcons().calls(),
+        (QStringList{QStringLiteral("activate ") + id("mail") + QLatin1Char(' ') + at,
+                     QStringLiteral("secondaryActivate ") + id("mail") + QLatin1Char(' ') + at,
+                     QStringLiteral("contextMenu ") + id("mail") + QLatin1Char(' ') + at,
+                     QStringLiteral("scroll ") + id("mail") + QStringLiteral(" -120 vertical"),
+                     QStringLiteral("scroll ") + id("mail") + QStringLiteral(" 120 horizontal")}));
 }
 
 TEST_F(StatusIconsViewTest, AMenuOnlyIconOpensItsMenuAsAQtMenu)
@@ -188,25 +187,26 @@ TEST_F(StatusIconsViewTest, AMenuOnlyIconOpensItsMenuAsAQtMenu)
 
 TEST_F(StatusIconsViewTest, TheChevronAndACommandDragHideAndShowIcons)
 {
-    EXPECT_EQ(keys(), (QStringList{divider, chevron, QStringLiteral("mail"), QStringLiteral("chat"),
-                                   QStringLiteral("sync"), QStringLiteral("music"),
-                                   QStringLiteral("plain")}));
-    QTest::mouseClick(&view_, Qt::LeftButton, {}, centreOf(chevron));
+    EXPECT_EQ(keys(), (QStringList{stripDivider, stripChevron, QStringLiteral("mail"),
+                                   QStringLiteral("chat"), QStringLiteral("sync"),
+                                   QStringLiteral("music"), QStringLiteral("plain")}));
+    QTest::mouseClick(&view_, Qt::LeftButton, {}, centreOf(stripChevron));
     EXPECT_TRUE(hider_.expanded());
 
     // Command-drag mail to the left end: the mark shows while the drag lasts.
-    QTest::mousePress(&view_, Qt::LeftButton, Qt::ControlModifier, centreOf(QStringLiteral("mail")));
+    QTest::mousePress(&view_, Qt::LeftButton, Qt::ControlModifier,
+                      centreOf(QStringLiteral("mail")));
     EXPECT_TRUE(hider_.guide());
     QMouseEvent move(QEvent::MouseMove, QPointF(1, 20), view_.mapToGlobal(QPointF(1, 20)),
                      Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
     QCoreApplication::sendEvent(&view_, &move);
     QTest::mouseRelease(&view_, Qt::LeftButton, Qt::ControlModifier, QPoint(1, 20));
     EXPECT_FALSE(hider_.guide());
-    EXPECT_EQ(keys().mid(0, 3), (QStringList{QStringLiteral("mail"), divider, chevron}));
+    EXPECT_EQ(keys().mid(0, 3), (QStringList{QStringLiteral("mail"), stripDivider, stripChevron}));
     EXPECT_TRUE(desktop().statusIcons().calls().isEmpty()) << "a drag activates nothing";
 
     // Hidden by the chevron, mail is out of the strip.
-    QTest::mouseClick(&view_, Qt::LeftButton, {}, centreOf(chevron));
+    QTest::mouseClick(&view_, Qt::LeftButton, {}, centreOf(stripChevron));
     EXPECT_FALSE(hider_.expanded());
     EXPECT_FALSE(keys().contains(QStringLiteral("mail")));
 }
@@ -214,8 +214,8 @@ TEST_F(StatusIconsViewTest, TheChevronAndACommandDragHideAndShowIcons)
 // Pictures of the strip with five icons, hidden and shown, to look at.
 TEST_F(StatusIconsViewTest, PicturesOfFiveIconsHiddenAndShown)
 {
-    strip_.move(QStringLiteral("mail"), divider);
-    strip_.move(QStringLiteral("chat"), divider);
+    strip_.move(QStringLiteral("mail"), stripDivider);
+    strip_.move(QStringLiteral("chat"), stripDivider);
     const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     folder.mkpath(QStringLiteral("."));
     const QImage hidden = picture(QColor(32, 32, 32), Qt::white);
@@ -228,12 +228,12 @@ TEST_F(StatusIconsViewTest, PicturesOfFiveIconsHiddenAndShown)
     ASSERT_TRUE(marked.save(folder.filePath(QStringLiteral("status-icons-drag-mark.png"))));
     hider_.stripDrag(false);
 
-    EXPECT_FALSE(shows(hidden, red));
-    EXPECT_FALSE(shows(hidden, green));
-    EXPECT_TRUE(shows(hidden, blue));
-    EXPECT_TRUE(shows(hidden, orange));
-    EXPECT_TRUE(shows(shown, red));
-    EXPECT_TRUE(shows(shown, green));
+    EXPECT_FALSE(shows(hidden, stripRed));
+    EXPECT_FALSE(shows(hidden, stripGreen));
+    EXPECT_TRUE(shows(hidden, stripBlue));
+    EXPECT_TRUE(shows(hidden, stripOrange));
+    EXPECT_TRUE(shows(shown, stripRed));
+    EXPECT_TRUE(shows(shown, stripGreen));
     EXPECT_EQ(shown.width() - hidden.width(), 2 * 2 * StatusIconsView::slotWidth);
     EXPECT_EQ(marked.width() - shown.width(), 2 * int(StatusIconStrip::dividerGuide));
 }
