@@ -3189,6 +3189,25 @@
     </message>
 </context>
 <context>
+    <name>StatusIconsView</name>
+    <message>
+        <source>Hide icons</source>
+        <translation>Masquer les icônes</translation>
+    </message>
+    <message>
+        <source>Show hidden icons</source>
+        <translation>Afficher les icônes masquées</translation>
+    </message>
+    <message>
+        <source>Show or hide menu bar icons</source>
+        <translation>Afficher ou masquer les icônes de la barre des menus</translation>
+    </message>
+    <message>
+        <source>Hidden icons start here</source>
+        <translation>Les icônes masquées commencent ici</translation>
+    </message>
+</context>
+<context>
     <name>ClockButton</name>
     <message>
         <source>1 new notification</source>

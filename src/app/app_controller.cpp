@@ -55,6 +55,8 @@
 #include "tray/notification_swipe.h"
 #include "tray/ui/flyout_manager.h"
 #include "tray/menu_bar_reveal.h"
+#include "tray/menu_bar_hider.h"
+#include "tray/status_icon_strip.h"
 #include "tray/ui/menu_keys.h"
 #include "tray/ui/notification_banner_window.h"
 #include "tray/ui/quick_settings_view.h"
@@ -533,6 +535,12 @@ void AppController::installTray()
         if (captureLibrary_)
             captureLibrary_->edit(path);
     };
+    // The other programs' status icons, in place before the bars' trays are made.
+    statusIconStrip_ = std::make_unique<StatusIconStrip>(*context_.platform);
+    StatusIconStrip::install(statusIconStrip_.get());
+    statusIconStrip_->start();
+    menuBarHider_ = std::make_unique<MenuBarHider>(*context_.platform, *statusIconStrip_);
+    MenuBarHider::install(menuBarHider_.get());
 }
 
 void AppController::installToast()

@@ -23,6 +23,8 @@ class KeyboardLanguages;
 class FlyoutManager;
 class MenuKeys;
 class MenuBarRevealTracker;
+class MenuBarHider;
+class StatusIconStrip;
 class NotificationBannerWindow;
 class NotificationSwipe;
 class NotificationFeed;
@@ -160,6 +162,8 @@ private:
     std::unique_ptr<FlyoutManager> flyouts_;
     std::unique_ptr<MenuKeys> menuKeys_;
     std::unique_ptr<MenuBarRevealTracker> menuBarReveal_;
+    std::unique_ptr<StatusIconStrip> statusIconStrip_;
+    std::unique_ptr<MenuBarHider> menuBarHider_;
     std::unique_ptr<DarkMode> darkMode_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
     std::unique_ptr<ToastPanel> toast_;

@@ -16,6 +16,7 @@
 #include "taskbar/dock_tweaks.h"
 #include "taskbar/ui/taskbar_controller.h"
 #include "tray/mac_menu_bar.h"
+#include "tray/menu_bar_hider.h"
 #include "tray/menu_bar_reveal.h"
 #include "windows/focus_history.h"
 #include "windows/layout_auto_restore.h"
@@ -111,7 +112,10 @@ void AppNeighbours::dockTweaksSetHidden(bool hidden)
     DockTweaks::setHidden(hidden);
 }
 
-void AppNeighbours::menuBarHiderApply() {}
+void AppNeighbours::menuBarHiderApply()
+{
+    MenuBarHider::shared().apply();
+}
 void AppNeighbours::macMenuBarApply()
 {
     MacMenuBar::shared().apply();

@@ -3,7 +3,7 @@
 #include "app/actions.h"
 #include "core/capture_library.h"
 #include "app/controller_commands.h"
-#include "app/menu_bar_hider.h"
+#include "tray/menu_bar_hider.h"
 #include "app/timed_screenshots.h"
 #include "core/atomic_flag.h"
 #include "core/capture_link.h"

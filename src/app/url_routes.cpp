@@ -4,7 +4,7 @@
 #include "core/capture_library.h"
 #include "app/controller_commands.h"
 #include "tray/flyouts.h"
-#include "app/menu_bar_hider.h"
+#include "tray/menu_bar_hider.h"
 #include "app/onboarding_controller.h"
 #include "app/recording_editor_controller.h"
 #include "core/capture_link.h"

@@ -43,6 +43,7 @@ class AudioCapture;
 class Cameras;
 class ScreenLock;
 class SecureInput;
+class StatusIcons;
 class SystemInfo;
 class SystemLog;
 class SystemSounds;
@@ -110,6 +111,8 @@ public:
         std::shared_ptr<ClockChanges> clockChanges = nullptr;
         // Optional: none where the program's short sounds cannot be played.
         std::shared_ptr<SystemSounds> systemSounds = nullptr;
+        // Optional: none where other programs' status icons cannot be shown.
+        std::shared_ptr<StatusIcons> statusIcons = nullptr;
     };
 
     explicit Platform(Services services);
@@ -183,6 +186,8 @@ public:
     ClockChanges* clockChanges() const { return services_.clockChanges.get(); }
     // The program's short sounds; null where they cannot be played.
     SystemSounds* systemSounds() const { return services_.systemSounds.get(); }
+    // The other programs' status icons; null where they cannot be shown.
+    StatusIcons* statusIcons() const { return services_.statusIcons.get(); }
     const Clock& clock() const;
 
 private:

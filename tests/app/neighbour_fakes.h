@@ -5,7 +5,7 @@
 #include "app/controller_commands.h"
 #include "tray/flyouts.h"
 #include "startmenu/ui/launcher_controller.h"
-#include "app/menu_bar_hider.h"
+#include "tray/menu_bar_hider.h"
 #include "tray/notification_feed.h"
 #include "tray/ui/menu_keys.h"
 #include "app/onboarding_controller.h"

@@ -12,6 +12,7 @@
 #include "platform/linux/home_file_search.h"
 #include "platform/linux/inotify_folder_events.h"
 #include "platform/linux/launcher_entry_badges.h"
+#include "platform/linux/status_notifier_icons.h"
 #include "platform/linux/linux_clock_changes.h"
 #include "platform/linux/linux_extraction_writes.h"
 #include "platform/linux/linux_file_copy.h"
@@ -187,6 +188,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             DesktopApplications::environmentFolders()),
         .clockChanges = std::make_shared<LinuxClockChanges>(*folderEvents),
         .systemSounds = std::make_shared<PulseSystemSounds>(),
+        // Claims nothing on the bus until the shell starts it.
+        .statusIcons = std::make_shared<StatusNotifierIcons>(bus),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -41,6 +41,7 @@
 #include "platform/sim/sim_trash.h"
 #include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_recent_documents.h"
+#include "platform/sim/sim_status_icons.h"
 #include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/window_server.h"
@@ -211,6 +212,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     recentDocuments_ = std::make_shared<SimRecentDocuments>();
     clockChanges_ = std::make_shared<SimClockChanges>(manual);
     systemSounds_ = std::make_shared<SimSystemSounds>();
+    statusIcons_ = std::make_shared<SimStatusIcons>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenCapture_->setPointer(pointer_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
@@ -289,6 +291,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .recentDocuments = recentDocuments_,
         .clockChanges = clockChanges_,
         .systemSounds = systemSounds_,
+        .statusIcons = statusIcons_,
     };
 }
 

@@ -34,6 +34,7 @@ class SimPrivacy;
 class SimRecentDocuments;
 class SimClockChanges;
 class SimSystemSounds;
+class SimStatusIcons;
 class SimScreenCapture;
 class SimScreenStream;
 class SimAudioCapture;
@@ -143,6 +144,7 @@ public:
     SimClockChanges& clockChanges() const { return *clockChanges_; }
     // The short sounds asked for, in order.
     SimSystemSounds& systemSounds() const { return *systemSounds_; }
+    SimStatusIcons& statusIcons() const { return *statusIcons_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -191,6 +193,7 @@ private:
     std::shared_ptr<SimRecentDocuments> recentDocuments_;
     std::shared_ptr<SimClockChanges> clockChanges_;
     std::shared_ptr<SimSystemSounds> systemSounds_;
+    std::shared_ptr<SimStatusIcons> statusIcons_;
 };
 
 } // namespace platform

@@ -9,9 +9,11 @@
 #include "tray/flyouts.h"
 #include "tray/keyboard_languages.h"
 #include "tray/notification_feed.h"
+#include "tray/status_icon_strip.h"
 #include "tray/tray_items.h"
 #include "tray/ui/clock_button.h"
 #include "tray/ui/keyboard_language_button.h"
+#include "tray/ui/status_icons_view.h"
 #include "tray/ui/tray_button.h"
 #include "tray/volume.h"
 #include "tray/volume_overlay.h"
@@ -80,6 +82,8 @@ void TrayView::setContentColor(const QColor& color)
             button->setContentColor(color);
     if (clock_)
         clock_->setContentColor(color);
+    if (statusIcons_)
+        statusIcons_->setContentColor(color);
     if (keyboard_) {
         QPalette palette = keyboard_->palette();
         palette.setColor(QPalette::ButtonText, color);
@@ -120,7 +124,8 @@ void TrayView::rebuild()
         have << TrayItems::Item::quickSettings;
     if (clock_)
         have << TrayItems::Item::clock;
-    if (wanted == have && clockSame) {
+    const bool iconsSame = (statusIcons_ != nullptr) == (StatusIconStrip::installed() != nullptr);
+    if (wanted == have && clockSame && iconsSame) {
         showSymbols();
         return;
     }
@@ -134,6 +139,15 @@ void TrayView::rebuild()
     stayAwake_ = nullptr;
     quickSettings_ = nullptr;
     clock_ = nullptr;
+    statusIcons_ = nullptr;
+    if (StatusIconStrip* strip = StatusIconStrip::installed()) {
+        statusIcons_ = new StatusIconsView(*strip, this);
+        connect(statusIcons_, &StatusIconsView::widthChanged, this, [this] {
+            statusIcons_->setVisible(statusIcons_->sizeHint().width() > 0);
+            layOut();
+        });
+        items_ << statusIcons_;
+    }
     for (TrayItems::Item item : wanted) {
         switch (item) {
         case TrayItems::Item::keyboardLanguage:
@@ -179,8 +193,10 @@ void TrayView::rebuild()
     setContentColor(content_);
     // The keyboard button shows itself only with two sources or more.
     for (QWidget* item : std::as_const(items_))
-        if (item != keyboard_)
+        if (item != keyboard_ && item != statusIcons_)
             item->show();
+    if (statusIcons_)
+        statusIcons_->setVisible(statusIcons_->sizeHint().width() > 0);
     showSymbols();
 }
 

@@ -17,6 +17,7 @@ namespace platform {
 class ClockChanges;
 }
 class TrayButton;
+class StatusIconsView;
 
 // The notification area at the right end of a bar: the keyboard language, the stay-awake cup,
 // the quick-settings button (network, volume and battery symbols) and the clock, in one row
@@ -44,6 +45,8 @@ public:
     TrayButton* stayAwakeButton() const { return stayAwake_; }
     ClockButton* clockButton() const { return clock_; }
     KeyboardLanguageButton* keyboardButton() const { return keyboard_; }
+    // The other programs' status icons, first in the row, where the shell shows them.
+    StatusIconsView* statusIconsView() const { return statusIcons_; }
 
     // Reads the volume, the mute state and the battery again.
     void refresh();
@@ -75,6 +78,7 @@ private:
     TrayButton* stayAwake_ = nullptr;
     ClockButton* clock_ = nullptr;
     KeyboardLanguageButton* keyboard_ = nullptr;
+    StatusIconsView* statusIcons_ = nullptr;
     int lastWidth_ = -1;
     // The platform's zone changes and clock sets, when it has them; whether the zone changed.
     platform::ClockChanges* clockChanges_ = nullptr;

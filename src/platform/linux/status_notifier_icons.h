@@ -1,0 +1,145 @@
+#pragma once
+
+#include "platform/status_icons.h"
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QDBusArgument;
+class QDBusMessage;
+class QDBusServiceWatcher;
+
+namespace platform {
+
+class StatusNotifierWatcherObject;
+
+// The other programs' status icons on the session bus (org.kde.StatusNotifierItem). When no
+// program owns the watcher's name (org.kde.StatusNotifierWatcher), this one takes it and keeps
+// the register itself: it answers `RegisterStatusNotifierItem`, `RegisterStatusNotifierHost`
+// and the properties `RegisteredStatusNotifierItems`, `IsStatusNotifierHostRegistered` and
+// `ProtocolVersion`, tells the registered and unregistered signals, and drops an icon when its
+// owner's name leaves the bus. Otherwise it only shows the other watcher's icons (logged once
+// per start). Either way it is a host, under org.kde.StatusNotifierHost-<pid>.
+//
+// Every value from the bus is outside input: pictures whose sizes do not match their bytes or
+// that exceed StatusIcons::maxIconSide are skipped, menus are cut at maxMenuDepth and
+// maxMenuEntries (a line repeating a number already seen is dropped), texts are taken as plain
+// text, and at most maxIcons icons are kept. Every call is asynchronous with a time-out, so an
+// owner that never answers blocks nothing: an icon whose properties never come is not shown.
+class StatusNotifierIcons final : public StatusIcons {
+    Q_OBJECT
+public:
+    static constexpr const char* watcherService = "org.kde.StatusNotifierWatcher";
+    static constexpr const char* watcherPath = "/StatusNotifierWatcher";
+    static constexpr const char* watcherInterface = "org.kde.StatusNotifierWatcher";
+    static constexpr const char* itemInterface = "org.kde.StatusNotifierItem";
+    static constexpr const char* itemPath = "/StatusNotifierItem";
+    static constexpr const char* menuInterface = "com.canonical.dbusmenu";
+    static constexpr int callTimeoutMs = 3000;
+    static constexpr int maxTextLength = 1024;
+    // Pictures offered per icon that are looked at.
+    static constexpr int maxPixmaps = 32;
+
+    enum class Role {
+        off,
+        // This program keeps the register.
+        watcher,
+        // Another program keeps it; this one shows its icons.
+        host,
+    };
+
+    // One picture as an owner sends it: ARGB32 pixels, 4 bytes each in network byte order.
+    struct RawPixmap {
+        int width = 0;
+        int height = 0;
+        QByteArray argb;
+    };
+
+    explicit StatusNotifierIcons(QDBusConnection bus, QObject* parent = nullptr);
+    ~StatusNotifierIcons() override;
+
+    void start() override;
+    void stop() override;
+    QList<StatusIcon> icons() const override;
+    void activate(const QString& id, QPoint at) override;
+    void secondaryActivate(const QString& id, QPoint at) override;
+    void scroll(const QString& id, int delta, Qt::Orientation orientation) override;
+    void contextMenu(const QString& id, QPoint at) override;
+    void requestMenu(const QString& id) override;
+    void menuOpening(const QString& id, int entry) override;
+    void menuClicked(const QString& id, int entry) override;
+
+    Role role() const { return role_; }
+    QString hostName() const;
+    // The registered addresses, in the order they came ("<bus name><object path>").
+    QStringList registered() const { return order_; }
+
+    // The picture to show: of the pictures whose bytes match their sizes and whose sides are
+    // within maxIconSide, the largest with both sides at most `wanted`, else the smallest.
+    // Null when none is sound.
+    static QImage pickPixmap(const QList<RawPixmap>& pixmaps, int wanted);
+    // The pictures of an "a(iiay)" value (at most maxPixmaps); none for another type.
+    static QList<RawPixmap> readPixmaps(const QDBusArgument& argument);
+    // The lines under the root of a dbusmenu layout "(ia{sv}av)"; none for another type.
+    static QList<StatusMenuEntry> readLayout(const QDBusArgument& layout);
+    // A dbusmenu label ('_' marks the access letter, "__" is a lone '_') as a Qt menu text.
+    static QString menuLabel(const QString& label);
+    // Text with any markup taken out, cut to maxTextLength.
+    static QString plainText(const QString& text);
+    // The bus name and object path an item registered as: "<name>", "<name>/<path>" or, with
+    // the caller's name `sender`, "/<path>". Nothing for a malformed one.
+    static std::optional<std::pair<QString, QString>> itemAddress(const QString& registered,
+                                                                  const QString& sender);
+
+signals:
+    // Tests and the log follow it.
+    void roleChanged(platform::StatusNotifierIcons::Role role);
+
+private slots:
+    void ownerGone(const QString& service);
+    void itemSignal(const QDBusMessage& message);
+    void watcherItemRegistered(const QString& address);
+    void watcherItemUnregistered(const QString& address);
+
+private:
+    friend class StatusNotifierWatcherObject;
+
+    struct Item {
+        QString service;
+        QString path;
+        StatusIcon icon;
+        QString menuPath;
+        bool loaded = false;
+        bool fetching = false;
+        bool fetchAgain = false;
+    };
+
+    // From the register (ours or the other watcher's). Returns the address kept, or empty.
+    QString addItem(const QString& service, const QString& path);
+    void removeItem(const QString& address);
+    void fetch(const QString& address);
+    void fetched(const QString& address, const QDBusMessage& reply);
+    const Item* itemFor(const QString& id) const;
+    void call(const Item& item, const char* method, const QList<QVariant>& arguments);
+    void menuCall(const Item& item, const char* method, const QList<QVariant>& arguments);
+    void becomeHostOf(const QString& owner);
+    void emitWatcherSignal(const char* name, const QList<QVariant>& arguments);
+
+    QDBusConnection bus_;
+    Role role_ = Role::off;
+    std::unique_ptr<StatusNotifierWatcherObject> watcherObject_;
+    std::unique_ptr<QDBusServiceWatcher> owners_;
+    QHash<QString, Item> items_;
+    QStringList order_;
+    // Bumped by each start and stop: replies to an earlier run are dropped.
+    int generation_ = 0;
+};
+
+} // namespace platform

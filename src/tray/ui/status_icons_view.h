@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/status_icons.h"
+#include "tray/status_icon_strip.h"
+
+#include <QColor>
+#include <QMenu>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+
+// The other programs' status icons in the tray, as StatusIconStrip lays them out: each icon in
+// a slot 26 points wide (its theme icon, else its own picture, 18 points), the menu-bar icon
+// hider's divider as wide as its length up to the 16 points of its drag mark (a bar 2 points
+// wide and 14 high, "Hidden icons start here"), and the hider's chevron. A click activates an
+// icon (or opens its menu when it is only a menu), a middle click is its second action, the
+// wheel scrolls it, and a right click opens its menu, shown here as a Qt menu, or lets its
+// owner open one. A Command-drag of an icon moves it in the strip; while the hidden icons are
+// shown, the drag shows the divider's mark. A click on the chevron shows or hides the icons.
+// Main thread.
+class StatusIconsView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int slotWidth = 26;
+    static constexpr int iconSide = 18;
+
+    explicit StatusIconsView(StatusIconStrip& strip, QWidget* parent = nullptr);
+    ~StatusIconsView() override;
+
+    void setContentColor(const QColor& color);
+    QSize sizeHint() const override;
+
+    struct Slot {
+        StatusIconStrip::Entry entry;
+        QRect rect;
+    };
+    // The shown entries and where they are.
+    QList<Slot> slotsNow() const;
+    // The icon's menu while it is open.
+    QMenu* openMenu() const { return menu_; }
+
+signals:
+    void widthChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    std::optional<Slot> slotAt(QPoint point) const;
+    // The entry a drop at `x` puts the dragged icon left of; empty: the right end.
+    QString dropBefore(int x) const;
+    void menuArrived(const QString& id, const QList<platform::StatusMenuEntry>& entries);
+    void fillMenu(QMenu& menu, const QString& id, const QList<platform::StatusMenuEntry>& entries);
+    void stripChanged();
+
+    StatusIconStrip& strip_;
+    QColor content_ = Qt::white;
+    int lastWidth_ = -1;
+    // The pressed slot's key and where, and a Command-drag under way.
+    QString pressed_;
+    QPoint pressAt_;
+    bool dragging_ = false;
+    QString dropBefore_;
+    // The icon whose menu was asked for, and where it opens.
+    QString menuFor_;
+    QPoint menuAt_;
+    QPointer<QMenu> menu_;
+};
