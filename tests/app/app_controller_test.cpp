@@ -78,6 +78,7 @@ protected:
     RecordingNeighbours fake_;
     neighbour_fakes::FakeRecordingLibraryController library_{fake_.calls};
     RecordingEventTap tap_{fake_};
+    RecordingStayAwake stayAwake_{fake_};
     RecordingWindowEvents windowEvents_{fake_};
     RecordingTaskbarModel taskbarModel_{fake_};
     RecordingAppIndex appIndex_{fake_};
@@ -298,7 +299,7 @@ TEST_F(AppControllerTest, ShutdownOrder)
     };
     for (const Case& c : cases) {
         fake_.calls.clear();
-        fake_.wroteRequest = c.wroteRequest;
+        stayAwake_.wrote = c.wroteRequest;
         fake_.clipboardStore = c.clipboardStore;
         make(c.role).shutdown();
         EXPECT_EQ(fake_.calls, c.expected) << AppRole::name(c.role) << c.wroteRequest;
