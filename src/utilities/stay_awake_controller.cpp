@@ -18,15 +18,15 @@
 
 namespace {
 
-StayAwakeController*& installedController()
+StayAwakeController*& installedStayAwakeController()
 {
     static StayAwakeController* controller = nullptr;
     return controller;
 }
 
-const QString userFlag = QStringLiteral("--user");
+const QString stayAwakeUserFlag = QStringLiteral("--user");
 
-bool hasControlCharacter(const QString& text)
+bool stayAwakeHasControlCharacter(const QString& text)
 {
     for (const QChar c : text) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
@@ -37,7 +37,7 @@ bool hasControlCharacter(const QString& text)
 
 // Creates `folder` and its missing parents, the new ones readable by the user alone. False
 // when it is not a folder afterwards.
-bool ensurePrivateFolder(const QString& folder)
+bool ensureStayAwakeFolder(const QString& folder)
 {
     QStringList missing;
     for (QString at = QDir::cleanPath(folder); !QFileInfo::exists(at);) {
@@ -59,9 +59,9 @@ bool ensurePrivateFolder(const QString& folder)
 
 // Writes `bytes` to `path` atomically (a new file that replaces the old one, never through a
 // link there), readable by the user alone. Nothing on success, else the reason.
-std::optional<QString> writePrivateFile(const QString& path, const QByteArray& bytes)
+std::optional<QString> writeStayAwakeFile(const QString& path, const QByteArray& bytes)
 {
-    if (!ensurePrivateFolder(QFileInfo(path).path()))
+    if (!ensureStayAwakeFolder(QFileInfo(path).path()))
         return QFileInfo(path).path() + QStringLiteral(" is not a folder");
     // A link in the file's place is replaced, never followed.
     if (QFileInfo(path).isSymLink())
@@ -79,7 +79,7 @@ std::optional<QString> writePrivateFile(const QString& path, const QByteArray& b
 }
 
 // The bytes of a regular file (not a link), or nothing.
-std::optional<QByteArray> readRegularFile(const QString& path)
+std::optional<QByteArray> readStayAwakeFile(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isSymLink() || !info.isFile())
@@ -112,7 +112,7 @@ StayAwakeController::~StayAwakeController()
 
 StayAwakeController& StayAwakeController::shared()
 {
-    if (StayAwakeController* controller = installedController())
+    if (StayAwakeController* controller = installedStayAwakeController())
         return *controller;
     static StayAwakeController* own = [] {
         const platform::Platform& platform = platform::Platform::current();
@@ -128,8 +128,8 @@ StayAwakeController& StayAwakeController::shared()
 
 StayAwakeController* StayAwakeController::install(StayAwakeController* controller)
 {
-    StayAwakeController* previous = installedController();
-    installedController() = controller;
+    StayAwakeController* previous = installedStayAwakeController();
+    installedStayAwakeController() = controller;
     return previous;
 }
 
@@ -156,7 +156,7 @@ QString StayAwakeController::autostartPath() const
 
 std::optional<QByteArray> StayAwakeController::unitFile(const QString& daemon)
 {
-    if (!QDir::isAbsolutePath(daemon) || hasControlCharacter(daemon))
+    if (!QDir::isAbsolutePath(daemon) || stayAwakeHasControlCharacter(daemon))
         return std::nullopt;
     // One quoted word: the quotes and backslashes escaped, specifiers and variables doubled.
     QString word;
@@ -182,7 +182,7 @@ std::optional<QByteArray> StayAwakeController::unitFile(const QString& daemon)
 
 std::optional<QByteArray> StayAwakeController::autostartEntry(const QString& daemon)
 {
-    if (!QDir::isAbsolutePath(daemon) || hasControlCharacter(daemon))
+    if (!QDir::isAbsolutePath(daemon) || stayAwakeHasControlCharacter(daemon))
         return std::nullopt;
     // A quoted argument (its reserved characters escaped), then the value's own escaping of
     // backslashes, and field codes doubled.
@@ -215,7 +215,7 @@ bool StayAwakeController::helperInstalled() const
     if (!daemon.isFile() || !daemon.isExecutable())
         return false;
     const std::optional<QByteArray> unit = unitFile(places_.daemon);
-    if (unit && readRegularFile(unitPath()) == unit) {
+    if (unit && readStayAwakeFile(unitPath()) == unit) {
         // Enabled: default.target wants it, through a link to this very file.
         const QFileInfo wants(places_.configurationFolder +
                               QStringLiteral("/systemd/user/default.target.wants/") + unitName());
@@ -224,7 +224,7 @@ bool StayAwakeController::helperInstalled() const
             return true;
     }
     const std::optional<QByteArray> entry = autostartEntry(places_.daemon);
-    return entry && readRegularFile(autostartPath()) == entry;
+    return entry && readStayAwakeFile(autostartPath()) == entry;
 }
 
 void StayAwakeController::apply()
@@ -245,7 +245,7 @@ void StayAwakeController::write(const StayAwake::Request& request)
     if (written_ == request)
         return;
     if (const std::optional<QString> failure =
-            writePrivateFile(requestPath(), StayAwake::encode(request))) {
+            writeStayAwakeFile(requestPath(), StayAwake::encode(request))) {
         Log::error(QStringLiteral("Stay awake: can't write the request: ") + *failure);
         return;
     }
@@ -323,14 +323,15 @@ void StayAwakeController::install()
         turnOff();
         return;
     }
-    if (const std::optional<QString> failure = writePrivateFile(unitPath(), *unit)) {
+    if (const std::optional<QString> failure = writeStayAwakeFile(unitPath(), *unit)) {
         Log::error(QStringLiteral("Stay awake: can't write the service unit: ") + *failure);
         turnOff();
         return;
     }
     installing_ = true;
     Shell::runAsync(
-        systemctl(), {userFlag, QStringLiteral("daemon-reload")}, this, [this](int status) {
+        systemctl(), {stayAwakeUserFlag, QStringLiteral("daemon-reload")}, this,
+        [this](int status) {
             if (status != 0) {
                 // No user service manager answers: the desktop starts the daemon.
                 QFile::remove(unitPath());
@@ -339,8 +340,8 @@ void StayAwakeController::install()
             }
             Shell::runAsync(
                 systemctl(),
-                {userFlag, QStringLiteral("enable"), QStringLiteral("--now"), unitName()}, this,
-                [this](int enabled) {
+                {stayAwakeUserFlag, QStringLiteral("enable"), QStringLiteral("--now"), unitName()},
+                this, [this](int enabled) {
                     if (enabled != 0) {
                         QFile::remove(unitPath());
                         installFailed(tr("the service manager refused "
@@ -360,7 +361,7 @@ void StayAwakeController::installWithoutServiceManager()
         installFailed(tr("no service manager runs"));
         return;
     }
-    if (const std::optional<QString> failure = writePrivateFile(autostartPath(), *entry)) {
+    if (const std::optional<QString> failure = writeStayAwakeFile(autostartPath(), *entry)) {
         Log::error(QStringLiteral("Stay awake: can't write the autostart entry: ") + *failure);
         installFailed(tr("no service manager runs and the autostart entry can't be written"));
         return;
@@ -385,8 +386,9 @@ void StayAwakeController::installFailed(const QString& reason)
 void StayAwakeController::removeHelper()
 {
     Shell::runAsync(
-        systemctl(), {userFlag, QStringLiteral("disable"), QStringLiteral("--now"), unitName()},
-        this, [this](int) {
+        systemctl(),
+        {stayAwakeUserFlag, QStringLiteral("disable"), QStringLiteral("--now"), unitName()}, this,
+        [this](int) {
             // Whatever the manager said, the files go: without them nothing starts the daemon.
             const QString wants = places_.configurationFolder +
                                   QStringLiteral("/systemd/user/default.target.wants/") +
@@ -397,15 +399,16 @@ void StayAwakeController::removeHelper()
                 if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
                     QFile::remove(path);
             }
-            const bool gone =
-                !QFileInfo(unitPath()).exists() && !QFileInfo(autostartPath()).exists();
-            if (gone) {
-                Shell::runAsync(systemctl(), {userFlag, QStringLiteral("daemon-reload")}, this,
-                                [](int) {});
-                turnOff();
-            } else {
+            if (QFileInfo(unitPath()).exists() || QFileInfo(autostartPath()).exists()) {
                 Log::error(QStringLiteral("Stay awake: can't remove the daemon's files"));
+                emit helperChanged();
+                return;
             }
-            emit helperChanged();
+            // The manager forgets the unit before anyone is told it is gone.
+            Shell::runAsync(systemctl(), {stayAwakeUserFlag, QStringLiteral("daemon-reload")}, this,
+                            [this](int) {
+                                turnOff();
+                                emit helperChanged();
+                            });
         });
 }

@@ -19,13 +19,13 @@ namespace {
 
 using testing_support::waitUntil;
 
-QByteArray readAll(const QString& path)
+QByteArray readStayAwakeFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+void writeStayAwakeFile(const QString& path, const QByteArray& bytes)
 {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
@@ -34,7 +34,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // Read and written by the user, nothing for the group or others.
-bool privateToUser(const QString& path)
+bool stayAwakeFileIsPrivate(const QString& path)
 {
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
@@ -44,7 +44,7 @@ bool privateToUser(const QString& path)
            (permissions & QFileDevice::WriteUser);
 }
 
-QVariantMap batteryDescription(bool onBattery, int percent)
+QVariantMap stayAwakeBattery(bool onBattery, int percent)
 {
     return {{"Type", "InternalBattery"},
             {"Current Capacity", percent},
@@ -53,7 +53,7 @@ QVariantMap batteryDescription(bool onBattery, int percent)
             {"Power Source State", onBattery ? "Battery Power" : "AC Power"}};
 }
 
-QStringList joined(const QList<platform::SimCommandRunner::Call>& calls)
+QStringList stayAwakeCommandLines(const QList<platform::SimCommandRunner::Call>& calls)
 {
     QStringList lines;
     for (const auto& call : calls)
@@ -61,8 +61,8 @@ QStringList joined(const QList<platform::SimCommandRunner::Call>& calls)
     return lines;
 }
 
-const QString systemctlLine = "/usr/bin/systemctl --user ";
-const QString unitName = "app.tavelin.stayawake.service";
+const QString stayAwakeSystemctl = "/usr/bin/systemctl --user ";
+const QString stayAwakeUnitName = "app.tavelin.stayawake.service";
 
 // A controller of an in-memory store, its request and configuration folders and the daemon
 // beside the shell in the test's root; the service manager is scripted per test.
@@ -73,7 +73,7 @@ public:
         places_.requestFolder = root() + "/support/Ostrevin";
         places_.configurationFolder = root() + "/config";
         places_.daemon = root() + "/bin dir/tavelin-stayawake";
-        writeFile(places_.daemon, "#!/bin/sh\n");
+        writeStayAwakeFile(places_.daemon, "#!/bin/sh\n");
         QFile::setPermissions(places_.daemon, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner);
         CaptureToast::shared().clearLastMessage();
@@ -94,7 +94,8 @@ public:
     bool on() const { return store_.config().stayAwake.on; }
     QString wantsLink() const
     {
-        return places_.configurationFolder + "/systemd/user/default.target.wants/" + unitName;
+        return places_.configurationFolder + "/systemd/user/default.target.wants/" +
+               stayAwakeUnitName;
     }
     // A user service manager that answers every command with `enableStatus` for "enable" and 0
     // otherwise, and links the unit into default.target as enabling does.
@@ -129,7 +130,7 @@ public:
     }
     StayAwake::Request request() const
     {
-        return StayAwake::decode(readAll(controller_->requestPath()))
+        return StayAwake::decode(readStayAwakeFile(controller_->requestPath()))
             .value_or(StayAwake::Request{false, 0, -1});
     }
     qint32 pid() const { return qint32(QCoreApplication::applicationPid()); }
@@ -166,7 +167,7 @@ TEST_F(StayAwakeControllerTest, WritesTheRequestOncePerChangeAndInstallsNothingW
         EXPECT_EQ(QFileInfo::exists(controller.requestPath()), c.writes);
         if (c.writes) {
             EXPECT_EQ(request(), (StayAwake::Request{false, c.written, pid()}));
-            EXPECT_TRUE(privateToUser(controller.requestPath()));
+            EXPECT_TRUE(stayAwakeFileIsPrivate(controller.requestPath()));
         }
     }
     EXPECT_TRUE(controller.wroteRequest());
@@ -185,7 +186,7 @@ TEST_F(StayAwakeControllerTest, TheCaptureRoleDoesNothing)
     serviceManager();
     setOn(true, 20);
     controller.apply();
-    desktop().powerSources().setDescriptions({batteryDescription(true, 10)});
+    desktop().powerSources().setDescriptions({stayAwakeBattery(true, 10)});
     advance(StayAwakeController::batteryCheckInterval);
     EXPECT_FALSE(QFileInfo::exists(controller.requestPath()));
     EXPECT_FALSE(controller.wroteRequest());
@@ -205,10 +206,10 @@ TEST_F(StayAwakeControllerTest, TheBatteryAtTheCutoffTurnsTheSettingOff)
         bool staysOn;
     };
     const Case cases[] = {
-        {"at the cutoff", batteryDescription(true, 20), 20, false},
-        {"below a cutoff that rounds down", batteryDescription(true, 20), 22, false},
-        {"just above the cutoff", batteryDescription(true, 21), 20, true},
-        {"on mains, low", batteryDescription(false, 3), 50, true},
+        {"at the cutoff", stayAwakeBattery(true, 20), 20, false},
+        {"below a cutoff that rounds down", stayAwakeBattery(true, 20), 22, false},
+        {"just above the cutoff", stayAwakeBattery(true, 21), 20, true},
+        {"on mains, low", stayAwakeBattery(false, 3), 50, true},
         {"no battery", std::nullopt, 50, true},
     };
     for (const bool byTimer : {false, true}) {
@@ -253,13 +254,13 @@ TEST_F(StayAwakeControllerTest, TheSwitchRefusesOnALowBattery)
         QString toast;
     };
     const Case cases[] = {
-        {"at the cutoff", false, true, batteryDescription(true, 20), 20, false,
+        {"at the cutoff", false, true, stayAwakeBattery(true, 20), 20, false,
          "Battery at 20 %: plug your computer in to keep it awake"},
-        {"above a cutoff that rounds down", false, true, batteryDescription(true, 21), 22, true,
+        {"above a cutoff that rounds down", false, true, stayAwakeBattery(true, 21), 22, true,
          "Your computer stays awake with the lid closed"},
-        {"low, on mains", false, true, batteryDescription(false, 3), 50, true,
+        {"low, on mains", false, true, stayAwakeBattery(false, 3), 50, true,
          "Your computer stays awake with the lid closed"},
-        {"off on a low battery", true, false, batteryDescription(true, 3), 50, false,
+        {"off on a low battery", true, false, stayAwakeBattery(true, 3), 50, false,
          "Your computer sleeps again when the lid closes"},
     };
     StayAwakeController& controller = make();
@@ -284,11 +285,12 @@ TEST_F(StayAwakeControllerTest, InstallsTheUserUnitOnce)
     controller.apply();
     EXPECT_TRUE(controller.installing());
     waitForInstall();
-    EXPECT_EQ(
-        joined(desktop().commands().calls()),
-        (QStringList{systemctlLine + "daemon-reload", systemctlLine + "enable --now " + unitName}));
-    EXPECT_EQ(readAll(controller.unitPath()), StayAwakeController::unitFile(places_.daemon));
-    EXPECT_TRUE(privateToUser(controller.unitPath()));
+    EXPECT_EQ(stayAwakeCommandLines(desktop().commands().calls()),
+              (QStringList{stayAwakeSystemctl + "daemon-reload",
+                           stayAwakeSystemctl + "enable --now " + stayAwakeUnitName}));
+    EXPECT_EQ(readStayAwakeFile(controller.unitPath()),
+              StayAwakeController::unitFile(places_.daemon));
+    EXPECT_TRUE(stayAwakeFileIsPrivate(controller.unitPath()));
     EXPECT_TRUE(controller.helperInstalled());
     EXPECT_TRUE(on());
     EXPECT_TRUE(desktop().systemLog().messages().contains(
@@ -319,7 +321,7 @@ TEST_F(StayAwakeControllerTest, AFailedInstallationTurnsTheSettingOff)
          QStringList{"/bin dir/tavelin-stayawake"}},
         {"no service manager, autostart folder unwritable",
          [](StayAwakeControllerTest& t) {
-             writeFile(t.places_.configurationFolder + "/autostart", "a file");
+             writeStayAwakeFile(t.places_.configurationFolder + "/autostart", "a file");
          },
          false, "Not turned on: no service manager runs and the autostart entry can't be written"},
         {"no daemon beside the shell",
@@ -332,7 +334,7 @@ TEST_F(StayAwakeControllerTest, AFailedInstallationTurnsTheSettingOff)
         desktop().commands().clearCalls();
         QDir(places_.configurationFolder).removeRecursively();
         QFile::remove(places_.configurationFolder);
-        writeFile(places_.daemon, "#!/bin/sh\n");
+        writeStayAwakeFile(places_.daemon, "#!/bin/sh\n");
         QFile::setPermissions(places_.daemon, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         c.arrange(*this);
         const qsizetype launchedBefore = desktop().commands().launches().size();
@@ -368,43 +370,45 @@ TEST_F(StayAwakeControllerTest, HelperInstalledOnlyForTheUnitOrEntryOfThisDaemon
         {"nothing", [](auto&, auto&) {}, false},
         {"enabled unit",
          [&](StayAwakeControllerTest& t, StayAwakeController& c) {
-             writeFile(c.unitPath(), unitOf(t.places_.daemon));
+             writeStayAwakeFile(c.unitPath(), unitOf(t.places_.daemon));
              t.enable();
          },
          true},
         {"unit not enabled",
          [&](StayAwakeControllerTest& t, StayAwakeController& c) {
-             writeFile(c.unitPath(), unitOf(t.places_.daemon));
+             writeStayAwakeFile(c.unitPath(), unitOf(t.places_.daemon));
          },
          false},
         {"enabled unit of another program",
          [&](StayAwakeControllerTest& t, StayAwakeController& c) {
-             writeFile(c.unitPath(), unitOf("/usr/bin/other"));
+             writeStayAwakeFile(c.unitPath(), unitOf("/usr/bin/other"));
              t.enable();
          },
          false},
         {"enabled unit, daemon gone",
          [&](StayAwakeControllerTest& t, StayAwakeController& c) {
-             writeFile(c.unitPath(), unitOf(t.places_.daemon));
+             writeStayAwakeFile(c.unitPath(), unitOf(t.places_.daemon));
              t.enable();
              QFile::remove(t.places_.daemon);
          },
          false},
         {"autostart entry",
          [](StayAwakeControllerTest& t, StayAwakeController& c) {
-             writeFile(c.autostartPath(), *StayAwakeController::autostartEntry(t.places_.daemon));
+             writeStayAwakeFile(c.autostartPath(),
+                                *StayAwakeController::autostartEntry(t.places_.daemon));
          },
          true},
         {"autostart entry of another program",
          [](StayAwakeControllerTest&, StayAwakeController& c) {
-             writeFile(c.autostartPath(), *StayAwakeController::autostartEntry("/usr/bin/other"));
+             writeStayAwakeFile(c.autostartPath(),
+                                *StayAwakeController::autostartEntry("/usr/bin/other"));
          },
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(places_.configurationFolder).removeRecursively();
-        writeFile(places_.daemon, "#!/bin/sh\n");
+        writeStayAwakeFile(places_.daemon, "#!/bin/sh\n");
         QFile::setPermissions(places_.daemon, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         StayAwakeController& controller = make();
         c.arrange(*this, controller);
@@ -416,13 +420,15 @@ TEST_F(StayAwakeControllerTest, HelperInstalledOnlyForTheUnitOrEntryOfThisDaemon
 TEST_F(StayAwakeControllerTest, AHandEditedUnitIsRewrittenAtTheNextTurnOn)
 {
     StayAwakeController& controller = make();
-    writeFile(controller.unitPath(), *StayAwakeController::unitFile("/tmp/not-the-daemon"));
+    writeStayAwakeFile(controller.unitPath(),
+                       *StayAwakeController::unitFile("/tmp/not-the-daemon"));
     enable();
     serviceManager();
     setOn(true);
     controller.apply();
     waitForInstall();
-    EXPECT_EQ(readAll(controller.unitPath()), StayAwakeController::unitFile(places_.daemon));
+    EXPECT_EQ(readStayAwakeFile(controller.unitPath()),
+              StayAwakeController::unitFile(places_.daemon));
     EXPECT_TRUE(controller.helperInstalled());
     EXPECT_TRUE(on());
 }
@@ -431,7 +437,7 @@ TEST_F(StayAwakeControllerTest, AHandEditedUnitIsRewrittenAtTheNextTurnOn)
 // apply once it can.
 TEST_F(StayAwakeControllerTest, AnUnwritableSettingsFolderIsRetriedAtTheNextApply)
 {
-    writeFile(places_.requestFolder, "in the folder's place");
+    writeStayAwakeFile(places_.requestFolder, "in the folder's place");
     StayAwakeController& controller = make();
     controller.apply();
     EXPECT_FALSE(controller.wroteRequest());
@@ -449,12 +455,12 @@ TEST_F(StayAwakeControllerTest, AnUnwritableSettingsFolderIsRetriedAtTheNextAppl
 TEST_F(StayAwakeControllerTest, ALinkInTheRequestsPlaceIsReplaced)
 {
     const QString elsewhere = root() + "/elsewhere";
-    writeFile(elsewhere, "untouched");
+    writeStayAwakeFile(elsewhere, "untouched");
     ASSERT_TRUE(QDir().mkpath(places_.requestFolder));
     StayAwakeController& controller = make();
     ASSERT_TRUE(QFile::link(elsewhere, controller.requestPath()));
     controller.apply();
-    EXPECT_EQ(readAll(elsewhere), "untouched");
+    EXPECT_EQ(readStayAwakeFile(elsewhere), "untouched");
     EXPECT_FALSE(QFileInfo(controller.requestPath()).isSymLink());
     EXPECT_EQ(request(), (StayAwake::Request{false, 5, pid()}));
 }
@@ -501,15 +507,17 @@ TEST_F(StayAwakeControllerTest, RemovalDisablesAndDeletesTheDaemonsFiles)
     setOn(true);
     controller.apply();
     waitForInstall();
-    writeFile(controller.autostartPath(), *StayAwakeController::autostartEntry(places_.daemon));
+    writeStayAwakeFile(controller.autostartPath(),
+                       *StayAwakeController::autostartEntry(places_.daemon));
     ASSERT_TRUE(controller.helperInstalled());
     desktop().commands().clearCalls();
 
     QSignalSpy changed(&controller, &StayAwakeController::helperChanged);
     controller.removeHelper();
     ASSERT_TRUE(waitUntil([&] { return !changed.isEmpty(); }));
-    EXPECT_EQ(joined(desktop().commands().calls()).value(0),
-              systemctlLine + "disable --now " + unitName);
+    EXPECT_EQ(stayAwakeCommandLines(desktop().commands().calls()),
+              (QStringList{stayAwakeSystemctl + "disable --now " + stayAwakeUnitName,
+                           stayAwakeSystemctl + "daemon-reload"}));
     EXPECT_FALSE(QFileInfo::exists(controller.unitPath()));
     EXPECT_FALSE(QFileInfo::exists(controller.autostartPath()));
     EXPECT_FALSE(QFileInfo(wantsLink()).isSymLink());
