@@ -2,6 +2,7 @@
 #include "app/status_item.h"
 #include "core/access_watcher.h"
 #include "core/capture_toast.h"
+#include "core/shell.h"
 #include "neighbour_fakes.h"
 #include "platform/fixed_keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
@@ -48,6 +49,9 @@ void saveScreenshot(QWidget& window, const QString& name)
 class AppControllerTest : public testing_support::SimDesktopTest {
 protected:
     AppControllerTest() { CaptureToast::shared().clearLastMessage(); }
+    // The tools the shell started in the background (the dark mode's probe) end before the
+    // test's platform goes.
+    ~AppControllerTest() override { Shell::drain(); }
 
     AppController& make(AppRole::Value role, PrefsStore* store = nullptr)
     {
