@@ -3522,6 +3522,45 @@
     </message>
 </context>
 <context>
+    <name>StayAwakeController</name>
+    <message>
+        <source>Battery at %1 %: your computer can sleep again</source>
+        <translation>Batterie à %1 % : votre ordinateur peut de nouveau se mettre en veille</translation>
+    </message>
+    <message>
+        <source>Battery at %1 %: plug your computer in to keep it awake</source>
+        <translation>Batterie à %1 % : branchez votre ordinateur pour le garder éveillé</translation>
+    </message>
+    <message>
+        <source>Your computer stays awake with the lid closed</source>
+        <translation>Votre ordinateur reste éveillé écran rabattu</translation>
+    </message>
+    <message>
+        <source>Your computer sleeps again when the lid closes</source>
+        <translation>Votre ordinateur se met de nouveau en veille quand l’écran est rabattu</translation>
+    </message>
+    <message>
+        <source>the service manager refused the stay-awake service</source>
+        <translation>le gestionnaire de services a refusé le service de maintien éveillé</translation>
+    </message>
+    <message>
+        <source>no service manager runs</source>
+        <translation>aucun gestionnaire de services ne fonctionne</translation>
+    </message>
+    <message>
+        <source>no service manager runs and the autostart entry can't be written</source>
+        <translation>aucun gestionnaire de services ne fonctionne et l’entrée de démarrage automatique ne peut pas être écrite</translation>
+    </message>
+    <message>
+        <source>the stay-awake daemon can't be started</source>
+        <translation>le service de maintien éveillé ne peut pas démarrer</translation>
+    </message>
+    <message>
+        <source>Not turned on: %1</source>
+        <translation>Non activé : %1</translation>
+    </message>
+</context>
+<context>
     <name>FinderTweaks</name>
     <message>
         <source>New Text Document</source>

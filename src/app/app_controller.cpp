@@ -62,6 +62,7 @@
 #include "tray/ui/quick_settings_view.h"
 #include "tray/ui/volume_overlay_window.h"
 #include "tray/volume_overlay.h"
+#include "utilities/stay_awake_controller.h"
 #include "windows/alt_tab_controller.h"
 #include "windows/ax.h"
 #include "windows/desktop_swipe.h"
@@ -346,7 +347,7 @@ void AppController::runApplyList()
     neighbours_.menuBarHiderApply();
     neighbours_.macMenuBarApply();
     neighbours_.menuBarRevealApply();
-    neighbours_.stayAwakeControllerApply();
+    StayAwakeController::shared().apply();
     updateStatusIcon();
 }
 
@@ -363,8 +364,10 @@ void AppController::shutdown()
         neighbours_.menuBarRevealHide();
         // Lets the machine sleep again, but only when this run asked it to stay awake: an "off"
         // written otherwise would cancel what another tool asked the daemon for.
-        if (neighbours_.stayAwakeWroteRequest())
-            neighbours_.stayAwakeWriteRequest(false, 5, QCoreApplication::applicationPid());
+        StayAwakeController& stayAwake = StayAwakeController::shared();
+        if (stayAwake.wroteRequest())
+            stayAwake.write(
+                {false, StayAwake::cutoffMinimum, qint32(QCoreApplication::applicationPid())});
         neighbours_.macMenuBarRestore(true);
         if (neighbours_.clipboardStoreExists())
             neighbours_.clipboardStoreWriteUnsaved(true);
@@ -517,6 +520,7 @@ void AppController::installTray()
         services.darkMode = [this] { return darkMode_->isDark(); };
         services.toggleDarkMode = [this] { darkMode_->toggle(); };
         services.setWindowsMode = [this](bool on) { setWindowsMode(on, true); };
+        services.setStayAwake = [](bool on) { StayAwakeController::shared().set(on); };
         auto* view = new QuickSettingsView(*store_, std::move(services), {}, parent);
         connect(darkMode_.get(), &DarkMode::changed, view, &QuickSettingsView::refresh);
         return view;

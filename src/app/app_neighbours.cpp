@@ -159,12 +159,6 @@ void AppNeighbours::updaterStart()
 {
     notYet("Updater");
 }
-void AppNeighbours::stayAwakeControllerApply() {}
-bool AppNeighbours::stayAwakeWroteRequest()
-{
-    return false;
-}
-void AppNeighbours::stayAwakeWriteRequest(bool, int, qint64) {}
 
 void AppNeighbours::recordingRecentsRefresh() {}
 void AppNeighbours::recordingRecoveryOfferAfterLaunch() {}

@@ -62,9 +62,6 @@ public:
     virtual bool clipboardStoreExists();
     virtual void clipboardStoreWriteUnsaved(bool wait);
     virtual void updaterStart();
-    virtual void stayAwakeControllerApply();
-    virtual bool stayAwakeWroteRequest();
-    virtual void stayAwakeWriteRequest(bool on, int cutoff, qint64 pid);
 
     // Recording.
     virtual void recordingRecentsRefresh();

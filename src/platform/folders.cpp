@@ -33,6 +33,7 @@ QString folderName(Folder folder)
     case Folder::downloads: return QStringLiteral("Downloads");
     case Folder::trash: return QStringLiteral("Trash");
     case Folder::applications: return QStringLiteral("Applications");
+    case Folder::configuration: return QStringLiteral("Configuration");
     }
     return {};
 }

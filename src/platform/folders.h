@@ -19,6 +19,7 @@ enum class Folder {
     downloads,
     trash,        // the freedesktop trash, XDG data home + "/Trash"
     applications, // the installed programs: the system's folder of desktop entries
+    configuration, // the user's configuration home (XDG config home): service units, autostart
 };
 
 class Folders {

@@ -134,10 +134,14 @@ void QuickSettings::activate(const QString& id)
         setPage(Page::focus);
     else if (id == QLatin1String("display"))
         setPage(Page::display);
-    else if (id == QLatin1String("awake"))
+    else if (id == QLatin1String("awake")) {
         // Turns stay-awake on or off through its setting; the stay-awake service follows it.
-        store_.update([](AppPrefs& prefs) { prefs.stayAwake.on = !prefs.stayAwake.on; });
-    else if (id == QLatin1String("dark")) {
+        const bool on = !store_.config().stayAwake.on;
+        if (services_.setStayAwake)
+            services_.setStayAwake(on);
+        else
+            store_.update([on](AppPrefs& prefs) { prefs.stayAwake.on = on; });
+    } else if (id == QLatin1String("dark")) {
         if (services_.toggleDarkMode)
             services_.toggleDarkMode();
     } else {

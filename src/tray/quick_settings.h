@@ -73,6 +73,8 @@ public:
         std::function<bool()> captureInstalled;
         // The program's master switch, with its notice.
         std::function<void(bool on)> setWindowsMode;
+        // The stay-awake switch, which may refuse with a notice (unset: the setting itself).
+        std::function<void(bool on)> setStayAwake;
     };
 
     // Reads the volume, the mute state and the levels.

@@ -2,6 +2,7 @@
 #include "app/status_item.h"
 #include "core/access_watcher.h"
 #include "core/capture_toast.h"
+#include "core/shell.h"
 #include "neighbour_fakes.h"
 #include "platform/fixed_keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
@@ -48,6 +49,9 @@ void saveScreenshot(QWidget& window, const QString& name)
 class AppControllerTest : public testing_support::SimDesktopTest {
 protected:
     AppControllerTest() { CaptureToast::shared().clearLastMessage(); }
+    // The tools the shell started in the background (the dark mode's probe) end before the
+    // test's platform goes.
+    ~AppControllerTest() override { Shell::drain(); }
 
     AppController& make(AppRole::Value role, PrefsStore* store = nullptr)
     {
@@ -78,6 +82,7 @@ protected:
     RecordingNeighbours fake_;
     neighbour_fakes::FakeRecordingLibraryController library_{fake_.calls};
     RecordingEventTap tap_{fake_};
+    RecordingStayAwake stayAwake_{fake_};
     RecordingWindowEvents windowEvents_{fake_};
     RecordingTaskbarModel taskbarModel_{fake_};
     RecordingAppIndex appIndex_{fake_};
@@ -298,7 +303,7 @@ TEST_F(AppControllerTest, ShutdownOrder)
     };
     for (const Case& c : cases) {
         fake_.calls.clear();
-        fake_.wroteRequest = c.wroteRequest;
+        stayAwake_.wrote = c.wroteRequest;
         fake_.clipboardStore = c.clipboardStore;
         make(c.role).shutdown();
         EXPECT_EQ(fake_.calls, c.expected) << AppRole::name(c.role) << c.wroteRequest;

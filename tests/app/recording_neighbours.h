@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/app_neighbours.h"
+#include "settings/prefs_store.h"
 #include "input/event_tap.h"
+#include "platform/platform.h"
 #include "taskbar/taskbar_model.h"
 #include "startmenu/app_index.h"
+#include "utilities/stay_awake_controller.h"
 #include "windows/window_events.h"
 
 #include <QStringList>
@@ -16,7 +19,6 @@ class RecordingNeighbours final : public AppNeighbours {
 public:
     QStringList calls;
 
-    bool wroteRequest = false;
     bool clipboardStore = false;
     int alertAnswer = 0;
     std::optional<Alert> lastAlert;
@@ -52,12 +54,6 @@ public:
         note(QStringLiteral("ClipboardStore.writeUnsaved(%1)").arg(wait));
     }
     void updaterStart() override { note("Updater.start"); }
-    void stayAwakeControllerApply() override { note("StayAwakeController.apply"); }
-    bool stayAwakeWroteRequest() override { return wroteRequest; }
-    void stayAwakeWriteRequest(bool on, int cutoff, qint64) override
-    {
-        note(QStringLiteral("StayAwake.writeRequest(%1,%2)").arg(on).arg(cutoff));
-    }
     void recordingRecentsRefresh() override { note("RecordingRecents.refresh"); }
     void recordingRecoveryOfferAfterLaunch() override
     {
@@ -129,6 +125,36 @@ public:
     ~RecordingAppIndex() override { install(nullptr); }
 
     void rebuild() override { neighbours_.note("AppIndex.rebuild"); }
+
+private:
+    RecordingNeighbours& neighbours_;
+};
+
+// A settings store of its own for the recording stay-awake controller, made before it.
+struct StayAwakeFakeStore {
+    PrefsStore store{platform::Platform::current().scheduler()};
+};
+
+// The stay-awake controller's apply and quit request, in the same list; whether this run wrote
+// a request is scripted. Installed for its lifetime.
+class RecordingStayAwake final : private StayAwakeFakeStore, public StayAwakeController {
+public:
+    explicit RecordingStayAwake(RecordingNeighbours& neighbours)
+        : StayAwakeController(store, AppRole::shell, {}), neighbours_(neighbours)
+    {
+        install(this);
+    }
+    ~RecordingStayAwake() override { install(nullptr); }
+
+    bool wrote = false;
+
+    void apply() override { neighbours_.note("StayAwakeController.apply"); }
+    bool wroteRequest() const override { return wrote; }
+    void write(const StayAwake::Request& request) override
+    {
+        neighbours_.note(
+            QStringLiteral("StayAwake.writeRequest(%1,%2)").arg(request.on).arg(request.cutoff));
+    }
 
 private:
     RecordingNeighbours& neighbours_;

@@ -40,6 +40,7 @@ TEST_F(XdgFoldersTest, WithoutVariablesTheFoldersFallBackUnderHome)
         {Folder::documents, at("Documents")},
         {Folder::downloads, at("Downloads")},
         {Folder::trash, at(".local/share/Trash")},
+        {Folder::configuration, at(".config")},
         // The system's own, wherever the home is.
         {Folder::applications, QStringLiteral("/usr/share/applications")},
     };

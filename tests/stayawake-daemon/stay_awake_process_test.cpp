@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -95,6 +96,7 @@ protected:
     }
     void TearDown() override
     {
+        stopDaemonsOfThisHome();
         for (QProcess* process : {&daemon_, &shell_}) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
@@ -107,9 +109,10 @@ protected:
         thread_.wait();
     }
 
-    void startShell()
+    // The shell, on the simulated desktop unless told otherwise.
+    void startShell(const QStringList& arguments = {"--simulated"})
     {
-        shell_.start(QStringLiteral(TAVELIN_BIN_DIR "/tavelin"), {"--simulated"});
+        shell_.start(QStringLiteral(TAVELIN_BIN_DIR "/tavelin"), arguments);
         ASSERT_TRUE(shell_.waitForStarted(10000));
     }
     void startDaemon()
@@ -127,6 +130,43 @@ protected:
                              QFile::encodeName(requestPath_).constData()) == 0);
     }
     qint32 shellPid() const { return qint32(shell_.processId()); }
+    QString home() const { return home_.path(); }
+    // The shell's settings file, with stay-awake set as given (the other settings default).
+    void writeShellSettings(bool on, int cutoff)
+    {
+        QFile file(QFileInfo(requestPath_).path() + "/config.json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral(R"({"stayAwake": {"on": %1, "showIcon": true, "cutoff": %2}})")
+                       .arg(on ? "true" : "false")
+                       .arg(cutoff)
+                       .toUtf8());
+    }
+    // The daemons started from the installed executable with this test's home: the ones the
+    // shell started on its own.
+    QList<pid_t> daemonsOfThisHome() const
+    {
+        const QString executable =
+            QFileInfo(QStringLiteral(TAVELIN_BIN_DIR "/tavelin-stayawake")).canonicalFilePath();
+        const QByteArray homeLine = "HOME=" + QFile::encodeName(home_.path());
+        QList<pid_t> found;
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+            bool number = false;
+            const pid_t pid = pid_t(entry.toInt(&number));
+            if (!number || QFile::symLinkTarget("/proc/" + entry + "/exe") != executable)
+                continue;
+            QFile environment("/proc/" + entry + "/environ");
+            if (environment.open(QIODevice::ReadOnly) &&
+                environment.readAll().split('\0').contains(homeLine))
+                found << pid;
+        }
+        return found;
+    }
+    void stopDaemonsOfThisHome()
+    {
+        for (const pid_t pid : daemonsOfThisHome())
+            ::kill(pid, SIGKILL);
+        waitUntil([&] { return daemonsOfThisHome().isEmpty(); });
+    }
     // A battery discharging (UPower's state 2) or charging (1) at `percent`, announced.
     void battery(double percent, bool charging)
     {
@@ -227,6 +267,33 @@ TEST_F(StayAwakeProcessTest, OnBatteryHoldsTheLockAboveTheCutoffOnly)
     battery(20.9, true);
     ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 1; }, noticeWithin));
     EXPECT_EQ(logind_.locksHandedOut(), 2);
+}
+
+// Stay-awake turned on in the shell's settings: with no user service manager the shell sets the
+// daemon to start at login and starts it, which holds the lock within a tick; the battery
+// falling to the cutoff turns the setting off, and the daemon lets go.
+TEST_F(StayAwakeProcessTest, TheShellsSettingStartsTheDaemonAndTurningOffReleasesIt)
+{
+    battery(60.0, false);
+    writeShellSettings(true, 20);
+    startShell(QStringList{});
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 1; }, noticeWithin))
+        << logind_.calls().join("\n").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home() + "/.config/autostart/app.tavelin.stayawake.desktop"));
+    EXPECT_EQ(daemonsOfThisHome().size(), 1);
+
+    battery(19.5, false);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QFile file(requestPath_);
+            return file.open(QIODevice::ReadOnly) &&
+                   StayAwake::decode(file.readAll()) ==
+                       StayAwake::Request{false, 20, shellPid()};
+        },
+        noticeWithin));
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 0; }, noticeWithin));
+    EXPECT_EQ(logind_.locksHandedOut(), 1);
+    EXPECT_EQ(shell_.state(), QProcess::Running);
 }
 
 } // namespace

@@ -113,6 +113,8 @@ QString XdgFolders::path(Folder folder) const
         return userDir("XDG_DOWNLOAD_DIR", "Downloads");
     case Folder::trash:
         return base("XDG_DATA_HOME", ".local/share") + QLatin1String("/Trash");
+    case Folder::configuration:
+        return base("XDG_CONFIG_HOME", ".config");
     case Folder::applications:
         return applications_;
     }
