@@ -26,6 +26,11 @@ bool MarkupEditor::writeDocument(const QImage&, const QJsonObject&, double, cons
 
 void MarkupEditor::recognizeText(const QImage&, std::function<void(QString)>) {}
 
+bool MarkupEditor::canOpen() const
+{
+    return false;
+}
+
 void MarkupEditor::open(const QImage&, const std::optional<QString>&)
 {
     seamNotAvailable("Markup editor");

@@ -35,6 +35,9 @@ public:
     // Recognises the picture's text; `done` hears it on the main thread, unless nothing can
     // recognise text, when it is never called.
     virtual void recognizeText(const QImage& picture, std::function<void(QString)> done);
+    // Whether `open` shows an editor; the stand-in's does not, so its callers say what they
+    // did another way.
+    virtual bool canOpen() const;
     // Opens the picture in the editor, saving back into the history's file when there is one.
     virtual void open(const QImage& picture, const std::optional<QString>& historyPath);
 };

@@ -379,9 +379,11 @@ void CaptureController::deliver(const QImage& picture)
             });
         }
         const std::optional<QString> historyPath = stored.historyPath;
-        if (prefs.editAfterCapture) {
+        // Without an editor to open, the preview says what became of the picture instead.
+        const bool editor = MarkupEditor::shared().canOpen();
+        if (prefs.editAfterCapture && editor) {
             MarkupEditor::shared().open(picture, historyPath);
-        } else if (prefs.previewAfterCapture) {
+        } else if (prefs.previewAfterCapture || prefs.editAfterCapture) {
             if (!prefs.copyAfterCapture && !historyPath) {
                 failed();
                 return;
@@ -390,6 +392,10 @@ void CaptureController::deliver(const QImage& picture)
                 prefs.copyAfterCapture
                     ? controllerText(QT_TRANSLATE_NOOP("CaptureController", "Screenshot copied"))
                     : controllerText(QT_TRANSLATE_NOOP("CaptureController", "Screenshot saved"));
+            if (!editor) {
+                CaptureToast::shared().show(framed, message);
+                return;
+            }
             CaptureToast::shared().show(
                 framed, message,
                 controllerText(QT_TRANSLATE_NOOP("CaptureController", "· Click to annotate")),

@@ -68,6 +68,7 @@ public:
         log_.steps << QStringLiteral("recognize(%1)").arg(picture.width());
         done(text);
     }
+    bool canOpen() const override { return opens; }
     void open(const QImage& picture, const std::optional<QString>& historyPath) override
     {
         log_.steps << QStringLiteral("editor(%1, %2)")
@@ -75,6 +76,7 @@ public:
                           .arg(historyPath.value_or(QStringLiteral("none")));
     }
     bool composes = true;
+    bool opens = true;
     QString text;
 
 private:
@@ -565,6 +567,12 @@ TEST_F(ScreenshotControllerTest, DeliveryRunsItsStepsInOneOrder)
              p.previewAfterCapture = true;
          },
          {"history(40)", "editor(40, /h/1.png)"}},
+        {"no editor to open: the preview says where the picture went, with no click",
+         [](CapturePrefs& p, FakeEditor& e, bool&) {
+             p.editAfterCapture = true;
+             e.opens = false;
+         },
+         {"history(40)", "toast(Screenshot saved, 40, )"}},
         {"framed, saved and revealed, text copied beside the picture",
          [lookID, look](CapturePrefs& p, FakeEditor& e, bool&) {
              p.looks = {look};
@@ -614,6 +622,7 @@ TEST_F(ScreenshotControllerTest, DeliveryRunsItsStepsInOneOrder)
         log.steps.clear();
         CapturePrefs saved = prefs;
         editor.composes = true;
+        editor.opens = true;
         editor.text.clear();
         historyWorks = true;
         c.set(prefs, editor, historyWorks);
