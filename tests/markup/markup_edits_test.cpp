@@ -1,6 +1,7 @@
 #include "markup/markup_model.h"
 #include "markup/path_points.h"
 
+#include <QDir>
 #include <QPainter>
 
 #include <cmath>
@@ -513,4 +514,34 @@ TEST(MarkupPicture, TextBackgroundOutlines)
     EXPECT_TRUE(bubble.contains(QPointF(-10 + 7.2 + 0.3, 46.5)));
     EXPECT_FALSE(bubble.contains(QPointF(-10 + 7.2 - 0.3, 46.5)));
     EXPECT_FALSE(label.contains(QPointF(-10 + 7.2 + 0.3, 46.5)));
+}
+
+// The margin and the background put a soft shadow under the picture, not above it; the
+// pictures are written out to look at.
+TEST(MarkupPicture, FrameShadowsFallBelowThePicture)
+{
+    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    folder.mkpath(QStringLiteral("."));
+    using Style = MarkupModel::FrameStyle;
+    const std::pair<Style, const char*> styles[] = {{Style::border, "markup_frame_border.png"},
+                                                    {Style::margin, "markup_frame_margin.png"},
+                                                    {Style::background, "markup_frame_background.png"}};
+    for (const auto& [style, file] : styles) {
+        QImage picture = editPicture(400, 250, QColor(40, 120, 200));
+        QPainter painter(&picture);
+        painter.fillRect(QRect(20, 20, 120, 60), Qt::yellow);
+        painter.end();
+        MarkupModel model(picture);
+        model.addFrame(style);
+        ASSERT_TRUE(model.base().save(folder.filePath(QLatin1String(file))));
+        if (style == Style::border)
+            continue;
+        const int margin = style == Style::margin ? 20 : 32;
+        const QColor above = model.base().pixelColor(200, margin - 3);
+        const QColor below = model.base().pixelColor(200, margin + 250 + 3);
+        EXPECT_LT(below.lightness() + 10, above.lightness()) << file;
+        // The picture's corners are cut round on the background only.
+        const QColor corner = model.base().pixelColor(margin, margin);
+        EXPECT_EQ(corner == QColor(40, 120, 200), style == Style::margin) << file;
+    }
 }
