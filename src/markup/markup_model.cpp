@@ -15,12 +15,12 @@ constexpr double hitSlop = 6;
 constexpr double minimumBox = 6;
 constexpr double snapStep = std::numbers::pi / 12;
 
-bool finite(QPointF point)
+bool finitePoint(QPointF point)
 {
     return std::isfinite(point.x()) && std::isfinite(point.y());
 }
 
-bool finiteRect(const QRectF& rect)
+bool finiteBox(const QRectF& rect)
 {
     return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
            && std::isfinite(rect.height());
@@ -198,12 +198,42 @@ void MarkupModel::setNumberOverride(std::optional<qint64> number)
 
 void MarkupModel::setCropRect(std::optional<QRectF> rect)
 {
-    if (rect && !finiteRect(*rect))
+    if (rect && !finiteBox(*rect))
         return;
     if (m_cropRect == rect)
         return;
     m_cropRect = rect;
     emit cropChanged();
+}
+
+void MarkupModel::setZoom(std::optional<double> zoom)
+{
+    if ((zoom && !(std::isfinite(*zoom) && *zoom > 0)) || m_zoom == zoom)
+        return;
+    m_zoom = zoom;
+    emit settingsChanged();
+}
+
+void MarkupModel::setEmoji(const QString& emoji)
+{
+    if (m_emoji == emoji)
+        return;
+    m_emoji = emoji;
+    emit settingsChanged();
+}
+
+void MarkupModel::setMarquee(std::optional<QRectF> marquee)
+{
+    if (m_marquee == marquee)
+        return;
+    m_marquee = marquee;
+    emit gestureChanged();
+}
+
+void MarkupModel::setDraft(std::optional<Annotation> draft)
+{
+    m_draft = std::move(draft);
+    emit gestureChanged();
 }
 
 qint64 MarkupModel::nextCounter() const
@@ -306,7 +336,7 @@ void MarkupModel::add(const Annotation& annotation)
 
 std::optional<qsizetype> MarkupModel::hit(QPointF point) const
 {
-    if (!finite(point))
+    if (!finitePoint(point))
         return std::nullopt;
     for (qsizetype index = m_annotations.size() - 1; index >= 0; --index) {
         const Annotation& annotation = m_annotations.at(index);
@@ -335,7 +365,7 @@ void MarkupModel::beginMove(qsizetype index)
 
 void MarkupModel::move(QPointF offset)
 {
-    if (m_moveOrigins.isEmpty() || !finite(offset))
+    if (m_moveOrigins.isEmpty() || !finitePoint(offset))
         return;
     QList<Annotation> list = m_annotations;
     for (auto entry = m_moveOrigins.cbegin(); entry != m_moveOrigins.cend(); ++entry) {
@@ -444,7 +474,7 @@ std::pair<QPointF, QPointF> MarkupModel::lineTurn(const Annotation& annotation)
 
 std::optional<int> MarkupModel::handleHit(QPointF point, double tolerance, double gap) const
 {
-    if (!m_selection || !m_also.isEmpty() || !validIndex(*m_selection) || !finite(point))
+    if (!m_selection || !m_also.isEmpty() || !validIndex(*m_selection) || !finitePoint(point))
         return std::nullopt;
     const qsizetype index = *m_selection;
     const auto near = [&](QPointF handle) {
@@ -475,7 +505,7 @@ void MarkupModel::beginResize(qsizetype index, int handle)
 
 void MarkupModel::resize(QPointF to, bool snap)
 {
-    if (!m_resizeOrigin || !validIndex(m_resizeOrigin->index) || !finite(to))
+    if (!m_resizeOrigin || !validIndex(m_resizeOrigin->index) || !finitePoint(to))
         return;
     const Annotation& origin = m_resizeOrigin->annotation;
     const int handle = m_resizeOrigin->handle;
@@ -586,7 +616,7 @@ void MarkupModel::recolorSelection(const QColor& color)
 
 void MarkupModel::setWidth(double width)
 {
-    if (!std::isfinite(width) || width <= 0)
+    if (!std::isfinite(width))
         return;
     if (m_width != width) {
         m_width = width;
@@ -687,7 +717,7 @@ void MarkupModel::toggleInSelection(qsizetype index)
 
 void MarkupModel::select(const QRectF& marquee)
 {
-    if (!finiteRect(marquee))
+    if (!finiteBox(marquee))
         return;
     const QRectF area = marquee.normalized();
     QList<qsizetype> hits;
@@ -717,7 +747,7 @@ void MarkupModel::erase(QPointF point)
 
 void MarkupModel::addNumber(QPointF point)
 {
-    if (!finite(point))
+    if (!finitePoint(point))
         return;
     const qint64 number = m_numberOverride.value_or(nextCounter());
     Annotation counter;
@@ -937,7 +967,7 @@ void MarkupModel::replacePicture(const QImage& picture)
 
 void MarkupModel::crop(const QRectF& rect)
 {
-    if (!finiteRect(rect))
+    if (!finiteBox(rect))
         return;
     const QRectF area = rect.normalized();
     const double left = std::floor(area.left());

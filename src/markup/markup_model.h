@@ -111,6 +111,16 @@ public:
     bool erasing() const { return m_erasing; }
     // The canvas ends an eraser drag, so the next one takes an undo step of its own.
     void endErasing() { m_erasing = false; }
+    // The canvas zoom; nothing fits the picture to the window.
+    std::optional<double> zoom() const { return m_zoom; }
+    void setZoom(std::optional<double> zoom);
+    const QString& emoji() const { return m_emoji; }
+    void setEmoji(const QString& emoji);
+    // The selection rectangle and the annotation being dragged out, during a gesture.
+    std::optional<QRectF> marquee() const { return m_marquee; }
+    void setMarquee(std::optional<QRectF> marquee);
+    const std::optional<Annotation>& draft() const { return m_draft; }
+    void setDraft(std::optional<Annotation> draft);
     const QHash<qsizetype, QList<QPointF>>& moveOrigins() const { return m_moveOrigins; }
     void endMove() { m_moveOrigins.clear(); }
     const std::optional<ResizeOrigin>& resizeOrigin() const { return m_resizeOrigin; }
@@ -198,6 +208,7 @@ signals:
     void selectionChanged();
     void settingsChanged();
     void cropChanged();
+    void gestureChanged();
     void historyChanged();
 
 private:
@@ -224,6 +235,10 @@ private:
     double m_blurLevel = 0.4;
     std::optional<qint64> m_numberOverride;
     std::optional<double> m_cropRatio;
+    std::optional<double> m_zoom;
+    QString m_emoji = QStringLiteral("\U0001F44D");
+    std::optional<QRectF> m_marquee;
+    std::optional<Annotation> m_draft;
     std::optional<QRectF> m_cropRect;
     bool m_erasing = false;
     QHash<qsizetype, QList<QPointF>> m_moveOrigins;

@@ -97,6 +97,13 @@ TEST(MarkupHistory, StepsShareThePictureInsteadOfCopyingIt)
     for (const MarkupSnapshot& step : model.history().undoSteps())
         EXPECT_EQ(step.picture.cacheKey(), model.base().cacheKey());
     EXPECT_EQ(model.history().heldBytes(), model.base().sizeInBytes());
+
+    // A pasted picture is held once, however many steps carry it.
+    const QImage pasted = pictureOf(100, 50);
+    ASSERT_TRUE(model.insertImage(pasted));
+    for (int i = 0; i < 3; ++i)
+        model.add(boxOf(AnnotationKind::rectangle, QRectF(i, i, 10, 10)));
+    EXPECT_EQ(model.history().heldBytes(), model.base().sizeInBytes() + pasted.sizeInBytes());
 }
 
 // A tight budget of three small pictures: ten crops keep the newest three steps, and undo
@@ -195,10 +202,25 @@ TEST(MarkupState, AddSelectsWhatTheShapeToolsDrawOnly)
     }
 }
 
-TEST(MarkupState, NewModelWidthFollowsThePicture)
+TEST(MarkupState, ANewModelStartsFromItsPicture)
 {
     EXPECT_DOUBLE_EQ(MarkupModel(pictureOf(600, 100)).width(), 3);
     EXPECT_DOUBLE_EQ(MarkupModel(pictureOf(3000, 100)).width(), 10);
+    MarkupModel model(pictureOf(600, 100));
+    EXPECT_EQ(model.tool(), MarkupTool::pen);
+    EXPECT_EQ(model.shape(), SnapShape::rightArrow);
+    EXPECT_EQ(model.style(), AnnotationStyle());
+    EXPECT_EQ(model.emoji(), QString::fromUcs4(U"\U0001F44D"));
+    EXPECT_DOUBLE_EQ(model.blurLevel(), 0.4);
+    EXPECT_EQ(model.zoom(), std::nullopt);
+    EXPECT_EQ(model.cropRect(), std::nullopt);
+    EXPECT_EQ(model.size(), QSize(600, 100));
+    EXPECT_FALSE(model.canUndo() || model.canRedo() || model.annotationsTouched());
+    model.setZoom(0.0);
+    model.setZoom(qQNaN());
+    EXPECT_EQ(model.zoom(), std::nullopt);
+    model.setZoom(2.0);
+    EXPECT_EQ(model.zoom(), 2.0);
 }
 
 TEST(MarkupState, AllSelectedDropsStaleIndicesAndSorts)
