@@ -3561,6 +3561,29 @@
     </message>
 </context>
 <context>
+    <name>Updater</name>
+    <message>
+        <source>Couldn&apos;t check for updates. Check the internet connection and try again.</source>
+        <translation>Impossible de rechercher les mises à jour. Vérifiez la connexion à Internet et réessayez.</translation>
+    </message>
+    <message>
+        <source>Tavelin %1 is available: Settings › About</source>
+        <translation>Tavelin %1 est disponible : Réglages › À propos</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t download the update. Check the internet connection and try again.</source>
+        <translation>Impossible de télécharger la mise à jour. Vérifiez la connexion à Internet et réessayez.</translation>
+    </message>
+    <message>
+        <source>The downloaded update didn&apos;t match: it was deleted. Try again later.</source>
+        <translation>La mise à jour téléchargée ne correspondait pas : elle a été supprimée. Réessayez plus tard.</translation>
+    </message>
+    <message>
+        <source>Tavelin %1 was downloaded: open it in the file manager to install it.</source>
+        <translation>Tavelin %1 a été téléchargé : ouvrez-le dans le gestionnaire de fichiers pour l’installer.</translation>
+    </message>
+</context>
+<context>
     <name>FinderTweaks</name>
     <message>
         <source>New Text Document</source>

@@ -18,6 +18,7 @@
 #include "tray/mac_menu_bar.h"
 #include "tray/menu_bar_hider.h"
 #include "tray/menu_bar_reveal.h"
+#include "utilities/updater.h"
 #include "windows/focus_history.h"
 #include "windows/layout_auto_restore.h"
 
@@ -35,11 +36,8 @@ AppNeighbours*& installed()
 
 // The clipboard history, once the shell started it.
 ClipboardHistory* clipboardHistory = nullptr;
-
-void notYet(const char* feature)
-{
-    Log::info(QString::fromLatin1(feature) + QStringLiteral(": not available yet"));
-}
+// The updater, once the shell started it.
+Updater* updater = nullptr;
 
 } // namespace
 
@@ -157,7 +155,11 @@ void AppNeighbours::clipboardStoreWriteUnsaved(bool wait)
 }
 void AppNeighbours::updaterStart()
 {
-    notYet("Updater");
+    if (updater)
+        return;
+    // Lives for the rest of the process, trusting the key compiled in.
+    updater = new Updater(PrefsStore::shared(), Updater::builtInTrust());
+    updater->start();
 }
 
 void AppNeighbours::recordingRecentsRefresh() {}

@@ -8,9 +8,9 @@
 
 // The subsystems the application controller starts, applies, recovers and stops, as far as the
 // controller calls them. Each operation is named after the subsystem's own type and call. The
-// base class is the stand-in used until a subsystem exists: it logs "<Feature>: not available
-// yet" (or does nothing where nothing is the right answer); the link to the capture role and
-// the key channel are called for real, and the alert is a real modal dialog. Tests install a
+// base class calls the subsystems that exist and stands in for the others (doing nothing where
+// nothing is the right answer); the link to the capture role and the key channel are called for
+// real, and the alert is a real modal dialog. Tests install a
 // recording subclass to read the order of the calls. Main thread only.
 class AppNeighbours {
 public:

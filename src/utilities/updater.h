@@ -1,0 +1,140 @@
+#pragma once
+
+#include "platform/scheduler.h"
+#include "utilities/update_release.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PrefsStore;
+class QNetworkReply;
+
+// Finds, fetches, verifies and hands over new versions of the suite. Once a day, and 30 s after
+// `start`, it reads the update manifest when automatic checks are on; the settings can check on
+// demand and install the version found. The manifest must carry a valid Ed25519 signature
+// (`<manifest>.sig`) by one of the trusted keys; the package is trusted through the signed
+// manifest's SHA-256, hashed through the descriptor it was written to in a private folder of the
+// caches, and only then moved to its name and opened with the desktop's package installer, which
+// asks for the administrator itself. The updater never installs anything itself. Everything goes
+// over https alone, with caps on sizes and a time-out on transfers that stall. Main thread only.
+class Updater final : public QObject {
+    Q_OBJECT
+public:
+    enum class State {
+        idle,        // nothing known yet, or a quiet check failed
+        checking,    // a manifest request is under way
+        upToDate,    // the manifest's version is not newer than the running one
+        available,   // a newer version is offered (also after the hand-over to the installer)
+        downloading, // a package download and its checks are under way
+        failed,      // the last operation the user asked for failed; `message` says why
+    };
+    struct Status {
+        State state = State::idle;
+        // With `available`.
+        UpdateRelease release;
+        // With `failed`, translated.
+        QString message;
+        bool operator==(const Status&) const = default;
+    };
+
+    // What the updater trusts: the Ed25519 public keys (32 raw bytes each) that sign manifests,
+    // and certificate authorities beside the system's.
+    struct Trust {
+        QList<QByteArray> publicKeys;
+        QList<QSslCertificate> authorities;
+    };
+    struct Limits {
+        qint64 manifestBytes = 64 * 1024;
+        qint64 signatureBytes = 1024;
+        qint64 packageBytes = qint64(512) * 1024 * 1024;
+        // A transfer that receives nothing for this long is given up.
+        platform::Duration stall = std::chrono::seconds(30);
+    };
+
+    static constexpr platform::Duration checkInterval = std::chrono::hours(24);
+    static constexpr platform::Duration firstCheckDelay = std::chrono::seconds(30);
+    // The user default that holds the last version a quiet check announced.
+    static constexpr const char* announcedKey = "updateAnnounced";
+    // The user default that may name another manifest address (a valid https URL).
+    static constexpr const char* feedKey = "TavelinUpdateFeed";
+
+    Updater(PrefsStore& prefs, Trust trust, Limits limits, QObject* parent = nullptr);
+    Updater(PrefsStore& prefs, Trust trust, QObject* parent = nullptr)
+        : Updater(prefs, std::move(trust), Limits{}, parent)
+    {}
+    ~Updater() override;
+
+    // The keys compiled into the program and no authorities but the system's.
+    static Trust builtInTrust();
+
+    // Starts the daily timer and the first automatic check; later calls do nothing.
+    void start();
+    // One manifest check: `quietly` for the automatic ones, which announce a new version once
+    // with a toast and fail silently; the settings' button fails with a message. Refused while a
+    // check or a download is under way.
+    void check(bool quietly);
+    // Downloads, verifies and opens the package of `release`, which must be the one the last
+    // check offered (`available`); anything else is refused and changes nothing. Taken by value:
+    // the caller may hand over the status's own release, which the download replaces.
+    void install(UpdateRelease release);
+
+    const Status& status() const { return status_; }
+
+    // The manifest's address: the user default `feedKey` when it is a valid https URL, else the
+    // built-in one.
+    static QUrl feed();
+    static QUrl builtInFeed();
+    // The running version ("0" when unknown).
+    static QString currentVersion();
+    // The folder the packages are downloaded to, inside the caches.
+    static QString downloadFolder();
+    // The file name of the package of `version`.
+    static QString packageName(const QString& version);
+
+signals:
+    void statusChanged();
+
+private:
+    struct Transfer;
+    using Finished = std::function<void(bool ok)>;
+
+    void checkIfAutomatic();
+    void setStatus(Status status);
+    void checkFailed(bool quietly);
+    void manifestArrived(bool quietly, const QByteArray& manifest, const QByteArray& signature);
+    void downloadFailed(const QString& message);
+    void packageArrived(const UpdateRelease& release);
+    void handOver(const UpdateRelease& release, const QString& path);
+
+    // Gets `url` (https alone); what arrives goes to `sink`, which answers false to stop it.
+    // `done` gets whether the whole body arrived with status 200, within `cap` bytes and without
+    // a stall.
+    void fetch(const QUrl& url, qint64 cap, std::function<bool(const QByteArray&)> sink,
+               Finished done);
+    void armStallTimer();
+    void endTransfer(bool ok);
+
+    PrefsStore& prefs_;
+    const Trust trust_;
+    const Limits limits_;
+    QNetworkAccessManager network_;
+    Status status_;
+    bool started_ = false;
+    platform::TimerId dailyTimer_ = platform::TimerId::none;
+    platform::TimerId firstCheckTimer_ = platform::TimerId::none;
+    std::unique_ptr<Transfer> transfer_;
+    // The package being written: its descriptor and temporary path.
+    int packageDescriptor_ = -1;
+    QString packageTemporary_;
+};
