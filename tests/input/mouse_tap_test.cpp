@@ -502,16 +502,19 @@ TEST_F(MouseTapTest, AMappingWhoseFeatureIsAStandInLeavesThePressToThePrograms)
         EXPECT_EQ(send(Type::otherMouseUp, 5), passed(Type::otherMouseUp, 5));
         EXPECT_TRUE(handedOver().isEmpty());
     }
+    // Beside the stand-ins, the working mappings of the button are the engine's, and only they.
     prefs([&](AppPrefs& p) {
         p.mouse.mappings = {map(PressKind::click, MouseActionKind::clipboardHistory),
                             map(PressKind::doubleClick, MouseActionKind::closeWindow)};
+        for (const MouseActionKind kind : standIns)
+            p.mouse.mappings.append(map(PressKind::longPress, kind));
     });
     ASSERT_TRUE(MouseActions::hasFeature(MouseActionKind::closeWindow));
     ASSERT_TRUE(MouseActions::hasFeature(MouseActionKind::clipboardHistory));
     EXPECT_EQ(send(Type::otherMouseDown, 5), Handled::dropped());
     EXPECT_EQ(send(Type::otherMouseUp, 5), Handled::dropped());
     EXPECT_EQ(handedOver(),
-              (QStringList{"ButtonEngine.down(5, 1 mappings)", "ButtonEngine.up(5)"}));
+              (QStringList{"ButtonEngine.down(5, 2 mappings)", "ButtonEngine.up(5)"}));
 }
 
 TEST_F(MouseTapTest, TheSideButtonsGoBackAndForward)
