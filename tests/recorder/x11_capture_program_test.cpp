@@ -62,18 +62,7 @@ protected:
             return;
         ASSERT_TRUE(home_.isValid());
         const QString root = home_.path();
-        environment_ = QProcessEnvironment::systemEnvironment();
-        for (const auto& [key, value] :
-             {std::pair{"HOME", root}, std::pair{"XDG_CONFIG_HOME", root + "/.config"},
-              std::pair{"XDG_DATA_HOME", root + "/.local/share"},
-              std::pair{"XDG_CACHE_HOME", root + "/.cache"},
-              std::pair{"XDG_STATE_HOME", root + "/.local/state"},
-              std::pair{"XDG_RUNTIME_DIR", QString()},
-              std::pair{"DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=/nonexistent")},
-              std::pair{"QT_QPA_PLATFORM", QStringLiteral("xcb")},
-              std::pair{"LC_ALL", QStringLiteral("C.UTF-8")},
-              std::pair{"DISPLAY", QString::fromLatin1(session().display())}})
-            environment_.insert(QString::fromLatin1(key), value);
+        environment_ = testing_support::programEnvironment(root, session());
         // A quick recording without sound or countdown, saved with nothing after it.
         const QString support = root + "/.local/share/Ostrevin";
         ASSERT_TRUE(QDir().mkpath(support));

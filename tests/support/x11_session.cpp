@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -532,6 +533,23 @@ void X11SessionTest::SetUp()
     if (!session().skipReason().empty())
         GTEST_SKIP() << session().skipReason();
     ASSERT_TRUE(session().error().empty()) << session().error();
+}
+
+QProcessEnvironment programEnvironment(const QString& home, const X11Session& session)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [key, value] :
+         {std::pair{"HOME", home}, std::pair{"XDG_CONFIG_HOME", home + "/.config"},
+          std::pair{"XDG_DATA_HOME", home + "/.local/share"},
+          std::pair{"XDG_CACHE_HOME", home + "/.cache"},
+          std::pair{"XDG_STATE_HOME", home + "/.local/state"},
+          std::pair{"XDG_RUNTIME_DIR", QString()},
+          std::pair{"DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=/nonexistent")},
+          std::pair{"QT_QPA_PLATFORM", QStringLiteral("xcb")},
+          std::pair{"LC_ALL", QStringLiteral("C.UTF-8")},
+          std::pair{"DISPLAY", QString::fromLatin1(session.display())}})
+        environment.insert(QString::fromLatin1(key), value);
+    return environment;
 }
 
 } // namespace testing_support

@@ -16,6 +16,8 @@
 #include <xcb/xcb.h>
 
 class QProcess;
+class QProcessEnvironment;
+class QString;
 class QTemporaryDir;
 
 namespace testing_support {
@@ -108,6 +110,10 @@ private:
     QString managerName_;
     int attempt_ = 0;
 };
+
+// The environment of a program of ours started on `session`'s display: `home` is its home and
+// holds its XDG folders, it has no session bus and speaks C.UTF-8.
+QProcessEnvironment programEnvironment(const QString& home, const X11Session& session);
 
 // A test suite that runs against one session of its own, started before its first test and ended
 // after its last, under the manager TAVELIN_TEST_WM names. A suite that needs another screen or
