@@ -8,6 +8,7 @@
 #include <pulse/error.h>
 #include <pulse/sample.h>
 #include <pulse/simple.h>
+#include <pulse/timeval.h>
 
 namespace platform {
 
