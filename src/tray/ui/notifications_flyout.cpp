@@ -140,7 +140,10 @@ public:
     }
 
     std::function<void()> open;
+    // The close button: slides the row away, then removes its notification.
     std::function<void()> close;
+    // A swipe: the row flew out already, its notification goes at once.
+    std::function<void()> dismiss;
     bool hovering() const { return hovering_; }
     const TrayNotification& entry() const { return entry_; }
 
@@ -150,7 +153,7 @@ protected:
     {
         hovering_ = true;
         if (swipe_)
-            swipe_->hover(entry_.id.toString(), true, close);
+            swipe_->hover(entry_.id.toString(), true, dismiss);
         update();
         QWidget::enterEvent(event);
     }
@@ -600,6 +603,7 @@ void NotificationCentre::rebuild()
         card->close = [&feed, &scheduler, card, entry] {
             NotificationSlide::away(card, scheduler, [&feed, entry] { feed.remove(entry); });
         };
+        card->dismiss = [&feed, entry] { feed.remove(entry); };
         return card;
     };
     const auto openOne = [&feed, services](const TrayNotification& entry) {
@@ -617,11 +621,8 @@ void NotificationCentre::rebuild()
                                                 : std::function<void()>([&feed, identity] {
                                                       feed.toggleExpanded(identity);
                                                   });
-            NcCard* card = cardFor(stack.items.first(), n, cards, std::move(open));
             // A swipe or the close button takes the newest only.
-            card->close = [&feed, &scheduler, card, entry = stack.items.first()] {
-                NotificationSlide::away(card, scheduler, [&feed, entry] { feed.remove(entry); });
-            };
+            NcCard* card = cardFor(stack.items.first(), n, cards, std::move(open));
             cardColumn->addWidget(card);
             continue;
         }
@@ -785,6 +786,7 @@ QWidget* NotificationsFlyout::listLook()
             row->close = [&feed, &scheduler, row, entry] {
                 NotificationSlide::away(row, scheduler, [&feed, entry] { feed.remove(entry); });
             };
+            row->dismiss = [&feed, entry] { feed.remove(entry); };
             cardColumn->addWidget(row);
             cardColumn->addSpacing(6);
         }

@@ -404,6 +404,35 @@ TEST_F(NotificationViewsTest, TheCentreLookStacksUnfoldsAndClears)
     EXPECT_EQ(visibleCount(view, "^row\\."), 1);
 }
 
+TEST_F(NotificationViewsTest, ASwipedRowOrCardGoesWhenItHasFlownOut)
+{
+    for (const NotificationStyle style : {NotificationStyle::windows, NotificationStyle::mac}) {
+        store.update([style](AppPrefs& prefs) { prefs.tray.notificationStyle = style; });
+        feed.clearAll();
+        receive("Chat", "Anna", "Lunch?");
+        NotificationsFlyout* view = openNotifications();
+        ASSERT_NE(view, nullptr);
+        const TrayNotification entry = feed.list().items.first();
+        const QString prefix = style == NotificationStyle::mac ? "card." : "row.";
+        QWidget* row = visibleChild(view, prefix + entry.id.toString(QUuid::WithoutBraces));
+        ASSERT_NE(row, nullptr) << prefix.toStdString();
+        contentsHover(row, true);
+        SwipeScroll scroll;
+        scroll.precise = QPointF(-75, 0); // the fingers 75 points to the right
+        scroll.phase = SwipeScroll::Phase::began;
+        EXPECT_TRUE(swipe.handle(scroll));
+        scroll.precise = QPointF(0, 0);
+        scroll.phase = SwipeScroll::Phase::ended;
+        swipe.handle(scroll);
+        // Removed once the swipe's own fly-out ends, without a slide of the row's after it.
+        advance(NotificationSwipe::flyOutFor);
+        EXPECT_TRUE(feed.list().items.isEmpty()) << prefix.toStdString();
+        settle();
+        flyouts.dismiss();
+        settle();
+    }
+}
+
 TEST_F(FlyoutContentsTest, TheScreenshotsPanelShowsTheNewestSixAndOpensOne)
 {
     struct Case {
@@ -520,13 +549,18 @@ TEST_F(NotificationViewsTest, PicturesOfTheFlyouts)
     const Shot shotsOpen[] = {
         {"calendar_open.png", flyouts.panel()},
         {"recent_screenshots.png", flyouts.capturesPanel()},
-        {"notifications_list.png", flyouts.notificationsPanel()},
         {"capture_peek.png", peek},
     };
     for (const Shot& s : shotsOpen)
         ASSERT_TRUE(render(s.widget).save(folder.filePath(s.file))) << s.file;
     contentsHover(shots->thumbs()[1], false);
+    flyouts.dismiss();
 
+    // The notifications with the room the screenshots' panel would take.
+    store.update([](AppPrefs& prefs) { prefs.tray.showRecentCaptures = false; });
+    flyouts.toggle(FlyoutKind::calendar, std::nullopt);
+    ASSERT_NE(flyouts.notificationsPanel(), nullptr);
+    ASSERT_TRUE(render(flyouts.notificationsPanel()).save(folder.filePath("notifications_list.png")));
     store.update([](AppPrefs& prefs) { prefs.tray.notificationStyle = NotificationStyle::mac; });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(render(flyouts.notificationsPanel()).save(folder.filePath("notifications_centre_look.png")));
