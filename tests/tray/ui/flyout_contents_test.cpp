@@ -468,6 +468,46 @@ TEST_F(FlyoutContentsTest, TheScreenshotsPanelShowsTheNewestSixAndOpensOne)
     EXPECT_EQ(edited, QStringList{captures[1]});
 }
 
+TEST_F(FlyoutContentsTest, TheScreenshotsPanelFoldsToItsHeaderAndOpensFolded)
+{
+    for (int i = 0; i < 4; ++i)
+        captures << picture(QStringLiteral("2025-03-14 10.0%1.png").arg(i), QSize(320, 200),
+                            QColor::fromHsv(60 * i, 200, 220));
+    flyouts.toggle(FlyoutKind::calendar, std::nullopt);
+    auto* view = contentOf<RecentCapturesFlyout>(flyouts.capturesPanel());
+    ASSERT_NE(view, nullptr);
+    auto* fold = view->findChild<QAbstractButton*>("capturesFold");
+    ASSERT_NE(fold, nullptr);
+    EXPECT_EQ(fold->toolTip(), QStringLiteral("Hide screenshots"));
+    fold->click();
+    advance(FlyoutManager::foldFor);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(store.config().tray.capturesCollapsed);
+    EXPECT_EQ(flyouts.capturesPanel()->height(), 48);
+    // Folded, no thumbnail is made.
+    EXPECT_TRUE(view->thumbs().isEmpty());
+    flyouts.dismiss();
+
+    flyouts.toggle(FlyoutKind::calendar, std::nullopt);
+    view = contentOf<RecentCapturesFlyout>(flyouts.capturesPanel());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(flyouts.capturesPanel()->height(), 48);
+    EXPECT_TRUE(view->thumbs().isEmpty());
+    fold = view->findChild<QAbstractButton*>("capturesFold");
+    ASSERT_NE(fold, nullptr);
+    EXPECT_EQ(fold->toolTip(), QStringLiteral("Show screenshots"));
+    fold->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(store.config().tray.capturesCollapsed);
+    EXPECT_EQ(view->thumbs().size(), 4);
+
+    // "See all" closes the flyouts on its way to the library.
+    auto* all = view->findChild<QAbstractButton*>("seeAll");
+    ASSERT_NE(all, nullptr);
+    all->click();
+    EXPECT_EQ(flyouts.current(), std::nullopt);
+}
+
 TEST_F(FlyoutContentsTest, UnreadableScreenshotsLeaveEmptyTilesAndNoPreview)
 {
     const QString good = picture("good.png", QSize(1000, 500), Qt::darkCyan);
