@@ -149,9 +149,9 @@ TEST(ClipboardPanelFrame, CentredUnderThePointerAndKeptInsideTheScreen)
         EXPECT_EQ(frame.topLeft(), c.origin) << c.name;
         EXPECT_EQ(frame.size(), QSizeF(380, 480)) << c.name;
     }
-    // A screen too small for the panel: its left and top edges hold.
+    // A screen too small for the panel: the margins at its right and top edges hold.
     const QRectF small(100, 50, 300, 400);
-    EXPECT_EQ(ClipboardController::panelFrame(small, {390, 440}).topLeft(), QPointF(108, 58));
+    EXPECT_EQ(ClipboardController::panelFrame(small, {390, 440}).topLeft(), QPointF(12, 58));
 }
 
 TEST_F(ClipboardPanelTest, OpensOnTheScreenUnderThePointer)
