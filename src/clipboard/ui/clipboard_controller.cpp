@@ -173,6 +173,8 @@ void ClipboardController::ensurePanel()
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new ClipboardView(*history_, panel_);
     layout->addWidget(view_);
+    // Whatever in the card is clicked, the keyboard stays with the search field.
+    panel_->setFocusProxy(view_->searchField());
     panel_->resize(panelSize.toSize());
     panel_->installEventFilter(this);
 }

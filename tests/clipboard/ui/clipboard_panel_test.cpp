@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -343,9 +344,14 @@ TEST_F(ClipboardPanelTest, PinsShowWithoutHoverAndTheRowsButtonsAct)
     EXPECT_TRUE(loose->pinButton()->isShown());
     EXPECT_TRUE(loose->trashButton()->isShown());
 
-    // A hidden button still takes its click.
-    loose->pinButton()->click();
+    // A hidden button still takes its click, and typing still reaches the search afterwards.
+    ASSERT_EQ(controller().panel()->focusWidget(), view().searchField());
+    // Through the window, as the display sends it: the click may move the keyboard.
+    QTest::mouseClick(loose->pinButton(), Qt::LeftButton, {}, QPoint(4, 4));
     settle();
+    EXPECT_EQ(controller().panel()->focusWidget(), view().searchField())
+        << controller().panel()->focusWidget()->metaObject()->className() << " "
+        << controller().panel()->focusWidget()->objectName().toStdString();
     EXPECT_TRUE(history().entries()[0].pinned);
     ASSERT_EQ(shownTexts(), (QStringList{"loose", "kept"})); // both pinned, newest first
     view().rows()[0]->trashButton()->click();
