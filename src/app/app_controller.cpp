@@ -10,6 +10,7 @@
 #include "app/status_item.h"
 #include "app/timed_screenshots.h"
 #include "app/url_routes.h"
+#include "clipboard/ui/clipboard_controller.h"
 #include "core/access_watcher.h"
 #include "core/action_sink.h"
 #include "core/capture_library.h"
@@ -220,7 +221,7 @@ void AppController::launch()
     installLauncher();
     KeyLayout::followInputSource();
     AppIndex::shared().rebuild();
-    neighbours_.clipboardControllerStart();
+    ClipboardController::shared().start();
     neighbours_.secureInputWatchStart();
     TaskbarModel::shared().start();
     setupStatusItem();
@@ -369,8 +370,9 @@ void AppController::shutdown()
             stayAwake.write(
                 {false, StayAwake::cutoffMinimum, qint32(QCoreApplication::applicationPid())});
         neighbours_.macMenuBarRestore(true);
-        if (neighbours_.clipboardStoreExists())
-            neighbours_.clipboardStoreWriteUnsaved(true);
+        ClipboardController& clipboard = ClipboardController::shared();
+        if (clipboard.hasStore())
+            clipboard.writeUnsaved(true);
     }
     neighbours_.recordingEditorSaveAll();
 }

@@ -1,9 +1,6 @@
 #include "app/app_neighbours.h"
 
 #include "app/onboarding_controller.h"
-#include "clipboard/clipboard_history.h"
-#include "clipboard/clipboard_store.h"
-#include "clipboard/ui/clipboard_controller.h"
 #include "core/capture_key_channel.h"
 #include "core/capture_link.h"
 #include "core/log.h"
@@ -34,8 +31,6 @@ AppNeighbours*& installed()
     return neighbours;
 }
 
-// The clipboard history, once the shell started it.
-ClipboardHistory* clipboardHistory = nullptr;
 // The updater, once the shell started it.
 Updater* updater = nullptr;
 
@@ -133,26 +128,6 @@ void AppNeighbours::menuBarRevealHide()
         reveal->hide();
 }
 
-void AppNeighbours::clipboardControllerStart()
-{
-    if (clipboardHistory)
-        return;
-    // Lives for the rest of the process; the quit writes what it has not saved yet. A test run
-    // keeps it in memory, as it does the settings.
-    clipboardHistory = new ClipboardHistory(PrefsStore::shared());
-    clipboardHistory->start(Log::isTestRun() ? QString() : PrefsStore::supportDirectory());
-    // The picker over it answers the clipboard-history action from here on.
-    ClipboardController::install(new ClipboardController(*clipboardHistory));
-}
-bool AppNeighbours::clipboardStoreExists()
-{
-    return clipboardHistory && clipboardHistory->store();
-}
-void AppNeighbours::clipboardStoreWriteUnsaved(bool wait)
-{
-    if (clipboardStoreExists())
-        clipboardHistory->store()->writeUnsaved(wait);
-}
 void AppNeighbours::updaterStart()
 {
     if (updater)

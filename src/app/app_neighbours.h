@@ -58,9 +58,6 @@ public:
     virtual void menuBarRevealHide();
 
     // Utilities.
-    virtual void clipboardControllerStart();
-    virtual bool clipboardStoreExists();
-    virtual void clipboardStoreWriteUnsaved(bool wait);
     virtual void updaterStart();
 
     // Recording.

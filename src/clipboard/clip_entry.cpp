@@ -7,7 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QLocale>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -18,10 +20,10 @@ const QDateTime& referenceDate()
     return date;
 }
 
-// An optional text: absent when null, refused when of another type.
+// An optional text: absent when missing or null, refused when of another type.
 bool takeOptionalString(const QJsonValue& value, std::optional<QString>& into)
 {
-    if (value.isNull())
+    if (value.isNull() || value.isUndefined())
         return true;
     if (!value.isString())
         return false;
@@ -29,72 +31,126 @@ bool takeOptionalString(const QJsonValue& value, std::optional<QString>& into)
     return true;
 }
 
-// One pass over the object's keys (the history is read whole at every start).
+// `text` as a JSON string in UTF-8: quotes, backslashes and control characters escaped, all
+// else as it is (a lone surrogate, which UTF-8 cannot hold, becomes a question mark).
+void appendJsonString(QByteArray& json, QStringView text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    json += '"';
+    const char* begin = utf8.constData();
+    const char* const end = begin + utf8.size();
+    const char* run = begin;
+    for (const char* at = begin; at != end; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        json.append(run, at - run);
+        run = at + 1;
+        switch (byte) {
+        case '"':
+            json += "\\\"";
+            break;
+        case '\\':
+            json += "\\\\";
+            break;
+        case '\n':
+            json += "\\n";
+            break;
+        case '\r':
+            json += "\\r";
+            break;
+        case '\t':
+            json += "\\t";
+            break;
+        default: {
+            const char escape[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xf]};
+            json.append(escape, sizeof escape);
+        }
+        }
+    }
+    json.append(run, end - run);
+    json += '"';
+}
+
+// A finite number as JSON writes it, in the fewest digits that read back as the same double.
+void appendJsonNumber(QByteArray& json, double number)
+{
+    json += std::isfinite(number) ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest)
+                                  : QByteArrayLiteral("0");
+}
+
+// Looked up by name: the object's keys are compared where they lie, never copied out.
 std::optional<ClipEntry> decodeEntry(const QJsonValue& value)
 {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject object = value.toObject();
     ClipEntry entry;
-    bool hasId = false, hasKind = false, hasDate = false, hasPinned = false;
-    std::optional<QString> imagePNG;
-    for (auto it = object.begin(), end = object.end(); it != end; ++it) {
-        const QString key = it.key();
-        const QJsonValue field = it.value();
-        if (key == QLatin1String("id")) {
-            const auto id = field.isString() ? ClipEntry::idFromText(field.toString()) : std::nullopt;
-            if (!id)
+
+    const QJsonValue id = object.value(QLatin1StringView("id"));
+    const auto parsedId = id.isString() ? ClipEntry::idFromText(id.toString()) : std::nullopt;
+    if (!parsedId)
+        return std::nullopt;
+    entry.id = *parsedId;
+
+    const QJsonValue kind = object.value(QLatin1StringView("kind"));
+    const auto parsedKind = kind.isString() ? ClipEntry::kindFromName(kind.toString()) : std::nullopt;
+    if (!parsedKind)
+        return std::nullopt;
+    entry.kind = *parsedKind;
+
+    const QJsonValue date = object.value(QLatin1StringView("date"));
+    if (!date.isDouble())
+        return std::nullopt;
+    entry.date = ClipEntry::fromSecondsSinceReference(date.toDouble());
+    if (!entry.date.isValid())
+        return std::nullopt;
+
+    const QJsonValue pinned = object.value(QLatin1StringView("pinned"));
+    if (!pinned.isBool())
+        return std::nullopt;
+    entry.pinned = pinned.toBool();
+
+    // Optional keys are looked for, most common first, only while the object has keys not yet
+    // found.
+    const qsizetype keys = object.size();
+    qsizetype found = 4;
+    const auto optionalString = [&](QLatin1StringView key, std::optional<QString>& into) {
+        if (found == keys)
+            return true;
+        const QJsonValue field = object.value(key);
+        if (field.isUndefined())
+            return true;
+        ++found;
+        return takeOptionalString(field, into);
+    };
+    if (!optionalString(QLatin1StringView("text"), entry.text)
+        || !optionalString(QLatin1StringView("sourceApp"), entry.sourceApp)
+        || !optionalString(QLatin1StringView("imageHash"), entry.imageHash))
+        return std::nullopt;
+    if (found == keys)
+        return entry;
+
+    const QJsonValue files = object.value(QLatin1StringView("files"));
+    if (!files.isUndefined())
+        ++found;
+    if (files.isArray()) {
+        const QJsonArray paths = files.toArray();
+        QStringList list;
+        list.reserve(paths.size());
+        for (const QJsonValue& path : paths) {
+            if (!path.isString())
                 return std::nullopt;
-            entry.id = *id;
-            hasId = true;
-        } else if (key == QLatin1String("kind")) {
-            const auto kind = field.isString() ? ClipEntry::kindFromName(field.toString())
-                                               : std::nullopt;
-            if (!kind)
-                return std::nullopt;
-            entry.kind = *kind;
-            hasKind = true;
-        } else if (key == QLatin1String("date")) {
-            if (!field.isDouble())
-                return std::nullopt;
-            entry.date = ClipEntry::fromSecondsSinceReference(field.toDouble());
-            if (!entry.date.isValid())
-                return std::nullopt;
-            hasDate = true;
-        } else if (key == QLatin1String("pinned")) {
-            if (!field.isBool())
-                return std::nullopt;
-            entry.pinned = field.toBool();
-            hasPinned = true;
-        } else if (key == QLatin1String("text")) {
-            if (!takeOptionalString(field, entry.text))
-                return std::nullopt;
-        } else if (key == QLatin1String("sourceApp")) {
-            if (!takeOptionalString(field, entry.sourceApp))
-                return std::nullopt;
-        } else if (key == QLatin1String("imageHash")) {
-            if (!takeOptionalString(field, entry.imageHash))
-                return std::nullopt;
-        } else if (key == QLatin1String("imagePNG")) {
-            if (!takeOptionalString(field, imagePNG))
-                return std::nullopt;
-        } else if (key == QLatin1String("files")) {
-            if (field.isNull())
-                continue;
-            if (!field.isArray())
-                return std::nullopt;
-            const QJsonArray paths = field.toArray();
-            QStringList files;
-            files.reserve(paths.size());
-            for (const QJsonValue& path : paths) {
-                if (!path.isString())
-                    return std::nullopt;
-                files.append(path.toString());
-            }
-            entry.files = std::move(files);
+            list.append(path.toString());
         }
+        entry.files = std::move(list);
+    } else if (!files.isNull() && !files.isUndefined()) {
+        return std::nullopt;
     }
-    if (!hasId || !hasKind || !hasDate || !hasPinned)
+
+    std::optional<QString> imagePNG;
+    if (!optionalString(QLatin1StringView("imagePNG"), imagePNG))
         return std::nullopt;
     if (imagePNG) {
         auto decoded = QByteArray::fromBase64Encoding(imagePNG->toLatin1(),
@@ -135,12 +191,32 @@ QString ClipEntry::idText(const QUuid& id)
 
 std::optional<QUuid> ClipEntry::idFromText(QStringView text)
 {
+    // Read here rather than by QUuid::fromString, which also takes other forms: every entry's
+    // id passes through this at each start.
     if (text.size() != 36)
         return std::nullopt;
-    const QUuid id = QUuid::fromString(text);
-    if (id.isNull() && text != QLatin1String("00000000-0000-0000-0000-000000000000"))
-        return std::nullopt;
-    return id;
+    std::array<uchar, 16> bytes{};
+    int nibble = 0;
+    for (qsizetype at = 0; at < 36; ++at) {
+        const char16_t c = text[at].unicode();
+        if (at == 8 || at == 13 || at == 18 || at == 23) {
+            if (c != u'-')
+                return std::nullopt;
+            continue;
+        }
+        int value;
+        if (c >= u'0' && c <= u'9')
+            value = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            value = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            value = c - u'A' + 10;
+        else
+            return std::nullopt;
+        bytes[nibble / 2] = uchar(bytes[nibble / 2] << 4 | value);
+        ++nibble;
+    }
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 QString ClipEntry::kindName(Kind kind)
@@ -189,26 +265,50 @@ namespace ClipJson {
 
 QByteArray encode(const QList<ClipEntry>& entries)
 {
-    QJsonArray array;
+    QByteArray json;
+    json.reserve(256 * (entries.size() + 1));
+    json += '[';
     for (const ClipEntry& entry : entries) {
-        QJsonObject object;
-        object.insert(QLatin1String("id"), ClipEntry::idText(entry.id));
-        object.insert(QLatin1String("kind"), ClipEntry::kindName(entry.kind));
-        if (entry.text)
-            object.insert(QLatin1String("text"), *entry.text);
-        if (entry.imagePNG)
-            object.insert(QLatin1String("imagePNG"), QString::fromLatin1(entry.imagePNG->toBase64()));
-        if (entry.files)
-            object.insert(QLatin1String("files"), QJsonArray::fromStringList(*entry.files));
-        object.insert(QLatin1String("date"), ClipEntry::secondsSinceReference(entry.date));
-        object.insert(QLatin1String("pinned"), entry.pinned);
-        if (entry.sourceApp)
-            object.insert(QLatin1String("sourceApp"), *entry.sourceApp);
-        if (entry.imageHash)
-            object.insert(QLatin1String("imageHash"), *entry.imageHash);
-        array.append(object);
+        if (json.size() > 1)
+            json += ',';
+        json += "{\"id\":\"";
+        json += ClipEntry::idText(entry.id).toLatin1();
+        json += "\",\"kind\":\"";
+        json += ClipEntry::kindName(entry.kind).toLatin1();
+        json += '"';
+        if (entry.text) {
+            json += ",\"text\":";
+            appendJsonString(json, *entry.text);
+        }
+        if (entry.imagePNG) {
+            json += ",\"imagePNG\":\"";
+            json += entry.imagePNG->toBase64();
+            json += '"';
+        }
+        if (entry.files) {
+            json += ",\"files\":[";
+            for (qsizetype index = 0; index < entry.files->size(); ++index) {
+                if (index > 0)
+                    json += ',';
+                appendJsonString(json, entry.files->at(index));
+            }
+            json += ']';
+        }
+        json += ",\"date\":";
+        appendJsonNumber(json, ClipEntry::secondsSinceReference(entry.date));
+        json += entry.pinned ? ",\"pinned\":true" : ",\"pinned\":false";
+        if (entry.sourceApp) {
+            json += ",\"sourceApp\":";
+            appendJsonString(json, *entry.sourceApp);
+        }
+        if (entry.imageHash) {
+            json += ",\"imageHash\":";
+            appendJsonString(json, *entry.imageHash);
+        }
+        json += '}';
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    json += ']';
+    return json;
 }
 
 std::optional<QList<ClipEntry>> decode(const QByteArray& json)

@@ -125,7 +125,12 @@ void ClipboardHistory::start(const QString& settingsFolder)
             settingsFolder + QLatin1Char('/') + QLatin1String(ClipboardKey::historyFolderName),
             *key, thePlatform().scheduler());
         if (historyPrefs().enabled) {
+            loading_ = true;
             store_->load(legacy, [this](QList<ClipEntry> loaded) {
+                // Erased meanwhile: what was loaded is gone from the disk and stays gone.
+                if (!loading_)
+                    return;
+                loading_ = false;
                 for (ClipEntry& entry : loaded) {
                     const bool known = std::any_of(entries_.cbegin(), entries_.cend(),
                                                    [&](const ClipEntry& e) { return e.id == entry.id; });
@@ -133,6 +138,12 @@ void ClipboardHistory::start(const QString& settingsFolder)
                         entries_.append(std::move(entry));
                 }
                 trim();
+                // Copies recorded while loading were not saved yet: a list without the loaded
+                // entries would have dropped them (and their pictures) from the disk.
+                if (saveAfterLoad_) {
+                    saveAfterLoad_ = false;
+                    save();
+                }
                 emit entriesChanged();
             });
         } else {
@@ -286,12 +297,19 @@ void ClipboardHistory::trim()
 
 void ClipboardHistory::save()
 {
-    if (store_)
-        store_->save(entries_);
+    if (!store_)
+        return;
+    if (loading_) {
+        saveAfterLoad_ = true;
+        return;
+    }
+    store_->save(entries_);
 }
 
 void ClipboardHistory::erase()
 {
+    loading_ = false;
+    saveAfterLoad_ = false;
     entries_.clear();
     images_.clear();
     if (store_)

@@ -106,6 +106,9 @@ private:
     int openings_ = 0;
     qint64 lastChange_ = 0;
     bool enabled_ = true;
+    // The stored history is being loaded: saves wait for it to be merged.
+    bool loading_ = false;
+    bool saveAfterLoad_ = false;
     QString settingsFolder_;
     platform::TimerId pollTimer_ = platform::TimerId::none;
     platform::TimerId pasteTimer_ = platform::TimerId::none;

@@ -84,6 +84,7 @@ protected:
     RecordingEventTap tap_{fake_};
     RecordingStayAwake stayAwake_{fake_};
     RecordingWindowEvents windowEvents_{fake_};
+    RecordingClipboardController clipboard_{fake_};
     RecordingTaskbarModel taskbarModel_{fake_};
     RecordingAppIndex appIndex_{fake_};
     neighbour_fakes::FakeNotificationFeed notificationFeed_{fake_.calls};
@@ -304,7 +305,7 @@ TEST_F(AppControllerTest, ShutdownOrder)
     for (const Case& c : cases) {
         fake_.calls.clear();
         stayAwake_.wrote = c.wroteRequest;
-        fake_.clipboardStore = c.clipboardStore;
+        clipboard_.store = c.clipboardStore;
         make(c.role).shutdown();
         EXPECT_EQ(fake_.calls, c.expected) << AppRole::name(c.role) << c.wroteRequest;
     }

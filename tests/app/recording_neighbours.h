@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_neighbours.h"
+#include "clipboard/ui/clipboard_controller.h"
 #include "settings/prefs_store.h"
 #include "input/event_tap.h"
 #include "platform/platform.h"
@@ -19,7 +20,6 @@ class RecordingNeighbours final : public AppNeighbours {
 public:
     QStringList calls;
 
-    bool clipboardStore = false;
     int alertAnswer = 0;
     std::optional<Alert> lastAlert;
 
@@ -47,12 +47,6 @@ public:
     }
     void menuBarRevealApply() override { note("MenuBarReveal.apply"); }
     void menuBarRevealHide() override { note("MenuBarReveal.hide"); }
-    void clipboardControllerStart() override { note("ClipboardController.start"); }
-    bool clipboardStoreExists() override { return clipboardStore; }
-    void clipboardStoreWriteUnsaved(bool wait) override
-    {
-        note(QStringLiteral("ClipboardStore.writeUnsaved(%1)").arg(wait));
-    }
     void updaterStart() override { note("Updater.start"); }
     void recordingRecentsRefresh() override { note("RecordingRecents.refresh"); }
     void recordingRecoveryOfferAfterLaunch() override
@@ -154,6 +148,30 @@ public:
     {
         neighbours_.note(
             QStringLiteral("StayAwake.writeRequest(%1,%2)").arg(request.on).arg(request.cutoff));
+    }
+
+private:
+    RecordingNeighbours& neighbours_;
+};
+
+// The clipboard history's start and the quit's write, in the same list; whether a store exists
+// is scripted. Installed for its lifetime.
+class RecordingClipboardController final : public ClipboardController {
+public:
+    explicit RecordingClipboardController(RecordingNeighbours& neighbours)
+        : neighbours_(neighbours)
+    {
+        install(this);
+    }
+    ~RecordingClipboardController() override { install(nullptr); }
+
+    bool store = false;
+
+    void start() override { neighbours_.note("ClipboardController.start"); }
+    bool hasStore() const override { return store; }
+    void writeUnsaved(bool wait) override
+    {
+        neighbours_.note(QStringLiteral("ClipboardStore.writeUnsaved(%1)").arg(wait));
     }
 
 private:

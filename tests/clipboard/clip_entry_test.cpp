@@ -46,12 +46,16 @@ std::vector<RoundTripCase> roundTripCases()
     ClipEntry files = entryOf(ClipEntry::Kind::files);
     files.files = QStringList{QStringLiteral("/home/a/Report.pdf"), QStringLiteral("/tmp/b c/d")};
     ClipEntry noFiles = entryOf(ClipEntry::Kind::files);
+    ClipEntry controls = entryOf(ClipEntry::Kind::text);
+    controls.text = QString::fromUtf8("\x01\x08\x0c\x1f\x7f\r\n end \xe2\x80\xa8 \xf0\x9f\x98\x80");
+    controls.sourceApp = QStringLiteral("App \"quoted\" \\ name");
+    controls.files = QStringList{QStringLiteral("/odd\tpath/\"x\"")};
     ClipEntry early = entryOf(ClipEntry::Kind::text);
     early.date = QDateTime(QDate(1990, 1, 1), QTime(0, 0, 0, 1), Qt::UTC);
     return {{"text", text},           {"pinned_empty_text", pinnedEmpty},
             {"image", image},         {"legacy_image", legacyImage},
             {"files", files},         {"kind_without_fields", noFiles},
-            {"before_reference", early}};
+            {"before_reference", early},  {"control_characters", controls}};
 }
 
 class ClipEntryRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
@@ -81,6 +85,15 @@ TEST(ClipEntryJson, writesDatesAsSecondsSince2001AndKindsByName)
     EXPECT_EQ(object.value("kind").toString(), "files");
     EXPECT_FALSE(object.contains("files"));
     EXPECT_EQ(object.value("pinned"), QJsonValue(false));
+}
+
+TEST(ClipEntryJson, aLoneSurrogateIsWrittenAsAQuestionMarkAndTheListStaysReadable)
+{
+    ClipEntry entry = entryOf(ClipEntry::Kind::text);
+    entry.text = QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b");
+    const auto decoded = ClipJson::decode(ClipJson::encode({entry}));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->at(0).text, QStringLiteral("a?b"));
 }
 
 struct DecodeCase {
@@ -120,6 +133,8 @@ std::vector<DecodeCase> decodeCases()
         {"no_date", R"([{"id":"1B4E28BA-2FA1-11D2-883F-0016D3CCA427","kind":"text","pinned":false}])", false},
         {"unknown_kind", R"([{"id":"1B4E28BA-2FA1-11D2-883F-0016D3CCA427","kind":"sound","date":0,"pinned":false}])", false},
         {"id_not_uuid", R"([{"id":"../../etc/passwd","kind":"text","date":0,"pinned":false}])", false},
+        {"id_not_hex", R"([{"id":"1B4E28BA-2FA1-11D2-883F-0016D3CCA42G","kind":"text","date":0,"pinned":false}])", false},
+        {"id_hyphen_moved", R"([{"id":"1B4E28B-A2FA1-11D2-883F-0016D3CCA427","kind":"text","date":0,"pinned":false}])", false},
         {"id_in_braces", R"([{"id":"{1B4E28BA-2FA1-11D2-883F-0016D3CCA427}","kind":"text","date":0,"pinned":false}])", false},
         {"date_as_text", R"([{"id":"1B4E28BA-2FA1-11D2-883F-0016D3CCA427","kind":"text","date":"0","pinned":false}])", false},
         {"date_far_away", R"([{"id":"1B4E28BA-2FA1-11D2-883F-0016D3CCA427","kind":"text","date":1e300,"pinned":false}])", false},

@@ -11,6 +11,7 @@
 #include "support/test_support.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -39,6 +40,12 @@ public:
         QDir().mkpath(settings());
         history().start(settings());
         ASSERT_TRUE(history().store());
+    }
+    // Lets the stored history's load come back and be merged.
+    void settleLoad()
+    {
+        history().store()->drain();
+        QCoreApplication::processEvents();
     }
     QString settings() const { return root() + "/Settings"; }
     void copy(const QList<platform::Pasteboard::Form>& forms)
@@ -402,6 +409,7 @@ TEST_F(ClipboardHistoryTest, deletingAndClearingKeepWhatTheyShould)
 TEST_F(ClipboardHistoryTest, theHistoryIsKeptEncryptedAcrossStarts)
 {
     startWithStore();
+    settleLoad();
     copyText("kept across starts");
     advance(ClipboardStore::saveDelay);
     history().store()->drain();
@@ -411,6 +419,41 @@ TEST_F(ClipboardHistoryTest, theHistoryIsKeptEncryptedAcrossStarts)
     startWithStore();
     ASSERT_TRUE(waitForEntries(1));
     EXPECT_EQ(texts(), QStringList{"kept across starts"});
+}
+
+TEST_F(ClipboardHistoryTest, copiesRecordedWhileTheHistoryLoadsStayOnTopAndNothingSavedIsLost)
+{
+    startWithStore();
+    settleLoad();
+    copyText("saved one");
+    copyText("saved two");
+    advance(ClipboardStore::saveDelay);
+    history().store()->drain();
+
+    prefs([](ClipHistoryPrefs& p) { p.maxItems = 2; });
+    restart();
+    startWithStore();
+    // Recorded before the loaded list came back from the store's queue; its save waits for it.
+    copyText("while loading");
+    ASSERT_EQ(texts(), QStringList{"while loading"});
+    advance(ClipboardStore::saveDelay);
+    ASSERT_TRUE(waitForEntries(2));
+    EXPECT_EQ(texts(), (QStringList{"while loading", "saved two"})); // merged, then trimmed
+    advance(ClipboardStore::saveDelay);
+    history().store()->drain();
+
+    prefs([](ClipHistoryPrefs& p) { p.maxItems = 100; });
+    restart();
+    startWithStore();
+    ASSERT_TRUE(waitForEntries(2));
+    EXPECT_EQ(texts(), (QStringList{"while loading", "saved two"}));
+
+    // Switched off while loading: the loaded list does not come back.
+    restart();
+    startWithStore();
+    prefs([](ClipHistoryPrefs& p) { p.enabled = false; });
+    settleLoad();
+    EXPECT_TRUE(history().entries().isEmpty());
 }
 
 TEST_F(ClipboardHistoryTest, switchingTheHistoryOffErasesItButKeepsTheKey)

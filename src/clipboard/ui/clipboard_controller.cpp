@@ -1,12 +1,14 @@
 #include "clipboard/ui/clipboard_controller.h"
 
 #include "clipboard/clipboard_history.h"
+#include "clipboard/clipboard_store.h"
 #include "clipboard/ui/clipboard_view.h"
 #include "core/log.h"
 #include "core/seam.h"
 #include "platform/displays.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
+#include "settings/prefs_store.h"
 #include "windows/ui/keyable_panel.h"
 
 #include <QApplication>
@@ -35,8 +37,14 @@ constexpr double pointerGap = 12;
 ClipboardController::ClipboardController() = default;
 
 ClipboardController::ClipboardController(ClipboardHistory& history, QObject* parent)
-    : QObject(parent), history_(&history)
+    : QObject(parent)
 {
+    follow(history);
+}
+
+void ClipboardController::follow(ClipboardHistory& history)
+{
+    history_ = &history;
     connect(history_, &ClipboardHistory::pasted, this, [this] {
         if (isOpen())
             close(true);
@@ -56,8 +64,29 @@ ClipboardController& ClipboardController::shared()
 {
     if (ClipboardController* installed = installedClipboard())
         return *installed;
-    static ClipboardController standIn;
-    return standIn;
+    // Never destroyed: its history's timers and queues would outlive the platform at exit.
+    static ClipboardController* const own = new ClipboardController;
+    return *own;
+}
+
+void ClipboardController::start()
+{
+    if (history_)
+        return;
+    owned_ = std::make_unique<ClipboardHistory>(PrefsStore::shared());
+    owned_->start(Log::isTestRun() ? QString() : PrefsStore::supportDirectory());
+    follow(*owned_);
+}
+
+bool ClipboardController::hasStore() const
+{
+    return history_ && history_->store();
+}
+
+void ClipboardController::writeUnsaved(bool wait)
+{
+    if (ClipboardStore* store = history_ ? history_->store() : nullptr)
+        store->writeUnsaved(wait);
 }
 
 void ClipboardController::install(ClipboardController* instance)
@@ -97,8 +126,8 @@ QRectF ClipboardController::panelFrame(const QRectF& visible, QPointF pointer)
 {
     const double width = panelSize.width();
     const double height = panelSize.height();
-    const double x = std::max(std::min(pointer.x() - width / 2, visible.right() - width - sideMargin),
-                              visible.left() + sideMargin);
+    const double x = std::min(visible.right() - width - sideMargin,
+                              std::max(pointer.x() - width / 2, visible.left() + sideMargin));
     const double top = std::max(std::min(pointer.y() + pointerGap,
                                          visible.bottom() - bottomMargin - height),
                                 visible.top() + sideMargin);
@@ -144,6 +173,8 @@ void ClipboardController::ensurePanel()
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new ClipboardView(*history_, panel_);
     layout->addWidget(view_);
+    // Whatever in the card is clicked, the keyboard stays with the search field.
+    panel_->setFocusProxy(view_->searchField());
     panel_->resize(panelSize.toSize());
     panel_->installEventFilter(this);
 }

@@ -65,8 +65,12 @@ ClipboardView::ClipboardView(ClipboardHistory& history, QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Always shown, so the rows keep one width whatever their number.
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->viewport()->setAutoFillBackground(false);
+    // A click in the list (a row, its buttons, the bar) leaves the keyboard in the search field.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
     body_->addWidget(scroll_);
     stack->addWidget(body_, 1);
 

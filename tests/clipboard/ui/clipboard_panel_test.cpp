@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -149,9 +150,9 @@ TEST(ClipboardPanelFrame, CentredUnderThePointerAndKeptInsideTheScreen)
         EXPECT_EQ(frame.topLeft(), c.origin) << c.name;
         EXPECT_EQ(frame.size(), QSizeF(380, 480)) << c.name;
     }
-    // A screen too small for the panel: its left and top edges hold.
+    // A screen too small for the panel: the margins at its right and top edges hold.
     const QRectF small(100, 50, 300, 400);
-    EXPECT_EQ(ClipboardController::panelFrame(small, {390, 440}).topLeft(), QPointF(108, 58));
+    EXPECT_EQ(ClipboardController::panelFrame(small, {390, 440}).topLeft(), QPointF(12, 58));
 }
 
 TEST_F(ClipboardPanelTest, OpensOnTheScreenUnderThePointer)
@@ -343,9 +344,14 @@ TEST_F(ClipboardPanelTest, PinsShowWithoutHoverAndTheRowsButtonsAct)
     EXPECT_TRUE(loose->pinButton()->isShown());
     EXPECT_TRUE(loose->trashButton()->isShown());
 
-    // A hidden button still takes its click.
-    loose->pinButton()->click();
+    // A hidden button still takes its click, and typing still reaches the search afterwards.
+    ASSERT_EQ(controller().panel()->focusWidget(), view().searchField());
+    // Through the window, as the display sends it: the click may move the keyboard.
+    QTest::mouseClick(loose->pinButton(), Qt::LeftButton, {}, QPoint(4, 4));
     settle();
+    EXPECT_EQ(controller().panel()->focusWidget(), view().searchField())
+        << controller().panel()->focusWidget()->metaObject()->className() << " "
+        << controller().panel()->focusWidget()->objectName().toStdString();
     EXPECT_TRUE(history().entries()[0].pinned);
     ASSERT_EQ(shownTexts(), (QStringList{"loose", "kept"})); // both pinned, newest first
     view().rows()[0]->trashButton()->click();
