@@ -18,7 +18,6 @@
 #include "tray/mac_menu_bar.h"
 #include "tray/menu_bar_hider.h"
 #include "tray/menu_bar_reveal.h"
-#include "utilities/updater.h"
 #include "windows/focus_history.h"
 #include "windows/layout_auto_restore.h"
 
@@ -36,8 +35,6 @@ AppNeighbours*& installed()
 
 // The clipboard history, once the shell started it.
 ClipboardHistory* clipboardHistory = nullptr;
-// The updater, once the shell started it.
-Updater* updater = nullptr;
 
 } // namespace
 
@@ -152,14 +149,6 @@ void AppNeighbours::clipboardStoreWriteUnsaved(bool wait)
 {
     if (clipboardStoreExists())
         clipboardHistory->store()->writeUnsaved(wait);
-}
-void AppNeighbours::updaterStart()
-{
-    if (updater)
-        return;
-    // Lives for the rest of the process, trusting the key compiled in.
-    updater = new Updater(PrefsStore::shared(), Updater::builtInTrust());
-    updater->start();
 }
 
 void AppNeighbours::recordingRecentsRefresh() {}

@@ -61,7 +61,6 @@ public:
     virtual void clipboardControllerStart();
     virtual bool clipboardStoreExists();
     virtual void clipboardStoreWriteUnsaved(bool wait);
-    virtual void updaterStart();
 
     // Recording.
     virtual void recordingRecentsRefresh();

@@ -7,6 +7,7 @@
 #include "taskbar/taskbar_model.h"
 #include "startmenu/app_index.h"
 #include "utilities/stay_awake_controller.h"
+#include "utilities/updater.h"
 #include "windows/window_events.h"
 
 #include <QStringList>
@@ -53,7 +54,6 @@ public:
     {
         note(QStringLiteral("ClipboardStore.writeUnsaved(%1)").arg(wait));
     }
-    void updaterStart() override { note("Updater.start"); }
     void recordingRecentsRefresh() override { note("RecordingRecents.refresh"); }
     void recordingRecoveryOfferAfterLaunch() override
     {
@@ -155,6 +155,27 @@ public:
         neighbours_.note(
             QStringLiteral("StayAwake.writeRequest(%1,%2)").arg(request.on).arg(request.cutoff));
     }
+
+private:
+    RecordingNeighbours& neighbours_;
+};
+
+// A settings store of its own for the recording updater, made before it.
+struct UpdaterFakeStore {
+    PrefsStore store{platform::Platform::current().scheduler()};
+};
+
+// The updater's start, in the same list. Installed for its lifetime.
+class RecordingUpdater final : private UpdaterFakeStore, public Updater {
+public:
+    explicit RecordingUpdater(RecordingNeighbours& neighbours)
+        : Updater(store, {}), neighbours_(neighbours)
+    {
+        installShared(this);
+    }
+    ~RecordingUpdater() override { installShared(nullptr); }
+
+    void start() override { neighbours_.note("Updater.start"); }
 
 private:
     RecordingNeighbours& neighbours_;
