@@ -64,6 +64,7 @@
 #include "tray/ui/volume_overlay_window.h"
 #include "tray/volume_overlay.h"
 #include "utilities/stay_awake_controller.h"
+#include "utilities/updater.h"
 #include "windows/alt_tab_controller.h"
 #include "windows/ax.h"
 #include "windows/desktop_swipe.h"
@@ -225,7 +226,7 @@ void AppController::launch()
     neighbours_.secureInputWatchStart();
     TaskbarModel::shared().start();
     setupStatusItem();
-    neighbours_.updaterStart();
+    Updater::shared().start();
 
     AccessWatcher& watcher = context_.accessWatcher();
     watcher.setOnChange([self = QPointer<AppController>(this), neighbours = &neighbours_] {

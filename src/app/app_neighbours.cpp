@@ -15,7 +15,6 @@
 #include "tray/mac_menu_bar.h"
 #include "tray/menu_bar_hider.h"
 #include "tray/menu_bar_reveal.h"
-#include "utilities/updater.h"
 #include "windows/focus_history.h"
 #include "windows/layout_auto_restore.h"
 
@@ -31,8 +30,6 @@ AppNeighbours*& installed()
     return neighbours;
 }
 
-// The updater, once the shell started it.
-Updater* updater = nullptr;
 
 } // namespace
 
@@ -128,13 +125,6 @@ void AppNeighbours::menuBarRevealHide()
         reveal->hide();
 }
 
-void AppNeighbours::updaterStart()
-{
-    if (updater)
-        return;
-    // Lives for the rest of the process, trusting the key compiled in.
-    updater = new Updater(PrefsStore::shared(), Updater::builtInTrust());
-    updater->start();
 }
 
 void AppNeighbours::recordingRecentsRefresh() {}

@@ -58,7 +58,6 @@ public:
     virtual void menuBarRevealHide();
 
     // Utilities.
-    virtual void updaterStart();
 
     // Recording.
     virtual void recordingRecentsRefresh();

@@ -38,9 +38,16 @@ struct Updater::Transfer {
     std::function<bool(const QByteArray&)> sink;
     Finished done;
     platform::TimerId stallTimer = platform::TimerId::none;
+    platform::TimerId wholeTimer = platform::TimerId::none;
 };
 
 namespace {
+
+Updater*& installedUpdater()
+{
+    static Updater* updater = nullptr;
+    return updater;
+}
 
 bool isHttpsAddress(const QUrl& url)
 {
@@ -110,6 +117,21 @@ Updater::~Updater()
         platform->scheduler().cancel(dailyTimer_);
         platform->scheduler().cancel(firstCheckTimer_);
     }
+}
+
+Updater& Updater::shared()
+{
+    if (Updater* updater = installedUpdater())
+        return *updater;
+    static Updater* own = new Updater(PrefsStore::shared(), builtInTrust());
+    return *own;
+}
+
+Updater* Updater::installShared(Updater* updater)
+{
+    Updater* previous = installedUpdater();
+    installedUpdater() = updater;
+    return previous;
 }
 
 Updater::Trust Updater::builtInTrust()
@@ -200,7 +222,7 @@ void Updater::check(bool quietly)
         manifest->append(chunk);
         return true;
     };
-    fetch(manifestUrl, limits_.manifestBytes, appendManifest,
+    fetch(manifestUrl, limits_.manifestBytes, limits_.manifestTime, appendManifest,
           [this, quietly, manifest, signatureUrl](bool ok) {
               if (!ok)
                   return checkFailed(quietly);
@@ -209,7 +231,7 @@ void Updater::check(bool quietly)
                   signature->append(chunk);
                   return true;
               };
-              fetch(signatureUrl, limits_.signatureBytes, appendSignature,
+              fetch(signatureUrl, limits_.signatureBytes, limits_.manifestTime, appendSignature,
                     [this, quietly, manifest, signature](bool signatureOk) {
                         if (!signatureOk)
                             return checkFailed(quietly);
@@ -274,7 +296,7 @@ void Updater::install(UpdateRelease release)
     packageTemporary_ = QFile::decodeName(temporary);
 
     fetch(
-        release.pkg, limits_.packageBytes,
+        release.pkg, limits_.packageBytes, std::nullopt,
         [this](const QByteArray& chunk) { return writeWhole(packageDescriptor_, chunk); },
         [this, release](bool ok) {
             if (!ok)
@@ -334,8 +356,8 @@ void Updater::handOver(const UpdateRelease& release, const QString& path)
             .arg(release.version));
 }
 
-void Updater::fetch(const QUrl& url, qint64 cap, std::function<bool(const QByteArray&)> sink,
-                    Finished done)
+void Updater::fetch(const QUrl& url, qint64 cap, std::optional<platform::Duration> whole,
+                    std::function<bool(const QByteArray&)> sink, Finished done)
 {
     if (!isHttpsAddress(url))
         return done(false);
@@ -394,6 +416,14 @@ void Updater::fetch(const QUrl& url, qint64 cap, std::function<bool(const QByteA
         endTransfer(ok);
     });
     armStallTimer();
+    if (whole) {
+        const QPointer<Updater> self(this);
+        transfer_->wholeTimer =
+            platform::Platform::current().scheduler().after(*whole, [self, reply] {
+                if (self && self->transfer_ && self->transfer_->reply == reply)
+                    self->endTransfer(false);
+            });
+    }
 }
 
 void Updater::armStallTimer()
@@ -411,7 +441,9 @@ void Updater::armStallTimer()
 void Updater::endTransfer(bool ok)
 {
     const std::unique_ptr<Transfer> transfer = std::move(transfer_);
-    platform::Platform::current().scheduler().cancel(transfer->stallTimer);
+    platform::Scheduler& scheduler = platform::Platform::current().scheduler();
+    scheduler.cancel(transfer->stallTimer);
+    scheduler.cancel(transfer->wholeTimer);
     if (QNetworkReply* reply = transfer->reply) {
         reply->disconnect(this);
         if (reply->isRunning())

@@ -27,8 +27,8 @@ class QNetworkReply;
 // manifest's SHA-256, hashed through the descriptor it was written to in a private folder of the
 // caches, and only then moved to its name and opened with the desktop's package installer, which
 // asks for the administrator itself. The updater never installs anything itself. Everything goes
-// over https alone, with caps on sizes and a time-out on transfers that stall. Main thread only.
-class Updater final : public QObject {
+// over https alone, with caps on sizes and time-outs. Main thread only.
+class Updater : public QObject {
     Q_OBJECT
 public:
     enum class State {
@@ -49,7 +49,7 @@ public:
     };
 
     // What the updater trusts: the Ed25519 public keys (32 raw bytes each) that sign manifests,
-    // and certificate authorities beside the system's.
+    // and, for tests, certificate authorities for the transfers (none: the system's alone).
     struct Trust {
         QList<QByteArray> publicKeys;
         QList<QSslCertificate> authorities;
@@ -60,6 +60,9 @@ public:
         qint64 packageBytes = qint64(512) * 1024 * 1024;
         // A transfer that receives nothing for this long is given up.
         platform::Duration stall = std::chrono::seconds(30);
+        // The manifest and its signature must each arrive whole within this long, however
+        // slowly their bytes trickle in.
+        platform::Duration manifestTime = std::chrono::seconds(60);
     };
 
     static constexpr platform::Duration checkInterval = std::chrono::hours(24);
@@ -75,11 +78,17 @@ public:
     {}
     ~Updater() override;
 
+    // The shell's updater, trusting what `builtInTrust` gives (made at the first call, kept for
+    // the process), or the one installed.
+    static Updater& shared();
+    // Makes `updater` the shared one (null: back to the process's own); returns the previous.
+    static Updater* installShared(Updater* updater);
+
     // The keys compiled into the program and no authorities but the system's.
     static Trust builtInTrust();
 
     // Starts the daily timer and the first automatic check; later calls do nothing.
-    void start();
+    virtual void start();
     // One manifest check: `quietly` for the automatic ones, which announce a new version once
     // with a toast and fail silently; the settings' button fails with a message. Refused while a
     // check or a download is under way.
@@ -120,8 +129,9 @@ private:
     // Gets `url` (https alone); what arrives goes to `sink`, which answers false to stop it.
     // `done` gets whether the whole body arrived with status 200, within `cap` bytes and without
     // a stall.
-    void fetch(const QUrl& url, qint64 cap, std::function<bool(const QByteArray&)> sink,
-               Finished done);
+    // With `whole`, the entire transfer must also end within that long.
+    void fetch(const QUrl& url, qint64 cap, std::optional<platform::Duration> whole,
+               std::function<bool(const QByteArray&)> sink, Finished done);
     void armStallTimer();
     void endTransfer(bool ok);
 

@@ -83,6 +83,7 @@ protected:
     neighbour_fakes::FakeRecordingLibraryController library_{fake_.calls};
     RecordingEventTap tap_{fake_};
     RecordingStayAwake stayAwake_{fake_};
+    RecordingUpdater updater_{fake_};
     RecordingWindowEvents windowEvents_{fake_};
     RecordingClipboardController clipboard_{fake_};
     RecordingTaskbarModel taskbarModel_{fake_};

@@ -8,6 +8,7 @@
 #include "taskbar/taskbar_model.h"
 #include "startmenu/app_index.h"
 #include "utilities/stay_awake_controller.h"
+#include "utilities/updater.h"
 #include "windows/window_events.h"
 
 #include <QStringList>
@@ -47,7 +48,6 @@ public:
     }
     void menuBarRevealApply() override { note("MenuBarReveal.apply"); }
     void menuBarRevealHide() override { note("MenuBarReveal.hide"); }
-    void updaterStart() override { note("Updater.start"); }
     void recordingRecentsRefresh() override { note("RecordingRecents.refresh"); }
     void recordingRecoveryOfferAfterLaunch() override
     {
@@ -173,6 +173,27 @@ public:
     {
         neighbours_.note(QStringLiteral("ClipboardStore.writeUnsaved(%1)").arg(wait));
     }
+
+private:
+    RecordingNeighbours& neighbours_;
+};
+
+// A settings store of its own for the recording updater, made before it.
+struct UpdaterFakeStore {
+    PrefsStore store{platform::Platform::current().scheduler()};
+};
+
+// The updater's start, in the same list. Installed for its lifetime.
+class RecordingUpdater final : private UpdaterFakeStore, public Updater {
+public:
+    explicit RecordingUpdater(RecordingNeighbours& neighbours)
+        : Updater(store, {}), neighbours_(neighbours)
+    {
+        installShared(this);
+    }
+    ~RecordingUpdater() override { installShared(nullptr); }
+
+    void start() override { neighbours_.note("Updater.start"); }
 
 private:
     RecordingNeighbours& neighbours_;

@@ -177,14 +177,18 @@ void UpdateServer::serve(QSslSocket* socket)
         const QList<QByteArray> words = request->left(request->indexOf("\r\n")).split(' ');
         const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
         requests_.append(path);
-        const Answer answer = answers_.value(path, Answer{404, "not here", {}, false, 0});
+        const Answer answer = answers_.value(path, Answer{404, "not here", {}, false, 0, false});
         if (answer.stalls)
             return;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n" +
                           answer.headers + "Connection: close\r\n";
         if (answer.floodBytes == 0)
-            head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+            head += "Content-Length: " +
+                    QByteArray::number(answer.body.size() + (answer.neverEnds ? 1000 : 0)) +
+                    "\r\n";
         socket->write(head + "\r\n" + answer.body);
+        if (answer.neverEnds)
+            return;
         if (answer.floodBytes == 0) {
             socket->disconnectFromHost();
             return;

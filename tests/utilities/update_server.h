@@ -41,6 +41,8 @@ struct Answer {
     bool stalls = false;
     // Sends this many bytes of filler without a length after the headers.
     qint64 floodBytes = 0;
+    // Announces more than the body, sends the body and then nothing, never closing.
+    bool neverEnds = false;
 };
 
 // An HTTPS server on the loopback, whose certificate for "localhost" a certificate authority made

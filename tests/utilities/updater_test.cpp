@@ -14,7 +14,15 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
+
+// Statuses in failure messages, as a person reads them.
+void PrintTo(const Updater::Status& status, std::ostream* out)
+{
+    *out << "{state " << int(status.state) << ", version \"" << status.release.version.toStdString()
+         << "\", message \"" << status.message.toStdString() << "\"}";
+}
 
 namespace {
 
@@ -236,6 +244,54 @@ TEST_F(UpdaterTest, RefusedManifestsLeaveNothingBehind)
         EXPECT_EQ(CaptureToast::shared().lastMessage(), std::nullopt);
         EXPECT_EQ(announced(), QString());
     }
+}
+
+// A manifest or signature beyond its cap, announced or sent, is given up as soon as it shows.
+TEST_F(UpdaterTest, OversizedManifestOrSignatureFailsTheCheck)
+{
+    const UpdateRelease good = release(QStringLiteral("1.5.0"), "p");
+    const QByteArray manifest = good.encode();
+    const QByteArray signature = key_.sign(manifest);
+    const qint64 gibibyte = qint64(1) << 30;
+    struct Case {
+        const char* name;
+        Answer manifest;
+        Answer signature;
+    };
+    const Case cases[] = {
+        {"manifest of 1 GiB without a length",
+         {200, {}, {}, false, gibibyte, false}, {200, signature, {}, false, 0, false}},
+        {"manifest announcing 1 GiB",
+         {200, {}, "Content-Length: 1073741824\r\n", false, gibibyte, false},
+         {200, signature, {}, false, 0, false}},
+        // Valid once its padding is trimmed: only the cap refuses it.
+        {"signature beyond 1 KiB",
+         {200, manifest, {}, false, 0, false},
+         {200, signature + QByteArray(1024, ' '), {}, false, 0, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.answer(manifestPath, c.manifest);
+        server_.answer(signaturePath, c.signature);
+        check(false);
+        EXPECT_EQ(updater().status(), (Updater::Status{State::failed, {}, checkMessage}));
+        EXPECT_LT(server_.floodSent(), qint64(16) << 20);
+    }
+    EXPECT_FALSE(server_.requests().contains(packagePath));
+    EXPECT_EQ(announced(), QString());
+}
+
+// A manifest whose bytes trickle in never ends the stall time-out; the whole transfer has its own.
+TEST_F(UpdaterTest, ManifestThatNeverEndsIsGivenUpAfterItsTime)
+{
+    limits_.stall = std::chrono::hours(1);
+    server_.answer(manifestPath, {200, "{\"version\":", {}, false, 0, true});
+    updater().check(false);
+    ASSERT_TRUE(waitUntil([&] { return server_.requests().size() == 1; }));
+    advance(limits_.manifestTime - std::chrono::milliseconds(1));
+    EXPECT_EQ(updater().status().state, State::checking);
+    advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(updater().status(), (Updater::Status{State::failed, {}, checkMessage}));
 }
 
 TEST_F(UpdaterTest, UntrustedServerOrPlainRedirectFailsTheCheck)
