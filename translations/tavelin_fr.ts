@@ -3552,6 +3552,10 @@
         <translation>aucun gestionnaire de services ne fonctionne et l’entrée de démarrage automatique ne peut pas être écrite</translation>
     </message>
     <message>
+        <source>the service manager can't restart the stay-awake service</source>
+        <translation>le gestionnaire de services ne peut pas redémarrer le service de maintien éveillé</translation>
+    </message>
+    <message>
         <source>the stay-awake daemon can't be started</source>
         <translation>le service de maintien éveillé ne peut pas démarrer</translation>
     </message>

@@ -323,35 +323,62 @@ void StayAwakeController::install()
         turnOff();
         return;
     }
+    // A unit that started something else may still be running it: it is restarted once enabled.
+    const std::optional<QByteArray> before = readStayAwakeFile(unitPath());
+    const bool replaced = before && *before != *unit;
     if (const std::optional<QString> failure = writeStayAwakeFile(unitPath(), *unit)) {
         Log::error(QStringLiteral("Stay awake: can't write the service unit: ") + *failure);
         turnOff();
         return;
     }
     installing_ = true;
+    Shell::runAsync(systemctl(), {stayAwakeUserFlag, QStringLiteral("daemon-reload")}, this,
+                    [this, replaced](int status) {
+                        if (status != 0) {
+                            // No user service manager answers: the desktop starts the daemon.
+                            QFile::remove(unitPath());
+                            installWithoutServiceManager();
+                            return;
+                        }
+                        enableUnit(replaced);
+                    });
+}
+
+void StayAwakeController::enableUnit(bool replaced)
+{
     Shell::runAsync(
-        systemctl(), {stayAwakeUserFlag, QStringLiteral("daemon-reload")}, this,
-        [this](int status) {
+        systemctl(),
+        {stayAwakeUserFlag, QStringLiteral("enable"), QStringLiteral("--now"), unitName()}, this,
+        [this, replaced](int status) {
             if (status != 0) {
-                // No user service manager answers: the desktop starts the daemon.
                 QFile::remove(unitPath());
-                installWithoutServiceManager();
-                return;
+                installFailed(tr("the service manager refused the stay-awake service"));
+            } else if (replaced) {
+                restartUnit();
+            } else {
+                installed();
             }
-            Shell::runAsync(
-                systemctl(),
-                {stayAwakeUserFlag, QStringLiteral("enable"), QStringLiteral("--now"), unitName()},
-                this, [this](int enabled) {
-                    if (enabled != 0) {
-                        QFile::remove(unitPath());
-                        installFailed(tr("the service manager refused "
-                                         "the stay-awake service"));
-                        return;
-                    }
-                    installing_ = false;
-                    Log::info(QStringLiteral("Stay awake: daemon installed as a user service"));
-                });
         });
+}
+
+void StayAwakeController::restartUnit()
+{
+    Shell::runAsync(systemctl(), {stayAwakeUserFlag, QStringLiteral("restart"), unitName()}, this,
+                    [this](int status) {
+                        if (status != 0) {
+                            QFile::remove(unitPath());
+                            installFailed(
+                                tr("the service manager can't restart the stay-awake service"));
+                            return;
+                        }
+                        installed();
+                    });
+}
+
+void StayAwakeController::installed()
+{
+    installing_ = false;
+    Log::info(QStringLiteral("Stay awake: daemon installed as a user service"));
 }
 
 void StayAwakeController::installWithoutServiceManager()

@@ -90,6 +90,9 @@ signals:
 private:
     void startWatching();
     void install();
+    void enableUnit(bool replaced);
+    void restartUnit();
+    void installed();
     void installWithoutServiceManager();
     void installFailed(const QString& reason);
     void turnOff();

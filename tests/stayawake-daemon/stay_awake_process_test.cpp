@@ -296,4 +296,22 @@ TEST_F(StayAwakeProcessTest, TheShellsSettingStartsTheDaemonAndTurningOffRelease
     EXPECT_EQ(shell_.state(), QProcess::Running);
 }
 
+// The shell asked to quit writes "off" under its own pid before it ends, and the daemon lets go.
+TEST_F(StayAwakeProcessTest, TheShellsQuitWritesOffAndTheDaemonLetsGo)
+{
+    writeShellSettings(true, 20);
+    startShell(QStringList{});
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 1; }, noticeWithin))
+        << logind_.calls().join("\n").toStdString();
+    const qint32 pid = shellPid();
+
+    shell_.terminate();
+    ASSERT_TRUE(shell_.waitForFinished(30000));
+    EXPECT_EQ(shell_.exitStatus(), QProcess::NormalExit);
+    QFile file(requestPath_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(StayAwake::decode(file.readAll()), (StayAwake::Request{false, 5, pid}));
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 0; }, noticeWithin));
+}
+
 } // namespace

@@ -97,9 +97,10 @@ public:
         return places_.configurationFolder + "/systemd/user/default.target.wants/" +
                stayAwakeUnitName;
     }
-    // A user service manager that answers every command with `enableStatus` for "enable" and 0
-    // otherwise, and links the unit into default.target as enabling does.
-    void serviceManager(int enableStatus = 0)
+    // A user service manager that answers "enable" with `enableStatus`, "restart" with
+    // `restartStatus` and everything else with 0, and links the unit into default.target as
+    // enabling does.
+    void serviceManager(int enableStatus = 0, int restartStatus = 0)
     {
         const QString link = wantsLink();
         const QString unit = controller_->unitPath();
@@ -113,6 +114,8 @@ public:
                     QDir().mkpath(QFileInfo(link).path());
                     QFile::link(unit, link);
                 }
+            } else if (arguments.value(1) == "restart") {
+                result.exitCode = restartStatus;
             } else if (arguments.value(1) == "disable") {
                 QFile::remove(link);
             }
@@ -416,21 +419,39 @@ TEST_F(StayAwakeControllerTest, HelperInstalledOnlyForTheUnitOrEntryOfThisDaemon
     }
 }
 
-// A unit edited by hand to start something else is written again at the next turn-on.
+// A unit edited by hand to start something else is written again at the next turn-on, and the
+// service restarted so that what runs is the daemon; a restart refused turns the setting off.
 TEST_F(StayAwakeControllerTest, AHandEditedUnitIsRewrittenAtTheNextTurnOn)
 {
-    StayAwakeController& controller = make();
-    writeStayAwakeFile(controller.unitPath(),
-                       *StayAwakeController::unitFile("/tmp/not-the-daemon"));
-    enable();
-    serviceManager();
-    setOn(true);
-    controller.apply();
-    waitForInstall();
-    EXPECT_EQ(readStayAwakeFile(controller.unitPath()),
-              StayAwakeController::unitFile(places_.daemon));
-    EXPECT_TRUE(controller.helperInstalled());
-    EXPECT_TRUE(on());
+    for (const int restartStatus : {0, 1}) {
+        SCOPED_TRACE(restartStatus);
+        QDir(places_.configurationFolder).removeRecursively();
+        desktop().commands().clearCalls();
+        CaptureToast::shared().clearLastMessage();
+        StayAwakeController& controller = make();
+        writeStayAwakeFile(controller.unitPath(),
+                           *StayAwakeController::unitFile("/tmp/not-the-daemon"));
+        enable();
+        serviceManager(0, restartStatus);
+        setOn(true);
+        controller.apply();
+        waitForInstall();
+        EXPECT_EQ(stayAwakeCommandLines(desktop().commands().calls()),
+                  (QStringList{stayAwakeSystemctl + "daemon-reload",
+                               stayAwakeSystemctl + "enable --now " + stayAwakeUnitName,
+                               stayAwakeSystemctl + "restart " + stayAwakeUnitName}));
+        if (restartStatus == 0) {
+            EXPECT_EQ(readStayAwakeFile(controller.unitPath()),
+                      StayAwakeController::unitFile(places_.daemon));
+            EXPECT_TRUE(controller.helperInstalled());
+            EXPECT_TRUE(on());
+        } else {
+            EXPECT_FALSE(controller.helperInstalled());
+            EXPECT_FALSE(on());
+            EXPECT_EQ(toast(),
+                      "Not turned on: the service manager can't restart the stay-awake service");
+        }
+    }
 }
 
 // A settings folder that cannot be written is logged, and the request written at the next
