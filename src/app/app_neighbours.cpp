@@ -30,7 +30,6 @@ AppNeighbours*& installed()
     return neighbours;
 }
 
-
 } // namespace
 
 AppNeighbours::~AppNeighbours() = default;
@@ -123,8 +122,6 @@ void AppNeighbours::menuBarRevealHide()
 {
     if (MenuBarRevealTracker* reveal = MenuBarRevealTracker::installed())
         reveal->hide();
-}
-
 }
 
 void AppNeighbours::recordingRecentsRefresh() {}
