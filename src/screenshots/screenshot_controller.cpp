@@ -379,10 +379,15 @@ void CaptureController::deliver(const QImage& picture)
             });
         }
         const std::optional<QString> historyPath = stored.historyPath;
+        // A save into the folder that failed has said why in the toast: the preview does not
+        // take its place.
+        const bool saveFailed = stored.saved && !stored.saved->path;
         // Without an editor to open, the preview says what became of the picture instead.
         const bool editor = MarkupEditor::shared().canOpen();
         if (prefs.editAfterCapture && editor) {
             MarkupEditor::shared().open(picture, historyPath);
+        } else if (saveFailed) {
+            return;
         } else if (prefs.previewAfterCapture || prefs.editAfterCapture) {
             if (!prefs.copyAfterCapture && !historyPath) {
                 failed();

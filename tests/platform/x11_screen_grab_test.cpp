@@ -1,6 +1,7 @@
 // Displays and areas read from a real X server (Xvfb, with a window manager): the screen's pixel
 // size and a client's colour at its place, an area cut to one RandR monitor or to the screen,
-// and the pointer drawn at its hot spot.
+// the pointer drawn at its hot spot, and pictures that keep their pixels while later grabs
+// reuse the shared memory.
 #include "platform/linux/x11_screen_capture.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
@@ -278,6 +279,54 @@ TEST_F(X11ScreenGrabTest, WithThePointerItsPixelsLieAtItsHotSpot)
     EXPECT_EQ(without.pixel(topLeft - area.topLeft().toPoint() + QPoint(1, 1)), grabGreen);
     xcb_free_cursor(connection_, cursor);
     xcb_close_font(connection_, font);
+}
+
+TEST_F(X11ScreenGrabTest, APictureKeepsItsPixelsWhileLaterGrabsReuseTheSharedMemory)
+{
+    const xcb_window_t field = create({100, 100, 300, 200}, grabRed, true);
+    const QRectF display(0, 0, 1280, 1024);
+    const QPoint inside(250, 200);
+    // Repaints the field in `color`.
+    auto paint = [&](QRgb color) {
+        const uint32_t pixel = color & 0xffffff;
+        xcb_change_window_attributes(connection_, field, XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(connection_, 0, field, 0, 0, 0, 0);
+        xcb_flush(connection_);
+    };
+    auto shows = [&](QRgb color) {
+        return [color, inside](const QImage& image) {
+            return image.rect().contains(inside) && image.pixel(inside) == color;
+        };
+    };
+
+    QImage first;
+    ASSERT_TRUE(grabUntil(display, false, shows(grabRed), &first));
+    // While the first picture lives, the next grabs read elsewhere.
+    paint(grabBlue);
+    QImage second;
+    ASSERT_TRUE(grabUntil(display, false, shows(grabBlue), &second));
+    EXPECT_EQ(first.pixel(inside), grabRed);
+    // The first one gone, its memory serves the next grab, a smaller one too; the second
+    // picture keeps its own pixels.
+    first = QImage();
+    paint(grabGreen);
+    QImage third;
+    ASSERT_TRUE(grabUntil(display, false, shows(grabGreen), &third));
+    EXPECT_EQ(second.pixel(inside), grabBlue);
+    third = QImage();
+    QImage part;
+    ASSERT_TRUE(grabUntil(
+        {200, 150, 100, 100}, false,
+        [](const QImage& image) {
+            return image.size() == QSize(100, 100) && image.pixel(0, 0) == grabGreen &&
+                   image.pixel(99, 99) == grabGreen;
+        },
+        &part));
+    EXPECT_EQ(second.pixel(inside), grabBlue);
+    // A picture may outlive the service that took it.
+    capture_.reset();
+    EXPECT_EQ(part.pixel(50, 50), grabGreen);
+    EXPECT_EQ(second.pixel(inside), grabBlue);
 }
 
 } // namespace

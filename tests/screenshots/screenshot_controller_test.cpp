@@ -194,7 +194,9 @@ public:
             historyStored(stored.historyPath);
             if (given.autoSave) {
                 log.steps << QStringLiteral("save");
-                stored.saved = ImageExport::SavedFile{QStringLiteral("/s/1.png"), {}};
+                stored.saved = saveWorks
+                                   ? ImageExport::SavedFile{QStringLiteral("/s/1.png"), {}}
+                                   : ImageExport::SavedFile{std::nullopt, QStringLiteral("full")};
             }
             if (deferStore)
                 storeAnswer = [done, stored] { done(stored); };
@@ -242,6 +244,7 @@ public:
     bool access = true;
     QSet<quint32> refused;
     bool historyWorks = true;
+    bool saveWorks = true;
     std::optional<QString> lastRegion;
     std::function<void()> waiting;
     std::vector<OverlaySetup> setups;
@@ -544,6 +547,7 @@ TEST_F(ScreenshotControllerTest, DeliveryRunsItsStepsInOneOrder)
         const char* name;
         std::function<void(CapturePrefs&, FakeEditor&, bool&)> set;
         QStringList steps;
+        bool saves = true;
     };
     const Case cases[] = {
         {"nothing asked: only the history",
@@ -610,6 +614,15 @@ TEST_F(ScreenshotControllerTest, DeliveryRunsItsStepsInOneOrder)
         {"no text found: the pasteboard stays",
          [](CapturePrefs& p, FakeEditor&, bool&) { p.copyTextAfterCapture = true; },
          {"history(40)", "recognize(40)", "toast(No text found in the screenshot, 0, )"}},
+        {"a failed save keeps its own notice: no preview over it, nothing revealed",
+         [](CapturePrefs& p, FakeEditor&, bool&) {
+             p.copyAfterCapture = true;
+             p.previewAfterCapture = true;
+             p.autoSave = true;
+             p.revealSavedFile = true;
+         },
+         {"copy(40, )", "history(40)", "save"},
+         false},
         {"a history that failed is not called saved",
          [](CapturePrefs& p, FakeEditor&, bool& works) {
              p.previewAfterCapture = true;
@@ -625,6 +638,7 @@ TEST_F(ScreenshotControllerTest, DeliveryRunsItsStepsInOneOrder)
         editor.opens = true;
         editor.text.clear();
         historyWorks = true;
+        saveWorks = c.saves;
         c.set(prefs, editor, historyWorks);
         CaptureController controller(context());
         controller.deliver(placedPicture(40, 30));

@@ -210,6 +210,15 @@ protected:
         return picture;
     }
 
+    xcb_window_t focusedWindow()
+    {
+        xcb_get_input_focus_reply_t* focus =
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+        const xcb_window_t window = focus ? focus->focus : XCB_NONE;
+        std::free(focus);
+        return window;
+    }
+
     // Whether this test's own connection can take the keyboard (nobody holds it); it gives it
     // back at once.
     bool keyboardFree()
@@ -296,6 +305,9 @@ TEST_F(X11ScreenshotsTest, EscapeCancelsAndTheClientGetsTheKeyboardBack)
 {
     const xcb_window_t red = client({100, 200, 400, 300}, redClient);
     const QRect redPlace = placeOf(red);
+    // The client has the keyboard before the capture.
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, red, XCB_CURRENT_TIME);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return focusedWindow() == red; }, 30s));
     ASSERT_TRUE(startCapture(redPlace.center(), redClient)) << output_.toStdString();
     // The overlay holds the keyboard.
     EXPECT_TRUE(testing_support::waitUntil([&] { return !keyboardFree(); }, 30s));
@@ -303,8 +315,7 @@ TEST_F(X11ScreenshotsTest, EscapeCancelsAndTheClientGetsTheKeyboardBack)
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return closeTo(screenPixel(redPlace.center()), redClient); }, 30s));
     EXPECT_TRUE(QDir(history()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
-    // A key typed into the client reaches it.
-    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, red, XCB_CURRENT_TIME);
+    // A key typed then reaches the client, which nobody gave the focus again by hand.
     bool typed = false;
     EXPECT_TRUE(testing_support::waitUntil(
         [&] {

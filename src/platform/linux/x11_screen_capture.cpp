@@ -9,10 +9,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <tuple>
+#include <utility>
 #include <vector>
 #include <xcb/composite.h>
 #include <xcb/randr.h>
@@ -23,6 +26,21 @@
 #include <xcb/xcb_icccm.h>
 
 namespace platform {
+
+// A shared-memory segment kept attached to the server between grabs: the next grab of the same
+// size or smaller writes into pages both sides already hold instead of faulting in fresh ones.
+// The picture made in it holds it until its last copy goes (a grab meanwhile uses a segment of
+// its own); pictures may outlive the capture service, which then leaves the segment to them.
+struct X11KeptSegment {
+    std::mutex guard;
+    void* address = nullptr;
+    std::size_t bytes = 0;
+    xcb_shm_seg_t segment = 0;
+    // A picture holds the pixels.
+    bool lent = false;
+    // The service is gone: the picture that holds the segment lets it go.
+    bool closed = false;
+};
 
 namespace {
 
@@ -35,6 +53,21 @@ struct PixelLayout {
     int scanlinePad = 0;
     quint32 redMask = 0, greenMask = 0, blueMask = 0;
 };
+
+// A picture's hold on the kept segment, given back with the picture's last copy.
+void returnKeptSegment(void* held)
+{
+    auto* kept = static_cast<std::shared_ptr<X11KeptSegment>*>(held);
+    {
+        std::lock_guard lock((*kept)->guard);
+        (*kept)->lent = false;
+        if ((*kept)->closed && (*kept)->address) {
+            shmdt((*kept)->address);
+            (*kept)->address = nullptr;
+        }
+    }
+    delete kept;
+}
 
 } // namespace
 
@@ -59,9 +92,14 @@ private:
                      xcb_visualid_t visual, QString* error) const;
     QImage screenPixels(const QRect& frame, QString* error) const;
     QList<GrabDisplay> monitors() const;
-    // The root's pixels in `rect` (within the screen) through a shared-memory segment made for
-    // it; a null picture when that cannot be done (the caller reads them the plain way).
-    QImage sharedPixels(const QRect& rect) const;
+    // The root's pixels in `rect` (within the screen) through a shared-memory segment (the kept
+    // one when it is free and large enough); a null picture when that cannot be done (the
+    // caller reads them the plain way).
+    QImage sharedPixels(const QRect& rect);
+    // A new segment of `bytes` attached to the server; nothing when either side refuses.
+    std::optional<std::pair<void*, xcb_shm_seg_t>> attachSegment(std::size_t bytes);
+    // Lets the kept segment go, when no picture holds it (with exchange_ held).
+    void dropKeptSegment();
     void drawPointer(QImage& picture, QPoint origin) const;
     // Has the server keep every top-level window's pixels off the screen, when no compositing
     // manager does; true once they are kept (by either).
@@ -81,6 +119,7 @@ private:
     // exchange_ once constructed).
     bool redirected_ = false;
     bool redirectRefused_ = false;
+    std::shared_ptr<X11KeptSegment> kept_ = std::make_shared<X11KeptSegment>();
     // One capture at a time talks to the server: threads that wait on one connection together
     // only wake each other; the scaling after it runs in parallel.
     std::mutex exchange_;
@@ -139,6 +178,16 @@ X11ScreenCapture::Impl::Impl(const QByteArray& display, KeepApart keepApart)
 
 X11ScreenCapture::Impl::~Impl()
 {
+    {
+        // A picture still made of the kept segment lets it go itself; the server forgets it
+        // with the connection.
+        std::lock_guard lock(kept_->guard);
+        kept_->closed = true;
+        if (!kept_->lent && kept_->address) {
+            shmdt(kept_->address);
+            kept_->address = nullptr;
+        }
+    }
     if (ewmhReady_)
         xcb_ewmh_connection_wipe(&ewmh_);
     if (connection_)
@@ -508,7 +557,40 @@ QList<GrabDisplay> X11ScreenCapture::Impl::displays()
     return monitors();
 }
 
-QImage X11ScreenCapture::Impl::sharedPixels(const QRect& rect) const
+std::optional<std::pair<void*, xcb_shm_seg_t>>
+X11ScreenCapture::Impl::attachSegment(std::size_t bytes)
+{
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return std::nullopt;
+    void* address = shmat(id, nullptr, 0);
+    // Marked for removal at once: it goes when the last of us and the server detach.
+    shmctl(id, IPC_RMID, nullptr);
+    if (address == reinterpret_cast<void*>(-1))
+        return std::nullopt;
+    const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+    if (auto refused = x11Reply(xcb_request_check(
+            connection_, xcb_shm_attach_checked(connection_, segment, uint32_t(id), 0)))) {
+        // A remote display: no shared memory.
+        shmdt(address);
+        return std::nullopt;
+    }
+    return std::pair{address, segment};
+}
+
+void X11ScreenCapture::Impl::dropKeptSegment()
+{
+    std::lock_guard lock(kept_->guard);
+    if (kept_->lent || !kept_->address)
+        return;
+    xcb_shm_detach(connection_, kept_->segment);
+    xcb_flush(connection_);
+    shmdt(kept_->address);
+    kept_->address = nullptr;
+    kept_->bytes = 0;
+}
+
+QImage X11ScreenCapture::Impl::sharedPixels(const QRect& rect)
 {
     if (!hasShm_)
         return {};
@@ -521,20 +603,35 @@ QImage X11ScreenCapture::Impl::sharedPixels(const QRect& rect) const
         return {};
     const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(rect.height());
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0)
-        return {};
-    void* address = shmat(id, nullptr, 0);
-    // Marked for removal at once: it goes when the last of us and the server detach.
-    shmctl(id, IPC_RMID, nullptr);
-    if (address == reinterpret_cast<void*>(-1))
-        return {};
-    const xcb_shm_seg_t segment = xcb_generate_id(connection_);
-    if (auto refused = x11Reply(xcb_request_check(
-            connection_, xcb_shm_attach_checked(connection_, segment, uint32_t(id), 0)))) {
-        // A remote display: no shared memory.
-        shmdt(address);
-        return {};
+
+    // The kept segment when no picture holds it and it is large enough; a smaller free one is
+    // replaced by one of this size; while a picture holds it, a segment for this grab alone.
+    void* address = nullptr;
+    xcb_shm_seg_t segment = 0;
+    bool kept = false;
+    {
+        std::unique_lock lock(kept_->guard);
+        if (!kept_->lent && kept_->address && kept_->bytes >= bytes) {
+            kept_->lent = true;
+            address = kept_->address;
+            segment = kept_->segment;
+            kept = true;
+        }
+    }
+    if (!kept) {
+        dropKeptSegment();
+        const std::optional<std::pair<void*, xcb_shm_seg_t>> made = attachSegment(bytes);
+        if (!made)
+            return {};
+        std::tie(address, segment) = *made;
+        std::lock_guard lock(kept_->guard);
+        if (!kept_->address) {
+            kept_->address = address;
+            kept_->segment = segment;
+            kept_->bytes = bytes;
+            kept_->lent = true;
+            kept = true;
+        }
     }
     auto reply = x11Reply(xcb_shm_get_image_reply(
         connection_,
@@ -542,11 +639,21 @@ QImage X11ScreenCapture::Impl::sharedPixels(const QRect& rect) const
                           uint16_t(rect.width()), uint16_t(rect.height()), ~0u,
                           XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
         nullptr));
-    xcb_shm_detach(connection_, segment);
-    xcb_flush(connection_);
+    if (!kept) {
+        xcb_shm_detach(connection_, segment);
+        xcb_flush(connection_);
+    }
     // The server says how much it wrote: never read past it.
     if (!reply || reply->size < bytes) {
-        shmdt(address);
+        if (kept) {
+            {
+                std::lock_guard lock(kept_->guard);
+                kept_->lent = false;
+            }
+            dropKeptSegment();
+        } else {
+            shmdt(address);
+        }
         return {};
     }
     auto* pixels = static_cast<uchar*>(address);
@@ -556,7 +663,10 @@ QImage X11ScreenCapture::Impl::sharedPixels(const QRect& rect) const
         for (int x = 0; x < rect.width(); ++x)
             line[x] |= 0xff000000u;
     }
-    // The picture keeps the segment and lets it go with its last copy.
+    // The picture holds the segment and gives it back (or lets it go) with its last copy.
+    if (kept)
+        return QImage(pixels, rect.width(), rect.height(), bytesPerLine, QImage::Format_RGB32,
+                      returnKeptSegment, new std::shared_ptr<X11KeptSegment>(kept_));
     return QImage(
         pixels, rect.width(), rect.height(), bytesPerLine, QImage::Format_RGB32,
         [](void* segmentAddress) { shmdt(segmentAddress); }, address);

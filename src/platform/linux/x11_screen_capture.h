@@ -20,9 +20,10 @@ namespace platform {
 // extension, the root window's pixels under the frame (clipped to the screen, the rest left
 // transparent), which show whatever covers it. Only windows that are shown can be captured, and
 // their pictures never show the pointer.
-// A display or an area is read from the root window: through a shared-memory segment (MIT-SHM)
-// made for the picture, which the picture keeps until its last copy goes, else through plain
-// GetImage; the displays are the RandR monitors (the primary first), else the whole screen. The
+// A display or an area is read from the root window: through a shared-memory segment (MIT-SHM),
+// else through plain GetImage. The service keeps one segment attached between grabs (as large as
+// the largest display grabbed, so up to one display's pixels stay in memory); the picture made
+// in it holds it until its last copy goes, and a grab meanwhile gets a segment of its own; the displays are the RandR monitors (the primary first), else the whole screen. The
 // pointer, when asked, comes from XFixes and is drawn at its hot spot. Any thread.
 class X11ScreenCapture final : public ScreenCapture {
 public:
