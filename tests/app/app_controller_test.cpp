@@ -83,6 +83,7 @@ protected:
     neighbour_fakes::FakeRecordingLibraryController library_{fake_.calls};
     RecordingEventTap tap_{fake_};
     RecordingStayAwake stayAwake_{fake_};
+    RecordingMenuBar menuBar_{fake_};
     RecordingWindowEvents windowEvents_{fake_};
     RecordingTaskbarModel taskbarModel_{fake_};
     RecordingAppIndex appIndex_{fake_};
@@ -99,6 +100,8 @@ protected:
 TEST_F(AppControllerTest, ShellStartsInOrder)
 {
     setConfig(/*onboardingDone=*/true);
+    // The hider reads the process's settings, as the shell's store is that one.
+    sharedPrefs().update([](AppPrefs& config) { config.menuBar.enabled = true; });
     desktop().privacy().setGranted(platform::PrivacyAccess::accessibility, true);
     AppController& controller = make(AppRole::shell);
     controller.launch();
@@ -117,8 +120,16 @@ TEST_F(AppControllerTest, ShellStartsInOrder)
                          "LayoutAutoRestore.start",
                          "EventTap.start",
                          "MouseDevices.start"};
-    expected += RecordingNeighbours::applyList();
+    // The shell's own icon hider and menu-bar reveal, installed with the tray, took their
+    // places in the apply list: the hider set its items up.
+    QStringList applied = RecordingNeighbours::applyList();
+    applied.removeAll("MenuBarHider.apply");
+    applied.removeAll("MenuBarReveal.apply");
+    expected += applied;
     EXPECT_EQ(fake_.calls, expected);
+    EXPECT_TRUE(MenuBarHider::shared().isSetUp());
+    EXPECT_NE(MenuBarRevealTracker::installed(), nullptr);
+    sharedPrefs().update([](AppPrefs& config) { config.menuBar.enabled = false; });
     // Requests to other programs give up after a quarter of a second.
     EXPECT_EQ(desktop().windows().globalMessagingTimeout(), 0.25);
 
@@ -182,6 +193,7 @@ TEST_F(AppControllerTest, BurstOfChangesAppliesOnceAfterTheLast)
 {
     setConfig(true);
     make(AppRole::shell).launch();
+    menuBar_.reinstall();
     fake_.calls.clear();
 
     for (int i = 0; i < 3; ++i) {
@@ -199,6 +211,7 @@ TEST_F(AppControllerTest, MasterSwitchAppliesAtOnceAndOnceMore)
     setConfig(true);
     AppController& controller = make(AppRole::shell);
     controller.launch();
+    menuBar_.reinstall();
     fake_.calls.clear();
 
     controller.setWindowsMode(false, /*toast=*/true);
@@ -247,6 +260,7 @@ TEST_F(AppControllerTest, WakeRecoversOnceForEachNotice)
 {
     setConfig(true);
     make(AppRole::shell).launch();
+    menuBar_.reinstall();
     fake_.calls.clear();
     tap_.exists = true;
     tap_.disabled = true;

@@ -120,10 +120,16 @@ TEST_F(StatusNotifierIconsTest, ItemsShowWithTheirNamesPicturesAndPlainTexts)
     EXPECT_FALSE(chat.hasMenu);
     EXPECT_EQ(icons_->registered(), (QStringList{mail.id, chat.id}));
 
-    // A changed property shows after the item says so.
+    // A changed property shows after the item says so; only that item is read again, though
+    // both serve the same object path.
+    const int chatReads = byPicture.reads;
     byName.properties[QStringLiteral("Title")] = QStringLiteral("Mail (4)");
     byName.signal("NewTitle");
     EXPECT_TRUE(waitShown(QStringLiteral("Mail (4)")));
+    // A call sent after any read it might have had arrives after it.
+    icons_->activate(chat.id, {1, 1});
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !byPicture.calls.isEmpty(); }));
+    EXPECT_EQ(byPicture.reads, chatReads);
 }
 
 TEST_F(StatusNotifierIconsTest, ClicksWheelAndMenuReachTheItem)

@@ -388,10 +388,12 @@ void StatusNotifierIcons::ownerGone(const QString& service)
 
 void StatusNotifierIcons::itemSignal(const QDBusMessage& message)
 {
+    // Only the item's own signals: another program's must not make every icon be read again.
     const QString path = message.path();
+    const QString sender = message.service();
     QStringList changedItems;
     for (auto item = items_.cbegin(); item != items_.cend(); ++item)
-        if (item->path == path)
+        if (item->path == path && (item->service == sender || item->owner == sender))
             changedItems << item.key();
     for (const QString& address : std::as_const(changedItems))
         fetch(address);
@@ -449,6 +451,7 @@ void StatusNotifierIcons::fetched(const QString& address, const QDBusMessage& re
             removeItem(address);
         return;
     }
+    item->owner = reply.service();
     const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().at(0));
     StatusIcon& icon = item->icon;
     icon.name = properties.value(QStringLiteral("Id")).toString().left(sniMaxNameLength);

@@ -114,6 +114,8 @@ private:
     struct Item {
         QString service;
         QString path;
+        // The unique name that answered for it: its signals come from there.
+        QString owner;
         StatusIcon icon;
         QString menuPath;
         bool loaded = false;
