@@ -37,7 +37,7 @@ protected:
         if (bus_.address().isEmpty())
             GTEST_SKIP() << "no dbus-daemon to run a private session bus";
         testing_support::registerFakeStatusTypes();
-        icons_ = std::make_unique<StatusNotifierIcons>(bus_.connect());
+        icons_ = std::make_unique<StatusNotifierIcons>(bus_.connect(), bus_.address());
         icons_->start();
         ASSERT_EQ(icons_->role(), StatusNotifierIcons::Role::watcher);
     }
@@ -215,6 +215,46 @@ TEST_F(StatusNotifierIconsTest, AnItemGoesWhenItsNameLeavesTheBus)
               QStringList{chatId});
 }
 
+// Qt's own tray icon in this program asks the watcher with blocking calls on another of the
+// program's connections when it looks for a tray: they are answered, not left to time out.
+TEST_F(StatusNotifierIconsTest, ABlockingCallFromThisProgramIsAnswered)
+{
+    QDBusConnection own =
+        QDBusConnection::connectToBus(bus_.address(), QStringLiteral("tavelin-own-tray"));
+    QDBusMessage read = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    read.setArguments({QStringLiteral("org.kde.StatusNotifierWatcher"),
+                       QStringLiteral("IsStatusNotifierHostRegistered")});
+    const QDBusMessage reply = own.call(read, QDBus::Block, 2000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_TRUE(reply.arguments().at(0).value<QDBusVariant>().variant().toBool());
+    const QDBusMessage introspection = own.call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                       QStringLiteral("/StatusNotifierWatcher"),
+                                       QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                       QStringLiteral("Introspect")),
+        QDBus::Block, 2000);
+    ASSERT_EQ(introspection.type(), QDBusMessage::ReplyMessage)
+        << introspection.errorMessage().toStdString();
+    EXPECT_TRUE(introspection.arguments().at(0).toString().contains(
+        QStringLiteral("RegisterStatusNotifierItem")));
+
+    // An item registered by this program itself shows too.
+    FakeStatusItem& mail = item(QStringLiteral("Mail"));
+    QDBusMessage hello = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.kde.StatusNotifierWatcher"),
+        QStringLiteral("RegisterStatusNotifierItem"));
+    hello.setArguments({mail.uniqueName()});
+    const QDBusMessage registered = own.call(hello, QDBus::Block, 2000);
+    EXPECT_EQ(registered.type(), QDBusMessage::ReplyMessage)
+        << registered.errorMessage().toStdString();
+    EXPECT_TRUE(waitShown(QStringLiteral("Mail")));
+    own = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(QStringLiteral("tavelin-own-tray"));
+}
+
 TEST_F(StatusNotifierIconsTest, AHungItemBlocksNoOther)
 {
     FakeStatusItem& stuck = item(QStringLiteral("Stuck"));
@@ -311,7 +351,8 @@ TEST_F(StatusNotifierIconsTest, WithAnotherWatcherTheSecondOnlyShowsItsItems)
     sniLogged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(sniRecordMessage);
     auto second = std::make_unique<StatusNotifierIcons>(
-        QDBusConnection::connectToBus(bus_.address(), QStringLiteral("tavelin-second-host")));
+        QDBusConnection::connectToBus(bus_.address(), QStringLiteral("tavelin-second-host")),
+        bus_.address());
     second->start();
     qInstallMessageHandler(previous);
     EXPECT_EQ(second->role(), StatusNotifierIcons::Role::host);
