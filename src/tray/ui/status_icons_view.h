@@ -21,7 +21,7 @@
 // wheel scrolls it, and a right click opens its menu, shown here as a Qt menu, or lets its
 // owner open one. A Command-drag of an icon moves it in the strip; while the hidden icons are
 // shown, the drag shows the divider's mark. A click on the chevron shows or hides the icons.
-// Main thread.
+// The pointer resting on a slot shows its tooltip (an icon's, as plain text). Main thread.
 class StatusIconsView final : public QWidget {
     Q_OBJECT
 public:
