@@ -52,6 +52,7 @@
 #include "taskbar/ui/taskbar_view.h"
 #include "tray/dark_mode.h"
 #include "tray/keyboard_languages.h"
+#include "tray/mac_menu_bar.h"
 #include "tray/notification_feed.h"
 #include "tray/notification_swipe.h"
 #include "tray/ui/flyout_manager.h"
@@ -346,9 +347,10 @@ void AppController::runApplyList()
     neighbours_.taskbarControllerApply();
     neighbours_.finderTweaksApply();
     neighbours_.pointerAccelerationApply();
-    neighbours_.menuBarHiderApply();
-    neighbours_.macMenuBarApply();
-    neighbours_.menuBarRevealApply();
+    MenuBarHider::shared().apply();
+    MacMenuBar::shared().apply();
+    if (MenuBarRevealTracker* reveal = MenuBarRevealTracker::installed())
+        reveal->apply();
     StayAwakeController::shared().apply();
     updateStatusIcon();
 }
@@ -363,14 +365,15 @@ void AppController::shutdown()
         JumpLists::shared().drain();
         neighbours_.dockTweaksSetHidden(false);
         neighbours_.pointerAccelerationRestore();
-        neighbours_.menuBarRevealHide();
+        if (MenuBarRevealTracker* reveal = MenuBarRevealTracker::installed())
+            reveal->hide();
         // Lets the machine sleep again, but only when this run asked it to stay awake: an "off"
         // written otherwise would cancel what another tool asked the daemon for.
         StayAwakeController& stayAwake = StayAwakeController::shared();
         if (stayAwake.wroteRequest())
             stayAwake.write(
                 {false, StayAwake::cutoffMinimum, qint32(QCoreApplication::applicationPid())});
-        neighbours_.macMenuBarRestore(true);
+        MacMenuBar::shared().restore(true);
         ClipboardController& clipboard = ClipboardController::shared();
         if (clipboard.hasStore())
             clipboard.writeUnsaved(true);

@@ -12,9 +12,6 @@
 #include "settings/prefs_store.h"
 #include "taskbar/dock_tweaks.h"
 #include "taskbar/ui/taskbar_controller.h"
-#include "tray/mac_menu_bar.h"
-#include "tray/menu_bar_hider.h"
-#include "tray/menu_bar_reveal.h"
 #include "windows/focus_history.h"
 #include "windows/layout_auto_restore.h"
 
@@ -99,29 +96,6 @@ void AppNeighbours::taskbarControllerApply()
 void AppNeighbours::dockTweaksSetHidden(bool hidden)
 {
     DockTweaks::setHidden(hidden);
-}
-
-void AppNeighbours::menuBarHiderApply()
-{
-    MenuBarHider::shared().apply();
-}
-void AppNeighbours::macMenuBarApply()
-{
-    MacMenuBar::shared().apply();
-}
-void AppNeighbours::macMenuBarRestore(bool wait)
-{
-    MacMenuBar::shared().restore(wait);
-}
-void AppNeighbours::menuBarRevealApply()
-{
-    if (MenuBarRevealTracker* reveal = MenuBarRevealTracker::installed())
-        reveal->apply();
-}
-void AppNeighbours::menuBarRevealHide()
-{
-    if (MenuBarRevealTracker* reveal = MenuBarRevealTracker::installed())
-        reveal->hide();
 }
 
 void AppNeighbours::recordingRecentsRefresh() {}

@@ -50,13 +50,6 @@ public:
     virtual void taskbarControllerApply();
     virtual void dockTweaksSetHidden(bool hidden);
 
-    // Tray and menu bar.
-    virtual void menuBarHiderApply();
-    virtual void macMenuBarApply();
-    virtual void macMenuBarRestore(bool wait);
-    virtual void menuBarRevealApply();
-    virtual void menuBarRevealHide();
-
     // Utilities.
 
     // Recording.

@@ -17,12 +17,30 @@ QString wasHiddenKeyText()
     return QString::fromLatin1(MacMenuBar::wasHiddenKey);
 }
 
+MacMenuBar*& installedMacMenuBar()
+{
+    static MacMenuBar* menuBar = nullptr;
+    return menuBar;
+}
+
 } // namespace
+
+MacMenuBar::~MacMenuBar()
+{
+    if (installedMacMenuBar() == this)
+        installedMacMenuBar() = nullptr;
+}
 
 MacMenuBar& MacMenuBar::shared()
 {
     static MacMenuBar menuBar;
-    return menuBar;
+    MacMenuBar* installed = installedMacMenuBar();
+    return installed ? *installed : menuBar;
+}
+
+void MacMenuBar::install(MacMenuBar* instance)
+{
+    installedMacMenuBar() = instance;
 }
 
 QString MacMenuBar::script(bool hidden)

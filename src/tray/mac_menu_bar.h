@@ -12,22 +12,26 @@
 // "MacMenuBarWasHidden" in the program's defaults while the change is in force, so a run after
 // a crash still gives it back. The change goes through the system's script runner; one that
 // fails is logged and tried again at the next apply. Main thread.
-class MacMenuBar final : public QObject {
+class MacMenuBar : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* wasHiddenKey = "MacMenuBarWasHidden";
     static constexpr const char* scriptTool = "/usr/bin/osascript";
 
+    // The installed one, else the program's own.
     static MacMenuBar& shared();
+    // Makes `instance` the shared one (null: the program's own again); the caller keeps it.
+    static void install(MacMenuBar* instance);
 
     MacMenuBar() = default;
+    ~MacMenuBar() override;
     Q_DISABLE_COPY_MOVE(MacMenuBar)
 
     // Brings the system setting in line with the settings: at launch, on settings changes and
     // after a wake.
-    void apply();
+    virtual void apply();
     // Gives the remembered value back; with `wait`, returns once the change has run (quitting).
-    void restore(bool wait);
+    virtual void restore(bool wait);
 
     // The script that sets the automatic hiding.
     static QString script(bool hidden);

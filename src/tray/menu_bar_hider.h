@@ -38,7 +38,7 @@ public:
 
     // Creates or removes the items per the settings: at launch, after settings changes and
     // after a wake. Nothing changes while the hider stays enabled.
-    void apply();
+    virtual void apply();
     // Shows the hidden icons when they are hidden, and hides them when shown.
     void toggle();
     // True also while there are no items.

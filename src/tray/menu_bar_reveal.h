@@ -23,7 +23,7 @@ class Platform;
 // hides the system menu bar, two displays or more are connected and the window server offers
 // the override. The display forced visible is kept under "MenuBarRevealDisplay" while it is, so
 // the next run gives a crashed run's override back. Main thread, but for pointerMoved.
-class MenuBarRevealTracker final : public QObject, public MenuBarReveal {
+class MenuBarRevealTracker : public QObject, public MenuBarReveal {
     Q_OBJECT
 public:
     static constexpr const char* displayKey = "MenuBarRevealDisplay";
@@ -40,11 +40,11 @@ public:
 
     // Arms or disarms from the settings and the screens: at launch, settings changes, wake and
     // screen changes.
-    void apply();
+    virtual void apply();
     // Event tap thread: records the newest point and queues one pass on the main thread.
     void pointerMoved(QPointF point) override;
     // Takes any override back (also at quit).
-    void hide();
+    virtual void hide();
 
     bool armed() const { return armed_.value(); }
     // The display on which the bar is forced visible.

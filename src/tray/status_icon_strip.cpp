@@ -168,8 +168,13 @@ void StatusIconStrip::setChevronExpanded(bool expanded)
     emit changed();
 }
 
-void StatusIconStrip::move(const QString& key, const QString& before)
+void StatusIconStrip::move(const QString& key, const QString& wanted)
 {
+    // Nothing stands between the divider and the chevron: an icon put left of the chevron goes
+    // behind the divider.
+    const QString before = hiderItems_ && wanted == QLatin1String(chevronName)
+                               ? QString::fromLatin1(dividerName)
+                               : wanted;
     if (key == before || !order_.contains(key) || key == QLatin1String(chevronName) ||
         key == QLatin1String(dividerName) || (!before.isEmpty() && !order_.contains(before)))
         return;

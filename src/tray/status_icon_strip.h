@@ -69,7 +69,8 @@ public:
     bool chevronExpanded() const { return chevronExpanded_; }
 
     // Moves the icon with `key` to stand directly left of the entry `before` (an icon's key
-    // or a hider item's name; empty: the right end), and keeps the order.
+    // or a hider item's name; empty: the right end), and keeps the order. Left of the chevron
+    // is left of the divider.
     void move(const QString& key, const QString& before);
 
     platform::StatusIcons* icons() const { return icons_; }

@@ -84,6 +84,7 @@ protected:
     RecordingEventTap tap_{fake_};
     RecordingStayAwake stayAwake_{fake_};
     RecordingUpdater updater_{fake_};
+    RecordingMenuBar menuBar_{fake_};
     RecordingWindowEvents windowEvents_{fake_};
     RecordingClipboardController clipboard_{fake_};
     RecordingTaskbarModel taskbarModel_{fake_};
@@ -101,6 +102,8 @@ protected:
 TEST_F(AppControllerTest, ShellStartsInOrder)
 {
     setConfig(/*onboardingDone=*/true);
+    // The hider reads the process's settings, as the shell's store is that one.
+    sharedPrefs().update([](AppPrefs& config) { config.menuBar.enabled = true; });
     desktop().privacy().setGranted(platform::PrivacyAccess::accessibility, true);
     AppController& controller = make(AppRole::shell);
     controller.launch();
@@ -119,8 +122,16 @@ TEST_F(AppControllerTest, ShellStartsInOrder)
                          "LayoutAutoRestore.start",
                          "EventTap.start",
                          "MouseDevices.start"};
-    expected += RecordingNeighbours::applyList();
+    // The shell's own icon hider and menu-bar reveal, installed with the tray, took their
+    // places in the apply list: the hider set its items up.
+    QStringList applied = RecordingNeighbours::applyList();
+    applied.removeAll("MenuBarHider.apply");
+    applied.removeAll("MenuBarReveal.apply");
+    expected += applied;
     EXPECT_EQ(fake_.calls, expected);
+    EXPECT_TRUE(MenuBarHider::shared().isSetUp());
+    EXPECT_NE(MenuBarRevealTracker::installed(), nullptr);
+    sharedPrefs().update([](AppPrefs& config) { config.menuBar.enabled = false; });
     // Requests to other programs give up after a quarter of a second.
     EXPECT_EQ(desktop().windows().globalMessagingTimeout(), 0.25);
 
@@ -184,6 +195,7 @@ TEST_F(AppControllerTest, BurstOfChangesAppliesOnceAfterTheLast)
 {
     setConfig(true);
     make(AppRole::shell).launch();
+    menuBar_.reinstall();
     fake_.calls.clear();
 
     for (int i = 0; i < 3; ++i) {
@@ -201,6 +213,7 @@ TEST_F(AppControllerTest, MasterSwitchAppliesAtOnceAndOnceMore)
     setConfig(true);
     AppController& controller = make(AppRole::shell);
     controller.launch();
+    menuBar_.reinstall();
     fake_.calls.clear();
 
     controller.setWindowsMode(false, /*toast=*/true);
@@ -249,6 +262,7 @@ TEST_F(AppControllerTest, WakeRecoversOnceForEachNotice)
 {
     setConfig(true);
     make(AppRole::shell).launch();
+    menuBar_.reinstall();
     fake_.calls.clear();
     tap_.exists = true;
     tap_.disabled = true;

@@ -7,6 +7,9 @@
 #include "platform/platform.h"
 #include "taskbar/taskbar_model.h"
 #include "startmenu/app_index.h"
+#include "tray/mac_menu_bar.h"
+#include "tray/menu_bar_hider.h"
+#include "tray/menu_bar_reveal.h"
 #include "utilities/stay_awake_controller.h"
 #include "utilities/updater.h"
 #include "windows/window_events.h"
@@ -40,14 +43,6 @@ public:
     {
         note(QStringLiteral("DockTweaks.setHidden(%1)").arg(hidden));
     }
-    void menuBarHiderApply() override { note("MenuBarHider.apply"); }
-    void macMenuBarApply() override { note("MacMenuBar.apply"); }
-    void macMenuBarRestore(bool wait) override
-    {
-        note(QStringLiteral("MacMenuBar.restore(%1)").arg(wait));
-    }
-    void menuBarRevealApply() override { note("MenuBarReveal.apply"); }
-    void menuBarRevealHide() override { note("MenuBarReveal.hide"); }
     void recordingRecentsRefresh() override { note("RecordingRecents.refresh"); }
     void recordingRecoveryOfferAfterLaunch() override
     {
@@ -122,6 +117,71 @@ public:
 
 private:
     RecordingNeighbours& neighbours_;
+};
+
+// The menu-bar features' apply, restore and hide, in the same list. Installed for their
+// lifetime; the shell installs its own hider and reveal at launch, so a test that reads the
+// apply list after a launch installs these again with `reinstall`.
+class RecordingMenuBar {
+public:
+    explicit RecordingMenuBar(RecordingNeighbours& neighbours)
+        : hider_(neighbours), systemBar_(neighbours), reveal_(neighbours)
+    {
+        reinstall();
+        MacMenuBar::install(&systemBar_);
+    }
+    ~RecordingMenuBar()
+    {
+        if (&MenuBarHider::shared() == &hider_)
+            MenuBarHider::install(nullptr);
+        if (MenuBarRevealTracker::installed() == &reveal_)
+            MenuBarRevealTracker::install(nullptr);
+        MacMenuBar::install(nullptr);
+    }
+    Q_DISABLE_COPY_MOVE(RecordingMenuBar)
+
+    void reinstall()
+    {
+        MenuBarHider::install(&hider_);
+        MenuBarRevealTracker::install(&reveal_);
+    }
+
+private:
+    class Hider final : public MenuBarHider {
+    public:
+        explicit Hider(RecordingNeighbours& neighbours) : neighbours_(neighbours) {}
+        void apply() override { neighbours_.note("MenuBarHider.apply"); }
+
+    private:
+        RecordingNeighbours& neighbours_;
+    };
+    class SystemBar final : public MacMenuBar {
+    public:
+        explicit SystemBar(RecordingNeighbours& neighbours) : neighbours_(neighbours) {}
+        void apply() override { neighbours_.note("MacMenuBar.apply"); }
+        void restore(bool wait) override
+        {
+            neighbours_.note(QStringLiteral("MacMenuBar.restore(%1)").arg(wait));
+        }
+
+    private:
+        RecordingNeighbours& neighbours_;
+    };
+    class Reveal final : public MenuBarRevealTracker {
+    public:
+        explicit Reveal(RecordingNeighbours& neighbours)
+            : MenuBarRevealTracker(platform::Platform::current()), neighbours_(neighbours)
+        {}
+        void apply() override { neighbours_.note("MenuBarReveal.apply"); }
+        void hide() override { neighbours_.note("MenuBarReveal.hide"); }
+
+    private:
+        RecordingNeighbours& neighbours_;
+    };
+
+    Hider hider_;
+    SystemBar systemBar_;
+    Reveal reveal_;
 };
 
 // A settings store of its own for the recording stay-awake controller, made before it.

@@ -173,6 +173,8 @@ public:
     QVariantMap properties;
     FakeMenuNode layout;
     bool hung = false;
+    // How often its properties were read.
+    int reads = 0;
     // What the host asked, in order: "Activate 10,20", "Event 3 clicked", "AboutToShow 0"...
     QStringList calls;
 
@@ -186,8 +188,10 @@ public:
         const QList<QVariant> arguments = message.arguments();
         if (hung)
             return true;
-        if (member == QLatin1String("GetAll"))
+        if (member == QLatin1String("GetAll")) {
+            ++reads;
             return connection.send(message.createReply(properties));
+        }
         if (member == QLatin1String("Activate") || member == QLatin1String("SecondaryActivate") ||
             member == QLatin1String("ContextMenu")) {
             calls << member + QLatin1Char(' ') + arguments.value(0).toString() + QLatin1Char(',') +

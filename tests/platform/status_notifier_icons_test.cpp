@@ -37,7 +37,7 @@ protected:
         if (bus_.address().isEmpty())
             GTEST_SKIP() << "no dbus-daemon to run a private session bus";
         testing_support::registerFakeStatusTypes();
-        icons_ = std::make_unique<StatusNotifierIcons>(bus_.connect());
+        icons_ = std::make_unique<StatusNotifierIcons>(bus_.connect(), bus_.address());
         icons_->start();
         ASSERT_EQ(icons_->role(), StatusNotifierIcons::Role::watcher);
     }
@@ -120,10 +120,16 @@ TEST_F(StatusNotifierIconsTest, ItemsShowWithTheirNamesPicturesAndPlainTexts)
     EXPECT_FALSE(chat.hasMenu);
     EXPECT_EQ(icons_->registered(), (QStringList{mail.id, chat.id}));
 
-    // A changed property shows after the item says so.
+    // A changed property shows after the item says so; only that item is read again, though
+    // both serve the same object path.
+    const int chatReads = byPicture.reads;
     byName.properties[QStringLiteral("Title")] = QStringLiteral("Mail (4)");
     byName.signal("NewTitle");
     EXPECT_TRUE(waitShown(QStringLiteral("Mail (4)")));
+    // A call sent after any read it might have had arrives after it.
+    icons_->activate(chat.id, {1, 1});
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !byPicture.calls.isEmpty(); }));
+    EXPECT_EQ(byPicture.reads, chatReads);
 }
 
 TEST_F(StatusNotifierIconsTest, ClicksWheelAndMenuReachTheItem)
@@ -207,6 +213,46 @@ TEST_F(StatusNotifierIconsTest, AnItemGoesWhenItsNameLeavesTheBus)
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     EXPECT_EQ(reply.arguments().at(0).value<QDBusVariant>().variant().toStringList(),
               QStringList{chatId});
+}
+
+// Qt's own tray icon in this program asks the watcher with blocking calls on another of the
+// program's connections when it looks for a tray: they are answered, not left to time out.
+TEST_F(StatusNotifierIconsTest, ABlockingCallFromThisProgramIsAnswered)
+{
+    QDBusConnection own =
+        QDBusConnection::connectToBus(bus_.address(), QStringLiteral("tavelin-own-tray"));
+    QDBusMessage read = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    read.setArguments({QStringLiteral("org.kde.StatusNotifierWatcher"),
+                       QStringLiteral("IsStatusNotifierHostRegistered")});
+    const QDBusMessage reply = own.call(read, QDBus::Block, 2000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_TRUE(reply.arguments().at(0).value<QDBusVariant>().variant().toBool());
+    const QDBusMessage introspection = own.call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                       QStringLiteral("/StatusNotifierWatcher"),
+                                       QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                       QStringLiteral("Introspect")),
+        QDBus::Block, 2000);
+    ASSERT_EQ(introspection.type(), QDBusMessage::ReplyMessage)
+        << introspection.errorMessage().toStdString();
+    EXPECT_TRUE(introspection.arguments().at(0).toString().contains(
+        QStringLiteral("RegisterStatusNotifierItem")));
+
+    // An item registered by this program itself shows too.
+    FakeStatusItem& mail = item(QStringLiteral("Mail"));
+    QDBusMessage hello = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.kde.StatusNotifierWatcher"),
+        QStringLiteral("RegisterStatusNotifierItem"));
+    hello.setArguments({mail.uniqueName()});
+    const QDBusMessage registered = own.call(hello, QDBus::Block, 2000);
+    EXPECT_EQ(registered.type(), QDBusMessage::ReplyMessage)
+        << registered.errorMessage().toStdString();
+    EXPECT_TRUE(waitShown(QStringLiteral("Mail")));
+    own = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(QStringLiteral("tavelin-own-tray"));
 }
 
 TEST_F(StatusNotifierIconsTest, AHungItemBlocksNoOther)
@@ -305,7 +351,8 @@ TEST_F(StatusNotifierIconsTest, WithAnotherWatcherTheSecondOnlyShowsItsItems)
     sniLogged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(sniRecordMessage);
     auto second = std::make_unique<StatusNotifierIcons>(
-        QDBusConnection::connectToBus(bus_.address(), QStringLiteral("tavelin-second-host")));
+        QDBusConnection::connectToBus(bus_.address(), QStringLiteral("tavelin-second-host")),
+        bus_.address());
     second->start();
     qInstallMessageHandler(previous);
     EXPECT_EQ(second->role(), StatusNotifierIcons::Role::host);

@@ -229,6 +229,10 @@ TEST_F(MenuBarHiderTest, TheStripKeepsTheUsersOrderAndPlacesNewIconsWhereTheySho
     for (const StatusIconStrip::Entry& entry : next.all())
         keys << entry.key;
     EXPECT_EQ(keys.indexOf(QStringLiteral("mail")), keys.indexOf(QStringLiteral("music")) + 1);
+
+    // Put left of the chevron, an icon goes behind the divider: nothing stands between them.
+    next.move(QStringLiteral("music"), QString::fromLatin1(StatusIconStrip::chevronName));
+    EXPECT_TRUE(next.isBehindDivider(QStringLiteral("music")));
 }
 
 } // namespace

@@ -189,7 +189,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         .clockChanges = std::make_shared<LinuxClockChanges>(*folderEvents),
         .systemSounds = std::make_shared<PulseSystemSounds>(),
         // Claims nothing on the bus until the shell starts it.
-        .statusIcons = std::make_shared<StatusNotifierIcons>(bus),
+        .statusIcons = std::make_shared<StatusNotifierIcons>(
+            bus, QString::fromUtf8(FreedesktopNotifications::sessionBusAddress())),
     };
     return std::make_unique<Platform>(std::move(services));
 }

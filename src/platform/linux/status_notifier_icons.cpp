@@ -9,8 +9,11 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
@@ -126,10 +129,21 @@ std::optional<StatusMenuEntry> sniReadMenuNode(const QDBusArgument& argument, in
 
 } // namespace
 
-// The watcher's object while this program keeps the register.
+// The addresses registered with the watcher, in the order they came: read and written by the
+// watcher's thread and the main thread.
+struct StatusNotifierRegister {
+    QMutex lock;
+    QStringList addresses;
+};
+
+// The watcher's object while this program keeps the register. It lives on a thread of its own
+// and hands each new item to the main thread.
 class StatusNotifierWatcherObject final : public QDBusVirtualObject {
 public:
-    explicit StatusNotifierWatcherObject(StatusNotifierIcons& owner) : owner_(owner) {}
+    StatusNotifierWatcherObject(StatusNotifierIcons& owner, QDBusConnection bus,
+                                std::shared_ptr<StatusNotifierRegister> items, int generation)
+        : owner_(&owner), bus_(std::move(bus)), items_(std::move(items)), generation_(generation)
+    {}
 
     QString introspect(const QString&) const override
     {
@@ -176,15 +190,34 @@ public:
                 return connection.send(message.createErrorReply(
                     QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
                     QStringLiteral("Not a bus name or object path")));
-            const bool known = owner_.items_.contains(address->first + address->second);
-            const QString kept = owner_.addItem(address->first, address->second);
-            if (kept.isEmpty())
-                return connection.send(message.createErrorReply(
-                    QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded"),
-                    QStringLiteral("Too many status icons")));
+            const QString kept = address->first + address->second;
+            bool known = false;
+            {
+                const QMutexLocker locker(&items_->lock);
+                known = items_->addresses.contains(kept);
+                if (!known && items_->addresses.size() >= StatusIcons::maxIcons)
+                    return connection.send(message.createErrorReply(
+                        QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded"),
+                        QStringLiteral("Too many status icons")));
+                if (!known)
+                    items_->addresses << kept;
+            }
             connection.send(message.createReply());
-            if (!known)
-                owner_.emitWatcherSignal("StatusNotifierItemRegistered", {kept});
+            if (!known) {
+                QDBusMessage signal = QDBusMessage::createSignal(
+                    QString::fromLatin1(StatusNotifierIcons::watcherPath),
+                    QString::fromLatin1(StatusNotifierIcons::watcherInterface),
+                    QStringLiteral("StatusNotifierItemRegistered"));
+                signal.setArguments({kept});
+                bus_.send(signal);
+                QMetaObject::invokeMethod(
+                    owner_,
+                    [owner = owner_, service = address->first, path = address->second,
+                     generation = generation_] {
+                        owner->itemRegistered(service, path, generation);
+                    },
+                    Qt::QueuedConnection);
+            }
             return true;
         }
         if (member == QLatin1String("RegisterStatusNotifierHost") &&
@@ -196,16 +229,26 @@ public:
 private:
     QVariantMap properties() const
     {
-        return {{QStringLiteral("RegisteredStatusNotifierItems"), owner_.order_},
+        QStringList addresses;
+        {
+            const QMutexLocker locker(&items_->lock);
+            addresses = items_->addresses;
+        }
+        return {{QStringLiteral("RegisteredStatusNotifierItems"), addresses},
                 {QStringLiteral("IsStatusNotifierHostRegistered"), true},
                 {QStringLiteral("ProtocolVersion"), 0}};
     }
 
-    StatusNotifierIcons& owner_;
+    // Only posted to: it outlives this object's thread.
+    StatusNotifierIcons* owner_;
+    QDBusConnection bus_;
+    std::shared_ptr<StatusNotifierRegister> items_;
+    int generation_;
 };
 
-StatusNotifierIcons::StatusNotifierIcons(QDBusConnection bus, QObject* parent)
-    : StatusIcons(parent), bus_(std::move(bus))
+StatusNotifierIcons::StatusNotifierIcons(QDBusConnection bus, QString watcherAddress,
+                                         QObject* parent)
+    : StatusIcons(parent), bus_(std::move(bus)), watcherAddress_(std::move(watcherAddress))
 {}
 
 StatusNotifierIcons::~StatusNotifierIcons()
@@ -232,13 +275,29 @@ void StatusNotifierIcons::start()
     for (const char* name : sniItemChangeSignals)
         bus_.connect(QString(), QString(), QString::fromLatin1(itemInterface),
                      QString::fromLatin1(name), this, SLOT(itemSignal(QDBusMessage)));
-    watcherObject_ = std::make_unique<StatusNotifierWatcherObject>(*this);
-    if (bus_.registerVirtualObject(QString::fromLatin1(watcherPath), watcherObject_.get()) &&
-        bus_.registerService(QString::fromLatin1(watcherService))) {
+    // A connection of its own delivers calls even before the main event loop runs, which the
+    // program's usual session connection does not.
+    watcherBus_ = bus_;
+    if (!watcherAddress_.isEmpty()) {
+        watcherConnectionName_ = QStringLiteral("tavelin-status-watcher-") +
+                                 QString::number(quintptr(this), 16) + QLatin1Char('-') +
+                                 QString::number(generation_);
+        watcherBus_ = QDBusConnection::connectToBus(watcherAddress_, watcherConnectionName_);
+    }
+    register_ = std::make_shared<StatusNotifierRegister>();
+    watcherThread_ = std::make_unique<QThread>();
+    watcherThread_->setObjectName(QStringLiteral("Status icons watcher"));
+    watcherObject_ =
+        std::make_unique<StatusNotifierWatcherObject>(*this, watcherBus_, register_, generation_);
+    watcherObject_->moveToThread(watcherThread_.get());
+    watcherThread_->start();
+    if (watcherBus_.isConnected() &&
+        watcherBus_.registerVirtualObject(QString::fromLatin1(watcherPath), watcherObject_.get()) &&
+        watcherBus_.registerService(QString::fromLatin1(watcherService))) {
         role_ = Role::watcher;
     } else {
-        bus_.unregisterObject(QString::fromLatin1(watcherPath));
-        watcherObject_.reset();
+        watcherBus_.unregisterObject(QString::fromLatin1(watcherPath));
+        stopWatcherThread();
         role_ = Role::host;
         qInfo("Status icons: another program keeps the status icons' register; showing its "
               "icons");
@@ -294,9 +353,9 @@ void StatusNotifierIcons::stop()
         bus_.disconnect(QString(), QString(), QString::fromLatin1(itemInterface),
                         QString::fromLatin1(name), this, SLOT(itemSignal(QDBusMessage)));
     if (role_ == Role::watcher) {
-        bus_.unregisterService(QString::fromLatin1(watcherService));
-        bus_.unregisterObject(QString::fromLatin1(watcherPath));
-        watcherObject_.reset();
+        watcherBus_.unregisterService(QString::fromLatin1(watcherService));
+        watcherBus_.unregisterObject(QString::fromLatin1(watcherPath));
+        stopWatcherThread();
     } else {
         const QString owner = QString::fromLatin1(watcherService);
         bus_.disconnect(owner, QString::fromLatin1(watcherPath),
@@ -327,6 +386,34 @@ QList<StatusIcon> StatusNotifierIcons::icons() const
     return icons;
 }
 
+void StatusNotifierIcons::stopWatcherThread()
+{
+    // Whatever the thread still handles ends before its object goes.
+    if (watcherThread_) {
+        watcherThread_->quit();
+        watcherThread_->wait();
+    }
+    watcherObject_.reset();
+    watcherThread_.reset();
+    register_.reset();
+    watcherBus_ = QDBusConnection(QString());
+    if (!watcherConnectionName_.isEmpty()) {
+        QDBusConnection::disconnectFromBus(watcherConnectionName_);
+        watcherConnectionName_.clear();
+    }
+}
+
+void StatusNotifierIcons::itemRegistered(const QString& service, const QString& path,
+                                         int generation)
+{
+    if (generation != generation_ || role_ != Role::watcher)
+        return;
+    if (addItem(service, path).isEmpty()) {
+        const QMutexLocker locker(&register_->lock);
+        register_->addresses.removeAll(service + path);
+    }
+}
+
 QString StatusNotifierIcons::addItem(const QString& service, const QString& path)
 {
     const QString address = service + path;
@@ -354,6 +441,10 @@ void StatusNotifierIcons::removeItem(const QString& address)
     const QString service = found->service;
     items_.erase(found);
     order_.removeAll(address);
+    if (register_) {
+        const QMutexLocker locker(&register_->lock);
+        register_->addresses.removeAll(address);
+    }
     bool serviceUsed = false;
     for (const Item& item : std::as_const(items_))
         serviceUsed = serviceUsed || item.service == service;
@@ -388,10 +479,12 @@ void StatusNotifierIcons::ownerGone(const QString& service)
 
 void StatusNotifierIcons::itemSignal(const QDBusMessage& message)
 {
+    // Only the item's own signals: another program's must not make every icon be read again.
     const QString path = message.path();
+    const QString sender = message.service();
     QStringList changedItems;
     for (auto item = items_.cbegin(); item != items_.cend(); ++item)
-        if (item->path == path)
+        if (item->path == path && (item->service == sender || item->owner == sender))
             changedItems << item.key();
     for (const QString& address : std::as_const(changedItems))
         fetch(address);
@@ -449,6 +542,7 @@ void StatusNotifierIcons::fetched(const QString& address, const QDBusMessage& re
             removeItem(address);
         return;
     }
+    item->owner = reply.service();
     const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().at(0));
     StatusIcon& icon = item->icon;
     icon.name = properties.value(QStringLiteral("Id")).toString().left(sniMaxNameLength);
@@ -606,7 +700,7 @@ void StatusNotifierIcons::emitWatcherSignal(const char* name, const QList<QVaria
                                                      QString::fromLatin1(watcherInterface),
                                                      QString::fromLatin1(name));
     signal.setArguments(arguments);
-    bus_.send(signal);
+    watcherBus_.send(signal);
 }
 
 QImage StatusNotifierIcons::pickPixmap(const QList<RawPixmap>& pixmaps, int wanted)

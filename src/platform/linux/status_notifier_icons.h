@@ -15,10 +15,12 @@
 class QDBusArgument;
 class QDBusMessage;
 class QDBusServiceWatcher;
+class QThread;
 
 namespace platform {
 
 class StatusNotifierWatcherObject;
+struct StatusNotifierRegister;
 
 // The other programs' status icons on the session bus (org.kde.StatusNotifierItem). When no
 // program owns the watcher's name (org.kde.StatusNotifierWatcher), this one takes it and keeps
@@ -26,7 +28,10 @@ class StatusNotifierWatcherObject;
 // and the properties `RegisteredStatusNotifierItems`, `IsStatusNotifierHostRegistered` and
 // `ProtocolVersion`, tells the registered and unregistered signals, and drops an icon when its
 // owner's name leaves the bus. Otherwise it only shows the other watcher's icons (logged once
-// per start). Either way it is a host, under org.kde.StatusNotifierHost-<pid>.
+// per start). Either way it is a host, under org.kde.StatusNotifierHost-<pid>. The watcher
+// answers on a connection and a thread of its own, so the blocking calls this program itself
+// makes to it (Qt's own tray icon looking for a tray, before the event loop runs) are answered
+// at once.
 //
 // Every value from the bus is outside input: pictures whose sizes do not match their bytes or
 // that exceed StatusIcons::maxIconSide are skipped, menus are cut at maxMenuDepth and
@@ -62,7 +67,10 @@ public:
         QByteArray argb;
     };
 
-    explicit StatusNotifierIcons(QDBusConnection bus, QObject* parent = nullptr);
+    // Works on `bus`; the watcher takes a connection of its own to `watcherAddress` (the same
+    // bus's address) when one is given, else `bus` too.
+    explicit StatusNotifierIcons(QDBusConnection bus, QString watcherAddress = {},
+                                 QObject* parent = nullptr);
     ~StatusNotifierIcons() override;
 
     void start() override;
@@ -114,6 +122,8 @@ private:
     struct Item {
         QString service;
         QString path;
+        // The unique name that answered for it: its signals come from there.
+        QString owner;
         StatusIcon icon;
         QString menuPath;
         bool loaded = false;
@@ -123,6 +133,8 @@ private:
 
     // From the register (ours or the other watcher's). Returns the address kept, or empty.
     QString addItem(const QString& service, const QString& path);
+    // Registered with the watcher (its thread hands it over) in run `generation`.
+    void itemRegistered(const QString& service, const QString& path, int generation);
     void removeItem(const QString& address);
     void fetch(const QString& address);
     void fetched(const QString& address, const QDBusMessage& reply);
@@ -130,11 +142,19 @@ private:
     void call(const Item& item, const char* method, const QList<QVariant>& arguments);
     void menuCall(const Item& item, const char* method, const QList<QVariant>& arguments);
     void becomeHostOf(const QString& owner);
+    void stopWatcherThread();
     void emitWatcherSignal(const char* name, const QList<QVariant>& arguments);
 
     QDBusConnection bus_;
+    QString watcherAddress_;
+    // The watcher's connection while it keeps the register, and its name when its own.
+    QDBusConnection watcherBus_{QString()};
+    QString watcherConnectionName_;
     Role role_ = Role::off;
+    std::unique_ptr<QThread> watcherThread_;
     std::unique_ptr<StatusNotifierWatcherObject> watcherObject_;
+    // The watcher's register, shared with its thread.
+    std::shared_ptr<StatusNotifierRegister> register_;
     std::unique_ptr<QDBusServiceWatcher> owners_;
     QHash<QString, Item> items_;
     QStringList order_;

@@ -33,7 +33,12 @@ StatusIconsView::StatusIconsView(StatusIconStrip& strip, QWidget* parent)
     : QWidget(parent), strip_(strip)
 {
     setObjectName(QStringLiteral("statusIcons"));
-    setMouseTracking(false);
+    // The bar's window never becomes active, so Qt would show no tooltip in it: the view
+    // shows its own a moment after the pointer rests on a slot.
+    setMouseTracking(true);
+    toolTipWait_.setSingleShot(true);
+    toolTipWait_.setInterval(toolTipDelay);
+    connect(&toolTipWait_, &QTimer::timeout, this, [this] { showToolTip(hoverAt_); });
     connect(&strip_, &StatusIconStrip::changed, this, &StatusIconsView::stripChanged);
     if (platform::StatusIcons* icons = strip_.icons())
         connect(icons, &platform::StatusIcons::menuReady, this, &StatusIconsView::menuArrived);
@@ -163,6 +168,8 @@ QString StatusIconsView::dropBefore(int x) const
 
 void StatusIconsView::mousePressEvent(QMouseEvent* event)
 {
+    toolTipWait_.stop();
+    QToolTip::hideText();
     const std::optional<Slot> slot = slotAt(event->position().toPoint());
     pressed_ = slot ? slot->entry.key : QString();
     pressAt_ = event->position().toPoint();
@@ -180,6 +187,18 @@ void StatusIconsView::mousePressEvent(QMouseEvent* event)
 
 void StatusIconsView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (event->buttons() == Qt::NoButton) {
+        hoverAt_ = event->position().toPoint();
+        const std::optional<Slot> slot = slotAt(hoverAt_);
+        const QString key = slot ? slot->entry.key : QString();
+        if (key != hovered_) {
+            hovered_ = key;
+            if (QToolTip::isVisible())
+                showToolTip(event->position().toPoint());
+            else
+                toolTipWait_.start();
+        }
+    }
     if (!dragging_)
         return;
     dropBefore_ = dropBefore(event->position().toPoint().x());
@@ -238,6 +257,24 @@ void StatusIconsView::wheelEvent(QWheelEvent* event)
     else if (delta.x() != 0)
         icons->scroll(slot->entry.icon.id, delta.x(), Qt::Horizontal);
     event->accept();
+}
+
+void StatusIconsView::leaveEvent(QEvent* event)
+{
+    toolTipWait_.stop();
+    hovered_.clear();
+    QToolTip::hideText();
+    QWidget::leaveEvent(event);
+}
+
+void StatusIconsView::showToolTip(QPoint at)
+{
+    if (!rect().contains(at)) {
+        QToolTip::hideText();
+        return;
+    }
+    QHelpEvent help(QEvent::ToolTip, at, mapToGlobal(at));
+    event(&help);
 }
 
 bool StatusIconsView::event(QEvent* event)

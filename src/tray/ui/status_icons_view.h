@@ -7,8 +7,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <optional>
 
 // The other programs' status icons in the tray, as StatusIconStrip lays them out: each icon in
@@ -19,12 +21,14 @@
 // wheel scrolls it, and a right click opens its menu, shown here as a Qt menu, or lets its
 // owner open one. A Command-drag of an icon moves it in the strip; while the hidden icons are
 // shown, the drag shows the divider's mark. A click on the chevron shows or hides the icons.
-// Main thread.
+// The pointer resting on a slot shows its tooltip (an icon's, as plain text). Main thread.
 class StatusIconsView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int slotWidth = 26;
     static constexpr int iconSide = 18;
+    // How long the pointer rests on a slot before its tooltip shows.
+    static constexpr std::chrono::milliseconds toolTipDelay{700};
 
     explicit StatusIconsView(StatusIconStrip& strip, QWidget* parent = nullptr);
     ~StatusIconsView() override;
@@ -50,6 +54,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -59,6 +64,7 @@ private:
     void menuArrived(const QString& id, const QList<platform::StatusMenuEntry>& entries);
     void fillMenu(QMenu& menu, const QString& id, const QList<platform::StatusMenuEntry>& entries);
     void stripChanged();
+    void showToolTip(QPoint at);
 
     StatusIconStrip& strip_;
     QColor content_ = Qt::white;
@@ -72,4 +78,8 @@ private:
     QString menuFor_;
     QPoint menuAt_;
     QPointer<QMenu> menu_;
+    // The slot under the resting pointer, and the wait before its tooltip.
+    QString hovered_;
+    QPoint hoverAt_;
+    QTimer toolTipWait_;
 };

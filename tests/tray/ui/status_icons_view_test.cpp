@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -113,7 +114,8 @@ protected:
         QImage picture(view_.size() * 2, QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(2);
         picture.fill(bar);
-        view_.render(&picture);
+        // On the bar's own colour: no window background of the style's.
+        view_.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
         return picture;
     }
     static bool shows(const QImage& picture, QColor colour)
@@ -157,6 +159,24 @@ TEST_F(StatusIconsViewTest, ButtonsAndTheWheelReachTheIcon)
                      QStringLiteral("contextMenu ") + id("mail") + QLatin1Char(' ') + at,
                      QStringLiteral("scroll ") + id("mail") + QStringLiteral(" -120 vertical"),
                      QStringLiteral("scroll ") + id("mail") + QStringLiteral(" 120 horizontal")}));
+}
+
+// The bar's window is never active: the view shows an icon's tooltip itself, as plain text.
+TEST_F(StatusIconsViewTest, ThePointerRestingOnAnIconShowsItsTooltip)
+{
+    StatusIcon marked = stripIcon("mail", stripRed);
+    marked.toolTip = QStringLiteral("<b>3</b> new");
+    desktop().statusIcons().put(marked);
+    bar_.show();
+    const QPoint mail = centreOf(QStringLiteral("mail"));
+    QMouseEvent rest(QEvent::MouseMove, QPointF(mail), view_.mapToGlobal(QPointF(mail)),
+                     Qt::NoButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(&view_, &rest);
+    ASSERT_TRUE(testing_support::waitUntil([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText(QStringLiteral("<b>3</b> new")));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&view_, &leave);
+    EXPECT_TRUE(testing_support::waitUntil([] { return !QToolTip::isVisible(); }));
 }
 
 TEST_F(StatusIconsViewTest, AMenuOnlyIconOpensItsMenuAsAQtMenu)
