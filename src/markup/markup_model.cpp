@@ -99,16 +99,6 @@ void paintShadow(QPainter& painter, const QRectF& rect, double radius, QPointF o
 
 } // namespace
 
-const std::vector<CropRatios::Ratio>& CropRatios::all()
-{
-    static const std::vector<Ratio> ratios{
-        {"1:1", 1.0},          {"3:2", 1.5},         {"2:3", 2.0 / 3},     {"16:9", 16.0 / 9},
-        {"9:16", 0.5625},      {"4:3", 4.0 / 3},     {"3:4", 0.75},        {"21:9", 7.0 / 3},
-        {"27:16", 1.6875},     {"16:27", 16.0 / 27}, {"9:8", 1.125},       {"8:9", 8.0 / 9},
-    };
-    return ratios;
-}
-
 MarkupModel::MarkupModel(const QImage& picture, QObject* parent)
     : QObject(parent), m_base(picture), m_original(picture), m_color(255, 59, 48),
       m_width(std::max(3.0, picture.width() / 300.0))
@@ -498,6 +488,12 @@ std::optional<int> MarkupModel::handleHit(QPointF point, double tolerance, doubl
 void MarkupModel::beginResize(qsizetype index, int handle)
 {
     if (!validIndex(index))
+        return;
+    // A corner or end, the rotate handle, or an adjustment handle the shape has.
+    const bool known = (handle >= 0 && handle < 4) || handle == rotateHandleNumber
+                       || (handle >= firstAdjustHandle
+                           && handle - firstAdjustHandle < adjustHandles(index).size());
+    if (!known)
         return;
     checkpoint();
     m_resizeOrigin = ResizeOrigin{index, handle, m_annotations.at(index)};
@@ -1024,8 +1020,10 @@ void MarkupModel::resizePicture(int width)
     const std::optional<QImage> flat = flattened();
     if (!flat || flat->isNull())
         return;
-    const int height =
-        std::max(1, int(std::lround(double(flat->height()) * width / flat->width())));
+    const double exactHeight = std::round(double(flat->height()) * width / flat->width());
+    if (exactHeight > std::numeric_limits<int>::max())
+        return;
+    const int height = std::max(1, int(exactHeight));
     const QImage scaled = flat->convertToFormat(QImage::Format_ARGB32_Premultiplied)
                               .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (scaled.isNull())

@@ -2,6 +2,7 @@
 
 #include "markup/annotation.h"
 #include "markup/annotation_style.h"
+#include "markup/crop_ratios.h"
 #include "markup/markup_history.h"
 #include "markup/markup_tool.h"
 #include "markup/snap_shape.h"
@@ -24,15 +25,6 @@
 #include <vector>
 
 class QPainter;
-
-// The named aspect ratios (width ÷ height) the crop frame can keep, in menu order.
-namespace CropRatios {
-struct Ratio {
-    const char* name;
-    double ratio;
-};
-const std::vector<Ratio>& all();
-} // namespace CropRatios
 
 // The state of one markup editor: the picture, the annotations on it back to front, the
 // current tool and its settings, the selection, the crop frame and the undo history. Pure
