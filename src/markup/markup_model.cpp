@@ -1,5 +1,7 @@
 #include "markup/markup_model.h"
 
+#include "markup/markup_render.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTransform>
@@ -101,13 +103,14 @@ void paintShadow(QPainter& painter, const QRectF& rect, double radius, QPointF o
 
 MarkupModel::MarkupModel(const QImage& picture, QObject* parent)
     : QObject(parent), m_base(picture), m_original(picture), m_color(255, 59, 48),
-      m_width(std::max(3.0, picture.width() / 300.0))
+      m_width(std::max(3.0, picture.width() / 300.0)), m_painter(&MarkupRender::paint)
 {
 }
 
 void MarkupModel::setPainter(Painter painter)
 {
     m_painter = std::move(painter);
+    m_painterPaintsText = true;
 }
 
 void MarkupModel::setHistoryBudget(qint64 bytes)
@@ -935,8 +938,11 @@ std::optional<QImage> MarkupModel::flattened() const
 {
     QList<Annotation> visible;
     for (const Annotation& annotation : m_annotations) {
-        if (!annotation.hidden)
-            visible.append(annotation);
+        if (annotation.hidden)
+            continue;
+        if (!m_painterPaintsText && !MarkupRender::canPaint(annotation))
+            return std::nullopt;
+        visible.append(annotation);
     }
     if (visible.isEmpty())
         return m_base;

@@ -48,8 +48,9 @@ public:
     enum class CropField { x, y, width, height };
 
     // Paints annotations over a picture being flattened; the picture is the source that blur
-    // and magnifier annotations read. Without a painter, flattening a picture that carries
-    // visible annotations fails rather than dropping them.
+    // and magnifier annotations read. The model paints with MarkupRender, which does not paint
+    // text yet: flattening a picture that carries visible text then fails rather than dropping
+    // it. A painter handed in paints every kind.
     using Painter = std::function<void(QPainter&, const QList<Annotation>&, const QImage&)>;
 
     struct ResizeOrigin {
@@ -237,4 +238,5 @@ private:
     std::optional<ResizeOrigin> m_resizeOrigin;
     MarkupHistory m_history;
     Painter m_painter;
+    bool m_painterPaintsText = false;
 };

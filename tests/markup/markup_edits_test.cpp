@@ -471,10 +471,10 @@ TEST(MarkupPicture, RotateAndFlipBurnInTheAnnotationsAsOneStep)
     EXPECT_EQ(model.base().pixelColor(115, 75), QColor(Qt::blue));
 }
 
-TEST(MarkupPicture, WithoutAPainterVisibleAnnotationsAreNeverDropped)
+TEST(MarkupPicture, TextThatCannotBePaintedIsNeverDropped)
 {
     MarkupModel model(editPicture(120, 80));
-    model.add(editBox(AnnotationKind::rectangle, {0, 0, 10, 10}));
+    model.add(editBox(AnnotationKind::text, {0, 0, 10, 10}));
     model.rotate();
     model.flip();
     model.resizePicture(60);
@@ -483,7 +483,7 @@ TEST(MarkupPicture, WithoutAPainterVisibleAnnotationsAreNeverDropped)
     EXPECT_EQ(model.annotations().size(), 1);
     EXPECT_EQ(model.history().undoCount(), 1);
 
-    // Hidden annotations are not painted, so they need no painter.
+    // Hidden annotations are not painted, so nothing is lost.
     model.toggleHidden(0);
     model.rotate();
     EXPECT_EQ(model.size(), QSize(80, 120));
