@@ -6,6 +6,11 @@
 // Flattening 100 annotations of every kind on a 5120 x 2880 picture beside one plain draw of
 // that picture into a new canvas: the counter flatten_vs_draw is the flatten's time over the
 // draw's (goal ≤ 3); the blur's pixelation is cached, as it is while the editor repaints.
+//
+// Framing a 1000 x 600 picture with a shadow blurred over 20 and over 200 pixels, each beside a
+// plain copy of the picture: the counters frame_r20_vs_copy and frame_r200_vs_copy should stay
+// within 1.2 of each other (the shadow's cost does not grow with its radius).
+#include "markup/framing.h"
 #include "markup/markup_model.h"
 
 #include <QGuiApplication>
@@ -141,8 +146,44 @@ void flattenVsDraw(benchmark::State& state)
     state.counters["flatten_vs_draw"] = flatten / draw;
 }
 
+double composeSeconds(const Framing& framing, const QImage& picture)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<QImage> framed = framing.compose(picture, 2);
+    benchmark::DoNotOptimize(framed);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double copySeconds(const QImage& picture)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const QImage copy = picture.copy();
+    benchmark::DoNotOptimize(copy);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void frameVsCopy(benchmark::State& state)
+{
+    const QImage picture = MoveFixture::picture(QSize(1000, 600));
+    // The shadow's blur is (0.5 + strength) × 3 % of the longer side: 30 pixels here.
+    const double blur = double(state.range(0));
+    Framing framing;
+    framing.background.kind = Framing::Background::Kind::gradient;
+    framing.padding = 0.1;
+    framing.cornerRadius = 12;
+    framing.shadow = blur / 30 - 0.5;
+    double frame = 0;
+    double copy = 0;
+    for (auto _ : state) {
+        copy += copySeconds(picture);
+        frame += composeSeconds(framing, picture);
+    }
+    state.counters[blur < 100 ? "frame_r20_vs_copy" : "frame_r200_vs_copy"] = frame / copy;
+}
+
 } // namespace
 
+BENCHMARK(frameVsCopy)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(checkpointAndMove)->Args({5120, 2880})->Args({100, 100});
 BENCHMARK(bigVsSmall);
 BENCHMARK(flattenVsDraw)->Unit(benchmark::kMillisecond);

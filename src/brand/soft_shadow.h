@@ -13,5 +13,9 @@ namespace SoftShadow {
 // `blurRadius` points, at the painter's resolution.
 void paint(QPainter& painter, const QPainterPath& shape, const QColor& color, qreal blurRadius,
            QPointF offset);
+// The same for wide shadows under large pictures: blurred at a resolution where the blur spans a
+// few pixels and drawn back up smoothly, so its cost hardly grows with the radius.
+void paintReduced(QPainter& painter, const QPainterPath& shape, const QColor& color,
+                  qreal blurRadius, QPointF offset);
 
 } // namespace SoftShadow

@@ -2,6 +2,8 @@
 
 #include "markup/markup_render.h"
 
+#include "brand/soft_shadow.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTransform>
@@ -74,29 +76,6 @@ bool meets(const QRectF& a, const QRectF& b)
 QImage canvasOf(QSize size)
 {
     return QImage(size, QImage::Format_ARGB32_Premultiplied);
-}
-
-// A soft shadow of a rounded rectangle: drawn sharp, then blurred by scaling it down and back up.
-void paintShadow(QPainter& painter, const QRectF& rect, double radius, QPointF offset, double blur,
-                 QSize canvas)
-{
-    QImage sharp = canvasOf(canvas);
-    if (sharp.isNull())
-        return;
-    sharp.fill(Qt::transparent);
-    {
-        QPainter shadow(&sharp);
-        shadow.setRenderHint(QPainter::Antialiasing);
-        shadow.setPen(Qt::NoPen);
-        shadow.setBrush(QColor(0, 0, 0, int(std::lround(0.35 * 255))));
-        shadow.drawRoundedRect(rect.translated(offset), radius, radius);
-    }
-    const double factor = std::max(1.0, blur / 2);
-    const QSize small(std::max(1, int(canvas.width() / factor)),
-                      std::max(1, int(canvas.height() / factor)));
-    const QImage soft = sharp.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            .scaled(canvas, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage(0, 0, soft);
 }
 
 } // namespace
@@ -1078,9 +1057,10 @@ void MarkupModel::addFrame(FrameStyle style)
             painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), gradient);
         }
         const double radius = style == FrameStyle::background ? 0.012 * std::max(w, h) : 0.0;
-        paintShadow(painter, place, radius, QPointF(0, 0.15 * margin), 0.5 * margin, size);
         QPainterPath rounded;
         rounded.addRoundedRect(place, radius, radius);
+        SoftShadow::paintReduced(painter, rounded, QColor(0, 0, 0, int(std::lround(0.35 * 255))),
+                          0.5 * margin, QPointF(0, 0.15 * margin));
         painter.fillPath(rounded, Qt::white);
         painter.setClipPath(rounded);
         painter.drawImage(place.topLeft(), *flat);
