@@ -62,6 +62,15 @@ bool renderClose(QColor actual, QColor expected)
     EXPECT_PRED2(renderClose, (picture).pixelColor((x), (y)), (expected))                      \
         << "at (" << (x) << ", " << (y) << ")"
 
+// How many pixels of row y from `left` to before `right` are left about white.
+int renderGaps(const QImage& picture, int y, int left, int right)
+{
+    int gaps = 0;
+    for (int x = left; x < right; ++x)
+        gaps += renderNear(picture.pixelColor(x, y), Qt::white, 40);
+    return gaps;
+}
+
 // A picture whose pixels all differ, so blocks and copies show.
 QImage renderPattern(int width, int height)
 {
@@ -106,11 +115,7 @@ TEST(MarkupRender, BoxFillsAndOutlines)
     // Dashed: the outline has gaps of 2 widths after dashes of 2.5.
     Annotation dashed = renderBox(AnnotationKind::rectangle, {10, 50, 100, 40}, Qt::blue, 2);
     dashed.style.dashed = true;
-    const QImage dashedPicture = renderedOver(renderCanvas(120, 100), {dashed});
-    int gaps = 0;
-    for (int x = 20; x < 100; ++x)
-        gaps += renderNear(dashedPicture.pixelColor(x, 50), Qt::white, 40);
-    EXPECT_GT(gaps, 10);
+    EXPECT_GT(renderGaps(renderedOver(renderCanvas(120, 100), {dashed}), 50, 20, 100), 10);
 }
 
 TEST(MarkupRender, HighlighterMultipliesAndPenStrokes)
@@ -150,9 +155,7 @@ TEST(MarkupRender, SpotlightsDimEverythingOutsideTheirAreasOnce)
     EXPECT_COLOUR(one, 10, 10, dimmed); // the lit area's corners are round
 
     // Inside both lit areas the picture is dimmed again; an annotation after the dimming is not.
-    const Annotation box = renderBox(AnnotationKind::rectangle, {100, 5, 10, 10}, Qt::blue, 2)
-                           ;
-    Annotation filled = box;
+    Annotation filled = renderBox(AnnotationKind::rectangle, {100, 5, 10, 10}, Qt::blue, 2);
     filled.style.fill = AnnotationStyle::Fill::solid;
     const QImage two = renderedOver(renderCanvas(120, 120), {first, second, filled});
     EXPECT_COLOUR(two, 20, 20, QColor(Qt::white));
@@ -405,10 +408,7 @@ TEST(MarkupRender, ShapesFillWhenClosedAndArrowLinesGetSolidHeads)
     arrow.points = {{10, 50}, {210, 50}};
     arrow.style.dashed = true;
     const QImage dashed = renderedOver(renderCanvas(240, 100), {arrow});
-    int gaps = 0;
-    for (int x = 20; x < 180; ++x)
-        gaps += renderNear(dashed.pixelColor(x, 50), Qt::white, 40);
-    EXPECT_GT(gaps, 20);
+    EXPECT_GT(renderGaps(dashed, 50, 20, 180), 20);
     for (int x = 197; x < 207; ++x)
         EXPECT_COLOUR(dashed, x, 50, QColor(Qt::black));
 
