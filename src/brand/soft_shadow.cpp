@@ -113,6 +113,19 @@ void paint(QPainter& painter, const QPainterPath& shape, const QColor& color, qr
     paintShadowAt(painter, shape, color, blurRadius, offset, 0);
 }
 
+void blur(QImage& image, qreal sigma)
+{
+    if (!(sigma > 0) || !std::isfinite(sigma) || image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int boxRadius = qMax(0, qRound((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(image, boxRadius, false);
+        boxBlur(image, boxRadius, true);
+    }
+}
+
 void paintReduced(QPainter& painter, const QPainterPath& shape, const QColor& color,
                   qreal blurRadius, QPointF offset)
 {

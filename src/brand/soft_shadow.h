@@ -3,6 +3,7 @@
 #include <QPointF>
 
 class QColor;
+class QImage;
 class QPainter;
 class QPainterPath;
 
@@ -17,5 +18,9 @@ void paint(QPainter& painter, const QPainterPath& shape, const QColor& color, qr
 // few pixels and drawn back up smoothly, so its cost hardly grows with the radius.
 void paintReduced(QPainter& painter, const QPainterPath& shape, const QColor& color,
                   qreal blurRadius, QPointF offset);
+
+// Blurs a premultiplied picture in place with a Gaussian of about that sigma in pixels (three
+// box passes each way); beyond its edges the picture counts as clear.
+void blur(QImage& image, qreal sigma);
 
 } // namespace SoftShadow

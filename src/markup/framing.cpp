@@ -1,8 +1,12 @@
 #include "markup/framing.h"
 
 #include "brand/soft_shadow.h"
+#include "settings/prefs_store.h"
 
 #include <QColor>
+#include <QDir>
+#include <QHash>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -51,7 +55,94 @@ QPainterPath smoothRoundedRect(const QRectF& r, double radius)
     return path;
 }
 
+constexpr int largestBackground = 3000;
+constexpr int keptBackgrounds = 6;
+
+// The decoded background pictures by path, the oldest first.
+QList<std::pair<QString, QImage>>& backgroundCache()
+{
+    static QList<std::pair<QString, QImage>> cache;
+    return cache;
+}
+
+bool plainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
 } // namespace
+
+QString Framing::backgroundsFolder()
+{
+    const QString folder = PrefsStore::supportDirectory() + QStringLiteral("/Backgrounds");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+std::optional<QImage> Framing::backgroundPicture() const
+{
+    if (background.kind != Background::Kind::image || !plainFileName(background.image))
+        return std::nullopt;
+    const QString path = backgroundsFolder() + QLatin1Char('/') + background.image;
+    auto& cache = backgroundCache();
+    for (const auto& [kept, picture] : cache) {
+        if (kept == path)
+            return picture;
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > largestBackground)
+        reader.setScaledSize(size.scaled(largestBackground, largestBackground, Qt::KeepAspectRatio));
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return std::nullopt;
+    cache.append({path, picture});
+    while (cache.size() > keptBackgrounds)
+        cache.removeFirst();
+    return picture;
+}
+
+std::optional<QImage> Framing::blurred(const QImage& picture) const
+{
+    if (!(blur > 0) || !std::isfinite(blur) || picture.isNull())
+        return std::nullopt;
+    const double sigma = blur * 0.04 * std::max(picture.width(), picture.height());
+    // Blurred at a size where sigma spans 4 pixels, the edges carried on by a clamped border,
+    // then drawn back up to the picture's size.
+    const double reduce = std::max(1.0, sigma / 4);
+    const QSize small(std::max(1, int(std::lround(picture.width() / reduce))),
+                      std::max(1, int(std::lround(picture.height() / reduce))));
+    const int pad = int(std::ceil(3 * sigma / reduce)) + 2;
+    QImage padded(small + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
+    if (padded.isNull())
+        return std::nullopt;
+    {
+        const QImage shrunk = picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&padded);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const int w = small.width();
+        const int h = small.height();
+        // The picture, its edge rows and columns stretched over the border, its corner pixels
+        // over the border's corners.
+        const int far = pad + w;
+        const int low = pad + h;
+        painter.drawImage(QRect(pad, pad, w, h), shrunk);
+        painter.drawImage(QRect(0, pad, pad, h), shrunk, QRect(0, 0, 1, h));
+        painter.drawImage(QRect(far, pad, pad, h), shrunk, QRect(w - 1, 0, 1, h));
+        painter.drawImage(QRect(pad, 0, w, pad), shrunk, QRect(0, 0, w, 1));
+        painter.drawImage(QRect(pad, low, w, pad), shrunk, QRect(0, h - 1, w, 1));
+        painter.fillRect(QRect(0, 0, pad, pad), shrunk.pixelColor(0, 0));
+        painter.fillRect(QRect(far, 0, pad, pad), shrunk.pixelColor(w - 1, 0));
+        painter.fillRect(QRect(0, low, pad, pad), shrunk.pixelColor(0, h - 1));
+        painter.fillRect(QRect(far, low, pad, pad), shrunk.pixelColor(w - 1, h - 1));
+    }
+    SoftShadow::blur(padded, sigma / reduce);
+    return padded.copy(pad, pad, small.width(), small.height())
+        .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
 const std::array<std::pair<RGBA, RGBA>, 6>& Framing::gradients()
 {
@@ -129,10 +220,28 @@ void Framing::drawBackground(QPainter& painter, QSizeF canvas) const
         return;
     }
     case Background::Kind::image:
-    case Background::Kind::wallpaper:
-        // No background picture to be had here: the grey that stands for a missing one.
-        painter.fillRect(area, QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+    case Background::Kind::wallpaper: {
+        std::optional<QImage> picture = backgroundPicture();
+        if (!picture) {
+            // The grey that stands for a missing picture.
+            painter.fillRect(area, QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+            return;
+        }
+        if (std::optional<QImage> soft = blurred(*picture))
+            picture = std::move(soft);
+        // Scaled to fill, centred, the overflow cut off equally on both sides.
+        const double s = std::max(canvas.width() / picture->width(),
+                                  canvas.height() / picture->height());
+        const QSizeF size(picture->width() * s, picture->height() * s);
+        painter.save();
+        painter.setClipRect(area);
+        painter.drawImage(QRectF(QPointF((canvas.width() - size.width()) / 2,
+                                         (canvas.height() - size.height()) / 2),
+                                 size),
+                          *picture);
+        painter.restore();
         return;
+    }
     }
 }
 

@@ -70,6 +70,17 @@ struct Framing {
     // The border line inside the picture's rectangle.
     void drawBorder(QPainter& painter, const QRectF& picture, double pixelsPerPoint) const;
 
+    // The decoded picture of an image background (a plain file name in the backgrounds folder,
+    // its longer side at most 3000 pixels; the last six kept); nothing for other backgrounds, a
+    // name holding a folder, or a file that cannot be read. The desktop's wallpaper is not to be
+    // had here: it gives nothing too.
+    std::optional<QImage> backgroundPicture() const;
+    // The picture blurred by the framing's blur (a Gaussian of blur × 4 % of its longer side,
+    // its edges carried on); nothing when the blur is not above 0.
+    std::optional<QImage> blurred(const QImage& picture) const;
+    // The folder of the pictures chosen as backgrounds, made when missing.
+    static QString backgroundsFolder();
+
     // The six gradient presets: first colour at the canvas's top-left corner, second at its
     // bottom-right.
     static const std::array<std::pair<RGBA, RGBA>, 6>& gradients();

@@ -1,6 +1,8 @@
 #include "markup/framing.h"
+#include "support/test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <cmath>
@@ -217,4 +219,70 @@ TEST(Framing, LooksToLookAt)
         EXPECT_TRUE(framed->save(
             folder.filePath(QStringLiteral("markup_framing_%1.png").arg(preset))));
     }
+}
+
+// A framing test with the support folder in a folder of its own.
+class FramingBackgrounds : public testing_support::SimDesktopTest {
+protected:
+    // A 300 x 100 picture, red on its left half and blue on its right, kept as a background.
+    void keepHalves(const QString& name)
+    {
+        QImage halves(300, 100, QImage::Format_ARGB32_Premultiplied);
+        halves.fill(Qt::red);
+        QPainter painter(&halves);
+        painter.fillRect(QRect(150, 0, 150, 100), Qt::blue);
+        painter.end();
+        ASSERT_TRUE(halves.save(Framing::backgroundsFolder() + QLatin1Char('/') + name));
+    }
+    static Framing imageFraming(const QString& name, double blur = 0)
+    {
+        Framing framing;
+        framing.background.kind = Framing::Background::Kind::image;
+        framing.background.image = name;
+        framing.padding = 0.1;
+        framing.blur = blur;
+        return framing;
+    }
+};
+
+TEST_F(FramingBackgrounds, APictureFillsTheCanvasCutEquallyOnBothSides)
+{
+    keepHalves(QStringLiteral("halves.png"));
+    EXPECT_TRUE(Framing::backgroundsFolder().startsWith(root()));
+    // The 120 x 120 canvas takes the picture at 1.2 times: its middle third shows, half red and
+    // half blue.
+    const std::optional<QImage> framed =
+        imageFraming(QStringLiteral("halves.png")).compose(framePicture(100, 100, Qt::green), 2);
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(framed->size(), QSize(120, 120));
+    EXPECT_PRED2(frameNear, framed->pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_PRED2(frameNear, framed->pixelColor(114, 114), QColor(Qt::blue));
+    EXPECT_PRED2(frameNear, framed->pixelColor(63, 5), QColor(Qt::blue));
+
+    // Blurred, the two halves run into each other at the middle.
+    const std::optional<QImage> soft = imageFraming(QStringLiteral("halves.png"), 0.5)
+                                           .compose(framePicture(100, 100, Qt::green), 2);
+    ASSERT_TRUE(soft);
+    const QColor middle = soft->pixelColor(63, 5);
+    EXPECT_GT(middle.red(), 40);
+    EXPECT_GT(middle.blue(), 40);
+    EXPECT_PRED2(frameNear, soft->pixelColor(60, 60), QColor(Qt::green));
+    EXPECT_FALSE(imageFraming(QStringLiteral("halves.png")).blurred(framePicture(10, 10, Qt::red)));
+}
+
+TEST_F(FramingBackgrounds, NamesOutsideTheFolderAndMissingFilesGiveTheGrey)
+{
+    keepHalves(QStringLiteral("halves.png"));
+    const QString inside = QFileInfo(Framing::backgroundsFolder()).fileName();
+    for (const QString& name :
+         {QStringLiteral("gone.png"), QStringLiteral("../Backgrounds/halves.png"),
+          QStringLiteral("..") + QLatin1Char('/') + inside + QStringLiteral("/halves.png"),
+          QStringLiteral(".."), QString()}) {
+        const Framing framing = imageFraming(name);
+        EXPECT_FALSE(framing.backgroundPicture()) << name.toStdString();
+        const std::optional<QImage> framed = framing.compose(framePicture(100, 100, Qt::green), 2);
+        ASSERT_TRUE(framed);
+        EXPECT_PRED2(frameNear, framed->pixelColor(5, 5), QColor(230, 230, 230)) << name.toStdString();
+    }
+    EXPECT_TRUE(imageFraming(QStringLiteral("halves.png")).backgroundPicture());
 }
