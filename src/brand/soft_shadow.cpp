@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace SoftShadow {
@@ -23,10 +25,12 @@ void boxBlur(QImage& image, int radius, bool vertical)
     const int length = vertical ? image.height() : image.width();
     const int window = 2 * radius + 1;
     std::vector<QRgb> copy(length);
+    // Raw rows: scanLine() checks for sharing on every call.
+    QRgb* const pixels = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int line = 0; line < lines; ++line) {
         const auto at = [&](int i) -> QRgb& {
-            return vertical ? reinterpret_cast<QRgb*>(image.scanLine(i))[line]
-                            : reinterpret_cast<QRgb*>(image.scanLine(line))[i];
+            return vertical ? pixels[i * stride + line] : pixels[line * stride + i];
         };
         for (int i = 0; i < length; ++i)
             copy[i] = at(i);
@@ -50,17 +54,28 @@ void boxBlur(QImage& image, int radius, bool vertical)
     }
 }
 
-} // namespace
+constexpr qreal reducedPixels = 8192;
 
-void paint(QPainter& painter, const QPainterPath& shape, const QColor& color, qreal blurRadius,
-           QPointF offset)
+// Paints the shadow blurred at `scale` pixels per point, reduced so that the blur's sigma is at
+// most `finestSigma` pixels when that is given.
+void paintShadowAt(QPainter& painter, const QPainterPath& shape, const QColor& color,
+                   qreal blurRadius, QPointF offset, qreal finestSigma)
 {
-    if (color.alpha() == 0 || shape.isEmpty())
+    if (color.alpha() == 0 || shape.isEmpty() || !std::isfinite(blurRadius))
         return;
     // The engine's device is the real target, also while a widget is rendered elsewhere.
     const QPaintEngine* engine = painter.paintEngine();
-    const qreal scale =
+    const qreal deviceScale =
         engine && engine->paintDevice() ? engine->paintDevice()->devicePixelRatioF() : 1.0;
+    // Reduced, the blur also works on a bounded number of pixels.
+    const QRectF area = shape.boundingRect();
+    const qreal reduce =
+        finestSigma > 0
+            ? std::max({1.0, blurRadius / 2 * deviceScale / finestSigma,
+                    std::sqrt((area.width() + 3 * blurRadius) * (area.height() + 3 * blurRadius)
+                              * deviceScale * deviceScale / reducedPixels)})
+            : 1.0;
+    const qreal scale = deviceScale / reduce;
     // A Gaussian of sigma = blurRadius / 2, as three box passes, reaches about 1.5 radii out.
     const qreal sigma = blurRadius / 2 * scale;
     const int boxRadius = qMax(0, qRound((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
@@ -82,8 +97,39 @@ void paint(QPainter& painter, const QPainterPath& shape, const QColor& color, qr
         boxBlur(image, boxRadius, false);
         boxBlur(image, boxRadius, true);
     }
+    painter.save();
+    if (reduce > 1)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(
         QRectF(bounds.topLeft(), QSizeF(image.width() / scale, image.height() / scale)), image);
+    painter.restore();
+}
+
+} // namespace
+
+void paint(QPainter& painter, const QPainterPath& shape, const QColor& color, qreal blurRadius,
+           QPointF offset)
+{
+    paintShadowAt(painter, shape, color, blurRadius, offset, 0);
+}
+
+void blur(QImage& image, qreal sigma)
+{
+    if (!(sigma > 0) || !std::isfinite(sigma) || image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int boxRadius = qMax(0, qRound((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(image, boxRadius, false);
+        boxBlur(image, boxRadius, true);
+    }
+}
+
+void paintReduced(QPainter& painter, const QPainterPath& shape, const QColor& color,
+                  qreal blurRadius, QPointF offset)
+{
+    paintShadowAt(painter, shape, color, blurRadius, offset, 4);
 }
 
 } // namespace SoftShadow

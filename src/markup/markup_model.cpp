@@ -1,5 +1,9 @@
 #include "markup/markup_model.h"
 
+#include "markup/markup_render.h"
+
+#include "brand/soft_shadow.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTransform>
@@ -74,50 +78,18 @@ QImage canvasOf(QSize size)
     return QImage(size, QImage::Format_ARGB32_Premultiplied);
 }
 
-// A soft shadow of a rounded rectangle: drawn sharp, then blurred by scaling it down and back up.
-void paintShadow(QPainter& painter, const QRectF& rect, double radius, QPointF offset, double blur,
-                 QSize canvas)
-{
-    QImage sharp = canvasOf(canvas);
-    if (sharp.isNull())
-        return;
-    sharp.fill(Qt::transparent);
-    {
-        QPainter shadow(&sharp);
-        shadow.setRenderHint(QPainter::Antialiasing);
-        shadow.setPen(Qt::NoPen);
-        shadow.setBrush(QColor(0, 0, 0, int(std::lround(0.35 * 255))));
-        shadow.drawRoundedRect(rect.translated(offset), radius, radius);
-    }
-    const double factor = std::max(1.0, blur / 2);
-    const QSize small(std::max(1, int(canvas.width() / factor)),
-                      std::max(1, int(canvas.height() / factor)));
-    const QImage soft = sharp.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            .scaled(canvas, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage(0, 0, soft);
-}
-
 } // namespace
-
-const std::vector<CropRatios::Ratio>& CropRatios::all()
-{
-    static const std::vector<Ratio> ratios{
-        {"1:1", 1.0},          {"3:2", 1.5},         {"2:3", 2.0 / 3},     {"16:9", 16.0 / 9},
-        {"9:16", 0.5625},      {"4:3", 4.0 / 3},     {"3:4", 0.75},        {"21:9", 7.0 / 3},
-        {"27:16", 1.6875},     {"16:27", 16.0 / 27}, {"9:8", 1.125},       {"8:9", 8.0 / 9},
-    };
-    return ratios;
-}
 
 MarkupModel::MarkupModel(const QImage& picture, QObject* parent)
     : QObject(parent), m_base(picture), m_original(picture), m_color(255, 59, 48),
-      m_width(std::max(3.0, picture.width() / 300.0))
+      m_width(std::max(3.0, picture.width() / 300.0)), m_painter(&MarkupRender::paint)
 {
 }
 
 void MarkupModel::setPainter(Painter painter)
 {
     m_painter = std::move(painter);
+    m_painterPaintsText = true;
 }
 
 void MarkupModel::setHistoryBudget(qint64 bytes)
@@ -498,6 +470,12 @@ std::optional<int> MarkupModel::handleHit(QPointF point, double tolerance, doubl
 void MarkupModel::beginResize(qsizetype index, int handle)
 {
     if (!validIndex(index))
+        return;
+    // A corner or end, the rotate handle, or an adjustment handle the shape has.
+    const bool known = (handle >= 0 && handle < 4) || handle == rotateHandleNumber
+                       || (handle >= firstAdjustHandle
+                           && handle - firstAdjustHandle < adjustHandles(index).size());
+    if (!known)
         return;
     checkpoint();
     m_resizeOrigin = ResizeOrigin{index, handle, m_annotations.at(index)};
@@ -939,8 +917,11 @@ std::optional<QImage> MarkupModel::flattened() const
 {
     QList<Annotation> visible;
     for (const Annotation& annotation : m_annotations) {
-        if (!annotation.hidden)
-            visible.append(annotation);
+        if (annotation.hidden)
+            continue;
+        if (!m_painterPaintsText && !MarkupRender::canPaint(annotation))
+            return std::nullopt;
+        visible.append(annotation);
     }
     if (visible.isEmpty())
         return m_base;
@@ -1024,8 +1005,10 @@ void MarkupModel::resizePicture(int width)
     const std::optional<QImage> flat = flattened();
     if (!flat || flat->isNull())
         return;
-    const int height =
-        std::max(1, int(std::lround(double(flat->height()) * width / flat->width())));
+    const double exactHeight = std::round(double(flat->height()) * width / flat->width());
+    if (exactHeight > std::numeric_limits<int>::max())
+        return;
+    const int height = std::max(1, int(exactHeight));
     const QImage scaled = flat->convertToFormat(QImage::Format_ARGB32_Premultiplied)
                               .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (scaled.isNull())
@@ -1074,9 +1057,10 @@ void MarkupModel::addFrame(FrameStyle style)
             painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), gradient);
         }
         const double radius = style == FrameStyle::background ? 0.012 * std::max(w, h) : 0.0;
-        paintShadow(painter, place, radius, QPointF(0, 0.15 * margin), 0.5 * margin, size);
         QPainterPath rounded;
         rounded.addRoundedRect(place, radius, radius);
+        SoftShadow::paintReduced(painter, rounded, QColor(0, 0, 0, int(std::lround(0.35 * 255))),
+                          0.5 * margin, QPointF(0, 0.15 * margin));
         painter.fillPath(rounded, Qt::white);
         painter.setClipPath(rounded);
         painter.drawImage(place.topLeft(), *flat);

@@ -2,6 +2,7 @@
 
 #include "markup/annotation.h"
 #include "markup/annotation_style.h"
+#include "markup/crop_ratios.h"
 #include "markup/markup_history.h"
 #include "markup/markup_tool.h"
 #include "markup/snap_shape.h"
@@ -25,15 +26,6 @@
 
 class QPainter;
 
-// The named aspect ratios (width ÷ height) the crop frame can keep, in menu order.
-namespace CropRatios {
-struct Ratio {
-    const char* name;
-    double ratio;
-};
-const std::vector<Ratio>& all();
-} // namespace CropRatios
-
 // The state of one markup editor: the picture, the annotations on it back to front, the
 // current tool and its settings, the selection, the crop frame and the undo history. Pure
 // model: views read it, change it only through its operations and redraw on its signals.
@@ -56,8 +48,9 @@ public:
     enum class CropField { x, y, width, height };
 
     // Paints annotations over a picture being flattened; the picture is the source that blur
-    // and magnifier annotations read. Without a painter, flattening a picture that carries
-    // visible annotations fails rather than dropping them.
+    // and magnifier annotations read. The model paints with MarkupRender, which does not paint
+    // text yet: flattening a picture that carries visible text then fails rather than dropping
+    // it. A painter handed in paints every kind.
     using Painter = std::function<void(QPainter&, const QList<Annotation>&, const QImage&)>;
 
     struct ResizeOrigin {
@@ -245,4 +238,5 @@ private:
     std::optional<ResizeOrigin> m_resizeOrigin;
     MarkupHistory m_history;
     Painter m_painter;
+    bool m_painterPaintsText = false;
 };

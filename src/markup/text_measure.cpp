@@ -10,18 +10,14 @@
 
 namespace TextMeasure {
 
-namespace {
-
-bool canMeasure()
+bool available()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-} // namespace
-
 QSizeF naturalSize(const QString& text, const QFont& font)
 {
-    if (!canMeasure())
+    if (!available())
         return {};
     const QFontMetricsF metrics(font);
     return metrics
@@ -31,7 +27,7 @@ QSizeF naturalSize(const QString& text, const QFont& font)
 
 double height(const QString& text, const QFont& font, double width)
 {
-    if (!canMeasure() || !(width > 0) || !std::isfinite(width))
+    if (!available() || !(width > 0) || !std::isfinite(width))
         return 0;
     const QFontMetricsF metrics(font);
     return std::ceil(
@@ -41,7 +37,7 @@ double height(const QString& text, const QFont& font, double width)
 
 QFont systemFont(double size)
 {
-    QFont font = canMeasure() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont();
+    QFont font = available() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont();
     if (size > 0 && std::isfinite(size))
         font.setPixelSize(std::max(1, int(std::lround(std::min(size, 1e6)))));
     return font;

@@ -8,6 +8,8 @@
 // fonts of a graphical application; without one every size is empty.
 namespace TextMeasure {
 
+// Whether text can be measured and drawn here (a graphical application is running).
+bool available();
 // The text's own size, laid out without a width limit (lines broken only at line breaks).
 QSizeF naturalSize(const QString& text, const QFont& font);
 // The height of the text wrapped at that width, rounded up to a whole pixel.

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 using markup_testing::nearPoint;
@@ -241,6 +242,57 @@ TEST(MarkupEdits, CropRatioKeepsTheCentreInsideThePicture)
     EXPECT_DOUBLE_EQ(CropRatios::all().at(7).ratio, 7.0 / 3);
 }
 
+namespace {
+
+// The pixel box of everything drawn in a picture.
+QRect inkedBox(const QImage& picture)
+{
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixelColor(x, y).alpha() > 0)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+} // namespace
+
+TEST(MarkupEdits, RatioIconsDrawTheRatiosShapeOnce)
+{
+    struct Row {
+        std::optional<double> ratio;
+        QRectF rect; // in points
+    };
+    const Row rows[] = {
+        {std::nullopt, {4, 3, 12, 12}}, {1.0, {4, 3, 12, 12}},      {16.0 / 9, {1, 3.5, 18, 11}},
+        {1.5, {1.5, 2, 17, 13.5}},      {0.75, {3, 0.5, 13.5, 17}}, {qQNaN(), {4, 3, 12, 12}},
+    };
+    for (const Row& row : rows) {
+        const QImage icon = CropRatios::icon(row.ratio);
+        EXPECT_EQ(icon.deviceIndependentSize(), QSizeF(20, 18));
+        const QRect inked = inkedBox(icon);
+        const QRectF expected(row.rect.topLeft() * 2, row.rect.size() * 2);
+        EXPECT_NEAR(inked.left(), expected.left(), 1) << row.ratio.value_or(0);
+        EXPECT_NEAR(inked.top(), expected.top(), 1) << row.ratio.value_or(0);
+        EXPECT_NEAR(inked.right() + 1, expected.right(), 1) << row.ratio.value_or(0);
+        EXPECT_NEAR(inked.bottom() + 1, expected.bottom(), 1) << row.ratio.value_or(0);
+        EXPECT_EQ(CropRatios::icon(row.ratio).cacheKey(), icon.cacheKey());
+        EXPECT_EQ(icon.pixelColor(inked.center()).alpha(), 0);
+    }
+
+    // The free frame is dashed along its top edge, the square's line is whole.
+    const auto gapsOnTop = [](const QImage& icon) {
+        int gaps = 0;
+        for (int x = 12; x < 28; ++x)
+            gaps += icon.pixelColor(x, 6).alpha() == 0;
+        return gaps;
+    };
+    EXPECT_GT(gapsOnTop(CropRatios::icon(std::nullopt)), 2);
+    EXPECT_EQ(gapsOnTop(CropRatios::icon(1.0)), 0);
+}
+
 TEST(MarkupEdits, PickShapeFillsBlockArrowsOnlyFromOutline)
 {
     struct Row {
@@ -419,10 +471,10 @@ TEST(MarkupPicture, RotateAndFlipBurnInTheAnnotationsAsOneStep)
     EXPECT_EQ(model.base().pixelColor(115, 75), QColor(Qt::blue));
 }
 
-TEST(MarkupPicture, WithoutAPainterVisibleAnnotationsAreNeverDropped)
+TEST(MarkupPicture, TextThatCannotBePaintedIsNeverDropped)
 {
     MarkupModel model(editPicture(120, 80));
-    model.add(editBox(AnnotationKind::rectangle, {0, 0, 10, 10}));
+    model.add(editBox(AnnotationKind::text, {0, 0, 10, 10}));
     model.rotate();
     model.flip();
     model.resizePicture(60);
@@ -431,7 +483,7 @@ TEST(MarkupPicture, WithoutAPainterVisibleAnnotationsAreNeverDropped)
     EXPECT_EQ(model.annotations().size(), 1);
     EXPECT_EQ(model.history().undoCount(), 1);
 
-    // Hidden annotations are not painted, so they need no painter.
+    // Hidden annotations are not painted, so nothing is lost.
     model.toggleHidden(0);
     model.rotate();
     EXPECT_EQ(model.size(), QSize(80, 120));
@@ -450,6 +502,12 @@ TEST(MarkupPicture, ResizeKeepsTheAspectRatio)
     EXPECT_EQ(model.selection(), std::nullopt);
     model.resizePicture(16);
     EXPECT_EQ(model.size(), QSize(16, 5));
+
+    // A width whose height would not fit in a picture's number of rows does nothing.
+    MarkupModel tall(editPicture(16, 5000));
+    tall.resizePicture(std::numeric_limits<int>::max());
+    EXPECT_EQ(tall.size(), QSize(16, 5000));
+    EXPECT_FALSE(tall.canUndo());
 }
 
 TEST(MarkupPicture, FramesAddTheirMargins)

@@ -561,6 +561,16 @@ TEST(MarkupBadInput, NothingChangesAndNoStepIsTaken)
              m.move({qInf(), 0});
          }},
         {"resize without a drag", [](MarkupModel& m) { m.resize({50, 50}); }},
+        {"resize by a handle past the corners",
+         [](MarkupModel& m) {
+             m.beginResize(0, 57);
+             m.resize({500, 500});
+         }},
+        {"resize by an adjustment handle a box has not",
+         [](MarkupModel& m) {
+             m.beginResize(0, MarkupModel::firstAdjustHandle);
+             m.resize({500, 500});
+         }},
         {"erase at NaN", [](MarkupModel& m) { m.erase({qQNaN(), qQNaN()}); }},
         {"erase nothing", [](MarkupModel& m) { m.erase({900, 700}); }},
         {"counter at NaN", [](MarkupModel& m) { m.addNumber({qQNaN(), 0}); }},
