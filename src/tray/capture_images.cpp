@@ -1,5 +1,6 @@
 #include "tray/capture_images.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPointer>
@@ -67,6 +68,17 @@ CaptureImages::~CaptureImages()
 CaptureImages& CaptureImages::shared()
 {
     static CaptureImages images;
+    static const bool drainedAtExit = [] {
+        // A decode still running when the program ends would read its picture after Qt's image
+        // plugins are gone: the application drops what is queued and waits as it goes down.
+        qAddPostRoutine([] {
+            CaptureImages& shared = CaptureImages::shared();
+            shared.pool_.clear();
+            shared.pool_.waitForDone();
+        });
+        return true;
+    }();
+    Q_UNUSED(drainedAtExit);
     return images;
 }
 
