@@ -112,11 +112,13 @@ void RecordingOverlayController::show()
 
 void RecordingOverlayController::close()
 {
-    closed_ = true;
     if (timer_ != platform::TimerId::none) {
         services_.scheduler->cancel(timer_);
         timer_ = platform::TimerId::none;
     }
+    if (std::exchange(closed_, true))
+        return;
+    emit closed();
 }
 
 std::optional<QRectF> RecordingOverlayController::targetRect() const
@@ -313,7 +315,12 @@ void RecordingOverlayController::follow()
     }
     if (kind_ != RecordingKind::window || !window_ || !services_.windowFrame)
         return;
-    const std::optional<QRectF> frame = services_.windowFrame(window_->id);
+    const RecordingWindowFrame found = services_.windowFrame(window_->id);
+    if (found.kind == RecordingWindowFrame::Kind::unreadable)
+        return;
+    const std::optional<QRectF> frame =
+        found.kind == RecordingWindowFrame::Kind::found ? std::optional<QRectF>(found.frame)
+                                                        : std::nullopt;
     if (!frame) {
         if (services_.toast)
             services_.toast(

@@ -3,6 +3,7 @@
 #include "platform/displays.h"
 #include "platform/scheduler.h"
 #include "recorder/recording_area_editor.h"
+#include "recorder/recording_catalog.h"
 #include "settings/recording_prefs.h"
 
 #include <QObject>
@@ -48,8 +49,8 @@ public:
         std::function<std::optional<platform::Display>()> displayUnderPointer;
         // The display that holds most of a screen-space rectangle.
         std::function<std::optional<platform::Display>(const QRectF&)> displayOf;
-        // A window's frame now (screen space); none when it is gone.
-        std::function<std::optional<QRectF>(quint32 id)> windowFrame;
+        // A window's frame now (screen space), gone, or unreadable (the last one stays).
+        std::function<RecordingWindowFrame(quint32 id)> windowFrame;
         // The area remembered for a display (points from its top-left corner), and storing one.
         std::function<std::optional<QRectF>(const QString& displayKey)> lastArea;
         std::function<void(const QRectF& area, const QString& displayKey)> saveLastArea;
@@ -81,6 +82,9 @@ public:
 
     RecordingKind kind() const { return kind_; }
     const platform::Display& screen() const { return screen_; }
+    // The chosen window as the overlay follows it.
+    const std::optional<Window>& window() const { return window_; }
+    bool isClosed() const { return closed_; }
     const RecordingAreaEditor& editor() const { return editor_; }
     // Overlay coordinates: (0, 0, width, height) of the display.
     QRectF bounds() const { return editor_.bounds; }
@@ -119,6 +123,8 @@ signals:
     void changed();
     // The overlay moved to another display.
     void movedToScreen();
+    // The overlay is done: its window goes.
+    void closed();
 
 private:
     void build(const platform::Display& screen);

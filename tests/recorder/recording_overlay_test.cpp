@@ -77,7 +77,10 @@ protected:
         services.displayOf = [this](const QRectF& rect) {
             return rect.center().x() >= 1440 ? right : left;
         };
-        services.windowFrame = [this](quint32) { return windowFrame; };
+        services.windowFrame = [this](quint32) {
+            return windowFrame ? RecordingWindowFrame{RecordingWindowFrame::Kind::found, *windowFrame}
+                               : RecordingWindowFrame{RecordingWindowFrame::Kind::gone, {}};
+        };
         services.lastArea = [this](const QString& key) -> std::optional<QRectF> {
             if (key == rememberedOn)
                 return remembered;

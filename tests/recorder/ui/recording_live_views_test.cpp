@@ -11,8 +11,13 @@
 #include "recorder/ui/recording_shortcut_row.h"
 #include "settings/app_prefs.h"
 #include "settings/bar_prefs.h"
+#include "settings/prefs_store.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -177,6 +182,73 @@ TEST(RecordingOverlayView, DrawsTheAreaWithHandlesAndTheCardStartsIt)
     QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(10, 10));
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_EQ(cancels, 3);
+}
+
+// The card's choices are the recording settings, and what it offers follows the mode.
+TEST(RecordingOverlayCard, OffersWhatTheModeAllowsAndWritesTheSettings)
+{
+    platform::ManualClock clock;
+    platform::ManualScheduler scheduler(clock);
+    PrefsStore store(scheduler);
+    platform::Display screen;
+    screen.frame = {0, 0, 1280, 800};
+    screen.number = 1;
+    screen.name = QStringLiteral("Studio Display");
+    screen.scale = 2;
+    RecordingOverlayController::Services services;
+    services.scheduler = &scheduler;
+    services.cameraSize = [] { return std::optional<QSizeF>(QSizeF(1280, 720)); };
+
+    RecordingOverlayController area(RecordingKind::area, std::nullopt, screen, services);
+    RecordingOverlayCard areaCard(&area, &store);
+    EXPECT_EQ(areaCard.header(),
+              QStringLiteral("Drag to choose an area, or click to record the whole screen."));
+    EXPECT_FALSE(areaCard.startButton()->isEnabled());
+    EXPECT_TRUE(areaCard.sameAreaButton()->isHidden());
+    area.mouseDown({100, 100}, false);
+    area.mouseDragged({400, 300});
+    area.mouseUp({400, 300}, false);
+    EXPECT_EQ(areaCard.header(), QStringLiteral("Ready to record"));
+    EXPECT_TRUE(areaCard.startButton()->isEnabled());
+
+    // A GIF has no sound: the microphone switch is off until the style is the editor's.
+    store.update([](AppPrefs& config) {
+        config.recording.style = RecordingStyle::quick;
+        config.recording.format = RecordingFormat::gif;
+    });
+    EXPECT_FALSE(areaCard.microphone()->isEnabled());
+    QAction* editStyle = areaCard.styleButton()->menu()->actions().at(1);
+    editStyle->trigger();
+    EXPECT_EQ(store.config().recording.style, RecordingStyle::edit);
+    EXPECT_TRUE(areaCard.microphone()->isEnabled());
+    EXPECT_TRUE(editStyle->isChecked());
+    EXPECT_EQ(areaCard.startButton()->accessibleDescription(),
+              QStringLiteral("Editor \u2014 opens when you stop"));
+
+    // The countdown and the switches are the settings.
+    areaCard.countdown()->setCurrentIndex(1);
+    emit areaCard.countdown()->activated(1);
+    EXPECT_EQ(store.config().recording.countdown, 3);
+    areaCard.microphone()->setChecked(!store.config().recording.microphone);
+    EXPECT_EQ(store.config().recording.microphone, areaCard.microphone()->isChecked());
+    store.update([](AppPrefs& config) { config.recording.countdown = 10; });
+    EXPECT_EQ(areaCard.countdown()->currentText(), QStringLiteral("10 s"));
+
+    // The camera alone has no camera switch; the microphone stays.
+    RecordingOverlayController camera(RecordingKind::camera, std::nullopt, screen, services);
+    RecordingOverlayCard cameraCard(&camera, &store);
+    EXPECT_TRUE(cameraCard.camera()->isHidden());
+    EXPECT_FALSE(cameraCard.microphone()->isHidden());
+    EXPECT_TRUE(areaCard.camera()->isVisibleTo(&areaCard));
+
+    // Pictures of a display's card and of the camera's.
+    RecordingOverlayController display(RecordingKind::screen, std::nullopt, screen, services);
+    RecordingOverlayCard displayCard(&display, &store);
+    displayCard.adjustSize();
+    cameraCard.adjustSize();
+    const QDir folder = pictureFolder();
+    EXPECT_TRUE(onDesktop(displayCard).save(folder.filePath(QStringLiteral("recording_card_screen.png"))));
+    EXPECT_TRUE(onDesktop(cameraCard).save(folder.filePath(QStringLiteral("recording_card_camera.png"))));
 }
 
 } // namespace
