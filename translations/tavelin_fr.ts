@@ -668,10 +668,34 @@
     </message>
 </context>
 <context>
-    <name>RecordingOverlayView</name>
+    <name>RecordingOverlayCard</name>
     <message>
-        <source>Choose what to record</source>
-        <translation>Choisissez quoi enregistrer</translation>
+        <source>Start recording</source>
+        <translation>Démarrer l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Cancel (Esc)</source>
+        <translation>Annuler (Échap)</translation>
+    </message>
+    <message>
+        <source>Recording style</source>
+        <translation>Style d’enregistrement</translation>
+    </message>
+    <message>
+        <source>Countdown</source>
+        <translation>Compte à rebours</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Microphone</source>
+        <translation>Micro</translation>
+    </message>
+    <message>
+        <source>Same area as last time</source>
+        <translation>Même zone que la dernière fois</translation>
     </message>
     <message>
         <source>Ready to record</source>
@@ -681,13 +705,55 @@
         <source>Drag to choose an area, or click to record the whole screen.</source>
         <translation>Faites glisser pour choisir une zone, ou cliquez pour enregistrer tout l’écran.</translation>
     </message>
+</context>
+<context>
+    <name>RecordingShortcutsSection</name>
     <message>
-        <source>Start recording</source>
-        <translation>Démarrer l’enregistrement</translation>
+        <source>Choose an area, then record</source>
+        <translation>Choisir une zone, puis enregistrer</translation>
     </message>
     <message>
-        <source>Same area as last time</source>
-        <translation>Même zone que la dernière fois</translation>
+        <source>Record full screen (no selection)</source>
+        <translation>Enregistrer tout l’écran (sans sélection)</translation>
+    </message>
+    <message>
+        <source>Pause or resume</source>
+        <translation>Pause ou reprise</translation>
+    </message>
+    <message>
+        <source>Open the recorder</source>
+        <translation>Ouvrir l’enregistreur</translation>
+    </message>
+    <message>
+        <source>Record a window</source>
+        <translation>Enregistrer une fenêtre</translation>
+    </message>
+    <message>
+        <source>Record the camera only</source>
+        <translation>Enregistrer la caméra seule</translation>
+    </message>
+    <message>
+        <source>Start over</source>
+        <translation>Recommencer</translation>
+    </message>
+    <message>
+        <source>Delete the recording</source>
+        <translation>Supprimer l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Only while recording: the rest of the time, these keys stay with the app in front.</source>
+        <translation>Seulement pendant l’enregistrement : le reste du temps, ces touches restent à l’app au premier plan.</translation>
+    </message>
+    <message>
+        <source>Choose an area, or just click to record the full screen.</source>
+        <translation>Choisissez une zone, ou cliquez simplement pour enregistrer tout l’écran.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingOverlayView</name>
+    <message>
+        <source>Choose what to record</source>
+        <translation>Choisissez quoi enregistrer</translation>
     </message>
 </context>
 <context>
@@ -1347,6 +1413,14 @@
     <message>
         <source>%1: not available (another program uses this shortcut)</source>
         <translation>%1 : indisponible (un autre programme utilise ce raccourci)</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>Raccourcis</translation>
+    </message>
+    <message>
+        <source>The same shortcut that started a recording stops it.</source>
+        <translation>Le raccourci qui a lancé un enregistrement l’arrête aussi.</translation>
     </message>
 </context>
 <context>

@@ -37,6 +37,7 @@
 #include "screenshots/capture_history.h"
 #include "screenshots/screenshot_controller.h"
 #include "recorder/ui/recording_setup.h"
+#include "recorder/ui/recording_shortcuts_section.h"
 #include "screenshots/toast_panel.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
@@ -688,6 +689,7 @@ void AppController::showSettings(std::optional<SettingsPane> section)
             .setWindowsMode = [this](bool on) { setWindowsMode(on, true); },
             .makeReport = &DiagnosticReport::make,
             .showWelcomeGuide = [this] { neighbours_.onboardingShow(); },
+            .recordingShortcutRows = &AppController::recordingShortcutRows,
         };
         auto* view = new SettingsView(store_ ? *store_ : context_.store(), &context_.accessWatcher(),
                                       *context_.navigator, std::move(actions));
@@ -695,6 +697,23 @@ void AppController::showSettings(std::optional<SettingsPane> section)
                                      mainMenu_.get());
     }
     bringToFront(*settingsWindow_);
+}
+
+QList<QWidget*> AppController::recordingShortcutRows(PrefsStore& store)
+{
+    RecordingShortcutsSection::Services services;
+    // The tap's own lookup, with the shortcuts that act only while recording counted as taken.
+    services.lookup = [&store](int code, Mods mods) {
+        return EventTap::shared().hotKeyAction(code, mods, store.config(), false, true);
+    };
+    services.held = [] { return EventTap::unavailableShortcuts(); };
+    services.keepTapAside = [](bool listening) {
+        EventTap::shared().recordingHotKey.setValue(listening);
+    };
+    QList<QWidget*> rows;
+    for (RecordingShortcutRow* row : RecordingShortcutsSection::rows(store, std::move(services)))
+        rows.append(row);
+    return rows;
 }
 
 void AppController::showCaptureSettings()

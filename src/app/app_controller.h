@@ -6,6 +6,7 @@
 #include "recorder/recorder.h"
 #include "settingsui/settings_pane.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -117,6 +118,8 @@ private:
     void setupStatusItem();
     void makeStatusMenu();
     void updateCaptureStatusItem();
+    // The recorder's shortcut rows of the shell's recording page, over the event tap.
+    static QList<QWidget*> recordingShortcutRows(PrefsStore& store);
     void showCaptureSettings();
     void startEventTapIfTrusted();
     void installAltTab();

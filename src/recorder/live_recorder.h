@@ -53,7 +53,8 @@ public:
         std::function<std::optional<qint64>(const QString& path)> freeSpace;
         // "Recordings in progress".
         QString inProgressFolder;
-        std::function<Sources(const RecordingTarget&, const RecordingPrefs&, bool microphone)> sources;
+        std::function<Sources(const RecordingTarget&, const RecordingPrefs&, bool microphone)>
+            sources;
         // Saves a take folder as a plain video or, for the edit style, a project. Blocking: it
         // runs on a thread of its own.
         std::function<Saved(const QString& folder, const RecordingPrefs& prefs)> save;

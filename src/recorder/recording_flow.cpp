@@ -63,7 +63,8 @@ LiveRecordingFlow::~LiveRecordingFlow()
 
 bool LiveRecordingFlow::cameraWithoutComputerSound(RecordingKind kind, const RecordingPrefs& prefs)
 {
-    const bool silent = prefs.style == RecordingStyle::quick && prefs.format == RecordingFormat::gif;
+    const bool silent =
+        prefs.style == RecordingStyle::quick && prefs.format == RecordingFormat::gif;
     return kind == RecordingKind::camera && (!prefs.systemAudio || silent);
 }
 
@@ -382,14 +383,13 @@ void LiveRecordingFlow::panelSource(RecordingKind kind)
                 services_.setPanelPage(RecordingPanelPage::windows);
             return;
         }
-        services_.frontWindow(
-            services_.prefs().excludedApps, this,
-            [this](std::optional<RecordingWindowChoice> window) {
-                if (window)
-                    chooseWindow(*window, true);
-                else if (services_.setPanelPage)
-                    services_.setPanelPage(RecordingPanelPage::windows);
-            });
+        services_.frontWindow(services_.prefs().excludedApps, this,
+                              [this](std::optional<RecordingWindowChoice> window) {
+                                  if (window)
+                                      chooseWindow(*window, true);
+                                  else if (services_.setPanelPage)
+                                      services_.setPanelPage(RecordingPanelPage::windows);
+                              });
         return;
     }
     }
@@ -487,9 +487,9 @@ void LiveRecordingFlow::proceed(const RecordingTarget& target)
         middle = QPointF(screen.left() + rect->center().x(),
                          primary - (screen.top() + rect->center().y()));
     } else {
-        middle = centre(target,
-                        services_.display ? services_.display(target.displayID) : std::nullopt,
-                        primary);
+        middle =
+            centre(target, services_.display ? services_.display(target.displayID) : std::nullopt,
+                   primary);
     }
     dismissOverlay();
     if (services_.closePanel)

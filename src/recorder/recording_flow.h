@@ -123,7 +123,8 @@ public:
     void perform(const Action& action) override;
 
     void openRecorder(RecordingPanelPage page);
-    void choose(const Choice& choice, const std::optional<platform::Display>& screen, bool fromPanel);
+    void choose(const Choice& choice, const std::optional<platform::Display>& screen,
+                bool fromPanel);
     void chooseWindow(const RecordingWindowChoice& window, bool fromPanel);
     void chooseDisplay(quint32 display, bool fromPanel);
     void chooseCamera(bool fromPanel);
@@ -146,8 +147,8 @@ public:
     RecordingCountdownController* countdown() const { return countdown_.get(); }
     // Where a countdown before `target` is centred when no overlay tells: the middle of its
     // area, else of its display, in the window system's coordinates.
-    static QPointF centre(const RecordingTarget& target, const std::optional<platform::Display>& screen,
-                          double primaryHeight);
+    static QPointF centre(const RecordingTarget& target,
+                          const std::optional<platform::Display>& screen, double primaryHeight);
     std::optional<qint64> frontApp() const { return frontApp_; }
 
     // Whether a recording of that kind may go ahead without screen-recording access: the

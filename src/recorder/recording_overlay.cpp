@@ -318,9 +318,9 @@ void RecordingOverlayController::follow()
     const RecordingWindowFrame found = services_.windowFrame(window_->id);
     if (found.kind == RecordingWindowFrame::Kind::unreadable)
         return;
-    const std::optional<QRectF> frame =
-        found.kind == RecordingWindowFrame::Kind::found ? std::optional<QRectF>(found.frame)
-                                                        : std::nullopt;
+    const std::optional<QRectF> frame = found.kind == RecordingWindowFrame::Kind::found
+                                            ? std::optional<QRectF>(found.frame)
+                                            : std::nullopt;
     if (!frame) {
         if (services_.toast)
             services_.toast(

@@ -2,10 +2,9 @@
 
 #include "core/system_words.h"
 #include "input/event_tap.h"
+#include "input/mouse_devices.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
-#include "windows/layout_store.h"
-#include "input/mouse_devices.h"
 #include "settingsui/clipboard_page.h"
 #include "settingsui/home_page.h"
 #include "settingsui/keyboard_page.h"
@@ -15,6 +14,7 @@
 #include "settingsui/start_page.h"
 #include "settingsui/win_keys_page.h"
 #include "settingsui/windows_page.h"
+#include "windows/layout_store.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -60,6 +60,19 @@ SettingsPage* make(SettingsPane pane, const PageContext& context, QWidget* paren
         return new ClipboardPage(context, parent);
     case SettingsPane::pointer:
         return new MousePage(context, MouseDevices::shared(), parent);
+    case SettingsPane::recording: {
+        SettingsPage* page = makeModulePage(pane, context, parent);
+        if (context.actions.recordingShortcutRows && context.store) {
+            SectionCard* card =
+                page->addSection(QCoreApplication::translate("SettingsPages", "Shortcuts"));
+            card->setObjectName(QStringLiteral("recordingShortcuts"));
+            for (QWidget* row : context.actions.recordingShortcutRows(*context.store))
+                card->addRow(row);
+            card->addCaption(QCoreApplication::translate(
+                "SettingsPages", "The same shortcut that started a recording stops it."));
+        }
+        return page;
+    }
     default:
         break;
     }

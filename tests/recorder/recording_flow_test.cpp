@@ -240,14 +240,11 @@ TEST(RecordingFlowTest, WithoutScreenAccessOnlyTheCameraWithoutComputerSoundGoes
         RecordingFormat format;
         bool starts;
     };
-    for (const Case& c : {Case{RecordingKind::screen, false, RecordingStyle::quick,
-                               RecordingFormat::mp4, false},
-                          Case{RecordingKind::camera, false, RecordingStyle::edit,
-                               RecordingFormat::mp4, true},
-                          Case{RecordingKind::camera, true, RecordingStyle::quick,
-                               RecordingFormat::gif, true},
-                          Case{RecordingKind::camera, true, RecordingStyle::quick,
-                               RecordingFormat::mp4, false}}) {
+    for (const Case& c :
+         {Case{RecordingKind::screen, false, RecordingStyle::quick, RecordingFormat::mp4, false},
+          Case{RecordingKind::camera, false, RecordingStyle::edit, RecordingFormat::mp4, true},
+          Case{RecordingKind::camera, true, RecordingStyle::quick, RecordingFormat::gif, true},
+          Case{RecordingKind::camera, true, RecordingStyle::quick, RecordingFormat::mp4, false}}) {
         FlowDesk desk;
         desk.screenGranted = false;
         desk.prefs.systemAudio = c.systemAudio;
@@ -320,11 +317,11 @@ TEST(RecordingFlowTest, OwnWindowsAreRefusedAndAnotherProgramsWindowIsRecorded)
         RecordingWindowChoice window;
         bool recorded;
     };
-    for (const Case& c : {Case{FlowDesk::window(300, FlowDesk::ownPID), false},
-                          Case{FlowDesk::window(301, 77, QStringLiteral("app.tavelin.capture")),
-                               false},
-                          Case{FlowDesk::window(900, 77), false},
-                          Case{FlowDesk::window(302, 77, QStringLiteral("org.writer")), true}}) {
+    for (const Case& c :
+         {Case{FlowDesk::window(300, FlowDesk::ownPID), false},
+          Case{FlowDesk::window(301, 77, QStringLiteral("app.tavelin.capture")), false},
+          Case{FlowDesk::window(900, 77), false},
+          Case{FlowDesk::window(302, 77, QStringLiteral("org.writer")), true}}) {
         FlowDesk desk;
         desk.prefs.microphone = true;
         LiveRecordingFlow& flow = desk.make();
@@ -513,8 +510,8 @@ TEST(RecordingFlowTest, ACountdownTicksEachSecondThenTheRecordingBeginsOnTheTarg
     EXPECT_TRUE(desk.started.isEmpty());
     desk.scheduler.advance(std::chrono::seconds(1));
     desk.settle();
-    EXPECT_EQ(desk.aids, (QStringList{"window", "tick", "tick", "tick", "window closed",
-                                      "recording"}));
+    EXPECT_EQ(desk.aids,
+              (QStringList{"window", "tick", "tick", "tick", "window closed", "recording"}));
     EXPECT_EQ(flow.countdown(), nullptr);
     ASSERT_EQ(desk.started.size(), 1);
     EXPECT_EQ(desk.started[0].kind, RecordingKind::area);

@@ -78,8 +78,9 @@ protected:
             return rect.center().x() >= 1440 ? right : left;
         };
         services.windowFrame = [this](quint32) {
-            return windowFrame ? RecordingWindowFrame{RecordingWindowFrame::Kind::found, *windowFrame}
-                               : RecordingWindowFrame{RecordingWindowFrame::Kind::gone, {}};
+            return windowFrame
+                       ? RecordingWindowFrame{RecordingWindowFrame::Kind::found, *windowFrame}
+                       : RecordingWindowFrame{RecordingWindowFrame::Kind::gone, {}};
         };
         services.lastArea = [this](const QString& key) -> std::optional<QRectF> {
             if (key == rememberedOn)

@@ -2,6 +2,8 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
+#include "platform/panel_windows.h"
+#include "platform/platform.h"
 #include "recorder/recording_countdown.h"
 #include "recorder/recording_overlay.h"
 #include "recorder/recording_privacy.h"
@@ -14,18 +16,18 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
-#include <QToolButton>
-#include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -34,6 +36,15 @@
 namespace {
 
 const QColor liveRed(230, 45, 45);
+
+// Where the window system blends no translucent windows with what lies behind, a window's
+// transparent parts would show black: its shape is cut to what it draws instead.
+bool recordingShapesWindows()
+{
+    const platform::Platform* system = platform::Platform::currentIfInstalled();
+    platform::PanelWindows* panels = system ? system->panelWindows() : nullptr;
+    return panels && !panels->blendsTranslucency();
+}
 const QColor pausedOrange(245, 150, 30);
 
 QFont systemFont(double points, QFont::Weight weight)
@@ -151,6 +162,17 @@ void RecordingCountdownWindow::paintEvent(QPaintEvent*)
     const double total = 170 + 12 + pill.height();
     const double top = (height() - total) / 2;
     const QRectF circle((width() - 170) / 2.0, top, 170, 170);
+    const QRectF pillBox((width() - pill.width()) / 2, circle.bottom() + 12, pill.width(),
+                         pill.height());
+    if (recordingShapesWindows()) {
+        const QRegion shape =
+            QRegion(circle.toAlignedRect(), QRegion::Ellipse) +
+            QRegion(pillBox.toAlignedRect(), QRegion::Ellipse) +
+            QRegion(pillBox.adjusted(pillBox.height() / 2, 0, -pillBox.height() / 2, 0)
+                        .toAlignedRect());
+        if (mask() != shape)
+            setMask(shape);
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 140));
     painter.drawEllipse(circle);
@@ -336,6 +358,13 @@ void RecordingControlBarView::mousePressEvent(QMouseEvent* event)
 
 void RecordingControlBarView::paintEvent(QPaintEvent*)
 {
+    if (recordingShapesWindows() && !isWindow() && window()) {
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()), 12, 12);
+        const QRegion shape(outline.toFillPolygon().toPolygon());
+        if (window()->mask() != shape)
+            window()->setMask(shape);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bar = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -393,7 +422,6 @@ void RecordingControlBarView::paintEvent(QPaintEvent*)
     }
 }
 
-
 namespace {
 
 // The card's start button: the brand gradient with the record symbol, "Start recording" and the
@@ -430,7 +458,8 @@ protected:
         painter.setFont(systemFont(15, QFont::DemiBold));
         const double textLeft = 14 + 22 + 10;
         const QRectF text(textLeft, 6, box.width() - textLeft - 40, box.height() - 12);
-        painter.drawText(text, Qt::AlignTop | Qt::AlignLeft, RecordingOverlayCard::tr("Start recording"));
+        painter.drawText(text, Qt::AlignTop | Qt::AlignLeft,
+                         RecordingOverlayCard::tr("Start recording"));
         painter.setOpacity(painter.opacity() * 0.85);
         painter.setFont(systemFont(11, QFont::Normal));
         const QString line =
@@ -468,7 +497,8 @@ protected:
             painter.drawLine(c + QPointF(-4, -4), c + QPointF(4, 4));
             painter.drawLine(c + QPointF(4, -4), c + QPointF(-4, 4));
         } else {
-            painter.drawPolyline(QPolygonF{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
+            painter.drawPolyline(
+                QPolygonF{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
         }
     }
 
@@ -539,9 +569,8 @@ RecordingOverlayCard::RecordingOverlayCard(RecordingOverlayController* controlle
         action->setCheckable(true);
         action->setData(int(each));
         styles->addAction(action);
-        connect(action, &QAction::triggered, this, [this, each] {
-            edit([each](RecordingPrefs& prefs) { prefs.style = each; });
-        });
+        connect(action, &QAction::triggered, this,
+                [this, each] { edit([each](RecordingPrefs& prefs) { prefs.style = each; }); });
     }
     style_->setMenu(menu);
     auto* startRow = new QHBoxLayout(start_);
@@ -607,12 +636,10 @@ RecordingOverlayCard::RecordingOverlayCard(RecordingOverlayController* controlle
         const qint64 seconds = countdown_->itemData(index).toLongLong();
         edit([seconds](RecordingPrefs& prefs) { prefs.countdown = seconds; });
     });
-    connect(camera_, &QCheckBox::toggled, this, [this](bool on) {
-        edit([on](RecordingPrefs& prefs) { prefs.camera = on; });
-    });
-    connect(microphone_, &QCheckBox::toggled, this, [this](bool on) {
-        edit([on](RecordingPrefs& prefs) { prefs.microphone = on; });
-    });
+    connect(camera_, &QCheckBox::toggled, this,
+            [this](bool on) { edit([on](RecordingPrefs& prefs) { prefs.camera = on; }); });
+    connect(microphone_, &QCheckBox::toggled, this,
+            [this](bool on) { edit([on](RecordingPrefs& prefs) { prefs.microphone = on; }); });
     if (store_)
         connect(store_, &PrefsStore::configChanged, this, &RecordingOverlayCard::refresh);
     if (controller_)
@@ -675,10 +702,10 @@ void RecordingOverlayCard::paintEvent(QPaintEvent*)
     const QString size = controller_ ? controller_->sizeText() : QString();
     const QFont titleFont = systemFont(13, QFont::DemiBold);
     const QFont sizeFont = systemFont(12, QFont::Medium);
-    const QString shownTitle =
-        QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, 360 - 24);
+    const QString shownTitle = QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, 360 - 24);
     const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(shownTitle);
-    const double sizeWidth = size.isEmpty() ? 0 : 6 + QFontMetricsF(sizeFont).horizontalAdvance(size);
+    const double sizeWidth =
+        size.isEmpty() ? 0 : 6 + QFontMetricsF(sizeFont).horizontalAdvance(size);
     const double pillWidth = std::min(double(width()), titleWidth + sizeWidth + 24);
     const QRectF pill((width() - pillWidth) / 2, 0, pillWidth, recordingCardPill);
     painter.setPen(Qt::NoPen);
@@ -691,19 +718,21 @@ void RecordingOverlayCard::paintEvent(QPaintEvent*)
     if (!size.isEmpty()) {
         painter.setFont(sizeFont);
         painter.setPen(QColor(255, 255, 255, 178));
-        painter.drawText(QRectF(pill.left() + 18 + titleWidth, pill.top(), sizeWidth, pill.height()),
-                         Qt::AlignVCenter | Qt::AlignLeft, size);
+        painter.drawText(
+            QRectF(pill.left() + 18 + titleWidth, pill.top(), sizeWidth, pill.height()),
+            Qt::AlignVCenter | Qt::AlignLeft, size);
     }
     // The body.
-    const QRectF body = QRectF(0, recordingCardPill + 10, width(), height() - recordingCardPill - 10)
-                            .adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF body =
+        QRectF(0, recordingCardPill + 10, width(), height() - recordingCardPill - 10)
+            .adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(QColor(255, 255, 255, 26), 1));
     painter.setBrush(QColor(40, 40, 46, 240));
     painter.drawRoundedRect(body, 14, 14);
 }
 
-RecordingOverlayView::RecordingOverlayView(RecordingOverlayController* controller, PrefsStore* store,
-                                           QWidget* parent)
+RecordingOverlayView::RecordingOverlayView(RecordingOverlayController* controller,
+                                           PrefsStore* store, QWidget* parent)
     : QWidget(parent), controller_(controller)
 {
     setAccessibleName(tr("Choose what to record"));
@@ -724,6 +753,12 @@ RecordingOverlayView::RecordingOverlayView(RecordingOverlayController* controlle
         connect(controller, &RecordingOverlayController::changed, this,
                 &RecordingOverlayView::placeCard);
     placeCard();
+}
+
+void RecordingOverlayView::setBackdrop(const QImage& picture)
+{
+    backdrop_ = picture;
+    update();
 }
 
 void RecordingOverlayView::placeCard()
@@ -859,6 +894,8 @@ void RecordingOverlayView::paintEvent(QPaintEvent*)
                      QString());
         return;
     }
+    if (!backdrop_.isNull())
+        painter.drawImage(QRectF(rect()), backdrop_);
     paintOverlay(painter, size(), controller_->targetRect(), controller_->editor(),
                  controller_->kind(),
                  controller_->dragging() ? controller_->sizeText() : QString());
@@ -939,12 +976,12 @@ void RecordingOverlayView::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-RecordingOverlayWindow::RecordingOverlayWindow(RecordingOverlayController& controller,
-                                               std::function<QRect(const platform::Display&)> frame,
-                                               PrefsStore* store)
+RecordingOverlayWindow::RecordingOverlayWindow(
+    RecordingOverlayController& controller, std::function<QRect(const platform::Display&)> frame,
+    PrefsStore* store, std::function<QImage(const platform::Display&)> backdrop)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::BypassWindowManagerHint),
-      controller_(&controller), frame_(std::move(frame))
+      controller_(&controller), frame_(std::move(frame)), backdrop_(std::move(backdrop))
 {
     setObjectName(QStringLiteral("recordingOverlay"));
     setWindowTitle(RecordingOverlayView::tr("Choose what to record"));
@@ -972,7 +1009,12 @@ RecordingOverlayWindow::~RecordingOverlayWindow()
 
 void RecordingOverlayWindow::place()
 {
-    if (controller_ && frame_)
+    if (!controller_)
+        return;
+    // Taken before the overlay stands over that display.
+    if (backdrop_)
+        view_->setBackdrop(backdrop_(controller_->screen()));
+    if (frame_)
         setGeometry(frame_(controller_->screen()));
 }
 

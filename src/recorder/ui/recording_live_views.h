@@ -4,6 +4,7 @@
 #include "recorder/recording_bar.h"
 #include "settings/recording_prefs.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -157,6 +158,9 @@ public:
                                   PrefsStore* store = nullptr, QWidget* parent = nullptr);
 
     RecordingOverlayCard* card() const { return card_; }
+    // What the screen showed under the overlay, drawn beneath it where the window system
+    // blends no translucent windows with what lies behind; null: nothing beneath.
+    void setBackdrop(const QImage& picture);
 
     // The overlay's own drawing into a widget of `size` (y down): everything but the target
     // dimmed, the target edged in violet, the area's handles, and `sizeLabel` beside the area
@@ -189,6 +193,7 @@ private:
 
     QPointer<RecordingOverlayController> controller_;
     RecordingOverlayCard* card_ = nullptr;
+    QImage backdrop_;
 };
 
 // The overlay's own window over its display: left alone by the window manager (whose docks
@@ -198,10 +203,12 @@ private:
 class RecordingOverlayWindow final : public QWidget {
     Q_OBJECT
 public:
-    // `frame`: where a display stands in the window system's coordinates.
+    // `frame`: where a display stands in the window system's coordinates; `backdrop`: the
+    // picture of a display to draw beneath the overlay (null where translucency is blended).
     RecordingOverlayWindow(RecordingOverlayController& controller,
                            std::function<QRect(const platform::Display&)> frame,
-                           PrefsStore* store = nullptr);
+                           PrefsStore* store = nullptr,
+                           std::function<QImage(const platform::Display&)> backdrop = {});
     ~RecordingOverlayWindow() override;
 
     RecordingOverlayView* view() const { return view_; }
@@ -214,6 +221,7 @@ private:
 
     QPointer<RecordingOverlayController> controller_;
     std::function<QRect(const platform::Display&)> frame_;
+    std::function<QImage(const platform::Display&)> backdrop_;
     RecordingOverlayView* view_ = nullptr;
     bool keyboardHeld_ = false;
     bool takenDown_ = false;

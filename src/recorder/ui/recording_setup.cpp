@@ -2,8 +2,10 @@
 
 #include "core/access_watcher.h"
 #include "core/capture_toast.h"
+#include "platform/panel_windows.h"
 #include "platform/platform.h"
 #include "platform/privacy.h"
+#include "platform/screen_capture.h"
 #include "platform/user_defaults.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
@@ -208,7 +210,15 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         auto* window = new RecordingOverlayWindow(
             overlay,
             [](const platform::Display& screen) { return setupFlip(screen.frame).toRect(); },
-            &PrefsStore::shared());
+            &PrefsStore::shared(),
+            [](const platform::Display& screen) {
+                // Without blending, what the overlay leaves undimmed is drawn from a picture.
+                platform::Platform& system = platform::Platform::current();
+                platform::PanelWindows* panels = system.panelWindows();
+                if (panels && panels->blendsTranslucency())
+                    return QImage();
+                return system.screenCapture().captureArea(setupFlip(screen.frame)).image;
+            });
         window->present();
     };
     flow.countdownServices = [&system](QPointF centre) {
@@ -254,7 +264,8 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
             platform::Platform::current().defaults().setValue(key, value);
         };
         view.chooseCamera = [](const QString& id) {
-            platform::Platform::current().defaults().setValue(QStringLiteral("recordingCamera"), id);
+            platform::Platform::current().defaults().setValue(QStringLiteral("recordingCamera"),
+                                                              id);
         };
         view.close = [this](bool restoringFocus) { panel_->close(restoringFocus); };
         view.showSettings = showSettings;

@@ -9,6 +9,7 @@
 #include "recorder/ui/recording_bar_controller.h"
 #include "recorder/ui/recording_live_views.h"
 #include "recorder/ui/recording_shortcut_row.h"
+#include "recorder/ui/recording_shortcuts_section.h"
 #include "settings/app_prefs.h"
 #include "settings/bar_prefs.h"
 #include "settings/prefs_store.h"
@@ -16,15 +17,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMenu>
-#include <QToolButton>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -247,8 +248,10 @@ TEST(RecordingOverlayCard, OffersWhatTheModeAllowsAndWritesTheSettings)
     displayCard.adjustSize();
     cameraCard.adjustSize();
     const QDir folder = pictureFolder();
-    EXPECT_TRUE(onDesktop(displayCard).save(folder.filePath(QStringLiteral("recording_card_screen.png"))));
-    EXPECT_TRUE(onDesktop(cameraCard).save(folder.filePath(QStringLiteral("recording_card_camera.png"))));
+    EXPECT_TRUE(
+        onDesktop(displayCard).save(folder.filePath(QStringLiteral("recording_card_screen.png"))));
+    EXPECT_TRUE(
+        onDesktop(cameraCard).save(folder.filePath(QStringLiteral("recording_card_camera.png"))));
 }
 
 } // namespace
@@ -459,6 +462,71 @@ TEST_F(ShortcutRowTest, AFixedRowOnlyStopsOnDeleteAndThePictureShowsEachState)
         page.grab().save(pictureFolder().filePath(QStringLiteral("recording_shortcut_rows.png"))));
     EXPECT_EQ(taken->warning(),
               QStringLiteral("Another Tavelin shortcut already uses these keys."));
+}
+
+// The section's eight rows over a settings store: what a row records is the setting, the rows
+// follow each other's changes, one listens at a time with the tap set aside meanwhile.
+TEST_F(ShortcutRowTest, TheSectionsRowsWriteTheSettingsAndSeeEachOthersKeys)
+{
+    PrefsStore store(installed->scheduler());
+    std::vector<bool> tapAside;
+    RecordingShortcutsSection::Services services;
+    // The suite's table as the settings stand: the open-recorder shortcut's keys are taken.
+    services.lookup = [&store](int code, Mods mods) -> std::optional<Action> {
+        const std::optional<HotKey>& open = store.config().recording.shortcuts.openRecorder;
+        if (open && open->keyCode == code && open->modifiers == mods)
+            return Action(Action::recorderOpen);
+        return std::nullopt;
+    };
+    services.held = [] { return QList<HotKey>(); };
+    services.keepTapAside = [&tapAside](bool on) { tapAside.push_back(on); };
+    const QList<RecordingShortcutRow*> rows = RecordingShortcutsSection::rows(store, services);
+    ASSERT_EQ(rows.size(), 8);
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    for (RecordingShortcutRow* row : rows)
+        layout->addWidget(row);
+    page.show();
+    RecordingShortcutRow* area = rows[0];
+    RecordingShortcutRow* pause = rows[2];
+    RecordingShortcutRow* window = rows[4];
+    EXPECT_EQ(area->button()->accessibleName(), QStringLiteral("Choose an area, then record"));
+    EXPECT_EQ(window->button()->text(), QStringLiteral("None"));
+
+    // One listens at a time; the tap is aside while one does.
+    window->start();
+    pause->start();
+    EXPECT_FALSE(window->model().listening());
+    EXPECT_TRUE(pause->model().listening());
+    EXPECT_TRUE(tapAside.back());
+    QTest::keyClick(pause, Qt::Key_Backspace);
+    EXPECT_FALSE(tapAside.back());
+    EXPECT_EQ(store.config().recording.shortcuts.pause, std::nullopt);
+
+    // The window row takes the open-recorder's keys: stored, and shown as taken.
+    const HotKey open = *store.config().recording.shortcuts.openRecorder;
+    window->start();
+    QTest::keyClick(window, Qt::Key_R, Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier);
+    const std::optional<HotKey> stored = store.config().recording.shortcuts.recordWindow;
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->keyCode, open.keyCode);
+    EXPECT_EQ(stored->modifiers, open.modifiers);
+    EXPECT_EQ(window->warning(),
+              QStringLiteral("Another Tavelin shortcut already uses these keys."));
+    // Clearing the open-recorder's shortcut elsewhere frees the keys at once.
+    store.update([](AppPrefs& config) { config.recording.shortcuts.openRecorder.reset(); });
+    EXPECT_TRUE(window->warning().isEmpty());
+    EXPECT_EQ(rows[3]->button()->text(), QStringLiteral("None"));
+
+    // The area row always holds a shortcut: Delete stops listening only.
+    const HotKey areaKey = store.config().recording.hotKey;
+    area->start();
+    QTest::keyClick(area, Qt::Key_Delete);
+    EXPECT_EQ(store.config().recording.hotKey, areaKey);
+    EXPECT_FALSE(area->model().listening());
+    page.adjustSize();
+    EXPECT_TRUE(page.grab().save(
+        pictureFolder().filePath(QStringLiteral("recording_shortcuts_section.png"))));
 }
 
 } // namespace
