@@ -151,19 +151,36 @@ TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(connection, window);
-    // A blue band over the bottom of the screen, where the control bar stands.
+    // A blue desktop picture behind everything, published as a background setter does, where
+    // the control bar stands.
     constexpr QRgb blue = 0xff2040c0;
     const QRect band(0, 700, 1280, 324);
-    const xcb_window_t under = xcb_generate_id(connection);
-    const uint32_t bandValues[] = {blue & 0xffffff, 1};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, under, screen->root, int16_t(band.x()),
-                      int16_t(band.y()), uint16_t(band.width()), uint16_t(band.height()), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, bandValues);
-    xcb_map_window(connection, under);
+    const xcb_pixmap_t wallpaper = xcb_generate_id(connection);
+    xcb_create_pixmap(connection, screen->root_depth, wallpaper, screen->root,
+                      screen->width_in_pixels, screen->height_in_pixels);
+    const xcb_gcontext_t brush = xcb_generate_id(connection);
+    const uint32_t brushColour[] = {blue & 0xffffff};
+    xcb_create_gc(connection, brush, wallpaper, XCB_GC_FOREGROUND, brushColour);
+    const xcb_rectangle_t whole{0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    xcb_poly_fill_rectangle(connection, wallpaper, brush, 1, &whole);
+    const uint32_t rootBackground[] = {wallpaper};
+    xcb_change_window_attributes(connection, screen->root, XCB_CW_BACK_PIXMAP, rootBackground);
+    xcb_clear_area(connection, 0, screen->root, 0, 0, 0, 0);
+    xcb_intern_atom_reply_t* rootPicture = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, 13, "_XROOTPMAP_ID"), nullptr);
+    ASSERT_NE(rootPicture, nullptr);
+    const xcb_atom_t rootPictureAtom = rootPicture->atom;
+    std::free(rootPicture);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, rootPictureAtom,
+                        XCB_ATOM_PIXMAP, 32, 1, &wallpaper);
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     const auto closeWindow = qScopeGuard([&] {
-        xcb_destroy_window(connection, under);
+        xcb_delete_property(connection, screen->root, rootPictureAtom);
+        const uint32_t black[] = {screen->black_pixel};
+        xcb_change_window_attributes(connection, screen->root, XCB_CW_BACK_PIXEL, black);
+        xcb_clear_area(connection, 0, screen->root, 0, 0, 0, 0);
+        xcb_free_gc(connection, brush);
+        xcb_free_pixmap(connection, wallpaper);
         xcb_destroy_window(connection, window);
         xcb_disconnect(connection);
     });
