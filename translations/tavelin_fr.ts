@@ -707,6 +707,105 @@
     </message>
 </context>
 <context>
+    <name>RecordingSettingsSections</name>
+    <message>
+        <source>Recording</source>
+        <translation>Enregistrement</translation>
+    </message>
+    <message>
+        <source>Countdown</source>
+        <translation>Compte à rebours</translation>
+    </message>
+    <message>
+        <source>Ask before recording without a microphone</source>
+        <translation>Demander avant d’enregistrer sans micro</translation>
+    </message>
+    <message>
+        <source>Sounds (countdown, start and stop)</source>
+        <translation>Sons (compte à rebours, début et fin)</translation>
+    </message>
+    <message>
+        <source>After a quick recording</source>
+        <translation>Après un enregistrement rapide</translation>
+    </message>
+    <message>
+        <source>Show a preview</source>
+        <translation>Afficher un aperçu</translation>
+    </message>
+    <message>
+        <source>Copy it</source>
+        <translation>Le copier</translation>
+    </message>
+    <message>
+        <source>Do nothing</source>
+        <translation>Ne rien faire</translation>
+    </message>
+    <message>
+        <source>Prompter</source>
+        <translation>Prompteur</translation>
+    </message>
+    <message>
+        <source>A text that scrolls under the camera while you record, so your eyes stay near the lens. It never appears in recordings.</source>
+        <translation>Un texte qui défile sous la caméra pendant l’enregistrement, pour que vos yeux restent près de l’objectif. Il n’apparaît jamais dans les enregistrements.</translation>
+    </message>
+    <message>
+        <source>Hide the prompter</source>
+        <translation>Masquer le prompteur</translation>
+    </message>
+    <message>
+        <source>Open the prompter</source>
+        <translation>Ouvrir le prompteur</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Fichiers</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Choisir…</translation>
+    </message>
+    <message>
+        <source>File names</source>
+        <translation>Noms de fichier</translation>
+    </message>
+    <message>
+        <source>Tokens: {source} (app, display or camera), {kind} (Screen, Window, Area, Camera), {date}, {time}</source>
+        <translation>Jetons : {source} (app, écran ou caméra), {kind} (Écran, Fenêtre, Zone, Caméra), {date}, {time}</translation>
+    </message>
+    <message>
+        <source>Example: </source>
+        <translation>Exemple : </translation>
+    </message>
+    <message>
+        <source>Hidden from recordings</source>
+        <translation>Masqués dans les enregistrements</translation>
+    </message>
+    <message>
+        <source>Windows of these apps never appear in videos. Tavelin&apos;s recording controls and its prompter are always left out.</source>
+        <translation>Les fenêtres de ces apps n’apparaissent jamais dans les vidéos. Les commandes d’enregistrement de Tavelin et son prompteur sont toujours exclus.</translation>
+    </message>
+    <message>
+        <source>Show Tavelin&apos;s taskbar in videos</source>
+        <translation>Montrer la barre des tâches de Tavelin dans les vidéos</translation>
+    </message>
+    <message>
+        <source>Add app…</source>
+        <translation>Ajouter une app…</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+</context>
+<context>
     <name>RecordingShortcutsSection</name>
     <message>
         <source>Choose an area, then record</source>

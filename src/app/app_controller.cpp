@@ -27,6 +27,7 @@
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "platform/system_info.h"
+#include "platform/workspace.h"
 #include "recorder/live_recorder.h"
 #include "recorder/recorder.h"
 #include "recorder/ui/recording_preview_card.h"
@@ -37,6 +38,7 @@
 #include "screenshots/capture_history.h"
 #include "screenshots/screenshot_controller.h"
 #include "recorder/ui/recording_setup.h"
+#include "recorder/ui/recording_settings_sections.h"
 #include "recorder/ui/recording_shortcuts_section.h"
 #include "screenshots/toast_panel.h"
 #include "settings/key_layout.h"
@@ -75,6 +77,7 @@
 #include "windows/window_events.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -719,7 +722,22 @@ QList<QWidget*> AppController::recordingShortcutRows(PrefsStore& store)
 void AppController::showCaptureSettings()
 {
     if (!settingsWindow_) {
-        settingsWindow_ = makeWindow(new CaptureSettingsView, tr("Tavelin Capture Settings"),
+        RecordingSettingsSections::Services services;
+        services.runningApps = [] {
+            QList<std::pair<QString, QString>> apps;
+            for (const platform::RunningApplication& app :
+                 platform::Platform::current().workspace().runningApplications())
+                if (app.bundleIdentifier &&
+                    app.activationPolicy == platform::ActivationPolicy::regular)
+                    apps.append({*app.bundleIdentifier, app.name});
+            return apps;
+        };
+        services.chooseFolder = [](const QString& current) {
+            return QFileDialog::getExistingDirectory(nullptr, QString(), current);
+        };
+        auto* view = new CaptureSettingsView(
+            RecordingSettingsSections::make(PrefsStore::shared(), std::move(services)));
+        settingsWindow_ = makeWindow(view, tr("Tavelin Capture Settings"),
                                      QSize(640, 640), mainMenu_.get());
     }
     bringToFront(*settingsWindow_);

@@ -8,6 +8,7 @@
 #include "recorder/recording_privacy.h"
 #include "recorder/ui/recording_bar_controller.h"
 #include "recorder/ui/recording_live_views.h"
+#include "recorder/ui/recording_settings_sections.h"
 #include "recorder/ui/recording_shortcut_row.h"
 #include "recorder/ui/recording_shortcuts_section.h"
 #include "settings/app_prefs.h"
@@ -18,7 +19,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -527,6 +531,79 @@ TEST_F(ShortcutRowTest, TheSectionsRowsWriteTheSettingsAndSeeEachOthersKeys)
     page.adjustSize();
     EXPECT_TRUE(page.grab().save(
         pictureFolder().filePath(QStringLiteral("recording_shortcuts_section.png"))));
+}
+
+// The capture role's four recorder sections over a settings store.
+TEST_F(ShortcutRowTest, TheRecorderSettingsSectionsWriteTheSettingsAndFollowThem)
+{
+    PrefsStore store(installed->scheduler());
+    RecordingSettingsSections::Services services;
+    services.runningApps = [] {
+        return QList<std::pair<QString, QString>>{
+            {QStringLiteral("org.notes"), QStringLiteral("Notes.app")},
+            {QStringLiteral("org.mail"), QStringLiteral("Mail")}};
+    };
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    const QList<QWidget*> sections = RecordingSettingsSections::make(store, services);
+    ASSERT_EQ(sections.size(), 4);
+    QStringList titles;
+    for (QWidget* section : sections) {
+        layout->addWidget(section);
+        titles << static_cast<QGroupBox*>(section)->title();
+    }
+    EXPECT_EQ(titles, (QStringList{"Recording", "Prompter", "Files", "Hidden from recordings"}));
+    page.show();
+
+    // The countdown and the switches are the settings.
+    auto* countdown = sections[0]->findChild<QComboBox*>(QStringLiteral("countdown"));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->currentText(), QStringLiteral("Off"));
+    emit countdown->activated(2);
+    EXPECT_EQ(store.config().recording.countdown, 5);
+    store.update([](AppPrefs& config) { config.recording.countdown = 10; });
+    EXPECT_EQ(countdown->currentText(), QStringLiteral("10 s"));
+
+    // The example follows the template as typed, and the format's extension.
+    auto* names = sections[2]->findChild<QLineEdit*>(QStringLiteral("fileNames"));
+    auto* example = sections[2]->findChild<QLabel*>(QStringLiteral("example"));
+    ASSERT_TRUE(names && example);
+    names->clear();
+    QTest::keyClicks(names, QStringLiteral("{kind} take"));
+    EXPECT_EQ(store.config().recording.fileNameTemplate, QStringLiteral("{kind} take"));
+    EXPECT_EQ(example->text(), QStringLiteral("Example: Window take.mp4"));
+    store.update([](AppPrefs& config) { config.recording.format = RecordingFormat::gif; });
+    EXPECT_EQ(example->text(), QStringLiteral("Example: Window take.gif"));
+
+    // Hidden apps: Reset is off while none are hidden; the menu lists the programs not hidden.
+    auto findButton = [&](const QString& text) -> QAbstractButton* {
+        for (QAbstractButton* button : sections[3]->findChildren<QAbstractButton*>())
+            if (button->text() == text && !button->isHidden())
+                return button;
+        return nullptr;
+    };
+    QAbstractButton* reset = findButton(QStringLiteral("Reset"));
+    ASSERT_NE(reset, nullptr);
+    EXPECT_FALSE(reset->isEnabled());
+    auto* add = static_cast<QToolButton*>(findButton(QStringLiteral("Add app…")));
+    ASSERT_NE(add, nullptr);
+    emit add->menu()->aboutToShow();
+    ASSERT_EQ(add->menu()->actions().size(), 2);
+    EXPECT_EQ(add->menu()->actions().at(0)->text(), QStringLiteral("Notes"));
+    add->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(store.config().recording.excludedApps, QStringList{QStringLiteral("org.notes")});
+    EXPECT_TRUE(reset->isEnabled());
+    emit add->menu()->aboutToShow();
+    EXPECT_EQ(add->menu()->actions().size(), 1);
+    QCoreApplication::processEvents();
+    page.adjustSize();
+    EXPECT_TRUE(page.grab().save(
+        pictureFolder().filePath(QStringLiteral("recording_settings_sections.png"))));
+    QAbstractButton* remove = findButton(QStringLiteral("Remove"));
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    EXPECT_TRUE(store.config().recording.excludedApps.isEmpty());
+    EXPECT_FALSE(reset->isEnabled());
 }
 
 } // namespace
