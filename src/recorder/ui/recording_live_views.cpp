@@ -925,18 +925,47 @@ void RecordingOverlayView::mousePressEvent(QMouseEvent* event)
         return;
     }
     controller_->mouseDown(toOverlay(at), onCard(at));
+    if (controller_)
+        showCursor(at);
 }
 
 void RecordingOverlayView::mouseMoveEvent(QMouseEvent* event)
 {
     if (controller_ && (event->buttons() & Qt::LeftButton))
         controller_->mouseDragged(toOverlay(event->position()));
+    else
+        showCursor(event->position());
+}
+
+Qt::CursorShape RecordingOverlayView::cursorAt(QPointF widgetPoint) const
+{
+    const RecordingKind kind = controller_ ? controller_->kind() : RecordingKind::area;
+    if (kind != RecordingKind::area || onCard(widgetPoint) || !controller_)
+        return Qt::ArrowCursor;
+    const RecordingAreaEditor::Hit hit = controller_->editor().hit(toOverlay(widgetPoint));
+    using Handle = RecordingAreaHandle;
+    if (hit.handle == Handle::midXminY || hit.handle == Handle::midXmaxY)
+        return Qt::SizeVerCursor;
+    if (hit.handle == Handle::maxXmidY || hit.handle == Handle::minXmidY)
+        return Qt::SizeHorCursor;
+    if (!hit.handle && hit.inside)
+        return controller_->dragging() ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+    return Qt::CrossCursor;
+}
+
+void RecordingOverlayView::showCursor(QPointF widgetPoint)
+{
+    const Qt::CursorShape shape = cursorAt(widgetPoint);
+    if (cursor().shape() != shape)
+        setCursor(shape);
 }
 
 void RecordingOverlayView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (controller_ && event->button() == Qt::LeftButton)
         controller_->mouseUp(toOverlay(event->position()), onCard(event->position()));
+    if (controller_)
+        showCursor(event->position());
 }
 
 void RecordingOverlayView::keyPressEvent(QKeyEvent* event)

@@ -169,6 +169,9 @@ public:
                              const RecordingAreaEditor& editor, RecordingKind kind,
                              const QString& sizeLabel);
 
+    // The pointer's shape at a point: a crosshair to draw or at a corner, resize arrows on an
+    // edge's handle, a hand inside the area (closed while it moves), an arrow elsewhere.
+    Qt::CursorShape cursorAt(QPointF widgetPoint) const;
     // The card's frame in the overlay's coordinates (y up); empty while an area is dragged.
     QRectF cardFrame() const;
     // The card's buttons, in the widget's coordinates.
@@ -190,6 +193,7 @@ private:
     bool onCard(QPointF widgetPoint) const;
     // Places the card next to the target, hidden while an area is dragged.
     void placeCard();
+    void showCursor(QPointF widgetPoint);
 
     QPointer<RecordingOverlayController> controller_;
     RecordingOverlayCard* card_ = nullptr;

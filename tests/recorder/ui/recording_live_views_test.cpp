@@ -179,6 +179,15 @@ TEST(RecordingOverlayView, DrawsTheAreaWithHandlesAndTheCardStartsIt)
     EXPECT_EQ(area.pixelColor(20 + 500, 20 + 300), QColor(120, 130, 140));
     EXPECT_LT(qGray(area.pixel(20 + 100, 20 + 100)), qGray(qRgb(120, 130, 140)) - 20);
 
+    // The pointer's shape over the area: a hand inside, arrows on the edges' handles, a
+    // crosshair at a corner and outside, an arrow over the card.
+    EXPECT_EQ(view.cursorAt({500, 300}), Qt::OpenHandCursor);
+    EXPECT_EQ(view.cursorAt({500, 200}), Qt::SizeVerCursor);
+    EXPECT_EQ(view.cursorAt({300, 310}), Qt::SizeHorCursor);
+    EXPECT_EQ(view.cursorAt({300, 200}), Qt::CrossCursor);
+    EXPECT_EQ(view.cursorAt({100, 100}), Qt::CrossCursor);
+    EXPECT_EQ(view.cursorAt(view.startButton().center()), Qt::ArrowCursor);
+
     QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(controller.targetRect(), QRectF(310, 380, 400, 220));
     QTest::mouseClick(&view, Qt::LeftButton, {}, view.startButton().center().toPoint());
