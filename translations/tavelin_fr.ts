@@ -668,6 +668,17 @@
     </message>
 </context>
 <context>
+    <name>RecordingOverlayWindow</name>
+    <message>
+        <source>Drag to choose an area, or click to record the whole screen.</source>
+        <translation>Faites glisser pour choisir une zone, ou cliquez pour enregistrer tout l’écran.</translation>
+    </message>
+    <message>
+        <source>Press Return to start recording, Esc to cancel.</source>
+        <translation>Appuyez sur Entrée pour lancer l’enregistrement, sur Échap pour annuler.</translation>
+    </message>
+</context>
+<context>
     <name>RecordingOverlayCard</name>
     <message>
         <source>Start recording</source>

@@ -1057,6 +1057,15 @@ void RecordingOverlayWindow::present()
     view_->setFocus();
     RecordingPrivacy::hide(windowHandle());
     takeKeyboard();
+    // Told to screen readers as the description of the overlay now in front.
+    const bool area = controller_ && controller_->kind() == RecordingKind::area;
+    view_->setAccessibleDescription(
+        area ? tr("Drag to choose an area, or click to record the whole screen.")
+             : tr("Press Return to start recording, Esc to cancel."));
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(view_, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void RecordingOverlayWindow::takeKeyboard()
