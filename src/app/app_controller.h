@@ -109,6 +109,9 @@ public:
     static AppNeighbours::Alert brokenSettingsAlert(const std::optional<QString>& brokenBackup,
                                                     bool partlyRecovered);
 
+    // The recorder's shortcut rows of the shell's recording page, over the event tap.
+    static QList<QWidget*> recordingShortcutRows(PrefsStore& store);
+
 private:
     void launchCapture();
     void warnAboutBrokenSettingsIfNeeded();
@@ -118,8 +121,6 @@ private:
     void setupStatusItem();
     void makeStatusMenu();
     void updateCaptureStatusItem();
-    // The recorder's shortcut rows of the shell's recording page, over the event tap.
-    static QList<QWidget*> recordingShortcutRows(PrefsStore& store);
     void showCaptureSettings();
     void startEventTapIfTrusted();
     void installAltTab();
