@@ -164,8 +164,7 @@ public:
     // None for a window no listing has named.
     QImage windowThumbnail(quint32 window, std::stop_token cancel = {});
     // None for a display the cache lacks even after one fresh listing.
-    QImage displayThumbnail(quint32 display, const Snapshot& snapshot,
-                            std::stop_token cancel = {});
+    QImage displayThumbnail(quint32 display, const Snapshot& snapshot, std::stop_token cancel = {});
     std::optional<RecordingWindowChoice> frontWindow(const QStringList& excludedApps,
                                                      const Snapshot& snapshot) const;
     RecordingWindowFrame frame(quint32 window) const;
@@ -179,6 +178,7 @@ public:
     void displayThumbnail(quint32 display, QObject* receiver, std::function<void(QImage)> done);
     void frontWindow(const QStringList& excludedApps, QObject* receiver,
                      std::function<void(std::optional<RecordingWindowChoice>)> done);
+    void frame(quint32 window, QObject* receiver, std::function<void(RecordingWindowFrame)> done);
 
     // The preview's pixel size for a source of that size in points.
     static QSize previewSize(QSizeF size);

@@ -313,10 +313,23 @@ void RecordingOverlayController::follow()
         }
         return;
     }
-    if (kind_ != RecordingKind::window || !window_ || !services_.windowFrame)
+    if (kind_ != RecordingKind::window || !window_ || !services_.windowFrame || following_)
         return;
-    const RecordingWindowFrame found = services_.windowFrame(window_->id);
-    if (found.kind == RecordingWindowFrame::Kind::unreadable)
+    // One look-up at a time; its answer counts only while the overlay is still up.
+    following_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    services_.windowFrame(window_->id, [this, alive](const RecordingWindowFrame& found) {
+        if (alive.expired())
+            return;
+        following_ = false;
+        if (!closed_)
+            followed(found);
+    });
+}
+
+void RecordingOverlayController::followed(const RecordingWindowFrame& found)
+{
+    if (!window_ || found.kind == RecordingWindowFrame::Kind::unreadable)
         return;
     const std::optional<QRectF> frame = found.kind == RecordingWindowFrame::Kind::found
                                             ? std::optional<QRectF>(found.frame)

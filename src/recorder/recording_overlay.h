@@ -49,8 +49,10 @@ public:
         std::function<std::optional<platform::Display>()> displayUnderPointer;
         // The display that holds most of a screen-space rectangle.
         std::function<std::optional<platform::Display>(const QRectF&)> displayOf;
-        // A window's frame now (screen space), gone, or unreadable (the last one stays).
-        std::function<RecordingWindowFrame(quint32 id)> windowFrame;
+        // Looks up a window's frame now (screen space), gone, or unreadable (the last one
+        // stays), and hands it to `done` on the main thread, at once or later.
+        std::function<void(quint32 id, std::function<void(const RecordingWindowFrame&)> done)>
+            windowFrame;
         // The area remembered for a display (points from its top-left corner), and storing one.
         std::function<std::optional<QRectF>(const QString& displayKey)> lastArea;
         std::function<void(const QRectF& area, const QString& displayKey)> saveLastArea;
@@ -128,6 +130,7 @@ signals:
 
 private:
     void build(const platform::Display& screen);
+    void followed(const RecordingWindowFrame& found);
     void nudge(double dx, double dy, double step);
     QString keyOf(const platform::Display& screen) const;
     // A rectangle of the overlay as points from the display's top-left corner.
@@ -141,6 +144,8 @@ private:
     std::optional<QRectF> lastArea_;
     bool pressed_ = false;
     bool closed_ = false;
+    // A window-frame look-up is under way.
+    bool following_ = false;
     platform::TimerId timer_ = platform::TimerId::none;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

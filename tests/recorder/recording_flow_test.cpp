@@ -92,8 +92,8 @@ public:
                 o.displayOf = [this](const QRectF&) {
                     return std::optional<platform::Display>(screen);
                 };
-                o.windowFrame = [](quint32) {
-                    return RecordingWindowFrame{RecordingWindowFrame::Kind::unreadable, {}};
+                o.windowFrame = [](quint32, auto done) {
+                    done(RecordingWindowFrame{RecordingWindowFrame::Kind::unreadable, {}});
                 };
                 o.lastArea = [this](const QString& key) { return lastAreas.value(key); };
                 o.saveLastArea = [this](const QRectF& area, const QString& key) {

@@ -190,11 +190,13 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         overlay.scheduler = &system.scheduler();
         overlay.displayUnderPointer = [] { return RecordingDisplays::underPointer(); };
         overlay.displayOf = [](const QRectF& rect) { return setupScreenOf(rect); };
-        overlay.windowFrame = [](quint32 id) {
-            RecordingWindowFrame found = RecordingCatalog::shared().frame(id);
-            if (found.kind == RecordingWindowFrame::Kind::found)
-                found.frame = setupFlip(found.frame);
-            return found;
+        overlay.windowFrame = [](quint32 id, auto done) {
+            RecordingCatalog::shared().frame(
+                id, QCoreApplication::instance(), [done](RecordingWindowFrame found) {
+                    if (found.kind == RecordingWindowFrame::Kind::found)
+                        found.frame = setupFlip(found.frame);
+                    done(found);
+                });
         };
         overlay.lastArea = [&system](const QString& key) {
             return RecordingLastArea(system.defaults()).area(key);
