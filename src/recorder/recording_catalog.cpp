@@ -148,14 +148,13 @@ QList<RecordingWindowChoice> choices(const QList<QVariantMap>& windowList,
     for (const QVariantMap& entry : windowList) {
         bool numbered = false;
         bool owned = false;
-        const qlonglong number =
-            entry.value(QStringLiteral("kCGWindowNumber")).toLongLong(&numbered);
+        const qlonglong number = entry.value(QStringLiteral("kCGWindowNumber")).toLongLong(&numbered);
         const qlonglong pid = entry.value(QStringLiteral("kCGWindowOwnerPID")).toLongLong(&owned);
         if (!numbered || number < 0 || number > std::numeric_limits<quint32>::max() || !owned ||
             pid < std::numeric_limits<qint32>::min() || pid > std::numeric_limits<qint32>::max())
             continue;
-        const std::optional<QRectF> bounds = platform::WindowServer::rectFromDictionary(
-            entry.value(QStringLiteral("kCGWindowBounds")));
+        const std::optional<QRectF> bounds =
+            platform::WindowServer::rectFromDictionary(entry.value(QStringLiteral("kCGWindowBounds")));
         if (!bounds)
             continue;
         RecordingWindowChoice window;
@@ -355,8 +354,7 @@ QList<RecordingWindowChoice> RecordingCatalog::windows(const QStringList& exclud
                                                        const Snapshot& snapshot)
 {
     const platform::ShareableContent content =
-        desktop_.content ? desktop_.content()
-                         : platform::ShareableContent{{}, QStringLiteral("none")};
+        desktop_.content ? desktop_.content() : platform::ShareableContent{{}, QStringLiteral("none")};
     if (!content.ok())
         return {};
     const QHash<quint32, int> order = RecordingWindowFilter::frontToBack(
@@ -370,8 +368,8 @@ QList<RecordingWindowChoice> RecordingCatalog::windows(const QStringList& exclud
             windowSizes.insert(shared.windowID, shared.frame.size());
         const qint64 pid = shared.ownerPid.value_or(0);
         const QString bundleID = snapshot.bundleIDs.value(pid);
-        if (shared.ownerPid && (pid == desktop_.ownPID || (!desktop_.ownBundleID.isEmpty() &&
-                                                           bundleID == desktop_.ownBundleID)))
+        if (shared.ownerPid && (pid == desktop_.ownPID ||
+                                (!desktop_.ownBundleID.isEmpty() && bundleID == desktop_.ownBundleID)))
             own.append(shared.windowID);
         RecordingWindowChoice window;
         window.id = shared.windowID;
@@ -388,8 +386,8 @@ QList<RecordingWindowChoice> RecordingCatalog::windows(const QStringList& exclud
     for (const platform::Display& screen : snapshot.screens) {
         const quint32 id = screen.number.value_or(snapshot.mainDisplayID);
         if (!displays.contains(id))
-            displays.insert(
-                id, {catalogScreenInDesktop(snapshot.screens, screen), screen.frame.size()});
+            displays.insert(id, {catalogScreenInDesktop(snapshot.screens, screen),
+                                 screen.frame.size()});
     }
     {
         std::lock_guard hold(lock_);
@@ -474,9 +472,9 @@ std::optional<RecordingWindowChoice> RecordingCatalog::frontWindow(const QString
                                                                    const Snapshot& snapshot) const
 {
     const QList<RecordingWindowChoice> listed = RecordingWindowFilter::pickable(
-        RecordingWindowFilter::choices(desktop_.windowList ? desktop_.windowList(true)
-                                                           : QList<QVariantMap>(),
-                                       snapshot.bundleIDs),
+        RecordingWindowFilter::choices(
+            desktop_.windowList ? desktop_.windowList(true) : QList<QVariantMap>(),
+            snapshot.bundleIDs),
         desktop_.ownPID, desktop_.ownBundleID, excludedApps);
     if (listed.isEmpty())
         return std::nullopt;
@@ -489,12 +487,11 @@ RecordingWindowFrame RecordingCatalog::frame(quint32 window) const
         desktop_.windowList ? desktop_.windowList(false) : QList<QVariantMap>();
     for (const QVariantMap& entry : list) {
         bool numbered = false;
-        const qlonglong number =
-            entry.value(QStringLiteral("kCGWindowNumber")).toLongLong(&numbered);
+        const qlonglong number = entry.value(QStringLiteral("kCGWindowNumber")).toLongLong(&numbered);
         if (!numbered || number != qlonglong(window))
             continue;
-        const std::optional<QRectF> bounds = platform::WindowServer::rectFromDictionary(
-            entry.value(QStringLiteral("kCGWindowBounds")));
+        const std::optional<QRectF> bounds =
+            platform::WindowServer::rectFromDictionary(entry.value(QStringLiteral("kCGWindowBounds")));
         if (!bounds)
             return {RecordingWindowFrame::Kind::unreadable, {}};
         return {RecordingWindowFrame::Kind::found, *bounds};

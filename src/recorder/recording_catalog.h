@@ -164,7 +164,8 @@ public:
     // None for a window no listing has named.
     QImage windowThumbnail(quint32 window, std::stop_token cancel = {});
     // None for a display the cache lacks even after one fresh listing.
-    QImage displayThumbnail(quint32 display, const Snapshot& snapshot, std::stop_token cancel = {});
+    QImage displayThumbnail(quint32 display, const Snapshot& snapshot,
+                            std::stop_token cancel = {});
     std::optional<RecordingWindowChoice> frontWindow(const QStringList& excludedApps,
                                                      const Snapshot& snapshot) const;
     RecordingWindowFrame frame(quint32 window) const;
