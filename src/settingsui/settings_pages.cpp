@@ -2,9 +2,10 @@
 
 #include "core/system_words.h"
 #include "input/event_tap.h"
-#include "input/mouse_devices.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
+#include "windows/layout_store.h"
+#include "input/mouse_devices.h"
 #include "settingsui/clipboard_page.h"
 #include "settingsui/home_page.h"
 #include "settingsui/keyboard_page.h"
@@ -14,7 +15,6 @@
 #include "settingsui/start_page.h"
 #include "settingsui/win_keys_page.h"
 #include "settingsui/windows_page.h"
-#include "windows/layout_store.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -314,8 +314,8 @@ TEST_F(X11ShellTapTest, StandInChordsReachTheWindowAndWorkingOnesAreTaken)
     }
     ASSERT_TRUE(waitFor([&] { return windowGot(semicolonKeyX); }));
     if (printIsFree) {
-        ASSERT_TRUE(
-            waitFor([&] { return actions_.names().contains(QStringLiteral("screenshotRegion")); }));
+        ASSERT_TRUE(waitFor(
+            [&] { return actions_.names().contains(QStringLiteral("screenshotRegion")); }));
         EXPECT_FALSE(windowGot(printKeyX));
     }
     if (winEIsOurs) {
