@@ -668,10 +668,45 @@
     </message>
 </context>
 <context>
-    <name>RecordingOverlayView</name>
+    <name>RecordingOverlayWindow</name>
     <message>
-        <source>Choose what to record</source>
-        <translation>Choisissez quoi enregistrer</translation>
+        <source>Drag to choose an area, or click to record the whole screen.</source>
+        <translation>Faites glisser pour choisir une zone, ou cliquez pour enregistrer tout l’écran.</translation>
+    </message>
+    <message>
+        <source>Press Return to start recording, Esc to cancel.</source>
+        <translation>Appuyez sur Entrée pour lancer l’enregistrement, sur Échap pour annuler.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingOverlayCard</name>
+    <message>
+        <source>Start recording</source>
+        <translation>Démarrer l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Cancel (Esc)</source>
+        <translation>Annuler (Échap)</translation>
+    </message>
+    <message>
+        <source>Recording style</source>
+        <translation>Style d’enregistrement</translation>
+    </message>
+    <message>
+        <source>Countdown</source>
+        <translation>Compte à rebours</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Microphone</source>
+        <translation>Micro</translation>
+    </message>
+    <message>
+        <source>Same area as last time</source>
+        <translation>Même zone que la dernière fois</translation>
     </message>
     <message>
         <source>Ready to record</source>
@@ -681,13 +716,154 @@
         <source>Drag to choose an area, or click to record the whole screen.</source>
         <translation>Faites glisser pour choisir une zone, ou cliquez pour enregistrer tout l’écran.</translation>
     </message>
+</context>
+<context>
+    <name>RecordingSettingsSections</name>
     <message>
-        <source>Start recording</source>
-        <translation>Démarrer l’enregistrement</translation>
+        <source>Recording</source>
+        <translation>Enregistrement</translation>
     </message>
     <message>
-        <source>Same area as last time</source>
-        <translation>Même zone que la dernière fois</translation>
+        <source>Countdown</source>
+        <translation>Compte à rebours</translation>
+    </message>
+    <message>
+        <source>Ask before recording without a microphone</source>
+        <translation>Demander avant d’enregistrer sans micro</translation>
+    </message>
+    <message>
+        <source>Sounds (countdown, start and stop)</source>
+        <translation>Sons (compte à rebours, début et fin)</translation>
+    </message>
+    <message>
+        <source>After a quick recording</source>
+        <translation>Après un enregistrement rapide</translation>
+    </message>
+    <message>
+        <source>Show a preview</source>
+        <translation>Afficher un aperçu</translation>
+    </message>
+    <message>
+        <source>Copy it</source>
+        <translation>Le copier</translation>
+    </message>
+    <message>
+        <source>Do nothing</source>
+        <translation>Ne rien faire</translation>
+    </message>
+    <message>
+        <source>Prompter</source>
+        <translation>Prompteur</translation>
+    </message>
+    <message>
+        <source>A text that scrolls under the camera while you record, so your eyes stay near the lens. It never appears in recordings.</source>
+        <translation>Un texte qui défile sous la caméra pendant l’enregistrement, pour que vos yeux restent près de l’objectif. Il n’apparaît jamais dans les enregistrements.</translation>
+    </message>
+    <message>
+        <source>Hide the prompter</source>
+        <translation>Masquer le prompteur</translation>
+    </message>
+    <message>
+        <source>Open the prompter</source>
+        <translation>Ouvrir le prompteur</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Fichiers</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Choisir…</translation>
+    </message>
+    <message>
+        <source>File names</source>
+        <translation>Noms de fichier</translation>
+    </message>
+    <message>
+        <source>Tokens: {source} (app, display or camera), {kind} (Screen, Window, Area, Camera), {date}, {time}</source>
+        <translation>Jetons : {source} (app, écran ou caméra), {kind} (Écran, Fenêtre, Zone, Caméra), {date}, {time}</translation>
+    </message>
+    <message>
+        <source>Example: </source>
+        <translation>Exemple : </translation>
+    </message>
+    <message>
+        <source>Hidden from recordings</source>
+        <translation>Masqués dans les enregistrements</translation>
+    </message>
+    <message>
+        <source>Windows of these apps never appear in videos. Tavelin&apos;s recording controls and its prompter are always left out.</source>
+        <translation>Les fenêtres de ces apps n’apparaissent jamais dans les vidéos. Les commandes d’enregistrement de Tavelin et son prompteur sont toujours exclus.</translation>
+    </message>
+    <message>
+        <source>Show Tavelin&apos;s taskbar in videos</source>
+        <translation>Montrer la barre des tâches de Tavelin dans les vidéos</translation>
+    </message>
+    <message>
+        <source>Add app…</source>
+        <translation>Ajouter une app…</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingShortcutsSection</name>
+    <message>
+        <source>Choose an area, then record</source>
+        <translation>Choisir une zone, puis enregistrer</translation>
+    </message>
+    <message>
+        <source>Record full screen (no selection)</source>
+        <translation>Enregistrer tout l’écran (sans sélection)</translation>
+    </message>
+    <message>
+        <source>Pause or resume</source>
+        <translation>Pause ou reprise</translation>
+    </message>
+    <message>
+        <source>Open the recorder</source>
+        <translation>Ouvrir l’enregistreur</translation>
+    </message>
+    <message>
+        <source>Record a window</source>
+        <translation>Enregistrer une fenêtre</translation>
+    </message>
+    <message>
+        <source>Record the camera only</source>
+        <translation>Enregistrer la caméra seule</translation>
+    </message>
+    <message>
+        <source>Start over</source>
+        <translation>Recommencer</translation>
+    </message>
+    <message>
+        <source>Delete the recording</source>
+        <translation>Supprimer l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Only while recording: the rest of the time, these keys stay with the app in front.</source>
+        <translation>Seulement pendant l’enregistrement : le reste du temps, ces touches restent à l’app au premier plan.</translation>
+    </message>
+    <message>
+        <source>Choose an area, or just click to record the full screen.</source>
+        <translation>Choisissez une zone, ou cliquez simplement pour enregistrer tout l’écran.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingOverlayView</name>
+    <message>
+        <source>Choose what to record</source>
+        <translation>Choisissez quoi enregistrer</translation>
     </message>
 </context>
 <context>
@@ -1347,6 +1523,14 @@
     <message>
         <source>%1: not available (another program uses this shortcut)</source>
         <translation>%1 : indisponible (un autre programme utilise ce raccourci)</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>Raccourcis</translation>
+    </message>
+    <message>
+        <source>The same shortcut that started a recording stops it.</source>
+        <translation>Le raccourci qui a lancé un enregistrement l’arrête aussi.</translation>
     </message>
 </context>
 <context>

@@ -28,6 +28,7 @@
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "platform/system_info.h"
+#include "platform/workspace.h"
 #include "recorder/live_recorder.h"
 #include "recorder/recorder.h"
 #include "recorder/ui/recording_preview_card.h"
@@ -38,6 +39,8 @@
 #include "screenshots/capture_history.h"
 #include "screenshots/screenshot_controller.h"
 #include "recorder/ui/recording_setup.h"
+#include "recorder/ui/recording_settings_sections.h"
+#include "recorder/ui/recording_shortcuts_section.h"
 #include "screenshots/toast_panel.h"
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
@@ -77,6 +80,7 @@
 #include "windows/window_events.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -694,6 +698,7 @@ void AppController::showSettings(std::optional<SettingsPane> section)
             .setWindowsMode = [this](bool on) { setWindowsMode(on, true); },
             .makeReport = &DiagnosticReport::make,
             .showWelcomeGuide = [this] { neighbours_.onboardingShow(); },
+            .recordingShortcutRows = &AppController::recordingShortcutRows,
         };
         auto* view = new SettingsView(store_ ? *store_ : context_.store(), &context_.accessWatcher(),
                                       *context_.navigator, std::move(actions));
@@ -703,10 +708,42 @@ void AppController::showSettings(std::optional<SettingsPane> section)
     bringToFront(*settingsWindow_);
 }
 
+QList<QWidget*> AppController::recordingShortcutRows(PrefsStore& store)
+{
+    RecordingShortcutsSection::Services services;
+    // The tap's own lookup, with the shortcuts that act only while recording counted as taken.
+    services.lookup = [&store](int code, Mods mods) {
+        return EventTap::shared().hotKeyAction(code, mods, store.config(), false, true);
+    };
+    services.held = [] { return EventTap::unavailableShortcuts(); };
+    services.keepTapAside = [](bool listening) {
+        EventTap::shared().recordingHotKey.setValue(listening);
+    };
+    QList<QWidget*> rows;
+    for (RecordingShortcutRow* row : RecordingShortcutsSection::rows(store, std::move(services)))
+        rows.append(row);
+    return rows;
+}
+
 void AppController::showCaptureSettings()
 {
     if (!settingsWindow_) {
-        settingsWindow_ = makeWindow(new CaptureSettingsView, tr("Tavelin Capture Settings"),
+        RecordingSettingsSections::Services services;
+        services.runningApps = [] {
+            QList<std::pair<QString, QString>> apps;
+            for (const platform::RunningApplication& app :
+                 platform::Platform::current().workspace().runningApplications())
+                if (app.bundleIdentifier &&
+                    app.activationPolicy == platform::ActivationPolicy::regular)
+                    apps.append({*app.bundleIdentifier, app.name});
+            return apps;
+        };
+        services.chooseFolder = [](const QString& current) {
+            return QFileDialog::getExistingDirectory(nullptr, QString(), current);
+        };
+        auto* view = new CaptureSettingsView(
+            RecordingSettingsSections::make(PrefsStore::shared(), std::move(services)));
+        settingsWindow_ = makeWindow(view, tr("Tavelin Capture Settings"),
                                      QSize(640, 640), mainMenu_.get());
     }
     bringToFront(*settingsWindow_);

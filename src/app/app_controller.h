@@ -6,6 +6,7 @@
 #include "recorder/recorder.h"
 #include "settingsui/settings_pane.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -107,6 +108,9 @@ public:
     // The alert for a settings file that could not be read as a whole.
     static AppNeighbours::Alert brokenSettingsAlert(const std::optional<QString>& brokenBackup,
                                                     bool partlyRecovered);
+
+    // The recorder's shortcut rows of the shell's recording page, over the event tap.
+    static QList<QWidget*> recordingShortcutRows(PrefsStore& store);
 
 private:
     void launchCapture();

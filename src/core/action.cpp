@@ -24,8 +24,8 @@ int Action::position() const
 
 bool Action::hasFeature(Kind kind)
 {
-    // Stand-ins that only log for now: the access keys of menus, the character palette,
-    // scrolling screenshots and the recorder.
+    // Stand-ins that only log for now: the access keys of menus, the character palette and
+    // scrolling screenshots.
     switch (kind) {
     case Action::altTabSearchType:
         return true;
@@ -126,29 +126,29 @@ bool Action::hasFeature(Kind kind)
     case Action::screenshotScrolling:
         return false;
     case Action::recordToggle:
-        return false;
+        return true;
     case Action::recordFullScreen:
-        return false;
+        return true;
     case Action::recorderOpen:
-        return false;
+        return true;
     case Action::recorderOrStop:
-        return false;
+        return true;
     case Action::recordScreen:
-        return false;
+        return true;
     case Action::recordWindow:
-        return false;
+        return true;
     case Action::recordStart:
-        return false;
+        return true;
     case Action::recordStop:
-        return false;
+        return true;
     case Action::recordPause:
-        return false;
+        return true;
     case Action::recordRestart:
-        return false;
+        return true;
     case Action::recordDiscard:
-        return false;
+        return true;
     case Action::recordCamera:
-        return false;
+        return true;
     case Action::activityMonitor:
         return true;
     case Action::closeWindow:

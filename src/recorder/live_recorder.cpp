@@ -125,6 +125,7 @@ LiveRecorder::Services LiveRecorder::platformServices()
     services.pointerButtons = [] {
         return platform::Platform::current().pointer().pressedButtons();
     };
+    services.play = &RecordingSounds::play;
     return services;
 }
 
@@ -151,8 +152,12 @@ void LiveRecorder::togglePress(bool fullScreen)
         stop(std::nullopt);
         return;
     }
-    if (bar_.phase == Phase::idle)
-        RecordingFlow::shared().perform(fullScreen ? Action::recordScreen : Action::recordStart);
+    if (bar_.phase != Phase::idle)
+        return;
+    if (fullScreen)
+        RecordingFlow::shared().recordFullScreenNow();
+    else
+        RecordingFlow::shared().areaShortcut();
 }
 
 void LiveRecorder::toggle()
@@ -170,6 +175,14 @@ void LiveRecorder::bringControlsForward()
     if (bar_.phase == Phase::idle)
         return;
     barHidden_ = false;
+    emit changed();
+}
+
+void LiveRecorder::hideBar()
+{
+    if (!isRecording())
+        return;
+    barHidden_ = true;
     emit changed();
 }
 
@@ -253,6 +266,10 @@ void LiveRecorder::begin(const RecordingTarget& target)
     if (pointerTrack)
         startPointer(target, int(prefs.style == RecordingStyle::edit ? prefs.editFps : prefs.fps));
     const std::shared_ptr<RecordingSession> session = session_;
+    if (barHooks_.show)
+        barHooks_.show(target.displayID);
+    if (prefs.sounds && services_.play)
+        services_.play(RecordingSounds::Kind::start);
     session->start(services_.firstFrameTimeout,
                    [self, session, notice](std::optional<RecordingSessionFailure> failure) {
                        if (!self || self->session_ != session)
@@ -339,6 +356,8 @@ void LiveRecorder::failed(const QString& error)
 
 void LiveRecorder::finishSession()
 {
+    if (barHooks_.close)
+        barHooks_.close();
     session_.reset();
     target_.reset();
     pointer_.reset();
@@ -361,6 +380,8 @@ void LiveRecorder::stop(std::optional<QString> notice)
     closeQuestion();
     setPhase(Phase::stopping);
     bar_.deleting = false;
+    if (services_.prefs().sounds && services_.play)
+        services_.play(RecordingSounds::Kind::stop);
     stopWatching();
     const std::shared_ptr<RecordingSession> session = session_;
     const std::optional<quint32> display =

@@ -2,6 +2,7 @@
 
 #include "platform/scheduler.h"
 #include "recorder/recorder.h"
+#include "recorder/recording_countdown.h"
 #include "recorder/recording_pointer_recorder.h"
 #include "recorder/recording_question.h"
 #include "recorder/recording_saver.h"
@@ -52,7 +53,8 @@ public:
         std::function<std::optional<qint64>(const QString& path)> freeSpace;
         // "Recordings in progress".
         QString inProgressFolder;
-        std::function<Sources(const RecordingTarget&, const RecordingPrefs&, bool microphone)> sources;
+        std::function<Sources(const RecordingTarget&, const RecordingPrefs&, bool microphone)>
+            sources;
         // Saves a take folder as a plain video or, for the edit style, a project. Blocking: it
         // runs on a thread of its own.
         std::function<Saved(const QString& folder, const RecordingPrefs& prefs)> save;
@@ -68,9 +70,18 @@ public:
         // log of a take that keeps the pointer on a track; none: no log.
         std::function<QPointF()> pointerLocation;
         std::function<std::uint32_t()> pointerButtons;
+        // The start and stop sounds (when the settings have sounds on); none: silent.
+        std::function<void(RecordingSounds::Kind)> play;
         RecordingWriting writing;
         RecordingSession::Limits limits;
         double firstFrameTimeout = 5;
+    };
+
+    // The control bar: shown on the recorded display as a recording begins, closed once its
+    // session finished. Whether it is hidden follows barHidden() on each change.
+    struct BarHooks {
+        std::function<void(quint32 display)> show;
+        std::function<void()> close;
     };
 
     explicit LiveRecorder(Services services, QObject* parent = nullptr);
@@ -99,6 +110,9 @@ public:
 
     // Records `target`.
     void start(const RecordingTarget& target);
+    void setBarHooks(BarHooks hooks) { barHooks_ = std::move(hooks); }
+    // "Hide this bar": while a recording runs, the bar goes until it is brought forward.
+    void hideBar();
     void toggleMicrophoneMute();
     // The session's reports.
     void handle(const RecordingSession::Event& event);
@@ -160,6 +174,7 @@ private:
     void startPointer(const RecordingTarget& target, int fps);
 
     Services services_;
+    BarHooks barHooks_;
     RecordingBarState bar_;
     double elapsed_ = 0;
     bool micActive_ = false;

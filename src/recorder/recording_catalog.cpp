@@ -499,6 +499,13 @@ RecordingWindowFrame RecordingCatalog::frame(quint32 window) const
     return {RecordingWindowFrame::Kind::gone, {}};
 }
 
+void RecordingCatalog::frame(quint32 window, QObject* receiver,
+                             std::function<void(RecordingWindowFrame)> done)
+{
+    catalogDetach<RecordingWindowFrame>(
+        receiver, [this, window] { return frame(window); }, std::move(done));
+}
+
 void RecordingCatalog::windows(const QStringList& excludedApps, QObject* receiver,
                                std::function<void(QList<RecordingWindowChoice>)> done)
 {

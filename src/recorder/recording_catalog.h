@@ -179,6 +179,7 @@ public:
     void displayThumbnail(quint32 display, QObject* receiver, std::function<void(QImage)> done);
     void frontWindow(const QStringList& excludedApps, QObject* receiver,
                      std::function<void(std::optional<RecordingWindowChoice>)> done);
+    void frame(quint32 window, QObject* receiver, std::function<void(RecordingWindowFrame)> done);
 
     // The preview's pixel size for a source of that size in points.
     static QSize previewSize(QSizeF size);

@@ -22,6 +22,16 @@ void RecordingFlow::perform(const Action&)
     seamNotAvailable("Recording flow");
 }
 
+void RecordingFlow::areaShortcut()
+{
+    seamNotAvailable("Recording flow");
+}
+
+void RecordingFlow::recordFullScreenNow()
+{
+    seamNotAvailable("Recording flow");
+}
+
 namespace {
 
 QString flowText(const char* text)
@@ -46,11 +56,15 @@ LiveRecordingFlow::~LiveRecordingFlow()
     *alive_ = false;
     if (question_)
         question_->finish(std::nullopt);
+    countdown_.reset();
+    if (overlay_)
+        overlay_->close();
 }
 
 bool LiveRecordingFlow::cameraWithoutComputerSound(RecordingKind kind, const RecordingPrefs& prefs)
 {
-    const bool silent = prefs.style == RecordingStyle::quick && prefs.format == RecordingFormat::gif;
+    const bool silent =
+        prefs.style == RecordingStyle::quick && prefs.format == RecordingFormat::gif;
     return kind == RecordingKind::camera && (!prefs.systemAudio || silent);
 }
 
@@ -98,6 +112,18 @@ RecordingTarget LiveRecordingFlow::target(const Choice& choice, const platform::
         break;
     }
     return RecordingTarget::fromAXRect(screenAX, screen, primaryHeight, windows, ownPID);
+}
+
+QPointF LiveRecordingFlow::centre(const RecordingTarget& target,
+                                  const std::optional<platform::Display>& screen,
+                                  double primaryHeight)
+{
+    if (!screen)
+        return {};
+    const QRectF frame = flipped(screen->frame, primaryHeight);
+    if (!target.area)
+        return frame.center();
+    return frame.topLeft() + target.area->center();
 }
 
 // ---- small steps
@@ -166,7 +192,99 @@ bool LiveRecordingFlow::prepareToChoose(RecordingKind kind)
             services_.showPanel(RecordingPanelPage::main);
         return false;
     }
+    dismissOverlay();
     return true;
+}
+
+void LiveRecordingFlow::dismissOverlay()
+{
+    overlayWindow_.reset();
+    RecordingOverlayController* overlay = overlay_.release();
+    if (!overlay)
+        return;
+    overlay->close();
+    overlay->deleteLater();
+}
+
+bool LiveRecordingFlow::cancelCountdown()
+{
+    if (!countdown_)
+        return false;
+    countdown_->cancel();
+    return true;
+}
+
+void LiveRecordingFlow::openOverlay(const Choice& choice, const platform::Display& screen,
+                                    bool fromPanel)
+{
+    RecordingOverlayController::Services overlay = services_.overlayServices();
+    const std::weak_ptr<bool> alive = alive_;
+    const quint64 generation = ++overlayGeneration_;
+    overlay.start = [this, alive, generation](const platform::Display& on,
+                                              const std::optional<QRectF>& area) {
+        if (!alive.expired() && generation == overlayGeneration_)
+            overlayStarted(on, area);
+    };
+    overlay.cancel = [this, alive, generation] {
+        if (!alive.expired() && generation == overlayGeneration_)
+            overlayCancelled();
+    };
+    std::optional<RecordingOverlayController::Window> window;
+    if (choice.window) {
+        const double primary = services_.primaryHeight ? services_.primaryHeight() : 0;
+        window = RecordingOverlayController::Window{choice.window->id, choice.window->title,
+                                                    choice.window->appName,
+                                                    flipped(choice.window->frame, primary)};
+    }
+    overlayWindow_ = choice.window;
+    overlayFromPanel_ = fromPanel;
+    overlay_ = std::make_unique<RecordingOverlayController>(choice.kind, std::move(window), screen,
+                                                            std::move(overlay));
+    overlay_->show();
+    if (services_.showOverlay)
+        services_.showOverlay(*overlay_);
+}
+
+void LiveRecordingFlow::overlayStarted(const platform::Display& screen,
+                                       const std::optional<QRectF>& area)
+{
+    if (!overlay_)
+        return;
+    const double primary = services_.primaryHeight ? services_.primaryHeight() : 0;
+    Choice choice{overlay_->kind(), std::nullopt};
+    if (choice.kind == RecordingKind::area && !area)
+        choice.kind = RecordingKind::screen;
+    if (choice.kind == RecordingKind::window) {
+        choice.window = overlayWindow_;
+        // The frame as the overlay followed it.
+        if (choice.window && overlay_->window())
+            choice.window->frame = flipped(overlay_->window()->frame, primary);
+    }
+    start(target(choice, screen, primary, area,
+                 services_.windowList ? services_.windowList() : QList<QVariantMap>(),
+                 services_.ownPID),
+          false, true);
+}
+
+void LiveRecordingFlow::overlayCancelled()
+{
+    if (!overlay_)
+        return;
+    const bool fromPanel = overlayFromPanel_;
+    dismissOverlay();
+    if (question_) {
+        const std::shared_ptr<RecordingQuestion> open = std::move(question_);
+        question_.reset();
+        open->finish(std::nullopt);
+    }
+    if (fromPanel) {
+        if (services_.reopenPanel)
+            services_.reopenPanel();
+        else if (services_.showPanel)
+            services_.showPanel(RecordingPanelPage::main);
+    } else {
+        giveFocusBack();
+    }
 }
 
 // ---- entry points
@@ -175,6 +293,7 @@ void LiveRecordingFlow::openRecorder(RecordingPanelPage page)
 {
     if (isBusy())
         return;
+    dismissOverlay();
     if (services_.showPanel)
         services_.showPanel(page);
 }
@@ -189,6 +308,10 @@ void LiveRecordingFlow::choose(const Choice& choice, const std::optional<platfor
     rememberFront();
     if (fromPanel && services_.hidePanel)
         services_.hidePanel();
+    if (services_.overlayServices) {
+        openOverlay(choice, *screen, fromPanel);
+        return;
+    }
     const std::optional<QRectF> area = choice.kind == RecordingKind::area && services_.lastArea
                                            ? services_.lastArea(screen->number.value_or(0))
                                            : std::nullopt;
@@ -260,41 +383,52 @@ void LiveRecordingFlow::panelSource(RecordingKind kind)
                 services_.setPanelPage(RecordingPanelPage::windows);
             return;
         }
-        services_.frontWindow(
-            services_.prefs().excludedApps, this,
-            [this](std::optional<RecordingWindowChoice> window) {
-                if (window)
-                    chooseWindow(*window, true);
-                else if (services_.setPanelPage)
-                    services_.setPanelPage(RecordingPanelPage::windows);
-            });
+        services_.frontWindow(services_.prefs().excludedApps, this,
+                              [this](std::optional<RecordingWindowChoice> window) {
+                                  if (window)
+                                      chooseWindow(*window, true);
+                                  else if (services_.setPanelPage)
+                                      services_.setPanelPage(RecordingPanelPage::windows);
+                              });
         return;
     }
     }
 }
 
-void LiveRecordingFlow::start(const RecordingTarget& target, bool fromPanel)
+void LiveRecordingFlow::start(const RecordingTarget& target, bool fromPanel, bool fromOverlay)
 {
     if (isBusy())
         return;
+    if (fromOverlay && !overlay_)
+        return;
     if (target.windowID && services_.ownWindows &&
         services_.ownWindows().contains(*target.windowID)) {
+        dismissOverlay();
         refuseOwnWindow();
         return;
     }
+    if (fromOverlay)
+        fromPanel = fromPanel || overlayFromPanel_;
     checking_ = true;
     const quint64 generation = ++generation_;
+    const std::optional<quint64> overlay =
+        fromOverlay ? std::optional<quint64>(overlayGeneration_) : std::nullopt;
     const std::weak_ptr<bool> alive = alive_;
-    auto checked = [this, alive, generation, target, fromPanel] {
+    auto checked = [this, alive, generation, overlay, target, fromPanel] {
         if (alive.expired() || generation != generation_)
             return;
         checking_ = false;
+        // The overlay it came from was cancelled or replaced meanwhile.
+        if (overlay && (!overlay_ || *overlay != overlayGeneration_))
+            return;
         const RecordingPrefs prefs = services_.prefs();
         if (Recorder::shared().phase() != Recorder::Phase::idle) {
+            dismissOverlay();
             Recorder::shared().bringControlsForward();
             return;
         }
         if (!screenAllowed() && !cameraWithoutComputerSound(target.kind, prefs)) {
+            dismissOverlay();
             if (services_.showPanel)
                 services_.showPanel(RecordingPanelPage::main);
             return;
@@ -327,7 +461,9 @@ void LiveRecordingFlow::askAboutMicrophone(const RecordingTarget& target, bool f
                 proceed(target);
                 return;
             }
-            // Back: the user chooses again.
+            // Back: the user chooses again, on the overlay when it is still there.
+            if (overlay_)
+                return;
             if (fromPanel && services_.showPanel)
                 services_.showPanel(RecordingPanelPage::main);
             else
@@ -343,9 +479,38 @@ void LiveRecordingFlow::proceed(const RecordingTarget& target)
 {
     if (services_.hidePeeks)
         services_.hidePeeks();
+    const double primary = services_.primaryHeight ? services_.primaryHeight() : 0;
+    QPointF middle;
+    if (const std::optional<QRectF> rect = overlay_ ? overlay_->targetRect() : std::nullopt) {
+        // Overlay coordinates: from its display's bottom-left corner, y up.
+        const QRectF screen = overlay_->screen().frame;
+        middle = QPointF(screen.left() + rect->center().x(),
+                         primary - (screen.top() + rect->center().y()));
+    } else {
+        middle =
+            centre(target, services_.display ? services_.display(target.displayID) : std::nullopt,
+                   primary);
+    }
+    dismissOverlay();
     if (services_.closePanel)
         services_.closePanel();
-    begin(target);
+    const RecordingPrefs prefs = services_.prefs();
+    if (prefs.countdown < 1 || !services_.countdownServices || !services_.scheduler) {
+        begin(target);
+        return;
+    }
+    countdown_ = std::make_unique<RecordingCountdownController>(
+        prefs.countdown, prefs.sounds, services_.countdownServices(middle));
+    const std::weak_ptr<bool> alive = alive_;
+    countdown_->run([this, alive, target](bool reachedZero) {
+        if (alive.expired())
+            return;
+        countdown_.reset();
+        if (reachedZero)
+            begin(target);
+        else
+            giveFocusBack();
+    });
 }
 
 void LiveRecordingFlow::begin(const RecordingTarget& target)
@@ -373,9 +538,10 @@ void LiveRecordingFlow::begin(const RecordingTarget& target)
 
 void LiveRecordingFlow::recordFullScreenNow()
 {
-    if (isBusy())
+    if (cancelCountdown() || isBusy())
         return;
     const bool panelShown = services_.panelVisible && services_.panelVisible();
+    dismissOverlay();
     rememberFront();
     const std::optional<platform::Display> screen = underPointer();
     if (services_.hidePanel)
@@ -392,7 +558,7 @@ void LiveRecordingFlow::recordFullScreenNow()
 
 void LiveRecordingFlow::areaShortcut()
 {
-    if (isBusy())
+    if (cancelCountdown() || isBusy() || overlay_)
         return;
     choose({RecordingKind::area, std::nullopt}, underPointer(),
            services_.panelVisible && services_.panelVisible());
@@ -425,7 +591,8 @@ void LiveRecordingFlow::perform(const Action& action)
             recordFullScreenNow();
         return;
     case Action::recordStop:
-        recorder.stop();
+        if (!cancelCountdown())
+            recorder.stop();
         return;
     case Action::recordPause:
         recorder.pauseOrResume();

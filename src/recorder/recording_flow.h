@@ -5,6 +5,8 @@
 #include "platform/displays.h"
 #include "platform/scheduler.h"
 #include "recorder/recording_catalog.h"
+#include "recorder/recording_countdown.h"
+#include "recorder/recording_overlay.h"
 #include "recorder/recording_panel_model.h"
 #include "recorder/recording_question.h"
 #include "recorder/recording_target.h"
@@ -33,15 +35,21 @@ public:
     static void install(RecordingFlow* instance);
 
     virtual void perform(const Action& action);
+    // The area shortcut: the overlay to draw an area on the display under the pointer.
+    virtual void areaShortcut();
+    // The full-screen shortcut: the display under the pointer, recorded without an overlay.
+    virtual void recordFullScreenNow();
 };
 
 // Everything between "the user wants to record" and the recorder's start: opens the set-up
 // panel, takes the chosen display, window, area or the camera, checks that the recorder is free
 // and that the screen may be recorded, reads the microphones again and asks "Record without
-// your voice?" when none will be heard, waits for the window picker's peek to be gone, gives the
-// focus back to the program that was in front and starts the recorder. A choice is made into a
-// target at once: there is no overlay to adjust it. Callbacks that arrive after the start they
-// were made for was replaced do nothing. Main thread.
+// your voice?" when none will be heard, counts down when the settings ask for it, waits for the
+// window picker's peek to be gone, gives the focus back to the program that was in front and
+// starts the recorder. A display, area, window or camera choice opens the pre-recording overlay
+// first, where the user adjusts it and starts or cancels; the full-screen shortcut records at
+// once. Callbacks that arrive after the start they were made for was replaced do nothing. Main
+// thread.
 class LiveRecordingFlow final : public QObject, public RecordingFlow {
     Q_OBJECT
 public:
@@ -91,6 +99,16 @@ public:
         std::function<void()> hidePeeks;
         // When the window picker last hid a peeked window.
         std::function<std::optional<platform::TimePoint>()> peekHiddenAt;
+        // The set-up panel shown again on the page its model is on.
+        std::function<void()> reopenPanel;
+        // The overlay's collaborators but its start and cancel, which the flow gives it; unset:
+        // a choice is made into a target at once, without an overlay.
+        std::function<RecordingOverlayController::Services()> overlayServices;
+        // Shows the overlay's window over its display; the window goes when the overlay closes.
+        std::function<void(RecordingOverlayController&)> showOverlay;
+        // The countdown's window and sounds for a centre in the window system's coordinates
+        // (y down from the primary display's top); unset: no countdown.
+        std::function<RecordingCountdownController::Services(QPointF centre)> countdownServices;
     };
 
     // What was chosen: a kind, and for a window the window.
@@ -105,20 +123,32 @@ public:
     void perform(const Action& action) override;
 
     void openRecorder(RecordingPanelPage page);
-    void choose(const Choice& choice, const std::optional<platform::Display>& screen, bool fromPanel);
+    void choose(const Choice& choice, const std::optional<platform::Display>& screen,
+                bool fromPanel);
     void chooseWindow(const RecordingWindowChoice& window, bool fromPanel);
     void chooseDisplay(quint32 display, bool fromPanel);
     void chooseCamera(bool fromPanel);
     // Goes on with a source chosen in the panel (stored as the source first).
     void panelSource(RecordingKind kind);
-    void start(const RecordingTarget& target, bool fromPanel);
-    void recordFullScreenNow();
-    void areaShortcut();
+    // `fromOverlay`: the target was chosen on the current overlay, which goes once the start
+    // goes ahead (or is refused).
+    void start(const RecordingTarget& target, bool fromPanel, bool fromOverlay = false);
+    void recordFullScreenNow() override;
+    void areaShortcut() override;
+    // The user left the overlay: the panel again when it came from there, else the focus back.
+    void overlayCancelled();
 
     // The open microphone question, if any.
     std::shared_ptr<RecordingQuestion> question() const { return question_; }
     bool isChecking() const { return checking_; }
-    bool isBusy() const { return checking_ || question_; }
+    bool isBusy() const { return checking_ || question_ || countdown_; }
+    // The overlay shown, and the countdown running, if any.
+    RecordingOverlayController* overlay() const { return overlay_.get(); }
+    RecordingCountdownController* countdown() const { return countdown_.get(); }
+    // Where a countdown before `target` is centred when no overlay tells: the middle of its
+    // area, else of its display, in the window system's coordinates.
+    static QPointF centre(const RecordingTarget& target,
+                          const std::optional<platform::Display>& screen, double primaryHeight);
     std::optional<qint64> frontApp() const { return frontApp_; }
 
     // Whether a recording of that kind may go ahead without screen-recording access: the
@@ -138,6 +168,12 @@ private:
     void refuseOwnWindow();
     void askAboutMicrophone(const RecordingTarget& target, bool fromPanel);
     void proceed(const RecordingTarget& target);
+    void openOverlay(const Choice& choice, const platform::Display& screen, bool fromPanel);
+    void overlayStarted(const platform::Display& screen, const std::optional<QRectF>& area);
+    // Takes the overlay away (on a later turn: it may be in its own event handling).
+    void dismissOverlay();
+    // Cancels a countdown that still counts; whether one existed.
+    bool cancelCountdown();
     void begin(const RecordingTarget& target);
     void giveFocusBack();
     void rememberFront();
@@ -147,6 +183,12 @@ private:
     std::shared_ptr<RecordingQuestion> question_;
     bool checking_ = false;
     std::optional<qint64> frontApp_;
+    std::unique_ptr<RecordingOverlayController> overlay_;
+    std::optional<RecordingWindowChoice> overlayWindow_;
+    bool overlayFromPanel_ = false;
+    // Bumped by every overlay, so a check of an overlay's start that was replaced stops.
+    quint64 overlayGeneration_ = 0;
+    std::unique_ptr<RecordingCountdownController> countdown_;
     // Bumped by every start, so a late answer of an earlier one is dropped.
     quint64 generation_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

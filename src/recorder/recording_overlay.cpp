@@ -112,11 +112,13 @@ void RecordingOverlayController::show()
 
 void RecordingOverlayController::close()
 {
-    closed_ = true;
     if (timer_ != platform::TimerId::none) {
         services_.scheduler->cancel(timer_);
         timer_ = platform::TimerId::none;
     }
+    if (std::exchange(closed_, true))
+        return;
+    emit closed();
 }
 
 std::optional<QRectF> RecordingOverlayController::targetRect() const
@@ -311,9 +313,27 @@ void RecordingOverlayController::follow()
         }
         return;
     }
-    if (kind_ != RecordingKind::window || !window_ || !services_.windowFrame)
+    if (kind_ != RecordingKind::window || !window_ || !services_.windowFrame || following_)
         return;
-    const std::optional<QRectF> frame = services_.windowFrame(window_->id);
+    // One look-up at a time; its answer counts only while the overlay is still up.
+    following_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    services_.windowFrame(window_->id, [this, alive](const RecordingWindowFrame& found) {
+        if (alive.expired())
+            return;
+        following_ = false;
+        if (!closed_)
+            followed(found);
+    });
+}
+
+void RecordingOverlayController::followed(const RecordingWindowFrame& found)
+{
+    if (!window_ || found.kind == RecordingWindowFrame::Kind::unreadable)
+        return;
+    const std::optional<QRectF> frame = found.kind == RecordingWindowFrame::Kind::found
+                                            ? std::optional<QRectF>(found.frame)
+                                            : std::nullopt;
     if (!frame) {
         if (services_.toast)
             services_.toast(

@@ -3,6 +3,7 @@
 #include "platform/displays.h"
 #include "platform/scheduler.h"
 #include "recorder/recording_area_editor.h"
+#include "recorder/recording_catalog.h"
 #include "settings/recording_prefs.h"
 
 #include <QObject>
@@ -48,8 +49,10 @@ public:
         std::function<std::optional<platform::Display>()> displayUnderPointer;
         // The display that holds most of a screen-space rectangle.
         std::function<std::optional<platform::Display>(const QRectF&)> displayOf;
-        // A window's frame now (screen space); none when it is gone.
-        std::function<std::optional<QRectF>(quint32 id)> windowFrame;
+        // Looks up a window's frame now (screen space), gone, or unreadable (the last one
+        // stays), and hands it to `done` on the main thread, at once or later.
+        std::function<void(quint32 id, std::function<void(const RecordingWindowFrame&)> done)>
+            windowFrame;
         // The area remembered for a display (points from its top-left corner), and storing one.
         std::function<std::optional<QRectF>(const QString& displayKey)> lastArea;
         std::function<void(const QRectF& area, const QString& displayKey)> saveLastArea;
@@ -81,6 +84,9 @@ public:
 
     RecordingKind kind() const { return kind_; }
     const platform::Display& screen() const { return screen_; }
+    // The chosen window as the overlay follows it.
+    const std::optional<Window>& window() const { return window_; }
+    bool isClosed() const { return closed_; }
     const RecordingAreaEditor& editor() const { return editor_; }
     // Overlay coordinates: (0, 0, width, height) of the display.
     QRectF bounds() const { return editor_.bounds; }
@@ -119,9 +125,12 @@ signals:
     void changed();
     // The overlay moved to another display.
     void movedToScreen();
+    // The overlay is done: its window goes.
+    void closed();
 
 private:
     void build(const platform::Display& screen);
+    void followed(const RecordingWindowFrame& found);
     void nudge(double dx, double dy, double step);
     QString keyOf(const platform::Display& screen) const;
     // A rectangle of the overlay as points from the display's top-left corner.
@@ -135,6 +144,8 @@ private:
     std::optional<QRectF> lastArea_;
     bool pressed_ = false;
     bool closed_ = false;
+    // A window-frame look-up is under way.
+    bool following_ = false;
     platform::TimerId timer_ = platform::TimerId::none;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

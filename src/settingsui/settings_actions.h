@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
+
+class PrefsStore;
+class QWidget;
 
 // What the settings window asks of the program that shows it: the window stands below the
 // program's controller, so the controller hands these in. An absent one does nothing.
@@ -13,4 +17,7 @@ struct SettingsActions {
     std::function<QString()> makeReport;
     // Opens the welcome guide.
     std::function<void()> showWelcomeGuide;
+    // The recorder's shortcut rows for the recording page, bound to the store; none: the page
+    // has no shortcuts section.
+    std::function<QList<QWidget*>(PrefsStore& store)> recordingShortcutRows;
 };

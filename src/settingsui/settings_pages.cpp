@@ -60,6 +60,19 @@ SettingsPage* make(SettingsPane pane, const PageContext& context, QWidget* paren
         return new ClipboardPage(context, parent);
     case SettingsPane::pointer:
         return new MousePage(context, MouseDevices::shared(), parent);
+    case SettingsPane::recording: {
+        SettingsPage* page = makeModulePage(pane, context, parent);
+        if (context.actions.recordingShortcutRows && context.store) {
+            SectionCard* card =
+                page->addSection(QCoreApplication::translate("SettingsPages", "Shortcuts"));
+            card->setObjectName(QStringLiteral("recordingShortcuts"));
+            for (QWidget* row : context.actions.recordingShortcutRows(*context.store))
+                card->addRow(row);
+            card->addCaption(QCoreApplication::translate(
+                "SettingsPages", "The same shortcut that started a recording stops it."));
+        }
+        return page;
+    }
     default:
         break;
     }

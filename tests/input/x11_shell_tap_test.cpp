@@ -4,6 +4,7 @@
 // held while the switcher is open. The rest of the desktop is the simulated one; what the actions
 // do there is tested elsewhere.
 #include "core/action_sink.h"
+#include "core/recording_hot_keys.h"
 #include "input/event_tap.h"
 #include "platform/key_codes.h"
 #include "platform/linux/x11_event_stream.h"
@@ -15,6 +16,7 @@
 #include "support/x11_session.h"
 
 #include <QRect>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -41,6 +43,7 @@ constexpr std::uint8_t eKeyX = 26;
 constexpr std::uint8_t rKeyX = 27;
 constexpr std::uint8_t semicolonKeyX = 47;
 constexpr std::uint8_t printKeyX = 107;
+constexpr std::uint8_t pKeyX = 33;
 
 constexpr KeyChord winLeft{key::leftArrow, flag::command};
 constexpr KeyChord altTab{key::tab, flag::alternate};
@@ -443,4 +446,51 @@ TEST_F(X11ShellTapTest, TheClaimsFollowTheSettings)
     EXPECT_FALSE(canGrabKey(leftKeyX, XCB_MOD_MASK_4));
     PrefsStore::shared().update([](AppPrefs& cfg) { cfg.altTab.enabled = true; });
     EXPECT_FALSE(canGrabKey(tabKeyX, XCB_MOD_MASK_1));
+}
+
+// The recorder's shortcuts with their defaults: Win+Alt+R (choose an area, then record) is the
+// shell's at all times and goes to the capture program as a recording command; Win+Alt+P
+// (pause) is the shell's only while a recording runs, as the capture program announces it, and
+// otherwise reaches the program in front as typed.
+TEST_F(X11ShellTapTest, TheAreaShortcutStartsARecordingAndPauseActsOnlyWhileOneRuns)
+{
+    const KeyChord area{key::r, flag::command | flag::alternate};
+    const KeyChord pause{key::p, flag::command | flag::alternate};
+    if (session().managerHolds(area) || session().managerHolds(pause))
+        GTEST_SKIP() << session().manager().key << " binds Win+Alt+R or Win+Alt+P itself";
+    openFocusedWindow();
+    RecordingHotKeys::live().setValue(false);
+    const auto closing = qScopeGuard([] { RecordingHotKeys::live().setValue(false); });
+    auto typeWinAlt = [this](std::uint8_t k) {
+        press(superKeyX);
+        press(altKeyX);
+        press(k);
+        release(k);
+        release(altKeyX);
+        release(superKeyX);
+    };
+    // Idle: the pause chord is the front program's.
+    typeWinAlt(pKeyX);
+    ASSERT_TRUE(waitFor([&] { return windowGot(pKeyX); }));
+    EXPECT_FALSE(actions_.names().contains(QStringLiteral("recordPause")));
+
+    typeWinAlt(rKeyX);
+    ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("recordToggle")); }));
+    EXPECT_FALSE(windowGot(rKeyX));
+
+    // The capture program said it records: pause is the shell's now.
+    RecordingHotKeys::live().setValue(true);
+    typeWinAlt(pKeyX);
+    ASSERT_TRUE(waitFor([&] { return actions_.names().contains(QStringLiteral("recordPause")); }));
+    // A plain P after it reaches the window: the chord before it did not.
+    press(pKeyX);
+    release(pKeyX);
+    ASSERT_TRUE(waitFor([&] {
+        windowGot(pKeyX);
+        return std::count(windowKeys_.begin(), windowKeys_.end(), pKeyX) >= 2;
+    }));
+    if (passesWinChordsOn())
+        GTEST_SKIP() << winKeyNote;
+    EXPECT_EQ(std::count(windowKeys_.begin(), windowKeys_.end(), pKeyX), 2);
+    EXPECT_EQ(actions_.names().count(QStringLiteral("recordPause")), 1);
 }

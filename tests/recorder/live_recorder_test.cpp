@@ -78,7 +78,15 @@ protected:
         services.pointerButtons = [this] { return pointerButtons; };
         services.writing = writing;
         services.limits = {neverEnds, neverEnds, neverEnds, neverEnds};
+        services.play = [this](RecordingSounds::Kind kind) {
+            aids << (kind == RecordingSounds::Kind::start ? QStringLiteral("start sound")
+                                                          : QStringLiteral("stop sound"));
+        };
         recorder = std::make_unique<LiveRecorder>(services);
+        recorder->setBarHooks({[this](quint32 display) {
+                                   aids << QStringLiteral("bar on %1").arg(display);
+                               },
+                               [this] { aids << QStringLiteral("bar closed"); }});
     }
     void setFree(std::optional<qint64> bytes)
     {
@@ -142,6 +150,8 @@ protected:
     // What the save makes of a folder: the folder's path with this extension.
     QString savedExtension = QStringLiteral(".mp4");
     std::vector<std::shared_ptr<RecordingQuestion>> shown;
+    // The bar's showing and closing and the sounds, in order.
+    QStringList aids;
     std::mutex savedMutex;
     std::vector<QString> saved;
     media::SharedFrame picture = media::share(test_media::paintedPicture(64, 36, 0));
@@ -427,6 +437,44 @@ TEST_F(RecorderTest, SessionEventsStopOrOnlyTellTheUser)
         // Events of an ended recording change nothing.
         recorder->handle(testCase.event);
         EXPECT_EQ(recorder->phase(), RecorderPhase::idle);
+        screen->release();
+    }
+}
+
+TEST_F(RecorderTest, TheBarShowsOnTheRecordedDisplayWithTheSoundsAndClosesOnceTheTakeEnded)
+{
+    for (const bool sounds : {true, false}) {
+        SCOPED_TRACE(sounds);
+        prefs.sounds = sounds;
+        screen = std::make_shared<ScriptedSource>();
+        recorder.reset();
+        aids.clear();
+        makeRecorder();
+        RecordingTarget target;
+        target.kind = RecordingKind::screen;
+        target.displayID = 3;
+        target.pixelWidth = 64;
+        target.pixelHeight = 36;
+        recorder->start(target);
+        ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
+        screen->deliver({picture, qint64(media::hostSeconds() * 1e9)});
+        ASSERT_TRUE(runUntil([&] { return recorder->phase() == RecorderPhase::recording; }));
+        // Hidden by the user, it comes back when the controls are brought forward.
+        recorder->hideBar();
+        EXPECT_TRUE(recorder->barHidden());
+        recorder->bringControlsForward();
+        EXPECT_FALSE(recorder->barHidden());
+        recorder->stop();
+        // While the take is finished the bar stays, saying so.
+        EXPECT_FALSE(aids.contains(QStringLiteral("bar closed")));
+        ASSERT_TRUE(runUntilIdle());
+        const QStringList expected =
+            sounds ? QStringList{"bar on 3", "start sound", "stop sound", "bar closed"}
+                   : QStringList{"bar on 3", "bar closed"};
+        EXPECT_EQ(aids, expected);
+        // Hiding without a recording does nothing.
+        recorder->hideBar();
+        EXPECT_FALSE(recorder->barHidden());
         screen->release();
     }
 }

@@ -6,6 +6,9 @@
 #include "recorder/recorder.h"
 #include "recorder/recording_flow.h"
 
+#include <QCoreApplication>
+#include <QHash>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +79,44 @@ public:
         s.toast = [this](const QString& text) { toasts.append(text); };
         s.frontWindow = [this](const QStringList&, QObject*, auto done) { done(frontWindow); };
         s.peekHiddenAt = [this] { return peekHidden; };
+        if (withOverlay) {
+            s.reopenPanel = [this] {
+                panels.append(Page::main);
+                panelShown = true;
+                ++reopened;
+            };
+            s.overlayServices = [this] {
+                RecordingOverlayController::Services o;
+                o.scheduler = &scheduler;
+                o.displayUnderPointer = [this] { return std::optional<platform::Display>(screen); };
+                o.displayOf = [this](const QRectF&) {
+                    return std::optional<platform::Display>(screen);
+                };
+                o.windowFrame = [](quint32, auto done) {
+                    done(RecordingWindowFrame{RecordingWindowFrame::Kind::unreadable, {}});
+                };
+                o.lastArea = [this](const QString& key) { return lastAreas.value(key); };
+                o.saveLastArea = [this](const QRectF& area, const QString& key) {
+                    lastAreas.insert(key, area);
+                };
+                o.displayKey = [](quint32 id) { return QStringLiteral("display-%1").arg(id); };
+                return o;
+            };
+            s.showOverlay = [this](RecordingOverlayController&) { ++overlaysShown; };
+            s.countdownServices = [this](QPointF centre) {
+                countdownCentre = centre;
+                RecordingCountdownController::Services c;
+                c.scheduler = &scheduler;
+                c.showWindow = [this](RecordingCountdownController&) { aids << "window"; };
+                c.closeWindow = [this] { aids << "window closed"; };
+                c.play = [this](RecordingSounds::Kind) { aids << "tick"; };
+                return c;
+            };
+            s.startRecorder = [this](const RecordingTarget& target) {
+                started.append(target);
+                aids << "recording";
+            };
+        }
         flow = std::make_unique<LiveRecordingFlow>(std::move(s));
         return *flow;
     }
@@ -99,7 +140,20 @@ public:
         return choice;
     }
 
+    // Runs the turns the flow left for later (the countdown's end, the overlay's release).
+    void settle()
+    {
+        scheduler.runPending();
+        QCoreApplication::processEvents();
+    }
+
     static constexpr qint64 ownPID = 10;
+    bool withOverlay = false;
+    int overlaysShown = 0;
+    int reopened = 0;
+    QHash<QString, QRectF> lastAreas;
+    QStringList aids;
+    std::optional<QPointF> countdownCentre;
     platform::ManualClock clock;
     platform::ManualScheduler scheduler;
     platform::Display screen;
@@ -186,14 +240,11 @@ TEST(RecordingFlowTest, WithoutScreenAccessOnlyTheCameraWithoutComputerSoundGoes
         RecordingFormat format;
         bool starts;
     };
-    for (const Case& c : {Case{RecordingKind::screen, false, RecordingStyle::quick,
-                               RecordingFormat::mp4, false},
-                          Case{RecordingKind::camera, false, RecordingStyle::edit,
-                               RecordingFormat::mp4, true},
-                          Case{RecordingKind::camera, true, RecordingStyle::quick,
-                               RecordingFormat::gif, true},
-                          Case{RecordingKind::camera, true, RecordingStyle::quick,
-                               RecordingFormat::mp4, false}}) {
+    for (const Case& c :
+         {Case{RecordingKind::screen, false, RecordingStyle::quick, RecordingFormat::mp4, false},
+          Case{RecordingKind::camera, false, RecordingStyle::edit, RecordingFormat::mp4, true},
+          Case{RecordingKind::camera, true, RecordingStyle::quick, RecordingFormat::gif, true},
+          Case{RecordingKind::camera, true, RecordingStyle::quick, RecordingFormat::mp4, false}}) {
         FlowDesk desk;
         desk.screenGranted = false;
         desk.prefs.systemAudio = c.systemAudio;
@@ -266,11 +317,11 @@ TEST(RecordingFlowTest, OwnWindowsAreRefusedAndAnotherProgramsWindowIsRecorded)
         RecordingWindowChoice window;
         bool recorded;
     };
-    for (const Case& c : {Case{FlowDesk::window(300, FlowDesk::ownPID), false},
-                          Case{FlowDesk::window(301, 77, QStringLiteral("app.tavelin.capture")),
-                               false},
-                          Case{FlowDesk::window(900, 77), false},
-                          Case{FlowDesk::window(302, 77, QStringLiteral("org.writer")), true}}) {
+    for (const Case& c :
+         {Case{FlowDesk::window(300, FlowDesk::ownPID), false},
+          Case{FlowDesk::window(301, 77, QStringLiteral("app.tavelin.capture")), false},
+          Case{FlowDesk::window(900, 77), false},
+          Case{FlowDesk::window(302, 77, QStringLiteral("org.writer")), true}}) {
         FlowDesk desk;
         desk.prefs.microphone = true;
         LiveRecordingFlow& flow = desk.make();
@@ -339,6 +390,159 @@ TEST(RecordingFlowTest, TheFocusGoesBackToThePreviousProgramOnlyWhileThisOneIsIn
         desk.microphonesRead();
         EXPECT_EQ(desk.activated, ownInFront ? QList<qint64>{42} : QList<qint64>{});
         EXPECT_EQ(flow.frontApp(), std::nullopt);
+    }
+}
+
+// ---- with the overlay and the countdown
+
+TEST(RecordingFlowTest, TheAreaShortcutOpensTheOverlayAndAnAreaDrawnOnItIsRecorded)
+{
+    FlowDesk desk;
+    desk.withOverlay = true;
+    desk.prefs.microphone = true;
+    LiveRecordingFlow& flow = desk.make();
+    flow.areaShortcut();
+    RecordingOverlayController* overlay = flow.overlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->kind(), RecordingKind::area);
+    EXPECT_EQ(desk.overlaysShown, 1);
+    // A second area shortcut while it is shown does nothing.
+    flow.areaShortcut();
+    EXPECT_EQ(flow.overlay(), overlay);
+    // Return before an area exists starts nothing.
+    overlay->keyPress(RecordingOverlayController::returnKey, false);
+    EXPECT_TRUE(desk.microphoneReads.isEmpty());
+    // An area 400 × 300 points from (100, 200) of the display's top-left corner (y up: its
+    // bottom edge 400 points above the display's bottom).
+    overlay->mouseDown({100, 700}, false);
+    overlay->mouseDragged({500, 400});
+    overlay->mouseUp({500, 400}, false);
+    overlay->keyPress(RecordingOverlayController::returnKey, false);
+    EXPECT_EQ(desk.lastAreas.value(QStringLiteral("display-7")), QRectF(100, 200, 400, 300));
+    // The overlay stays while the microphones are read, then goes.
+    EXPECT_NE(flow.overlay(), nullptr);
+    desk.microphonesRead();
+    EXPECT_EQ(flow.overlay(), nullptr);
+    ASSERT_EQ(desk.started.size(), 1);
+    EXPECT_EQ(desk.started[0].kind, RecordingKind::area);
+    EXPECT_EQ(desk.started[0].area, std::optional<QRectF>(QRectF(100, 200, 400, 300)));
+    EXPECT_EQ(desk.started[0].pixelWidth, 800);
+    desk.settle();
+}
+
+TEST(RecordingFlowTest, EscapeOrARightClickLeavesTheOverlayForThePanelOrTheProgramBefore)
+{
+    struct Case {
+        bool rightClick;
+        bool fromPanel;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.rightClick << c.fromPanel);
+        FlowDesk desk;
+        desk.withOverlay = true;
+        LiveRecordingFlow& flow = desk.make();
+        desk.panelShown = c.fromPanel;
+        if (c.fromPanel)
+            flow.panelSource(RecordingKind::screen);
+        else
+            flow.perform(Action::recordScreen);
+        RecordingOverlayController* overlay = flow.overlay();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->kind(), RecordingKind::screen);
+        desk.front = FlowDesk::ownPID;
+        if (c.rightClick)
+            overlay->rightMouseDown();
+        else
+            overlay->keyPress(RecordingOverlayController::escapeKey, false);
+        EXPECT_EQ(flow.overlay(), nullptr);
+        EXPECT_EQ(desk.reopened, c.fromPanel ? 1 : 0);
+        EXPECT_EQ(desk.activated, c.fromPanel ? QList<qint64>{} : QList<qint64>{42});
+        EXPECT_TRUE(desk.microphoneReads.isEmpty());
+        desk.settle();
+    }
+}
+
+TEST(RecordingFlowTest, AWindowChosenOnTheOverlayIsRecordedFromItsCard)
+{
+    FlowDesk desk;
+    desk.withOverlay = true;
+    desk.prefs.microphone = true;
+    LiveRecordingFlow& flow = desk.make();
+    flow.chooseWindow(FlowDesk::window(302, 77), false);
+    ASSERT_NE(flow.overlay(), nullptr);
+    EXPECT_EQ(flow.overlay()->kind(), RecordingKind::window);
+    // Its hole is the window, flipped into the overlay's y-up space.
+    EXPECT_EQ(flow.overlay()->targetRect(), std::optional<QRectF>(QRectF(100, 320, 640, 480)));
+    // Clicks beside the card start nothing; Return does.
+    flow.overlay()->mouseDown({10, 10}, false);
+    flow.overlay()->mouseUp({10, 10}, false);
+    EXPECT_TRUE(desk.microphoneReads.isEmpty());
+    flow.overlay()->keyPress(RecordingOverlayController::enterKey, false);
+    desk.microphonesRead();
+    ASSERT_EQ(desk.started.size(), 1);
+    EXPECT_EQ(desk.started[0].kind, RecordingKind::window);
+    EXPECT_EQ(desk.started[0].windowID, std::optional<quint32>(302));
+    desk.settle();
+}
+
+TEST(RecordingFlowTest, ACountdownTicksEachSecondThenTheRecordingBeginsOnTheTarget)
+{
+    FlowDesk desk;
+    desk.withOverlay = true;
+    desk.prefs.microphone = true;
+    desk.prefs.countdown = 3;
+    LiveRecordingFlow& flow = desk.make();
+    flow.areaShortcut();
+    RecordingOverlayController* overlay = flow.overlay();
+    ASSERT_NE(overlay, nullptr);
+    overlay->mouseDown({100, 700}, false);
+    overlay->mouseDragged({500, 400});
+    overlay->mouseUp({500, 400}, false);
+    overlay->start();
+    desk.microphonesRead();
+    ASSERT_NE(flow.countdown(), nullptr);
+    // Centred on the area: (300, 350) from the display's top-left corner.
+    EXPECT_EQ(desk.countdownCentre, std::optional<QPointF>(QPointF(300, 350)));
+    EXPECT_TRUE(flow.isBusy());
+    EXPECT_EQ(desk.aids, (QStringList{"window", "tick"}));
+    desk.scheduler.advance(std::chrono::seconds(2));
+    EXPECT_EQ(desk.aids, (QStringList{"window", "tick", "tick", "tick"}));
+    EXPECT_TRUE(desk.started.isEmpty());
+    desk.scheduler.advance(std::chrono::seconds(1));
+    desk.settle();
+    EXPECT_EQ(desk.aids,
+              (QStringList{"window", "tick", "tick", "tick", "window closed", "recording"}));
+    EXPECT_EQ(flow.countdown(), nullptr);
+    ASSERT_EQ(desk.started.size(), 1);
+    EXPECT_EQ(desk.started[0].kind, RecordingKind::area);
+}
+
+TEST(RecordingFlowTest, ARecordingCommandDuringTheCountdownCancelsItAndNothingIsRecorded)
+{
+    for (const Action::Kind command : {Action::recordStop, Action::recordStart}) {
+        SCOPED_TRACE(actionName(command));
+        FlowDesk desk;
+        desk.withOverlay = true;
+        desk.prefs.microphone = true;
+        desk.prefs.countdown = 5;
+        desk.prefs.sounds = false;
+        LiveRecordingFlow& flow = desk.make();
+        flow.perform(Action::recordStart);
+        desk.microphonesRead();
+        ASSERT_NE(flow.countdown(), nullptr);
+        // The whole display: the countdown stands in its middle.
+        EXPECT_EQ(desk.countdownCentre, std::optional<QPointF>(QPointF(720, 450)));
+        desk.scheduler.advance(std::chrono::seconds(1));
+        desk.front = FlowDesk::ownPID;
+        flow.perform(Action(command));
+        desk.scheduler.advance(std::chrono::seconds(10));
+        desk.settle();
+        EXPECT_EQ(desk.aids, (QStringList{"window", "window closed"}));
+        EXPECT_TRUE(desk.started.isEmpty());
+        EXPECT_EQ(flow.countdown(), nullptr);
+        EXPECT_EQ(desk.activated, QList<qint64>{42});
+        // Nothing else started: no new check.
+        EXPECT_TRUE(desk.microphoneReads.isEmpty());
     }
 }
 

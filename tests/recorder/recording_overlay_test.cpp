@@ -77,7 +77,15 @@ protected:
         services.displayOf = [this](const QRectF& rect) {
             return rect.center().x() >= 1440 ? right : left;
         };
-        services.windowFrame = [this](quint32) { return windowFrame; };
+        services.windowFrame = [this](quint32, auto done) {
+            ++frameLookups;
+            if (deferFrames) {
+                pendingFrames.append(done);
+                return;
+            }
+            done(windowFrame ? RecordingWindowFrame{RecordingWindowFrame::Kind::found, *windowFrame}
+                             : RecordingWindowFrame{RecordingWindowFrame::Kind::gone, {}});
+        };
         services.lastArea = [this](const QString& key) -> std::optional<QRectF> {
             if (key == rememberedOn)
                 return remembered;
@@ -109,6 +117,10 @@ protected:
     platform::Display right;
     bool pointerOnRight = false;
     std::optional<QRectF> windowFrame;
+    // Look-ups held until a test answers them.
+    bool deferFrames = false;
+    int frameLookups = 0;
+    QList<std::function<void(const RecordingWindowFrame&)>> pendingFrames;
     std::optional<QRectF> remembered;
     QString rememberedOn;
     std::vector<Start> starts;
@@ -244,6 +256,29 @@ TEST_F(OverlayTest, WindowModeFollowsTheWindowAndCancelsWhenItCloses)
     EXPECT_EQ(cancels, 1);
     scheduler.advance(milliseconds(1000));
     EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(OverlayTest, OneWindowLookUpAtATimeAndNoneCountsOnceTheOverlayIsClosed)
+{
+    windowFrame = QRectF(100, 100, 400, 300);
+    deferFrames = true;
+    auto overlay = make(
+        RecordingKind::window,
+        RecordingOverlayController::Window{7, QString(), QStringLiteral("Editor"), *windowFrame});
+    overlay->show();
+    scheduler.advance(milliseconds(1000));
+    // The ticks while the first look-up is out ask nothing more.
+    EXPECT_EQ(frameLookups, 1);
+    // Unreadable: the frame stays, and the next tick asks again.
+    pendingFrames.takeFirst()({RecordingWindowFrame::Kind::unreadable, {}});
+    EXPECT_EQ(overlay->targetRect(), QRectF(100, 100, 400, 300));
+    scheduler.advance(milliseconds(200));
+    EXPECT_EQ(frameLookups, 2);
+    // A late answer after the overlay closed changes nothing, not even "gone".
+    overlay->close();
+    pendingFrames.takeFirst()({RecordingWindowFrame::Kind::gone, {}});
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_EQ(cancels, 0);
 }
 
 } // namespace

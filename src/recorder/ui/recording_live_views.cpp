@@ -2,21 +2,49 @@
 
 #include "brand/brand.h"
 #include "brand/symbols.h"
+#include "platform/panel_windows.h"
+#include "platform/platform.h"
 #include "recorder/recording_countdown.h"
 #include "recorder/recording_overlay.h"
+#include "recorder/recording_privacy.h"
+#include "recorder/recording_style.h"
+#include "settings/app_prefs.h"
+#include "settings/prefs_store.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <array>
 
 namespace {
 
 const QColor liveRed(230, 45, 45);
+
+// Where the window system blends no translucent windows with what lies behind, a window's
+// transparent parts would show black: its shape is cut to what it draws instead.
+bool recordingShapesWindows()
+{
+    const platform::Platform* system = platform::Platform::currentIfInstalled();
+    platform::PanelWindows* panels = system ? system->panelWindows() : nullptr;
+    return panels && !panels->blendsTranslucency();
+}
 const QColor pausedOrange(245, 150, 30);
 
 QFont systemFont(double points, QFont::Weight weight)
@@ -134,6 +162,17 @@ void RecordingCountdownWindow::paintEvent(QPaintEvent*)
     const double total = 170 + 12 + pill.height();
     const double top = (height() - total) / 2;
     const QRectF circle((width() - 170) / 2.0, top, 170, 170);
+    const QRectF pillBox((width() - pill.width()) / 2, circle.bottom() + 12, pill.width(),
+                         pill.height());
+    if (recordingShapesWindows()) {
+        const QRegion shape =
+            QRegion(circle.toAlignedRect(), QRegion::Ellipse) +
+            QRegion(pillBox.toAlignedRect(), QRegion::Ellipse) +
+            QRegion(pillBox.adjusted(pillBox.height() / 2, 0, -pillBox.height() / 2, 0)
+                        .toAlignedRect());
+        if (mask() != shape)
+            setMask(shape);
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 140));
     painter.drawEllipse(circle);
@@ -319,6 +358,13 @@ void RecordingControlBarView::mousePressEvent(QMouseEvent* event)
 
 void RecordingControlBarView::paintEvent(QPaintEvent*)
 {
+    if (recordingShapesWindows() && !isWindow() && window()) {
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()), 12, 12);
+        const QRegion shape(outline.toFillPolygon().toPolygon());
+        if (window()->mask() != shape)
+            window()->setMask(shape);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bar = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -376,7 +422,317 @@ void RecordingControlBarView::paintEvent(QPaintEvent*)
     }
 }
 
-RecordingOverlayView::RecordingOverlayView(RecordingOverlayController* controller, QWidget* parent)
+namespace {
+
+// The card's start button: the brand gradient with the record symbol, "Start recording" and the
+// style's line; at 40 % while nothing can start. The style menu's chevron sits at its end.
+class RecordingCardStartButton final : public QPushButton {
+public:
+    explicit RecordingCardStartButton(QWidget* parent) : QPushButton(parent)
+    {
+        setFixedHeight(52);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(RecordingOverlayCard::tr("Start recording"));
+    }
+    void setLine(const QString& line)
+    {
+        line_ = line;
+        setAccessibleDescription(line);
+        update();
+    }
+    QSize sizeHint() const override { return {292, 52}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.4);
+        const QRectF box = QRectF(rect());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(Brand::gradient(box)));
+        painter.drawRoundedRect(box, 10, 10);
+        Symbols::paint(painter, QRectF(14, box.center().y() - 11, 22, 22),
+                       QStringLiteral("record.circle.fill"), Qt::white);
+        painter.setPen(Qt::white);
+        painter.setFont(systemFont(15, QFont::DemiBold));
+        const double textLeft = 14 + 22 + 10;
+        const QRectF text(textLeft, 6, box.width() - textLeft - 40, box.height() - 12);
+        painter.drawText(text, Qt::AlignTop | Qt::AlignLeft,
+                         RecordingOverlayCard::tr("Start recording"));
+        painter.setOpacity(painter.opacity() * 0.85);
+        painter.setFont(systemFont(11, QFont::Normal));
+        const QString line =
+            QFontMetricsF(painter.font()).elidedText(line_, Qt::ElideRight, text.width());
+        painter.drawText(text, Qt::AlignBottom | Qt::AlignLeft, line);
+    }
+
+private:
+    QString line_;
+};
+
+// The card's small round buttons: the close cross and the style menu's chevron.
+class RecordingCardRoundButton final : public QToolButton {
+public:
+    enum class Glyph : std::uint8_t { cross, chevron };
+    RecordingCardRoundButton(Glyph glyph, int side, int alpha, QWidget* parent)
+        : QToolButton(parent), glyph_(glyph), alpha_(alpha)
+    {
+        setFixedSize(side, side);
+        setCursor(Qt::PointingHandCursor);
+        setAutoRaise(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, underMouse() ? alpha_ + 30 : alpha_));
+        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF c = QRectF(rect()).center();
+        if (glyph_ == Glyph::cross) {
+            painter.drawLine(c + QPointF(-4, -4), c + QPointF(4, 4));
+            painter.drawLine(c + QPointF(4, -4), c + QPointF(-4, 4));
+        } else {
+            painter.drawPolyline(
+                QPolygonF{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
+        }
+    }
+
+private:
+    Glyph glyph_;
+    int alpha_;
+};
+
+QPalette recordingCardPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(40, 40, 46));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(58, 58, 66));
+    palette.setColor(QPalette::AlternateBase, QColor(50, 50, 58));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, QColor(64, 64, 72));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, Brand::accent());
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 150));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 90));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(255, 255, 255, 90));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
+    return palette;
+}
+
+constexpr int recordingCardPill = 28;
+
+} // namespace
+
+RecordingOverlayCard::RecordingOverlayCard(RecordingOverlayController* controller,
+                                           PrefsStore* store, QWidget* parent)
+    : QWidget(parent), controller_(controller), store_(store)
+{
+    setObjectName(QStringLiteral("recordingCard"));
+    setPalette(recordingCardPalette());
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedWidth(320);
+    auto* outer = new QVBoxLayout(this);
+    // The pill above the body, which starts 10 points under it.
+    outer->setContentsMargins(14, recordingCardPill + 10 + 14, 14, 14);
+    outer->setSpacing(12);
+
+    auto* headerRow = new QHBoxLayout;
+    headerRow->setSpacing(8);
+    header_ = new QLabel(this);
+    header_->setWordWrap(true);
+    header_->setFont(systemFont(11, QFont::Normal));
+    header_->setForegroundRole(QPalette::PlaceholderText);
+    headerRow->addWidget(header_, 1);
+    close_ = new RecordingCardRoundButton(RecordingCardRoundButton::Glyph::cross, 24, 31, this);
+    close_->setToolTip(tr("Cancel (Esc)"));
+    close_->setAccessibleName(tr("Cancel (Esc)"));
+    headerRow->addWidget(close_, 0, Qt::AlignTop);
+    outer->addLayout(headerRow);
+
+    auto* start = new RecordingCardStartButton(this);
+    start_ = start;
+    style_ = new RecordingCardRoundButton(RecordingCardRoundButton::Glyph::chevron, 26, 46, start);
+    style_->setToolTip(tr("Recording style"));
+    style_->setAccessibleName(tr("Recording style"));
+    style_->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(style_);
+    auto* styles = new QActionGroup(menu);
+    for (const RecordingStyle each : {RecordingStyle::quick, RecordingStyle::edit}) {
+        QAction* action = menu->addAction(RecordingStyleText::startLine(each));
+        action->setCheckable(true);
+        action->setData(int(each));
+        styles->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, each] { edit([each](RecordingPrefs& prefs) { prefs.style = each; }); });
+    }
+    style_->setMenu(menu);
+    auto* startRow = new QHBoxLayout(start_);
+    startRow->setContentsMargins(0, 0, 10, 0);
+    startRow->addStretch(1);
+    startRow->addWidget(style_, 0, Qt::AlignVCenter);
+    outer->addWidget(start_);
+
+    auto* options = new QHBoxLayout;
+    options->setSpacing(12);
+    countdown_ = new QComboBox(this);
+    countdown_->setToolTip(tr("Countdown"));
+    countdown_->setAccessibleName(tr("Countdown"));
+    for (const qint64 seconds : {0, 3, 5, 10})
+        countdown_->addItem(RecordingCountdownModel::label(seconds), QVariant::fromValue(seconds));
+    // The countdown's clock face, for the eye only.
+    QPixmap face(QSize(16, 16) * devicePixelRatioF());
+    face.setDevicePixelRatio(devicePixelRatioF());
+    face.fill(Qt::transparent);
+    {
+        QPainter painter(&face);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(255, 255, 255, 200), 1.4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawEllipse(QRectF(2, 3, 12, 12));
+        painter.drawLine(QPointF(8, 9), QPointF(8, 5.5));
+        painter.drawLine(QPointF(6, 1), QPointF(10, 1));
+    }
+    auto* clock = new QLabel(this);
+    clock->setPixmap(face);
+    auto* countdownGroup = new QHBoxLayout;
+    countdownGroup->setSpacing(6);
+    countdownGroup->addWidget(clock);
+    countdownGroup->addWidget(countdown_);
+    options->addLayout(countdownGroup);
+    options->addStretch(1);
+    camera_ = new QCheckBox(tr("Camera"), this);
+    camera_->setToolTip(tr("Camera"));
+    microphone_ = new QCheckBox(tr("Microphone"), this);
+    microphone_->setToolTip(tr("Microphone"));
+    for (QCheckBox* each : {camera_, microphone_}) {
+        each->setFont(systemFont(11, QFont::Normal));
+        options->addWidget(each);
+    }
+    outer->addLayout(options);
+
+    sameArea_ = new QPushButton(tr("Same area as last time"), this);
+    sameArea_->setFont(systemFont(11, QFont::Normal));
+    outer->addWidget(sameArea_, 0, Qt::AlignLeft);
+
+    connect(close_, &QToolButton::clicked, this, [this] {
+        if (controller_)
+            controller_->rightMouseDown();
+    });
+    connect(start_, &QPushButton::clicked, this, [this] {
+        if (controller_)
+            controller_->start();
+    });
+    connect(sameArea_, &QPushButton::clicked, this, [this] {
+        if (controller_)
+            controller_->sameArea();
+    });
+    connect(countdown_, &QComboBox::activated, this, [this](int index) {
+        const qint64 seconds = countdown_->itemData(index).toLongLong();
+        edit([seconds](RecordingPrefs& prefs) { prefs.countdown = seconds; });
+    });
+    connect(camera_, &QCheckBox::toggled, this,
+            [this](bool on) { edit([on](RecordingPrefs& prefs) { prefs.camera = on; }); });
+    connect(microphone_, &QCheckBox::toggled, this,
+            [this](bool on) { edit([on](RecordingPrefs& prefs) { prefs.microphone = on; }); });
+    if (store_)
+        connect(store_, &PrefsStore::configChanged, this, &RecordingOverlayCard::refresh);
+    if (controller_)
+        connect(controller_, &RecordingOverlayController::changed, this,
+                &RecordingOverlayCard::refresh);
+    refresh();
+}
+
+RecordingPrefs RecordingOverlayCard::prefs() const
+{
+    return store_ ? store_->config().recording : RecordingPrefs();
+}
+
+void RecordingOverlayCard::edit(const std::function<void(RecordingPrefs&)>& change)
+{
+    if (refreshing_ || !store_)
+        return;
+    store_->update([&change](AppPrefs& config) { change(config.recording); });
+}
+
+QString RecordingOverlayCard::header() const
+{
+    return header_->text();
+}
+
+void RecordingOverlayCard::refresh()
+{
+    const QScopedValueRollback<bool> guard(refreshing_, true);
+    const RecordingPrefs settings = prefs();
+    const bool canStart = controller_ && controller_->canStart();
+    header_->setText(canStart ? tr("Ready to record")
+                              : tr("Drag to choose an area, or click to record the whole screen."));
+    start_->setEnabled(canStart);
+    static_cast<RecordingCardStartButton*>(start_)->setLine(
+        RecordingStyleText::startLine(settings.style));
+    for (QAction* action : style_->menu()->actions())
+        action->setChecked(action->data().toInt() == int(settings.style));
+    const int index = countdown_->findData(QVariant::fromValue(settings.countdown));
+    if (index >= 0)
+        countdown_->setCurrentIndex(index);
+    else
+        countdown_->setCurrentIndex(0);
+    camera_->setVisible(!controller_ || controller_->kind() != RecordingKind::camera);
+    camera_->setChecked(settings.camera);
+    microphone_->setChecked(settings.microphone);
+    // A GIF has no sound.
+    microphone_->setEnabled(
+        !(settings.style == RecordingStyle::quick && settings.format == RecordingFormat::gif));
+    sameArea_->setVisible(controller_ && controller_->offersSameArea());
+    adjustSize();
+    update();
+}
+
+void RecordingOverlayCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The label pill: the target's name and its pixel size.
+    const QString title = controller_ ? controller_->title() : QString();
+    const QString size = controller_ ? controller_->sizeText() : QString();
+    const QFont titleFont = systemFont(13, QFont::DemiBold);
+    const QFont sizeFont = systemFont(12, QFont::Medium);
+    const QString shownTitle = QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, 360 - 24);
+    const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(shownTitle);
+    const double sizeWidth =
+        size.isEmpty() ? 0 : 6 + QFontMetricsF(sizeFont).horizontalAdvance(size);
+    const double pillWidth = std::min(double(width()), titleWidth + sizeWidth + 24);
+    const QRectF pill((width() - pillWidth) / 2, 0, pillWidth, recordingCardPill);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 178));
+    painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    painter.setPen(Qt::white);
+    painter.setFont(titleFont);
+    painter.drawText(QRectF(pill.left() + 12, pill.top(), titleWidth + 1, pill.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, shownTitle);
+    if (!size.isEmpty()) {
+        painter.setFont(sizeFont);
+        painter.setPen(QColor(255, 255, 255, 178));
+        painter.drawText(
+            QRectF(pill.left() + 18 + titleWidth, pill.top(), sizeWidth, pill.height()),
+            Qt::AlignVCenter | Qt::AlignLeft, size);
+    }
+    // The body.
+    const QRectF body =
+        QRectF(0, recordingCardPill + 10, width(), height() - recordingCardPill - 10)
+            .adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(QColor(255, 255, 255, 26), 1));
+    painter.setBrush(QColor(40, 40, 46, 240));
+    painter.drawRoundedRect(body, 14, 14);
+}
+
+RecordingOverlayView::RecordingOverlayView(RecordingOverlayController* controller,
+                                           PrefsStore* store, QWidget* parent)
     : QWidget(parent), controller_(controller)
 {
     setAccessibleName(tr("Choose what to record"));
@@ -392,6 +748,31 @@ RecordingOverlayView::RecordingOverlayView(RecordingOverlayController* controlle
                 resize(controller_->bounds().size().toSize());
         });
     }
+    card_ = new RecordingOverlayCard(controller, store, this);
+    if (controller)
+        connect(controller, &RecordingOverlayController::changed, this,
+                &RecordingOverlayView::placeCard);
+    placeCard();
+}
+
+void RecordingOverlayView::setBackdrop(const QImage& picture)
+{
+    backdrop_ = picture;
+    update();
+}
+
+void RecordingOverlayView::placeCard()
+{
+    const QRectF frame = cardFrame();
+    card_->setVisible(!frame.isEmpty());
+    if (!frame.isEmpty() && card_->geometry() != toWidget(frame).toRect())
+        card_->setGeometry(toWidget(frame).toRect());
+}
+
+void RecordingOverlayView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
 }
 
 QPointF RecordingOverlayView::toOverlay(QPointF point) const
@@ -406,36 +787,41 @@ QRectF RecordingOverlayView::toWidget(const QRectF& rect) const
 
 QRectF RecordingOverlayView::cardFrame() const
 {
-    if (!controller_ || controller_->dragging())
+    if (!controller_ || controller_->dragging() || !card_)
         return {};
-    const QSizeF size(cardSize.width(),
-                      cardSize.height() + (controller_->offersSameArea() ? 30 : 0));
+    const QSizeF size = card_->sizeHint();
     return RecordingOverlayLayout::cardFrame(size, controller_->targetRect(), controller_->bounds(),
                                              controller_->kind())
         .toAlignedRect();
 }
 
+namespace {
+
+// Where a control of the card stands in the overlay view; empty while it is not shown.
+QRectF recordingCardControl(const RecordingOverlayView& view, const QWidget* control)
+{
+    const QRectF card = view.cardFrame();
+    if (card.isEmpty() || !control || control->isHidden())
+        return {};
+    return QRectF(control->mapTo(view.card(), QPoint(0, 0)) + view.card()->pos(),
+                  QSizeF(control->size()));
+}
+
+} // namespace
+
 QRectF RecordingOverlayView::closeButton() const
 {
-    const QRectF card = toWidget(cardFrame());
-    return card.isEmpty() ? QRectF() : QRectF(card.right() - 14 - 24, card.top() + 44, 24, 24);
+    return recordingCardControl(*this, card_->closeButton());
 }
 
 QRectF RecordingOverlayView::startButton() const
 {
-    const QRectF card = toWidget(cardFrame());
-    return card.isEmpty() ? QRectF() : QRectF(card.left() + 14, card.top() + 76, 292, 50);
+    return recordingCardControl(*this, card_->startButton());
 }
 
 QRectF RecordingOverlayView::sameAreaButton() const
 {
-    if (!controller_ || !controller_->offersSameArea())
-        return {};
-    const QRectF card = toWidget(cardFrame());
-    const double width = QFontMetricsF(systemFont(11, QFont::Normal))
-                             .horizontalAdvance(tr("Same area as last time")) +
-                         20;
-    return card.isEmpty() ? QRectF() : QRectF(card.left() + 14, card.top() + 136, width, 24);
+    return recordingCardControl(*this, card_->sameAreaButton());
 }
 
 bool RecordingOverlayView::onCard(QPointF point) const
@@ -508,80 +894,11 @@ void RecordingOverlayView::paintEvent(QPaintEvent*)
                      QString());
         return;
     }
+    if (!backdrop_.isNull())
+        painter.drawImage(QRectF(rect()), backdrop_);
     paintOverlay(painter, size(), controller_->targetRect(), controller_->editor(),
                  controller_->kind(),
                  controller_->dragging() ? controller_->sizeText() : QString());
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    const QRectF card = toWidget(cardFrame());
-    if (card.isEmpty())
-        return;
-    // The label pill above the card's body.
-    const QString title = controller_->title();
-    const QString size = controller_->sizeText();
-    const QFont titleFont = systemFont(13, QFont::DemiBold);
-    const QFont sizeFont = systemFont(12, QFont::Medium);
-    const double pillWidth =
-        QFontMetricsF(titleFont).horizontalAdvance(title) +
-        (size.isEmpty() ? 0 : 6 + QFontMetricsF(sizeFont).horizontalAdvance(size)) + 24;
-    const QRectF pill(card.center().x() - pillWidth / 2, card.top(), pillWidth, 28);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 178));
-    painter.drawRoundedRect(pill, 14, 14);
-    painter.setPen(Qt::white);
-    painter.setFont(titleFont);
-    const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(title);
-    painter.drawText(QRectF(pill.left() + 12, pill.top(), titleWidth + 1, pill.height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, title);
-    if (!size.isEmpty()) {
-        painter.setFont(sizeFont);
-        painter.setPen(QColor(255, 255, 255, 178));
-        painter.drawText(
-            QRectF(pill.left() + 18 + titleWidth, pill.top(), pillWidth, pill.height()),
-            Qt::AlignVCenter | Qt::AlignLeft, size);
-    }
-
-    const QRectF body(card.left(), card.top() + 38, card.width(), card.height() - 38);
-    painter.setPen(QPen(QColor(255, 255, 255, 26), 1));
-    painter.setBrush(QColor(40, 40, 46, 240));
-    painter.drawRoundedRect(body, 14, 14);
-    painter.setFont(systemFont(11, QFont::Normal));
-    painter.setPen(QColor(255, 255, 255, 170));
-    const QString header = controller_->canStart()
-                               ? tr("Ready to record")
-                               : tr("Drag to choose an area, or click to record the whole screen.");
-    painter.drawText(QRectF(body.left() + 14, body.top() + 8, body.width() - 60, 32),
-                     Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, header);
-    const QRectF close = closeButton();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 31));
-    painter.drawEllipse(close);
-    painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
-    const QPointF c = close.center();
-    painter.drawLine(c + QPointF(-4, -4), c + QPointF(4, 4));
-    painter.drawLine(c + QPointF(4, -4), c + QPointF(-4, 4));
-
-    const QRectF start = startButton();
-    painter.setOpacity(controller_->canStart() ? 1.0 : 0.4);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(Brand::gradient(start)));
-    painter.drawRoundedRect(start, 10, 10);
-    Symbols::paint(painter, QRectF(start.left() + 14, start.center().y() - 11, 22, 22),
-                   QStringLiteral("record.circle.fill"), Qt::white);
-    painter.setPen(Qt::white);
-    painter.setFont(systemFont(15, QFont::DemiBold));
-    painter.drawText(start.adjusted(46, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     tr("Start recording"));
-    painter.setOpacity(1);
-    const QRectF same = sameAreaButton();
-    if (!same.isEmpty()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 40));
-        painter.drawRoundedRect(same, 6, 6);
-        painter.setPen(Qt::white);
-        painter.setFont(systemFont(11, QFont::Normal));
-        painter.drawText(same, Qt::AlignCenter, tr("Same area as last time"));
-    }
 }
 
 void RecordingOverlayView::mousePressEvent(QMouseEvent* event)
@@ -608,18 +925,47 @@ void RecordingOverlayView::mousePressEvent(QMouseEvent* event)
         return;
     }
     controller_->mouseDown(toOverlay(at), onCard(at));
+    if (controller_)
+        showCursor(at);
 }
 
 void RecordingOverlayView::mouseMoveEvent(QMouseEvent* event)
 {
     if (controller_ && (event->buttons() & Qt::LeftButton))
         controller_->mouseDragged(toOverlay(event->position()));
+    else
+        showCursor(event->position());
+}
+
+Qt::CursorShape RecordingOverlayView::cursorAt(QPointF widgetPoint) const
+{
+    const RecordingKind kind = controller_ ? controller_->kind() : RecordingKind::area;
+    if (kind != RecordingKind::area || onCard(widgetPoint) || !controller_)
+        return Qt::ArrowCursor;
+    const RecordingAreaEditor::Hit hit = controller_->editor().hit(toOverlay(widgetPoint));
+    using Handle = RecordingAreaHandle;
+    if (hit.handle == Handle::midXminY || hit.handle == Handle::midXmaxY)
+        return Qt::SizeVerCursor;
+    if (hit.handle == Handle::maxXmidY || hit.handle == Handle::minXmidY)
+        return Qt::SizeHorCursor;
+    if (!hit.handle && hit.inside)
+        return controller_->dragging() ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+    return Qt::CrossCursor;
+}
+
+void RecordingOverlayView::showCursor(QPointF widgetPoint)
+{
+    const Qt::CursorShape shape = cursorAt(widgetPoint);
+    if (cursor().shape() != shape)
+        setCursor(shape);
 }
 
 void RecordingOverlayView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (controller_ && event->button() == Qt::LeftButton)
         controller_->mouseUp(toOverlay(event->position()), onCard(event->position()));
+    if (controller_)
+        showCursor(event->position());
 }
 
 void RecordingOverlayView::keyPressEvent(QKeyEvent* event)
@@ -657,4 +1003,96 @@ void RecordingOverlayView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+RecordingOverlayWindow::RecordingOverlayWindow(
+    RecordingOverlayController& controller, std::function<QRect(const platform::Display&)> frame,
+    PrefsStore* store, std::function<QImage(const platform::Display&)> backdrop)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::BypassWindowManagerHint),
+      controller_(&controller), frame_(std::move(frame)), backdrop_(std::move(backdrop))
+{
+    setObjectName(QStringLiteral("recordingOverlay"));
+    setWindowTitle(RecordingOverlayView::tr("Choose what to record"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new RecordingOverlayView(&controller, store, this);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
+    connect(&controller, &RecordingOverlayController::movedToScreen, this,
+            &RecordingOverlayWindow::place);
+    connect(&controller, &RecordingOverlayController::closed, this,
+            &RecordingOverlayWindow::takeDown);
+    connect(&controller, &QObject::destroyed, this, &RecordingOverlayWindow::takeDown);
+    place();
+}
+
+RecordingOverlayWindow::~RecordingOverlayWindow()
+{
+    if (keyboardHeld_)
+        if (QWindow* window = windowHandle())
+            window->setKeyboardGrabEnabled(false);
+}
+
+void RecordingOverlayWindow::place()
+{
+    if (!controller_)
+        return;
+    // Taken before the overlay stands over that display.
+    if (backdrop_)
+        view_->setBackdrop(backdrop_(controller_->screen()));
+    if (frame_)
+        setGeometry(frame_(controller_->screen()));
+}
+
+void RecordingOverlayWindow::present()
+{
+    if (takenDown_)
+        return;
+    show();
+    raise();
+    activateWindow();
+    view_->setFocus();
+    RecordingPrivacy::hide(windowHandle());
+    takeKeyboard();
+    // Told to screen readers as the description of the overlay now in front.
+    const bool area = controller_ && controller_->kind() == RecordingKind::area;
+    view_->setAccessibleDescription(
+        area ? tr("Drag to choose an area, or click to record the whole screen.")
+             : tr("Press Return to start recording, Esc to cancel."));
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(view_, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void RecordingOverlayWindow::takeKeyboard()
+{
+    if (takenDown_ || keyboardHeld_)
+        return;
+    // The window must be on screen for the grab, and another program may hold the keyboard
+    // for a moment: tried again a few times a second while the overlay is up.
+    QWindow* window = windowHandle();
+    if (window && window->isExposed() && window->setKeyboardGrabEnabled(true)) {
+        keyboardHeld_ = true;
+        return;
+    }
+    QTimer::singleShot(50, this, &RecordingOverlayWindow::takeKeyboard);
+}
+
+void RecordingOverlayWindow::takeDown()
+{
+    if (std::exchange(takenDown_, true))
+        return;
+    if (QWindow* window = windowHandle()) {
+        if (keyboardHeld_)
+            window->setKeyboardGrabEnabled(false);
+        RecordingPrivacy::unhide(window);
+    }
+    keyboardHeld_ = false;
+    hide();
+    // Released on a later turn: the overlay may be in its own event handling.
+    deleteLater();
 }

@@ -4,6 +4,7 @@
 #include "recorder/recording_bar.h"
 #include "settings/recording_prefs.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -11,9 +12,18 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
+class QComboBox;
+class QLabel;
 class QPainter;
+class QPushButton;
+class QToolButton;
+class PrefsStore;
 
 class RecordingOverlayController;
+namespace platform {
+struct Display;
+}
 
 // The countdown's window: a dark circle with the number in white inside the brand gradient's
 // ring, and "Esc cancels" under it; transparent around them. Esc calls `onEscape` and goes no
@@ -93,6 +103,49 @@ private:
     bool more_ = false;
 };
 
+// The "Ready to record" card of the pre-recording overlay: the target's name and pixel size in a
+// dark pill, whether it is ready, the close button, the start button with the recording style
+// under its menu, the countdown, the camera switch (not for the camera alone), the microphone
+// switch (off for a GIF, which has no sound) and "Same area as last time" when offered. Its
+// choices are the recording settings, written at once. 320 points wide. Main thread.
+class RecordingOverlayCard final : public QWidget {
+    Q_OBJECT
+public:
+    RecordingOverlayCard(RecordingOverlayController* controller, PrefsStore* store,
+                         QWidget* parent = nullptr);
+
+    // Shows the controller's and the settings' state again.
+    void refresh();
+
+    QPushButton* startButton() const { return start_; }
+    QToolButton* closeButton() const { return close_; }
+    QToolButton* styleButton() const { return style_; }
+    QComboBox* countdown() const { return countdown_; }
+    QCheckBox* camera() const { return camera_; }
+    QCheckBox* microphone() const { return microphone_; }
+    QPushButton* sameAreaButton() const { return sameArea_; }
+    QString header() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void edit(const std::function<void(RecordingPrefs&)>& change);
+    RecordingPrefs prefs() const;
+
+    QPointer<RecordingOverlayController> controller_;
+    QPointer<PrefsStore> store_;
+    QLabel* header_ = nullptr;
+    QToolButton* close_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QToolButton* style_ = nullptr;
+    QComboBox* countdown_ = nullptr;
+    QCheckBox* camera_ = nullptr;
+    QCheckBox* microphone_ = nullptr;
+    QPushButton* sameArea_ = nullptr;
+    bool refreshing_ = false;
+};
+
 // The pre-recording overlay's content over a whole display: everything but the target dimmed,
 // the target edged in violet, the area's handles and, while it is drawn, its size; the ready
 // card next to the target with its start and close buttons and "Same area as last time". Input
@@ -100,10 +153,14 @@ private:
 class RecordingOverlayView final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QSizeF cardSize{320, 150};
-
+    // `store`: the settings the card's choices go to; none: its options only show the defaults.
     explicit RecordingOverlayView(RecordingOverlayController* controller,
-                                  QWidget* parent = nullptr);
+                                  PrefsStore* store = nullptr, QWidget* parent = nullptr);
+
+    RecordingOverlayCard* card() const { return card_; }
+    // What the screen showed under the overlay, drawn beneath it where the window system
+    // blends no translucent windows with what lies behind; null: nothing beneath.
+    void setBackdrop(const QImage& picture);
 
     // The overlay's own drawing into a widget of `size` (y down): everything but the target
     // dimmed, the target edged in violet, the area's handles, and `sizeLabel` beside the area
@@ -112,6 +169,9 @@ public:
                              const RecordingAreaEditor& editor, RecordingKind kind,
                              const QString& sizeLabel);
 
+    // The pointer's shape at a point: a crosshair to draw or at a corner, resize arrows on an
+    // edge's handle, a hand inside the area (closed while it moves), an arrow elsewhere.
+    Qt::CursorShape cursorAt(QPointF widgetPoint) const;
     // The card's frame in the overlay's coordinates (y up); empty while an area is dragged.
     QRectF cardFrame() const;
     // The card's buttons, in the widget's coordinates.
@@ -125,11 +185,48 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QPointF toOverlay(QPointF widgetPoint) const;
     QRectF toWidget(const QRectF& overlayRect) const;
     bool onCard(QPointF widgetPoint) const;
+    // Places the card next to the target, hidden while an area is dragged.
+    void placeCard();
+    void showCursor(QPointF widgetPoint);
 
     QPointer<RecordingOverlayController> controller_;
+    RecordingOverlayCard* card_ = nullptr;
+    QImage backdrop_;
+};
+
+// The overlay's own window over its display: left alone by the window manager (whose docks
+// would stay above a window of its own), above everything, taking the keyboard once it is on
+// screen, and out of the recording. It follows the overlay to another display and goes, out of
+// the privacy register first, when the overlay closes. Main thread.
+class RecordingOverlayWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // `frame`: where a display stands in the window system's coordinates; `backdrop`: the
+    // picture of a display to draw beneath the overlay (null where translucency is blended).
+    RecordingOverlayWindow(RecordingOverlayController& controller,
+                           std::function<QRect(const platform::Display&)> frame,
+                           PrefsStore* store = nullptr,
+                           std::function<QImage(const platform::Display&)> backdrop = {});
+    ~RecordingOverlayWindow() override;
+
+    RecordingOverlayView* view() const { return view_; }
+    void present();
+
+private:
+    void place();
+    void takeKeyboard();
+    void takeDown();
+
+    QPointer<RecordingOverlayController> controller_;
+    std::function<QRect(const platform::Display&)> frame_;
+    std::function<QImage(const platform::Display&)> backdrop_;
+    RecordingOverlayView* view_ = nullptr;
+    bool keyboardHeld_ = false;
+    bool takenDown_ = false;
 };

@@ -2,8 +2,10 @@
 
 #include "core/access_watcher.h"
 #include "core/capture_toast.h"
+#include "platform/panel_windows.h"
 #include "platform/platform.h"
 #include "platform/privacy.h"
+#include "platform/screen_capture.h"
 #include "platform/user_defaults.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
@@ -14,11 +16,15 @@
 #include "recorder/recording_library_controller.h"
 #include "recorder/recording_microphones.h"
 #include "recorder/recording_privacy.h"
+#include "recorder/ui/recording_bar_controller.h"
+#include "recorder/ui/recording_live_views.h"
 #include "recorder/ui/recording_panel_view.h"
 #include "settings/prefs_store.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -178,6 +184,48 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
     };
     flow.hidePeeks = [this] { peek_->hideAll(); };
     flow.peekHiddenAt = [this] { return peekHiddenAt_; };
+    flow.reopenPanel = [this] { panel_->show(panel_->model().page()); };
+    flow.overlayServices = [&system] {
+        RecordingOverlayController::Services overlay;
+        overlay.scheduler = &system.scheduler();
+        overlay.displayUnderPointer = [] { return RecordingDisplays::underPointer(); };
+        overlay.displayOf = [](const QRectF& rect) { return setupScreenOf(rect); };
+        overlay.windowFrame = [](quint32 id, auto done) {
+            RecordingCatalog::shared().frame(
+                id, QCoreApplication::instance(), [done](RecordingWindowFrame found) {
+                    if (found.kind == RecordingWindowFrame::Kind::found)
+                        found.frame = setupFlip(found.frame);
+                    done(found);
+                });
+        };
+        overlay.lastArea = [&system](const QString& key) {
+            return RecordingLastArea(system.defaults()).area(key);
+        };
+        overlay.saveLastArea = [&system](const QRectF& area, const QString& key) {
+            RecordingLastArea(system.defaults()).save(area, key);
+        };
+        overlay.toast = [](const QString& text) { CaptureToast::shared().show(text); };
+        overlay.displayKey = [](quint32 id) { return RecordingDisplays::key(id); };
+        return overlay;
+    };
+    flow.showOverlay = [](RecordingOverlayController& overlay) {
+        auto* window = new RecordingOverlayWindow(
+            overlay,
+            [](const platform::Display& screen) { return setupFlip(screen.frame).toRect(); },
+            &PrefsStore::shared(),
+            [](const platform::Display& screen) {
+                // Without blending, what the overlay leaves undimmed is drawn from a picture.
+                platform::Platform& system = platform::Platform::current();
+                platform::PanelWindows* panels = system.panelWindows();
+                if (panels && panels->blendsTranslucency())
+                    return QImage();
+                return system.screenCapture().captureArea(setupFlip(screen.frame)).image;
+            });
+        window->present();
+    };
+    flow.countdownServices = [&system](QPointF centre) {
+        return RecordingCountdownWindows::services(system.scheduler(), centre.toPoint());
+    };
     flow_ = std::make_unique<LiveRecordingFlow>(std::move(flow));
 
     RecordingWindowPickerPeek::Services peek;
@@ -218,7 +266,8 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
             platform::Platform::current().defaults().setValue(key, value);
         };
         view.chooseCamera = [](const QString& id) {
-            platform::Platform::current().defaults().setValue(QStringLiteral("recordingCamera"), id);
+            platform::Platform::current().defaults().setValue(QStringLiteral("recordingCamera"),
+                                                              id);
         };
         view.close = [this](bool restoringFocus) { panel_->close(restoringFocus); };
         view.showSettings = showSettings;
@@ -256,10 +305,83 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
                                                         RecordingPanelModel::appServices(this));
     panel_->model().followApp();
     RecordingFlow::install(flow_.get());
+
+    RecordingBarController::Services bar;
+    bar.displays = &system.displays();
+    bar.defaults = &system.defaults();
+    bar.taskbar = [] { return PrefsStore::shared().config().taskbar; };
+    bar_ = std::make_unique<RecordingBarController>(std::move(bar));
+    if (auto* live = dynamic_cast<LiveRecorder*>(&Recorder::shared())) {
+        const QPointer<LiveRecorder> recorder(live);
+        LiveRecorder::BarHooks hooks;
+        hooks.show = [this, recorder](quint32 display) {
+            RecordingControlBarView::Handlers handlers;
+            handlers.stop = [recorder] {
+                if (recorder)
+                    recorder->stop();
+            };
+            handlers.toggleMicrophone = [recorder] {
+                if (recorder)
+                    recorder->toggleMicrophoneMute();
+            };
+            handlers.pauseOrResume = [recorder] {
+                if (recorder)
+                    recorder->pauseOrResume();
+            };
+            handlers.restart = [recorder] {
+                if (recorder)
+                    recorder->restart();
+            };
+            handlers.discard = [recorder] {
+                if (recorder)
+                    recorder->discard();
+            };
+            // The menu's two entries act on a later turn, once the menu closed.
+            handlers.hideBar = [this, recorder] {
+                QTimer::singleShot(0, this, [recorder] {
+                    if (recorder)
+                        recorder->hideBar();
+                });
+            };
+            handlers.openRecorder = [this] {
+                QTimer::singleShot(0, this,
+                                   [this] { flow_->openRecorder(RecordingPanelPage::main); });
+            };
+            bar_->show(display, std::move(handlers));
+            followRecorder();
+        };
+        hooks.close = [this] { bar_->close(); };
+        live->setBarHooks(std::move(hooks));
+        connect(live, &LiveRecorder::changed, this, &RecordingSetup::followRecorder);
+    }
+}
+
+void RecordingSetup::followRecorder()
+{
+    auto* live = dynamic_cast<LiveRecorder*>(&Recorder::shared());
+    if (!live || !bar_->panel())
+        return;
+    RecordingBarLook::Input input;
+    input.bar = live->bar();
+    input.elapsed = live->elapsed();
+    input.micActive = live->micActive();
+    input.micMuted = live->micMuted();
+    bar_->setInput(input);
+    QWidget* panel = bar_->panel();
+    if (live->barHidden() && panel->isVisible()) {
+        RecordingPrivacy::unhide(panel->windowHandle());
+        panel->hide();
+    } else if (!live->barHidden() && !panel->isVisible()) {
+        panel->show();
+        panel->raise();
+        RecordingPrivacy::hide(panel->windowHandle());
+    }
 }
 
 RecordingSetup::~RecordingSetup()
 {
+    if (auto* live = dynamic_cast<LiveRecorder*>(&Recorder::shared()))
+        live->setBarHooks({});
     if (&RecordingFlow::shared() == flow_.get())
         RecordingFlow::install(nullptr);
     RecordingWindowPickerPeek::install(nullptr);

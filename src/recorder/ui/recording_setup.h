@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class RecordingBarController;
 class RecordingPanelView;
 
 // The set-up panel's own window: frameless, above the other windows, its content the panel's
@@ -37,8 +38,9 @@ private:
 };
 
 // The capture role's recording set-up on the running platform: the panel's controller and
-// window, the window picker's peek and the recording flow, installed as the process's flow for
-// as long as this object lives. Main thread.
+// window, the window picker's peek, the recording flow with its overlay and countdown windows,
+// installed as the process's flow for as long as this object lives, and the recorder's control
+// bar. Main thread.
 class RecordingSetup final : public QObject {
     Q_OBJECT
 public:
@@ -50,11 +52,15 @@ public:
     LiveRecordingFlow& flow() { return *flow_; }
     // The panel's window, once it has been shown.
     RecordingPanelWindowWidget* window() const { return window_; }
+    RecordingBarController& bar() { return *bar_; }
 
 private:
+    void followRecorder();
+
     std::unique_ptr<RecordingPanelController> panel_;
     std::unique_ptr<LiveRecordingFlow> flow_;
     std::unique_ptr<RecordingWindowPickerPeek> peek_;
+    std::unique_ptr<RecordingBarController> bar_;
     RecordingPanelWindowWidget* window_ = nullptr;
     std::optional<platform::TimePoint> peekHiddenAt_;
     bool peekShown_ = false;

@@ -8,18 +8,28 @@
 #include "recorder/recording_privacy.h"
 #include "recorder/ui/recording_bar_controller.h"
 #include "recorder/ui/recording_live_views.h"
+#include "recorder/ui/recording_settings_sections.h"
 #include "recorder/ui/recording_shortcut_row.h"
+#include "recorder/ui/recording_shortcuts_section.h"
 #include "settings/app_prefs.h"
 #include "settings/bar_prefs.h"
+#include "settings/prefs_store.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -169,6 +179,15 @@ TEST(RecordingOverlayView, DrawsTheAreaWithHandlesAndTheCardStartsIt)
     EXPECT_EQ(area.pixelColor(20 + 500, 20 + 300), QColor(120, 130, 140));
     EXPECT_LT(qGray(area.pixel(20 + 100, 20 + 100)), qGray(qRgb(120, 130, 140)) - 20);
 
+    // The pointer's shape over the area: a hand inside, arrows on the edges' handles, a
+    // crosshair at a corner and outside, an arrow over the card.
+    EXPECT_EQ(view.cursorAt({500, 300}), Qt::OpenHandCursor);
+    EXPECT_EQ(view.cursorAt({500, 200}), Qt::SizeVerCursor);
+    EXPECT_EQ(view.cursorAt({300, 310}), Qt::SizeHorCursor);
+    EXPECT_EQ(view.cursorAt({300, 200}), Qt::CrossCursor);
+    EXPECT_EQ(view.cursorAt({100, 100}), Qt::CrossCursor);
+    EXPECT_EQ(view.cursorAt(view.startButton().center()), Qt::ArrowCursor);
+
     QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(controller.targetRect(), QRectF(310, 380, 400, 220));
     QTest::mouseClick(&view, Qt::LeftButton, {}, view.startButton().center().toPoint());
@@ -177,6 +196,75 @@ TEST(RecordingOverlayView, DrawsTheAreaWithHandlesAndTheCardStartsIt)
     QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(10, 10));
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_EQ(cancels, 3);
+}
+
+// The card's choices are the recording settings, and what it offers follows the mode.
+TEST(RecordingOverlayCard, OffersWhatTheModeAllowsAndWritesTheSettings)
+{
+    platform::ManualClock clock;
+    platform::ManualScheduler scheduler(clock);
+    PrefsStore store(scheduler);
+    platform::Display screen;
+    screen.frame = {0, 0, 1280, 800};
+    screen.number = 1;
+    screen.name = QStringLiteral("Studio Display");
+    screen.scale = 2;
+    RecordingOverlayController::Services services;
+    services.scheduler = &scheduler;
+    services.cameraSize = [] { return std::optional<QSizeF>(QSizeF(1280, 720)); };
+
+    RecordingOverlayController area(RecordingKind::area, std::nullopt, screen, services);
+    RecordingOverlayCard areaCard(&area, &store);
+    EXPECT_EQ(areaCard.header(),
+              QStringLiteral("Drag to choose an area, or click to record the whole screen."));
+    EXPECT_FALSE(areaCard.startButton()->isEnabled());
+    EXPECT_TRUE(areaCard.sameAreaButton()->isHidden());
+    area.mouseDown({100, 100}, false);
+    area.mouseDragged({400, 300});
+    area.mouseUp({400, 300}, false);
+    EXPECT_EQ(areaCard.header(), QStringLiteral("Ready to record"));
+    EXPECT_TRUE(areaCard.startButton()->isEnabled());
+
+    // A GIF has no sound: the microphone switch is off until the style is the editor's.
+    store.update([](AppPrefs& config) {
+        config.recording.style = RecordingStyle::quick;
+        config.recording.format = RecordingFormat::gif;
+    });
+    EXPECT_FALSE(areaCard.microphone()->isEnabled());
+    QAction* editStyle = areaCard.styleButton()->menu()->actions().at(1);
+    editStyle->trigger();
+    EXPECT_EQ(store.config().recording.style, RecordingStyle::edit);
+    EXPECT_TRUE(areaCard.microphone()->isEnabled());
+    EXPECT_TRUE(editStyle->isChecked());
+    EXPECT_EQ(areaCard.startButton()->accessibleDescription(),
+              QStringLiteral("Editor \u2014 opens when you stop"));
+
+    // The countdown and the switches are the settings.
+    areaCard.countdown()->setCurrentIndex(1);
+    emit areaCard.countdown()->activated(1);
+    EXPECT_EQ(store.config().recording.countdown, 3);
+    areaCard.microphone()->setChecked(!store.config().recording.microphone);
+    EXPECT_EQ(store.config().recording.microphone, areaCard.microphone()->isChecked());
+    store.update([](AppPrefs& config) { config.recording.countdown = 10; });
+    EXPECT_EQ(areaCard.countdown()->currentText(), QStringLiteral("10 s"));
+
+    // The camera alone has no camera switch; the microphone stays.
+    RecordingOverlayController camera(RecordingKind::camera, std::nullopt, screen, services);
+    RecordingOverlayCard cameraCard(&camera, &store);
+    EXPECT_TRUE(cameraCard.camera()->isHidden());
+    EXPECT_FALSE(cameraCard.microphone()->isHidden());
+    EXPECT_TRUE(areaCard.camera()->isVisibleTo(&areaCard));
+
+    // Pictures of a display's card and of the camera's.
+    RecordingOverlayController display(RecordingKind::screen, std::nullopt, screen, services);
+    RecordingOverlayCard displayCard(&display, &store);
+    displayCard.adjustSize();
+    cameraCard.adjustSize();
+    const QDir folder = pictureFolder();
+    EXPECT_TRUE(
+        onDesktop(displayCard).save(folder.filePath(QStringLiteral("recording_card_screen.png"))));
+    EXPECT_TRUE(
+        onDesktop(cameraCard).save(folder.filePath(QStringLiteral("recording_card_camera.png"))));
 }
 
 } // namespace
@@ -387,6 +475,144 @@ TEST_F(ShortcutRowTest, AFixedRowOnlyStopsOnDeleteAndThePictureShowsEachState)
         page.grab().save(pictureFolder().filePath(QStringLiteral("recording_shortcut_rows.png"))));
     EXPECT_EQ(taken->warning(),
               QStringLiteral("Another Tavelin shortcut already uses these keys."));
+}
+
+// The section's eight rows over a settings store: what a row records is the setting, the rows
+// follow each other's changes, one listens at a time with the tap set aside meanwhile.
+TEST_F(ShortcutRowTest, TheSectionsRowsWriteTheSettingsAndSeeEachOthersKeys)
+{
+    PrefsStore store(installed->scheduler());
+    std::vector<bool> tapAside;
+    RecordingShortcutsSection::Services services;
+    // The suite's table as the settings stand: the open-recorder shortcut's keys are taken.
+    services.lookup = [&store](int code, Mods mods) -> std::optional<Action> {
+        const std::optional<HotKey>& open = store.config().recording.shortcuts.openRecorder;
+        if (open && open->keyCode == code && open->modifiers == mods)
+            return Action(Action::recorderOpen);
+        return std::nullopt;
+    };
+    services.held = [] { return QList<HotKey>(); };
+    services.keepTapAside = [&tapAside](bool on) { tapAside.push_back(on); };
+    const QList<RecordingShortcutRow*> rows = RecordingShortcutsSection::rows(store, services);
+    ASSERT_EQ(rows.size(), 8);
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    for (RecordingShortcutRow* row : rows)
+        layout->addWidget(row);
+    page.show();
+    RecordingShortcutRow* area = rows[0];
+    RecordingShortcutRow* pause = rows[2];
+    RecordingShortcutRow* window = rows[4];
+    EXPECT_EQ(area->button()->accessibleName(), QStringLiteral("Choose an area, then record"));
+    EXPECT_EQ(window->button()->text(), QStringLiteral("None"));
+
+    // One listens at a time; the tap is aside while one does.
+    window->start();
+    pause->start();
+    EXPECT_FALSE(window->model().listening());
+    EXPECT_TRUE(pause->model().listening());
+    EXPECT_TRUE(tapAside.back());
+    QTest::keyClick(pause, Qt::Key_Backspace);
+    EXPECT_FALSE(tapAside.back());
+    EXPECT_EQ(store.config().recording.shortcuts.pause, std::nullopt);
+
+    // The window row takes the open-recorder's keys: stored, and shown as taken.
+    const HotKey open = *store.config().recording.shortcuts.openRecorder;
+    window->start();
+    QTest::keyClick(window, Qt::Key_R, Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier);
+    const std::optional<HotKey> stored = store.config().recording.shortcuts.recordWindow;
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->keyCode, open.keyCode);
+    EXPECT_EQ(stored->modifiers, open.modifiers);
+    EXPECT_EQ(window->warning(),
+              QStringLiteral("Another Tavelin shortcut already uses these keys."));
+    // Clearing the open-recorder's shortcut elsewhere frees the keys at once.
+    store.update([](AppPrefs& config) { config.recording.shortcuts.openRecorder.reset(); });
+    EXPECT_TRUE(window->warning().isEmpty());
+    EXPECT_EQ(rows[3]->button()->text(), QStringLiteral("None"));
+
+    // The area row always holds a shortcut: Delete stops listening only.
+    const HotKey areaKey = store.config().recording.hotKey;
+    area->start();
+    QTest::keyClick(area, Qt::Key_Delete);
+    EXPECT_EQ(store.config().recording.hotKey, areaKey);
+    EXPECT_FALSE(area->model().listening());
+    page.adjustSize();
+    EXPECT_TRUE(page.grab().save(
+        pictureFolder().filePath(QStringLiteral("recording_shortcuts_section.png"))));
+}
+
+// The capture role's four recorder sections over a settings store.
+TEST_F(ShortcutRowTest, TheRecorderSettingsSectionsWriteTheSettingsAndFollowThem)
+{
+    PrefsStore store(installed->scheduler());
+    RecordingSettingsSections::Services services;
+    services.runningApps = [] {
+        return QList<std::pair<QString, QString>>{
+            {QStringLiteral("org.notes"), QStringLiteral("Notes.app")},
+            {QStringLiteral("org.mail"), QStringLiteral("Mail")}};
+    };
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    const QList<QWidget*> sections = RecordingSettingsSections::make(store, services);
+    ASSERT_EQ(sections.size(), 4);
+    QStringList titles;
+    for (QWidget* section : sections) {
+        layout->addWidget(section);
+        titles << static_cast<QGroupBox*>(section)->title();
+    }
+    EXPECT_EQ(titles, (QStringList{"Recording", "Prompter", "Files", "Hidden from recordings"}));
+    page.show();
+
+    // The countdown and the switches are the settings.
+    auto* countdown = sections[0]->findChild<QComboBox*>(QStringLiteral("countdown"));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->currentText(), QStringLiteral("Off"));
+    emit countdown->activated(2);
+    EXPECT_EQ(store.config().recording.countdown, 5);
+    store.update([](AppPrefs& config) { config.recording.countdown = 10; });
+    EXPECT_EQ(countdown->currentText(), QStringLiteral("10 s"));
+
+    // The example follows the template as typed, and the format's extension.
+    auto* names = sections[2]->findChild<QLineEdit*>(QStringLiteral("fileNames"));
+    auto* example = sections[2]->findChild<QLabel*>(QStringLiteral("example"));
+    ASSERT_TRUE(names && example);
+    names->clear();
+    QTest::keyClicks(names, QStringLiteral("{kind} take"));
+    EXPECT_EQ(store.config().recording.fileNameTemplate, QStringLiteral("{kind} take"));
+    EXPECT_EQ(example->text(), QStringLiteral("Example: Window take.mp4"));
+    store.update([](AppPrefs& config) { config.recording.format = RecordingFormat::gif; });
+    EXPECT_EQ(example->text(), QStringLiteral("Example: Window take.gif"));
+
+    // Hidden apps: Reset is off while none are hidden; the menu lists the programs not hidden.
+    auto findButton = [&](const QString& text) -> QAbstractButton* {
+        for (QAbstractButton* button : sections[3]->findChildren<QAbstractButton*>())
+            if (button->text() == text && !button->isHidden())
+                return button;
+        return nullptr;
+    };
+    QAbstractButton* reset = findButton(QStringLiteral("Reset"));
+    ASSERT_NE(reset, nullptr);
+    EXPECT_FALSE(reset->isEnabled());
+    auto* add = static_cast<QToolButton*>(findButton(QStringLiteral("Add app…")));
+    ASSERT_NE(add, nullptr);
+    emit add->menu()->aboutToShow();
+    ASSERT_EQ(add->menu()->actions().size(), 2);
+    EXPECT_EQ(add->menu()->actions().at(0)->text(), QStringLiteral("Notes"));
+    add->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(store.config().recording.excludedApps, QStringList{QStringLiteral("org.notes")});
+    EXPECT_TRUE(reset->isEnabled());
+    emit add->menu()->aboutToShow();
+    EXPECT_EQ(add->menu()->actions().size(), 1);
+    QCoreApplication::processEvents();
+    page.adjustSize();
+    EXPECT_TRUE(page.grab().save(
+        pictureFolder().filePath(QStringLiteral("recording_settings_sections.png"))));
+    QAbstractButton* remove = findButton(QStringLiteral("Remove"));
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    EXPECT_TRUE(store.config().recording.excludedApps.isEmpty());
+    EXPECT_FALSE(reset->isEnabled());
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class PrefsStore;
+class QWidget;
+
+// The capture role's recorder settings, four titled sections over its settings store, every
+// control written into the recording settings at once: "Recording" (the countdown, the
+// microphone question, the sounds, what follows a quick recording), "Prompter" (opens or hides
+// the teleprompter), "Files" (the folder, the names' template with an example and its tokens)
+// and "Hidden from recordings" (the applications whose windows never show, added from the
+// programs running now, each removed by its button, and the switch that shows the suite's
+// taskbar). Main thread.
+namespace RecordingSettingsSections {
+
+struct Services {
+    // The running programs with an identifier: identifier and name.
+    std::function<QList<std::pair<QString, QString>>()> runningApps;
+    // Asks for a folder; empty when none was chosen.
+    std::function<QString(const QString& current)> chooseFolder;
+};
+
+QList<QWidget*> make(PrefsStore& store, Services services);
+// The example name the files section shows for the settings as they stand.
+QString example(const QString& nameTemplate, bool gif);
+
+} // namespace RecordingSettingsSections
