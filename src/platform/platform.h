@@ -161,6 +161,8 @@ public:
     OutputVolume& outputVolume() const { return *services_.outputVolume; }
     PowerSources& powerSources() const { return *services_.powerSources; }
     ScreenCapture& screenCapture() const { return *services_.screenCapture; }
+    // The same, for work on other threads that may outlive this platform (it keeps the service).
+    std::shared_ptr<ScreenCapture> sharedScreenCapture() const { return services_.screenCapture; }
     ScreenStream& screenStream() const { return *services_.screenStream; }
     AudioCapture& audioCapture() const { return *services_.audioCapture; }
     Cameras& cameras() const { return *services_.cameras; }

@@ -185,14 +185,17 @@ void WindowList::loadThumbnails(const QList<quint32>& windows, double maxSide,
                 end({});
                 return;
             }
-            platform::ScreenCapture& capture = platform::Platform::current().screenCapture();
+            // Held by each capture: a platform taken down meanwhile (a test's) must not take
+            // the service from under a capture still running.
+            const std::shared_ptr<platform::ScreenCapture> capture =
+                platform::Platform::current().sharedScreenCapture();
             auto collection = std::make_shared<CaptureCollection>();
             collection->remaining = chosen.size();
             for (const ShareableWindow& window : std::as_const(chosen)) {
                 const QSize size = WindowThumbnails::pictureSize(window.frame.size(), maxSide);
-                capturePool().start([&capture, collection, id = window.windowID, size, end] {
+                capturePool().start([capture, collection, id = window.windowID, size, end] {
                     const platform::WindowCapture taken =
-                        capture.captureWindow(id, size.width(), size.height(), false, true);
+                        capture->captureWindow(id, size.width(), size.height(), false, true);
                     std::lock_guard lock(collection->mutex);
                     if (taken.ok())
                         collection->pictures.insert(id, taken.image);
