@@ -13,6 +13,7 @@
 #include "platform/scheduler.h"
 #include "platform/screen_stream.h"
 #include "platform/user_defaults.h"
+#include "platform/window_server.h"
 #include "recorder/microphone_recording_source.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_area_editor.h"
@@ -90,12 +91,11 @@ LiveRecorder::Services LiveRecorder::platformServices()
     services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
     services.inProgressFolder = RecordingTakeFolder::inProgressFolder();
     services.sources = [](const RecordingTarget& target, const RecordingPrefs& prefs,
-                          bool microphone) {
+                          const RecordingStyleRules& rules, bool microphone) {
         Sources sources;
-        const int fps = int(prefs.style == RecordingStyle::edit ? prefs.editFps : prefs.fps);
         sources.screen = std::make_shared<ScreenRecordingSource>(
-            ScreenRecordingSource::platformDesktop(), target, fps, prefs.showCursor,
-            prefs.systemAudio, prefs.excludedApps, QStringList(), true);
+            ScreenRecordingSource::platformDesktop(), target, rules.fps, rules.cursorInVideo,
+            rules.sound, prefs.excludedApps, QStringList(), true);
         if (microphone) {
             const QVariant chosen = platform::Platform::current().defaults().value(
                 QStringLiteral("recordingMicrophone"));
@@ -124,6 +124,14 @@ LiveRecorder::Services LiveRecorder::platformServices()
     services.pointerLocation = [] { return platform::Platform::current().pointer().location(); };
     services.pointerButtons = [] {
         return platform::Platform::current().pointer().pressedButtons();
+    };
+    services.windowFrame = [](quint32 window) -> std::optional<QRectF> {
+        for (const QVariantMap& entry :
+             platform::Platform::current().windowServer().copyWindowInfo(false))
+            if (entry.value(QStringLiteral("kCGWindowNumber")).toLongLong() == qint64(window))
+                return platform::WindowServer::rectFromDictionary(
+                    entry.value(QStringLiteral("kCGWindowBounds")));
+        return std::nullopt;
     };
     return services;
 }
@@ -225,14 +233,17 @@ void LiveRecorder::begin(const RecordingTarget& target)
     micActive_ = prefs.microphone;
     micMuted_ = false;
     barHidden_ = false;
-    const Sources sources = services_.sources(target, prefs, micActive_);
+    // The capture role counts accessibility as granted; the keys have no feed here yet. Without
+    // a pointer to log, the pointer stays in the pictures.
+    RecordingStyleRules rules(prefs, true);
+    const bool pointerTrack = rules.kept(target.kind).pointer && services_.pointerLocation;
+    if (!pointerTrack)
+        rules.cursorInVideo = prefs.showCursor;
+    const Sources sources = services_.sources(target, prefs, rules, micActive_);
     if (micActive_ && !sources.microphone) {
         micActive_ = false;
         notice = tr("Microphone access is off for Tavelin: the recording goes on without it.");
     }
-    // The capture role counts accessibility as granted; the keys have no feed here yet.
-    const RecordingStyleRules::Kept kept = RecordingStyleRules(prefs, true).kept(target.kind);
-    const bool pointerTrack = kept.pointer && services_.pointerLocation;
     const QPointer<LiveRecorder> self(this);
     session_ = RecordingSession::create(
         *services_.scheduler, sources.screen, sources.microphone, nullptr, nullptr,
@@ -251,7 +262,7 @@ void LiveRecorder::begin(const RecordingTarget& target)
     target_ = target;
     destination_ = destination;
     if (pointerTrack)
-        startPointer(target, int(prefs.style == RecordingStyle::edit ? prefs.editFps : prefs.fps));
+        startPointer(target, rules.fps);
     const std::shared_ptr<RecordingSession> session = session_;
     session->start(services_.firstFrameTimeout,
                    [self, session, notice](std::optional<RecordingSessionFailure> failure) {
@@ -277,6 +288,15 @@ void LiveRecorder::startPointer(const RecordingTarget& target, int fps)
         pointer.origin = display->frame.topLeft();
     if (target.area)
         pointer.origin += target.area->topLeft();
+    if (target.windowID && services_.windowFrame) {
+        pointer.windowOrigin = [frame = services_.windowFrame,
+                                id = *target.windowID]() -> std::optional<QPointF> {
+            const std::optional<QRectF> found = frame(id);
+            if (!found || found->width() <= 0 || found->height() <= 0)
+                return std::nullopt;
+            return found->topLeft();
+        };
+    }
     const std::weak_ptr<RecordingSession> session = session_;
     pointer.folder = [session] {
         const std::shared_ptr<RecordingSession> live = session.lock();
@@ -295,15 +315,22 @@ std::shared_ptr<RecordingTake> LiveRecorder::makeTake(const RecordingTarget& tar
     manifest.style = prefs.style;
     manifest.pointerTrack = pointerTrack;
     manifest.showCursor = prefs.showCursor;
-    const int fps = int(prefs.style == RecordingStyle::edit ? prefs.editFps : prefs.fps);
-    manifest.fps = fps;
+    manifest.fps = RecordingStyleRules(prefs, true).fps;
+    // Pixels per point of what is recorded, which the editor lays its canvas out with.
+    manifest.scale = 2;
+    if (target.kind == RecordingKind::camera)
+        manifest.scale = 1;
+    else if (const std::optional<platform::Display> display =
+                 RecordingDisplays::screen(target.displayID))
+        manifest.scale = display->scale;
     std::shared_ptr<RecordingTakeFolder> folder(
         RecordingTakeFolder::create(services_.inProgressFolder, manifest, error));
     if (!folder)
         return nullptr;
     std::unique_ptr<RecordingTake> take = RecordingTake::create(
         std::make_shared<TakeFolderStore>(folder),
-        RecordingVideoSettings{target.pixelWidth, target.pixelHeight, fps}, services_.writing, error);
+        RecordingVideoSettings{target.pixelWidth, target.pixelHeight, int(*manifest.fps)},
+        services_.writing, error);
     return std::shared_ptr<RecordingTake>(std::move(take));
 }
 

@@ -6,10 +6,12 @@
 #include "recorder/recording_question.h"
 #include "recorder/recording_saver.h"
 #include "recorder/recording_session.h"
+#include "recorder/recording_style.h"
 #include "recorder/recording_target.h"
 #include "settings/recording_prefs.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -52,7 +54,11 @@ public:
         std::function<std::optional<qint64>(const QString& path)> freeSpace;
         // "Recordings in progress".
         QString inProgressFolder;
-        std::function<Sources(const RecordingTarget&, const RecordingPrefs&, bool microphone)> sources;
+        // The take's sources, after the style's rules: its frame rate, whether the pointer is
+        // drawn into the pictures (not when it is kept on a track of its own) and which sounds.
+        std::function<Sources(const RecordingTarget&, const RecordingPrefs&,
+                              const RecordingStyleRules&, bool microphone)>
+            sources;
         // Saves a take folder as a plain video or, for the edit style, a project. Blocking: it
         // runs on a thread of its own.
         std::function<Saved(const QString& folder, const RecordingPrefs& prefs)> save;
@@ -68,6 +74,9 @@ public:
         // log of a take that keeps the pointer on a track; none: no log.
         std::function<QPointF()> pointerLocation;
         std::function<std::uint32_t()> pointerButtons;
+        // A window's frame in global points (top-left origin, decorations included); none when
+        // it is not found. A window's pointer log counts from its corner.
+        std::function<std::optional<QRectF>(quint32 window)> windowFrame;
         RecordingWriting writing;
         RecordingSession::Limits limits;
         double firstFrameTimeout = 5;

@@ -7,6 +7,7 @@
 #include "platform/pasteboard.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
+#include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_volumes.h"
 #include "recorder/live_recorder.h"
 #include "recorder/recording_pointer_log.h"
@@ -53,15 +54,17 @@ protected:
         recorder.reset();
     }
 
-    void makeRecorder()
+    LiveRecorder::Services recorderServices()
     {
         LiveRecorder::Services services;
         services.scheduler = &platform().scheduler();
         services.prefs = [this] { return prefs; };
         services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
         services.inProgressFolder = QDir(root()).filePath(QStringLiteral("Recordings in progress"));
-        services.sources = [this](const RecordingTarget&, const RecordingPrefs&, bool withMicrophone) {
+        services.sources = [this](const RecordingTarget&, const RecordingPrefs&,
+                                  const RecordingStyleRules& rules, bool withMicrophone) {
             ++sourcesBuilt;
+            sourceRules = rules;
             return LiveRecorder::Sources{screen, withMicrophone ? microphone : nullptr};
         };
         services.save = [this](const QString& folder, const RecordingPrefs&) {
@@ -78,8 +81,9 @@ protected:
         services.pointerButtons = [this] { return pointerButtons; };
         services.writing = writing;
         services.limits = {neverEnds, neverEnds, neverEnds, neverEnds};
-        recorder = std::make_unique<LiveRecorder>(services);
+        return services;
     }
+    void makeRecorder() { recorder = std::make_unique<LiveRecorder>(recorderServices()); }
     void setFree(std::optional<qint64> bytes)
     {
         desktop().volumes().setAvailableCapacity(QStringLiteral("SimVolume"), bytes);
@@ -104,6 +108,7 @@ protected:
         RecordingTarget target;
         target.kind = kind;
         target.windowID = windowID;
+        target.displayID = displayID;
         target.pixelWidth = 64;
         target.pixelHeight = 36;
         target.sourceName = QStringLiteral("Notes");
@@ -135,9 +140,13 @@ protected:
     platform::PowerEvents power;
     std::unique_ptr<LiveRecorder> recorder;
     int sourcesBuilt = 0;
+    // The rules the last sources were built with.
+    std::optional<RecordingStyleRules> sourceRules;
     int quits = 0;
     QSet<quint32> ownWindows;
     QPointF pointerAt{100, 50};
+    // The display the started takes record.
+    quint32 displayID = 0;
     std::uint32_t pointerButtons = 0;
     // What the save makes of a folder: the folder's path with this extension.
     QString savedExtension = QStringLiteral(".mp4");
@@ -371,6 +380,114 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->pointerTrack, true);
     EXPECT_FALSE(recorder->pointer());
+}
+
+TEST_F(RecorderTest, ThePointerIsDrawnIntoThePicturesOnlyWhenItIsNotKeptOnATrack)
+{
+    struct Case {
+        const char* name;
+        RecordingStyle style;
+        bool pointerSeparate;
+        bool showCursor;
+        bool pointerKnown;
+        bool drawn;
+        bool logged;
+    };
+    const std::vector<Case> cases{
+        {"quick", RecordingStyle::quick, true, true, true, true, false},
+        {"quick without the pointer", RecordingStyle::quick, true, false, true, false, false},
+        {"edit with a track", RecordingStyle::edit, true, true, true, false, true},
+        {"edit drawn in", RecordingStyle::edit, false, true, true, true, false},
+        {"edit with no pointer to log", RecordingStyle::edit, true, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.style = c.style;
+        prefs.pointerSeparate = c.pointerSeparate;
+        prefs.showCursor = c.showCursor;
+        prefs.editFps = 240;
+        screen = std::make_shared<ScriptedSource>();
+        recorder.reset();
+        LiveRecorder::Services services = recorderServices();
+        if (!c.pointerKnown)
+            services.pointerLocation = nullptr;
+        recorder = std::make_unique<LiveRecorder>(services);
+        ASSERT_TRUE(startRecording());
+        ASSERT_TRUE(sourceRules);
+        EXPECT_EQ(sourceRules->cursorInVideo, c.drawn);
+        EXPECT_EQ(sourceRules->fps, c.style == RecordingStyle::edit ? 120 : 30);
+        EXPECT_EQ(bool(recorder->pointer()), c.logged);
+        recorder->stop();
+        ASSERT_TRUE(runUntilIdle());
+        const std::optional<RecordingManifest> manifest =
+            RecordingTakeFolder::readManifest(savedFolders().back(), nullptr);
+        ASSERT_TRUE(manifest);
+        EXPECT_EQ(manifest->pointerTrack.value_or(false), c.logged);
+    }
+}
+
+TEST_F(RecorderTest, AWindowsPointerLogCountsFromTheWindowsCornerAsItMoves)
+{
+    const QString folder = QDir(root()).filePath(QStringLiteral("take"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    double now = 100;
+    std::optional<QPointF> corner;
+    int lookedUp = 0;
+    RecordingPointerRecorder::Services services;
+    services.location = [this] { return pointerAt; };
+    services.hostNow = [&] { return now; };
+    services.origin = {500, 500}; // the display's, not the window's
+    services.windowOrigin = [&] {
+        ++lookedUp;
+        return corner;
+    };
+    services.folder = [&] { return folder; };
+    RecordingPointerRecorder pointer(services, 30);
+    const auto step = [&](double seconds, QPointF at) {
+        now += seconds;
+        pointerAt = at;
+        pointer.sample();
+    };
+    step(0, {120, 80}); // the window isn't known yet: nothing is logged
+    corner = QPointF(100, 50);
+    step(0.1, {130, 80}); // looked up again only after a quarter of a second
+    step(0.2, {140, 80});
+    corner = QPointF(110, 60); // the window moves
+    step(0.1, {150, 90});
+    step(0.2, {150, 90});
+    corner.reset(); // gone for a moment: its last place stays
+    step(0.3, {160, 95});
+    EXPECT_TRUE(pointer.finish(folder));
+    EXPECT_EQ(lookedUp, 4);
+    std::vector<QPointF> logged;
+    for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(folder))
+        logged.emplace_back(entry.x.value_or(-1), entry.y.value_or(-1));
+    EXPECT_EQ(logged, (std::vector<QPointF>{{40, 30}, {50, 40}, {40, 30}, {50, 35}}));
+}
+
+TEST_F(RecorderTest, ATakeKeepsTheScaleOfTheDisplayItRecords)
+{
+    platform::Display plain;
+    plain.frame = QRectF(0, 0, 1440, 900);
+    plain.number = 1;
+    platform::Display dense;
+    dense.frame = QRectF(1440, 0, 1920, 1200);
+    dense.number = 2;
+    dense.scale = 1.5;
+    desktop().displays().setScreens({plain, dense}, 1);
+    // A display that is gone gives the scale of the usual dense screen.
+    for (const auto& [display, scale] : {std::pair{1u, 1.0}, std::pair{2u, 1.5}, std::pair{7u, 2.0}}) {
+        displayID = display;
+        screen = std::make_shared<ScriptedSource>();
+        recorder.reset();
+        ASSERT_TRUE(startRecording(RecordingKind::screen));
+        const std::optional<RecordingManifest> manifest =
+            RecordingTakeFolder::readManifest(recorder->session()->current()->folder(), nullptr);
+        ASSERT_TRUE(manifest);
+        EXPECT_EQ(manifest->scale, scale) << display;
+        recorder->stop();
+        ASSERT_TRUE(runUntilIdle());
+    }
 }
 
 TEST_F(RecorderTest, ARunningRecordingStopsWhenTheDiskIsNearlyFull)
