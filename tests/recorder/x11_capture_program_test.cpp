@@ -178,6 +178,38 @@ protected:
         EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
     }
 
+    // Starts the program with the first URL, as the shell's link does when it is not running;
+    // back once the take grows with the pictures coming in.
+    void startRecording()
+    {
+        ASSERT_TRUE(QFileInfo::exists(program())) << program().toStdString();
+        running_.setProcessEnvironment(environment_);
+        running_.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&running_, &QProcess::readyRead,
+                         [this] { output_ += running_.readAll(); });
+        running_.start(program(), {QStringLiteral("tavelin-capture://record/start")});
+        ASSERT_TRUE(
+            testing_support::waitUntil([this] { return bytesUnder(inProgress()) > 0; }, 60s))
+            << output_.toStdString();
+    }
+
+    // The one entry of the recordings folder that matches, once the take is gone.
+    QString savedOne(const QString& pattern, QDir::Filters filters)
+    {
+        QString saved;
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] {
+                const QStringList found = QDir(moviesFolder()).entryList({pattern}, filters);
+                if (found.size() != 1 || bytesUnder(inProgress()) != 0)
+                    return false;
+                saved = QDir(moviesFolder()).filePath(found.first());
+                return true;
+            },
+            120s))
+            << output_.toStdString();
+        return saved;
+    }
+
     QTemporaryDir home_;
     QProcessEnvironment environment_;
     QProcess running_;
@@ -191,32 +223,13 @@ TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake
     ColouredWindow window(session(), placed, programGreen);
     ASSERT_TRUE(window.shown());
 
-    ASSERT_TRUE(QFileInfo::exists(program())) << program().toStdString();
-    running_.setProcessEnvironment(environment_);
-    running_.setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(&running_, &QProcess::readyRead,
-                     [this] { output_ += running_.readAll(); });
-    // The first URL starts the program, as the shell's link does when it is not running.
-    running_.start(program(), {QStringLiteral("tavelin-capture://record/start")});
-    // The take grows once pictures come in.
-    ASSERT_TRUE(testing_support::waitUntil([this] { return bytesUnder(inProgress()) > 0; }, 60s))
-        << output_.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startRecording());
     send(QStringLiteral("record/pause"));
     send(QStringLiteral("record/resume"));
     send(QStringLiteral("record/stop"));
 
-    QString saved;
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] {
-            const QStringList movies =
-                QDir(moviesFolder()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
-            if (movies.size() != 1 || bytesUnder(inProgress()) != 0)
-                return false;
-            saved = QDir(moviesFolder()).filePath(movies.first());
-            return true;
-        },
-        120s))
-        << output_.toStdString();
+    const QString saved = savedOne(QStringLiteral("*.mp4"), QDir::Files);
+    ASSERT_FALSE(saved.isEmpty());
     const QImage picture = programMoviePicture(saved);
     ASSERT_FALSE(picture.isNull()) << saved.toStdString();
     EXPECT_EQ(picture.size(), QSize(1280, 1024));
@@ -233,14 +246,7 @@ TEST_F(X11CaptureProgramTest, ATakeKeptForEditingIsSavedAsAProjectPackage)
     // The pointer stands in the window: kept on its own track, it is not in the pictures.
     window.warp(placed.center());
 
-    ASSERT_TRUE(QFileInfo::exists(program())) << program().toStdString();
-    running_.setProcessEnvironment(environment_);
-    running_.setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(&running_, &QProcess::readyRead,
-                     [this] { output_ += running_.readAll(); });
-    running_.start(program(), {QStringLiteral("tavelin-capture://record/start")});
-    ASSERT_TRUE(testing_support::waitUntil([this] { return bytesUnder(inProgress()) > 0; }, 60s))
-        << output_.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startRecording());
     // The pointer moves once its first place is logged and the first stretch recorded.
     const auto takeFile = [this](const QString& name) {
         const QStringList takes = QDir(inProgress()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -259,18 +265,9 @@ TEST_F(X11CaptureProgramTest, ATakeKeptForEditingIsSavedAsAProjectPackage)
     ASSERT_TRUE(testing_support::waitUntil([&] { return logLines() >= 2; }, 60s));
     send(QStringLiteral("record/stop"));
 
-    QString package;
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] {
-            const QStringList packages = QDir(moviesFolder()).entryList(
-                {QStringLiteral("*.tavelincapture")}, QDir::Dirs | QDir::NoDotAndDotDot);
-            if (packages.size() != 1 || bytesUnder(inProgress()) != 0)
-                return false;
-            package = QDir(moviesFolder()).filePath(packages.first());
-            return true;
-        },
-        120s))
-        << output_.toStdString();
+    const QString package =
+        savedOne(QStringLiteral("*.tavelincapture"), QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(package.isEmpty());
     EXPECT_EQ(QDir(moviesFolder()).entryList(QDir::Files), QStringList());
 
     const std::optional<RecordingProject> project = RecordingPackage::read(package);
