@@ -13,6 +13,7 @@
 #include "platform/scheduler.h"
 #include "platform/screen_stream.h"
 #include "platform/user_defaults.h"
+#include "platform/window_server.h"
 #include "recorder/microphone_recording_source.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_area_editor.h"
@@ -73,8 +74,7 @@ void toast(const QString& message)
 
 LiveRecorder::LiveRecorder(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services))
-{
-}
+{}
 
 LiveRecorder::~LiveRecorder()
 {
@@ -90,12 +90,11 @@ LiveRecorder::Services LiveRecorder::platformServices()
     services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
     services.inProgressFolder = RecordingTakeFolder::inProgressFolder();
     services.sources = [](const RecordingTarget& target, const RecordingPrefs& prefs,
-                          bool microphone) {
+                          const RecordingStyleRules& rules, bool microphone) {
         Sources sources;
-        const int fps = int(prefs.style == RecordingStyle::edit ? prefs.editFps : prefs.fps);
         sources.screen = std::make_shared<ScreenRecordingSource>(
-            ScreenRecordingSource::platformDesktop(), target, fps, prefs.showCursor,
-            prefs.systemAudio, prefs.excludedApps, QStringList(), true);
+            ScreenRecordingSource::platformDesktop(), target, rules.fps, rules.cursorInVideo,
+            rules.sound, prefs.excludedApps, QStringList(), true);
         if (microphone) {
             const QVariant chosen = platform::Platform::current().defaults().value(
                 QStringLiteral("recordingMicrophone"));
@@ -109,9 +108,11 @@ LiveRecorder::Services LiveRecorder::platformServices()
     };
     services.save = [](const QString& folder, const RecordingPrefs& prefs) {
         QString error;
-        const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(folder, &error);
+        const std::optional<RecordingManifest> manifest =
+            RecordingTakeFolder::readManifest(folder, &error);
         if (manifest && manifest->style == RecordingStyle::edit) {
-            const RecordingProjectBuilder::Result built = RecordingProjectBuilder::build(folder, prefs);
+            const RecordingProjectBuilder::Result built =
+                RecordingProjectBuilder::build(folder, prefs);
             return Saved{built.path, built.path.isEmpty() ? built.why : QString(), true, {}};
         }
         const RecordingSaver::Result saved = RecordingSaver::save(folder, prefs);
@@ -126,6 +127,14 @@ LiveRecorder::Services LiveRecorder::platformServices()
         return platform::Platform::current().pointer().pressedButtons();
     };
     services.play = &RecordingSounds::play;
+    services.windowFrame = [](quint32 window) -> std::optional<QRectF> {
+        for (const QVariantMap& entry :
+             platform::Platform::current().windowServer().copyWindowInfo(false))
+            if (entry.value(QStringLiteral("kCGWindowNumber")).toLongLong() == qint64(window))
+                return platform::WindowServer::rectFromDictionary(
+                    entry.value(QStringLiteral("kCGWindowBounds")));
+        return std::nullopt;
+    };
     return services;
 }
 
@@ -232,20 +241,24 @@ void LiveRecorder::begin(const RecordingTarget& target)
     }
     std::optional<QString> notice;
     if (free < warnBelow)
-        notice = tr("Only %1 free: the recording will stop safely if space runs out.").arg(sizeText(free));
+        notice = tr("Only %1 free: the recording will stop safely if space runs out.")
+                     .arg(sizeText(free));
 
     style_ = prefs.style;
     micActive_ = prefs.microphone;
     micMuted_ = false;
     barHidden_ = false;
-    const Sources sources = services_.sources(target, prefs, micActive_);
+    // The capture role counts accessibility as granted; the keys have no feed here yet. Without
+    // a pointer to log, the pointer stays in the pictures.
+    RecordingStyleRules rules(prefs, true);
+    const bool pointerTrack = rules.kept(target.kind).pointer && services_.pointerLocation;
+    if (!pointerTrack)
+        rules.cursorInVideo = prefs.showCursor;
+    const Sources sources = services_.sources(target, prefs, rules, micActive_);
     if (micActive_ && !sources.microphone) {
         micActive_ = false;
         notice = tr("Microphone access is off for Tavelin: the recording goes on without it.");
     }
-    // The capture role counts accessibility as granted; the keys have no feed here yet.
-    const RecordingStyleRules::Kept kept = RecordingStyleRules(prefs, true).kept(target.kind);
-    const bool pointerTrack = kept.pointer && services_.pointerLocation;
     const QPointer<LiveRecorder> self(this);
     session_ = RecordingSession::create(
         *services_.scheduler, sources.screen, sources.microphone, nullptr, nullptr,
@@ -264,7 +277,7 @@ void LiveRecorder::begin(const RecordingTarget& target)
     target_ = target;
     destination_ = destination;
     if (pointerTrack)
-        startPointer(target, int(prefs.style == RecordingStyle::edit ? prefs.editFps : prefs.fps));
+        startPointer(target, rules.fps);
     const std::shared_ptr<RecordingSession> session = session_;
     if (barHooks_.show)
         barHooks_.show(target.displayID);
@@ -294,6 +307,15 @@ void LiveRecorder::startPointer(const RecordingTarget& target, int fps)
         pointer.origin = display->frame.topLeft();
     if (target.area)
         pointer.origin += target.area->topLeft();
+    if (target.windowID && services_.windowFrame) {
+        pointer.windowOrigin = [frame = services_.windowFrame,
+                                id = *target.windowID]() -> std::optional<QPointF> {
+            const std::optional<QRectF> found = frame(id);
+            if (!found || found->width() <= 0 || found->height() <= 0)
+                return std::nullopt;
+            return found->topLeft();
+        };
+    }
     const std::weak_ptr<RecordingSession> session = session_;
     pointer.folder = [session] {
         const std::shared_ptr<RecordingSession> live = session.lock();
@@ -307,20 +329,27 @@ std::shared_ptr<RecordingTake> LiveRecorder::makeTake(const RecordingTarget& tar
                                                       const RecordingPrefs& prefs,
                                                       bool pointerTrack, QString* error) const
 {
-    RecordingManifest manifest = RecordingManifest::starting(
-        prefs, target.kind, target.sourceName, QDateTime::currentDateTimeUtc());
+    RecordingManifest manifest = RecordingManifest::starting(prefs, target.kind, target.sourceName,
+                                                             QDateTime::currentDateTimeUtc());
     manifest.style = prefs.style;
     manifest.pointerTrack = pointerTrack;
     manifest.showCursor = prefs.showCursor;
-    const int fps = int(prefs.style == RecordingStyle::edit ? prefs.editFps : prefs.fps);
-    manifest.fps = fps;
+    manifest.fps = RecordingStyleRules(prefs, true).fps;
+    // Pixels per point of what is recorded, which the editor lays its canvas out with.
+    manifest.scale = 2;
+    if (target.kind == RecordingKind::camera)
+        manifest.scale = 1;
+    else if (const std::optional<platform::Display> display =
+                 RecordingDisplays::screen(target.displayID))
+        manifest.scale = display->scale;
     std::shared_ptr<RecordingTakeFolder> folder(
         RecordingTakeFolder::create(services_.inProgressFolder, manifest, error));
     if (!folder)
         return nullptr;
     std::unique_ptr<RecordingTake> take = RecordingTake::create(
         std::make_shared<TakeFolderStore>(folder),
-        RecordingVideoSettings{target.pixelWidth, target.pixelHeight, fps}, services_.writing, error);
+        RecordingVideoSettings{target.pixelWidth, target.pixelHeight, int(*manifest.fps)},
+        services_.writing, error);
     return std::shared_ptr<RecordingTake>(std::move(take));
 }
 
@@ -433,8 +462,8 @@ void LiveRecorder::toggleMicrophoneMute()
 void LiveRecorder::askWhileRecording(RecordingQuestion::Text text, std::function<void()> confirmed)
 {
     // Without a panel the question could never be answered: the recording would stay paused.
-    if (!isRecording() || bar_.asking || bar_.restarting || !session_
-        || !RecordingQuestion::panel().show)
+    if (!isRecording() || bar_.asking || bar_.restarting || !session_ ||
+        !RecordingQuestion::panel().show)
         return;
     const bool wasRunning = bar_.phase == Phase::recording;
     if (wasRunning)
@@ -456,28 +485,28 @@ void LiveRecorder::askWhileRecording(RecordingQuestion::Text text, std::function
 void LiveRecorder::restart()
 {
     const QPointer<LiveRecorder> self(this);
-    askWhileRecording({tr("Start over?"), tr("This take will be deleted."), tr("Start Over"), false},
-                      [self] {
-        self->bar_.restarting = true;
-        emit self->changed();
-        const std::shared_ptr<RecordingSession> session = self->session_;
-        session->restart(self->services_.hostNow(),
-                         [self, session](std::optional<RecordingSessionFailure> failure) {
-                             if (!self)
-                                 return;
-                             self->bar_.restarting = false;
-                             const bool same = self->session_ == session && self->isRecording();
-                             if (same && !failure) {
-                                 self->setPhase(Phase::recording);
-                                 self->elapsed_ = 0;
-                             } else if (same) {
-                                 Log::error(QStringLiteral("Recording restart failed: ")
-                                            + failure->description());
-                                 self->stop(tr("The recording stopped with an error"));
-                             }
-                             emit self->changed();
-                         });
-    });
+    askWhileRecording(
+        {tr("Start over?"), tr("This take will be deleted."), tr("Start Over"), false}, [self] {
+            self->bar_.restarting = true;
+            emit self->changed();
+            const std::shared_ptr<RecordingSession> session = self->session_;
+            session->restart(self->services_.hostNow(),
+                             [self, session](std::optional<RecordingSessionFailure> failure) {
+                                 if (!self)
+                                     return;
+                                 self->bar_.restarting = false;
+                                 const bool same = self->session_ == session && self->isRecording();
+                                 if (same && !failure) {
+                                     self->setPhase(Phase::recording);
+                                     self->elapsed_ = 0;
+                                 } else if (same) {
+                                     Log::error(QStringLiteral("Recording restart failed: ") +
+                                                failure->description());
+                                     self->stop(tr("The recording stopped with an error"));
+                                 }
+                                 emit self->changed();
+                             });
+        });
 }
 
 void LiveRecorder::discard()
@@ -574,7 +603,8 @@ void LiveRecorder::handle(const RecordingSession::Event& event)
             stop(tr("The display was disconnected — recording saved"));
         break;
     case Kind::targetHidden:
-        toast(tr("The window is out of sight: the video keeps its last picture until it comes back."));
+        toast(tr(
+            "The window is out of sight: the video keeps its last picture until it comes back."));
         break;
     case Kind::cameraMissing:
     case Kind::cameraLost:

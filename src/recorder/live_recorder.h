@@ -7,11 +7,13 @@
 #include "recorder/recording_question.h"
 #include "recorder/recording_saver.h"
 #include "recorder/recording_session.h"
+#include "recorder/recording_style.h"
 #include "recorder/recording_target.h"
 #include "settings/recording_prefs.h"
 
 #include <QImage>
 #include <QObject>
+#include <QRectF>
 #include <QSet>
 #include <QStringList>
 
@@ -53,7 +55,10 @@ public:
         std::function<std::optional<qint64>(const QString& path)> freeSpace;
         // "Recordings in progress".
         QString inProgressFolder;
-        std::function<Sources(const RecordingTarget&, const RecordingPrefs&, bool microphone)>
+        // The take's sources, after the style's rules: its frame rate, whether the pointer is
+        // drawn into the pictures (not when it is kept on a track of its own) and which sounds.
+        std::function<Sources(const RecordingTarget&, const RecordingPrefs&,
+                              const RecordingStyleRules&, bool microphone)>
             sources;
         // Saves a take folder as a plain video or, for the edit style, a project. Blocking: it
         // runs on a thread of its own.
@@ -72,6 +77,9 @@ public:
         std::function<std::uint32_t()> pointerButtons;
         // The start and stop sounds (when the settings have sounds on); none: silent.
         std::function<void(RecordingSounds::Kind)> play;
+        // A window's frame in global points (top-left origin, decorations included); none when
+        // it is not found. A window's pointer log counts from its corner.
+        std::function<std::optional<QRectF>(quint32 window)> windowFrame;
         RecordingWriting writing;
         RecordingSession::Limits limits;
         double firstFrameTimeout = 5;

@@ -42,7 +42,10 @@ void RecordingPointerRecorder::sample()
         lastButtons_ = 0;
     }
     const double now = services_.hostNow();
-    const QPointF at = services_.location() - services_.origin;
+    const std::optional<QPointF> corner = origin(now);
+    if (!corner)
+        return;
+    const QPointF at = services_.location() - *corner;
     const std::uint32_t buttons = services_.buttons ? services_.buttons() : 0;
     QByteArray lines;
     if (!last_ || *last_ != at) {
@@ -89,15 +92,30 @@ bool RecordingPointerRecorder::finish(const QString& folder)
     bool written = true;
     if (!folder.isEmpty() && QFileInfo::exists(folder)) {
         // The last position, so the track runs to the end of the take.
-        const QPointF at = services_.location() - services_.origin;
-        if (!last_ || *last_ != at)
-            written = write(folder, RecordingPointerEntry{QStringLiteral("m"), services_.hostNow(),
-                                                          at.x(), at.y()}
-                                            .encode() +
-                                        '\n');
+        const double now = services_.hostNow();
+        if (const std::optional<QPointF> corner = origin(now)) {
+            const QPointF at = services_.location() - *corner;
+            if (!last_ || *last_ != at)
+                written = write(
+                    folder,
+                    RecordingPointerEntry{QStringLiteral("m"), now, at.x(), at.y()}.encode() + '\n');
+        }
     }
     log_.close();
     return written && log_.error() == QFileDevice::NoError;
+}
+
+std::optional<QPointF> RecordingPointerRecorder::origin(double now)
+{
+    if (!services_.windowOrigin)
+        return services_.origin;
+    if (!originLookedAt_ || now - *originLookedAt_ >= 0.25 || now < *originLookedAt_) {
+        originLookedAt_ = now;
+        // A window that can't be found for a moment keeps its last place.
+        if (const std::optional<QPointF> found = services_.windowOrigin())
+            windowOrigin_ = found;
+    }
+    return windowOrigin_;
 }
 
 void RecordingPointerRecorder::cancel()

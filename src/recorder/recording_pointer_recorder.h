@@ -27,6 +27,10 @@ public:
         std::function<double()> hostNow;
         // The recorded picture's top-left corner in global points.
         QPointF origin;
+        // A window's take: the window's top-left corner in global points instead, looked up
+        // again every quarter of a second as the window moves; none while it is not known, and
+        // nothing is logged before it first is.
+        std::function<std::optional<QPointF>()> windowOrigin;
         // The folder of the take being written; empty while there is none.
         std::function<QString()> folder;
     };
@@ -52,6 +56,8 @@ public:
 
 private:
     void stopTimer();
+    // Where the recorded picture's corner stands at `now`.
+    std::optional<QPointF> origin(double now);
     bool write(const QString& folder, const QByteArray& lines);
 
     Services services_;
@@ -60,6 +66,8 @@ private:
     bool paused_ = false;
     QString folder_;
     std::optional<QPointF> last_;
+    std::optional<QPointF> windowOrigin_;
+    std::optional<double> originLookedAt_;
     std::uint32_t lastButtons_ = 0;
     QFile log_;
 };

@@ -8,6 +8,7 @@
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "platform/sim/sim_volumes.h"
+#include "platform/sim/sim_windows.h"
 #include "recorder/live_recorder.h"
 #include "recorder/recording_pointer_log.h"
 #include "recorder/recording_preview.h"
@@ -41,9 +42,10 @@ protected:
         prefs.sounds = false;
         writing.movies = movies;
         CaptureToast::shared().clearLastMessage();
-        RecordingQuestion::setPanel(
-            {[this](const std::shared_ptr<RecordingQuestion>& question) { shown.push_back(question); },
-             [](const RecordingQuestion&) {}});
+        RecordingQuestion::setPanel({[this](const std::shared_ptr<RecordingQuestion>& question) {
+                                         shown.push_back(question);
+                                     },
+                                     [](const RecordingQuestion&) {}});
     }
     ~RecorderTest() override
     {
@@ -53,15 +55,17 @@ protected:
         recorder.reset();
     }
 
-    void makeRecorder()
+    LiveRecorder::Services recorderServices()
     {
         LiveRecorder::Services services;
         services.scheduler = &platform().scheduler();
         services.prefs = [this] { return prefs; };
         services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
         services.inProgressFolder = QDir(root()).filePath(QStringLiteral("Recordings in progress"));
-        services.sources = [this](const RecordingTarget&, const RecordingPrefs&, bool withMicrophone) {
+        services.sources = [this](const RecordingTarget&, const RecordingPrefs&,
+                                  const RecordingStyleRules& rules, bool withMicrophone) {
             ++sourcesBuilt;
+            sourceRules = rules;
             return LiveRecorder::Sources{screen, withMicrophone ? microphone : nullptr};
         };
         services.save = [this](const QString& folder, const RecordingPrefs&) {
@@ -82,11 +86,14 @@ protected:
             aids << (kind == RecordingSounds::Kind::start ? QStringLiteral("start sound")
                                                           : QStringLiteral("stop sound"));
         };
-        recorder = std::make_unique<LiveRecorder>(services);
-        recorder->setBarHooks({[this](quint32 display) {
-                                   aids << QStringLiteral("bar on %1").arg(display);
-                               },
-                               [this] { aids << QStringLiteral("bar closed"); }});
+        return services;
+    }
+    void makeRecorder()
+    {
+        recorder = std::make_unique<LiveRecorder>(recorderServices());
+        recorder->setBarHooks(
+            {[this](quint32 display) { aids << QStringLiteral("bar on %1").arg(display); },
+             [this] { aids << QStringLiteral("bar closed"); }});
     }
     void setFree(std::optional<qint64> bytes)
     {
@@ -112,6 +119,7 @@ protected:
         RecordingTarget target;
         target.kind = kind;
         target.windowID = windowID;
+        target.displayID = displayID;
         target.pixelWidth = 64;
         target.pixelHeight = 36;
         target.sourceName = QStringLiteral("Notes");
@@ -121,12 +129,14 @@ protected:
         if (!runUntil([&] { return screen->starts > 0; }))
             return false;
         screen->deliver({picture, qint64(media::hostSeconds() * 1e9)});
-        return runUntil([&] { return recorder->phase() != RecorderPhase::starting; })
-            && recorder->phase() == RecorderPhase::recording;
+        return runUntil([&] { return recorder->phase() != RecorderPhase::starting; }) &&
+               recorder->phase() == RecorderPhase::recording;
     }
     bool runUntilIdle()
     {
-        return runUntil([&] { return recorder->phase() == RecorderPhase::idle && recorder->saving().isEmpty(); });
+        return runUntil([&] {
+            return recorder->phase() == RecorderPhase::idle && recorder->saving().isEmpty();
+        });
     }
     std::vector<QString> savedFolders()
     {
@@ -143,9 +153,13 @@ protected:
     platform::PowerEvents power;
     std::unique_ptr<LiveRecorder> recorder;
     int sourcesBuilt = 0;
+    // The rules the last sources were built with.
+    std::optional<RecordingStyleRules> sourceRules;
     int quits = 0;
     QSet<quint32> ownWindows;
     QPointF pointerAt{100, 50};
+    // The display the started takes record.
+    quint32 displayID = 0;
     std::uint32_t pointerButtons = 0;
     // What the save makes of a folder: the folder's path with this extension.
     QString savedExtension = QStringLiteral(".mp4");
@@ -167,7 +181,8 @@ TEST_F(RecorderTest, FreeSpaceDecidesWhetherAndHowARecordingStarts)
         std::optional<QString> toast;
     };
     const std::vector<Case> cases{
-        {"just below 1 GB", 999'999'999, false, QStringLiteral("Not enough space to record: only ")},
+        {"just below 1 GB", 999'999'999, false,
+         QStringLiteral("Not enough space to record: only ")},
         {"exactly 1 GB", 1'000'000'000, true, QStringLiteral("Only ")},
         {"just below 5 GB", 4'999'999'999, true, QStringLiteral("Only ")},
         {"exactly 5 GB", 5'000'000'000, true, std::nullopt},
@@ -383,6 +398,115 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
     EXPECT_FALSE(recorder->pointer());
 }
 
+TEST_F(RecorderTest, ThePointerIsDrawnIntoThePicturesOnlyWhenItIsNotKeptOnATrack)
+{
+    struct Case {
+        const char* name;
+        RecordingStyle style;
+        bool pointerSeparate;
+        bool showCursor;
+        bool pointerKnown;
+        bool drawn;
+        bool logged;
+    };
+    const std::vector<Case> cases{
+        {"quick", RecordingStyle::quick, true, true, true, true, false},
+        {"quick without the pointer", RecordingStyle::quick, true, false, true, false, false},
+        {"edit with a track", RecordingStyle::edit, true, true, true, false, true},
+        {"edit drawn in", RecordingStyle::edit, false, true, true, true, false},
+        {"edit with no pointer to log", RecordingStyle::edit, true, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.style = c.style;
+        prefs.pointerSeparate = c.pointerSeparate;
+        prefs.showCursor = c.showCursor;
+        prefs.editFps = 240;
+        screen = std::make_shared<ScriptedSource>();
+        recorder.reset();
+        LiveRecorder::Services services = recorderServices();
+        if (!c.pointerKnown)
+            services.pointerLocation = nullptr;
+        recorder = std::make_unique<LiveRecorder>(services);
+        ASSERT_TRUE(startRecording());
+        ASSERT_TRUE(sourceRules);
+        EXPECT_EQ(sourceRules->cursorInVideo, c.drawn);
+        EXPECT_EQ(sourceRules->fps, c.style == RecordingStyle::edit ? 120 : 30);
+        EXPECT_EQ(bool(recorder->pointer()), c.logged);
+        recorder->stop();
+        ASSERT_TRUE(runUntilIdle());
+        const std::optional<RecordingManifest> manifest =
+            RecordingTakeFolder::readManifest(savedFolders().back(), nullptr);
+        ASSERT_TRUE(manifest);
+        EXPECT_EQ(manifest->pointerTrack.value_or(false), c.logged);
+    }
+}
+
+TEST_F(RecorderTest, AWindowsPointerLogCountsFromTheWindowsCornerAsItMoves)
+{
+    const QString folder = QDir(root()).filePath(QStringLiteral("take"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    double now = 100;
+    std::optional<QPointF> corner;
+    int lookedUp = 0;
+    RecordingPointerRecorder::Services services;
+    services.location = [this] { return pointerAt; };
+    services.hostNow = [&] { return now; };
+    services.origin = {500, 500}; // the display's, not the window's
+    services.windowOrigin = [&] {
+        ++lookedUp;
+        return corner;
+    };
+    services.folder = [&] { return folder; };
+    RecordingPointerRecorder pointer(services, 30);
+    const auto step = [&](double seconds, QPointF at) {
+        now += seconds;
+        pointerAt = at;
+        pointer.sample();
+    };
+    step(0, {120, 80}); // the window isn't known yet: nothing is logged
+    corner = QPointF(100, 50);
+    step(0.1, {130, 80}); // looked up again only after a quarter of a second
+    step(0.2, {140, 80});
+    corner = QPointF(110, 60); // the window moves
+    step(0.1, {150, 90});
+    step(0.2, {150, 90});
+    corner.reset(); // gone for a moment: its last place stays
+    step(0.3, {160, 95});
+    EXPECT_TRUE(pointer.finish(folder));
+    EXPECT_EQ(lookedUp, 4);
+    std::vector<QPointF> logged;
+    for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(folder))
+        logged.emplace_back(entry.x.value_or(-1), entry.y.value_or(-1));
+    EXPECT_EQ(logged, (std::vector<QPointF>{{40, 30}, {50, 40}, {40, 30}, {50, 35}}));
+}
+
+TEST_F(RecorderTest, ATakeKeepsTheScaleOfTheDisplayItRecords)
+{
+    platform::Display plain;
+    plain.frame = QRectF(0, 0, 1440, 900);
+    plain.number = 1;
+    platform::Display dense;
+    dense.frame = QRectF(1440, 0, 1920, 1200);
+    dense.number = 2;
+    dense.scale = 1.5;
+    desktop().displays().setScreens({plain, dense}, 1);
+    // A display that is gone gives the scale of the usual dense screen.
+    for (const auto& [display, scale] :
+         {std::pair{1u, 1.0}, std::pair{2u, 1.5}, std::pair{7u, 2.0}}) {
+        displayID = display;
+        screen = std::make_shared<ScriptedSource>();
+        recorder.reset();
+        ASSERT_TRUE(startRecording(RecordingKind::screen));
+        const std::optional<RecordingManifest> manifest =
+            RecordingTakeFolder::readManifest(recorder->session()->current()->folder(), nullptr);
+        ASSERT_TRUE(manifest);
+        EXPECT_EQ(manifest->scale, scale) << display;
+        recorder->stop();
+        ASSERT_TRUE(runUntilIdle());
+    }
+}
+
 TEST_F(RecorderTest, ARunningRecordingStopsWhenTheDiskIsNearlyFull)
 {
     setFree(300'000'000LL * 10);
@@ -404,17 +528,35 @@ TEST_F(RecorderTest, SessionEventsStopOrOnlyTellTheUser)
         QString toast;
     };
     const std::vector<Case> cases{
-        {"window closed", RecordingKind::window, {Kind::targetLost, false}, true,
+        {"window closed",
+         RecordingKind::window,
+         {Kind::targetLost, false},
+         true,
          QStringLiteral("The window was closed — recording saved")},
-        {"display gone", RecordingKind::area, {Kind::targetLost, false}, true,
+        {"display gone",
+         RecordingKind::area,
+         {Kind::targetLost, false},
+         true,
          QStringLiteral("The display was disconnected — recording saved")},
-        {"microphone lost", RecordingKind::screen, {Kind::microphoneLost, false}, false,
+        {"microphone lost",
+         RecordingKind::screen,
+         {Kind::microphoneLost, false},
+         false,
          QStringLiteral("The microphone was disconnected: the recording goes on without it.")},
-        {"disk full", RecordingKind::screen, {Kind::writeFailed, true}, true,
+        {"disk full",
+         RecordingKind::screen,
+         {Kind::writeFailed, true},
+         true,
          QStringLiteral("Disk almost full — recording saved")},
-        {"write error", RecordingKind::screen, {Kind::writeFailed, false}, true,
+        {"write error",
+         RecordingKind::screen,
+         {Kind::writeFailed, false},
+         true,
          QStringLiteral("The recording stopped with an error")},
-        {"capture stopped by the system", RecordingKind::screen, {Kind::stoppedBySystem, false}, true,
+        {"capture stopped by the system",
+         RecordingKind::screen,
+         {Kind::stoppedBySystem, false},
+         true,
          QStringLiteral("Your computer stopped the recording — recording saved")},
     };
     for (const Case& testCase : cases) {
@@ -512,7 +654,7 @@ TEST_F(RecorderTest, ANewQuestionClosesTheOpenOneWithoutAnAnswer)
     first->finish(true);
     recorder->question()->finish(false);
     recorder->question()->finish(true); // a second press answers nothing
-    EXPECT_TRUE(answers.empty()); // answers come on a later turn of the loop
+    EXPECT_TRUE(answers.empty());       // answers come on a later turn of the loop
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{2, false}}));
     EXPECT_FALSE(recorder->bar().asking);
@@ -538,7 +680,9 @@ TEST_F(RecorderTest, ARestartAnsweredYesRecordsAFreshTake)
     const QString first = recorder->session()->current()->folder();
     recorder->restart();
     recorder->question()->finish(true);
-    ASSERT_TRUE(runUntil([&] { return !recorder->bar().restarting && recorder->phase() == RecorderPhase::recording; }));
+    ASSERT_TRUE(runUntil([&] {
+        return !recorder->bar().restarting && recorder->phase() == RecorderPhase::recording;
+    }));
     EXPECT_NE(recorder->session()->current()->folder(), first);
     EXPECT_TRUE(runUntil([&] { return !QFileInfo::exists(first); }));
 

@@ -1,8 +1,14 @@
 // The capture program itself on a real X server: started in a home of its own, it takes the
 // recording commands as capture URLs handed over by later launches (as the shell's capture link
 // sends them), records a full-screen take, pauses, resumes and saves it into the recordings
-// folder, which then shows what was on the screen but not the control bar standing over it.
+// folder, which then shows what was on the screen but not the control bar standing over it;
+// a take kept for editing becomes a project package with the pointer on its own track and not
+// in the pictures.
+#include "media/movie_facts.h"
 #include "media/movie_reader.h"
+#include "recorder/recording_package.h"
+#include "recorder/recording_pointer_tracks.h"
+#include "recorder/recording_project.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -78,6 +84,72 @@ qint64 bytesUnder(const QString& folder)
     return total;
 }
 
+constexpr QRgb programGreen = 0xff20c040;
+
+bool nearGreen(QRgb colour)
+{
+    return std::abs(qGreen(colour) - qGreen(programGreen)) +
+               std::abs(qRed(colour) - qRed(programGreen)) <
+           60;
+}
+
+// A window of one colour over part of the screen, kept from the window manager.
+class ColouredWindow {
+public:
+    ColouredWindow(const testing_support::X11Session& session, const QRect& placed, QRgb colour)
+        : connection_(xcb_connect(session.display().constData(), nullptr))
+    {
+        if (xcb_connection_has_error(connection_))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        root_ = screen->root;
+        window_ = xcb_generate_id(connection_);
+        const uint32_t values[] = {colour & 0xffffff, 1};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root,
+                          int16_t(placed.x()), int16_t(placed.y()), uint16_t(placed.width()),
+                          uint16_t(placed.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
+                          values);
+        xcb_map_window(connection_, window_);
+        sync();
+    }
+    ~ColouredWindow()
+    {
+        if (window_)
+            xcb_destroy_window(connection_, window_);
+        xcb_disconnect(connection_);
+    }
+    ColouredWindow(const ColouredWindow&) = delete;
+    ColouredWindow& operator=(const ColouredWindow&) = delete;
+
+    bool shown() const { return window_ != 0; }
+    // Puts the pointer at a point of the screen.
+    void warp(QPoint to)
+    {
+        xcb_warp_pointer(connection_, XCB_NONE, root_, 0, 0, 0, 0, int16_t(to.x()),
+                         int16_t(to.y()));
+        sync();
+    }
+
+private:
+    void sync()
+    {
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = 0;
+    xcb_window_t window_ = 0;
+};
+
+// The lines of a file; none when it can't be read.
+int lineCount(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
+
 class X11CaptureProgramTest : public testing_support::X11SessionTest {
 protected:
     void SetUp() override
@@ -88,18 +160,22 @@ protected:
         ASSERT_TRUE(home_.isValid());
         const QString root = home_.path();
         environment_ = testing_support::programEnvironment(root, session());
-        // A quick recording without sound or countdown, saved with nothing after it.
-        const QString support = root + "/.local/share/Ostrevin";
+        writeSettings(QStringLiteral("quick"));
+    }
+
+    // A recording of `style` without sound or countdown, saved with nothing after it.
+    void writeSettings(const QString& style)
+    {
+        const QString support = home_.path() + "/.local/share/Ostrevin";
         ASSERT_TRUE(QDir().mkpath(support));
         QFile settings(support + "/capture-config.json");
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(QStringLiteral(R"({"screenRecording": {"askWithoutMicrophone": false,
             "countdown": 0, "sounds": false, "systemAudio": false, "microphone": false,
-            "style": "quick", "format": "mp4", "afterQuick": "nothing", "fps": 30,
-            "folder": "%1"}})")
-                           .arg(moviesFolder())
+            "style": "%2", "format": "mp4", "afterQuick": "nothing", "afterEdit": "nothing",
+            "fps": 30, "editFps": 30, "folder": "%1"}})")
+                           .arg(moviesFolder(), style)
                            .toUtf8());
-        settings.close();
     }
 
     void TearDown() override
@@ -130,6 +206,38 @@ protected:
         EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
     }
 
+    // Starts the program with the first URL, as the shell's link does when it is not running;
+    // back once the take grows with the pictures coming in.
+    void startRecording()
+    {
+        ASSERT_TRUE(QFileInfo::exists(program())) << program().toStdString();
+        running_.setProcessEnvironment(environment_);
+        running_.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&running_, &QProcess::readyRead,
+                         [this] { output_ += running_.readAll(); });
+        running_.start(program(), {QStringLiteral("tavelin-capture://record/start")});
+        ASSERT_TRUE(
+            testing_support::waitUntil([this] { return bytesUnder(inProgress()) > 0; }, 60s))
+            << output_.toStdString();
+    }
+
+    // The one entry of the recordings folder that matches, once the take is gone.
+    QString savedOne(const QString& pattern, QDir::Filters filters)
+    {
+        QString saved;
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] {
+                const QStringList found = QDir(moviesFolder()).entryList({pattern}, filters);
+                if (found.size() != 1 || bytesUnder(inProgress()) != 0)
+                    return false;
+                saved = QDir(moviesFolder()).filePath(found.first());
+                return true;
+            },
+            120s))
+            << output_.toStdString();
+        return saved;
+    }
+
     QTemporaryDir home_;
     QProcessEnvironment environment_;
     QProcess running_;
@@ -139,13 +247,12 @@ protected:
 TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake)
 {
     // A green window over part of the screen, which the movie must show.
-    constexpr QRgb green = 0xff20c040;
     const QRect placed(200, 150, 400, 300);
     xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(connection));
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_window_t window = xcb_generate_id(connection);
-    const uint32_t values[] = {green & 0xffffff, 1};
+    const uint32_t values[] = {programGreen & 0xffffff, 1};
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(placed.x()),
                       int16_t(placed.y()), uint16_t(placed.width()), uint16_t(placed.height()), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
@@ -214,27 +321,111 @@ TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake
     send(QStringLiteral("record/resume"));
     send(QStringLiteral("record/stop"));
 
-    QString saved;
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] {
-            const QStringList movies =
-                QDir(moviesFolder()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
-            if (movies.size() != 1 || bytesUnder(inProgress()) != 0)
-                return false;
-            saved = QDir(moviesFolder()).filePath(movies.first());
-            return true;
-        },
-        120s))
-        << output_.toStdString();
+    const QString saved = savedOne(QStringLiteral("*.mp4"), QDir::Files);
+    ASSERT_FALSE(saved.isEmpty());
     const QImage picture = programMoviePicture(saved);
     ASSERT_FALSE(picture.isNull()) << saved.toStdString();
     EXPECT_EQ(picture.size(), QSize(1280, 1024));
-    const QRgb middle = picture.pixel(placed.center());
-    EXPECT_LT(std::abs(qGreen(middle) - qGreen(green)) + std::abs(qRed(middle) - qRed(green)), 60)
-        << std::hex << middle;
+    EXPECT_TRUE(nearGreen(picture.pixel(placed.center())))
+        << std::hex << picture.pixel(placed.center());
     // Where the bar stood, the take shows the band beneath it.
     EXPECT_TRUE(programNear(picture.pixel(*bar), blue)) << std::hex << picture.pixel(*bar);
     EXPECT_FALSE(output_.contains("Recording failed")) << output_.toStdString();
+}
+
+TEST_F(X11CaptureProgramTest, ATakeKeptForEditingIsSavedAsAProjectPackage)
+{
+    writeSettings(QStringLiteral("edit"));
+    const QRect placed(200, 150, 400, 300);
+    ColouredWindow window(session(), placed, programGreen);
+    ASSERT_TRUE(window.shown());
+    // The pointer stands in the window: kept on its own track, it is not in the pictures.
+    window.warp(placed.center());
+
+    ASSERT_NO_FATAL_FAILURE(startRecording());
+    // The pointer moves once its first place is logged and the first stretch recorded.
+    const auto takeFile = [this](const QString& name) {
+        const QStringList takes = QDir(inProgress()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return takes.size() == 1 ? QDir(inProgress()).filePath(takes.first() + "/" + name)
+                                 : QString();
+    };
+    const auto logLines = [&] { return lineCount(takeFile(QStringLiteral("pointer.log"))); };
+    const auto recording = [&] {
+        QFile manifest(takeFile(QStringLiteral("session.json")));
+        return manifest.open(QIODevice::ReadOnly) && manifest.readAll().contains("outputStart");
+    };
+    ASSERT_TRUE(testing_support::waitUntil([&] { return logLines() >= 1 && recording(); }, 60s))
+        << output_.toStdString();
+    const QPoint moved = placed.center() + QPoint(40, 30);
+    window.warp(moved);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return logLines() >= 2; }, 60s));
+    send(QStringLiteral("record/stop"));
+
+    const QString package =
+        savedOne(QStringLiteral("*.tavelincapture"), QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(package.isEmpty());
+    EXPECT_EQ(QDir(moviesFolder()).entryList(QDir::Files), QStringList());
+
+    const std::optional<RecordingProject> project = RecordingPackage::read(package);
+    ASSERT_TRUE(project) << package.toStdString();
+    EXPECT_TRUE(project->isComplete());
+    EXPECT_EQ(project->kind, RecordingKind::screen);
+    EXPECT_EQ(project->width, 1280);
+    EXPECT_EQ(project->height, 1024);
+    EXPECT_EQ(project->scale, 1);
+    EXPECT_EQ(project->fps, 30);
+    EXPECT_FALSE(project->pointerInVideo);
+    EXPECT_EQ(project->pointerFile, QStringLiteral("pointer.json"));
+    EXPECT_FALSE(project->keysFile);
+    ASSERT_EQ(project->tracks.size(), 1u);
+    EXPECT_EQ(project->tracks[0].kind, RecordingProject::Track::Kind::screen);
+    EXPECT_EQ(project->tracks[0].file, QStringLiteral("recording.mov"));
+
+    const QString movie = QDir(package).filePath(QStringLiteral("recording.mov"));
+    QString why;
+    const std::optional<media::MovieFacts> facts = media::movieFacts(movie, &why);
+    ASSERT_TRUE(facts) << why.toStdString();
+    EXPECT_EQ(QSize(facts->width, facts->height), QSize(1280, 1024));
+    EXPECT_EQ(facts->soundTracks, 0);
+    EXPECT_NEAR(facts->duration, project->duration, 0.1);
+    const QImage picture = programMoviePicture(movie);
+    ASSERT_EQ(picture.size(), QSize(1280, 1024));
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_project_take.png"));
+    // No pointer drawn where it stood.
+    for (const QPoint offset : {QPoint(0, 0), QPoint(2, 2), QPoint(4, 6), QPoint(-2, -2)})
+        EXPECT_TRUE(nearGreen(picture.pixel(placed.center() + offset)))
+            << std::hex << picture.pixel(placed.center() + offset);
+
+    QFile pointerFile(QDir(package).filePath(QStringLiteral("pointer.json")));
+    ASSERT_TRUE(pointerFile.open(QIODevice::ReadOnly));
+    const std::optional<RecordingPointerTrack> pointer =
+        RecordingPointerTrack::decode(pointerFile.readAll());
+    ASSERT_TRUE(pointer);
+    ASSERT_GE(pointer->moves.size(), 2u);
+    EXPECT_EQ(QPointF(pointer->moves.front().x, pointer->moves.front().y),
+              QPointF(placed.center()));
+    EXPECT_EQ(QPointF(pointer->moves.back().x, pointer->moves.back().y), QPointF(moved));
+    for (const RecordingPointerTrack::Move& move : pointer->moves) {
+        EXPECT_GE(move.t, 0);
+        EXPECT_LE(move.t, project->duration);
+    }
+
+    const QImage thumbnail(QDir(package).filePath(QStringLiteral("thumbnail.jpg")));
+    EXPECT_EQ(thumbnail.size(), QSize(640, 512));
+    // What may hold what was typed is the owner's alone.
+    const struct {
+        const char* name;
+        QFile::Permissions mode;
+    } modes[] = {{"", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+                 {"cursors", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+                 {"pointer.json", QFile::ReadOwner | QFile::WriteOwner}};
+    for (const auto& m : modes)
+        EXPECT_EQ(QFileInfo(QDir(package).filePath(QString::fromLatin1(m.name))).permissions() &
+                      ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  m.mode)
+            << m.name;
+    EXPECT_FALSE(output_.contains("Recording not saved")) << output_.toStdString();
 }
 
 } // namespace

@@ -105,11 +105,12 @@ struct DisplayRecorder {
         services.prefs = [this] { return prefs; };
         services.freeSpace = [](const QString& path) { return RecordingSpace::free(path); };
         services.inProgressFolder = QDir(root).filePath(QStringLiteral("Recordings in progress"));
-        services.sources = [this](const RecordingTarget& target, const RecordingPrefs& chosen, bool) {
+        services.sources = [this](const RecordingTarget& target, const RecordingPrefs&,
+                                  const RecordingStyleRules& rules, bool) {
             ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
             LiveRecorder::Sources sources;
             sources.screen = std::make_shared<ScreenRecordingSource>(
-                desktop, target, int(chosen.fps), chosen.showCursor, false, QStringList(),
+                desktop, target, rules.fps, rules.cursorInVideo, false, QStringList(),
                 QStringList(), true);
             return sources;
         };
