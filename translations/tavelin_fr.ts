@@ -691,6 +691,29 @@
     </message>
 </context>
 <context>
+    <name>RecordingPrompterReading</name>
+    <message>
+        <source>Type or paste what you want to say</source>
+        <translation>Tapez ou collez ce que vous voulez dire</translation>
+    </message>
+    <message>
+        <source>Write the text</source>
+        <translation>Écrire le texte</translation>
+    </message>
+    <message>
+        <source>Text to read</source>
+        <translation>Texte à lire</translation>
+    </message>
+    <message>
+        <source>Scrolling. Space pauses.</source>
+        <translation>Défilement. Espace met en pause.</translation>
+    </message>
+    <message>
+        <source>Space plays.</source>
+        <translation>Espace lance le défilement.</translation>
+    </message>
+</context>
+<context>
     <name>RecordingPrompter</name>
     <message>
         <source>1 word</source>

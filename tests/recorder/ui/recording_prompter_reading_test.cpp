@@ -1,0 +1,216 @@
+#include "brand/brand.h"
+#include "platform/clock.h"
+#include "platform/manual_scheduler.h"
+#include "recorder/recording_prompter.h"
+#include "recorder/ui/recording_prompter_reading.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+QDir prompterPictureFolder()
+{
+    QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    folder.mkpath(QStringLiteral("."));
+    return folder;
+}
+
+QRectF placed(std::optional<QRectF> saved, QRectF visible)
+{
+    return RecordingPrompterPlacement::frame(saved, visible);
+}
+
+TEST(RecordingPrompterPlacementTest, DefaultsToTheTopMiddleAndTakesASavedPlaceThatFits)
+{
+    const struct {
+        const char* name;
+        std::optional<QRectF> saved;
+        QRectF visible;
+        QRectF frame;
+    } cases[] = {
+        {"default", std::nullopt, QRectF(0, 25, 1440, 875), QRectF(440, 33, 560, 240)},
+        {"narrow display", std::nullopt, QRectF(0, 0, 500, 800), QRectF(20, 8, 460, 240)},
+        {"narrower than the panel", std::nullopt, QRectF(0, 0, 300, 800), QRectF(-20, 8, 340, 240)},
+        {"low display", std::nullopt, QRectF(0, 0, 1000, 200), QRectF(220, 8, 560, 200)},
+        {"second display", std::nullopt, QRectF(1920, 0, 1280, 1024), QRectF(2280, 8, 560, 240)},
+        {"saved", QRectF(100, 300, 400, 200), QRectF(0, 0, 1440, 900), QRectF(100, 300, 400, 200)},
+        {"saved too narrow", QRectF(100, 300, 300, 400), QRectF(0, 25, 1440, 875),
+         QRectF(440, 33, 560, 240)},
+        {"saved too low", QRectF(100, 300, 400, 170), QRectF(0, 25, 1440, 875),
+         QRectF(440, 33, 560, 240)},
+        {"saved larger than the display", QRectF(50, 50, 800, 600), QRectF(0, 0, 700, 500),
+         QRectF(0, 0, 700, 500)},
+        {"saved across the edge", QRectF(1300, 800, 400, 200), QRectF(0, 0, 1440, 900),
+         QRectF(1040, 700, 400, 200)},
+        {"saved on a display that moved away", QRectF(3000, 100, 400, 200),
+         QRectF(0, 25, 1440, 875), QRectF(440, 33, 560, 240)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(placed(c.saved, c.visible), c.frame) << c.name;
+}
+
+TEST(RecordingPrompterReadingTest, FadesOverTheTopInsetAndNeverNarrowsTheTextBelowForty)
+{
+    EXPECT_DOUBLE_EQ(RecordingPrompterReading::fadeStop(100), 0.18);
+    EXPECT_DOUBLE_EQ(RecordingPrompterReading::fadeStop(20), 0.5);
+    EXPECT_DOUBLE_EQ(RecordingPrompterReading::fadeStop(0.5), 0.5);
+    EXPECT_DOUBLE_EQ(RecordingPrompterReading::textWidth(560), 524);
+    EXPECT_DOUBLE_EQ(RecordingPrompterReading::textWidth(60), 40);
+}
+
+// The page on a manual clock, with the model's file in a folder of its own.
+class RecordingPrompterPageTest : public ::testing::Test {
+protected:
+    RecordingPrompterPageTest()
+        : model(RecordingPrompterStore{QDir(folder.path()).filePath(QStringLiteral("P.json"))},
+                scheduler)
+    {
+        page.resize(560, 240);
+    }
+
+    QImage picture()
+    {
+        QImage image(page.size(), QImage::Format_ARGB32);
+        image.fill(page.palette().color(QPalette::Window));
+        QPainter painter(&image);
+        page.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+    // The first column, from the left, where the accent guide shows.
+    int guideColumn(const QImage& image)
+    {
+        const QColor accent = Brand::accent();
+        const int y = int(RecordingPrompterReading::inset + 0.5 * model.linePitch());
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            if (std::abs(seen.red() - accent.red()) < 8 &&
+                std::abs(seen.green() - accent.green()) < 8 &&
+                std::abs(seen.blue() - accent.blue()) < 8)
+                return x;
+        }
+        return -1;
+    }
+
+    QTemporaryDir folder;
+    platform::ManualClock clock;
+    platform::ManualScheduler scheduler{clock};
+    RecordingPrompterModel model;
+    RecordingPrompterReading page{model, scheduler};
+};
+
+TEST_F(RecordingPrompterPageTest, WithoutATextOffersToWriteOne)
+{
+    auto* write = page.findChild<QPushButton*>();
+    ASSERT_NE(write, nullptr);
+    page.show();
+    EXPECT_TRUE(write->isVisible());
+    EXPECT_EQ(page.block(), nullptr);
+    model.setMirror(true);
+    EXPECT_TRUE(
+        picture().save(prompterPictureFolder().filePath(QStringLiteral("prompter_empty.png"))));
+    QTest::mouseClick(write, Qt::LeftButton);
+    EXPECT_EQ(model.page(), RecordingPrompterModel::Page::text);
+
+    // Keys are not taken without a text.
+    const int before = model.scroll().isMoving();
+    QTest::keyClick(&page, Qt::Key_Space);
+    EXPECT_EQ(model.scroll().isMoving(), before);
+}
+
+TEST_F(RecordingPrompterPageTest, TellsTheModelTheLaidOutHeightAndLinePitchInOneCall)
+{
+    model.setText(QStringLiteral("One two three four five six seven eight nine ten eleven twelve "
+                                 "thirteen fourteen fifteen sixteen seventeen eighteen nineteen"));
+    ASSERT_NE(page.block(), nullptr);
+    EXPECT_GT(model.layoutHeight(), 0);
+    EXPECT_DOUBLE_EQ(model.layoutHeight(), page.block()->height());
+    EXPECT_DOUBLE_EQ(model.linePitch(), RecordingPrompterTextBlock::linePitch(40));
+    EXPECT_GT(model.linePitch(), 40 * 1.22);
+
+    const double heightAt40 = model.layoutHeight();
+    model.setFontSize(80);
+    EXPECT_GT(model.layoutHeight(), heightAt40);
+    EXPECT_DOUBLE_EQ(model.linePitch(), RecordingPrompterTextBlock::linePitch(80));
+
+    // A narrower page wraps into more lines.
+    page.show();
+    const double wide = model.layoutHeight();
+    page.resize(360, 240);
+    EXPECT_GT(model.layoutHeight(), wide);
+}
+
+TEST_F(RecordingPrompterPageTest, SpaceAndTheArrowsDriveTheScrollOnlyWithoutModifiers)
+{
+    QStringList words;
+    for (int i = 0; i < 200; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    model.setText(words.join(QLatin1Char(' ')));
+    page.show();
+
+    QTest::keyClick(&page, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_FALSE(model.scroll().isMoving());
+    QTest::keyClick(&page, Qt::Key_Space);
+    EXPECT_TRUE(model.scroll().isMoving());
+    QTest::keyClick(&page, Qt::Key_Space);
+    EXPECT_FALSE(model.scroll().isMoving());
+
+    QTest::keyClick(&page, Qt::Key_Down);
+    EXPECT_DOUBLE_EQ(model.scroll().offset, model.linePitch());
+    QTest::keyClick(&page, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(model.scroll().offset, model.linePitch());
+    QTest::keyClick(&page, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(model.scroll().offset, 0);
+}
+
+TEST_F(RecordingPrompterPageTest, ScrollsByTheClockAndStopsDrawingFramesWhenPaused)
+{
+    QStringList words;
+    for (int i = 0; i < 400; ++i)
+        words << QStringLiteral("word");
+    model.setText(words.join(QLatin1Char(' ')));
+    page.show();
+    scheduler.advance(std::chrono::seconds(1)); // the save after the new text
+    const std::size_t idle = scheduler.pendingCount();
+    model.play();
+    EXPECT_GT(scheduler.pendingCount(), idle); // the frame clock runs while the text moves
+    scheduler.advance(std::chrono::seconds(2));
+    const double offset = model.scroll().offsetAt(model.now());
+    EXPECT_NEAR(offset, 2 * model.scroll().velocity, 1e-6);
+    const QImage moved = picture();
+    EXPECT_TRUE(
+        moved.save(prompterPictureFolder().filePath(QStringLiteral("prompter_reading.png"))));
+    model.pause();
+    EXPECT_EQ(scheduler.pendingCount(), idle);
+}
+
+TEST_F(RecordingPrompterPageTest, MirroringPutsTheGuideAtTheRightEdge)
+{
+    model.setText(QStringLiteral("Good morning, and welcome to the quarterly review. Today we "
+                                 "look at three things: the numbers, the people and the plan."));
+    page.show();
+    const QImage straight = picture();
+    const int left = guideColumn(straight);
+    EXPECT_GE(left, 5);
+    EXPECT_LE(left, 7);
+
+    model.setMirror(true);
+    const QImage mirrored = picture();
+    EXPECT_TRUE(
+        mirrored.save(prompterPictureFolder().filePath(QStringLiteral("prompter_mirrored.png"))));
+    const int right = guideColumn(mirrored);
+    EXPECT_GE(right, page.width() - 11);
+    EXPECT_LE(right, page.width() - 9);
+}
+
+} // namespace
