@@ -36,6 +36,7 @@
 #include "recorder/recording_privacy.h"
 #include "screenshots/capture_history.h"
 #include "screenshots/screenshot_controller.h"
+#include "recorder/ui/recording_prompter_panel.h"
 #include "recorder/ui/recording_setup.h"
 #include "screenshots/toast_panel.h"
 #include "settings/key_layout.h"
@@ -266,6 +267,7 @@ void AppController::launchCapture()
             if (self)
                 self->showSettings(SettingsPane::recording);
         });
+    prompter_ = std::make_unique<RecordingPrompterSetup>(*recorder_, recordingSetup_->panel());
     RecordingQuestionPanel::install();
     RecordingPreviewCard::install();
     warnAboutBrokenSettingsIfNeeded();

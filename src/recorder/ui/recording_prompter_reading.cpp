@@ -47,7 +47,8 @@ QRectF RecordingPrompterPlacement::frame(const std::optional<QRectF>& saved, con
     const double width = std::min(std::max(visible.width() - 40, minimumWidth), 560.0);
     const double height = std::min(visible.height(), 240.0);
     const double x = roundedHalfAway(visible.center().x() - width / 2);
-    const double y = roundedHalfAway(visible.top() + 8);
+    // Screen space runs y up: the panel's top edge 8 points below the visible area's top.
+    const double y = roundedHalfAway(visible.y() + visible.height() - 8 - height);
     return {x, y, width, height};
 }
 

@@ -26,6 +26,7 @@ inline constexpr double minimumHeight = 180;
 
 // A saved frame that is large enough and overlaps the visible area, cut to it and moved inside;
 // else 560 × 240 (narrower on small displays) centred at the top, 8 points below the edge.
+// Frames are in screen space (y up).
 QRectF frame(const std::optional<QRectF>& saved, const QRectF& visible);
 
 } // namespace RecordingPrompterPlacement

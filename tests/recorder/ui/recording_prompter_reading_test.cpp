@@ -1,16 +1,30 @@
 #include "brand/brand.h"
 #include "platform/clock.h"
 #include "platform/manual_scheduler.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_pointer.h"
+#include "platform/sim/sim_windows.h"
+#include "recorder/recording_area_editor.h"
+#include "recorder/recording_privacy.h"
 #include "recorder/recording_prompter.h"
+#include "recorder/ui/recording_prompter_panel.h"
 #include "recorder/ui/recording_prompter_reading.h"
+#include "recorder/ui/recording_prompter_view.h"
+#include "support/test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QWindow>
 
 #include <chrono>
 #include <cmath>
@@ -39,22 +53,23 @@ TEST(RecordingPrompterPlacementTest, DefaultsToTheTopMiddleAndTakesASavedPlaceTh
         QRectF visible;
         QRectF frame;
     } cases[] = {
-        {"default", std::nullopt, QRectF(0, 25, 1440, 875), QRectF(440, 33, 560, 240)},
-        {"narrow display", std::nullopt, QRectF(0, 0, 500, 800), QRectF(20, 8, 460, 240)},
-        {"narrower than the panel", std::nullopt, QRectF(0, 0, 300, 800), QRectF(-20, 8, 340, 240)},
-        {"low display", std::nullopt, QRectF(0, 0, 1000, 200), QRectF(220, 8, 560, 200)},
-        {"second display", std::nullopt, QRectF(1920, 0, 1280, 1024), QRectF(2280, 8, 560, 240)},
+        {"default", std::nullopt, QRectF(0, 25, 1440, 875), QRectF(440, 652, 560, 240)},
+        {"narrow display", std::nullopt, QRectF(0, 0, 500, 800), QRectF(20, 552, 460, 240)},
+        {"narrower than the panel", std::nullopt, QRectF(0, 0, 300, 800),
+         QRectF(-20, 552, 340, 240)},
+        {"low display", std::nullopt, QRectF(0, 0, 1000, 200), QRectF(220, -8, 560, 200)},
+        {"second display", std::nullopt, QRectF(1920, 0, 1280, 1024), QRectF(2280, 776, 560, 240)},
         {"saved", QRectF(100, 300, 400, 200), QRectF(0, 0, 1440, 900), QRectF(100, 300, 400, 200)},
         {"saved too narrow", QRectF(100, 300, 300, 400), QRectF(0, 25, 1440, 875),
-         QRectF(440, 33, 560, 240)},
+         QRectF(440, 652, 560, 240)},
         {"saved too low", QRectF(100, 300, 400, 170), QRectF(0, 25, 1440, 875),
-         QRectF(440, 33, 560, 240)},
+         QRectF(440, 652, 560, 240)},
         {"saved larger than the display", QRectF(50, 50, 800, 600), QRectF(0, 0, 700, 500),
          QRectF(0, 0, 700, 500)},
         {"saved across the edge", QRectF(1300, 800, 400, 200), QRectF(0, 0, 1440, 900),
          QRectF(1040, 700, 400, 200)},
         {"saved on a display that moved away", QRectF(3000, 100, 400, 200),
-         QRectF(0, 25, 1440, 875), QRectF(440, 33, 560, 240)},
+         QRectF(0, 25, 1440, 875), QRectF(440, 652, 560, 240)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(placed(c.saved, c.visible), c.frame) << c.name;
@@ -214,3 +229,181 @@ TEST_F(RecordingPrompterPageTest, MirroringPutsTheGuideAtTheRightEdge)
 }
 
 } // namespace
+
+// --- The panel and its controller on the simulated desktop --------------------------------------
+
+// Two displays side by side in screen space (y up): the main one 1440 × 900 with a 25-point
+// band below, a second one 1280 × 1024 to its right.
+class RecordingPrompterPanelTest : public testing_support::SimDesktopTest {
+protected:
+    RecordingPrompterPanelTest()
+    {
+        platform::Display main;
+        main.frame = QRectF(0, 0, 1440, 900);
+        main.visibleFrame = QRectF(0, 25, 1440, 875);
+        main.number = 1;
+        platform::Display second;
+        second.frame = QRectF(1440, 0, 1280, 1024);
+        second.visibleFrame = QRectF(1440, 0, 1280, 1024);
+        second.number = 2;
+        desktop().displays().setScreens({main, second});
+        model = std::make_unique<RecordingPrompterModel>(
+            RecordingPrompterStore{QDir(root()).filePath(QStringLiteral("Prompter.json"))},
+            platform().scheduler());
+        RecordingPrompterPanelController::Services services;
+        services.scheduler = &platform().scheduler();
+        services.targetDisplay = [this] { return target; };
+        services.setupScreen = [] { return std::optional<platform::Display>(); };
+        controller =
+            std::make_unique<RecordingPrompterPanelController>(*model, std::move(services));
+    }
+    ~RecordingPrompterPanelTest() override
+    {
+        controller.reset();
+        RecordingPrompterModel::waitForSaves();
+    }
+    // The panel's frame in screen space.
+    QRectF frame() const
+    {
+        return RecordingDisplays::flipped(QRectF(controller->panel()->geometry()));
+    }
+    void deliver() { advance(std::chrono::milliseconds(1)); }
+
+    std::optional<quint32> target;
+    std::unique_ptr<RecordingPrompterModel> model;
+    std::unique_ptr<RecordingPrompterPanelController> controller;
+};
+
+TEST_F(RecordingPrompterPanelTest, ShowsAtTheTopOfTheRecordedDisplayAndKeepsItOutOfRecordings)
+{
+    desktop().pointer().warp(QPointF(100, 100));
+    controller->show();
+    ASSERT_NE(controller->panel(), nullptr);
+    EXPECT_TRUE(controller->isVisible());
+    EXPECT_EQ(frame(), QRectF(440, 652, 560, 240));
+    ASSERT_NE(controller->panel()->windowHandle(), nullptr);
+    EXPECT_TRUE(RecordingPrivacy::hiddenWindows().contains(
+        quint32(controller->panel()->windowHandle()->winId())));
+
+    // Shown again while shown: brought forward, not moved, even with a recording elsewhere.
+    target = 2;
+    controller->show();
+    EXPECT_EQ(frame(), QRectF(440, 652, 560, 240));
+
+    controller->hide();
+    EXPECT_FALSE(controller->isVisible());
+    controller->show();
+    EXPECT_EQ(frame(), QRectF(1440 + 360, 1024 - 8 - 240, 560, 240));
+}
+
+TEST_F(RecordingPrompterPanelTest, RemembersWhereTheUserLeftItOnEachDisplay)
+{
+    desktop().pointer().warp(QPointF(100, 100));
+    controller->show();
+    controller->panel()->setGeometry(
+        RecordingDisplays::flipped(QRectF(100, 300, 400, 200)).toRect());
+    controller->hide();
+
+    target = 2;
+    controller->show();
+    controller->panel()->setGeometry(
+        RecordingDisplays::flipped(QRectF(2000, 500, 500, 300)).toRect());
+    controller->hide();
+
+    target = 1;
+    controller->show();
+    EXPECT_EQ(frame(), QRectF(100, 300, 400, 200));
+    controller->hide();
+    target = 2;
+    controller->show();
+    EXPECT_EQ(frame(), QRectF(2000, 500, 500, 300));
+}
+
+TEST_F(RecordingPrompterPanelTest, EscapeLeavesTheTextPageAndClosingPausesAndSaves)
+{
+    model->setText(QStringLiteral("One two three four"));
+    controller->show();
+    RecordingPrompterPanel* panel = controller->panel();
+    model->setPage(RecordingPrompterModel::Page::text);
+    QTest::keyClick(panel->view()->editor(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(model->page(), RecordingPrompterModel::Page::text);
+    QTest::keyClick(panel->view()->editor(), Qt::Key_Escape);
+    EXPECT_EQ(model->page(), RecordingPrompterModel::Page::reading);
+
+    QSignalSpy visibility(controller.get(), &RecordingPrompterPanelController::visibilityChanged);
+    model->play();
+    model->setPage(RecordingPrompterModel::Page::settings);
+    panel->close();
+    EXPECT_FALSE(controller->isVisible());
+    EXPECT_EQ(visibility.count(), 1);
+    EXPECT_FALSE(model->scroll().isMoving());
+    EXPECT_EQ(model->page(), RecordingPrompterModel::Page::reading);
+    RecordingPrompterModel::waitForSaves();
+    EXPECT_EQ(
+        RecordingPrompterStore{QDir(root()).filePath(QStringLiteral("Prompter.json"))}.load().text,
+        QStringLiteral("One two three four"));
+    controller->show();
+    EXPECT_EQ(controller->panel(), panel);
+}
+
+TEST_F(RecordingPrompterPanelTest, TheShownPanelFollowsTheRecordersPhases)
+{
+    using Phase = RecordingBarState::Phase;
+    model->setText(QStringLiteral("One two three four"));
+    controller->show();
+    controller->panel()->view()->reading()->resize(500, 200);
+    model->laidOut(200, 40);
+    controller->recorderChanged(RecordingBarState{Phase::recording});
+    EXPECT_FALSE(model->scroll().isMoving()); // delivered on a later turn
+    deliver();
+    EXPECT_TRUE(model->scroll().isMoving());
+    controller->recorderChanged(RecordingBarState{Phase::paused});
+    deliver();
+    EXPECT_FALSE(model->scroll().isMoving());
+
+    controller->hide();
+    controller->recorderChanged(RecordingBarState{Phase::recording});
+    deliver();
+    EXPECT_FALSE(model->scroll().isMoving());
+}
+
+TEST_F(RecordingPrompterPanelTest, ThePanelsPagesAsTheyShow)
+{
+    model->setText(QStringLiteral(
+        "Good morning, and welcome to the quarterly review. Today we look at three things: the "
+        "numbers, the people and the plan. First, the numbers."));
+    controller->show();
+    RecordingPrompterPanel* panel = controller->panel();
+    const QDir folder = prompterPictureFolder();
+    const struct {
+        RecordingPrompterModel::Page page;
+        const char* file;
+    } pages[] = {{RecordingPrompterModel::Page::reading, "prompter_panel_reading.png"},
+                 {RecordingPrompterModel::Page::text, "prompter_panel_text.png"},
+                 {RecordingPrompterModel::Page::settings, "prompter_panel_settings.png"}};
+    for (const auto& shown : pages) {
+        model->setPage(shown.page);
+        QApplication::processEvents();
+        EXPECT_TRUE(panel->grab().save(folder.filePath(QString::fromUtf8(shown.file))));
+    }
+    RecordingPrompterView* view = panel->view();
+    EXPECT_TRUE(view->playButton()->isEnabled());
+    EXPECT_EQ(view->footerSummary()->text(), RecordingPrompterModel::summary(24, 9.6));
+    EXPECT_TRUE(view->footerFollow()->isVisibleTo(view));
+    model->setFollowsRecording(false);
+    EXPECT_FALSE(view->footerFollow()->isVisibleTo(view));
+
+    model->setText(QStringLiteral("  \n  "));
+    EXPECT_FALSE(view->playButton()->isEnabled());
+    EXPECT_FALSE(view->topButton()->isEnabled());
+}
+
+TEST(RecordingPrompterViewTest, SlidersWriteWholePointsAndFivesOfWords)
+{
+    EXPECT_EQ(RecordingPrompterView::sizeFromSlider(40.5), 41);
+    EXPECT_EQ(RecordingPrompterView::sizeFromSlider(40.4), 40);
+    EXPECT_EQ(RecordingPrompterView::speedFromSlider(152.5), 155);
+    EXPECT_EQ(RecordingPrompterView::speedFromSlider(152.4), 150);
+    EXPECT_EQ(RecordingPrompterView::speedFromSlider(147.4), 145);
+    EXPECT_EQ(RecordingPrompterView::speedText(155), QStringLiteral("155 words a minute"));
+}
