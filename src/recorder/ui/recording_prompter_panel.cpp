@@ -33,6 +33,56 @@ RecordingPrompterPanel::RecordingPrompterPanel(RecordingPrompterModel& model,
     column->addWidget(view_);
 }
 
+void RecordingPrompterPanel::place(const QRect& frame)
+{
+    wanted_ = frame;
+    fitFrame();
+}
+
+void RecordingPrompterPanel::fitFrame()
+{
+    if (!wanted_)
+        return;
+    // The frame is the whole window, the manager's title bar included: the panel's top edge,
+    // not its content's, stands where it was placed. Until the manager has framed the window
+    // its margins are unknown; the frame is fitted again once they are.
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect content = wanted_->marginsRemoved(margins);
+    if (margins.isNull() && isVisible()) {
+        // Shown without a frame so far: moved by someone else, it stays there.
+        if (geometry() != content)
+            wanted_.reset();
+        return;
+    }
+    if (!margins.isNull())
+        wanted_.reset();
+    if (geometry() != content)
+        setGeometry(content);
+}
+
+void RecordingPrompterPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (QWindow* window = windowHandle(); window && !watchingExposure_) {
+        window->installEventFilter(this);
+        watchingExposure_ = true;
+    }
+}
+
+bool RecordingPrompterPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Exposed means mapped, and by then the manager has framed the window.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && wanted_)
+        QMetaObject::invokeMethod(this, &RecordingPrompterPanel::fitFrame, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordingPrompterPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    wanted_.reset();
+}
+
 void RecordingPrompterPanel::closeEvent(QCloseEvent* event)
 {
     // The controller only ever hides the panel: a close is the user's (or the window manager's).
@@ -44,12 +94,14 @@ void RecordingPrompterPanel::closeEvent(QCloseEvent* event)
 void RecordingPrompterPanel::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    fitFrame();
     emit frameChanged();
 }
 
 void RecordingPrompterPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    fitFrame();
     emit frameChanged();
 }
 
@@ -134,7 +186,7 @@ void RecordingPrompterPanelController::place()
     placing_ = true;
     const QRectF frame =
         RecordingPrompterPlacement::frame(model_.place(key, screen->frame), screen->visibleFrame);
-    panel_->setGeometry(RecordingDisplays::flipped(frame).toRect());
+    panel_->place(RecordingDisplays::flipped(frame).toRect());
     placing_ = false;
 }
 
@@ -142,7 +194,7 @@ void RecordingPrompterPanelController::rememberPlace()
 {
     if (placing_ || !panel_ || !panel_->isVisible())
         return;
-    const QRectF frame = RecordingDisplays::flipped(QRectF(panel_->geometry()));
+    const QRectF frame = RecordingDisplays::flipped(QRectF(panel_->frameGeometry()));
     const std::optional<platform::Display> screen = RecordingDisplays::screenOf(frame);
     if (!screen || !screen->frame.intersects(frame))
         return;

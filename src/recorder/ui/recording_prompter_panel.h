@@ -24,6 +24,8 @@ public:
     RecordingPrompterPanel(RecordingPrompterModel& model, platform::Scheduler& scheduler);
 
     RecordingPrompterView* view() const { return view_; }
+    // Puts the whole window, the manager's frame included, on `frame` (Qt's coordinates).
+    void place(const QRect& frame);
 
 signals:
     // The user closed the panel with its close button.
@@ -35,9 +37,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitFrame();
+
     RecordingPrompterView* view_ = nullptr;
+    // Where the frame goes, until the manager's margins are known.
+    std::optional<QRect> wanted_;
+    bool watchingExposure_ = false;
 };
 
 // The capture role's one teleprompter: shows its panel on the recorded display (else the set-up

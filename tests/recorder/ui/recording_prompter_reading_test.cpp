@@ -265,7 +265,7 @@ protected:
     // The panel's frame in screen space.
     QRectF frame() const
     {
-        return RecordingDisplays::flipped(QRectF(controller->panel()->geometry()));
+        return RecordingDisplays::flipped(QRectF(controller->panel()->frameGeometry()));
     }
     void deliver() { advance(std::chrono::milliseconds(1)); }
 
@@ -302,21 +302,26 @@ TEST_F(RecordingPrompterPanelTest, RemembersWhereTheUserLeftItOnEachDisplay)
     controller->show();
     controller->panel()->setGeometry(
         RecordingDisplays::flipped(QRectF(100, 300, 400, 200)).toRect());
+    const QRectF first = frame();
     controller->hide();
 
     target = 2;
     controller->show();
     controller->panel()->setGeometry(
         RecordingDisplays::flipped(QRectF(2000, 500, 500, 300)).toRect());
+    const QRectF second = frame();
     controller->hide();
 
+    // The whole window, its frame included, comes back where it was left.
     target = 1;
     controller->show();
-    EXPECT_EQ(frame(), QRectF(100, 300, 400, 200));
+    EXPECT_EQ(frame(), first);
+    EXPECT_EQ(RecordingDisplays::flipped(QRectF(controller->panel()->geometry())),
+              QRectF(100, 300, 400, 200));
     controller->hide();
     target = 2;
     controller->show();
-    EXPECT_EQ(frame(), QRectF(2000, 500, 500, 300));
+    EXPECT_EQ(frame(), second);
 }
 
 TEST_F(RecordingPrompterPanelTest, EscapeLeavesTheTextPageAndClosingPausesAndSaves)
