@@ -166,6 +166,7 @@ void RecordingPrompterPanelController::setVisible(bool visible)
         return;
     visible_ = visible;
     emit visibilityChanged(visible);
+    emit notifier().visibilityChanged();
 }
 
 void RecordingPrompterPanelController::place()

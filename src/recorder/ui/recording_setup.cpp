@@ -15,7 +15,6 @@
 #include "recorder/recording_microphones.h"
 #include "recorder/recording_privacy.h"
 #include "recorder/ui/recording_panel_view.h"
-#include "recorder/ui/recording_prompter_panel.h"
 #include "settings/prefs_store.h"
 
 #include <QCoreApplication>
@@ -239,11 +238,6 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         auto* content = new RecordingPanelView(model, PrefsStore::shared(), std::move(view));
         if (auto* live = dynamic_cast<LiveRecorder*>(&Recorder::shared()))
             connect(live, &LiveRecorder::changed, content, &RecordingPanelView::scheduleRefresh);
-        // The prompter switch follows the teleprompter shown or hidden elsewhere.
-        if (auto* prompter =
-                dynamic_cast<RecordingPrompterPanelController*>(&RecordingPrompterController::shared()))
-            connect(prompter, &RecordingPrompterPanelController::visibilityChanged, content,
-                    &RecordingPanelView::scheduleRefresh);
         auto window = std::make_unique<RecordingPanelWindowWidget>(*panel_, content);
         window->resize(int(RecordingPanelController::narrowWidth),
                        int(RecordingPanelController::height));

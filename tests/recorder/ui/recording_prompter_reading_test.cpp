@@ -336,11 +336,14 @@ TEST_F(RecordingPrompterPanelTest, EscapeLeavesTheTextPageAndClosingPausesAndSav
     EXPECT_EQ(model->page(), RecordingPrompterModel::Page::reading);
 
     QSignalSpy visibility(controller.get(), &RecordingPrompterPanelController::visibilityChanged);
+    QSignalSpy told(&RecordingPrompterController::notifier(),
+                    &RecordingPrompterNotifier::visibilityChanged);
     model->play();
     model->setPage(RecordingPrompterModel::Page::settings);
     panel->close();
     EXPECT_FALSE(controller->isVisible());
     EXPECT_EQ(visibility.count(), 1);
+    EXPECT_EQ(told.count(), 1);
     EXPECT_FALSE(model->scroll().isMoving());
     EXPECT_EQ(model->page(), RecordingPrompterModel::Page::reading);
     RecordingPrompterModel::waitForSaves();
