@@ -115,21 +115,6 @@ bool programNear(QRgb seen, QRgb wanted)
            60;
 }
 
-// An override-redirect window of one colour over `placed`; it shows until the connection ends.
-xcb_window_t programPlainWindow(xcb_connection_t* connection, const xcb_screen_t* screen,
-                                const QRect& placed, QRgb colour)
-{
-    const xcb_window_t window = xcb_generate_id(connection);
-    const uint32_t values[] = {colour & 0xffffff, 1};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(placed.x()),
-                      int16_t(placed.y()), uint16_t(placed.width()), uint16_t(placed.height()), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(connection, window);
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    return window;
-}
-
 // The first picture of a movie; null when none could be read.
 QImage programMoviePicture(const QString& path)
 {
@@ -250,7 +235,7 @@ TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake
     xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(connection));
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t window = programPlainWindow(connection, screen, placed, green);
+    const xcb_window_t window = testing_support::mapPlainWindow(connection, screen, placed, green);
     const auto closeWindow = qScopeGuard([&] {
         xcb_destroy_window(connection, window);
         xcb_disconnect(connection);
@@ -351,7 +336,7 @@ TEST_F(X11CaptureProgramTest, TheTeleprompterShownDuringATakeIsOnTheScreenButNot
     // pictures, and two more stretches of the take written after it.
     const QRect markerPlace(40, 700, 200, 200);
     ASSERT_FALSE(panel->second.intersects(markerPlace));
-    programPlainWindow(connection, screen, markerPlace, marker);
+    testing_support::mapPlainWindow(connection, screen, markerPlace, marker);
     for (int stretch = 0; stretch < 2; ++stretch) {
         const qint64 written = bytesUnder(inProgress());
         ASSERT_TRUE(testing_support::waitUntil(
