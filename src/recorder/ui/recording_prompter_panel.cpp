@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -19,10 +20,11 @@
 
 RecordingPrompterPanel::RecordingPrompterPanel(RecordingPrompterModel& model,
                                                platform::Scheduler& scheduler)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setWindowTitle(tr("Prompter"));
-    // Shown without taking the focus; a click into the text gives it.
+    // Shown without taking the focus, and clicks on the bar leave it where it is: only a click
+    // into the text editor or the reading page gives it (`takeKeyboard`).
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMinimumSize(int(RecordingPrompterPlacement::minimumWidth),
                    int(RecordingPrompterPlacement::minimumHeight));
@@ -31,6 +33,32 @@ RecordingPrompterPanel::RecordingPrompterPanel(RecordingPrompterModel& model,
     column->setContentsMargins(0, 0, 0, 0);
     view_ = new RecordingPrompterView(model, scheduler, this);
     column->addWidget(view_);
+    view_->editor()->viewport()->installEventFilter(this);
+    view_->reading()->installEventFilter(this);
+}
+
+bool RecordingPrompterPanel::takesKeyboard() const
+{
+    const QWindow* window = windowHandle();
+    return window && !window->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+void RecordingPrompterPanel::takeKeyboard()
+{
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    window->requestActivate();
+}
+
+void RecordingPrompterPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Left for another window: the next click on the bar keeps the focus there again.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        if (QWindow* window = windowHandle())
+            window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
 }
 
 void RecordingPrompterPanel::place(const QRect& frame)
@@ -71,6 +99,9 @@ void RecordingPrompterPanel::showEvent(QShowEvent* event)
 
 bool RecordingPrompterPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched != windowHandle() &&
+        !isActiveWindow())
+        takeKeyboard();
     // Exposed means mapped, and by then the manager has framed the window.
     if (watched == windowHandle() && event->type() == QEvent::Expose && wanted_)
         QMetaObject::invokeMethod(this, &RecordingPrompterPanel::fitFrame, Qt::QueuedConnection);

@@ -26,6 +26,9 @@ public:
     RecordingPrompterView* view() const { return view_; }
     // Puts the whole window, the manager's frame included, on `frame` (Qt's coordinates).
     void place(const QRect& frame);
+    // Whether the window system may give the panel the keyboard: only after a click into the
+    // text editor or the reading page, until the panel loses the focus.
+    bool takesKeyboard() const;
 
 signals:
     // The user closed the panel with its close button.
@@ -40,9 +43,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void fitFrame();
+    void takeKeyboard();
 
     RecordingPrompterView* view_ = nullptr;
     // Where the frame goes, until the manager's margins are known.

@@ -354,6 +354,33 @@ TEST_F(RecordingPrompterPanelTest, EscapeLeavesTheTextPageAndClosingPausesAndSav
     EXPECT_EQ(controller->panel(), panel);
 }
 
+TEST_F(RecordingPrompterPanelTest, OnlyAClickIntoTheTextOrTheReadingGivesThePanelTheKeyboard)
+{
+    model->setText(QStringLiteral("One two three four"));
+    controller->show();
+    RecordingPrompterPanel* panel = controller->panel();
+    RecordingPrompterView* view = panel->view();
+    EXPECT_FALSE(panel->takesKeyboard()) << "shown without the focus";
+    QTest::mouseClick(view->playButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel->takesKeyboard()) << "the bar leaves the focus where it is";
+    QTest::mouseClick(view->reading(), Qt::LeftButton);
+    EXPECT_TRUE(panel->takesKeyboard());
+
+    model->setPage(RecordingPrompterModel::Page::text);
+    controller->hide();
+    controller->show();
+    model->setPage(RecordingPrompterModel::Page::text);
+    QApplication::processEvents();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    ASSERT_FALSE(panel->isActiveWindow());
+    EXPECT_FALSE(panel->takesKeyboard()) << "left for another window";
+    QTest::mouseClick(view->editor()->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(panel->takesKeyboard());
+}
+
 TEST_F(RecordingPrompterPanelTest, TheShownPanelFollowsTheRecordersPhases)
 {
     using Phase = RecordingBarState::Phase;
