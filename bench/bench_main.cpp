@@ -1,11 +1,23 @@
-// The one main of the benchmark programs: a Qt core application around Google Benchmark.
+// The one main of the benchmark programs: a Qt application around Google Benchmark. Programs
+// that lay out text or paint with fonts link the variant built with TAVELIN_BENCH_GUI, which
+// makes a GUI application (offscreen unless told otherwise).
+#ifdef TAVELIN_BENCH_GUI
+#include <QGuiApplication>
+#else
 #include <QCoreApplication>
+#endif
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
 {
+#ifdef TAVELIN_BENCH_GUI
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+#else
     QCoreApplication application(argc, argv);
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

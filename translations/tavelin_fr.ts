@@ -867,6 +867,146 @@
     </message>
 </context>
 <context>
+    <name>RecordingPrompterPanel</name>
+    <message>
+        <source>Prompter</source>
+        <translation>Prompteur</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingPrompterView</name>
+    <message>
+        <source>%1 words a minute</source>
+        <translation>%1 mots par minute</translation>
+    </message>
+    <message>
+        <source>Back to the top</source>
+        <translation>Revenir au début</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Lire</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Type or paste what you want to say</source>
+        <translation>Tapez ou collez ce que vous voulez dire</translation>
+    </message>
+    <message>
+        <source>Text to read</source>
+        <translation>Texte à lire</translation>
+    </message>
+    <message>
+        <source>Only the first %L1 characters are kept.</source>
+        <translation>Seuls les %L1 premiers caractères sont conservés.</translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Vitesse</translation>
+    </message>
+    <message>
+        <source>Mirror the text, for a glass prompter</source>
+        <translation>Inverser le texte, pour un prompteur à vitre</translation>
+    </message>
+    <message>
+        <source>Starts and pauses with the recording</source>
+        <translation>Démarre et se met en pause avec l’enregistrement</translation>
+    </message>
+    <message>
+        <source>It never appears in recordings, nor in other apps&apos; screen captures and screen sharing.</source>
+        <translation>Il n’apparaît jamais dans les enregistrements, ni dans les captures et partages d’écran des autres apps.</translation>
+    </message>
+    <message>
+        <source>It starts and pauses with the recording</source>
+        <translation>Il démarre et se met en pause avec l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Follows the recording</source>
+        <translation>Suit l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Pause (Space)</source>
+        <translation>Pause (Espace)</translation>
+    </message>
+    <message>
+        <source>Play (Space)</source>
+        <translation>Lecture (Espace)</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Lecture</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingPrompterReading</name>
+    <message>
+        <source>Type or paste what you want to say</source>
+        <translation>Tapez ou collez ce que vous voulez dire</translation>
+    </message>
+    <message>
+        <source>Write the text</source>
+        <translation>Écrire le texte</translation>
+    </message>
+    <message>
+        <source>Text to read</source>
+        <translation>Texte à lire</translation>
+    </message>
+    <message>
+        <source>Scrolling. Space pauses.</source>
+        <translation>Défilement. Espace met en pause.</translation>
+    </message>
+    <message>
+        <source>Space plays.</source>
+        <translation>Espace lance le défilement.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingPrompter</name>
+    <message>
+        <source>1 word</source>
+        <translation>1 mot</translation>
+    </message>
+    <message>
+        <source>%1 words</source>
+        <translation>%1 mots</translation>
+    </message>
+    <message>
+        <source>about %1</source>
+        <translation>environ %1</translation>
+    </message>
+    <message>
+        <source>%1 hr</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 sec</source>
+        <translation>%1 s</translation>
+    </message>
+</context>
+<context>
     <name>RecordingCountdown</name>
     <message>
         <source>Off</source>

@@ -38,6 +38,7 @@
 #include "recorder/recording_privacy.h"
 #include "screenshots/capture_history.h"
 #include "screenshots/screenshot_controller.h"
+#include "recorder/ui/recording_prompter_panel.h"
 #include "recorder/ui/recording_setup.h"
 #include "recorder/ui/recording_settings_sections.h"
 #include "recorder/ui/recording_shortcuts_section.h"
@@ -273,6 +274,7 @@ void AppController::launchCapture()
             if (self)
                 self->showSettings(SettingsPane::recording);
         });
+    prompter_ = std::make_unique<RecordingPrompterSetup>(*recorder_, recordingSetup_->panel());
     RecordingQuestionPanel::install();
     RecordingPreviewCard::install();
     warnAboutBrokenSettingsIfNeeded();

@@ -16,6 +16,7 @@
 
 class LiveRecorder;
 class RecordingSetup;
+class RecordingPrompterSetup;
 class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
@@ -145,6 +146,8 @@ private:
     std::unique_ptr<LiveRecorder> recorder_;
     // The set-up panel, the peek and the recording flow of the capture role.
     std::unique_ptr<RecordingSetup> recordingSetup_;
+    // The teleprompter of the capture role, on the set-up panel and the recorder.
+    std::unique_ptr<RecordingPrompterSetup> prompter_;
     std::unique_ptr<MenuBuilder> menuBuilder_;
     std::unique_ptr<QMenu> statusMenu_;
     std::unique_ptr<QWidget> settingsWindow_;

@@ -22,8 +22,8 @@ QPointF clampedPoint(QPointF point, const QRectF& bounds)
 // Whether a rectangle holds a point: its min edges belong to it, its max edges do not.
 bool holds(const QRectF& rect, QPointF point)
 {
-    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top()
-        && point.y() < rect.bottom();
+    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() &&
+           point.y() < rect.bottom();
 }
 
 int evenPixels(double points, double scale)
@@ -42,14 +42,22 @@ QPointF RecordingAreaEditor::handlePoint(const QRectF& rect, RecordingAreaHandle
     const double midX = rect.center().x();
     const double midY = rect.center().y();
     switch (handle) {
-    case RecordingAreaHandle::minXminY: return {rect.left(), rect.top()};
-    case RecordingAreaHandle::midXminY: return {midX, rect.top()};
-    case RecordingAreaHandle::maxXminY: return {rect.right(), rect.top()};
-    case RecordingAreaHandle::maxXmidY: return {rect.right(), midY};
-    case RecordingAreaHandle::maxXmaxY: return {rect.right(), rect.bottom()};
-    case RecordingAreaHandle::midXmaxY: return {midX, rect.bottom()};
-    case RecordingAreaHandle::minXmaxY: return {rect.left(), rect.bottom()};
-    case RecordingAreaHandle::minXmidY: return {rect.left(), midY};
+    case RecordingAreaHandle::minXminY:
+        return {rect.left(), rect.top()};
+    case RecordingAreaHandle::midXminY:
+        return {midX, rect.top()};
+    case RecordingAreaHandle::maxXminY:
+        return {rect.right(), rect.top()};
+    case RecordingAreaHandle::maxXmidY:
+        return {rect.right(), midY};
+    case RecordingAreaHandle::maxXmaxY:
+        return {rect.right(), rect.bottom()};
+    case RecordingAreaHandle::midXmaxY:
+        return {midX, rect.bottom()};
+    case RecordingAreaHandle::minXmaxY:
+        return {rect.left(), rect.bottom()};
+    case RecordingAreaHandle::minXmidY:
+        return {rect.left(), midY};
     }
     return rect.topLeft();
 }
@@ -73,7 +81,8 @@ RecordingAreaEditor::Hit RecordingAreaEditor::hit(QPointF point) const
         return {};
     for (const RecordingAreaHandle handle : allHandles) {
         const QPointF at = handlePoint(*selection, handle);
-        if (std::abs(point.x() - at.x()) <= handleReach && std::abs(point.y() - at.y()) <= handleReach)
+        if (std::abs(point.x() - at.x()) <= handleReach &&
+            std::abs(point.y() - at.y()) <= handleReach)
             return {handle, false};
     }
     return {std::nullopt, holds(*selection, point)};
@@ -116,22 +125,28 @@ void RecordingAreaEditor::mouseDragged(QPointF to)
         double minY = area.top();
         double maxY = area.bottom();
         const RecordingAreaHandle handle = resizing->handle;
-        const bool movesMinX = handle == RecordingAreaHandle::minXminY
-            || handle == RecordingAreaHandle::minXmaxY || handle == RecordingAreaHandle::minXmidY;
-        const bool movesMaxX = handle == RecordingAreaHandle::maxXminY
-            || handle == RecordingAreaHandle::maxXmaxY || handle == RecordingAreaHandle::maxXmidY;
-        const bool movesMinY = handle == RecordingAreaHandle::minXminY
-            || handle == RecordingAreaHandle::midXminY || handle == RecordingAreaHandle::maxXminY;
-        const bool movesMaxY = handle == RecordingAreaHandle::minXmaxY
-            || handle == RecordingAreaHandle::midXmaxY || handle == RecordingAreaHandle::maxXmaxY;
+        const bool movesMinX = handle == RecordingAreaHandle::minXminY ||
+                               handle == RecordingAreaHandle::minXmaxY ||
+                               handle == RecordingAreaHandle::minXmidY;
+        const bool movesMaxX = handle == RecordingAreaHandle::maxXminY ||
+                               handle == RecordingAreaHandle::maxXmaxY ||
+                               handle == RecordingAreaHandle::maxXmidY;
+        const bool movesMinY = handle == RecordingAreaHandle::minXminY ||
+                               handle == RecordingAreaHandle::midXminY ||
+                               handle == RecordingAreaHandle::maxXminY;
+        const bool movesMaxY = handle == RecordingAreaHandle::minXmaxY ||
+                               handle == RecordingAreaHandle::midXmaxY ||
+                               handle == RecordingAreaHandle::maxXmaxY;
         if (movesMinX)
             minX = std::min(std::max(bounds.left(), area.left() + dx), area.right() - smallestSide);
         if (movesMaxX)
-            maxX = std::max(std::min(bounds.right(), area.right() + dx), area.left() + smallestSide);
+            maxX =
+                std::max(std::min(bounds.right(), area.right() + dx), area.left() + smallestSide);
         if (movesMinY)
             minY = std::min(std::max(bounds.top(), area.top() + dy), area.bottom() - smallestSide);
         if (movesMaxY)
-            maxY = std::max(std::min(bounds.bottom(), area.bottom() + dy), area.top() + smallestSide);
+            maxY =
+                std::max(std::min(bounds.bottom(), area.bottom() + dy), area.top() + smallestSide);
         selection = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
     }
 }
@@ -182,7 +197,8 @@ QString RecordingLastArea::rectText(const QRectF& rect)
 
 std::optional<QRectF> RecordingLastArea::rectOfText(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("[-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?"));
+    static const QRegularExpression number(
+        QStringLiteral("[-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?"));
     std::vector<double> values;
     for (auto match = number.globalMatch(text); match.hasNext() && values.size() < 4;)
         values.push_back(match.next().captured().toDouble());
@@ -205,8 +221,8 @@ std::optional<QRectF> RecordingLastArea::area(const QString& display) const
     const QVariantMap entry = stored.toMap();
     const QVariant storedDisplay = entry.value(QStringLiteral("display"));
     const QVariant storedRect = entry.value(QStringLiteral("rect"));
-    if (storedDisplay.typeId() != QMetaType::QString || storedDisplay.toString() != display
-        || storedRect.typeId() != QMetaType::QString)
+    if (storedDisplay.typeId() != QMetaType::QString || storedDisplay.toString() != display ||
+        storedRect.typeId() != QMetaType::QString)
         return std::nullopt;
     const std::optional<QRectF> rect = rectOfText(storedRect.toString());
     if (!rect || !(rect->width() > 0) || !(rect->height() > 0))
@@ -253,6 +269,28 @@ std::optional<platform::Display> screen(quint32 displayID)
         if (display.number.value_or(main) == displayID)
             return display;
     return std::nullopt;
+}
+
+std::optional<platform::Display> screenOf(const QRectF& rect)
+{
+    std::optional<platform::Display> best;
+    double most = -1;
+    for (const platform::Display& display : platform::Platform::current().displays().screens()) {
+        const QRectF common = display.frame.intersected(rect);
+        const double area = common.isEmpty() ? 0 : common.width() * common.height();
+        if (area > most) {
+            most = area;
+            best = display;
+        }
+    }
+    return best;
+}
+
+QRectF flipped(const QRectF& rect)
+{
+    const QList<platform::Display> screens = platform::Platform::current().displays().screens();
+    const double height = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return {rect.x(), height - (rect.y() + rect.height()), rect.width(), rect.height()};
 }
 
 } // namespace RecordingDisplays

@@ -115,5 +115,10 @@ std::optional<platform::Display> underPointer();
 QString key(quint32 displayID);
 // The display of that number (one without a number counts as the main display).
 std::optional<platform::Display> screen(quint32 displayID);
+// The display holding most of a rectangle in screen space; the first when none does.
+std::optional<platform::Display> screenOf(const QRectF& rect);
+// Screen space (y up) to the window system's (y down), and back: the same flip about the
+// primary display's height.
+QRectF flipped(const QRectF& rect);
 
 } // namespace RecordingDisplays

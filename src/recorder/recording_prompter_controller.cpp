@@ -7,6 +7,12 @@ RecordingPrompterController& RecordingPrompterController::shared()
     return Seam<RecordingPrompterController>::current();
 }
 
+RecordingPrompterNotifier& RecordingPrompterController::notifier()
+{
+    static RecordingPrompterNotifier instance;
+    return instance;
+}
+
 void RecordingPrompterController::install(RecordingPrompterController* instance)
 {
     Seam<RecordingPrompterController>::install(instance);

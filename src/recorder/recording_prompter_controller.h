@@ -1,11 +1,23 @@
 #pragma once
 
+#include <QObject>
 #include <QtGlobal>
+
+// Tells the views that show whether the teleprompter is shown when that changes, whichever
+// controller is installed.
+class RecordingPrompterNotifier final : public QObject {
+    Q_OBJECT
+signals:
+    void visibilityChanged();
+};
 
 // The teleprompter (capture role). Until the feature exists, the stand-in's commands log
 // "Teleprompter: not available yet" and its answers are false. Main thread only.
 class RecordingPrompterController {
 public:
+    // Emits `visibilityChanged` after `isVisible` of the installed controller changed.
+    static RecordingPrompterNotifier& notifier();
+
     RecordingPrompterController() = default;
     virtual ~RecordingPrompterController() = default;
     Q_DISABLE_COPY_MOVE(RecordingPrompterController)

@@ -212,14 +212,7 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
     xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(connection));
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t window = xcb_generate_id(connection);
-    const uint32_t values[] = {orange & 0xffffff, 1};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(placed.x()),
-                      int16_t(placed.y()), uint16_t(placed.width()), uint16_t(placed.height()), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(connection, window);
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const xcb_window_t window = testing_support::mapPlainWindow(connection, screen, placed, orange);
     const auto closeWindow = qScopeGuard([&] {
         xcb_destroy_window(connection, window);
         xcb_disconnect(connection);

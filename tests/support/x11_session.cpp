@@ -535,6 +535,20 @@ void X11SessionTest::SetUp()
     ASSERT_TRUE(session().error().empty()) << session().error();
 }
 
+xcb_window_t mapPlainWindow(xcb_connection_t* connection, const xcb_screen_t* screen,
+                            const QRect& placed, quint32 colour)
+{
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t values[] = {colour & 0xffffff, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(placed.x()),
+                      int16_t(placed.y()), uint16_t(placed.width()), uint16_t(placed.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(connection, window);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return window;
+}
+
 QProcessEnvironment programEnvironment(const QString& home, const X11Session& session)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -3,6 +3,7 @@
 #include "platform/event_stream.h"
 
 #include <QByteArray>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 #include <QtGlobal>
@@ -110,6 +111,12 @@ private:
     QString managerName_;
     int attempt_ = 0;
 };
+
+// Maps an override-redirect window of one colour (0xRRGGBB of `colour`) over `placed` on
+// `screen`'s root and waits for the server to have done it; it shows until it is destroyed or
+// the connection ends.
+xcb_window_t mapPlainWindow(xcb_connection_t* connection, const xcb_screen_t* screen,
+                            const QRect& placed, quint32 colour);
 
 // The environment of a program of ours started on `session`'s display: `home` is its home and
 // holds its XDG folders, it has no session bus and speaks C.UTF-8.

@@ -102,6 +102,9 @@ RecordingPanelView::RecordingPanelView(RecordingPanelModel& model, PrefsStore& s
 
     connect(&model_, &RecordingPanelModel::changed, this, &RecordingPanelView::scheduleRefresh);
     connect(&store_, &PrefsStore::configChanged, this, &RecordingPanelView::scheduleRefresh);
+    // The prompter's switch and button follow it shown or hidden elsewhere.
+    connect(&RecordingPrompterController::notifier(), &RecordingPrompterNotifier::visibilityChanged,
+            this, &RecordingPanelView::scheduleRefresh);
     if (services_.microphones) {
         for (auto signal : {&RecordingMicrophones::devicesChanged,
                             &RecordingMicrophones::accessChanged,

@@ -362,6 +362,30 @@ TEST(RecordingPanelViewTest, TheRecordingCardFollowsTheRecorder)
     EXPECT_TRUE(bench.prompter.visible);
     bench.view->refresh();
     EXPECT_NE(bench.button(QStringLiteral("Hide the prompter")), nullptr);
+    // Hidden elsewhere (its close button, the menu), the card says so on a later turn.
+    bench.prompter.visible = false;
+    emit RecordingPrompterController::notifier().visibilityChanged();
+    QApplication::processEvents();
+    EXPECT_NE(bench.button(QStringLiteral("Show the prompter")), nullptr);
+}
+
+TEST(RecordingPanelViewTest, ThePrompterSwitchFollowsThePrompterShownOrHiddenElsewhere)
+{
+    PanelBench bench;
+    bench.make();
+    const auto prompterSwitch = [&bench] {
+        QWidget* row = bench.find<QWidget>(QStringLiteral("prompterRow"));
+        return row ? row->findChild<QCheckBox*>() : nullptr;
+    };
+    ASSERT_NE(prompterSwitch(), nullptr);
+    EXPECT_FALSE(prompterSwitch()->isChecked());
+    for (const bool shown : {true, false}) {
+        bench.prompter.visible = shown;
+        emit RecordingPrompterController::notifier().visibilityChanged();
+        QApplication::processEvents();
+        ASSERT_NE(prompterSwitch(), nullptr);
+        EXPECT_EQ(prompterSwitch()->isChecked(), shown);
+    }
 }
 
 TEST(RecordingPanelViewTest, TheCloseButtonClosesOnALaterTurnGivingTheFocusBack)
