@@ -18,7 +18,9 @@ class RecordingSetup;
 class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
+class BluetoothModel;
 class DarkMode;
+class WiFiModel;
 class KeyboardLanguages;
 class FlyoutManager;
 class MenuKeys;
@@ -165,6 +167,8 @@ private:
     std::unique_ptr<StatusIconStrip> statusIconStrip_;
     std::unique_ptr<MenuBarHider> menuBarHider_;
     std::unique_ptr<DarkMode> darkMode_;
+    std::unique_ptr<WiFiModel> wifi_;
+    std::unique_ptr<BluetoothModel> bluetooth_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
     std::unique_ptr<ToastPanel> toast_;
     std::unique_ptr<CaptureHistory> captureLibrary_;
