@@ -13,11 +13,6 @@
 
 namespace {
 
-QString bluetoothText(const char* text)
-{
-    return QCoreApplication::translate("BluetoothModel", text);
-}
-
 // The classes the system's icon names stand for, for devices that give no class of device.
 struct IconClass {
     const char* prefix;
@@ -119,8 +114,11 @@ void BluetoothModel::toggle(const Device& device)
             if (!ok && stillThere)
                 self->message_ =
                     disconnect
-                        ? bluetoothText("Couldn't disconnect %1.").arg(device.name)
-                        : bluetoothText("Couldn't connect %1. Is it on and nearby?").arg(device.name);
+                        ? QCoreApplication::translate("BluetoothModel", "Couldn't disconnect %1.")
+                              .arg(device.name)
+                        : QCoreApplication::translate("BluetoothModel",
+                                                      "Couldn't connect %1. Is it on and nearby?")
+                              .arg(device.name);
             emit self->changed();
         });
     };

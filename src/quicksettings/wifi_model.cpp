@@ -9,15 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
-
-namespace {
-
-QString wifiText(const char* text)
-{
-    return QCoreApplication::translate("WiFiModel", text);
-}
-
-} // namespace
+#include <cmath>
 
 WiFiModel::WiFiModel(platform::WiFi& wifi, platform::Scheduler& scheduler, QObject* parent)
     : QObject(parent), wifi_(wifi), scheduler_(scheduler)
@@ -93,8 +85,10 @@ void WiFiModel::setPower(bool on)
         if (!self)
             return;
         if (!ok) {
-            self->message_ = on ? wifiText("Your computer refused to turn Wi-Fi on.")
-                                : wifiText("Your computer refused to turn Wi-Fi off.");
+            self->message_ = on ? QCoreApplication::translate(
+                                      "WiFiModel", "Your computer refused to turn Wi-Fi on.")
+                                : QCoreApplication::translate(
+                                      "WiFiModel", "Your computer refused to turn Wi-Fi off.");
             emit self->changed();
         }
         self->scheduler_.after(std::chrono::milliseconds(powerRereadMs), [self, on] {
@@ -127,7 +121,9 @@ void WiFiModel::join(const Network& network, std::optional<QString> password)
             self->joining_.reset();
             if (!ok)
                 self->message_ =
-                    wifiText("Couldn't join %1. Check the password and try again.").arg(name);
+                    QCoreApplication::translate(
+                        "WiFiModel", "Couldn't join %1. Check the password and try again.")
+                        .arg(name);
             emit self->changed();
             self->refresh();
         });
@@ -163,7 +159,7 @@ QList<WiFiModel::Network> WiFiModel::list(const QList<Network>& records)
 
 int WiFiModel::rssiForStrength(int percent)
 {
-    return std::clamp(percent, 0, 100) * 60 / 100 - 100;
+    return int(std::lround(std::clamp(percent, 0, 100) * 0.6)) - 100;
 }
 
 int WiFiModel::level(int rssi)

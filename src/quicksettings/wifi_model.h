@@ -25,9 +25,9 @@ class WiFiModel final : public QObject {
 public:
     // One network in range.
     struct Network {
-        QString ssid;      // the name as shown; never empty
-        QByteArray bytes;  // the name as the access point sends it; the network's identity
-        int rssi = 0;      // received strength in dBm (for example -50)
+        QString ssid;     // the name as shown; never empty
+        QByteArray bytes; // the name as the access point sends it; the network's identity
+        int rssi = 0;     // received strength in dBm (for example -50)
         bool secure = true;
         bool known = false;
 

@@ -3,9 +3,8 @@
 #include "quicksettings/bluetooth_model.h"
 #include "support/test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 
 using Device = BluetoothModel::Device;
 
@@ -61,9 +60,9 @@ TEST(BluetoothSymbolTest, TheClassOfDeviceIsSplitAndTheIconStandsInWithoutOne)
         const char* symbol;
     };
     const Case cases[] = {
-        {0x240404, "", "headphones"},         // a headset: major 4, minor 1
-        {0x002580, "", "computermouse"},      // a mouse: major 5, minor 0x20
-        {0x002540, "", "keyboard"},           // a keyboard: major 5, minor 0x10
+        {0x240404, "", "headphones"},    // a headset: major 4, minor 1
+        {0x002580, "", "computermouse"}, // a mouse: major 5, minor 0x20
+        {0x002540, "", "keyboard"},      // a keyboard: major 5, minor 0x10
         {std::nullopt, "input-mouse", "computermouse"},
         {std::nullopt, "audio-headset", "headphones"},
         {std::nullopt, "input-keyboard", "keyboard"},
@@ -71,15 +70,16 @@ TEST(BluetoothSymbolTest, TheClassOfDeviceIsSplitAndTheIconStandsInWithoutOne)
         {std::nullopt, "", "dot.radiowaves.left.and.right"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BluetoothModel::symbol(btDevice("A", "Thing", c.deviceClass, false,
-                                                  QString::fromUtf8(c.icon))),
+        EXPECT_EQ(BluetoothModel::symbol(
+                      btDevice("A", "Thing", c.deviceClass, false, QString::fromUtf8(c.icon))),
                   c.symbol)
             << c.icon;
 }
 
 class BluetoothModelTest : public testing_support::SimDesktopTest {
 protected:
-    BluetoothModelTest() : bluetooth(desktop().bluetooth()), model(bluetooth, platform().scheduler())
+    BluetoothModelTest()
+        : bluetooth(desktop().bluetooth()), model(bluetooth, platform().scheduler())
     {
         bluetooth.setAvailable(true);
         bluetooth.setRadio(true);

@@ -4,9 +4,8 @@
 #include "quicksettings/wifi_model.h"
 #include "support/test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 using Network = WiFiModel::Network;
@@ -53,20 +52,20 @@ TEST(WiFiListTest, KeepsTheStrongestOfEachNameAndOrdersKnownStrongerThenByCodePo
     for (const Case& c : cases)
         EXPECT_EQ(wifiNames(WiFiModel::list(c.records)), c.expected) << c.what;
     // The first of equal records is the one kept, open or not.
-    EXPECT_TRUE(WiFiModel::list({wifiRecord("Home", -60, false, true),
-                                 wifiRecord("Home", -60, false, false)})
+    EXPECT_TRUE(WiFiModel::list(
+                    {wifiRecord("Home", -60, false, true), wifiRecord("Home", -60, false, false)})
                     .first()
                     .secure);
 }
 
 TEST(WiFiListTest, SignalLevelsAndStrengths)
 {
-    const std::pair<int, int> levels[] = {{-40, 3}, {-59, 3}, {-60, 2}, {-71, 2}, {-72, 1},
-                                          {-100, 1}};
+    const std::pair<int, int> levels[] = {{-40, 3}, {-59, 3}, {-60, 2},
+                                          {-71, 2}, {-72, 1}, {-100, 1}};
     for (const auto& [rssi, level] : levels)
         EXPECT_EQ(WiFiModel::level(rssi), level) << rssi;
-    const std::pair<int, int> strengths[] = {{100, -40}, {0, -100}, {50, -70},
-                                             {-5, -100}, {255, -40}, {69, -59}};
+    const std::pair<int, int> strengths[] = {{100, -40}, {0, -100},  {50, -70},  {48, -71},
+                                             {46, -72},  {-5, -100}, {255, -40}, {69, -59}};
     for (const auto& [percent, rssi] : strengths)
         EXPECT_EQ(WiFiModel::rssiForStrength(percent), rssi) << percent;
 }
@@ -163,8 +162,8 @@ TEST_F(WiFiModelTest, PowerOnScansAfterTheReread)
 TEST_F(WiFiModelTest, JoinTakesTheStoredProfileOnlyForAKnownNetworkWithoutPassword)
 {
     wifi.setKnown({"Home"});
-    wifi.setAccessPoints({{"Home", 80, false, 2412}, {"Cafe", 70, true, 2437},
-                          {"Office", 60, false, 5180}});
+    wifi.setAccessPoints(
+        {{"Home", 80, false, 2412}, {"Cafe", 70, true, 2437}, {"Office", 60, false, 5180}});
     model.open();
     const auto network = [&](const QString& name) {
         for (const Network& n : model.networks())

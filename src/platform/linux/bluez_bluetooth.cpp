@@ -16,8 +16,7 @@ const QString bluezProperties = QStringLiteral("org.freedesktop.DBus.Properties"
 
 } // namespace
 
-BluezBluetooth::BluezBluetooth(const QDBusConnection& systemBus, TimeOuts timeOuts,
-                               QObject* parent)
+BluezBluetooth::BluezBluetooth(const QDBusConnection& systemBus, TimeOuts timeOuts, QObject* parent)
     : Bluetooth(parent), bus_(systemBus), timeOuts_(timeOuts)
 {
     dbus_async::registerTypes();
@@ -61,15 +60,17 @@ void BluezBluetooth::readAll()
     const quint64 generation = generation_;
     const QDBusMessage call = QDBusMessage::createMethodCall(
         bluezService, QStringLiteral("/"), bluezObjectManager, QStringLiteral("GetManagedObjects"));
-    dbus_async::call(bus_, call, timeOuts_.callMs, this, [this, generation](const QDBusMessage& reply) {
-        if (generation != generation_ || reply.type() != QDBusMessage::ReplyMessage ||
-            reply.arguments().isEmpty())
-            return;
-        const auto objects = dbus_async::value<dbus_async::ManagedObjects>(reply.arguments().first());
-        for (auto object = objects.cbegin(); object != objects.cend(); ++object)
-            add(object.key().path(), object.value());
-        emit changed();
-    });
+    dbus_async::call(
+        bus_, call, timeOuts_.callMs, this, [this, generation](const QDBusMessage& reply) {
+            if (generation != generation_ || reply.type() != QDBusMessage::ReplyMessage ||
+                reply.arguments().isEmpty())
+                return;
+            const auto objects =
+                dbus_async::value<dbus_async::ManagedObjects>(reply.arguments().first());
+            for (auto object = objects.cbegin(); object != objects.cend(); ++object)
+                add(object.key().path(), object.value());
+            emit changed();
+        });
 }
 
 void BluezBluetooth::add(const QString& path, const QMap<QString, QVariantMap>& interfaces)

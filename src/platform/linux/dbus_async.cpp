@@ -16,8 +16,8 @@ void registerTypes()
     Q_UNUSED(registered);
 }
 
-void call(const QDBusConnection& bus, const QDBusMessage& message, int timeoutMs,
-          QObject* context, std::function<void(const QDBusMessage& reply)> then)
+void call(const QDBusConnection& bus, const QDBusMessage& message, int timeoutMs, QObject* context,
+          std::function<void(const QDBusMessage& reply)> then)
 {
     if (!bus.isConnected()) {
         then(message.createErrorReply(QDBusError::Disconnected, QStringLiteral("no bus")));
@@ -33,9 +33,8 @@ void call(const QDBusConnection& bus, const QDBusMessage& message, int timeoutMs
 
 QDBusMessage getAll(const QString& service, const QString& path, const QString& interface)
 {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                       QStringLiteral("GetAll"));
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     message << interface;
     return message;
 }
@@ -43,9 +42,8 @@ QDBusMessage getAll(const QString& service, const QString& path, const QString& 
 QDBusMessage setProperty(const QString& service, const QString& path, const QString& interface,
                          const QString& name, const QVariant& value)
 {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                       QStringLiteral("Set"));
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
     message << interface << name << QVariant::fromValue(QDBusVariant(value));
     return message;
 }

@@ -66,8 +66,8 @@ NetworkManagerWiFi::NetworkManagerWiFi(const QDBusConnection& systemBus, TimeOut
     dbus_async::registerTypes();
     if (!bus_.isConnected())
         return;
-    watcher_ = std::make_unique<QDBusServiceWatcher>(
-        nmService, bus_, QDBusServiceWatcher::WatchForOwnerChange);
+    watcher_ = std::make_unique<QDBusServiceWatcher>(nmService, bus_,
+                                                     QDBusServiceWatcher::WatchForOwnerChange);
     connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) {
                 forget();
@@ -176,22 +176,21 @@ void NetworkManagerWiFi::readDevices(const QList<QDBusObjectPath>& devices)
     // One at a time, so the first Wi-Fi device in the manager's order is the one taken.
     const quint64 generation = generation_;
     const QString path = devices.first().path();
-    dbus_async::call(bus_, dbus_async::getAll(nmService, path, nmDevice), timeOuts_.callMs, this,
-                     [this, generation, path, rest = devices.mid(1)](const QDBusMessage& reply) {
-                         if (generation != generation_ || !device_.isEmpty())
-                             return;
-                         const QVariantMap properties = nmIsError(reply) ? QVariantMap{}
-                                                                         : nmMap(reply, 0);
-                         if (properties.value(QStringLiteral("DeviceType")).toUInt() ==
-                             nmDeviceTypeWifi) {
-                             device_ = path;
-                             metered_ = properties.value(QStringLiteral("Metered")).toUInt();
-                             readDevice(path);
-                             emit changed();
-                         } else {
-                             readDevices(rest);
-                         }
-                     });
+    dbus_async::call(
+        bus_, dbus_async::getAll(nmService, path, nmDevice), timeOuts_.callMs, this,
+        [this, generation, path, rest = devices.mid(1)](const QDBusMessage& reply) {
+            if (generation != generation_ || !device_.isEmpty())
+                return;
+            const QVariantMap properties = nmIsError(reply) ? QVariantMap{} : nmMap(reply, 0);
+            if (properties.value(QStringLiteral("DeviceType")).toUInt() == nmDeviceTypeWifi) {
+                device_ = path;
+                metered_ = properties.value(QStringLiteral("Metered")).toUInt();
+                readDevice(path);
+                emit changed();
+            } else {
+                readDevices(rest);
+            }
+        });
 }
 
 void NetworkManagerWiFi::readDevice(const QString& path)
@@ -213,44 +212,45 @@ void NetworkManagerWiFi::readDevice(const QString& path)
 void NetworkManagerWiFi::readAccessPoints(std::function<void()> then)
 {
     const quint64 generation = generation_;
-    QDBusMessage get = QDBusMessage::createMethodCall(nmService, device_, nmProperties,
-                                                      QStringLiteral("Get"));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(nmService, device_, nmProperties, QStringLiteral("Get"));
     get << nmWireless << QStringLiteral("AccessPoints");
-    dbus_async::call(
-        bus_, get, timeOuts_.callMs, this,
-        [this, generation, then = std::move(then)](const QDBusMessage& reply) {
-            if (generation != generation_ || nmIsError(reply) || reply.arguments().isEmpty()) {
-                then();
-                return;
-            }
-            const QList<QDBusObjectPath> paths = nmPaths(reply.arguments().first());
-            QMap<QString, Point> kept;
-            for (const QDBusObjectPath& path : paths)
-                if (points_.contains(path.path()))
-                    kept.insert(path.path(), points_.value(path.path()));
-            if (activePoint_.size() && points_.contains(activePoint_))
-                kept.insert(activePoint_, points_.value(activePoint_));
-            points_ = kept;
-            // Every point read afresh; `then` once the last answer is in.
-            auto left = std::make_shared<qsizetype>(paths.size());
-            if (*left == 0) {
-                emit changed();
-                then();
-                return;
-            }
-            for (const QDBusObjectPath& path : paths)
-                readAccessPoint(path.path(), [left, then] {
-                    if (--*left == 0)
-                        then();
-                });
-        });
+    dbus_async::call(bus_, get, timeOuts_.callMs, this,
+                     [this, generation, then = std::move(then)](const QDBusMessage& reply) {
+                         if (generation != generation_ || nmIsError(reply) ||
+                             reply.arguments().isEmpty()) {
+                             then();
+                             return;
+                         }
+                         const QList<QDBusObjectPath> paths = nmPaths(reply.arguments().first());
+                         QMap<QString, Point> kept;
+                         for (const QDBusObjectPath& path : paths)
+                             if (points_.contains(path.path()))
+                                 kept.insert(path.path(), points_.value(path.path()));
+                         if (activePoint_.size() && points_.contains(activePoint_))
+                             kept.insert(activePoint_, points_.value(activePoint_));
+                         points_ = kept;
+                         // Every point read afresh; `then` once the last answer is in.
+                         auto left = std::make_shared<qsizetype>(paths.size());
+                         if (*left == 0) {
+                             emit changed();
+                             then();
+                             return;
+                         }
+                         for (const QDBusObjectPath& path : paths)
+                             readAccessPoint(path.path(), [left, then] {
+                                 if (--*left == 0)
+                                     then();
+                             });
+                     });
 }
 
 void NetworkManagerWiFi::readAccessPoint(const QString& path, std::function<void()> then)
 {
     const quint64 generation = generation_;
     dbus_async::call(bus_, dbus_async::getAll(nmService, path, nmAccessPoint), timeOuts_.callMs,
-                     this, [this, generation, path, then = std::move(then)](const QDBusMessage& reply) {
+                     this,
+                     [this, generation, path, then = std::move(then)](const QDBusMessage& reply) {
                          if (generation == generation_ && !nmIsError(reply)) {
                              points_[path] = Point{};
                              applyPoint(path, nmMap(reply, 0));
@@ -264,7 +264,8 @@ void NetworkManagerWiFi::applyPoint(const QString& path, const QVariantMap& prop
 {
     Point& point = points_[path];
     if (properties.contains(QStringLiteral("Ssid")))
-        point.reading.ssid = dbus_async::value<QByteArray>(properties.value(QStringLiteral("Ssid")));
+        point.reading.ssid =
+            dbus_async::value<QByteArray>(properties.value(QStringLiteral("Ssid")));
     if (properties.contains(QStringLiteral("Strength")))
         point.reading.strength = int(properties.value(QStringLiteral("Strength")).toUInt());
     if (properties.contains(QStringLiteral("Frequency")))
@@ -307,30 +308,32 @@ void NetworkManagerWiFi::readConnections()
     const quint64 generation = generation_;
     const QDBusMessage list = QDBusMessage::createMethodCall(nmService, nmSettingsPath, nmSettings,
                                                              QStringLiteral("ListConnections"));
-    dbus_async::call(bus_, list, timeOuts_.callMs, this, [this, generation](const QDBusMessage& reply) {
-        if (generation != generation_ || nmIsError(reply) || reply.arguments().isEmpty())
-            return;
-        connections_.clear();
-        for (const QDBusObjectPath& path : nmPaths(reply.arguments().first())) {
-            const QDBusMessage get = QDBusMessage::createMethodCall(
-                nmService, path.path(), nmConnection, QStringLiteral("GetSettings"));
-            dbus_async::call(bus_, get, timeOuts_.callMs, this,
-                             [this, generation, path](const QDBusMessage& settings) {
-                                 if (generation != generation_ || nmIsError(settings) ||
-                                     settings.arguments().isEmpty())
-                                     return;
-                                 const auto nested = dbus_async::value<dbus_async::InterfaceProperties>(
-                                     settings.arguments().first());
-                                 const QByteArray ssid = dbus_async::value<QByteArray>(
-                                     nested.value(nmWirelessSetting).value(QStringLiteral("ssid")));
-                                 if (ssid.isEmpty())
-                                     return;
-                                 connections_.insert(path.path(), ssid);
-                                 emit changed();
-                             });
-        }
-        emit changed();
-    });
+    dbus_async::call(
+        bus_, list, timeOuts_.callMs, this, [this, generation](const QDBusMessage& reply) {
+            if (generation != generation_ || nmIsError(reply) || reply.arguments().isEmpty())
+                return;
+            connections_.clear();
+            for (const QDBusObjectPath& path : nmPaths(reply.arguments().first())) {
+                const QDBusMessage get = QDBusMessage::createMethodCall(
+                    nmService, path.path(), nmConnection, QStringLiteral("GetSettings"));
+                dbus_async::call(
+                    bus_, get, timeOuts_.callMs, this,
+                    [this, generation, path](const QDBusMessage& settings) {
+                        if (generation != generation_ || nmIsError(settings) ||
+                            settings.arguments().isEmpty())
+                            return;
+                        const auto nested = dbus_async::value<dbus_async::InterfaceProperties>(
+                            settings.arguments().first());
+                        const QByteArray ssid = dbus_async::value<QByteArray>(
+                            nested.value(nmWirelessSetting).value(QStringLiteral("ssid")));
+                        if (ssid.isEmpty())
+                            return;
+                        connections_.insert(path.path(), ssid);
+                        emit changed();
+                    });
+            }
+            emit changed();
+        });
 }
 
 void NetworkManagerWiFi::propertiesChanged(const QDBusMessage& message)
@@ -343,7 +346,8 @@ void NetworkManagerWiFi::propertiesChanged(const QDBusMessage& message)
     const QString path = message.path();
     if (path == nmPath && interface == nmInterface)
         readManager(properties);
-    else if (path == device_ && interface == nmDevice && properties.contains(QStringLiteral("Metered"))) {
+    else if (path == device_ && interface == nmDevice &&
+             properties.contains(QStringLiteral("Metered"))) {
         metered_ = properties.value(QStringLiteral("Metered")).toUInt();
         emit changed();
     } else if (path == device_ && interface == nmWireless)
@@ -385,8 +389,8 @@ void NetworkManagerWiFi::scan(std::function<void()> done)
         QTimer::singleShot(0, this, [this] { finishScan(); });
         return;
     }
-    QDBusMessage request =
-        QDBusMessage::createMethodCall(nmService, device_, nmWireless, QStringLiteral("RequestScan"));
+    QDBusMessage request = QDBusMessage::createMethodCall(nmService, device_, nmWireless,
+                                                          QStringLiteral("RequestScan"));
     request << QVariantMap{};
     scanTimer_ = startTimer(timeOuts_.scanMs);
     dbus_async::call(bus_, request, timeOuts_.callMs, this, [this](const QDBusMessage& reply) {
@@ -433,9 +437,10 @@ void NetworkManagerWiFi::joinKnown(const QByteArray& ssid, std::function<void(bo
     activate(call, false, std::move(done));
 }
 
-QMap<QString, QVariantMap> NetworkManagerWiFi::newConnectionSettings(
-    const QByteArray& ssid, const WiFiAccessPoint& point, uint wpaFlags, uint rsnFlags,
-    const std::optional<QString>& password)
+QMap<QString, QVariantMap>
+NetworkManagerWiFi::newConnectionSettings(const QByteArray& ssid, const WiFiAccessPoint& point,
+                                          uint wpaFlags, uint rsnFlags,
+                                          const std::optional<QString>& password)
 {
     QMap<QString, QVariantMap> settings;
     settings[QStringLiteral("connection")] = {
@@ -482,8 +487,8 @@ void NetworkManagerWiFi::joinNew(const QByteArray& ssid, std::optional<QString> 
     const Point& point = points_.value(chosen);
     QDBusMessage call = QDBusMessage::createMethodCall(nmService, nmPath, nmInterface,
                                                        QStringLiteral("AddAndActivateConnection"));
-    call << QVariant::fromValue(
-                newConnectionSettings(ssid, point.reading, point.wpaFlags, point.rsnFlags, password))
+    call << QVariant::fromValue(newConnectionSettings(ssid, point.reading, point.wpaFlags,
+                                                      point.rsnFlags, password))
          << QVariant::fromValue(QDBusObjectPath(device_))
          << QVariant::fromValue(QDBusObjectPath(chosen));
     if (password)

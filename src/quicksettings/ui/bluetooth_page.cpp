@@ -60,7 +60,8 @@ void BluetoothPage::rebuild()
     if (!bluetooth_.powered()) {
         list->addWidget(radioNote(tr("Bluetooth is off."), content));
     } else if (bluetooth_.devices().isEmpty()) {
-        list->addWidget(radioNote(tr("No paired devices. Pair one in Bluetooth Settings."), content));
+        list->addWidget(
+            radioNote(tr("No paired devices. Pair one in Bluetooth Settings."), content));
     } else {
         list->addWidget(radioSectionTitle(tr("Devices"), content));
         for (const BluetoothModel::Device& device : bluetooth_.devices()) {

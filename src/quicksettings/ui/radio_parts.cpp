@@ -207,8 +207,9 @@ void FittingScroll::setContent(QWidget* content)
         old->deleteLater();
     if (!content)
         return;
-    content->setAutoFillBackground(false);
     setWidget(content);
+    // The list stands on the page's own background (setWidget fills it otherwise).
+    content->setAutoFillBackground(false);
     content->installEventFilter(this);
     updateGeometry();
 }
@@ -242,8 +243,8 @@ QSize FittingScroll::minimumSizeHint() const
 
 bool FittingScroll::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == widget() && (event->type() == QEvent::LayoutRequest ||
-                                event->type() == QEvent::Resize)) {
+    if (watched == widget() &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)) {
         const int height = std::min(contentHeight(), int(maximumHeight));
         if (this->height() != height)
             setFixedHeight(height);
@@ -352,17 +353,17 @@ void RadioRow::paintEvent(QPaintEvent*)
     }
     const QFont captionFont = radioCaptionFont(this);
     const QFontMetrics captionMetrics(captionFont);
-    const double top = textRect.center().y() - (metrics.height() + 1 + captionMetrics.height()) / 2.0;
+    const double top =
+        textRect.center().y() - (metrics.height() + 1 + captionMetrics.height()) / 2.0;
     painter.drawText(QRectF(left, top, textRect.width(), metrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(look_.title, Qt::ElideRight, int(textRect.width())));
     painter.setFont(captionFont);
     painter.setPen(radioSecondary(this));
-    painter.drawText(QRectF(left, top + metrics.height() + 1, textRect.width(),
-                            captionMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     captionMetrics.elidedText(look_.caption, Qt::ElideRight,
-                                               int(textRect.width())));
+    painter.drawText(
+        QRectF(left, top + metrics.height() + 1, textRect.width(), captionMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        captionMetrics.elidedText(look_.caption, Qt::ElideRight, int(textRect.width())));
 }
 
 void paintRadioSymbol(QPainter& painter, const QRectF& rect, const QString& name,

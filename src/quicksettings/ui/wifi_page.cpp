@@ -27,19 +27,18 @@ std::optional<WiFiModel::Network> wifiFind(const QList<WiFiModel::Network>& netw
 
 } // namespace
 
-WiFiPage::WiFiPage(WiFiModel& wifi, std::function<void()> back,
-                   std::function<void()> openSettings, QWidget* parent)
+WiFiPage::WiFiPage(WiFiModel& wifi, std::function<void()> back, std::function<void()> openSettings,
+                   QWidget* parent)
     : QWidget(parent), wifi_(wifi)
 {
     setObjectName(QStringLiteral("wifiPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(wifiPagePadding, wifiPagePadding, wifiPagePadding, wifiPagePadding);
     column->setSpacing(0);
-    header_ = new RadioHeader(
-        QStringLiteral("Wi-Fi"),
-        RadioHeader::Switch{[this] { return wifi_.powered(); },
-                            [this](bool on) { wifi_.setPower(on); }},
-        std::move(back), this);
+    header_ = new RadioHeader(QStringLiteral("Wi-Fi"),
+                              RadioHeader::Switch{[this] { return wifi_.powered(); },
+                                                  [this](bool on) { wifi_.setPower(on); }},
+                              std::move(back), this);
     column->addWidget(header_);
     scroll_ = new FittingScroll(this);
     column->addWidget(scroll_);
@@ -108,8 +107,9 @@ void WiFiPage::rebuild()
         if (current) {
             list->addWidget(radioSectionTitle(
                 wifi_.onHotspot() ? tr("Personal Hotspot") : tr("Connected"), content));
-            const WiFiModel::Network record = wifiFind(networks, *current).value_or(
-                WiFiModel::Network{*current, current->toUtf8(), -50, true, true});
+            const WiFiModel::Network record =
+                wifiFind(networks, *current)
+                    .value_or(WiFiModel::Network{*current, current->toUtf8(), -50, true, true});
             list->addWidget(row(record, true, content));
         }
         const auto others = [&](bool known) {
@@ -141,8 +141,8 @@ void WiFiPage::rebuild()
 QWidget* WiFiPage::row(const WiFiModel::Network& network, bool connected, QWidget* parent)
 {
     RadioRow::Look look;
-    look.symbol = connected && wifi_.onHotspot() ? QStringLiteral("personalhotspot")
-                                                 : QStringLiteral("wifi");
+    look.symbol =
+        connected && wifi_.onHotspot() ? QStringLiteral("personalhotspot") : QStringLiteral("wifi");
     look.variable = WiFiModel::level(network.rssi) / 3.0;
     if (connected)
         look.symbolColor = Brand::accent();

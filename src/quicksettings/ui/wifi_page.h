@@ -23,8 +23,8 @@ class RadioHeader;
 class WiFiPage final : public QWidget {
     Q_OBJECT
 public:
-    WiFiPage(WiFiModel& wifi, std::function<void()> back,
-             std::function<void()> openSettings = {}, QWidget* parent = nullptr);
+    WiFiPage(WiFiModel& wifi, std::function<void()> back, std::function<void()> openSettings = {},
+             QWidget* parent = nullptr);
 
     // The network whose prompt is open.
     const std::optional<QString>& asking() const { return asking_; }
