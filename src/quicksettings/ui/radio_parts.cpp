@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -107,6 +108,7 @@ QWidget* radioText(const QString& text, QWidget* parent, int above, int below, Q
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setFont(font);
     label->setContentsMargins(0, above, 0, below);
     QPalette palette = label->palette();
@@ -193,7 +195,8 @@ FittingScroll::FittingScroll(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("fittingScroll"));
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
+    // The content is sized here: the page's width, and the height its rows take at it.
+    setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -211,6 +214,7 @@ void FittingScroll::setContent(QWidget* content)
     // The list stands on the page's own background (setWidget fills it otherwise).
     content->setAutoFillBackground(false);
     content->installEventFilter(this);
+    fit();
     updateGeometry();
 }
 
@@ -219,7 +223,7 @@ int FittingScroll::contentHeight() const
     const QWidget* content = widget();
     if (!content)
         return 0;
-    const int width = viewport()->width() > 0 ? viewport()->width() : content->sizeHint().width();
+    const int width = viewport()->width() > 0 ? viewport()->width() : this->width();
     return content->hasHeightForWidth() ? content->heightForWidth(width)
                                         : content->sizeHint().height();
 }
@@ -241,15 +245,31 @@ QSize FittingScroll::minimumSizeHint() const
     return {0, sizeHint().height()};
 }
 
+void FittingScroll::fit()
+{
+    QWidget* content = widget();
+    if (!content)
+        return;
+    const int width = viewport()->width() > 0 ? viewport()->width() : this->width();
+    const int height = contentHeight();
+    const int shown = std::min(height, int(maximumHeight));
+    if (content->size() != QSize(width, height))
+        content->resize(width, height);
+    if (this->height() != shown)
+        setFixedHeight(shown);
+    updateGeometry();
+}
+
+void FittingScroll::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    fit();
+}
+
 bool FittingScroll::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == widget() &&
-        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)) {
-        const int height = std::min(contentHeight(), int(maximumHeight));
-        if (this->height() != height)
-            setFixedHeight(height);
-        updateGeometry();
-    }
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        fit();
     return QScrollArea::eventFilter(watched, event);
 }
 

@@ -75,9 +75,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int contentHeight() const;
+    // Sizes the content to the width and its rows' height, and the list to at most 320.
+    void fit();
 };
 
 // A small spinning busy indicator, 16 points.

@@ -482,4 +482,22 @@ TEST_F(RadioPicturesTest, Pictures)
     }
 }
 
+TEST_F(BluetoothPageTest, TurningOffWhileShownShowsTheOffText)
+{
+    bluetooth.setDevices(
+        {{"H", "Headset", 0x240404, {}, true, true}, {"M", "Mouse", 0x002580, {}, true, false}});
+    open();
+    QCoreApplication::sendPostedEvents();
+    bluetooth.setRadio(false);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    auto* note = page->findChild<QLabel*>("note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    // The whole text lies inside the list's visible part.
+    auto* scroll = page->findChild<FittingScroll*>();
+    const QRect inList(note->mapTo(scroll->viewport(), QPoint()), note->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(inList)) << inList.height();
+}
+
 } // namespace
