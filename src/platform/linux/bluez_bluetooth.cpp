@@ -22,14 +22,12 @@ BluezBluetooth::BluezBluetooth(const QDBusConnection& systemBus, TimeOuts timeOu
     dbus_async::registerTypes();
     if (!bus_.isConnected())
         return;
-    watcher_ = std::make_unique<QDBusServiceWatcher>(bluezService, bus_,
-                                                     QDBusServiceWatcher::WatchForOwnerChange);
-    connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString&, const QString&, const QString& owner) {
-                forget();
-                if (!owner.isEmpty())
-                    readAll();
-            });
+    // The service restarting starts the readings afresh.
+    watcher_ = dbus_async::followOwner(bus_, bluezService, this, [this](bool owned) {
+        forget();
+        if (owned)
+            readAll();
+    });
     bus_.connect(bluezService, QStringLiteral("/"), bluezObjectManager,
                  QStringLiteral("InterfacesAdded"), this, SLOT(interfacesAdded(QDBusMessage)));
     bus_.connect(bluezService, QStringLiteral("/"), bluezObjectManager,

@@ -2,6 +2,7 @@
 
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
+#include <QDBusServiceWatcher>
 
 namespace platform::dbus_async {
 
@@ -29,6 +30,20 @@ void call(const QDBusConnection& bus, const QDBusMessage& message, int timeoutMs
                          watcher->deleteLater();
                          then(watcher->reply());
                      });
+}
+
+std::unique_ptr<QDBusServiceWatcher> followOwner(const QDBusConnection& bus, const QString& service,
+                                                 QObject* context,
+                                                 std::function<void(bool owned)> changed)
+{
+    auto watcher = std::make_unique<QDBusServiceWatcher>(service, bus,
+                                                         QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(
+        watcher.get(), &QDBusServiceWatcher::serviceOwnerChanged, context,
+        [changed = std::move(changed)](const QString&, const QString&, const QString& owner) {
+            changed(!owner.isEmpty());
+        });
+    return watcher;
 }
 
 QDBusMessage getAll(const QString& service, const QString& path, const QString& interface)

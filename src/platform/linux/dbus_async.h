@@ -10,6 +10,9 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+
+class QDBusServiceWatcher;
 
 namespace platform::dbus_async {
 
@@ -25,6 +28,12 @@ void registerTypes();
 // `timeoutMs`) to `then` on the context's thread. Nothing runs once `context` is gone.
 void call(const QDBusConnection& bus, const QDBusMessage& call, int timeoutMs, QObject* context,
           std::function<void(const QDBusMessage& reply)> then);
+
+// Runs `changed` with whether `service` has an owner each time its owner changes on `bus`,
+// while `context` lives. The watcher is the caller's to keep.
+std::unique_ptr<QDBusServiceWatcher> followOwner(const QDBusConnection& bus, const QString& service,
+                                                 QObject* context,
+                                                 std::function<void(bool owned)> changed);
 
 // A property value as a T, whether QtDBus gave it plain or still marshalled.
 template <class T> T value(const QVariant& variant)

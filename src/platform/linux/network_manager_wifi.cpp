@@ -66,14 +66,12 @@ NetworkManagerWiFi::NetworkManagerWiFi(const QDBusConnection& systemBus, TimeOut
     dbus_async::registerTypes();
     if (!bus_.isConnected())
         return;
-    watcher_ = std::make_unique<QDBusServiceWatcher>(nmService, bus_,
-                                                     QDBusServiceWatcher::WatchForOwnerChange);
-    connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString&, const QString&, const QString& owner) {
-                forget();
-                if (!owner.isEmpty())
-                    readAll();
-            });
+    // The service restarting starts the readings afresh.
+    watcher_ = dbus_async::followOwner(bus_, nmService, this, [this](bool owned) {
+        forget();
+        if (owned)
+            readAll();
+    });
     bus_.connect(nmService, QString(), nmProperties, QStringLiteral("PropertiesChanged"), this,
                  SLOT(propertiesChanged(QDBusMessage)));
     bus_.connect(nmService, QString(), nmWireless, QStringLiteral("AccessPointAdded"), this,

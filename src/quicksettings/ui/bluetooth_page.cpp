@@ -6,39 +6,19 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int bluetoothPagePadding = 18;
-
-} // namespace
+namespace {} // namespace
 
 BluetoothPage::BluetoothPage(BluetoothModel& bluetooth, std::function<void()> back,
                              std::function<void()> openSettings, QWidget* parent)
     : QWidget(parent), bluetooth_(bluetooth)
 {
     setObjectName(QStringLiteral("bluetoothPage"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(bluetoothPagePadding, bluetoothPagePadding, bluetoothPagePadding,
-                               bluetoothPagePadding);
-    column->setSpacing(0);
     std::optional<RadioHeader::Switch> power;
     if (bluetooth_.canSetPower())
         power = RadioHeader::Switch{[this] { return bluetooth_.powered(); },
                                     [this](bool on) { bluetooth_.setPower(on); }};
     header_ = new RadioHeader(QStringLiteral("Bluetooth"), power, std::move(back), this);
-    column->addWidget(header_);
-    scroll_ = new FittingScroll(this);
-    column->addWidget(scroll_);
-    column->addStretch(1);
-    if (openSettings) {
-        column->addSpacing(6);
-        column->addWidget(radioDivider(this));
-        column->addSpacing(6);
-        QAbstractButton* link = radioLink(tr("Bluetooth Settings…"), this);
-        link->setObjectName(QStringLiteral("settingsLink"));
-        connect(link, &QAbstractButton::clicked, this, std::move(openSettings));
-        column->addWidget(link, 0, Qt::AlignLeft);
-    }
+    scroll_ = radioPageFrame(this, header_, tr("Bluetooth Settings…"), std::move(openSettings));
     connect(&bluetooth_, &BluetoothModel::changed, this, &BluetoothPage::rebuild);
     rebuild();
 }

@@ -411,6 +411,28 @@ void paintRadioSymbol(QPainter& painter, const QRectF& rect, const QString& name
     painter.restore();
 }
 
+FittingScroll* radioPageFrame(QWidget* page, RadioHeader* header, const QString& linkText,
+                              std::function<void()> openSettings)
+{
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(0);
+    column->addWidget(header);
+    auto* scroll = new FittingScroll(page);
+    column->addWidget(scroll);
+    column->addStretch(1);
+    if (openSettings) {
+        column->addSpacing(6);
+        column->addWidget(radioDivider(page));
+        column->addSpacing(6);
+        QAbstractButton* link = radioLink(linkText, page);
+        link->setObjectName(QStringLiteral("settingsLink"));
+        QObject::connect(link, &QAbstractButton::clicked, page, std::move(openSettings));
+        column->addWidget(link, 0, Qt::AlignLeft);
+    }
+    return scroll;
+}
+
 QWidget* radioSectionTitle(const QString& text, QWidget* parent)
 {
     QFont font = radioCaptionFont(parent);

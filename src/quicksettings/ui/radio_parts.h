@@ -142,6 +142,12 @@ private:
 void paintRadioSymbol(QPainter& painter, const QRectF& rect, const QString& name,
                       const QColor& color, std::optional<double> variable = std::nullopt);
 
+// Lays `page` out as every page stands, 18 points inside: `header`, the list it returns, a
+// spacer and, when `openSettings` is set, a divider (6 points above and below) and the link
+// `linkText` running it.
+FittingScroll* radioPageFrame(QWidget* page, RadioHeader* header, const QString& linkText,
+                              std::function<void()> openSettings);
+
 // The pages' texts: a section title (caption size, semibold, secondary colour, 8 points above
 // and 2 below), a dimmed note (8 points above and below), a red failure line (6 points above),
 // a divider, and a link-like button in the caption size. All plain text.

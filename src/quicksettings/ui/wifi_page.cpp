@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int wifiPagePadding = 18;
-
 std::optional<WiFiModel::Network> wifiFind(const QList<WiFiModel::Network>& networks,
                                            const QString& name)
 {
@@ -32,26 +30,11 @@ WiFiPage::WiFiPage(WiFiModel& wifi, std::function<void()> back, std::function<vo
     : QWidget(parent), wifi_(wifi)
 {
     setObjectName(QStringLiteral("wifiPage"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(wifiPagePadding, wifiPagePadding, wifiPagePadding, wifiPagePadding);
-    column->setSpacing(0);
     header_ = new RadioHeader(QStringLiteral("Wi-Fi"),
                               RadioHeader::Switch{[this] { return wifi_.powered(); },
                                                   [this](bool on) { wifi_.setPower(on); }},
                               std::move(back), this);
-    column->addWidget(header_);
-    scroll_ = new FittingScroll(this);
-    column->addWidget(scroll_);
-    column->addStretch(1);
-    if (openSettings) {
-        column->addSpacing(6);
-        column->addWidget(radioDivider(this));
-        column->addSpacing(6);
-        QAbstractButton* link = radioLink(tr("Wi-Fi Settings…"), this);
-        link->setObjectName(QStringLiteral("settingsLink"));
-        connect(link, &QAbstractButton::clicked, this, std::move(openSettings));
-        column->addWidget(link, 0, Qt::AlignLeft);
-    }
+    scroll_ = radioPageFrame(this, header_, tr("Wi-Fi Settings…"), std::move(openSettings));
     connect(&wifi_, &WiFiModel::changed, this, &WiFiPage::rebuild);
     rebuild();
 }
