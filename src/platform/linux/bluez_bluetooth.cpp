@@ -134,12 +134,11 @@ void BluezBluetooth::interfacesRemoved(const QDBusMessage& message)
 
 void BluezBluetooth::propertiesChanged(const QDBusMessage& message)
 {
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() < 2)
+    const std::optional<dbus_async::PropertiesChange> change =
+        dbus_async::propertiesChange(message);
+    if (!change)
         return;
-    const QString interface = arguments.at(0).toString();
-    const QVariantMap properties = dbus_async::value<QVariantMap>(arguments.at(1));
-    const QString path = message.path();
+    const auto& [path, interface, properties] = *change;
     if (interface == bluezAdapter && path == adapter_ &&
         properties.contains(QStringLiteral("Powered"))) {
         powered_ = properties.value(QStringLiteral("Powered")).toBool();

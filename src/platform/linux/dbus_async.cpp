@@ -46,6 +46,15 @@ std::unique_ptr<QDBusServiceWatcher> followOwner(const QDBusConnection& bus, con
     return watcher;
 }
 
+std::optional<PropertiesChange> propertiesChange(const QDBusMessage& signal)
+{
+    const QList<QVariant> arguments = signal.arguments();
+    if (arguments.size() < 2)
+        return std::nullopt;
+    return PropertiesChange{signal.path(), arguments.at(0).toString(),
+                            value<QVariantMap>(arguments.at(1))};
+}
+
 QDBusMessage getAll(const QString& service, const QString& path, const QString& interface)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QDBusServiceWatcher;
 
@@ -34,6 +35,15 @@ void call(const QDBusConnection& bus, const QDBusMessage& call, int timeoutMs, Q
 std::unique_ptr<QDBusServiceWatcher> followOwner(const QDBusConnection& bus, const QString& service,
                                                  QObject* context,
                                                  std::function<void(bool owned)> changed);
+
+// What a PropertiesChanged signal says: whose properties, of which interface, now what.
+struct PropertiesChange {
+    QString path;
+    QString interface;
+    QVariantMap properties;
+};
+// The change a PropertiesChanged signal carries; none for a malformed one.
+std::optional<PropertiesChange> propertiesChange(const QDBusMessage& signal);
 
 // A property value as a T, whether QtDBus gave it plain or still marshalled.
 template <class T> T value(const QVariant& variant)

@@ -336,12 +336,11 @@ void NetworkManagerWiFi::readConnections()
 
 void NetworkManagerWiFi::propertiesChanged(const QDBusMessage& message)
 {
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() < 2)
+    const std::optional<dbus_async::PropertiesChange> change =
+        dbus_async::propertiesChange(message);
+    if (!change)
         return;
-    const QString interface = arguments.at(0).toString();
-    const QVariantMap properties = dbus_async::value<QVariantMap>(arguments.at(1));
-    const QString path = message.path();
+    const auto& [path, interface, properties] = *change;
     if (path == nmPath && interface == nmInterface)
         readManager(properties);
     else if (path == device_ && interface == nmDevice &&
