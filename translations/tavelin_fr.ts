@@ -4807,4 +4807,107 @@
         <translation>Cet ordinateur ne permet pas de le faire ici.</translation>
     </message>
 </context>
+<context>
+    <name>WiFiModel</name>
+    <message>
+        <source>Your computer refused to turn Wi-Fi on.</source>
+        <translation>Votre ordinateur a refusé d’activer le Wi-Fi.</translation>
+    </message>
+    <message>
+        <source>Your computer refused to turn Wi-Fi off.</source>
+        <translation>Votre ordinateur a refusé de désactiver le Wi-Fi.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t join %1. Check the password and try again.</source>
+        <translation>Impossible de rejoindre %1. Vérifiez le mot de passe et réessayez.</translation>
+    </message>
+</context>
+<context>
+    <name>BluetoothModel</name>
+    <message>
+        <source>Couldn&apos;t disconnect %1.</source>
+        <translation>Impossible de déconnecter %1.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t connect %1. Is it on and nearby?</source>
+        <translation>Impossible de connecter %1. Est-il allumé et à proximité ?</translation>
+    </message>
+</context>
+<context>
+    <name>WiFiPage</name>
+    <message>
+        <source>Wi-Fi Settings…</source>
+        <translation>Réglages Wi-Fi…</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>Rejoindre</translation>
+    </message>
+    <message>
+        <source>Wi-Fi is off.</source>
+        <translation>Le Wi-Fi est désactivé.</translation>
+    </message>
+    <message>
+        <source>Personal Hotspot</source>
+        <translation>Partage de connexion</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connecté</translation>
+    </message>
+    <message>
+        <source>Known networks</source>
+        <translation>Réseaux connus</translation>
+    </message>
+    <message>
+        <source>Other networks</source>
+        <translation>Autres réseaux</translation>
+    </message>
+    <message>
+        <source>No networks found.</source>
+        <translation>Aucun réseau trouvé.</translation>
+    </message>
+</context>
+<context>
+    <name>BluetoothPage</name>
+    <message>
+        <source>Bluetooth Settings…</source>
+        <translation>Réglages Bluetooth…</translation>
+    </message>
+    <message>
+        <source>Bluetooth is off.</source>
+        <translation>Le Bluetooth est désactivé.</translation>
+    </message>
+    <message>
+        <source>No paired devices. Pair one in Bluetooth Settings.</source>
+        <translation>Aucun appareil jumelé. Jumelez-en un dans les réglages Bluetooth.</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Appareils</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connecté</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Déconnecter</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Connecter</translation>
+    </message>
+</context>
+<context>
+    <name>RadioHeader</name>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+</context>
 </TS>

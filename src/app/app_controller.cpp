@@ -24,7 +24,9 @@
 #include "input/front_app.h"
 #include "platform/accessibility.h"
 #include "platform/notification_source.h"
+#include "platform/bluetooth.h"
 #include "platform/platform.h"
+#include "platform/wifi.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "platform/system_info.h"
@@ -55,6 +57,10 @@
 #include "taskbar/ui/taskbar_controller.h"
 #include "taskbar/ui/taskbar_view.h"
 #include "tray/dark_mode.h"
+#include "quicksettings/bluetooth_model.h"
+#include "quicksettings/ui/bluetooth_page.h"
+#include "quicksettings/ui/wifi_page.h"
+#include "quicksettings/wifi_model.h"
 #include "tray/keyboard_languages.h"
 #include "tray/mac_menu_bar.h"
 #include "tray/notification_feed.h"
@@ -525,6 +531,12 @@ void AppController::installTray()
                                                *notificationSwipe_);
     darkMode_ = std::make_unique<DarkMode>();
     darkMode_->probe();
+    if (platform::WiFi* wifi = context_.platform->wifi())
+        wifi_ = std::make_unique<WiFiModel>(*wifi, context_.platform->scheduler());
+    if (platform::Bluetooth* bluetooth = context_.platform->bluetooth()) {
+        bluetooth_ = std::make_unique<BluetoothModel>(*bluetooth, context_.platform->scheduler());
+        bluetooth_->refresh();
+    }
     flyouts_->makeContent = [this](FlyoutManager::Panel panel, QWidget* parent) -> QWidget* {
         if (panel != FlyoutManager::Panel::quickSettings)
             return nullptr;
@@ -533,8 +545,41 @@ void AppController::installTray()
         services.toggleDarkMode = [this] { darkMode_->toggle(); };
         services.setWindowsMode = [this](bool on) { setWindowsMode(on, true); };
         services.setStayAwake = [](bool on) { StayAwakeController::shared().set(on); };
-        auto* view = new QuickSettingsView(*store_, std::move(services), {}, parent);
+        // The radios' tiles and pages, while their services have a device to drive.
+        services.wifiOn = [this]() -> std::optional<bool> {
+            if (!wifi_ || !wifi_->isAvailable())
+                return std::nullopt;
+            return wifi_->powered();
+        };
+        services.bluetoothOn = [this]() -> std::optional<bool> {
+            if (!bluetooth_ || !bluetooth_->isAvailable())
+                return std::nullopt;
+            return bluetooth_->powered();
+        };
+        services.hasPage = [this](QuickSettings::Page page) {
+            if (page == QuickSettings::Page::wifi)
+                return wifi_ && wifi_->isAvailable();
+            if (page == QuickSettings::Page::bluetooth)
+                return bluetooth_ && bluetooth_->isAvailable();
+            return false;
+        };
+        const QuickSettingsView::PageFactory pages =
+            [this](QuickSettings::Page page, std::function<void()> back,
+                   QWidget* parent) -> QWidget* {
+            // The desktop has no pages of its own for the radios' settings, so the pages
+            // carry no settings link.
+            if (page == QuickSettings::Page::wifi && wifi_ && wifi_->isAvailable())
+                return new WiFiPage(*wifi_, std::move(back), {}, parent);
+            if (page == QuickSettings::Page::bluetooth && bluetooth_ && bluetooth_->isAvailable())
+                return new BluetoothPage(*bluetooth_, std::move(back), {}, parent);
+            return nullptr;
+        };
+        auto* view = new QuickSettingsView(*store_, std::move(services), pages, parent);
         connect(darkMode_.get(), &DarkMode::changed, view, &QuickSettingsView::refresh);
+        if (wifi_)
+            connect(wifi_.get(), &WiFiModel::changed, view, &QuickSettingsView::refresh);
+        if (bluetooth_)
+            connect(bluetooth_.get(), &BluetoothModel::changed, view, &QuickSettingsView::refresh);
         return view;
     };
     Flyouts::install(flyouts_.get());

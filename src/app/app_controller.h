@@ -20,7 +20,9 @@ class RecordingPrompterSetup;
 class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
+class BluetoothModel;
 class DarkMode;
+class WiFiModel;
 class KeyboardLanguages;
 class FlyoutManager;
 class MenuKeys;
@@ -172,6 +174,8 @@ private:
     std::unique_ptr<StatusIconStrip> statusIconStrip_;
     std::unique_ptr<MenuBarHider> menuBarHider_;
     std::unique_ptr<DarkMode> darkMode_;
+    std::unique_ptr<WiFiModel> wifi_;
+    std::unique_ptr<BluetoothModel> bluetooth_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
     std::unique_ptr<ToastPanel> toast_;
     std::unique_ptr<CaptureHistory> captureLibrary_;

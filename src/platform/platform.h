@@ -40,6 +40,7 @@ class Scheduler;
 class ScreenCapture;
 class ScreenStream;
 class AudioCapture;
+class Bluetooth;
 class Cameras;
 class ScreenLock;
 class SecureInput;
@@ -51,6 +52,7 @@ class Trash;
 class UserDefaults;
 class Volumes;
 class WindowServer;
+class WiFi;
 class Workspace;
 
 // The set of platform services one process runs with. Each program's main (or a test fixture)
@@ -113,6 +115,10 @@ public:
         std::shared_ptr<SystemSounds> systemSounds = nullptr;
         // Optional: none where other programs' status icons cannot be shown.
         std::shared_ptr<StatusIcons> statusIcons = nullptr;
+        // Optional: none where the machine's Wi-Fi cannot be driven.
+        std::shared_ptr<WiFi> wifi = nullptr;
+        // Optional: none where the machine's Bluetooth cannot be driven.
+        std::shared_ptr<Bluetooth> bluetooth = nullptr;
     };
 
     explicit Platform(Services services);
@@ -190,6 +196,10 @@ public:
     SystemSounds* systemSounds() const { return services_.systemSounds.get(); }
     // The other programs' status icons; null where they cannot be shown.
     StatusIcons* statusIcons() const { return services_.statusIcons.get(); }
+    // The Wi-Fi device's service; null where it cannot be driven.
+    WiFi* wifi() const { return services_.wifi.get(); }
+    // The Bluetooth adapter's service; null where it cannot be driven.
+    Bluetooth* bluetooth() const { return services_.bluetooth.get(); }
     const Clock& clock() const;
 
 private:

@@ -21,6 +21,8 @@
 #include "platform/linux/linux_privacy.h"
 #include "platform/linux/linux_system_info.h"
 #include "platform/linux/linux_volumes.h"
+#include "platform/linux/network_manager_wifi.h"
+#include "platform/linux/bluez_bluetooth.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/local_socket_instance_channel.h"
 #include "platform/linux/logind_power_events.h"
@@ -191,6 +193,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
         // Claims nothing on the bus until the shell starts it.
         .statusIcons = std::make_shared<StatusNotifierIcons>(
             bus, QString::fromUtf8(FreedesktopNotifications::sessionBusAddress())),
+        .wifi = std::make_shared<NetworkManagerWiFi>(QDBusConnection::systemBus()),
+        .bluetooth = std::make_shared<BluezBluetooth>(QDBusConnection::systemBus()),
     };
     return std::make_unique<Platform>(std::move(services));
 }

@@ -40,6 +40,8 @@
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_trash.h"
 #include "platform/sim/sim_volumes.h"
+#include "platform/sim/sim_wifi.h"
+#include "platform/sim/sim_bluetooth.h"
 #include "platform/sim/sim_recent_documents.h"
 #include "platform/sim/sim_status_icons.h"
 #include "platform/sim/sim_windows.h"
@@ -213,6 +215,8 @@ SimDesktop::SimDesktop(QString root, Time time)
     clockChanges_ = std::make_shared<SimClockChanges>(manual);
     systemSounds_ = std::make_shared<SimSystemSounds>();
     statusIcons_ = std::make_shared<SimStatusIcons>();
+    wifi_ = std::make_shared<SimWiFi>();
+    bluetooth_ = std::make_shared<SimBluetooth>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenCapture_->setPointer(pointer_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
@@ -292,6 +296,8 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .clockChanges = clockChanges_,
         .systemSounds = systemSounds_,
         .statusIcons = statusIcons_,
+        .wifi = wifi_,
+        .bluetooth = bluetooth_,
     };
 }
 

@@ -35,6 +35,8 @@ class SimRecentDocuments;
 class SimClockChanges;
 class SimSystemSounds;
 class SimStatusIcons;
+class SimWiFi;
+class SimBluetooth;
 class SimScreenCapture;
 class SimScreenStream;
 class SimAudioCapture;
@@ -145,6 +147,8 @@ public:
     // The short sounds asked for, in order.
     SimSystemSounds& systemSounds() const { return *systemSounds_; }
     SimStatusIcons& statusIcons() const { return *statusIcons_; }
+    SimWiFi& wifi() const { return *wifi_; }
+    SimBluetooth& bluetooth() const { return *bluetooth_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -194,6 +198,8 @@ private:
     std::shared_ptr<SimClockChanges> clockChanges_;
     std::shared_ptr<SimSystemSounds> systemSounds_;
     std::shared_ptr<SimStatusIcons> statusIcons_;
+    std::shared_ptr<SimWiFi> wifi_;
+    std::shared_ptr<SimBluetooth> bluetooth_;
 };
 
 } // namespace platform

@@ -1,0 +1,7 @@
+#include "platform/bluetooth.h"
+
+namespace platform {
+
+Bluetooth::~Bluetooth() = default;
+
+} // namespace platform

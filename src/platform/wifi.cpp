@@ -1,0 +1,7 @@
+#include "platform/wifi.h"
+
+namespace platform {
+
+WiFi::~WiFi() = default;
+
+} // namespace platform
