@@ -1478,6 +1478,46 @@
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>Open history</source>
+        <translation>Ouvrir l&apos;historique</translation>
+    </message>
+    <message>
+        <source>Keep %1 items</source>
+        <translation>Garder %1 éléments</translation>
+    </message>
+    <message>
+        <source>Keep images too</source>
+        <translation>Garder aussi les images</translation>
+    </message>
+    <message>
+        <source>Ignore passwords (password managers)</source>
+        <translation>Ignorer les mots de passe (gestionnaires de mots de passe)</translation>
+    </message>
+    <message>
+        <source>History is encrypted on this Mac with a key kept in your own settings folder, readable only by you. Nothing is sent anywhere.</source>
+        <translation>L&apos;historique est chiffré sur ce Mac avec une clé gardée dans votre propre dossier de réglages, lisible par vous seul. Rien n&apos;est envoyé nulle part.</translation>
+    </message>
+    <message>
+        <source>History is encrypted on this computer with a key kept in your own settings folder, readable only by you. Nothing is sent anywhere.</source>
+        <translation>L&apos;historique est chiffré sur cet ordinateur avec une clé gardée dans votre propre dossier de réglages, lisible par vous seul. Rien n&apos;est envoyé nulle part.</translation>
+    </message>
+    <message>
+        <source>Clear history…</source>
+        <translation>Effacer l&apos;historique…</translation>
+    </message>
+    <message>
+        <source>Empty the clipboard history?</source>
+        <translation>Vider l&apos;historique du presse-papiers ?</translation>
+    </message>
+    <message>
+        <source>Pinned items are kept.</source>
+        <translation>Les éléments épinglés sont gardés.</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
 </context>
 <context>
     <name>ClipEntry</name>
