@@ -4519,4 +4519,87 @@
         <translation>Cet ordinateur ne permet pas de le faire ici.</translation>
     </message>
 </context>
+<context>
+    <name>FinderPage</name>
+    <message>
+        <source>The desktop&apos;s file manager is not driven here, so these keys and view options do nothing on this computer.</source>
+        <translation>Le gestionnaire de fichiers du bureau n&apos;est pas piloté ici : ces touches et options d&apos;affichage sont sans effet sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Ctrl+X then Ctrl+V moves files</source>
+        <translation>Ctrl+X puis Ctrl+V déplace les fichiers</translation>
+    </message>
+    <message>
+        <source>Delete moves to the Trash</source>
+        <translation>Suppr met à la corbeille</translation>
+    </message>
+    <message>
+        <source>Backspace goes back to the previous folder</source>
+        <translation>Retour arrière revient au dossier précédent</translation>
+    </message>
+    <message>
+        <source>F2 renames</source>
+        <translation>F2 renomme</translation>
+    </message>
+    <message>
+        <source>Enter opens</source>
+        <translation>Entrée ouvre</translation>
+    </message>
+    <message>
+        <source>Ctrl+click adds files to the selection</source>
+        <translation>Ctrl+clic ajoute des fichiers à la sélection</translation>
+    </message>
+    <message>
+        <source>Ctrl+L / Alt+D: go to a path</source>
+        <translation>Ctrl+L / Alt+D : aller à un chemin</translation>
+    </message>
+    <message>
+        <source>Ctrl+Alt+N: new text document</source>
+        <translation>Ctrl+Alt+N : nouveau document texte</translation>
+    </message>
+    <message>
+        <source>Alt+↑ goes up to the parent folder, Alt+← / Alt+→ go back and forward.</source>
+        <translation>Alt+↑ remonte au dossier parent, Alt+← / Alt+→ reculent et avancent.</translation>
+    </message>
+    <message>
+        <source>View (restarts the Finder)</source>
+        <translation>Affichage (redémarre le Finder)</translation>
+    </message>
+    <message>
+        <source>View (restarts the file manager)</source>
+        <translation>Affichage (redémarre le gestionnaire de fichiers)</translation>
+    </message>
+    <message>
+        <source>Hide the desktop icons</source>
+        <translation>Masquer les icônes du bureau</translation>
+    </message>
+    <message>
+        <source>Show hidden files</source>
+        <translation>Afficher les fichiers cachés</translation>
+    </message>
+    <message>
+        <source>Show file extensions</source>
+        <translation>Afficher les extensions des fichiers</translation>
+    </message>
+    <message>
+        <source>Explorer</source>
+        <translation>Explorateur</translation>
+    </message>
+    <message>
+        <source>Win+E opens</source>
+        <translation>Win+E ouvre</translation>
+    </message>
+    <message>
+        <source>Change…</source>
+        <translation>Changer…</translation>
+    </message>
+    <message>
+        <source>Finder</source>
+        <translation>Finder</translation>
+    </message>
+    <message>
+        <source>Tavelin Explorer</source>
+        <translation>Tavelin Explorer</translation>
+    </message>
+</context>
 </TS>
