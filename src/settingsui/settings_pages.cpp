@@ -14,6 +14,7 @@
 #include "settingsui/mouse_page.h"
 #include "settingsui/prefs_binding.h"
 #include "settingsui/start_page.h"
+#include "settingsui/taskbar_page.h"
 #include "settingsui/win_keys_page.h"
 #include "settingsui/windows_page.h"
 
@@ -61,6 +62,8 @@ SettingsPage* make(SettingsPane pane, const PageContext& context, QWidget* paren
         return new ClipboardPage(context, parent);
     case SettingsPane::finder:
         return new FinderPage(context, parent);
+    case SettingsPane::taskbar:
+        return new TaskbarPage(context, parent);
     case SettingsPane::pointer:
         return new MousePage(context, MouseDevices::shared(), parent);
     default:
