@@ -20,6 +20,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QPushButton>
 
 namespace {
@@ -228,6 +230,19 @@ TEST_F(FinderPageTest, ElsewhereTheFileManagerRowsAreOffWithOneLineSayingWhy)
     EXPECT_TRUE(page_->defaultExplorer()->isEnabled());
     EXPECT_EQ(page_->findChild<SectionCard*>(QStringLiteral("view"))->header()->text(),
               QStringLiteral("View (restarts the file manager)"));
+}
+
+// A picture of the page where the file manager is not the Mac's, under the build folder's
+// screenshots/, for people to look at.
+TEST_F(FinderPageTest, PictureElsewhere)
+{
+    desktop().systemInfo().setMac(false);
+    open();
+    const QDir pictures(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    pictures.mkpath(QStringLiteral("."));
+    const QImage picture = page_->widget()->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    picture.save(pictures.filePath(QStringLiteral("settings_page_finder_elsewhere.png")));
 }
 
 } // namespace

@@ -496,4 +496,33 @@ TEST_F(TaskbarPageTest, ElsewhereOnlyTheIconHidersRowsAct)
     EXPECT_EQ(page_->folderAccess()->askButton()->text(), QStringLiteral("Checking your folders…"));
 }
 
+// Pictures of the page where the desktop is not the Mac's, with a lid, a gradient look and an
+// answer of the folder probe, under the build folder's screenshots/, for people to look at.
+TEST_F(TaskbarPageTest, PicturesElsewhere)
+{
+    desktop().systemInfo().setMac(false);
+    desktop().powerSources().setLidPresent(true);
+    const platform::Folders& folders = platform::Platform::current().folders();
+    QDir().mkpath(folders.path(platform::Folder::desktop));
+    setTaskbar([](BarPrefs& bar) {
+        bar.look = TaskbarLook::gradient;
+        bar.lookColor = RGBA{0.05, 0.36, 0.75, 1};
+        bar.lookColorEnd = RGBA{0.1, 0.7, 0.8, 1};
+        bar.pinnedApps = {"org.example.Mail", "org.example.Mail", "com.example.Gone"};
+    });
+    store_.update([](AppPrefs& config) { config.menuBar.enabled = true; });
+    TaskbarPage& page = open();
+    page.folderAccess()->askButton()->click();
+    JumpLists::shared().drain();
+    QCoreApplication::processEvents();
+    const QDir pictures(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    pictures.mkpath(QStringLiteral("."));
+    QWidget* content = page.widget();
+    ASSERT_NE(content, nullptr);
+    const QImage picture = content->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(page.lidSection()->isVisibleTo(&page));
+    picture.save(pictures.filePath(QStringLiteral("settings_page_taskbar_elsewhere.png")));
+}
+
 } // namespace
