@@ -512,9 +512,15 @@ TEST_F(TaskbarPageTest, PicturesElsewhere)
     });
     store_.update([](AppPrefs& config) { config.menuBar.enabled = true; });
     TaskbarPage& page = open();
+    QCoreApplication::processEvents();
+    const int before = page.widget()->height();
     page.folderAccess()->askButton()->click();
     JumpLists::shared().drain();
-    QCoreApplication::processEvents();
+    // The rows of the answer laid out: the page grows by them.
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return page.widget()->height() > before;
+    }));
     const QDir pictures(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     pictures.mkpath(QStringLiteral("."));
     QWidget* content = page.widget();
