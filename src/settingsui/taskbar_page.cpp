@@ -87,6 +87,21 @@ QWidget* taskbarLine(std::initializer_list<QWidget*> items, bool stretch = true)
     return line;
 }
 
+// A switch bound to one Boolean `field` of the settings group `group`.
+template <class Group>
+ToggleRow* taskbarToggle(PrefsBinder& bind, SectionCard* card, const QString& name,
+                         const QString& title, Group AppPrefs::*group, bool Group::*field,
+                         const QString& caption = {})
+{
+    auto* row = new ToggleRow(title, caption);
+    row->setObjectName(name);
+    card->addRow(row);
+    bind.bindToggle(
+        row->toggle(), [group, field](const AppPrefs& config) { return config.*group.*field; },
+        [group, field](AppPrefs& config, bool on) { config.*group.*field = on; });
+    return row;
+}
+
 } // namespace
 
 PresetSwatch::PresetSwatch(TaskbarPreset preset, QWidget* parent)
@@ -172,13 +187,7 @@ void TaskbarPage::addBehaviour()
     SectionCard* card = addSection();
     card->setObjectName(QStringLiteral("behaviour"));
     const auto barToggle = [&](const QString& name, const QString& title, bool BarPrefs::*field) {
-        auto* row = new ToggleRow(title);
-        row->setObjectName(name);
-        card->addRow(row);
-        bind.bindToggle(
-            row->toggle(), [field](const AppPrefs& config) { return config.taskbar.*field; },
-            [field](AppPrefs& config, bool on) { config.taskbar.*field = on; });
-        return row;
+        return taskbarToggle(bind, card, name, title, &AppPrefs::taskbar, field);
     };
 
     auto* style = new SegmentedRow(tr("Style"), {tr("Full width (Windows)"), tr("Floating (Dock-style)")});
@@ -211,12 +220,9 @@ void TaskbarPage::addBehaviour()
     never->setObjectName(QStringLiteral("neverCombineCaption"));
     bind.follow([never](const AppPrefs& config) { never->setVisible(!config.taskbar.combineWindows); });
     barToggle(QStringLiteral("previewOnHover"), tr("Window preview on hover"), &BarPrefs::previewOnHover);
-    auto* middle = new ToggleRow(tr("Middle-click: new window on an icon, closes the window on a preview"));
-    middle->setObjectName(QStringLiteral("middleClickTaskbar"));
-    card->addRow(middle);
-    bind.bindToggle(
-        middle->toggle(), [](const AppPrefs& config) { return config.mouse.middleClickTaskbar; },
-        [](AppPrefs& config, bool on) { config.mouse.middleClickTaskbar = on; });
+    taskbarToggle(bind, card, QStringLiteral("middleClickTaskbar"),
+                  tr("Middle-click: new window on an icon, closes the window on a preview"),
+                  &AppPrefs::mouse, &MouseButtonPrefs::middleClickTaskbar);
     card->addCaption(onMac ? tr("Drag an icon onto another to move it: pinned apps stay together, "
                                 "and so do the others. Drag a file onto an icon to open it with "
                                 "that app, or drag an app from the Finder to pin it.")
@@ -355,22 +361,11 @@ void TaskbarPage::addTray()
     SectionCard* card = addSection(tr("System tray"));
     card->setObjectName(QStringLiteral("tray"));
     const auto barToggle = [&](const QString& name, const QString& title, bool BarPrefs::*field) {
-        auto* row = new ToggleRow(title);
-        row->setObjectName(name);
-        card->addRow(row);
-        bind.bindToggle(
-            row->toggle(), [field](const AppPrefs& config) { return config.taskbar.*field; },
-            [field](AppPrefs& config, bool on) { config.taskbar.*field = on; });
+        taskbarToggle(bind, card, name, title, &AppPrefs::taskbar, field);
     };
     const auto trayToggle = [&](const QString& name, const QString& title, bool TrayPrefs::*field,
                                 const QString& caption = {}) {
-        auto* row = new ToggleRow(title, caption);
-        row->setObjectName(name);
-        card->addRow(row);
-        bind.bindToggle(
-            row->toggle(), [field](const AppPrefs& config) { return config.tray.*field; },
-            [field](AppPrefs& config, bool on) { config.tray.*field = on; });
-        return row;
+        return taskbarToggle(bind, card, name, title, &AppPrefs::tray, field, caption);
     };
     barToggle(QStringLiteral("showClock"), tr("Clock"), &BarPrefs::showClock);
     trayToggle(QStringLiteral("showSeconds"), tr("Seconds"), &TrayPrefs::showSeconds);
@@ -451,12 +446,8 @@ void TaskbarPage::addLid()
         const QSignalBlocker blocker(keepToggle);
         keepToggle->setChecked(binder().store().config().stayAwake.on);
     });
-    auto* icon = new ToggleRow(tr("Icon in the taskbar while it's on"));
-    icon->setObjectName(QStringLiteral("showIcon"));
-    lid_->addRow(icon);
-    bind.bindToggle(
-        icon->toggle(), [](const AppPrefs& config) { return config.stayAwake.showIcon; },
-        [](AppPrefs& config, bool on) { config.stayAwake.showIcon = on; });
+    taskbarToggle(bind, lid_, QStringLiteral("showIcon"), tr("Icon in the taskbar while it's on"),
+                  &AppPrefs::stayAwake, &StayAwakePrefs::showIcon);
     auto* cutoff = new SliderRow(
         tr("Sleep again on battery at"),
         double(StayAwake::cutoffMinimum), double(StayAwake::cutoffMaximum),
@@ -606,12 +597,9 @@ void TaskbarPage::addRightClick()
     PrefsBinder& bind = binder();
     SectionCard* card = addSection(tr("Right-click menu"));
     card->setObjectName(QStringLiteral("rightClick"));
-    auto* jump = new ToggleRow(tr("Recent and pinned files of the app, like Windows jump lists"));
-    jump->setObjectName(QStringLiteral("jumpLists"));
-    card->addRow(jump);
-    bind.bindToggle(
-        jump->toggle(), [](const AppPrefs& config) { return config.jumpLists.enabled; },
-        [](AppPrefs& config, bool on) { config.jumpLists.enabled = on; });
+    taskbarToggle(bind, card, QStringLiteral("jumpLists"),
+                  tr("Recent and pinned files of the app, like Windows jump lists"),
+                  &AppPrefs::jumpLists, &JumpListPrefs::enabled);
     card->addCaption(tr("Right-click an icon of the taskbar to reopen a recent file, or pin it to "
                         "that list."));
     // Made afresh when jump lists are turned on; turned off, it goes with its answers.
@@ -638,26 +626,20 @@ void TaskbarPage::addMenuBar()
     SectionCard* card = addSection(tr("Menu bar (top of the screen)"));
     card->setObjectName(QStringLiteral("menuBar"));
     // This desktop has no system menu bar to hide: the row is shown off, with why.
-    auto* hideBar = new ToggleRow(
+    ToggleRow* hideBar = taskbarToggle(
+        bind, card, QStringLiteral("hidesMacMenuBar"),
         onMac ? tr("Hide the Mac's menu bar: it appears when the pointer reaches the top")
-              : tr("Hide the system's menu bar: it appears when the pointer reaches the top"));
-    hideBar->setObjectName(QStringLiteral("hidesMacMenuBar"));
+              : tr("Hide the system's menu bar: it appears when the pointer reaches the top"),
+        &AppPrefs::menuBar, &MenuBarPrefs::hidesMacMenuBar);
     hideBar->setEnabled(onMac);
-    card->addRow(hideBar);
-    bind.bindToggle(
-        hideBar->toggle(), [](const AppPrefs& config) { return config.menuBar.hidesMacMenuBar; },
-        [](AppPrefs& config, bool on) { config.menuBar.hidesMacMenuBar = on; });
     card->addCaption(onMac ? tr("Like a Windows screen, with only the taskbar. macOS asks once for "
                                 "the permission to control System Events; your own setting comes "
                                 "back when this is off.")
                            : tr("This desktop has no system menu bar, so there is nothing to hide "
                                 "here."));
-    auto* hider = new ToggleRow(tr("Hide some menu bar icons behind an arrow"));
-    hider->setObjectName(QStringLiteral("menuBarIcons"));
-    card->addRow(hider);
-    bind.bindToggle(
-        hider->toggle(), [](const AppPrefs& config) { return config.menuBar.enabled; },
-        [](AppPrefs& config, bool on) { config.menuBar.enabled = on; });
+    taskbarToggle(bind, card, QStringLiteral("menuBarIcons"),
+                  tr("Hide some menu bar icons behind an arrow"), &AppPrefs::menuBar,
+                  &MenuBarPrefs::enabled);
     QLabel* how = card->addCaption(
         onMac ? tr("Hold ⌘ and drag the icons you want to hide to the left of the line that "
                    "appears next to the arrow, then click the arrow to hide or show them.")
