@@ -492,8 +492,16 @@ TEST_F(TaskbarPageTest, ElsewhereOnlyTheIconHidersRowsAct)
     EXPECT_TRUE(find<ToggleRow>(QStringLiteral("menuBarIcons"))->isEnabled());
     EXPECT_EQ(find<ToggleRow>(QStringLiteral("stayAwake"))->titleLabel()->text(),
               QStringLiteral("Keep your computer awake with the lid closed"));
+    const platform::Folders& folders = platform::Platform::current().folders();
+    QDir(folders.path(platform::Folder::downloads)).removeRecursively();
     page_->folderAccess()->askButton()->click();
     EXPECT_EQ(page_->folderAccess()->askButton()->text(), QStringLiteral("Checking your folders…"));
+    JumpLists::shared().drain();
+    QCoreApplication::processEvents();
+    // A folder that cannot be read, but no system pane to open here.
+    ASSERT_FALSE(page_->folderAccess()->answers().isEmpty());
+    EXPECT_FALSE(page_->folderAccess()->answers().last().allowed);
+    EXPECT_EQ(page_->folderAccess()->openSettings(), nullptr);
 }
 
 // Pictures of the page where the desktop is not the Mac's, with a lid, a gradient look and an
