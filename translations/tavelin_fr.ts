@@ -1802,6 +1802,46 @@
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>Open history</source>
+        <translation>Ouvrir l&apos;historique</translation>
+    </message>
+    <message>
+        <source>Keep %1 items</source>
+        <translation>Garder %1 éléments</translation>
+    </message>
+    <message>
+        <source>Keep images too</source>
+        <translation>Garder aussi les images</translation>
+    </message>
+    <message>
+        <source>Ignore passwords (password managers)</source>
+        <translation>Ignorer les mots de passe (gestionnaires de mots de passe)</translation>
+    </message>
+    <message>
+        <source>History is encrypted on this Mac with a key kept in your own settings folder, readable only by you. Nothing is sent anywhere.</source>
+        <translation>L&apos;historique est chiffré sur ce Mac avec une clé gardée dans votre propre dossier de réglages, lisible par vous seul. Rien n&apos;est envoyé nulle part.</translation>
+    </message>
+    <message>
+        <source>History is encrypted on this computer with a key kept in your own settings folder, readable only by you. Nothing is sent anywhere.</source>
+        <translation>L&apos;historique est chiffré sur cet ordinateur avec une clé gardée dans votre propre dossier de réglages, lisible par vous seul. Rien n&apos;est envoyé nulle part.</translation>
+    </message>
+    <message>
+        <source>Clear history…</source>
+        <translation>Effacer l&apos;historique…</translation>
+    </message>
+    <message>
+        <source>Empty the clipboard history?</source>
+        <translation>Vider l&apos;historique du presse-papiers ?</translation>
+    </message>
+    <message>
+        <source>Pinned items are kept.</source>
+        <translation>Les éléments épinglés sont gardés.</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
 </context>
 <context>
     <name>ClipEntry</name>
@@ -4908,6 +4948,511 @@
     <message>
         <source>Back</source>
         <translation>Retour</translation>
+    </message>
+</context>
+<context>
+    <name>FinderPage</name>
+    <message>
+        <source>The desktop&apos;s file manager is not driven here, so these keys and view options do nothing on this computer.</source>
+        <translation>Le gestionnaire de fichiers du bureau n&apos;est pas piloté ici : ces touches et options d&apos;affichage sont sans effet sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Ctrl+X then Ctrl+V moves files</source>
+        <translation>Ctrl+X puis Ctrl+V déplace les fichiers</translation>
+    </message>
+    <message>
+        <source>Delete moves to the Trash</source>
+        <translation>Suppr met à la corbeille</translation>
+    </message>
+    <message>
+        <source>Backspace goes back to the previous folder</source>
+        <translation>Retour arrière revient au dossier précédent</translation>
+    </message>
+    <message>
+        <source>F2 renames</source>
+        <translation>F2 renomme</translation>
+    </message>
+    <message>
+        <source>Enter opens</source>
+        <translation>Entrée ouvre</translation>
+    </message>
+    <message>
+        <source>Ctrl+click adds files to the selection</source>
+        <translation>Ctrl+clic ajoute des fichiers à la sélection</translation>
+    </message>
+    <message>
+        <source>Ctrl+L / Alt+D: go to a path</source>
+        <translation>Ctrl+L / Alt+D : aller à un chemin</translation>
+    </message>
+    <message>
+        <source>Ctrl+Alt+N: new text document</source>
+        <translation>Ctrl+Alt+N : nouveau document texte</translation>
+    </message>
+    <message>
+        <source>Alt+↑ goes up to the parent folder, Alt+← / Alt+→ go back and forward.</source>
+        <translation>Alt+↑ remonte au dossier parent, Alt+← / Alt+→ reculent et avancent.</translation>
+    </message>
+    <message>
+        <source>View (restarts the Finder)</source>
+        <translation>Affichage (redémarre le Finder)</translation>
+    </message>
+    <message>
+        <source>View (restarts the file manager)</source>
+        <translation>Affichage (redémarre le gestionnaire de fichiers)</translation>
+    </message>
+    <message>
+        <source>Hide the desktop icons</source>
+        <translation>Masquer les icônes du bureau</translation>
+    </message>
+    <message>
+        <source>Show hidden files</source>
+        <translation>Afficher les fichiers cachés</translation>
+    </message>
+    <message>
+        <source>Show file extensions</source>
+        <translation>Afficher les extensions des fichiers</translation>
+    </message>
+    <message>
+        <source>Explorer</source>
+        <translation>Explorateur</translation>
+    </message>
+    <message>
+        <source>Win+E opens</source>
+        <translation>Win+E ouvre</translation>
+    </message>
+    <message>
+        <source>Change…</source>
+        <translation>Changer…</translation>
+    </message>
+    <message>
+        <source>Finder</source>
+        <translation>Finder</translation>
+    </message>
+    <message>
+        <source>Tavelin Explorer</source>
+        <translation>Tavelin Explorer</translation>
+    </message>
+</context>
+<context>
+    <name>TaskbarPage</name>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Full width (Windows)</source>
+        <translation>Pleine largeur (Windows)</translation>
+    </message>
+    <message>
+        <source>Floating (Dock-style)</source>
+        <translation>Flottante (façon Dock)</translation>
+    </message>
+    <message>
+        <source>Hide the Mac Dock</source>
+        <translation>Masquer le Dock du Mac</translation>
+    </message>
+    <message>
+        <source>Hide the desktop&apos;s dock</source>
+        <translation>Masquer le dock du bureau</translation>
+    </message>
+    <message>
+        <source>Auto-hide the taskbar</source>
+        <translation>Masquer automatiquement la barre des tâches</translation>
+    </message>
+    <message>
+        <source>On all displays</source>
+        <translation>Sur tous les écrans</translation>
+    </message>
+    <message>
+        <source>Each taskbar only shows apps open on its display</source>
+        <translation>Chaque barre ne montre que les apps ouvertes sur son écran</translation>
+    </message>
+    <message>
+        <source>Centered icons (Windows 11)</source>
+        <translation>Icônes centrées (Windows 11)</translation>
+    </message>
+    <message>
+        <source>Start button</source>
+        <translation>Bouton Démarrer</translation>
+    </message>
+    <message>
+        <source>Search button</source>
+        <translation>Bouton Rechercher</translation>
+    </message>
+    <message>
+        <source>Show names of open apps</source>
+        <translation>Afficher le nom des apps ouvertes</translation>
+    </message>
+    <message>
+        <source>Notification badges (like the Dock)</source>
+        <translation>Pastilles de notification (comme le Dock)</translation>
+    </message>
+    <message>
+        <source>Notification badges</source>
+        <translation>Pastilles de notification</translation>
+    </message>
+    <message>
+        <source>Combine windows of the same app</source>
+        <translation>Regrouper les fenêtres d&apos;une même app</translation>
+    </message>
+    <message>
+        <source>A line between pinned apps and the others</source>
+        <translation>Une ligne entre les apps épinglées et les autres</translation>
+    </message>
+    <message>
+        <source>Each window gets its own button with its title, like “Never combine” on Windows.</source>
+        <translation>Chaque fenêtre a son propre bouton avec son titre, comme « Ne jamais combiner » sous Windows.</translation>
+    </message>
+    <message>
+        <source>Window preview on hover</source>
+        <translation>Aperçu des fenêtres au survol</translation>
+    </message>
+    <message>
+        <source>Middle-click: new window on an icon, closes the window on a preview</source>
+        <translation>Clic du milieu : nouvelle fenêtre sur une icône, ferme la fenêtre sur un aperçu</translation>
+    </message>
+    <message>
+        <source>Drag an icon onto another to move it: pinned apps stay together, and so do the others. Drag a file onto an icon to open it with that app, or drag an app from the Finder to pin it.</source>
+        <translation>Glissez une icône sur une autre pour la déplacer : les apps épinglées restent ensemble, les autres aussi. Glissez un fichier sur une icône pour l&apos;ouvrir avec cette app, ou glissez une app depuis le Finder pour l&apos;épingler.</translation>
+    </message>
+    <message>
+        <source>Drag an icon onto another to move it: pinned apps stay together, and so do the others. Drag a file onto an icon to open it with that app, or drag an app from the file manager to pin it.</source>
+        <translation>Glissez une icône sur une autre pour la déplacer : les apps épinglées restent ensemble, les autres aussi. Glissez un fichier sur une icône pour l&apos;ouvrir avec cette app, ou glissez une app depuis le gestionnaire de fichiers pour l&apos;épingler.</translation>
+    </message>
+    <message>
+        <source>A line under the icon = the app has at least one open window (blue = in front).</source>
+        <translation>Un trait sous l&apos;icône = l&apos;app a au moins une fenêtre ouverte (bleu = au premier plan).</translation>
+    </message>
+    <message>
+        <source>Click on the active app</source>
+        <translation>Clic sur l&apos;app active</translation>
+    </message>
+    <message>
+        <source>Minimizes the window</source>
+        <translation>Réduit la fenêtre</translation>
+    </message>
+    <message>
+        <source>Does nothing else</source>
+        <translation>Ne fait rien d&apos;autre</translation>
+    </message>
+    <message>
+        <source>%1 px</source>
+        <translation>%1 px</translation>
+    </message>
+    <message>
+        <source>Icon size</source>
+        <translation>Taille des icônes</translation>
+    </message>
+    <message>
+        <source>Minimum taskbar height</source>
+        <translation>Hauteur minimale de la barre</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Apparence</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Thème</translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation>Fond</translation>
+    </message>
+    <message>
+        <source>Glass</source>
+        <translation>Verre</translation>
+    </message>
+    <message>
+        <source>Mac glass</source>
+        <translation>Verre du Mac</translation>
+    </message>
+    <message>
+        <source>Thin glass</source>
+        <translation>Verre fin</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Gradient</source>
+        <translation>Dégradé</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Second color</source>
+        <translation>Seconde couleur</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>Intensité</translation>
+    </message>
+    <message>
+        <source>System tray</source>
+        <translation>Zone de notification</translation>
+    </message>
+    <message>
+        <source>Clock</source>
+        <translation>Horloge</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>Secondes</translation>
+    </message>
+    <message>
+        <source>Calendar when clicking the clock</source>
+        <translation>Calendrier en cliquant sur l&apos;horloge</translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation>Batterie</translation>
+    </message>
+    <message>
+        <source>Keyboard language</source>
+        <translation>Langue du clavier</translation>
+    </message>
+    <message>
+        <source>Shown when the Mac has more than one keyboard layout, next to the Wi-Fi and volume icons. Click it to switch.</source>
+        <translation>Affichée quand le Mac a plus d&apos;une disposition de clavier, à côté des icônes Wi-Fi et volume. Cliquez dessus pour changer.</translation>
+    </message>
+    <message>
+        <source>Shown when your computer has more than one keyboard layout, next to the Wi-Fi and volume icons. Click it to switch.</source>
+        <translation>Affichée quand votre ordinateur a plus d&apos;une disposition de clavier, à côté des icônes Wi-Fi et volume. Cliquez dessus pour changer.</translation>
+    </message>
+    <message>
+        <source>Notifications above the calendar and screenshots</source>
+        <translation>Notifications au-dessus du calendrier et des captures</translation>
+    </message>
+    <message>
+        <source>Lists the notifications macOS shows while Tavelin is open, grouped by app, with their count on the clock. Those silenced by a Focus mode don&apos;t appear.</source>
+        <translation>Liste les notifications que macOS affiche pendant que Tavelin est ouvert, groupées par app, avec leur nombre sur l&apos;horloge. Celles qu&apos;un mode Concentration fait taire n&apos;apparaissent pas.</translation>
+    </message>
+    <message>
+        <source>Lists the notifications the desktop shows while Tavelin is open, grouped by app, with their count on the clock.</source>
+        <translation>Liste les notifications que le bureau affiche pendant que Tavelin est ouvert, groupées par app, avec leur nombre sur l&apos;horloge.</translation>
+    </message>
+    <message>
+        <source>Number of new notifications next to the date</source>
+        <translation>Nombre de nouvelles notifications à côté de la date</translation>
+    </message>
+    <message>
+        <source>Notification style</source>
+        <translation>Style des notifications</translation>
+    </message>
+    <message>
+        <source>Windows</source>
+        <translation>Windows</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>Mac</translation>
+    </message>
+    <message>
+        <source>Stacked</source>
+        <translation>Empilées</translation>
+    </message>
+    <message>
+        <source>Windows: a list grouped by app. Mac: cards stacked by conversation, click a stack to open it.</source>
+        <translation>Windows : une liste groupée par app. Mac : des cartes empilées par conversation, cliquez sur une pile pour l&apos;ouvrir.</translation>
+    </message>
+    <message>
+        <source>Windows: a list grouped by app. Stacked: cards stacked by conversation, click a stack to open it.</source>
+        <translation>Windows : une liste groupée par app. Empilées : des cartes empilées par conversation, cliquez sur une pile pour l&apos;ouvrir.</translation>
+    </message>
+    <message>
+        <source>Recent screenshots above the calendar</source>
+        <translation>Captures récentes au-dessus du calendrier</translation>
+    </message>
+    <message>
+        <source>The last six screenshots, between the notifications and the calendar. Click one to open it.</source>
+        <translation>Les six dernières captures, entre les notifications et le calendrier. Cliquez sur l&apos;une pour l&apos;ouvrir.</translation>
+    </message>
+    <message>
+        <source>“Show desktop” button on the right</source>
+        <translation>Bouton « Afficher le bureau » à droite</translation>
+    </message>
+    <message>
+        <source>Windows-style volume indicator (volume keys)</source>
+        <translation>Indicateur de volume façon Windows (touches de volume)</translation>
+    </message>
+    <message>
+        <source>Lid closed</source>
+        <translation>Écran rabattu</translation>
+    </message>
+    <message>
+        <source>Keep the Mac awake with the lid closed</source>
+        <translation>Garder le Mac éveillé écran rabattu</translation>
+    </message>
+    <message>
+        <source>Keep your computer awake with the lid closed</source>
+        <translation>Garder votre ordinateur éveillé écran rabattu</translation>
+    </message>
+    <message>
+        <source>macOS always sleeps when the lid closes. With this on, it keeps running: downloads, music, a screen plugged in. Also in quick settings (Stay awake). The first time, macOS asks for your password once.</source>
+        <translation>macOS se met toujours en veille quand l&apos;écran se rabat. Avec ceci, il continue : téléchargements, musique, un écran branché. Aussi dans les réglages rapides (Rester éveillé). La première fois, macOS demande une fois votre mot de passe.</translation>
+    </message>
+    <message>
+        <source>Your computer sleeps when the lid closes. With this on, it keeps running: downloads, music, a screen plugged in. Also in quick settings (Stay awake).</source>
+        <translation>Votre ordinateur se met en veille quand l&apos;écran se rabat. Avec ceci, il continue : téléchargements, musique, un écran branché. Aussi dans les réglages rapides (Rester éveillé).</translation>
+    </message>
+    <message>
+        <source>Icon in the taskbar while it&apos;s on</source>
+        <translation>Icône dans la barre des tâches tant que c&apos;est actif</translation>
+    </message>
+    <message>
+        <source>Sleep again on battery at</source>
+        <translation>Se remettre en veille sur batterie à</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>On battery, the Mac goes back to sleep at this level, even with the lid closed, so it never runs flat and loses what&apos;s open. On the charger, it stays awake.</source>
+        <translation>Sur batterie, le Mac se remet en veille à ce niveau, même écran rabattu, pour ne jamais tomber à plat et perdre ce qui est ouvert. Sur le chargeur, il reste éveillé.</translation>
+    </message>
+    <message>
+        <source>On battery, your computer goes back to sleep at this level, even with the lid closed, so it never runs flat and loses what&apos;s open. On the charger, it stays awake.</source>
+        <translation>Sur batterie, votre ordinateur se remet en veille à ce niveau, même écran rabattu, pour ne jamais tomber à plat et perdre ce qui est ouvert. Sur le chargeur, il reste éveillé.</translation>
+    </message>
+    <message>
+        <source>Remove the helper…</source>
+        <translation>Retirer l&apos;assistant…</translation>
+    </message>
+    <message>
+        <source>Takes Tavelin&apos;s small system helper off this Mac. Sleep works as usual again.</source>
+        <translation>Retire le petit assistant système de Tavelin de ce Mac. La veille fonctionne à nouveau comme d&apos;habitude.</translation>
+    </message>
+    <message>
+        <source>Takes Tavelin&apos;s small system helper off this computer. Sleep works as usual again.</source>
+        <translation>Retire le petit assistant système de Tavelin de cet ordinateur. La veille fonctionne à nouveau comme d&apos;habitude.</translation>
+    </message>
+    <message>
+        <source>Pinned apps</source>
+        <translation>Apps épinglées</translation>
+    </message>
+    <message>
+        <source>Add an app…</source>
+        <translation>Ajouter une app…</translation>
+    </message>
+    <message>
+        <source>Tip: right-click a taskbar icon to pin it, drag and drop to reorder.</source>
+        <translation>Astuce : clic droit sur une icône de la barre pour l&apos;épingler, glisser-déposer pour réordonner.</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>Monter</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Descendre</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Right-click menu</source>
+        <translation>Menu du clic droit</translation>
+    </message>
+    <message>
+        <source>Recent and pinned files of the app, like Windows jump lists</source>
+        <translation>Fichiers récents et épinglés de l&apos;app, comme les listes de raccourcis de Windows</translation>
+    </message>
+    <message>
+        <source>Right-click an icon of the taskbar to reopen a recent file, or pin it to that list.</source>
+        <translation>Clic droit sur une icône de la barre pour rouvrir un fichier récent, ou l&apos;épingler à cette liste.</translation>
+    </message>
+    <message>
+        <source>Menu bar (top of the screen)</source>
+        <translation>Barre des menus (haut de l&apos;écran)</translation>
+    </message>
+    <message>
+        <source>Hide the Mac&apos;s menu bar: it appears when the pointer reaches the top</source>
+        <translation>Masquer la barre des menus du Mac : elle apparaît quand le pointeur atteint le haut</translation>
+    </message>
+    <message>
+        <source>Hide the system&apos;s menu bar: it appears when the pointer reaches the top</source>
+        <translation>Masquer la barre des menus du système : elle apparaît quand le pointeur atteint le haut</translation>
+    </message>
+    <message>
+        <source>Like a Windows screen, with only the taskbar. macOS asks once for the permission to control System Events; your own setting comes back when this is off.</source>
+        <translation>Comme un écran Windows, avec la seule barre des tâches. macOS demande une fois l&apos;autorisation de piloter System Events ; votre propre réglage revient quand ceci est désactivé.</translation>
+    </message>
+    <message>
+        <source>This desktop has no system menu bar, so there is nothing to hide here.</source>
+        <translation>Ce bureau n&apos;a pas de barre des menus système : il n&apos;y a rien à masquer ici.</translation>
+    </message>
+    <message>
+        <source>Hide some menu bar icons behind an arrow</source>
+        <translation>Masquer certaines icônes de la barre des menus derrière une flèche</translation>
+    </message>
+    <message>
+        <source>Hold ⌘ and drag the icons you want to hide to the left of the line that appears next to the arrow, then click the arrow to hide or show them.</source>
+        <translation>Maintenez ⌘ et glissez les icônes à masquer à gauche du trait qui apparaît à côté de la flèche, puis cliquez sur la flèche pour les masquer ou les afficher.</translation>
+    </message>
+    <message>
+        <source>Hold Win (Cmd) and drag the icons you want to hide to the left of the line that appears next to the arrow, then click the arrow to hide or show them.</source>
+        <translation>Maintenez Win (Cmd) et glissez les icônes à masquer à gauche du trait qui apparaît à côté de la flèche, puis cliquez sur la flèche pour les masquer ou les afficher.</translation>
+    </message>
+    <message>
+        <source>Hide them again</source>
+        <translation>Les masquer à nouveau</translation>
+    </message>
+    <message>
+        <source>After 5 seconds</source>
+        <translation>Après 5 secondes</translation>
+    </message>
+    <message>
+        <source>After 10 seconds</source>
+        <translation>Après 10 secondes</translation>
+    </message>
+    <message>
+        <source>After 30 seconds</source>
+        <translation>Après 30 secondes</translation>
+    </message>
+    <message>
+        <source>Only when I click the arrow</source>
+        <translation>Seulement quand je clique sur la flèche</translation>
+    </message>
+</context>
+<context>
+    <name>FolderAccessRow</name>
+    <message>
+        <source>Recent files kept in Documents, Desktop, Downloads, iCloud Drive or a cloud drive only show once you allow it. macOS asks once for each folder; Tavelin only lists the files, nothing leaves this Mac.</source>
+        <translation>Les fichiers récents de Documents, Bureau, Téléchargements, iCloud Drive ou d&apos;un disque en ligne n&apos;apparaissent qu&apos;une fois autorisés. macOS demande une fois pour chaque dossier ; Tavelin ne fait que lister les fichiers, rien ne quitte ce Mac.</translation>
+    </message>
+    <message>
+        <source>Recent files kept in Documents, Desktop, Downloads or a cloud drive only show once they can be read. Tavelin only lists the files, nothing leaves this computer.</source>
+        <translation>Les fichiers récents de Documents, Bureau, Téléchargements ou d&apos;un disque en ligne n&apos;apparaissent que s&apos;ils peuvent être lus. Tavelin ne fait que lister les fichiers, rien ne quitte cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Waiting for macOS…</source>
+        <translation>En attente de macOS…</translation>
+    </message>
+    <message>
+        <source>Checking your folders…</source>
+        <translation>Vérification de vos dossiers…</translation>
+    </message>
+    <message>
+        <source>Allow access to your folders…</source>
+        <translation>Autoriser l&apos;accès à vos dossiers…</translation>
+    </message>
+    <message>
+        <source>Allowed</source>
+        <translation>Autorisé</translation>
+    </message>
+    <message>
+        <source>Not allowed yet</source>
+        <translation>Pas encore autorisé</translation>
+    </message>
+    <message>
+        <source>Open Files and Folders settings</source>
+        <translation>Ouvrir les réglages Fichiers et dossiers</translation>
     </message>
 </context>
 </TS>

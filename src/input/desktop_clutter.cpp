@@ -32,14 +32,19 @@ bool DesktopClutter::hidden()
 
 void DesktopClutter::setHidden(bool hide)
 {
+    setHiddenThen(hide, nullptr, {});
+}
+
+void DesktopClutter::setHiddenThen(bool hide, QObject* context, std::function<void()> done)
+{
     if (hidden() == hide)
         return;
     const QString drawn = hide ? QStringLiteral("false") : QStringLiteral("true");
-    Shell::inBackground(nullptr, [drawn] {
+    Shell::inBackground(context, [drawn, done = std::move(done)] {
         Shell::run(QStringLiteral("/usr/bin/defaults"),
                    {QStringLiteral("write"), QStringLiteral("com.apple.finder"),
                     QStringLiteral("CreateDesktop"), QStringLiteral("-bool"), drawn});
         Shell::run(QStringLiteral("/usr/bin/killall"), {QStringLiteral("Finder")});
-        return std::function<void()>();
+        return done;
     });
 }

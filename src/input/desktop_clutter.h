@@ -2,6 +2,10 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
+class QObject;
+
 // Whether the file manager draws icons on the desktop, read from its preference "CreateDesktop"
 // and switched through the "defaults" tool and a restart of the file manager. Main thread only;
 // the tools run on the shell's queue.
@@ -21,4 +25,7 @@ public:
     virtual bool hidden();
     // Hides or shows the desktop icons; nothing when they already are as asked.
     virtual void setHidden(bool hidden);
+    // The same, then `done` on the main thread once both tools have ended (whatever their
+    // results), unless `context` is gone by then; nothing runs when they already are as asked.
+    void setHiddenThen(bool hidden, QObject* context, std::function<void()> done);
 };

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace platform {
 
 // The machine's power sources (batteries, mains), each described by a record with the system's
@@ -20,6 +22,8 @@ public:
     // The descriptions of the power sources in the system's order; empty when there are none
     // or they cannot be read.
     virtual QList<QVariantMap> descriptions() const = 0;
+    // Whether the machine has a lid; nothing when the system does not say.
+    virtual std::optional<bool> lidPresent() const { return std::nullopt; }
 
 signals:
     // Some power source changed: plugged in or out, charged or discharged.

@@ -1,25 +1,32 @@
 #include "settingsui/clipboard_page.h"
 
+#include "clipboard/ui/clipboard_controller.h"
 #include "core/system_words.h"
 #include "settings/app_prefs.h"
+#include "settings/prefs_store.h"
+#include "settingsui/hotkey_row.h"
 #include "settingsui/prefs_binding.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 
 ClipboardPage::ClipboardPage(const PageContext& context, QWidget* parent)
     : SettingsPage(SettingsPane::clipboard, context, parent)
 {
+    const bool onMac = SystemWords::onMac();
+    PrefsBinder& bind = binder();
     module_ = new ModuleSwitch(SettingsPane::clipboard, SettingsPages::moduleCaption(pane()));
     addSection(module_);
     QCheckBox* toggle = module_->toggle();
     // Shows the flag; turning on writes it, turning off only asks.
-    binder().follow([toggle](const AppPrefs& config) {
+    bind.follow([toggle](const AppPrefs& config) {
         const QSignalBlocker blocker(toggle);
         toggle->setChecked(config.clipboard.enabled);
     });
-    connect(toggle, &QCheckBox::toggled, this, [this, toggle](bool on) {
+    connect(toggle, &QCheckBox::toggled, this, [this, toggle, onMac](bool on) {
         if (on) {
             binder().write([](AppPrefs& config) { config.clipboard.enabled = true; });
             return;
@@ -28,8 +35,70 @@ ClipboardPage::ClipboardPage(const PageContext& context, QWidget* parent)
             const QSignalBlocker blocker(toggle);
             toggle->setChecked(true);
         }
-        askTurnOff();
+        ask(QStringLiteral("confirmOff"), tr("Turn off clipboard history?"),
+            onMac ? tr("Everything it kept, pinned items too, is deleted from this Mac.")
+                  : tr("Everything it kept, pinned items too, is deleted from this computer."),
+            tr("Turn Off and Delete"), QStringLiteral("turnOff"), [this] {
+                binder().write([](AppPrefs& config) { config.clipboard.enabled = false; });
+            });
     });
+
+    // Nothing here depends on the switch: with the history off every row still works.
+    SectionCard* history = addSection();
+    history->setObjectName(QStringLiteral("history"));
+    hotKey_ = new HotKeyRow(tr("Open history"), context.store->config().clipboard.hotKey);
+    hotKey_->setObjectName(QStringLiteral("hotKey"));
+    history->addRow(hotKey_);
+    bind.bindHotKey(
+        hotKey_, [](const AppPrefs& config) { return config.clipboard.hotKey; },
+        [](AppPrefs& config, const HotKey& hotKey) { config.clipboard.hotKey = hotKey; });
+
+    maxItems_ = new StepperRow(QString(), 10, 500, 10);
+    maxItems_->setObjectName(QStringLiteral("maxItems"));
+    history->addRow(maxItems_);
+    bind.bindValue(
+        maxItems_->stepper(), [](const AppPrefs& config) { return int(config.clipboard.maxItems); },
+        [](AppPrefs& config, int count) { config.clipboard.maxItems = count; });
+    // The label says the stored number, even one the stepper cannot stand at.
+    bind.follow([this](const AppPrefs& config) {
+        maxItems_->titleLabel()->setText(tr("Keep %1 items").arg(config.clipboard.maxItems));
+    });
+
+    const auto historyToggle = [&](const QString& name, const QString& title,
+                                   bool ClipHistoryPrefs::*field) {
+        auto* row = new ToggleRow(title);
+        row->setObjectName(name);
+        history->addRow(row);
+        bind.bindToggle(
+            row->toggle(), [field](const AppPrefs& config) { return config.clipboard.*field; },
+            [field](AppPrefs& config, bool on) { config.clipboard.*field = on; });
+    };
+    historyToggle(QStringLiteral("keepImages"), tr("Keep images too"),
+                  &ClipHistoryPrefs::keepImages);
+    historyToggle(QStringLiteral("ignoreConcealed"), tr("Ignore passwords (password managers)"),
+                  &ClipHistoryPrefs::ignoreConcealed);
+    // What the store does: the history is sealed with a key in a file of the settings folder
+    // that only this user may read; nothing leaves the machine.
+    privacy_ = history->addCaption(
+        onMac ? tr("History is encrypted on this Mac with a key kept in your own settings "
+                   "folder, readable only by you. Nothing is sent anywhere.")
+              : tr("History is encrypted on this computer with a key kept in your own settings "
+                   "folder, readable only by you. Nothing is sent anywhere."));
+    privacy_->setObjectName(QStringLiteral("privacyNote"));
+
+    clear_ = new QPushButton(tr("Clear history…"));
+    clear_->setObjectName(QStringLiteral("clearHistory"));
+    connect(clear_, &QPushButton::clicked, this, [this] {
+        ask(QStringLiteral("confirmClear"), tr("Empty the clipboard history?"),
+            tr("Pinned items are kept."), tr("Clear"), QStringLiteral("clear"),
+            [] { ClipboardController::shared().clearUnpinned(); });
+    });
+    auto* clearLine = new QWidget;
+    auto* clearLayout = new QHBoxLayout(clearLine);
+    clearLayout->setContentsMargins(0, 0, 0, 0);
+    clearLayout->addWidget(clear_);
+    clearLayout->addStretch();
+    history->addRow(clearLine);
 }
 
 QMessageBox* ClipboardPage::confirmOff() const
@@ -37,28 +106,28 @@ QMessageBox* ClipboardPage::confirmOff() const
     return findChild<QMessageBox*>(QStringLiteral("confirmOff"));
 }
 
-void ClipboardPage::askTurnOff()
+QMessageBox* ClipboardPage::confirmClear() const
 {
-    if (confirmOff())
+    return findChild<QMessageBox*>(QStringLiteral("confirmClear"));
+}
+
+void ClipboardPage::ask(const QString& name, const QString& title, const QString& message,
+                        const QString& actText, const QString& actName, std::function<void()> act)
+{
+    if (findChild<QMessageBox*>(name))
         return;
-    const QString title = tr("Turn off clipboard history?");
-    auto* ask = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
-    ask->setTextFormat(Qt::PlainText);
-    ask->setInformativeText(SystemWords::onMac()
-                                ? tr("Everything it kept, pinned items too, is deleted from this "
-                                     "Mac.")
-                                : tr("Everything it kept, pinned items too, is deleted from this "
-                                     "computer."));
-    ask->setObjectName(QStringLiteral("confirmOff"));
-    ask->setAttribute(Qt::WA_DeleteOnClose);
+    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(message);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
     // Answered: it is no longer the open question, though it is deleted only later.
-    connect(ask, &QMessageBox::finished, ask, [ask] { ask->setObjectName(QString()); });
-    QPushButton* off = ask->addButton(tr("Turn Off and Delete"), QMessageBox::DestructiveRole);
-    off->setObjectName(QStringLiteral("turnOff"));
-    QPushButton* cancel = ask->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    connect(box, &QMessageBox::finished, box, [box] { box->setObjectName(QString()); });
+    QPushButton* destructive = box->addButton(actText, QMessageBox::DestructiveRole);
+    destructive->setObjectName(actName);
+    QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancel"));
-    ask->setDefaultButton(cancel);
-    connect(off, &QPushButton::clicked, this,
-            [this] { binder().write([](AppPrefs& config) { config.clipboard.enabled = false; }); });
-    ask->open();
+    box->setDefaultButton(cancel);
+    connect(destructive, &QPushButton::clicked, this, std::move(act));
+    box->open();
 }

@@ -7,12 +7,14 @@
 #include "windows/layout_store.h"
 #include "input/mouse_devices.h"
 #include "settingsui/clipboard_page.h"
+#include "settingsui/finder_page.h"
 #include "settingsui/home_page.h"
 #include "settingsui/keyboard_page.h"
 #include "settingsui/layouts_page.h"
 #include "settingsui/mouse_page.h"
 #include "settingsui/prefs_binding.h"
 #include "settingsui/start_page.h"
+#include "settingsui/taskbar_page.h"
 #include "settingsui/win_keys_page.h"
 #include "settingsui/windows_page.h"
 
@@ -58,6 +60,10 @@ SettingsPage* make(SettingsPane pane, const PageContext& context, QWidget* paren
         return new StartPage(context, parent);
     case SettingsPane::clipboard:
         return new ClipboardPage(context, parent);
+    case SettingsPane::finder:
+        return new FinderPage(context, parent);
+    case SettingsPane::taskbar:
+        return new TaskbarPage(context, parent);
     case SettingsPane::pointer:
         return new MousePage(context, MouseDevices::shared(), parent);
     case SettingsPane::recording: {

@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -33,12 +34,24 @@ public:
         properties_ = properties;
     }
 
+    // UPower's own LidIsPresent; none: the property is not there.
+    void setLid(std::optional<QVariant> lid)
+    {
+        QMutexLocker lock(&mutex_);
+        lid_ = std::move(lid);
+    }
+
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         QMutexLocker lock(&mutex_);
         if (message.member() == "GetAll" && message.path() == upowerDisplayPath) {
             connection.send(message.createReply(QVariant(properties_)));
+            return true;
+        }
+        if (message.member() == "Get" && message.path() == "/org/freedesktop/UPower" &&
+            message.arguments().value(1).toString() == "LidIsPresent" && lid_) {
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(*lid_))));
             return true;
         }
         connection.send(
@@ -49,6 +62,7 @@ public:
 private:
     QMutex mutex_;
     QVariantMap properties_;
+    std::optional<QVariant> lid_;
 };
 
 QVariantMap upowerBattery(double percentage, uint state)
@@ -111,6 +125,18 @@ TEST_F(UPowerPowerSourcesTest, ADischargingBatteryIsDescribedByItsWholePercent)
               57);
     EXPECT_EQ(battery.value("Is Charging"), false);
     EXPECT_EQ(battery.value("Power Source State"), "Battery Power");
+}
+
+TEST_F(UPowerPowerSourcesTest, TheLidIsWhatUPowerSaysOrUnknown)
+{
+    UPowerPowerSources sources(readerBus());
+    EXPECT_EQ(sources.lidPresent(), std::nullopt) << "no such property";
+    upower_.setLid(QVariant(true));
+    EXPECT_EQ(sources.lidPresent(), std::optional<bool>(true));
+    upower_.setLid(QVariant(false));
+    EXPECT_EQ(sources.lidPresent(), std::optional<bool>(false));
+    upower_.setLid(QVariant(QStringLiteral("yes")));
+    EXPECT_EQ(sources.lidPresent(), std::nullopt) << "not a Boolean";
 }
 
 TEST_F(UPowerPowerSourcesTest, APropertyChangeIsToldOnce)

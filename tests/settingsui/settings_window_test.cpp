@@ -592,8 +592,8 @@ TEST_F(SettingsWindowTest, Pictures)
         view.show();
         for (const SettingsPane pane :
              {SettingsPane::home, SettingsPane::keyboard, SettingsPane::winKeys,
-              SettingsPane::windows, SettingsPane::layouts, SettingsPane::launcher,
-              SettingsPane::clipboard}) {
+              SettingsPane::windows, SettingsPane::layouts, SettingsPane::taskbar,
+              SettingsPane::launcher, SettingsPane::clipboard, SettingsPane::finder}) {
             navigator_.setSection(pane);
             const QImage picture = view.grab().toImage();
             ASSERT_FALSE(picture.isNull());

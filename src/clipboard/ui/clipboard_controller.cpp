@@ -104,6 +104,12 @@ ClipboardView* ClipboardController::view() const
     return view_.data();
 }
 
+void ClipboardController::clearUnpinned()
+{
+    if (history_)
+        history_->clearUnpinned();
+}
+
 bool ClipboardController::isOpen() const
 {
     return panel_ && panel_->isVisible();

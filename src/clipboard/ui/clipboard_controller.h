@@ -57,6 +57,9 @@ public:
     bool handleKey(int key);
 
     bool isOpen() const;
+    // Empties the history but for its pinned entries, which it then saves; the stand-in has
+    // nothing to empty.
+    void clearUnpinned();
     KeyablePanel* panel() const;
     ClipboardView* view() const;
     ClipboardHistory* history() const { return history_; }

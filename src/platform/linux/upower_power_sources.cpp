@@ -12,6 +12,8 @@ namespace platform {
 namespace {
 
 const QString upowerService = QStringLiteral("org.freedesktop.UPower");
+const QString upowerPath = QStringLiteral("/org/freedesktop/UPower");
+const QString upowerInterface = QStringLiteral("org.freedesktop.UPower");
 const QString upowerDisplayDevice = QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice");
 const QString upowerDeviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
 const QString dbusProperties = QStringLiteral("org.freedesktop.DBus.Properties");
@@ -50,6 +52,22 @@ QList<QVariantMap> UPowerPowerSources::descriptions() const
     if (!battery)
         return {};
     return {*battery};
+}
+
+std::optional<bool> UPowerPowerSources::lidPresent() const
+{
+    if (!bus_.isConnected())
+        return std::nullopt;
+    QDBusMessage call = QDBusMessage::createMethodCall(upowerService, upowerPath, dbusProperties,
+                                                       QStringLiteral("Get"));
+    call << upowerInterface << QStringLiteral("LidIsPresent");
+    const QDBusReply<QDBusVariant> reply = bus_.call(call, QDBus::Block, upowerTimeoutMs);
+    if (!reply.isValid())
+        return std::nullopt;
+    const QVariant present = reply.value().variant();
+    if (present.metaType() != QMetaType::fromType<bool>())
+        return std::nullopt;
+    return present.toBool();
 }
 
 std::optional<QVariantMap> UPowerPowerSources::describe(const QVariantMap& properties)

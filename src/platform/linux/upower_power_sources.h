@@ -23,6 +23,8 @@ public:
     explicit UPowerPowerSources(const QDBusConnection& systemBus, QObject* parent = nullptr);
 
     QList<QVariantMap> descriptions() const override;
+    // UPower's own LidIsPresent.
+    std::optional<bool> lidPresent() const override;
 
     // The description of the display device from its properties; none when they describe no
     // present battery or no readable percentage.

@@ -9,6 +9,7 @@ namespace platform {
 class SimPowerSources final : public PowerSources {
 public:
     QList<QVariantMap> descriptions() const override { return descriptions_; }
+    std::optional<bool> lidPresent() const override { return lidPresent_; }
 
     // Scripting: the sources as they are now; tells the observers.
     void setDescriptions(const QList<QVariantMap>& descriptions)
@@ -17,8 +18,12 @@ public:
         emit changed();
     }
 
+    // Scripting: whether there is a lid (nothing at first: the system does not say).
+    void setLidPresent(std::optional<bool> present) { lidPresent_ = present; }
+
 private:
     QList<QVariantMap> descriptions_;
+    std::optional<bool> lidPresent_;
 };
 
 } // namespace platform
