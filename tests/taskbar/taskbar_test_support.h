@@ -7,7 +7,9 @@
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
 #include "taskbar/taskbar_model.h"
+#include "windows/window_thumbnails.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSignalSpy>
 
@@ -16,6 +18,16 @@
 // A taskbar model on the simulated desktop, with helpers to start programs, open their windows,
 // install applications and set the taskbar's settings.
 // A running program as the workspace lists it.
+// Waits until no window pictures are being taken on their threads, running what the loop has,
+// so none is still painting when a test's desktop or the program goes.
+inline void waitForWindowPictures()
+{
+    testing_support::waitUntil([] {
+        QCoreApplication::processEvents();
+        return WindowThumbnails::loadsInFlight() == 0;
+    });
+}
+
 inline platform::RunningApplication processOf(qint64 pid, std::optional<QString> identifier,
                                               const QString& name)
 {

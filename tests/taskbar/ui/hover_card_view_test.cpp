@@ -6,9 +6,7 @@
 #include "taskbar/taskbar_test_support.h"
 #include "taskbar/ui/hover_card_view.h"
 #include "windows/ui/window_card.h"
-#include "windows/window_thumbnails.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 #include <QTest>
@@ -38,10 +36,7 @@ public:
         card_.releaseSurface();
         // Pictures still being taken on their threads finish before the desktop goes, so none
         // is painting while the program ends.
-        testing_support::waitUntil([] {
-            QCoreApplication::processEvents();
-            return WindowThumbnails::loadsInFlight() == 0;
-        });
+        waitForWindowPictures();
     }
 
     // Opens the card of the editor and waits for its pictures.
