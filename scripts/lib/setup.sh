@@ -18,6 +18,7 @@ TAVELIN_PACKAGES=(
   libxcb-xinput-dev libxcb-xtest0-dev openbox icewm fluxbox xterm xcompmgr x11-xserver-utils
   libpulse-dev libxkbregistry-dev
   libdbus-1-dev  # the raw bus connection that watches another notification server
+  libqrencode-dev  # the markup editor's QR codes
   pulseaudio  # a private sound server with null sinks for the volume tests
   rsync openssl
   ffmpeg  # the program and ffprobe, beside capture_bench and for checking pieces; never the product's

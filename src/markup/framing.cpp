@@ -1,14 +1,19 @@
 #include "markup/framing.h"
 
 #include "brand/soft_shadow.h"
+#include "core/log.h"
 #include "settings/prefs_store.h"
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QSaveFile>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -23,16 +28,18 @@ double frameRound(double value)
 
 QColor frameColour(const RGBA& colour)
 {
-    const auto unit = [](double v) { return float(std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0); };
+    const auto unit = [](double v) {
+        return float(std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0);
+    };
     return QColor::fromRgbF(unit(colour.red), unit(colour.green), unit(colour.blue),
                             unit(colour.opacity));
 }
 
 bool frameFinite(const Framing& framing)
 {
-    return std::isfinite(framing.blur) && std::isfinite(framing.padding)
-           && std::isfinite(framing.cornerRadius) && std::isfinite(framing.shadow)
-           && std::isfinite(framing.border);
+    return std::isfinite(framing.blur) && std::isfinite(framing.padding) &&
+           std::isfinite(framing.cornerRadius) && std::isfinite(framing.shadow) &&
+           std::isfinite(framing.border);
 }
 
 // A rounded rectangle whose corners meet the sides with no jump in curvature: each corner is
@@ -67,8 +74,8 @@ QList<std::pair<QString, QImage>>& backgroundCache()
 
 bool plainFileName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
 } // namespace
@@ -78,6 +85,59 @@ QString Framing::backgroundsFolder()
     const QString folder = PrefsStore::supportDirectory() + QStringLiteral("/Backgrounds");
     QDir().mkpath(folder);
     return folder;
+}
+
+namespace {
+
+// The kept copy's name, or the reason it could not be made.
+std::pair<QString, QString> keepBackgroundCopy(const QString& path)
+{
+    const QFileInfo source(path);
+    if (source.isSymLink())
+        return {{}, QStringLiteral("the file is a link")};
+    if (!source.isFile())
+        return {{}, QStringLiteral("not a regular file")};
+    if (source.size() > Framing::largestKeptBackground)
+        return {
+            {},
+            QStringLiteral("the file is larger than %1 bytes").arg(Framing::largestKeptBackground)};
+    const QString suffix = source.suffix().toLower();
+    // An extension that could hold a folder or a hidden name counts as none.
+    const bool plainSuffix =
+        !suffix.isEmpty() && std::all_of(suffix.cbegin(), suffix.cend(), [](QChar c) {
+            return c.isLetterOrNumber() && c.unicode() < 128;
+        });
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                         QLatin1Char('.') + (plainSuffix ? suffix : QStringLiteral("png"));
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return {{}, in.errorString()};
+    // Read up to one byte past the bound: a file grown since it was looked at is refused too.
+    const QByteArray bytes = in.read(Framing::largestKeptBackground + 1);
+    if (in.error() != QFileDevice::NoError)
+        return {{}, in.errorString()};
+    if (bytes.size() > Framing::largestKeptBackground)
+        return {
+            {},
+            QStringLiteral("the file is larger than %1 bytes").arg(Framing::largestKeptBackground)};
+    QSaveFile out(Framing::backgroundsFolder() + QLatin1Char('/') + name);
+    if (!out.open(QIODevice::WriteOnly))
+        return {{}, out.errorString()};
+    if (out.write(bytes) != bytes.size() || !out.commit())
+        return {{}, out.errorString()};
+    return {name, {}};
+}
+
+} // namespace
+
+std::optional<QString> Framing::keepBackground(const QString& path)
+{
+    const auto [name, error] = keepBackgroundCopy(path);
+    if (name.isEmpty()) {
+        Log::error(QStringLiteral("Background picture not copied: ") + error);
+        return std::nullopt;
+    }
+    return name;
 }
 
 std::optional<QImage> Framing::backgroundPicture() const
@@ -94,7 +154,8 @@ std::optional<QImage> Framing::backgroundPicture() const
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (size.isValid() && std::max(size.width(), size.height()) > largestBackground)
-        reader.setScaledSize(size.scaled(largestBackground, largestBackground, Qt::KeepAspectRatio));
+        reader.setScaledSize(
+            size.scaled(largestBackground, largestBackground, Qt::KeepAspectRatio));
     const QImage picture = reader.read();
     if (picture.isNull())
         return std::nullopt;
@@ -159,8 +220,8 @@ const std::array<std::pair<RGBA, RGBA>, 6>& Framing::gradients()
 
 bool Framing::isPlain() const
 {
-    return background.kind == Background::Kind::none && !(cornerRadius > 0) && !(border > 0)
-           && !(padding > 0) && format == Format::automatic;
+    return background.kind == Background::Kind::none && !(cornerRadius > 0) && !(border > 0) &&
+           !(padding > 0) && format == Format::automatic;
 }
 
 std::optional<double> Framing::ratio(Format format)
@@ -196,7 +257,8 @@ Framing::Layout Framing::layout(QSizeF picture) const
         else
             canvas.setHeight(frameRound(canvas.width() / *r));
     }
-    const QPointF origin(frameRound((canvas.width() - w) / 2), frameRound((canvas.height() - h) / 2));
+    const QPointF origin(frameRound((canvas.width() - w) / 2),
+                         frameRound((canvas.height() - h) / 2));
     return {canvas, QRectF(origin, picture)};
 }
 
@@ -230,8 +292,8 @@ void Framing::drawBackground(QPainter& painter, QSizeF canvas) const
         if (std::optional<QImage> soft = blurred(*picture))
             picture = std::move(soft);
         // Scaled to fill, centred, the overflow cut off equally on both sides.
-        const double s = std::max(canvas.width() / picture->width(),
-                                  canvas.height() / picture->height());
+        const double s =
+            std::max(canvas.width() / picture->width(), canvas.height() / picture->height());
         const QSizeF size(picture->width() * s, picture->height() * s);
         painter.save();
         painter.setClipRect(area);
@@ -280,9 +342,9 @@ std::optional<QImage> Framing::compose(const QImage& picture, double scale) cons
         return std::nullopt;
     const Layout place = layout(QSizeF(picture.size()));
     const QSizeF canvas = place.canvas;
-    if (!(canvas.width() >= 1 && canvas.height() >= 1) || canvas.width() > largestSide
-        || canvas.height() > largestSide
-        || qint64(canvas.width()) * qint64(canvas.height()) * 4 > largestBytes)
+    if (!(canvas.width() >= 1 && canvas.height() >= 1) || canvas.width() > largestSide ||
+        canvas.height() > largestSide ||
+        qint64(canvas.width()) * qint64(canvas.height()) * 4 > largestBytes)
         return std::nullopt;
     QImage framed(int(canvas.width()), int(canvas.height()), QImage::Format_ARGB32_Premultiplied);
     if (framed.isNull())
@@ -297,8 +359,9 @@ std::optional<QImage> Framing::compose(const QImage& picture, double scale) cons
     const QPainterPath shape = outline(r, cornerRadius * scale);
     if (shadow > 0) {
         const double s = 0.03 * std::max(r.width(), r.height());
-        SoftShadow::paintReduced(painter, shape, QColor::fromRgbF(0, 0, 0, float(std::min(1.0, 0.55 * shadow))),
-                          (0.5 + shadow) * s, QPointF(0, 0.4 * s * shadow));
+        SoftShadow::paintReduced(painter, shape,
+                                 QColor::fromRgbF(0, 0, 0, float(std::min(1.0, 0.55 * shadow))),
+                                 (0.5 + shadow) * s, QPointF(0, 0.4 * s * shadow));
         painter.fillPath(shape, Qt::white);
     }
     painter.save();

@@ -24,9 +24,9 @@ struct Framing {
     struct Background {
         enum class Kind { none, color, gradient, image, wallpaper };
         Kind kind = Kind::none;
-        RGBA color;           // color
-        qint64 gradient = 0;  // gradient: an index into gradients()
-        QString image;        // image: a file name in the backgrounds folder
+        RGBA color;          // color
+        qint64 gradient = 0; // gradient: an index into gradients()
+        QString image;       // image: a file name in the backgrounds folder
 
         friend bool operator==(const Background&, const Background&) = default;
     };
@@ -38,8 +38,8 @@ struct Framing {
     double padding = 0;      // margin on each side, a fraction of the picture's longer side
     double cornerRadius = 0; // points
     Corners corners = Corners::smooth;
-    double shadow = 0;       // strength, 0 none
-    double border = 0;       // points, 0 none
+    double shadow = 0; // strength, 0 none
+    double border = 0; // points, 0 none
     Format format = Format::automatic;
 
     friend bool operator==(const Framing&, const Framing&) = default;
@@ -80,6 +80,13 @@ struct Framing {
     std::optional<QImage> blurred(const QImage& picture) const;
     // The folder of the pictures chosen as backgrounds, made when missing.
     static QString backgroundsFolder();
+    // Copies a picture the user chose into the backgrounds folder under a new name (a new
+    // UUID and the file's extension in lower case, "png" without one) and gives that name;
+    // nothing, with one log line, when the copy fails. Only a regular file that is not a link
+    // and holds at most largestKeptBackground bytes is copied; the copy appears whole or not
+    // at all.
+    static std::optional<QString> keepBackground(const QString& path);
+    static constexpr qint64 largestKeptBackground = qint64(64) * 1024 * 1024;
 
     // The six gradient presets: first colour at the canvas's top-left corner, second at its
     // bottom-right.

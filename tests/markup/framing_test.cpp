@@ -1,9 +1,13 @@
 #include "markup/framing.h"
+#include "platform/sim/sim_system_log.h"
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QSet>
+#include <QUuid>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -28,10 +32,10 @@ Framing colouredFraming(double padding)
 
 bool frameNear(QColor actual, QColor expected)
 {
-    return std::abs(actual.red() - expected.red()) <= 2
-           && std::abs(actual.green() - expected.green()) <= 2
-           && std::abs(actual.blue() - expected.blue()) <= 2
-           && std::abs(actual.alpha() - expected.alpha()) <= 2;
+    return std::abs(actual.red() - expected.red()) <= 2 &&
+           std::abs(actual.green() - expected.green()) <= 2 &&
+           std::abs(actual.blue() - expected.blue()) <= 2 &&
+           std::abs(actual.alpha() - expected.alpha()) <= 2;
 }
 
 } // namespace
@@ -216,8 +220,8 @@ TEST(Framing, LooksToLookAt)
         framing.format = preset == 4 ? Framing::Format::wide : Framing::Format::automatic;
         const std::optional<QImage> framed = framing.compose(picture, 2);
         ASSERT_TRUE(framed);
-        EXPECT_TRUE(framed->save(
-            folder.filePath(QStringLiteral("markup_framing_%1.png").arg(preset))));
+        EXPECT_TRUE(
+            framed->save(folder.filePath(QStringLiteral("markup_framing_%1.png").arg(preset))));
     }
 }
 
@@ -282,7 +286,67 @@ TEST_F(FramingBackgrounds, NamesOutsideTheFolderAndMissingFilesGiveTheGrey)
         EXPECT_FALSE(framing.backgroundPicture()) << name.toStdString();
         const std::optional<QImage> framed = framing.compose(framePicture(100, 100, Qt::green), 2);
         ASSERT_TRUE(framed);
-        EXPECT_PRED2(frameNear, framed->pixelColor(5, 5), QColor(230, 230, 230)) << name.toStdString();
+        EXPECT_PRED2(frameNear, framed->pixelColor(5, 5), QColor(230, 230, 230))
+            << name.toStdString();
     }
     EXPECT_TRUE(imageFraming(QStringLiteral("halves.png")).backgroundPicture());
+}
+
+TEST_F(FramingBackgrounds, AChosenPictureIsKeptUnderANewName)
+{
+    const QDir chosen(root());
+    const QByteArray content("not converted: any bytes at all");
+    struct Row {
+        const char* file;
+        const char* extension;
+    };
+    const Row rows[] = {{"Photo.JPG", "jpg"}, {"plain", "png"}, {"odd.tar.Gz", "gz"}};
+    QSet<QString> names;
+    for (const Row& row : rows) {
+        QFile file(chosen.filePath(QString::fromLatin1(row.file)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        const std::optional<QString> name = Framing::keepBackground(file.fileName());
+        ASSERT_TRUE(name) << row.file;
+        EXPECT_TRUE(name->endsWith(QLatin1Char('.') + QLatin1String(row.extension)))
+            << name->toStdString();
+        EXPECT_FALSE(QUuid::fromString(name->section(QLatin1Char('.'), 0, 0)).isNull());
+        EXPECT_EQ(*name, name->section(QLatin1Char('.'), 0, 0).toUpper() + name->mid(36));
+        QFile kept(Framing::backgroundsFolder() + QLatin1Char('/') + *name);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), content);
+        names.insert(*name);
+    }
+    EXPECT_EQ(names.size(), 3);
+    // Only the copies are in the folder: nothing half-written beside them.
+    EXPECT_EQ(QDir(Framing::backgroundsFolder()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    EXPECT_TRUE(desktop().systemLog().entries().isEmpty());
+}
+
+TEST_F(FramingBackgrounds, LinksFoldersMissingAndOversizedFilesAreNotKept)
+{
+    const QDir chosen(root());
+    QFile target(chosen.filePath(QStringLiteral("real.png")));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("picture");
+    target.close();
+    ASSERT_TRUE(QFile::link(target.fileName(), chosen.filePath(QStringLiteral("link.png"))));
+    QFile big(chosen.filePath(QStringLiteral("big.png")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(Framing::largestKeptBackground + 1));
+    big.close();
+    chosen.mkpath(QStringLiteral("folder.png"));
+    for (const QString& file : {QStringLiteral("link.png"), QStringLiteral("big.png"),
+                                QStringLiteral("folder.png"), QStringLiteral("gone.png")}) {
+        EXPECT_FALSE(Framing::keepBackground(chosen.filePath(file))) << file.toStdString();
+    }
+    EXPECT_TRUE(QDir(Framing::backgroundsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const auto entries = desktop().systemLog().entries();
+    ASSERT_EQ(entries.size(), 4);
+    for (const auto& entry : entries) {
+        EXPECT_EQ(entry.type, platform::SystemLog::Type::error);
+        EXPECT_TRUE(entry.message.startsWith(QStringLiteral("Background picture not copied: ")))
+            << entry.message.toStdString();
+    }
 }

@@ -5,8 +5,8 @@
 #include <QPainter>
 
 #include <cmath>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 using markup_testing::nearPoint;
 
@@ -102,10 +102,9 @@ TEST(MarkupEdits, StackingMovesTheSelectionAllTheWay)
         {false, {1, 2, 0, 3}, 0, {1}},
     };
     for (const Row& row : rows) {
-        EditModel fixture({editBox(AnnotationKind::rectangle, {}, 0),
-                           editBox(AnnotationKind::rectangle, {}, 1),
-                           editBox(AnnotationKind::rectangle, {}, 2),
-                           editBox(AnnotationKind::rectangle, {}, 3)});
+        EditModel fixture(
+            {editBox(AnnotationKind::rectangle, {}, 0), editBox(AnnotationKind::rectangle, {}, 1),
+             editBox(AnnotationKind::rectangle, {}, 2), editBox(AnnotationKind::rectangle, {}, 3)});
         fixture.model.setSelection(2, {1});
         fixture.model.moveSelection(row.toFront);
         EXPECT_EQ(fixture.numbers(), row.order);
@@ -519,8 +518,10 @@ TEST(MarkupPicture, FramesAddTheirMargins)
         int margin;
     };
     const Row rows[] = {
-        {Style::border, {600, 400}, 4},    {Style::border, {2000, 400}, 8},
-        {Style::margin, {600, 400}, 30},   {Style::background, {600, 400}, 48},
+        {Style::border, {600, 400}, 4},
+        {Style::border, {2000, 400}, 8},
+        {Style::margin, {600, 400}, 30},
+        {Style::background, {600, 400}, 48},
     };
     for (const Row& row : rows) {
         MarkupModel model(editPicture(row.picture.width(), row.picture.height(), Qt::green));
@@ -581,9 +582,10 @@ TEST(MarkupPicture, FrameShadowsFallBelowThePicture)
     const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     folder.mkpath(QStringLiteral("."));
     using Style = MarkupModel::FrameStyle;
-    const std::pair<Style, const char*> styles[] = {{Style::border, "markup_frame_border.png"},
-                                                    {Style::margin, "markup_frame_margin.png"},
-                                                    {Style::background, "markup_frame_background.png"}};
+    const std::pair<Style, const char*> styles[] = {
+        {Style::border, "markup_frame_border.png"},
+        {Style::margin, "markup_frame_margin.png"},
+        {Style::background, "markup_frame_background.png"}};
     for (const auto& [style, file] : styles) {
         QImage picture = editPicture(400, 250, QColor(40, 120, 200));
         QPainter painter(&picture);
@@ -602,4 +604,80 @@ TEST(MarkupPicture, FrameShadowsFallBelowThePicture)
         const QColor corner = model.base().pixelColor(margin, margin);
         EXPECT_EQ(corner == QColor(40, 120, 200), style == Style::margin) << file;
     }
+}
+
+// Through the model's own renderer: every pixel lands where the operation puts it, the
+// annotations burnt in with it, and four turns or two flips give the picture back exactly.
+TEST(MarkupPicture, TurnsAndFlipsMoveEveryPixel)
+{
+    const int w = 60;
+    const int h = 40;
+    QImage pattern(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pattern.setPixel(x, y, qRgb(4 * x, 6 * y, (x * 7 + y * 13) % 256));
+    Annotation pasted = editBox(AnnotationKind::image, {0, 30, 10, 10});
+    pasted.image = editPicture(10, 10, Qt::blue);
+
+    struct Row {
+        const char* name;
+        int turns;
+        int flips;
+        QSize size;
+        // Where the pixel (x, y) of the picture goes.
+        QPoint (*to)(int x, int y);
+    };
+    const Row rows[] = {
+        {"turn", 1, 0, {h, w}, [](int x, int y) { return QPoint(y, 60 - 1 - x); }},
+        {"flip", 0, 1, {w, h}, [](int x, int y) { return QPoint(60 - 1 - x, y); }},
+        {"four turns", 4, 0, {w, h}, [](int x, int y) { return QPoint(x, y); }},
+        {"two flips", 0, 2, {w, h}, [](int x, int y) { return QPoint(x, y); }},
+        {"turn and flip",
+         1,
+         1,
+         {h, w},
+         [](int x, int y) { return QPoint(40 - 1 - y, 60 - 1 - x); }},
+    };
+    for (const Row& row : rows) {
+        MarkupModel model(pattern);
+        model.add(pasted);
+        for (int i = 0; i < row.turns; ++i)
+            model.rotate();
+        for (int i = 0; i < row.flips; ++i)
+            model.flip();
+        ASSERT_EQ(model.size(), row.size) << row.name;
+        EXPECT_TRUE(model.annotations().isEmpty()) << row.name;
+        const QImage result = model.base().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const bool covered = x < 10 && y >= 30;
+                const QRgb expected = covered ? qRgb(0, 0, 255) : pattern.pixel(x, y);
+                if (result.pixel(row.to(x, y)) != expected)
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << row.name;
+    }
+}
+
+TEST(MarkupPicture, ResizedPicturesKeepTheirColoursAwayFromEdges)
+{
+    QImage halves = editPicture(200, 100, Qt::red);
+    QPainter painter(&halves);
+    painter.fillRect(QRect(100, 0, 100, 100), Qt::blue);
+    painter.end();
+    MarkupModel model(halves);
+    Annotation pasted = editBox(AnnotationKind::image, {0, 60, 40, 40});
+    pasted.image = editPicture(40, 40, Qt::green);
+    model.add(pasted);
+    model.resizePicture(100);
+    ASSERT_EQ(model.size(), QSize(100, 50));
+    const QImage& result = model.base();
+    EXPECT_EQ(result.pixelColor(40, 10), QColor(Qt::red));
+    EXPECT_EQ(result.pixelColor(60, 40), QColor(Qt::blue));
+    EXPECT_EQ(result.pixelColor(8, 42), QColor(Qt::green));
+    // Halved, each pixel is the mean of two: the seam stays sharp and in its place.
+    EXPECT_EQ(result.pixelColor(49, 10), QColor(Qt::red));
+    EXPECT_EQ(result.pixelColor(50, 10), QColor(Qt::blue));
 }

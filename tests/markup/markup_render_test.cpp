@@ -1,9 +1,11 @@
+#include "markup/framing.h"
 #include "markup/markup_model.h"
 #include "markup/markup_render.h"
 
 #include <QDir>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -48,9 +50,9 @@ QImage renderedOver(QImage picture, const QList<Annotation>& annotations)
 
 bool renderNear(QColor actual, QColor expected, int tolerance)
 {
-    return std::abs(actual.red() - expected.red()) <= tolerance
-           && std::abs(actual.green() - expected.green()) <= tolerance
-           && std::abs(actual.blue() - expected.blue()) <= tolerance;
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 bool renderClose(QColor actual, QColor expected)
@@ -58,8 +60,8 @@ bool renderClose(QColor actual, QColor expected)
     return renderNear(actual, expected, 2);
 }
 
-#define EXPECT_COLOUR(picture, x, y, expected)                                                \
-    EXPECT_PRED2(renderClose, (picture).pixelColor((x), (y)), (expected))                      \
+#define EXPECT_COLOUR(picture, x, y, expected)                                                     \
+    EXPECT_PRED2(renderClose, (picture).pixelColor((x), (y)), (expected))                          \
         << "at (" << (x) << ", " << (y) << ")"
 
 // How many pixels of row y from `left` to before `right` are left about white.
@@ -77,8 +79,8 @@ QImage renderPattern(int width, int height)
     QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
-            picture.setPixelColor(x, y, QColor((x * 37 + y * 11) % 256, (x * 5 + y * 71) % 256,
-                                               (x * y * 3) % 256));
+            picture.setPixelColor(
+                x, y, QColor((x * 37 + y * 11) % 256, (x * 5 + y * 71) % 256, (x * y * 3) % 256));
     }
     return picture;
 }
@@ -315,26 +317,25 @@ TEST(MarkupRender, ArrowHeadsFollowTheLengthAndWidth)
                   renderCanvas(60, 60));
 
     // Double: a head at each end; line: none; curved: the curve bows toward the top.
-    const QImage both = renderedOver(renderCanvas(240, 100),
-                                     {renderLine({10, 50}, {210, 50}, 2, Arrow::double_)});
+    const QImage both =
+        renderedOver(renderCanvas(240, 100), {renderLine({10, 50}, {210, 50}, 2, Arrow::double_)});
     EXPECT_COLOUR(both, 20, 53, QColor(Qt::black));
-    const QImage plain = renderedOver(renderCanvas(240, 100),
-                                      {renderLine({10, 50}, {210, 50}, 2, Arrow::line)});
+    const QImage plain =
+        renderedOver(renderCanvas(240, 100), {renderLine({10, 50}, {210, 50}, 2, Arrow::line)});
     EXPECT_COLOUR(plain, 200, 54, QColor(Qt::white));
     EXPECT_COLOUR(plain, 209, 50, QColor(Qt::black));
-    const QImage curved = renderedOver(renderCanvas(240, 100),
-                                       {renderLine({10, 80}, {210, 80}, 2, Arrow::curved)});
+    const QImage curved =
+        renderedOver(renderCanvas(240, 100), {renderLine({10, 80}, {210, 80}, 2, Arrow::curved)});
     // The curve's middle sits about 26 above the chord (its end is cut short for the head).
     EXPECT_COLOUR(curved, 108, 53, QColor(Qt::black));
     EXPECT_COLOUR(curved, 108, 80, QColor(Qt::white));
 
     // Bold arrows are at least 3 wide; a 10-wide one has a head 50 long, 26 wide at its base.
-    EXPECT_EQ(renderedOver(renderCanvas(240, 100),
-                           {renderLine({10, 50}, {210, 50}, 1, Arrow::bold)}),
-              renderedOver(renderCanvas(240, 100),
-                           {renderLine({10, 50}, {210, 50}, 3, Arrow::bold)}));
-    const QImage bold = renderedOver(renderCanvas(240, 100),
-                                     {renderLine({10, 50}, {210, 50}, 10, Arrow::bold)});
+    EXPECT_EQ(
+        renderedOver(renderCanvas(240, 100), {renderLine({10, 50}, {210, 50}, 1, Arrow::bold)}),
+        renderedOver(renderCanvas(240, 100), {renderLine({10, 50}, {210, 50}, 3, Arrow::bold)}));
+    const QImage bold =
+        renderedOver(renderCanvas(240, 100), {renderLine({10, 50}, {210, 50}, 10, Arrow::bold)});
     EXPECT_COLOUR(bold, 175, 50 + 15, QColor(Qt::black));
     EXPECT_COLOUR(bold, 158, 50 + 24, QColor(Qt::white));
     EXPECT_COLOUR(bold, 20, 50 + 3, QColor(Qt::black));
@@ -502,4 +503,90 @@ TEST(MarkupRender, EveryKindToLookAt)
     const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     folder.mkpath(QStringLiteral("."));
     EXPECT_TRUE(flat.save(folder.filePath(QStringLiteral("markup_every_kind.png"))));
+}
+
+namespace {
+
+// Compares a picture with its reference in tests/markup/reference, allowing for anti-aliasing
+// that differs between painting engines: at most 1 % of the pixels may differ by more than 24
+// in a channel, and the mean difference must stay under 1.5. With TAVELIN_UPDATE_REFERENCES
+// set, the reference is written instead.
+void compareWithReference(const QImage& picture, const QString& name)
+{
+    const QString path = QStringLiteral(TAVELIN_REFERENCE_DIR "/") + name;
+    const QImage actual = picture.convertToFormat(QImage::Format_ARGB32);
+    if (qEnvironmentVariableIsSet("TAVELIN_UPDATE_REFERENCES")) {
+        ASSERT_TRUE(actual.save(path));
+        return;
+    }
+    const QImage expected = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(expected.isNull()) << path.toStdString();
+    ASSERT_EQ(actual.size(), expected.size()) << name.toStdString();
+    qint64 far = 0;
+    double total = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        const QRgb* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+        const QRgb* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        for (int x = 0; x < actual.width(); ++x) {
+            const int d = std::max(
+                {std::abs(qRed(a[x]) - qRed(e[x])), std::abs(qGreen(a[x]) - qGreen(e[x])),
+                 std::abs(qBlue(a[x]) - qBlue(e[x])), std::abs(qAlpha(a[x]) - qAlpha(e[x]))});
+            total += d;
+            if (d > 24)
+                ++far;
+        }
+    }
+    const qint64 count = qint64(actual.width()) * actual.height();
+    EXPECT_LE(far, count / 100) << name.toStdString();
+    EXPECT_LT(total / count, 1.5) << name.toStdString();
+}
+
+} // namespace
+
+// Scenes with no text in them (fonts differ between machines), against pictures looked at and
+// kept.
+TEST(MarkupRender, ScenesMatchTheirReferencePictures)
+{
+    using Kind = AnnotationKind;
+    QList<Annotation> scene;
+    Annotation solid = renderBox(Kind::rectangle, {10, 10, 80, 50}, Qt::blue, 4);
+    solid.style.fill = AnnotationStyle::Fill::solid;
+    scene.append(solid);
+    Annotation translucent = renderBox(Kind::ellipse, {100, 10, 90, 60}, Qt::red, 4);
+    translucent.style.fill = AnnotationStyle::Fill::translucent;
+    translucent.style.dashed = true;
+    scene.append(translucent);
+    Annotation marker = renderBox(Kind::highlighter, {}, Qt::yellow, 6);
+    marker.points = {{10, 90}, {190, 100}};
+    scene.append(marker);
+    for (int i = 0; i < 3; ++i) {
+        const AnnotationStyle::Arrow styles[] = {AnnotationStyle::Arrow::straight,
+                                                 AnnotationStyle::Arrow::curved,
+                                                 AnnotationStyle::Arrow::bold};
+        Annotation arrow = renderLine({20.0 + 60 * i, 150}, {70.0 + 60 * i, 115}, 3, styles[i]);
+        arrow.color = Qt::darkGreen;
+        scene.append(arrow);
+    }
+    scene.append(renderBox(Kind::blur, {200, 20, 60, 60}, Qt::red, 10));
+    Annotation shape = renderBox(Kind::shape, {200, 100, 70, 60}, Qt::magenta, 3);
+    shape.shape = SnapShape::rightArrow;
+    scene.append(shape);
+    scene.append(renderBox(Kind::spotlight, {195, 95, 80, 70}));
+    compareWithReference(renderedOver(renderPattern(280, 170), scene),
+                         QStringLiteral("markup_scene.png"));
+}
+
+TEST(MarkupRender, AFramedPictureMatchesItsReferencePicture)
+{
+    Framing framing;
+    framing.background.kind = Framing::Background::Kind::gradient;
+    framing.background.gradient = 1;
+    framing.padding = 0.12;
+    framing.cornerRadius = 10;
+    framing.shadow = 0.5;
+    framing.border = 2;
+    framing.format = Framing::Format::classic;
+    const std::optional<QImage> framed = framing.compose(renderPattern(240, 150), 1);
+    ASSERT_TRUE(framed);
+    compareWithReference(*framed, QStringLiteral("markup_framed.png"));
 }
