@@ -2464,6 +2464,21 @@
     </message>
 </context>
 <context>
+    <name>TimedScreenshots</name>
+    <message>
+        <source>Timed screenshots %1</source>
+        <translation>Captures programmées %1</translation>
+    </message>
+    <message>
+        <source>Timed screenshots every %1 s</source>
+        <translation>Captures programmées toutes les %1 s</translation>
+    </message>
+    <message>
+        <source>Timed screenshots stopped: a picture could not be saved</source>
+        <translation>Captures programmées arrêtées : une image n’a pas pu être enregistrée</translation>
+    </message>
+</context>
+<context>
     <name>MenuBuilder</name>
     <message>
         <source>No recordings yet</source>

@@ -15,6 +15,7 @@
 #include <optional>
 
 class LiveRecorder;
+class TimedScreenshotSeries;
 class RecordingSetup;
 class AccessWatcher;
 class AltTabController;
@@ -173,4 +174,5 @@ private:
     std::unique_ptr<ToastPanel> toast_;
     std::unique_ptr<CaptureHistory> captureLibrary_;
     std::unique_ptr<CaptureController> screenshots_;
+    std::unique_ptr<TimedScreenshotSeries> timedShots_;
 };
