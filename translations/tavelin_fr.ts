@@ -2479,6 +2479,37 @@
     </message>
 </context>
 <context>
+    <name>PinnedCapture</name>
+    <message>
+        <source>Drag to move · scroll to resize · Esc or double-click to close</source>
+        <translation>Faites glisser pour déplacer · faites défiler pour redimensionner · Échap ou double-clic pour fermer</translation>
+    </message>
+    <message>
+        <source>Screenshot copied</source>
+        <translation>Capture d’écran copiée</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Save…</source>
+        <translation>Enregistrer…</translation>
+    </message>
+    <message>
+        <source>Normal opacity</source>
+        <translation>Opacité normale</translation>
+    </message>
+    <message>
+        <source>Semi-transparent</source>
+        <translation>Semi-transparent</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
     <name>MenuBuilder</name>
     <message>
         <source>No recordings yet</source>
