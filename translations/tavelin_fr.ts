@@ -2510,6 +2510,17 @@
     </message>
 </context>
 <context>
+    <name>LongCapture</name>
+    <message>
+        <source>Scrolling screenshot… Press Esc to stop</source>
+        <translation>Capture défilante… Appuyez sur Échap pour arrêter</translation>
+    </message>
+    <message>
+        <source>Scrolling screenshot stopped at its largest size</source>
+        <translation>Capture défilante arrêtée à sa plus grande taille</translation>
+    </message>
+</context>
+<context>
     <name>MenuBuilder</name>
     <message>
         <source>No recordings yet</source>
