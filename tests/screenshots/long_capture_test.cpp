@@ -4,6 +4,7 @@
 #include "screenshots/long_capture.h"
 
 #include "platform/manual_scheduler.h"
+#include "screenshots/scroll_pages.h"
 
 
 #include <gtest/gtest.h>
@@ -12,20 +13,6 @@
 namespace {
 
 using platform::seconds;
-
-QImage scrollPage(int width, int rows)
-{
-    QImage page(width, rows, QImage::Format_ARGB32_Premultiplied);
-    std::mt19937 random(77);
-    for (int y = 0; y < rows; ++y) {
-        const unsigned strength = 20 + random() % 236;
-        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb(int(random() % strength), int(random() % strength),
-                           int(random() % strength));
-    }
-    return page;
-}
 
 struct LongRig {
     static constexpr int lineHeight = 12;
@@ -43,7 +30,7 @@ struct LongRig {
     std::unique_ptr<LongCapture> capture;
 
     explicit LongRig(int pageRows, qint64 maxBytes = qint64(512) * 1024 * 1024)
-        : page(scrollPage(128, pageRows))
+        : page(noiseRowsPage(128, pageRows, 77))
     {
         LongCapture::Context context;
         context.grabArea = [this](const QRectF& area) -> std::optional<QImage> {

@@ -3,6 +3,8 @@
 // a jump too far, vote ties, the texture match and its limits, and the row and byte limits.
 #include "screenshots/scroll_stitcher.h"
 
+#include "screenshots/scroll_pages.h"
+
 #include <QDir>
 #include <QPainter>
 
@@ -12,22 +14,6 @@
 #include <vector>
 
 namespace {
-
-// A page of random colours, one opaque pixel each, every row with a strength of its own (so
-// that rows differ in contrast as well as in colours).
-QImage noisePage(int width, int rows, unsigned seed)
-{
-    QImage page(width, rows, QImage::Format_ARGB32_Premultiplied);
-    std::mt19937 random(seed);
-    for (int y = 0; y < rows; ++y) {
-        const unsigned strength = 20 + random() % 236;
-        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb(int(random() % strength), int(random() % strength),
-                           int(random() % strength));
-    }
-    return page;
-}
 
 // The view of `page` scrolled to `position`, under `header` and above `footer` that stay.
 QImage viewOf(const QImage& page, int position, int height, const QImage& header,
@@ -96,9 +82,9 @@ TEST(ScrollStitcherTest, RebuildsAPageCutAtKnownShifts)
     constexpr int height = 300;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage page = noisePage(c.width, 1200, 7);
-        const QImage header = noisePage(c.width, c.header, 11);
-        const QImage footer = noisePage(c.width, c.footer, 13);
+        const QImage page = noiseRowsPage(c.width, 1200, 7);
+        const QImage header = noiseRowsPage(c.width, c.header, 11);
+        const QImage footer = noiseRowsPage(c.width, c.footer, 13);
         auto stitcher = ScrollStitcher::make(
             viewOf(page, c.positions.front(), height, header, footer), 60000);
         ASSERT_TRUE(stitcher);
@@ -123,7 +109,7 @@ TEST(ScrollStitcherTest, RebuildsAPageCutAtKnownShifts)
 
 TEST(ScrollStitcherTest, FramesThatDoNotMoveCopyNothing)
 {
-    const QImage first = noisePage(256, 200, 3);
+    const QImage first = noiseRowsPage(256, 200, 3);
     QImage flat(256, 200, QImage::Format_ARGB32_Premultiplied);
     flat.fill(qRgb(200, 200, 200));
     QImage otherFlat = flat;
@@ -153,7 +139,7 @@ TEST(ScrollStitcherTest, FramesThatDoNotMoveCopyNothing)
 
 TEST(ScrollStitcherTest, AJumpTooFarIsLostAndTheNextPlaceableFrameFindsItsPlace)
 {
-    const QImage page = noisePage(256, 2000, 5);
+    const QImage page = noiseRowsPage(256, 2000, 5);
     const QImage none;
     auto stitcher = ScrollStitcher::make(viewOf(page, 0, 200, none, none), 60000);
     ASSERT_TRUE(stitcher);
@@ -173,7 +159,7 @@ TEST(ScrollStitcherTest, AJumpTooFarIsLostAndTheNextPlaceableFrameFindsItsPlace)
 
 TEST(ScrollStitcherTest, ANarrowerFrameIsIgnoredWithoutTouchingLost)
 {
-    const QImage page = noisePage(256, 600, 9);
+    const QImage page = noiseRowsPage(256, 600, 9);
     auto stitcher = ScrollStitcher::make(rowsOf(page, 0, 200), 60000);
     ASSERT_TRUE(stitcher);
     stitcher->add(page.copy(0, 50, 255, 200));
@@ -197,8 +183,8 @@ TEST(ScrollStitcherTest, EqualVotesGoToTheLowerShift)
     const Case cases[] = {{10, 20, 10}, {20, 10, 10}, {-10, 10, -10}, {15, -25, -25}};
     constexpr int height = 200;
     constexpr int tileWidth = 64;
-    const QImage leftPage = noisePage(tileWidth, 50, 21);
-    const QImage rightPage = noisePage(tileWidth, 50, 22);
+    const QImage leftPage = noiseRowsPage(tileWidth, 50, 21);
+    const QImage rightPage = noiseRowsPage(tileWidth, 50, 22);
     const auto frame = [&](int leftShift, int rightShift) {
         QImage picture(2 * tileWidth, height, QImage::Format_ARGB32_Premultiplied);
         picture.fill(qRgb(128, 128, 128));
@@ -304,7 +290,7 @@ TEST(ScrollStitcherTest, TheRowAndByteLimitsHoldTheResult)
         {"the bytes of 450 rows", 60000, 256 * 4 * 450, 450, true, 400},
         {"room enough", 60000, ScrollStitcher::defaultMaxBytes, 2200, false, 2000},
     };
-    const QImage page = noisePage(256, 2400, 41);
+    const QImage page = noiseRowsPage(256, 2400, 41);
     const QImage none;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,7 +309,7 @@ TEST(ScrollStitcherTest, TheRowAndByteLimitsHoldTheResult)
 
 TEST(ScrollStitcherTest, ImageCutsToTheHeldRows)
 {
-    const QImage page = noisePage(128, 800, 51);
+    const QImage page = noiseRowsPage(128, 800, 51);
     const QImage none;
     auto stitcher = ScrollStitcher::make(viewOf(page, 0, 200, none, none), 60000);
     ASSERT_TRUE(stitcher);
