@@ -6,7 +6,9 @@
 // library_vs_listing (the goal: at most 2; thumbnails are read off the main thread and do not
 // count). And a region screenshot from the release of the drag to the PNG on disk (cut from the
 // frozen picture, stored in the history and saved into the folder from one encode) beside one
-// plain PNG encode of the region: region_to_file_vs_encode (the goal: at most 1.2).
+// plain PNG encode of the region: region_to_file_vs_encode (the goal: at most 1.2). And the scroll
+// stitcher taking 40 frames of 1200 x 1800 pixels scrolled 120 rows apart beside converting and
+// copying each frame once: stitch_vs_copy (the goal: at most 3).
 #include "platform/linux/x11_screen_capture.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_privacy.h"
@@ -14,6 +16,7 @@
 #include "screenshots/capture_history.h"
 #include "screenshots/image_export.h"
 #include "screenshots/screenshot_controller.h"
+#include "screenshots/scroll_stitcher.h"
 #include "support/x11_session.h"
 
 #include <QBuffer>
@@ -25,7 +28,9 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <random>
 #include <xcb/xcb.h>
 
 namespace {
@@ -295,5 +300,56 @@ void BM_LibraryListingBesideQDir(benchmark::State& state)
     state.counters["library_vs_listing"] = library / listing;
 }
 BENCHMARK(BM_LibraryListingBesideQDir)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+
+void BM_StitcherBesideConvertAndCopy(benchmark::State& state)
+{
+    constexpr int width = 1200;
+    constexpr int height = 1800;
+    constexpr int frames = 40;
+    constexpr int step = 120;
+    // A page of noise whose rows each have a contrast of their own, as a screen's pixels (RGB32).
+    QImage page(width, height + frames * step, QImage::Format_RGB32);
+    std::mt19937 random(17);
+    for (int y = 0; y < page.height(); ++y) {
+        const unsigned strength = 20 + random() % 236;
+        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(int(random() % strength), int(random() % strength),
+                           int(random() % strength));
+    }
+    std::vector<QImage> views;
+    for (int i = 0; i < frames; ++i)
+        views.push_back(page.copy(0, i * step, width, height));
+    std::vector<uchar> copied(std::size_t(width) * 4 * std::size_t(page.height()));
+
+    double stitching = 0;
+    double copying = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        auto stitcher = ScrollStitcher::make(views.front(), 60000);
+        for (int i = 1; i < frames; ++i)
+            stitcher->add(views[std::size_t(i)]);
+        stitching += secondsSince(begin);
+        if (stitcher->offset() != (frames - 1) * step || stitcher->lost()) {
+            state.SkipWithError("the stitcher lost its place");
+            return;
+        }
+        begin = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) {
+            const QImage converted =
+                views[std::size_t(i)].convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < height; ++y)
+                std::memcpy(copied.data() + std::size_t(i * step + y) * width * 4,
+                            converted.constScanLine(y), std::size_t(width) * 4);
+        }
+        benchmark::DoNotOptimize(copied.data());
+        copying += secondsSince(begin);
+    }
+    state.counters["stitch_ms"] = stitching * 1000 / double(state.iterations());
+    state.counters["copy_ms"] = copying * 1000 / double(state.iterations());
+    state.counters["stitch_vs_copy"] = stitching / copying;
+}
+BENCHMARK(BM_StitcherBesideConvertAndCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -2644,6 +2644,63 @@
     </message>
 </context>
 <context>
+    <name>TimedScreenshots</name>
+    <message>
+        <source>Timed screenshots %1</source>
+        <translation>Captures programmées %1</translation>
+    </message>
+    <message>
+        <source>Timed screenshots every %1 s</source>
+        <translation>Captures programmées toutes les %1 s</translation>
+    </message>
+    <message>
+        <source>Timed screenshots stopped: a picture could not be saved</source>
+        <translation>Captures programmées arrêtées : une image n’a pas pu être enregistrée</translation>
+    </message>
+</context>
+<context>
+    <name>PinnedCapture</name>
+    <message>
+        <source>Drag to move · scroll to resize · Esc or double-click to close</source>
+        <translation>Faites glisser pour déplacer · faites défiler pour redimensionner · Échap ou double-clic pour fermer</translation>
+    </message>
+    <message>
+        <source>Screenshot copied</source>
+        <translation>Capture d’écran copiée</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Save…</source>
+        <translation>Enregistrer…</translation>
+    </message>
+    <message>
+        <source>Normal opacity</source>
+        <translation>Opacité normale</translation>
+    </message>
+    <message>
+        <source>Semi-transparent</source>
+        <translation>Semi-transparent</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>LongCapture</name>
+    <message>
+        <source>Scrolling screenshot… Press Esc to stop</source>
+        <translation>Capture défilante… Appuyez sur Échap pour arrêter</translation>
+    </message>
+    <message>
+        <source>Scrolling screenshot stopped at its largest size</source>
+        <translation>Capture défilante arrêtée à sa plus grande taille</translation>
+    </message>
+</context>
+<context>
     <name>MenuBuilder</name>
     <message>
         <source>No recordings yet</source>

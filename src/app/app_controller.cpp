@@ -8,7 +8,7 @@
 #include "app/menu_builder.h"
 #include "app/recording_question_panel.h"
 #include "app/status_item.h"
-#include "app/timed_screenshots.h"
+#include "screenshots/timed_screenshots.h"
 #include "app/url_routes.h"
 #include "clipboard/ui/clipboard_controller.h"
 #include "core/access_watcher.h"
@@ -180,6 +180,9 @@ AppController::~AppController()
         NotificationFeed::install(nullptr);
     if (screenshots_ && &ScreenshotController::shared() == screenshots_.get())
         ScreenshotController::install(nullptr);
+    if (timedShots_ && &TimedScreenshots::shared() == timedShots_.get())
+        TimedScreenshots::install(nullptr);
+    timedShots_.reset();
     screenshots_.reset();
     CaptureToast::uninstall(toast_.get());
     if (captureLibrary_ && &CaptureLibrary::shared() == captureLibrary_.get())
@@ -624,6 +627,13 @@ void AppController::installCaptureLibrary()
     ScreenshotController::install(screenshots_.get());
     connect(&context_.platform->displays(), &platform::Displays::screensChanged,
             screenshots_.get(), &CaptureController::screensChanged);
+    if (!TimedScreenshots::isInstalled()) { // a test's own stays
+        TimedScreenshotSeries::Context timed = TimedScreenshotSeries::platformContext();
+        timed.runningChanged = [this] { updateStatusIcon(); };
+        timedShots_ = std::make_unique<TimedScreenshotSeries>(std::move(timed),
+                                                              context_.platform->scheduler());
+        TimedScreenshots::install(timedShots_.get());
+    }
 }
 
 void AppController::installLauncher()

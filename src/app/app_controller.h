@@ -15,6 +15,7 @@
 #include <optional>
 
 class LiveRecorder;
+class TimedScreenshotSeries;
 class RecordingSetup;
 class RecordingPrompterSetup;
 class AccessWatcher;
@@ -180,4 +181,5 @@ private:
     std::unique_ptr<ToastPanel> toast_;
     std::unique_ptr<CaptureHistory> captureLibrary_;
     std::unique_ptr<CaptureController> screenshots_;
+    std::unique_ptr<TimedScreenshotSeries> timedShots_;
 };

@@ -4,7 +4,7 @@
 #include "core/capture_library.h"
 #include "app/controller_commands.h"
 #include "tray/menu_bar_hider.h"
-#include "app/timed_screenshots.h"
+#include "screenshots/timed_screenshots.h"
 #include "core/atomic_flag.h"
 #include "core/capture_link.h"
 #include "core/recording_hot_keys.h"

@@ -13,7 +13,7 @@
 #include "screenshots/screenshot_controller.h"
 #include "app/system_ui.h"
 #include "taskbar/taskbar_model.h"
-#include "app/timed_screenshots.h"
+#include "screenshots/timed_screenshots.h"
 #include "core/instant_desktop.h"
 #include "input/desktop_clutter.h"
 #include "input/event_tap.h"

@@ -1,0 +1,199 @@
+#include "screenshots/timed_screenshots.h"
+
+#include "core/capture_toast.h"
+#include "core/permission.h"
+#include "core/seam.h"
+#include "platform/displays.h"
+#include "platform/platform.h"
+#include "platform/workspace.h"
+#include "screenshots/capture.h"
+#include "screenshots/image_export.h"
+#include "settings/prefs_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+QString seriesText(const char* source)
+{
+    return QCoreApplication::translate("TimedScreenshots", source);
+}
+
+} // namespace
+
+TimedScreenshots& TimedScreenshots::shared()
+{
+    return Seam<TimedScreenshots>::current();
+}
+
+namespace {
+
+bool& timedInstalled()
+{
+    static bool installed = false;
+    return installed;
+}
+
+} // namespace
+
+void TimedScreenshots::install(TimedScreenshots* instance)
+{
+    Seam<TimedScreenshots>::install(instance);
+    timedInstalled() = instance != nullptr;
+}
+
+bool TimedScreenshots::isInstalled()
+{
+    return timedInstalled();
+}
+
+void TimedScreenshots::toggle()
+{
+    seamNotAvailable("Timed screenshots");
+}
+
+TimedScreenshotSeries::TimedScreenshotSeries(Context context, platform::Scheduler& scheduler)
+    : context_(std::move(context)), scheduler_(scheduler)
+{
+}
+
+TimedScreenshotSeries::~TimedScreenshotSeries()
+{
+    *alive_ = false;
+    if (timer_ != platform::TimerId::none)
+        scheduler_.cancel(timer_);
+}
+
+QString TimedScreenshotSeries::pictureName(qint64 number)
+{
+    return QStringLiteral("%1.jpg").arg(number, 5, 10, QLatin1Char('0'));
+}
+
+QString TimedScreenshotSeries::folderName(const QDateTime& start)
+{
+    return seriesText("Timed screenshots %1")
+        .arg(start.toString(QStringLiteral("yyyy-MM-dd HH.mm")));
+}
+
+void TimedScreenshotSeries::toggle()
+{
+    if (timer_ == platform::TimerId::none)
+        start();
+    else
+        stop();
+}
+
+void TimedScreenshotSeries::start()
+{
+    if (!context_.screenAccess()) {
+        context_.requestAccess();
+        return;
+    }
+    const Settings settings = context_.settings();
+    const qint64 interval = std::max<qint64>(1, settings.intervalSeconds);
+    // A new folder, never one of an earlier series.
+    const QString name = folderName(context_.now());
+    const QDir parent(settings.saveFolder);
+    QString path = parent.filePath(name);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = parent.filePath(QStringLiteral("%1 %2").arg(name).arg(n));
+    QDir().mkpath(path); // a failure shows at the first save
+    folder_ = path;
+    counter_ = 0;
+    saving_ = false;
+    jpegLevel_ = settings.jpegLevel;
+    timer_ = scheduler_.every(platform::seconds(double(interval)), [this] { tick(); });
+    context_.runningChanged();
+    context_.toast(seriesText("Timed screenshots every %1 s").arg(interval));
+}
+
+void TimedScreenshotSeries::stop()
+{
+    scheduler_.cancel(timer_);
+    timer_ = platform::TimerId::none;
+    if (folder_)
+        context_.openFolder(*folder_);
+    folder_.reset();
+    context_.runningChanged();
+}
+
+void TimedScreenshotSeries::tick()
+{
+    const qint64 number = ++counter_;
+    if (saving_ || !folder_)
+        return; // the previous picture is still being written
+    const std::optional<QImage> picture = context_.grabMainScreen();
+    if (!picture || picture->isNull())
+        return;
+    saving_ = true;
+    const QString path = QDir(*folder_).filePath(pictureName(number));
+    const std::weak_ptr<bool> alive = alive_;
+    const QString folder = *folder_;
+    context_.save(*picture, path, jpegLevel_, [this, alive, folder](bool written) {
+        const auto living = alive.lock();
+        if (!living || !*living)
+            return;
+        saving_ = false;
+        if (written || !folder_ || *folder_ != folder)
+            return;
+        // A full disk or a folder gone: the series ends rather than failing at every tick.
+        stop();
+        context_.toast(seriesText("Timed screenshots stopped: a picture could not be saved"));
+    });
+}
+
+TimedScreenshotSeries::Context TimedScreenshotSeries::platformContext()
+{
+    Context context;
+    context.settings = [] {
+        const auto config = PrefsStore::shared().config();
+        return Settings{config.screenshot.saveFolder, config.recording.timelapseInterval,
+                        config.screenshot.jpegLevel};
+    };
+    context.screenAccess = [] { return Permission::isGranted(Permission::screenRecording); };
+    context.requestAccess = [] {
+        Permission::request(Permission::screenRecording);
+        Permission::openSettings(Permission::screenRecording);
+    };
+    context.now = [] { return QDateTime::currentDateTime(); };
+    context.grabMainScreen = []() -> std::optional<QImage> {
+        const QList<platform::Display> screens =
+            platform::Platform::current().displays().screens();
+        if (screens.isEmpty())
+            return std::nullopt;
+        return Capture::display(screens.front(), false);
+    };
+    context.save = [](const QImage& picture, const QString& path, double level,
+                      std::function<void(bool)> done) {
+        QPointer<QCoreApplication> app(QCoreApplication::instance());
+        QThreadPool::globalInstance()->start([picture, path, level, done, app] {
+            CapturePrefs prefs;
+            prefs.jpegLevel = level;
+            const std::optional<QByteArray> data =
+                ImageExport::data(picture, ImageFormat::jpeg, prefs);
+            bool written = false;
+            if (data) {
+                QSaveFile file(path);
+                written = file.open(QIODevice::WriteOnly) && file.write(*data) == data->size() &&
+                          file.commit();
+            }
+            if (app)
+                QMetaObject::invokeMethod(app, [done, written] { done(written); },
+                                          Qt::QueuedConnection);
+        });
+    };
+    context.openFolder = [](const QString& folder) {
+        platform::Platform::current().workspace().openUrl(QUrl::fromLocalFile(folder));
+    };
+    context.toast = [](const QString& message) { CaptureToast::shared().show(message); };
+    context.runningChanged = [] {};
+    return context;
+}
