@@ -13,7 +13,6 @@
 #include "markup/framing.h"
 #include "markup/markup_model.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -187,16 +186,3 @@ BENCHMARK(frameVsCopy)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(checkpointAndMove)->Args({5120, 2880})->Args({100, 100});
 BENCHMARK(bigVsSmall);
 BENCHMARK(flattenVsDraw)->Unit(benchmark::kMillisecond);
-
-// Counter numbers are drawn with fonts, which need a graphical application: this program has a
-// main of its own.
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
