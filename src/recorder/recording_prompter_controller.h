@@ -11,8 +11,9 @@ signals:
     void visibilityChanged();
 };
 
-// The teleprompter (capture role). Until the feature exists, the stand-in's commands log
-// "Teleprompter: not available yet" and its answers are false. Main thread only.
+// The teleprompter (capture role). This base is the stand-in until the capture role installs its
+// panel: its commands log "Teleprompter: not available yet" and its answers are false. Main
+// thread only.
 class RecordingPrompterController {
 public:
     // Emits `visibilityChanged` after `isVisible` of the installed controller changed.

@@ -145,6 +145,9 @@ QGroupBox* prompterSection()
                 : QCoreApplication::translate("RecordingSettingsSections", "Open the prompter"));
     };
     label();
+    // Shown or hidden elsewhere too: the panel's close button, a menu, a link.
+    QObject::connect(&RecordingPrompterController::notifier(),
+                     &RecordingPrompterNotifier::visibilityChanged, button, label);
     QObject::connect(button, &QPushButton::clicked, box, [label] {
         RecordingPrompterController& prompter = RecordingPrompterController::shared();
         if (prompter.isVisible())

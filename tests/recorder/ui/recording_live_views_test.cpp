@@ -6,6 +6,7 @@
 #include "platform/sim/sim_windows.h"
 #include "recorder/recording_overlay.h"
 #include "recorder/recording_privacy.h"
+#include "recorder/recording_prompter_controller.h"
 #include "recorder/ui/recording_bar_controller.h"
 #include "recorder/ui/recording_live_views.h"
 #include "recorder/ui/recording_settings_sections.h"
@@ -33,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -613,6 +615,40 @@ TEST_F(ShortcutRowTest, TheRecorderSettingsSectionsWriteTheSettingsAndFollowThem
     remove->click();
     EXPECT_TRUE(store.config().recording.excludedApps.isEmpty());
     EXPECT_FALSE(reset->isEnabled());
+}
+
+// A teleprompter whose visibility the test sets, installed for its lifetime.
+class SectionsPrompter final : public RecordingPrompterController {
+public:
+    SectionsPrompter() { install(this); }
+    ~SectionsPrompter() override { install(nullptr); }
+    bool isVisible() override { return visible; }
+    void show() override { visible = true; }
+    void hide() override { visible = false; }
+    bool visible = false;
+};
+
+TEST_F(ShortcutRowTest, ThePrompterSectionsButtonFollowsThePrompterShownOrHiddenElsewhere)
+{
+    SectionsPrompter prompter;
+    PrefsStore store(installed->scheduler());
+    const QList<QWidget*> sections =
+        RecordingSettingsSections::make(store, RecordingSettingsSections::Services());
+    ASSERT_GE(sections.size(), 2);
+    const std::unique_ptr<QWidget> section(sections[1]);
+    for (QWidget* other : sections)
+        if (other != sections[1])
+            delete other;
+    auto* button = section->findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Open the prompter"));
+    button->click();
+    EXPECT_TRUE(prompter.visible);
+    EXPECT_EQ(button->text(), QStringLiteral("Hide the prompter"));
+    // Closed elsewhere: the button follows.
+    prompter.visible = false;
+    emit RecordingPrompterController::notifier().visibilityChanged();
+    EXPECT_EQ(button->text(), QStringLiteral("Open the prompter"));
 }
 
 } // namespace
