@@ -286,10 +286,15 @@ std::optional<platform::Display> screenOf(const QRectF& rect)
     return best;
 }
 
-QRectF flipped(const QRectF& rect)
+double primaryHeight()
 {
     const QList<platform::Display> screens = platform::Platform::current().displays().screens();
-    const double height = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return screens.isEmpty() ? 0 : screens.first().frame.height();
+}
+
+QRectF flipped(const QRectF& rect)
+{
+    const double height = primaryHeight();
     return {rect.x(), height - (rect.y() + rect.height()), rect.width(), rect.height()};
 }
 

@@ -117,6 +117,9 @@ QString key(quint32 displayID);
 std::optional<platform::Display> screen(quint32 displayID);
 // The display holding most of a rectangle in screen space; the first when none does.
 std::optional<platform::Display> screenOf(const QRectF& rect);
+// The primary display's height, about which screen space (y up) and the window system's (y
+// down) flip; 0 without displays.
+double primaryHeight();
 // Screen space (y up) to the window system's (y down), and back: the same flip about the
 // primary display's height.
 QRectF flipped(const QRectF& rect);

@@ -28,40 +28,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace {
-
-double setupPrimaryHeight()
-{
-    const QList<platform::Display> screens = platform::Platform::current().displays().screens();
-    return screens.isEmpty() ? 0 : screens.first().frame.height();
-}
-
-// Screen space (y up) to the window system's (y down), and back: the same flip.
-QRectF setupFlip(const QRectF& rect)
-{
-    const double height = setupPrimaryHeight();
-    return {rect.x(), height - (rect.y() + rect.height()), rect.width(), rect.height()};
-}
-
-// The screen holding most of a rectangle given in screen space; the first when none does.
-std::optional<platform::Display> setupScreenOf(const QRectF& rect)
-{
-    const QList<platform::Display> screens = platform::Platform::current().displays().screens();
-    std::optional<platform::Display> best;
-    double most = -1;
-    for (const platform::Display& screen : screens) {
-        const QRectF common = screen.frame.intersected(rect);
-        const double area = common.isEmpty() ? 0 : common.width() * common.height();
-        if (area > most) {
-            most = area;
-            best = screen;
-        }
-    }
-    return best;
-}
-
-} // namespace
-
 RecordingPanelWindowWidget::RecordingPanelWindowWidget(RecordingPanelController& controller,
                                                        RecordingPanelView* view)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -79,12 +45,12 @@ RecordingPanelWindowWidget::RecordingPanelWindowWidget(RecordingPanelController&
 
 QRectF RecordingPanelWindowWidget::frame() const
 {
-    return setupFlip(QRectF(geometry()));
+    return RecordingDisplays::flipped(QRectF(geometry()));
 }
 
 void RecordingPanelWindowWidget::setFrame(const QRectF& frame, bool)
 {
-    setGeometry(setupFlip(frame).toRect());
+    setGeometry(RecordingDisplays::flipped(frame).toRect());
 }
 
 void RecordingPanelWindowWidget::bringForward()
@@ -156,8 +122,10 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
     flow.setPanelPage = [this](RecordingPanelPage page) { panel_->model().setPage(page); };
     flow.displayUnderPointer = [] { return RecordingDisplays::underPointer(); };
     flow.display = [](quint32 id) { return RecordingDisplays::screen(id); };
-    flow.displayOf = [](const QRectF& ax) { return setupScreenOf(setupFlip(ax)); };
-    flow.primaryHeight = [] { return setupPrimaryHeight(); };
+    flow.displayOf = [](const QRectF& ax) {
+        return RecordingDisplays::screenOf(RecordingDisplays::flipped(ax));
+    };
+    flow.primaryHeight = [] { return RecordingDisplays::primaryHeight(); };
     flow.windowList = [&system] { return system.windowServer().copyWindowInfo(true); };
     flow.lastArea = [&system](quint32 display) {
         return RecordingLastArea(system.defaults()).area(RecordingDisplays::key(display));
@@ -189,12 +157,12 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         RecordingOverlayController::Services overlay;
         overlay.scheduler = &system.scheduler();
         overlay.displayUnderPointer = [] { return RecordingDisplays::underPointer(); };
-        overlay.displayOf = [](const QRectF& rect) { return setupScreenOf(rect); };
+        overlay.displayOf = [](const QRectF& rect) { return RecordingDisplays::screenOf(rect); };
         overlay.windowFrame = [](quint32 id, auto done) {
             RecordingCatalog::shared().frame(
                 id, QCoreApplication::instance(), [done](RecordingWindowFrame found) {
                     if (found.kind == RecordingWindowFrame::Kind::found)
-                        found.frame = setupFlip(found.frame);
+                        found.frame = RecordingDisplays::flipped(found.frame);
                     done(found);
                 });
         };
@@ -211,7 +179,9 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
     flow.showOverlay = [](RecordingOverlayController& overlay) {
         auto* window = new RecordingOverlayWindow(
             overlay,
-            [](const platform::Display& screen) { return setupFlip(screen.frame).toRect(); },
+            [](const platform::Display& screen) {
+                return RecordingDisplays::flipped(screen.frame).toRect();
+            },
             &PrefsStore::shared(),
             [](const platform::Display& screen) {
                 // Without blending, what the overlay leaves undimmed is drawn from a picture.
@@ -219,7 +189,9 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
                 platform::PanelWindows* panels = system.panelWindows();
                 if (panels && panels->blendsTranslucency())
                     return QImage();
-                return system.screenCapture().captureArea(setupFlip(screen.frame)).image;
+                return system.screenCapture()
+                    .captureArea(RecordingDisplays::flipped(screen.frame))
+                    .image;
             });
         window->present();
     };
@@ -281,7 +253,8 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         view.showControlBar = [] { Recorder::shared().bringControlsForward(); };
         view.requestMicrophoneAccess = [] { RecordingMicrophones::shared().requestAccess(); };
         view.scaleOf = [](const QRectF& ax) {
-            const std::optional<platform::Display> screen = setupScreenOf(setupFlip(ax));
+            const std::optional<platform::Display> screen =
+                RecordingDisplays::screenOf(RecordingDisplays::flipped(ax));
             return screen ? screen->scale : 1.0;
         };
         auto* content = new RecordingPanelView(model, PrefsStore::shared(), std::move(view));
@@ -294,7 +267,7 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         return std::unique_ptr<RecordingPanelWindow>(std::move(window));
     };
     services.screenUnderPointer = [] { return RecordingDisplays::underPointer(); };
-    services.screenOf = [](const QRectF& frame) { return setupScreenOf(frame); };
+    services.screenOf = [](const QRectF& frame) { return RecordingDisplays::screenOf(frame); };
     services.frontmostProcess = frontmost;
     services.activate = activate;
     services.ownPID = ownPID;
