@@ -1,5 +1,6 @@
 #include "quicksettings/ui/radio_parts.h"
 
+#include "brand/brand_divider.h"
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
 
@@ -423,7 +424,7 @@ FittingScroll* radioPageFrame(QWidget* page, RadioHeader* header, const QString&
     column->addStretch(1);
     if (openSettings) {
         column->addSpacing(6);
-        column->addWidget(radioDivider(page));
+        column->addWidget(Brand::divider(page));
         column->addSpacing(6);
         QAbstractButton* link = radioLink(linkText, page);
         link->setObjectName(QStringLiteral("settingsLink"));
@@ -454,19 +455,6 @@ QWidget* radioFailure(const QString& text, QWidget* parent)
     QWidget* label = radioText(text, parent, 6, 0, radioCaptionFont(parent), QColor(Qt::red));
     label->setObjectName(QStringLiteral("failure"));
     return label;
-}
-
-QFrame* radioDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.18f);
-    palette.setColor(QPalette::WindowText, color);
-    line->setPalette(palette);
-    return line;
 }
 
 QAbstractButton* radioLink(const QString& text, QWidget* parent)

@@ -154,7 +154,6 @@ FittingScroll* radioPageFrame(QWidget* page, RadioHeader* header, const QString&
 QWidget* radioSectionTitle(const QString& text, QWidget* parent);
 QWidget* radioNote(const QString& text, QWidget* parent);
 QWidget* radioFailure(const QString& text, QWidget* parent);
-QFrame* radioDivider(QWidget* parent);
 QAbstractButton* radioLink(const QString& text, QWidget* parent);
 // The secondary colour of text on `widget`.
 QColor radioSecondary(const QWidget* widget);

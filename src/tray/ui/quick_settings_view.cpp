@@ -1,6 +1,7 @@
 #include "tray/ui/quick_settings_view.h"
 
 #include "brand/brand.h"
+#include "brand/brand_divider.h"
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
 #include "settings/prefs_store.h"
@@ -179,19 +180,6 @@ private:
     bool current_;
 };
 
-QFrame* qsDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.18f);
-    palette.setColor(QPalette::WindowText, color);
-    line->setPalette(palette);
-    return line;
-}
-
 QLabel* qsHeading(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -259,10 +247,13 @@ void QuickSettingsView::showPage()
     else if (page == QuickSettings::Page::sound)
         made = makeSoundPage();
     else
-        made = makePage_(page, [model = QPointer<QuickSettings>(model_)] {
-            if (model)
-                model->back();
-        }, this);
+        made = makePage_(
+            page,
+            [model = QPointer<QuickSettings>(model_)] {
+                if (model)
+                    model->back();
+            },
+            this);
     if (!made) {
         shown_ = QuickSettings::Page::main;
         page_ = nullptr;
@@ -331,9 +322,9 @@ QWidget* QuickSettingsView::makeMainPage()
         HandCursor::apply(slider);
         connect(slider, &QSlider::valueChanged, model_,
                 [this](int value) { model_->setKeyboardLight(double(value) / sliderSteps); });
-        auto* more = new QsIconButton({QStringLiteral("slider.horizontal.3"),
-                                       QStringLiteral("chevron.right")},
-                                      QSize(36, 26), page);
+        auto* more = new QsIconButton(
+            {QStringLiteral("slider.horizontal.3"), QStringLiteral("chevron.right")}, QSize(36, 26),
+            page);
         more->setObjectName(QStringLiteral("keyboardPageButton"));
         more->setToolTip(tr("Keyboard light settings"));
         connect(more, &QAbstractButton::clicked, model_,
@@ -346,14 +337,13 @@ QWidget* QuickSettingsView::makeMainPage()
     auto* volumeRow = makeVolumeRow(page, true);
     sliders->addWidget(volumeRow);
     column->addLayout(sliders);
-    column->addWidget(qsDivider(page));
+    column->addWidget(Brand::divider(page));
 
     auto* bottom = new QHBoxLayout;
     auto* master = new QCheckBox(tr("Tavelin on / off"), page);
     master->setObjectName(QStringLiteral("masterSwitch"));
     BrandSwitchStyle::apply(master);
-    connect(master, &QCheckBox::toggled, model_,
-            [this](bool on) { model_->setWindowsMode(on); });
+    connect(master, &QCheckBox::toggled, model_, [this](bool on) { model_->setWindowsMode(on); });
     bottom->addWidget(master);
     bottom->addStretch(1);
     auto* batterySymbol = new QLabel(page);
@@ -374,8 +364,8 @@ QWidget* QuickSettingsView::makeVolumeRow(QWidget* parent, bool withPageButton)
     row->setObjectName(QStringLiteral("volumeRow"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* speaker = new QsIconButton({qsVolumeSymbol(model_->volume(), model_->muted())},
-                                     QSize(26, 26), row);
+    auto* speaker =
+        new QsIconButton({qsVolumeSymbol(model_->volume(), model_->muted())}, QSize(26, 26), row);
     speaker->setObjectName(QStringLiteral("muteButton"));
     connect(speaker, &QAbstractButton::clicked, model_, &QuickSettings::toggleMute);
     auto* slider = new QSlider(Qt::Horizontal, row);
@@ -388,9 +378,9 @@ QWidget* QuickSettingsView::makeVolumeRow(QWidget* parent, bool withPageButton)
     layout->addWidget(speaker);
     layout->addWidget(slider, 1);
     if (withPageButton) {
-        auto* more = new QsIconButton({QStringLiteral("slider.horizontal.3"),
-                                       QStringLiteral("chevron.right")},
-                                      QSize(36, 26), row);
+        auto* more = new QsIconButton(
+            {QStringLiteral("slider.horizontal.3"), QStringLiteral("chevron.right")}, QSize(36, 26),
+            row);
         more->setObjectName(QStringLiteral("soundPageButton"));
         more->setToolTip(tr("Sound output"));
         connect(more, &QAbstractButton::clicked, model_,
@@ -439,7 +429,7 @@ QWidget* QuickSettingsView::makeSoundPage()
     outputRows_ = rows;
     list->addLayout(rows);
     list->addSpacing(8);
-    list->addWidget(qsDivider(body));
+    list->addWidget(Brand::divider(body));
     list->addSpacing(8);
     list->addWidget(qsHeading(tr("Spatial audio"), body));
     auto* note = new QLabel(
@@ -458,7 +448,7 @@ QWidget* QuickSettingsView::makeSoundPage()
     note->setPalette(notePalette);
     list->addWidget(note);
     list->addSpacing(8);
-    list->addWidget(qsDivider(body));
+    list->addWidget(Brand::divider(body));
     list->addSpacing(8);
     const bool paneOpens = QuickSettings::paneOpens(QString::fromLatin1(soundPane));
     auto* mixer = new QHBoxLayout;
@@ -481,7 +471,7 @@ QWidget* QuickSettingsView::makeSoundPage()
     column->addWidget(scroll, 1);
     if (paneOpens) {
         column->addSpacing(6);
-        column->addWidget(qsDivider(page));
+        column->addWidget(Brand::divider(page));
         column->addSpacing(6);
         auto* more = new QPushButton(tr("More volume settings"), page);
         more->setObjectName(QStringLiteral("moreVolumeSettings"));
