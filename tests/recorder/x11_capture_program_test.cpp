@@ -114,22 +114,6 @@ QImage programMoviePicture(const QString& path)
     return picture;
 }
 
-// One pixel of the root window as the screen shows it.
-QRgb programScreenPixel(xcb_connection_t* connection, xcb_window_t root, QPoint at)
-{
-    xcb_get_image_reply_t* image =
-        xcb_get_image_reply(connection,
-                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root,
-                                          int16_t(at.x()), int16_t(at.y()), 1, 1, ~0u),
-                            nullptr);
-    if (!image)
-        return 0;
-    const uint8_t* bytes = xcb_get_image_data(image);
-    const QRgb pixel = qRgb(bytes[2], bytes[1], bytes[0]);
-    std::free(image);
-    return pixel;
-}
-
 // Near enough to a colour to be it.
 bool programNear(QRgb pixel, QRgb colour)
 {
@@ -315,13 +299,8 @@ TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake
     xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(connection));
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t window = xcb_generate_id(connection);
-    const uint32_t values[] = {programGreen & 0xffffff, 1};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(placed.x()),
-                      int16_t(placed.y()), uint16_t(placed.width()), uint16_t(placed.height()), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(connection, window);
+    const xcb_window_t window =
+        testing_support::mapPlainWindow(connection, screen, placed, programGreen);
     // A blue desktop picture behind everything, published as a background setter does, where
     // the control bar stands.
     constexpr QRgb blue = 0xff2040c0;
@@ -372,7 +351,8 @@ TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake
         [&] {
             for (int y = 1020; y > band.top(); y -= 2) {
                 const QPoint probe(640, y);
-                if (!programNear(programScreenPixel(connection, screen->root, probe), blue)) {
+                if (!programNear(testing_support::rootPixel(connection, screen->root, probe),
+                                 blue)) {
                     bar = probe - QPoint(0, 10);
                     return true;
                 }
@@ -557,7 +537,8 @@ TEST_F(X11CaptureProgramTest, TheTeleprompterShownDuringATakeIsOnTheScreenButNot
             if (title > 4)
                 probes.append(area.topLeft() + QPoint(area.width() / 2, -title / 2));
             for (const QPoint& probe : probes)
-                if (programNear(programScreenPixel(connection, screen->root, probe), background))
+                if (programNear(testing_support::rootPixel(connection, screen->root, probe),
+                                background))
                     return false;
             return true;
         },
@@ -577,7 +558,8 @@ TEST_F(X11CaptureProgramTest, TheTeleprompterShownDuringATakeIsOnTheScreenButNot
     }
     // Still on the screen when the take ends.
     for (const QPoint& probe : probes)
-        EXPECT_FALSE(programNear(programScreenPixel(connection, screen->root, probe), background));
+        EXPECT_FALSE(
+            programNear(testing_support::rootPixel(connection, screen->root, probe), background));
     send(QStringLiteral("record/stop"));
 
     const QString saved = savedOne(QStringLiteral("*.mp4"), QDir::Files);

@@ -119,20 +119,7 @@ protected:
         return place;
     }
 
-    QRgb screenPixel(QPoint at)
-    {
-        xcb_get_image_reply_t* image =
-            xcb_get_image_reply(connection_,
-                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_,
-                                              int16_t(at.x()), int16_t(at.y()), 1, 1, ~0u),
-                                nullptr);
-        if (!image)
-            return 0;
-        const uint8_t* bytes = xcb_get_image_data(image);
-        const QRgb pixel = qRgb(bytes[2], bytes[1], bytes[0]);
-        std::free(image);
-        return pixel;
-    }
+    QRgb screenPixel(QPoint at) { return testing_support::rootPixel(connection_, root_, at); }
 
     // The shell, started by the screenshot URL as a first launch is; true once its overlay
     // dims `probe`, a point of a client of colour `colour`. A URL that came before the shell was

@@ -535,6 +535,21 @@ void X11SessionTest::SetUp()
     ASSERT_TRUE(session().error().empty()) << session().error();
 }
 
+QRgb rootPixel(xcb_connection_t* connection, xcb_window_t root, QPoint at)
+{
+    xcb_get_image_reply_t* image =
+        xcb_get_image_reply(connection,
+                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root,
+                                          int16_t(at.x()), int16_t(at.y()), 1, 1, ~0u),
+                            nullptr);
+    if (!image)
+        return 0;
+    const uint8_t* bytes = xcb_get_image_data(image);
+    const QRgb pixel = qRgb(bytes[2], bytes[1], bytes[0]);
+    std::free(image);
+    return pixel;
+}
+
 xcb_window_t mapPlainWindow(xcb_connection_t* connection, const xcb_screen_t* screen,
                             const QRect& placed, quint32 colour)
 {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <QRgb>
 #include <QSize>
 #include <QStringList>
 #include <QtGlobal>
@@ -117,6 +118,9 @@ private:
 // the connection ends.
 xcb_window_t mapPlainWindow(xcb_connection_t* connection, const xcb_screen_t* screen,
                             const QRect& placed, quint32 colour);
+
+// One pixel of the root window as the screen shows it; 0 when it cannot be read.
+QRgb rootPixel(xcb_connection_t* connection, xcb_window_t root, QPoint at);
 
 // The environment of a program of ours started on `session`'s display: `home` is its home and
 // holds its XDG folders, it has no session bus and speaks C.UTF-8.
