@@ -99,8 +99,7 @@ void RecordingPrompterPanel::showEvent(QShowEvent* event)
 
 bool RecordingPrompterPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched != windowHandle() &&
-        !isActiveWindow())
+    if (event->type() == QEvent::MouseButtonPress && watched != windowHandle() && !isActiveWindow())
         takeKeyboard();
     // Exposed means mapped, and by then the manager has framed the window.
     if (watched == windowHandle() && event->type() == QEvent::Expose && wanted_)
@@ -146,7 +145,6 @@ RecordingPrompterPanelController::RecordingPrompterPanelController(RecordingProm
 
 RecordingPrompterPanelController::~RecordingPrompterPanelController()
 {
-    *alive_ = false;
     watchKeys(false);
     delete panel_.data();
 }
@@ -173,15 +171,13 @@ void RecordingPrompterPanelController::show()
 
 void RecordingPrompterPanelController::hide()
 {
-    model_.pause();
-    model_.setPage(RecordingPrompterModel::Page::reading);
     if (panel_)
         panel_->hide();
-    setVisible(false);
-    watchKeys(false);
-    model_.saveNow(false);
+    closedByUser();
 }
 
+// What hiding does besides taking the panel off the screen, which the window system does
+// itself when the user closes it.
 void RecordingPrompterPanelController::closedByUser()
 {
     model_.pause();
@@ -237,12 +233,12 @@ void RecordingPrompterPanelController::rememberPlace()
 void RecordingPrompterPanelController::recorderChanged(RecordingBarState state)
 {
     // Delivered on a later turn, with whether the panel is shown then.
-    std::weak_ptr<bool> alive = alive_;
-    services_.scheduler->after(platform::Duration::zero(), [this, alive, state] {
-        if (alive.expired() || !*alive.lock())
-            return;
-        model_.follow(state.phase, state.restarting, visible_);
-    });
+    services_.scheduler->after(platform::Duration::zero(),
+                               [self = QPointer<RecordingPrompterPanelController>(this), state] {
+                                   if (self)
+                                       self->model_.follow(state.phase, state.restarting,
+                                                           self->visible_);
+                               });
 }
 
 void RecordingPrompterPanelController::watchKeys(bool on)

@@ -104,7 +104,6 @@ private:
     bool visible_ = false;
     bool placing_ = false;
     bool watchingKeys_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class LiveRecorder;
