@@ -4,7 +4,8 @@
 // atomic write of the same bytes (a new file, flushed and moved over the old one: the least a
 // write that cannot be torn takes); the counter save_vs_floor is the save's time over the
 // floor's (goal ≤ 1.3). A load (read, open, strict decode) beside one read, one
-// open and a raw JSON parse of the same file: load_vs_floor (goal ≤ 1.3).
+// open and a raw parse of the same file by Qt's JSON reader into its document:
+// load_vs_floor (goal ≤ 1.3; the history's own reader checks and reads the text in one pass).
 // The picker's search over 1,000 entries at each keystroke of a query (its list filtered and in
 // order) beside one case-insensitive substring scan of their texts: search_vs_scan (goal ≤ 2).
 #include "clipboard/clipboard_history.h"

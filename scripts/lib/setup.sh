@@ -19,6 +19,7 @@ TAVELIN_PACKAGES=(
   libpulse-dev libxkbregistry-dev
   libdbus-1-dev  # the raw bus connection that watches another notification server
   libqrencode-dev  # the markup editor's QR codes
+  libsimdjson-dev  # the clipboard history's reader: the whole list checked, then read in one pass
   pulseaudio  # a private sound server with null sinks for the volume tests
   rsync openssl
   ffmpeg  # the program and ffprobe, beside capture_bench and for checking pieces; never the product's

@@ -3,14 +3,11 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 #include <QLocale>
 
 #include <array>
 #include <cmath>
+#include <simdjson.h>
 
 namespace {
 
@@ -20,15 +17,48 @@ const QDateTime& referenceDate()
     return date;
 }
 
-// An optional text: absent when missing or null, refused when of another type.
-bool takeOptionalString(const QJsonValue& value, std::optional<QString>& into)
+// An optional text: absent when null, refused when of another type.
+bool takeOptionalString(simdjson::dom::element value, std::optional<QString>& into)
 {
-    if (value.isNull() || value.isUndefined())
+    if (value.is_null()) {
+        into.reset();
         return true;
-    if (!value.isString())
+    }
+    std::string_view text;
+    if (value.get_string().get(text) != simdjson::SUCCESS)
         return false;
-    into = value.toString();
+    into = QString::fromUtf8(text.data(), qsizetype(text.size()));
     return true;
+}
+
+// A UUID in 8-4-4-4-12 form, of either letter case, from any run of characters.
+template <typename Text>
+std::optional<QUuid> uuidFromCharacters(const Text& text, qsizetype size)
+{
+    if (size != 36)
+        return std::nullopt;
+    std::array<uchar, 16> bytes{};
+    int nibble = 0;
+    for (qsizetype at = 0; at < 36; ++at) {
+        const char16_t c = char16_t(text(at));
+        if (at == 8 || at == 13 || at == 18 || at == 23) {
+            if (c != u'-')
+                return std::nullopt;
+            continue;
+        }
+        int value;
+        if (c >= u'0' && c <= u'9')
+            value = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            value = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            value = c - u'A' + 10;
+        else
+            return std::nullopt;
+        bytes[nibble / 2] = uchar(bytes[nibble / 2] << 4 | value);
+        ++nibble;
+    }
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 // `text` as a JSON string in UTF-8: quotes, backslashes and control characters escaped, all
@@ -80,77 +110,82 @@ void appendJsonNumber(QByteArray& json, double number)
                                   : QByteArrayLiteral("0");
 }
 
-// Looked up by name: the object's keys are compared where they lie, never copied out.
-std::optional<ClipEntry> decodeEntry(const QJsonValue& value)
+// One entry object, read in a single pass over its fields (a key given twice counts by its
+// last value, as a JSON object reader keeps it).
+std::optional<ClipEntry> decodeEntry(simdjson::dom::element value)
 {
-    if (!value.isObject())
+    simdjson::dom::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS)
         return std::nullopt;
-    const QJsonObject object = value.toObject();
     ClipEntry entry;
-
-    const QJsonValue id = object.value(QLatin1StringView("id"));
-    const auto parsedId = id.isString() ? ClipEntry::idFromText(id.toString()) : std::nullopt;
-    if (!parsedId)
-        return std::nullopt;
-    entry.id = *parsedId;
-
-    const QJsonValue kind = object.value(QLatin1StringView("kind"));
-    const auto parsedKind = kind.isString() ? ClipEntry::kindFromName(kind.toString()) : std::nullopt;
-    if (!parsedKind)
-        return std::nullopt;
-    entry.kind = *parsedKind;
-
-    const QJsonValue date = object.value(QLatin1StringView("date"));
-    if (!date.isDouble())
-        return std::nullopt;
-    entry.date = ClipEntry::fromSecondsSinceReference(date.toDouble());
-    if (!entry.date.isValid())
-        return std::nullopt;
-
-    const QJsonValue pinned = object.value(QLatin1StringView("pinned"));
-    if (!pinned.isBool())
-        return std::nullopt;
-    entry.pinned = pinned.toBool();
-
-    // Optional keys are looked for, most common first, only while the object has keys not yet
-    // found.
-    const qsizetype keys = object.size();
-    qsizetype found = 4;
-    const auto optionalString = [&](QLatin1StringView key, std::optional<QString>& into) {
-        if (found == keys)
-            return true;
-        const QJsonValue field = object.value(key);
-        if (field.isUndefined())
-            return true;
-        ++found;
-        return takeOptionalString(field, into);
-    };
-    if (!optionalString(QLatin1StringView("text"), entry.text)
-        || !optionalString(QLatin1StringView("sourceApp"), entry.sourceApp)
-        || !optionalString(QLatin1StringView("imageHash"), entry.imageHash))
-        return std::nullopt;
-    if (found == keys)
-        return entry;
-
-    const QJsonValue files = object.value(QLatin1StringView("files"));
-    if (!files.isUndefined())
-        ++found;
-    if (files.isArray()) {
-        const QJsonArray paths = files.toArray();
-        QStringList list;
-        list.reserve(paths.size());
-        for (const QJsonValue& path : paths) {
-            if (!path.isString())
-                return std::nullopt;
-            list.append(path.toString());
-        }
-        entry.files = std::move(list);
-    } else if (!files.isNull() && !files.isUndefined()) {
-        return std::nullopt;
-    }
-
+    bool hasId = false, hasKind = false, hasDate = false, hasPinned = false;
     std::optional<QString> imagePNG;
-    if (!optionalString(QLatin1StringView("imagePNG"), imagePNG))
+    for (const simdjson::dom::key_value_pair field : object) {
+        const std::string_view key = field.key;
+        if (key == "id") {
+            std::string_view text;
+            if (field.value.get_string().get(text) != simdjson::SUCCESS)
+                return std::nullopt;
+            const auto id = uuidFromCharacters([&](qsizetype at) { return uchar(text[size_t(at)]); },
+                                               qsizetype(text.size()));
+            if (!id)
+                return std::nullopt;
+            entry.id = *id;
+            hasId = true;
+        } else if (key == "kind") {
+            std::string_view text;
+            if (field.value.get_string().get(text) != simdjson::SUCCESS)
+                return std::nullopt;
+            const auto kind = ClipEntry::kindFromName(
+                QString::fromUtf8(text.data(), qsizetype(text.size())));
+            if (!kind)
+                return std::nullopt;
+            entry.kind = *kind;
+            hasKind = true;
+        } else if (key == "date") {
+            double seconds;
+            if (field.value.get_double().get(seconds) != simdjson::SUCCESS)
+                return std::nullopt;
+            entry.date = ClipEntry::fromSecondsSinceReference(seconds);
+            if (!entry.date.isValid())
+                return std::nullopt;
+            hasDate = true;
+        } else if (key == "pinned") {
+            if (field.value.get_bool().get(entry.pinned) != simdjson::SUCCESS)
+                return std::nullopt;
+            hasPinned = true;
+        } else if (key == "text") {
+            if (!takeOptionalString(field.value, entry.text))
+                return std::nullopt;
+        } else if (key == "sourceApp") {
+            if (!takeOptionalString(field.value, entry.sourceApp))
+                return std::nullopt;
+        } else if (key == "imageHash") {
+            if (!takeOptionalString(field.value, entry.imageHash))
+                return std::nullopt;
+        } else if (key == "files") {
+            if (field.value.is_null()) {
+                entry.files.reset();
+                continue;
+            }
+            simdjson::dom::array paths;
+            if (field.value.get_array().get(paths) != simdjson::SUCCESS)
+                return std::nullopt;
+            QStringList list;
+            list.reserve(qsizetype(paths.size()));
+            for (const simdjson::dom::element path : paths) {
+                std::string_view text;
+                if (path.get_string().get(text) != simdjson::SUCCESS)
+                    return std::nullopt;
+                list.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+            }
+            entry.files = std::move(list);
+        } else if (key == "imagePNG") {
+            if (!takeOptionalString(field.value, imagePNG))
+                return std::nullopt;
+        }
+    }
+    if (!hasId || !hasKind || !hasDate || !hasPinned)
         return std::nullopt;
     if (imagePNG) {
         auto decoded = QByteArray::fromBase64Encoding(imagePNG->toLatin1(),
@@ -193,30 +228,7 @@ std::optional<QUuid> ClipEntry::idFromText(QStringView text)
 {
     // Read here rather than by QUuid::fromString, which also takes other forms: every entry's
     // id passes through this at each start.
-    if (text.size() != 36)
-        return std::nullopt;
-    std::array<uchar, 16> bytes{};
-    int nibble = 0;
-    for (qsizetype at = 0; at < 36; ++at) {
-        const char16_t c = text[at].unicode();
-        if (at == 8 || at == 13 || at == 18 || at == 23) {
-            if (c != u'-')
-                return std::nullopt;
-            continue;
-        }
-        int value;
-        if (c >= u'0' && c <= u'9')
-            value = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            value = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            value = c - u'A' + 10;
-        else
-            return std::nullopt;
-        bytes[nibble / 2] = uchar(bytes[nibble / 2] << 4 | value);
-        ++nibble;
-    }
-    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return uuidFromCharacters([&](qsizetype at) { return text[at].unicode(); }, text.size());
 }
 
 QString ClipEntry::kindName(Kind kind)
@@ -313,16 +325,19 @@ QByteArray encode(const QList<ClipEntry>& entries)
 
 std::optional<QList<ClipEntry>> decode(const QByteArray& json)
 {
-    // Qt's reader refuses nesting deeper than its limit, so a hostile file ends here as
-    // unreadable rather than deep in a recursion.
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
+    // The reader checks the whole text (grammar and UTF-8) before anything is taken from it,
+    // and refuses nesting deeper than its limit, so a hostile file ends here as unreadable
+    // rather than deep in a recursion.
+    simdjson::dom::parser parser;
+    simdjson::dom::element document;
+    if (parser.parse(json.constData(), size_t(json.size())).get(document) != simdjson::SUCCESS)
         return std::nullopt;
-    const QJsonArray array = document.array();
+    simdjson::dom::array array;
+    if (document.get_array().get(array) != simdjson::SUCCESS)
+        return std::nullopt;
     QList<ClipEntry> entries;
-    entries.reserve(array.size());
-    for (const QJsonValue& value : array) {
+    entries.reserve(qsizetype(array.size()));
+    for (const simdjson::dom::element value : array) {
         auto entry = decodeEntry(value);
         if (!entry)
             return std::nullopt;

@@ -87,6 +87,17 @@ TEST(ClipEntryJson, writesDatesAsSecondsSince2001AndKindsByName)
     EXPECT_EQ(object.value("pinned"), QJsonValue(false));
 }
 
+TEST(ClipEntryJson, escapesAreReadAndAKeyGivenTwiceCountsByItsLastValue)
+{
+    const QByteArray json = R"([{"id":"1B4E28BA-2FA1-11D2-883F-0016D3CCA427","kind":"text","date":2,"pinned":true,"pinned":false,"text":"caf\u00e9 \ud83d\ude00 \"\\\/\n\t","sourceApp":"Note\u0073"}])";
+    const auto decoded = ClipJson::decode(json);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->at(0).text, QStringLiteral("caf\u00e9 \U0001F600 \"\\/\n\t"));
+    EXPECT_EQ(decoded->at(0).sourceApp, QStringLiteral("Notes"));
+    EXPECT_FALSE(decoded->at(0).pinned);
+    EXPECT_EQ(decoded->at(0).date, ClipEntry::fromSecondsSinceReference(2));
+}
+
 TEST(ClipEntryJson, aLoneSurrogateIsWrittenAsAQuestionMarkAndTheListStaysReadable)
 {
     ClipEntry entry = entryOf(ClipEntry::Kind::text);
@@ -148,6 +159,11 @@ std::vector<DecodeCase> decodeCases()
         {"element_not_object", "[1]", false},
         {"truncated", objectWith("").chopped(2), false},
         {"nested_10000_deep", nested(10000), false},
+        {"nested_deep_under_unknown_key", objectWith(",\"colour\":" + nested(5000)), false},
+        {"escapes_and_surrogate_pairs", objectWith(R"(,"text":"caf\u00e9 \ud83d\ude00 \"\\\/\n")"), true},
+        {"lone_surrogate_escape", objectWith(R"(,"text":"\ud83d")"), false},
+        {"bad_utf8_in_text", objectWith(",\"text\":\"\xc3\x28\""), false},
+        {"text_after_the_array", "[]x", false},
         {"not_json", "\xff\xfe garbage", false},
     };
 }
