@@ -2,6 +2,8 @@
 
 #include "brand/soft_shadow.h"
 #include "core/log.h"
+#include "platform/platform.h"
+#include "platform/screen_capture.h"
 #include "settings/prefs_store.h"
 
 #include <QColor>
@@ -142,6 +144,19 @@ std::optional<QString> Framing::keepBackground(const QString& path)
 
 std::optional<QImage> Framing::backgroundPicture() const
 {
+    if (background.kind == Background::Kind::wallpaper) {
+        // Read at each drawing, as the desktop's picture may change at any time.
+        platform::Platform* installed = platform::Platform::currentIfInstalled();
+        const std::shared_ptr<platform::ScreenCapture> capture =
+            installed ? installed->sharedScreenCapture() : nullptr;
+        QImage picture = capture ? capture->desktopPicture() : QImage();
+        if (picture.isNull())
+            return std::nullopt;
+        if (std::max(picture.width(), picture.height()) > largestBackground)
+            picture = picture.scaled(largestBackground, largestBackground, Qt::KeepAspectRatio,
+                                     Qt::SmoothTransformation);
+        return picture;
+    }
     if (background.kind != Background::Kind::image || !plainFileName(background.image))
         return std::nullopt;
     const QString path = backgroundsFolder() + QLatin1Char('/') + background.image;

@@ -72,8 +72,9 @@ struct Framing {
 
     // The decoded picture of an image background (a plain file name in the backgrounds folder,
     // its longer side at most 3000 pixels; the last six kept); nothing for other backgrounds, a
-    // name holding a folder, or a file that cannot be read. The desktop's wallpaper is not to be
-    // had here: it gives nothing too.
+    // name holding a folder, or a file that cannot be read. For the wallpaper, the desktop's
+    // picture under the primary display as the platform's screen capture reads it now (scaled
+    // to the same longest side), or nothing where none is published.
     std::optional<QImage> backgroundPicture() const;
     // The picture blurred by the framing's blur (a Gaussian of blur × 4 % of its longer side,
     // its edges carried on); nothing when the blur is not above 0.

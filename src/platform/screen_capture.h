@@ -93,6 +93,10 @@ public:
     // part: what lies on other displays is cut off. With the pointer drawn at its place when
     // `showsCursor`. An empty area or one on no display gives no picture.
     virtual ScreenGrab captureArea(const QRectF& area, bool showsCursor = false) = 0;
+
+    // The desktop's background picture as it lies under the primary display, in that display's
+    // pixels; a null picture when none is published (or the backend cannot read it).
+    virtual QImage desktopPicture() { return {}; }
 };
 
 } // namespace platform

@@ -1,4 +1,6 @@
 #include "markup/framing.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_screen_capture.h"
 #include "platform/sim/sim_system_log.h"
 #include "support/test_support.h"
 
@@ -272,6 +274,32 @@ TEST_F(FramingBackgrounds, APictureFillsTheCanvasCutEquallyOnBothSides)
     EXPECT_GT(middle.blue(), 40);
     EXPECT_PRED2(frameNear, soft->pixelColor(60, 60), QColor(Qt::green));
     EXPECT_FALSE(imageFraming(QStringLiteral("halves.png")).blurred(framePicture(10, 10, Qt::red)));
+}
+
+TEST_F(FramingBackgrounds, TheWallpaperIsTheDesktopsPictureAtDrawingTime)
+{
+    Framing framing;
+    framing.background.kind = Framing::Background::Kind::wallpaper;
+    framing.padding = 0.1;
+    // None published: the grey.
+    std::optional<QImage> framed = framing.compose(framePicture(100, 100, Qt::green), 2);
+    ASSERT_TRUE(framed);
+    EXPECT_PRED2(frameNear, framed->pixelColor(5, 5), QColor(230, 230, 230));
+
+    QImage halves(300, 100, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(QRect(150, 0, 150, 100), Qt::blue);
+    desktop().screenCapture().setDesktopPicture(halves);
+    framed = framing.compose(framePicture(100, 100, Qt::green), 2);
+    ASSERT_TRUE(framed);
+    EXPECT_PRED2(frameNear, framed->pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_PRED2(frameNear, framed->pixelColor(114, 114), QColor(Qt::blue));
+
+    // A new picture shows at the next drawing.
+    desktop().screenCapture().setDesktopPicture(framePicture(300, 100, Qt::yellow));
+    framed = framing.compose(framePicture(100, 100, Qt::green), 2);
+    ASSERT_TRUE(framed);
+    EXPECT_PRED2(frameNear, framed->pixelColor(5, 5), QColor(Qt::yellow));
 }
 
 TEST_F(FramingBackgrounds, NamesOutsideTheFolderAndMissingFilesGiveTheGrey)

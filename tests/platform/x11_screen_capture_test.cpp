@@ -503,4 +503,52 @@ TEST_F(X11ScreenCaptureWithoutCompositeTest, WhatLiesBeyondTheScreensEdgeStaysTr
               QStringLiteral("the window is off the screen"));
 }
 
+
+TEST_F(X11ScreenCaptureTest, TheDesktopPictureIsThePixmapABackgroundSetterPublished)
+{
+    auto intern = [&](const char* name) {
+        auto reply = capturedReply(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name),
+            nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    };
+    const xcb_atom_t published = intern("_XROOTPMAP_ID");
+    ASSERT_NE(published, xcb_atom_t(XCB_NONE));
+    xcb_delete_property(connection_, screen_->root, published);
+    xcb_delete_property(connection_, screen_->root, intern("ESETROOT_PMAP_ID"));
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    EXPECT_TRUE(capture_->desktopPicture().isNull()) << "none published";
+
+    // Red on the left half, blue on the right, as large as the screen.
+    const uint16_t width = screen_->width_in_pixels, height = screen_->height_in_pixels;
+    const xcb_pixmap_t picture = xcb_generate_id(connection_);
+    xcb_create_pixmap(connection_, screen_->root_depth, picture, screen_->root, width, height);
+    const xcb_gcontext_t brush = xcb_generate_id(connection_);
+    uint32_t colour[] = {red & 0xffffff};
+    xcb_create_gc(connection_, brush, picture, XCB_GC_FOREGROUND, colour);
+    const xcb_rectangle_t left{0, 0, uint16_t(width / 2), height};
+    xcb_poly_fill_rectangle(connection_, picture, brush, 1, &left);
+    colour[0] = blue & 0xffffff;
+    xcb_change_gc(connection_, brush, XCB_GC_FOREGROUND, colour);
+    const xcb_rectangle_t right{int16_t(width / 2), 0, uint16_t(width - width / 2), height};
+    xcb_poly_fill_rectangle(connection_, picture, brush, 1, &right);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, screen_->root, published,
+                        XCB_ATOM_PIXMAP, 32, 1, &picture);
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+
+    const QImage shown = capture_->desktopPicture();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(width, height));
+    EXPECT_EQ(shown.pixel(10, height / 2), red);
+    EXPECT_EQ(shown.pixel(width - 10, height / 2), blue);
+
+    // The setter's pixmap gone, its name left behind: none.
+    xcb_free_gc(connection_, brush);
+    xcb_free_pixmap(connection_, picture);
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    EXPECT_TRUE(capture_->desktopPicture().isNull());
+    xcb_delete_property(connection_, screen_->root, published);
+    xcb_flush(connection_);
+}
+
 } // namespace

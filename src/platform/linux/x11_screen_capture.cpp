@@ -82,6 +82,7 @@ public:
     WindowCapture capture(quint32 window, int width, int height);
     QList<GrabDisplay> displays();
     ScreenGrab area(const QRectF& area, bool showsCursor);
+    QImage desktopPicture();
 
 private:
     std::optional<PixelLayout> layoutFor(int depth, xcb_visualid_t visual) const;
@@ -705,6 +706,53 @@ ScreenGrab X11ScreenCapture::Impl::area(const QRectF& area, bool showsCursor)
     return {picture, {}};
 }
 
+QImage X11ScreenCapture::Impl::desktopPicture()
+{
+    if (!connection_)
+        return {};
+    std::lock_guard exchange(exchange_);
+    xcb_pixmap_t pixmap = XCB_NONE;
+    for (const QByteArray& name : {QByteArrayLiteral("_XROOTPMAP_ID"),
+                                   QByteArrayLiteral("ESETROOT_PMAP_ID")}) {
+        auto atom = x11Reply(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 1, uint16_t(name.size()), name.constData()),
+            nullptr));
+        if (!atom || atom->atom == XCB_NONE)
+            continue;
+        auto property = x11Reply(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, screen_->root, atom->atom, XCB_ATOM_PIXMAP, 0, 1),
+            nullptr));
+        if (property && property->type == XCB_ATOM_PIXMAP && property->format == 32 &&
+            xcb_get_property_value_length(property.get()) >= int(sizeof(xcb_pixmap_t))) {
+            pixmap = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
+            break;
+        }
+    }
+    if (pixmap == XCB_NONE)
+        return {};
+    // A setter that went away may have left the name of a pixmap that is gone.
+    auto geometry = x11Reply(xcb_get_geometry_reply(connection_,
+                                                    xcb_get_geometry(connection_, pixmap), nullptr));
+    if (!geometry || geometry->depth != screen_->root_depth)
+        return {};
+    const QRect whole(0, 0, geometry->width, geometry->height);
+    QRect part = monitors().first().frame.toAlignedRect() & whole;
+    // A picture smaller than the display (one tile of it) is taken whole.
+    if (part.isEmpty())
+        part = whole;
+    xcb_generic_error_t* failure = nullptr;
+    auto image = x11Reply(xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, int16_t(part.x()),
+                      int16_t(part.y()), uint16_t(part.width()), uint16_t(part.height()), ~0u),
+        &failure));
+    std::free(failure);
+    if (!image)
+        return {};
+    return toImage(*image, part.width(), part.height(), screen_->root_visual);
+}
+
 X11ScreenCapture::X11ScreenCapture(const QByteArray& display, KeepApart keepApart)
     : impl_(std::make_unique<Impl>(display, keepApart))
 {}
@@ -742,6 +790,11 @@ QList<GrabDisplay> X11ScreenCapture::grabDisplays()
 ScreenGrab X11ScreenCapture::captureArea(const QRectF& area, bool showsCursor)
 {
     return impl_->area(area, showsCursor);
+}
+
+QImage X11ScreenCapture::desktopPicture()
+{
+    return impl_->desktopPicture();
 }
 
 } // namespace platform

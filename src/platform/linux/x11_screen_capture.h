@@ -49,6 +49,9 @@ public:
                                 bool ignoresShadows = true) override;
     QList<GrabDisplay> grabDisplays() override;
     ScreenGrab captureArea(const QRectF& area, bool showsCursor = false) override;
+    // The pixmap a background setter published on the root (_XROOTPMAP_ID, else
+    // ESETROOT_PMAP_ID), its part under the primary monitor.
+    QImage desktopPicture() override;
 
 private:
     class Impl;

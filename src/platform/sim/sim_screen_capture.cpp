@@ -171,6 +171,18 @@ void SimScreenCapture::setPointer(std::shared_ptr<SimPointer> pointer)
     pointer_ = std::move(pointer);
 }
 
+void SimScreenCapture::setDesktopPicture(QImage picture)
+{
+    std::lock_guard lock(mutex_);
+    desktopPicture_ = std::move(picture);
+}
+
+QImage SimScreenCapture::desktopPicture()
+{
+    std::lock_guard lock(mutex_);
+    return desktopPicture_;
+}
+
 QList<QRectF> SimScreenCapture::areaCaptures() const
 {
     std::lock_guard lock(mutex_);

@@ -33,6 +33,7 @@ public:
                                 bool ignoresShadows = true) override;
     QList<GrabDisplay> grabDisplays() override;
     ScreenGrab captureArea(const QRectF& area, bool showsCursor = false) override;
+    QImage desktopPicture() override;
 
     // The side of the drawn pointer, in points.
     static constexpr double pointerSide = 8;
@@ -47,6 +48,8 @@ public:
     // The displays read; the pointer drawn into pictures that ask for it.
     void setGrabDisplays(QList<GrabDisplay> displays);
     void setPointer(std::shared_ptr<SimPointer> pointer);
+    // The desktop's background picture (none at start).
+    void setDesktopPicture(QImage picture);
 
     // Records.
     int contentRequests() const;
@@ -73,6 +76,7 @@ private:
     QList<QRectF> areaCaptures_;
     QList<GrabDisplay> displays_{{QRectF(0, 0, 1440, 900), 2}};
     std::shared_ptr<SimPointer> pointer_;
+    QImage desktopPicture_;
 };
 
 } // namespace platform
