@@ -31,7 +31,8 @@ public:
     struct Script {
         bool menuBarReadable = true;
         bool itemPresent = true;
-        // Groups around the tile and around each mode, below the window (depth 0).
+        // Groups around the tile and around each mode, below the window (depth 0): the tile
+        // stands at depth tileDepth + 1.
         int tileDepth = 3;
         int modeDepth = 4;
         // Reads of the program's windows after the press before the tile, then the list, show.
