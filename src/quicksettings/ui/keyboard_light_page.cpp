@@ -148,7 +148,9 @@ void KeyboardLightPage::chooseIdle(double seconds)
     QWidget* fresh = idleRow(rows_);
     auto* list = static_cast<QVBoxLayout*>(rows_->layout());
     list->replaceWidget(idle_, fresh);
+    // The old row may hold the menu that was chosen from: it goes once that returns.
     idle_->hide();
+    idle_->setParent(nullptr);
     idle_->deleteLater();
     idle_ = fresh;
 }
