@@ -18,9 +18,9 @@ QString keyboardChoiceText(const char* text)
 QList<Choice> offAfter()
 {
     return {
-        {5, keyboardChoiceText("After 5 seconds")},  {10, keyboardChoiceText("After 10 seconds")},
-        {30, keyboardChoiceText("After 30 seconds")}, {60, keyboardChoiceText("After 1 minute")},
-        {300, keyboardChoiceText("After 5 minutes")}, {0, keyboardChoiceText("Never")},
+        {5, keyboardChoiceText(QT_TRANSLATE_NOOP("KeyboardLightPage", "After 5 seconds"))},  {10, keyboardChoiceText(QT_TRANSLATE_NOOP("KeyboardLightPage", "After 10 seconds"))},
+        {30, keyboardChoiceText(QT_TRANSLATE_NOOP("KeyboardLightPage", "After 30 seconds"))}, {60, keyboardChoiceText(QT_TRANSLATE_NOOP("KeyboardLightPage", "After 1 minute"))},
+        {300, keyboardChoiceText(QT_TRANSLATE_NOOP("KeyboardLightPage", "After 5 minutes"))}, {0, keyboardChoiceText(QT_TRANSLATE_NOOP("KeyboardLightPage", "Never"))},
     };
 }
 
