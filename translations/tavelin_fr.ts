@@ -5512,4 +5512,119 @@
         <translation>Ouvrir les réglages Fichiers et dossiers</translation>
     </message>
 </context>
+<context>
+    <name>DisplayPage</name>
+    <message>
+        <source>Display</source>
+        <translation>Écran</translation>
+    </message>
+    <message>
+        <source>Display Settings…</source>
+        <translation>Réglages de l’écran…</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Luminosité</translation>
+    </message>
+    <message>
+        <source>Dark Mode</source>
+        <translation>Mode sombre</translation>
+    </message>
+    <message>
+        <source>Night Shift</source>
+        <translation>Night Shift</translation>
+    </message>
+    <message>
+        <source>True Tone</source>
+        <translation>True Tone</translation>
+    </message>
+    <message>
+        <source>Screens</source>
+        <translation>Écrans</translation>
+    </message>
+    <message>
+        <source>Screen size: larger text at the top of the list, more space at the bottom</source>
+        <translation>Taille d’affichage : texte plus grand en haut de la liste, plus d’espace en bas</translation>
+    </message>
+</context>
+<context>
+    <name>FocusModel</name>
+    <message>
+        <source>Control Centre didn&apos;t answer. Check that Tavelin is allowed to use accessibility in the desktop&apos;s settings.</source>
+        <translation>Le centre de contrôle n’a pas répondu. Vérifiez que Tavelin est autorisé à utiliser l’accessibilité dans les réglages du bureau.</translation>
+    </message>
+</context>
+<context>
+    <name>FocusPage</name>
+    <message>
+        <source>Focus</source>
+        <translation>Concentration</translation>
+    </message>
+    <message>
+        <source>Focus Settings…</source>
+        <translation>Réglages de concentration…</translation>
+    </message>
+    <message>
+        <source>No Focus found.</source>
+        <translation>Aucun mode de concentration trouvé.</translation>
+    </message>
+</context>
+<context>
+    <name>FocusRow</name>
+    <message>
+        <source>On</source>
+        <translation>Activé</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardLightPage</name>
+    <message>
+        <source>Keyboard light</source>
+        <translation>Éclairage du clavier</translation>
+    </message>
+    <message>
+        <source>Keyboard Settings…</source>
+        <translation>Réglages du clavier…</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Luminosité</translation>
+    </message>
+    <message>
+        <source>Adjust keyboard brightness in low light</source>
+        <translation>Ajuster la luminosité du clavier en cas de faible éclairage</translation>
+    </message>
+    <message>
+        <source>Turn keyboard light off after inactivity</source>
+        <translation>Éteindre l’éclairage du clavier après une période d’inactivité</translation>
+    </message>
+    <message>
+        <source>After 5 seconds</source>
+        <translation>Après 5 secondes</translation>
+    </message>
+    <message>
+        <source>After 10 seconds</source>
+        <translation>Après 10 secondes</translation>
+    </message>
+    <message>
+        <source>After 30 seconds</source>
+        <translation>Après 30 secondes</translation>
+    </message>
+    <message>
+        <source>After 1 minute</source>
+        <translation>Après 1 minute</translation>
+    </message>
+    <message>
+        <source>After 5 minutes</source>
+        <translation>Après 5 minutes</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Jamais</translation>
+    </message>
+    <message>
+        <source>After %1 seconds</source>
+        <translation>Après %1 secondes</translation>
+    </message>
+</context>
 </TS>

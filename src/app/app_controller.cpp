@@ -59,6 +59,11 @@
 #include "tray/dark_mode.h"
 #include "quicksettings/bluetooth_model.h"
 #include "quicksettings/ui/bluetooth_page.h"
+#include "quicksettings/focus_model.h"
+#include "quicksettings/ui/display_page.h"
+#include "quicksettings/ui/focus_page.h"
+#include "quicksettings/ui/keyboard_light_page.h"
+#include "platform/display_services.h"
 #include "quicksettings/ui/wifi_page.h"
 #include "quicksettings/wifi_model.h"
 #include "tray/keyboard_languages.h"
@@ -540,6 +545,15 @@ void AppController::installTray()
         bluetooth_ = std::make_unique<BluetoothModel>(*bluetooth, context_.platform->scheduler());
         bluetooth_->refresh();
     }
+    // Focus is read from Control Centre, where the desktop has one; the flyout stays open while
+    // Control Centre takes the screen.
+    focus_ = std::make_unique<FocusModel>(
+        [] { return FocusModel::findControlCentre(); },
+        [flyouts = QPointer<FlyoutManager>(flyouts_.get())](bool hold) {
+            if (flyouts)
+                flyouts->setHoldOpen(hold);
+        },
+        &FocusModel::sleep);
     flyouts_->makeContent = [this](FlyoutManager::Panel panel, QWidget* parent) -> QWidget* {
         if (panel != FlyoutManager::Panel::quickSettings)
             return nullptr;
@@ -559,15 +573,45 @@ void AppController::installTray()
                 return std::nullopt;
             return bluetooth_->powered();
         };
-        services.hasPage = [this](QuickSettings::Page page) {
+        services.focusOn = [this]() -> std::optional<bool> {
+            if (!focus_->isAvailable())
+                return std::nullopt;
+            return focus_->anyOn();
+        };
+        platform::Platform& machine = *context_.platform;
+        if (platform::Brightness* brightness = machine.brightness())
+            services.brightness = {[brightness] { return brightness->level(); },
+                                   {},
+                                   [brightness](double level) {
+                                       return brightness->setLevel(level);
+                                   }};
+        if (platform::KeyboardLight* light = machine.keyboardLight())
+            services.keyboardLight = {[light] { return light->level(); },
+                                      {},
+                                      [light](double level) { return light->setLevel(level); }};
+        services.hasPage = [this, &machine](QuickSettings::Page page) {
             if (page == QuickSettings::Page::wifi)
                 return wifi_ && wifi_->isAvailable();
             if (page == QuickSettings::Page::bluetooth)
                 return bluetooth_ && bluetooth_->isAvailable();
+            if (page == QuickSettings::Page::display)
+                return true;
+            if (page == QuickSettings::Page::focus)
+                return focus_->isAvailable();
+            if (page == QuickSettings::Page::keyboard)
+                return machine.keyboardLight() && machine.keyboardLight()->level().has_value();
             return false;
         };
+        // The keyboard page shares the flyout's level, so it reaches the view once made.
+        auto shown = std::make_shared<QPointer<QuickSettingsView>>();
+        const auto paneLink = [](const char* pane) -> std::function<void()> {
+            const QString name = QString::fromLatin1(pane);
+            if (!QuickSettings::paneOpens(name))
+                return {};
+            return [name] { QuickSettings::pane(name); };
+        };
         const QuickSettingsView::PageFactory pages =
-            [this](QuickSettings::Page page, std::function<void()> back,
+            [this, &machine, shown, paneLink](QuickSettings::Page page, std::function<void()> back,
                    QWidget* parent) -> QWidget* {
             // The desktop has no pages of its own for the radios' settings, so the pages
             // carry no settings link.
@@ -575,14 +619,51 @@ void AppController::installTray()
                 return new WiFiPage(*wifi_, std::move(back), {}, parent);
             if (page == QuickSettings::Page::bluetooth && bluetooth_ && bluetooth_->isAvailable())
                 return new BluetoothPage(*bluetooth_, std::move(back), {}, parent);
+            if (page == QuickSettings::Page::display) {
+                DisplayPage::Services display;
+                display.displays = &machine.displays();
+                display.brightness = machine.brightness();
+                display.modes = machine.displayModes();
+                display.nightLight = machine.nightLight();
+                display.scheduler = &machine.scheduler();
+                display.darkMode = [this] { return darkMode_->isDark(); };
+                display.toggleDarkMode = [this] { darkMode_->toggle(); };
+                auto* made = new DisplayPage(std::move(display), std::move(back),
+                                             paneLink("com.apple.Displays-Settings.extension"),
+                                             parent);
+                connect(darkMode_.get(), &DarkMode::changed, made, &DisplayPage::appearanceChanged);
+                return made;
+            }
+            if (page == QuickSettings::Page::focus && focus_->isAvailable())
+                return new FocusPage(*focus_, std::move(back),
+                                     paneLink("com.apple.Focus-Settings.extension"), parent);
+            if (page == QuickSettings::Page::keyboard && machine.keyboardLight()) {
+                KeyboardLightPage::Level level{
+                    [shown]() -> std::optional<double> {
+                        return *shown ? (*shown)->model().keyboardLight() : std::nullopt;
+                    },
+                    [shown](double value) {
+                        if (*shown)
+                            (*shown)->model().setKeyboardLight(value);
+                    }};
+                auto* made = new KeyboardLightPage(machine.keyboardLight(), std::move(level),
+                                                   std::move(back),
+                                                   paneLink("com.apple.Keyboard-Settings.extension"),
+                                                   parent);
+                connect(machine.keyboardLight(), &platform::KeyboardLight::changed, made,
+                        &KeyboardLightPage::levelChanged);
+                return made;
+            }
             return nullptr;
         };
         auto* view = new QuickSettingsView(*store_, std::move(services), pages, parent);
+        *shown = view;
         connect(darkMode_.get(), &DarkMode::changed, view, &QuickSettingsView::refresh);
         if (wifi_)
             connect(wifi_.get(), &WiFiModel::changed, view, &QuickSettingsView::refresh);
         if (bluetooth_)
             connect(bluetooth_.get(), &BluetoothModel::changed, view, &QuickSettingsView::refresh);
+        connect(focus_.get(), &FocusModel::changed, view, &QuickSettingsView::refresh);
         return view;
     };
     Flyouts::install(flyouts_.get());

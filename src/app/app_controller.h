@@ -22,6 +22,7 @@ class AccessWatcher;
 class AltTabController;
 class AltTabPanel;
 class BluetoothModel;
+class FocusModel;
 class DarkMode;
 class WiFiModel;
 class KeyboardLanguages;
@@ -177,6 +178,7 @@ private:
     std::unique_ptr<DarkMode> darkMode_;
     std::unique_ptr<WiFiModel> wifi_;
     std::unique_ptr<BluetoothModel> bluetooth_;
+    std::unique_ptr<FocusModel> focus_;
     std::unique_ptr<VolumeOverlayWindow> volumeOverlayWindow_;
     std::unique_ptr<ToastPanel> toast_;
     std::unique_ptr<CaptureHistory> captureLibrary_;

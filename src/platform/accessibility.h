@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -117,6 +118,14 @@ public:
     virtual AXError setAttributeValue(const AXElement& element, const QString& attribute,
                                       const QVariant& value) = 0;
     virtual AXError performAction(const AXElement& element, const QString& action) = 0;
+    // The names of the actions the element offers, in the program's order; by default none can
+    // be read.
+    virtual AXError copyActionNames(const AXElement& element, QStringList* names)
+    {
+        Q_UNUSED(element);
+        Q_UNUSED(names);
+        return AXError::failure;
+    }
     // The element of that program at a point of the accessibility space.
     virtual AXError copyElementAtPosition(const AXElement& application, float x, float y,
                                           AXElement* element) = 0;

@@ -53,6 +53,10 @@ class UserDefaults;
 class Volumes;
 class WindowServer;
 class WiFi;
+class Brightness;
+class DisplayModes;
+class NightLight;
+class KeyboardLight;
 class Workspace;
 
 // The set of platform services one process runs with. Each program's main (or a test fixture)
@@ -119,6 +123,14 @@ public:
         std::shared_ptr<WiFi> wifi = nullptr;
         // Optional: none where the machine's Bluetooth cannot be driven.
         std::shared_ptr<Bluetooth> bluetooth = nullptr;
+        // Optional: none where the display's backlight cannot be driven.
+        std::shared_ptr<Brightness> brightness = nullptr;
+        // Optional: none where the displays' modes cannot be read.
+        std::shared_ptr<DisplayModes> displayModes = nullptr;
+        // Optional: none where the display has no night colours.
+        std::shared_ptr<NightLight> nightLight = nullptr;
+        // Optional: none where the keyboard's backlight cannot be driven.
+        std::shared_ptr<KeyboardLight> keyboardLight = nullptr;
     };
 
     explicit Platform(Services services);
@@ -200,6 +212,14 @@ public:
     WiFi* wifi() const { return services_.wifi.get(); }
     // The Bluetooth adapter's service; null where it cannot be driven.
     Bluetooth* bluetooth() const { return services_.bluetooth.get(); }
+    // The display's backlight; null where it cannot be driven.
+    Brightness* brightness() const { return services_.brightness.get(); }
+    // The displays' modes; null where they cannot be read.
+    DisplayModes* displayModes() const { return services_.displayModes.get(); }
+    // Night Shift and True Tone; null where the display has neither.
+    NightLight* nightLight() const { return services_.nightLight.get(); }
+    // The keyboard's backlight; null where it cannot be driven.
+    KeyboardLight* keyboardLight() const { return services_.keyboardLight.get(); }
     const Clock& clock() const;
 
 private:

@@ -202,8 +202,13 @@ void QuickSettings::toggleMute()
 void QuickSettings::applyLevel(std::optional<double>& field, const Level& level, double value)
 {
     field = clampedLevel(value);
-    if (level.write)
+    if (level.tryWrite) {
+        if (!level.tryWrite(*field) && level.read)
+            if (const std::optional<double> now = level.read())
+                field = *now;
+    } else if (level.write) {
         level.write(*field);
+    }
     emit changed();
 }
 

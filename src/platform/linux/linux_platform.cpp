@@ -23,6 +23,9 @@
 #include "platform/linux/linux_volumes.h"
 #include "platform/linux/network_manager_wifi.h"
 #include "platform/linux/bluez_bluetooth.h"
+#include "platform/linux/randr_display_modes.h"
+#include "platform/linux/sysfs_brightness.h"
+#include "platform/linux/upower_keyboard_light.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/local_socket_instance_channel.h"
 #include "platform/linux/logind_power_events.h"
@@ -195,6 +198,12 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             bus, QString::fromUtf8(FreedesktopNotifications::sessionBusAddress())),
         .wifi = std::make_shared<NetworkManagerWiFi>(QDBusConnection::systemBus()),
         .bluetooth = std::make_shared<BluezBluetooth>(QDBusConnection::systemBus()),
+        .brightness = std::make_shared<SysfsBrightness>(QStringLiteral("/sys/class/backlight"),
+                                                        QDBusConnection::systemBus()),
+        .displayModes = std::make_shared<RandrDisplayModes>(),
+        // Linux has no night colours of this kind: the display page leaves their rows out.
+        .nightLight = nullptr,
+        .keyboardLight = std::make_shared<UPowerKeyboardLight>(QDBusConnection::systemBus()),
     };
     return std::make_unique<Platform>(std::move(services));
 }

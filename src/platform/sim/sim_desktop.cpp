@@ -42,6 +42,7 @@
 #include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_wifi.h"
 #include "platform/sim/sim_bluetooth.h"
+#include "platform/sim/sim_display_services.h"
 #include "platform/sim/sim_recent_documents.h"
 #include "platform/sim/sim_status_icons.h"
 #include "platform/sim/sim_windows.h"
@@ -217,6 +218,10 @@ SimDesktop::SimDesktop(QString root, Time time)
     statusIcons_ = std::make_shared<SimStatusIcons>();
     wifi_ = std::make_shared<SimWiFi>();
     bluetooth_ = std::make_shared<SimBluetooth>();
+    brightness_ = std::make_shared<SimBrightness>();
+    displayModes_ = std::make_shared<SimDisplayModes>();
+    nightLight_ = std::make_shared<SimNightLight>();
+    keyboardLight_ = std::make_shared<SimKeyboardLight>();
     screenCapture_ = std::make_shared<SimScreenCapture>(windows_, privacy_);
     screenCapture_->setPointer(pointer_);
     screenStream_ = std::make_shared<SimScreenStream>(screenCapture_);
@@ -298,6 +303,10 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .statusIcons = statusIcons_,
         .wifi = wifi_,
         .bluetooth = bluetooth_,
+        .brightness = brightness_,
+        .displayModes = displayModes_,
+        .nightLight = nightLight_,
+        .keyboardLight = keyboardLight_,
     };
 }
 

@@ -37,6 +37,10 @@ class SimSystemSounds;
 class SimStatusIcons;
 class SimWiFi;
 class SimBluetooth;
+class SimBrightness;
+class SimDisplayModes;
+class SimNightLight;
+class SimKeyboardLight;
 class SimScreenCapture;
 class SimScreenStream;
 class SimAudioCapture;
@@ -149,6 +153,11 @@ public:
     SimStatusIcons& statusIcons() const { return *statusIcons_; }
     SimWiFi& wifi() const { return *wifi_; }
     SimBluetooth& bluetooth() const { return *bluetooth_; }
+    // No backlight, no display modes, no night colours and no keyboard light at first.
+    SimBrightness& brightness() const { return *brightness_; }
+    SimDisplayModes& displayModes() const { return *displayModes_; }
+    SimNightLight& nightLight() const { return *nightLight_; }
+    SimKeyboardLight& keyboardLight() const { return *keyboardLight_; }
 
     // Only with Time::manual (asserted).
     ManualClock& manualClock() const;
@@ -200,6 +209,10 @@ private:
     std::shared_ptr<SimStatusIcons> statusIcons_;
     std::shared_ptr<SimWiFi> wifi_;
     std::shared_ptr<SimBluetooth> bluetooth_;
+    std::shared_ptr<SimBrightness> brightness_;
+    std::shared_ptr<SimDisplayModes> displayModes_;
+    std::shared_ptr<SimNightLight> nightLight_;
+    std::shared_ptr<SimKeyboardLight> keyboardLight_;
 };
 
 } // namespace platform

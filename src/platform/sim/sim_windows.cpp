@@ -485,6 +485,11 @@ AXValueResult SimWindows::copyAttributeValue(const AXElement& element, const QSt
     if (!answers(element, lock))
         return missing(findApplication(element.pid) ? AXError::cannotComplete
                                                     : AXError::invalidElement);
+    if (controlCentre_ && element.pid == SimControlCentre::processId) {
+        if (!isProcessTrusted())
+            return missing(AXError::apiDisabled);
+        return controlCentre_->attribute(element.handle, attribute);
+    }
     const SimApplication& application = *findApplication(element.pid);
     const quint32 low = lowOf(element.handle);
     switch (kindOf(element.handle)) {
@@ -683,6 +688,9 @@ AXError SimWindows::performAction(const AXElement& element, const QString& actio
     std::unique_lock lock(mutex_);
     if (!answers(element, lock))
         return findApplication(element.pid) ? AXError::cannotComplete : AXError::invalidElement;
+    if (controlCentre_ && element.pid == SimControlCentre::processId)
+        return isProcessTrusted() ? controlCentre_->perform(element.handle, action)
+                                  : AXError::apiDisabled;
     SimApplication& application = *findApplication(element.pid);
     const quint32 low = lowOf(element.handle);
     switch (kindOf(element.handle)) {
@@ -1137,6 +1145,51 @@ void SimDisplays::setScreens(QList<Display> screens, int main)
     screens_ = std::move(screens);
     main_ = main;
     emit screensChanged();
+}
+
+} // namespace platform
+
+namespace platform {
+
+AXError SimWindows::copyActionNames(const AXElement& element, QStringList* names)
+{
+    std::unique_lock lock(mutex_);
+    if (!answers(element, lock))
+        return findApplication(element.pid) ? AXError::cannotComplete : AXError::invalidElement;
+    if (controlCentre_ && element.pid == SimControlCentre::processId)
+        return isProcessTrusted() ? controlCentre_->actionNames(element.handle, names)
+                                  : AXError::apiDisabled;
+    return AXError::actionUnsupported;
+}
+
+void SimWindows::setControlCentre(std::optional<SimControlCentre::Script> script)
+{
+    {
+        std::lock_guard lock(mutex_);
+        controlCentre_.reset();
+    }
+    removeApplication(SimControlCentre::processId);
+    if (!script)
+        return;
+    SimApplication application;
+    application.pid = SimControlCentre::processId;
+    application.name = QStringLiteral("Control Centre");
+    application.bundleIdentifier = QStringLiteral("com.apple.controlcenter");
+    application.activationPolicy = ActivationPolicy::accessory;
+    {
+        std::lock_guard lock(mutex_);
+        controlCentre_ = std::make_unique<SimControlCentre>(std::move(*script));
+    }
+    addApplication(application);
+}
+
+bool SimWindows::withControlCentre(const std::function<void(SimControlCentre&)>& use)
+{
+    std::lock_guard lock(mutex_);
+    if (!controlCentre_)
+        return false;
+    use(*controlCentre_);
+    return true;
 }
 
 } // namespace platform

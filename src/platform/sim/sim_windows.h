@@ -4,6 +4,7 @@
 #include "platform/application_policy.h"
 #include "platform/clock.h"
 #include "platform/displays.h"
+#include "platform/sim/sim_control_centre.h"
 #include "platform/window_server.h"
 
 #include <QImage>
@@ -128,6 +129,7 @@ public:
     AXError setAttributeValue(const AXElement& element, const QString& attribute,
                               const QVariant& value) override;
     AXError performAction(const AXElement& element, const QString& action) override;
+    AXError copyActionNames(const AXElement& element, QStringList* names) override;
     AXError copyElementAtPosition(const AXElement& application, float x, float y,
                                   AXElement* element) override;
     AXError getWindow(const AXElement& element, quint32* windowNumber) override;
@@ -174,6 +176,11 @@ public:
     QList<SimMenuBarOverride> menuBarOverrides() const;
     // The program tells a notification of one of its elements, as the system would.
     void announce(qint64 pid, quint64 handle, const QString& notification);
+    // Starts the simulated Control Centre (its program with the system's identifier) with that
+    // script, replacing one running; none ends it.
+    void setControlCentre(std::optional<SimControlCentre::Script> script);
+    // Reads and changes the running Control Centre under the lock; false when none runs.
+    bool withControlCentre(const std::function<void(SimControlCentre&)>& use);
     // Whether the desktop is shown now, on whichever display.
     bool isSpaceShown(qint64 space) const;
     void setWorkspace(SimWorkspace* workspace) { workspace_ = workspace; }
@@ -258,6 +265,7 @@ private:
     QList<SimMenuBarOverride> menuBarOverrides_;
     std::unique_ptr<Server> windowServer_;
     std::unique_ptr<Tokens> tokens_;
+    std::unique_ptr<SimControlCentre> controlCentre_;
     QList<QPointer<AXNotificationObserver>> observers_;
 };
 

@@ -1,0 +1,7 @@
+#include "platform/display_services.h"
+
+namespace platform {
+
+KeyboardLight::~KeyboardLight() = default;
+
+} // namespace platform
