@@ -27,7 +27,7 @@
 
 #include <functional>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

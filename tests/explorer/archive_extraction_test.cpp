@@ -22,7 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace explorer_testing {
+namespace testing_support {
 namespace {
 
 // Every item below `folder` as a path from it, links and hidden items included, sorted.
@@ -630,4 +630,4 @@ TEST_F(ArchiveExtractionTest, ANameThatIsNotTextKeepsItsBytes)
 }
 
 } // namespace
-} // namespace explorer_testing
+} // namespace testing_support

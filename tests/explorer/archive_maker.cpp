@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-namespace explorer_testing {
+namespace testing_support {
 
 namespace {
 
@@ -115,4 +115,4 @@ QString makeArchive(const QString& path, MadeFormat format, const QList<MadeEntr
     return {};
 }
 
-} // namespace explorer_testing
+} // namespace testing_support

@@ -13,8 +13,8 @@
 
 namespace {
 
-using explorer_testing::Gate;
-using explorer_testing::PaneTest;
+using testing_support::Gate;
+using testing_support::PaneTest;
 
 CloudItemValues inCloud(bool downloaded)
 {

@@ -18,7 +18,7 @@
 
 #include <functional>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using explorer_testing::ExplorerTest;
+using testing_support::ExplorerTest;
 
 QString formatName(ArchiveFormat::Value format)
 {

@@ -21,7 +21,7 @@
 #include <QImage>
 #include <QMenu>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

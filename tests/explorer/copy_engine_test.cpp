@@ -4,7 +4,7 @@
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_tree.h"
 #include "explorer/fileops/transfer_control.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +19,7 @@
 
 namespace {
 
-using explorer_testing::ExplorerTest;
+using testing_support::ExplorerTest;
 
 // The copy engine on this machine's kernel calls.
 class CopyEngineTest : public ExplorerTest {

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <functional>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace explorer_testing {
+namespace testing_support {
 
 void makeRemovable(const QString& path)
 {
@@ -104,4 +104,4 @@ QString ExplorerTest::trashFolder() const
     return temporary_.path() + QStringLiteral("/data/Trash");
 }
 
-} // namespace explorer_testing
+} // namespace testing_support

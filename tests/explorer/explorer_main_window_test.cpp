@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QSplitter>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

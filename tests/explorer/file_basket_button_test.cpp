@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using explorer_testing::ExplorerTest;
+using testing_support::ExplorerTest;
 
 class FileClipboardTest : public ExplorerTest {
 protected:
@@ -38,7 +38,7 @@ TEST_F(FileClipboardTest, WritesTheFormsOtherFileManagersRead)
 TEST_F(FileClipboardTest, CutIsDetectedUntilSomethingElseIsWritten)
 {
     const QStringList files = {path("a.txt"), path("b.txt"), path("c.txt")};
-    explorer_testing::SignalCount dimming(&CutItems::shared(), &CutItems::urlsChanged);
+    testing_support::SignalCount dimming(&CutItems::shared(), &CutItems::urlsChanged);
     FileClipboard::write(files, true);
     EXPECT_EQ(CutItems::shared().urls(), QSet<QString>(files.begin(), files.end()));
 

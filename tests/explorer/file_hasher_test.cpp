@@ -9,7 +9,7 @@
 
 namespace {
 
-using explorer_testing::ExplorerTest;
+using testing_support::ExplorerTest;
 
 class FileHasherTest : public ExplorerTest {
 protected:

@@ -11,7 +11,7 @@
 
 namespace {
 
-using explorer_testing::ExplorerTest;
+using testing_support::ExplorerTest;
 
 class FileItemTest : public ExplorerTest {};
 

@@ -1,7 +1,7 @@
 #include "explorer/explorer_fixture.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/fileops/new_file.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using explorer_testing::ExplorerTest;
+using testing_support::ExplorerTest;
 
 template <typename T> T resultOf(QFuture<T> future)
 {

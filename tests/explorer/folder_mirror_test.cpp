@@ -1,5 +1,5 @@
 #include "explorer/mirror_fixture.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/panes/cancel_flag.h"
 #include "explorer/tools/folder_mirror.h"
 #include "platform/sim/sim_file_copy.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using explorer_testing::MirrorTest;
+using testing_support::MirrorTest;
 
 constexpr qint64 mirrorBase = 1700000000;
 constexpr qint64 oneSecond = 1000000000;

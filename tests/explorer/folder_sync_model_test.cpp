@@ -1,5 +1,5 @@
 #include "explorer/mirror_fixture.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/pane_fixture.h"
 #include "explorer/tools/folder_sync_model.h"
 #include "explorer/transfer_fixture.h"
@@ -16,10 +16,10 @@
 
 namespace {
 
-using explorer_testing::SignalCount;
+using testing_support::SignalCount;
 
-using explorer_testing::BlockGate;
-using explorer_testing::MirrorTest;
+using testing_support::BlockGate;
+using testing_support::MirrorTest;
 using Phase = FolderSyncModel::Phase;
 
 constexpr qint64 syncBase = 1700000000;

@@ -1,5 +1,5 @@
 #include "explorer/mirror_fixture.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/sheets/folder_mirror_view.h"
 #include "explorer/sheets/sheet_parts.h"
 #include "explorer/sheets/sync_preview_view.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using explorer_testing::MirrorTest;
+using testing_support::MirrorTest;
 using Phase = FolderSyncModel::Phase;
 
 constexpr qint64 viewBase = 1700000000;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using explorer_testing::ExplorerTest;
+using testing_support::ExplorerTest;
 
 class FolderWatcherTest : public ExplorerTest {};
 

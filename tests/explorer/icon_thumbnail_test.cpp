@@ -14,7 +14,7 @@
 
 namespace {
 
-using explorer_testing::ExplorerTest;
+using testing_support::ExplorerTest;
 
 // Tests that make pictures among their files.
 class PictureTest : public ExplorerTest {

@@ -1,5 +1,5 @@
 #include "explorer/explorer_fixture.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/tools/item_statistics.h"
 
 #include <QFile>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using explorer_testing::ExplorerTest;
+using testing_support::ExplorerTest;
 
 class ItemStatsTest : public ExplorerTest {
 protected:

@@ -15,7 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-namespace explorer_testing {
+namespace testing_support {
 
 QStringList describe(const QMenu& menu)
 {
@@ -68,4 +68,4 @@ void MenuTest::choose(const QMenu& menu, const QString& path)
     action->trigger();
 }
 
-} // namespace explorer_testing
+} // namespace testing_support

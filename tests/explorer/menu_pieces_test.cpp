@@ -16,7 +16,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

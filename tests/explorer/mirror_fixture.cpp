@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace explorer_testing {
+namespace testing_support {
 
 MirrorTest::MirrorTest(Backends backends) : ExplorerTest(backends), backends_(backends)
 {
@@ -62,4 +62,4 @@ QStringList MirrorTest::trashed()
     return names;
 }
 
-} // namespace explorer_testing
+} // namespace testing_support

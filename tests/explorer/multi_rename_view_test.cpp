@@ -15,7 +15,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
-namespace explorer_testing {
+namespace testing_support {
 namespace {
 
 class NewFileTest : public ExplorerTest {
@@ -200,4 +200,4 @@ TEST_F(NewFileTest, ATakenPlaceIsNeverReplaced)
 }
 
 } // namespace
-} // namespace explorer_testing
+} // namespace testing_support

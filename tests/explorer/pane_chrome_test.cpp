@@ -28,7 +28,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
-namespace explorer_testing {
+namespace testing_support {
 
 PaneTest::PaneTest() = default;
 
@@ -77,4 +77,4 @@ void Gate::wait()
     opened_.wait(lock, [this] { return isOpen_; });
 }
 
-} // namespace explorer_testing
+} // namespace testing_support

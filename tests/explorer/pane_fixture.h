@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-namespace explorer_testing {
+namespace testing_support {
 
 // A test of panes over real files: it waits for their listings and searches, and leaves no
 // background work running. Archive hooks a test installs are taken away at its end.
@@ -68,4 +68,4 @@ private:
     bool isOpen_ = false;
 };
 
-} // namespace explorer_testing
+} // namespace testing_support

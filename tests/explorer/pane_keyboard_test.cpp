@@ -5,7 +5,7 @@
 
 #include <QKeyEvent>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

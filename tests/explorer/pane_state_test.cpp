@@ -1,5 +1,5 @@
 #include "explorer/app_settings.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/pane_fixture.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/views/path_bar.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using explorer_testing::PaneTest;
+using testing_support::PaneTest;
 
 // Archives that exist only for the pane: every path under `root` lies inside one, and its
 // listings are what the test hands out.
@@ -253,7 +253,7 @@ TEST_F(PaneTest, ABurstOfChangesGivesOneReload)
 {
     makeFolder("Watched");
     const auto pane = openPane("Watched");
-    explorer_testing::SignalCount listings(pane.get(), &PaneState::listingApplied);
+    testing_support::SignalCount listings(pane.get(), &PaneState::listingApplied);
 
     for (int i = 0; i < 5; ++i) {
         makeFile(QString("Watched/file%1.txt").arg(i));
@@ -384,7 +384,7 @@ TEST_F(PaneTest, UpWalksOutOfAnArchive)
 
 // "/" is titled by the volume mounted there, by its label; a root without one, or none
 // listed, is the computer.
-class RootTitleTest : public explorer_testing::ExplorerTest {
+class RootTitleTest : public testing_support::ExplorerTest {
 protected:
     RootTitleTest() : ExplorerTest(Backends::simulated) {}
 };
@@ -465,7 +465,7 @@ TEST_F(PaneTest, AssigningAnEqualSelectionNotifiesNobody)
 {
     makeFile("a.txt");
     const auto pane = openPane();
-    explorer_testing::SignalCount changes(pane.get(), &PaneState::selectionChanged);
+    testing_support::SignalCount changes(pane.get(), &PaneState::selectionChanged);
     pane->setSelection({path("a.txt")});
     pane->setSelection({path("a.txt")});
     EXPECT_EQ(changes.count(), 1);

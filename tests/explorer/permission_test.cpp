@@ -1,6 +1,6 @@
 #include "explorer/explorer_fixture.h"
 #include "explorer/fileops/file_ops.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/panes/file_hasher.h"
 #include "platform/trash.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using explorer_testing::ExplorerTest;
+using testing_support::ExplorerTest;
 
 // Everything under `root` as far as it can be seen: kinds, modes, contents, link targets.
 void describe(const QString& root, const QString& relative, QMap<QString, QString>* out)

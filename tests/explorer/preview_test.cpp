@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QThreadPool>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

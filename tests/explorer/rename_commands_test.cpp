@@ -12,7 +12,7 @@
 
 #include <functional>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <QScrollBar>
 #include <QThreadPool>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

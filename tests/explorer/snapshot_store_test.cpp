@@ -19,7 +19,7 @@
 
 namespace {
 
-using explorer_testing::ExplorerTest;
+using testing_support::ExplorerTest;
 
 const QString storedRulesKey = QStringLiteral("snapshotConfigs");
 const QString setAsideRulesKey = QStringLiteral("snapshotConfigsUnreadable");

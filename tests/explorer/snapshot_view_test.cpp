@@ -19,7 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "explorer/transfer_fixture.h"
 
-namespace explorer_testing {
+namespace testing_support {
 
 TransferTest::~TransferTest()
 {
@@ -38,4 +38,4 @@ bool BlockGate::waitUntilHeld()
     return testing_support::waitUntil([&] { return held_.load(); });
 }
 
-} // namespace explorer_testing
+} // namespace testing_support

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QSet>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace explorer_testing {
+namespace testing_support {
 
 ViewTest::ViewTest() = default;
 
@@ -114,4 +114,4 @@ void ViewTest::makeSampleFolder(const QString& relative)
     }
 }
 
-} // namespace explorer_testing
+} // namespace testing_support

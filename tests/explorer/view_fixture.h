@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace explorer_testing {
+namespace testing_support {
 
 // What a pane asked of its window, in order ("quickLook", "open a,b", "trash"...).
 struct CommandLog {
@@ -44,4 +44,4 @@ private:
     std::unique_ptr<QWidget> host_;
 };
 
-} // namespace explorer_testing
+} // namespace testing_support

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -125,7 +125,7 @@ TEST_F(VolumeStoreTest, FollowsMountsAndUnmountsAtOnce)
     VolumeStore store;
     EXPECT_EQ(names(store), QStringList({"Macintosh HD"}));
     EXPECT_FALSE(store.volumes()[0].isEjectable);
-    explorer_testing::SignalCount changes(&store, &VolumeStore::volumesChanged);
+    testing_support::SignalCount changes(&store, &VolumeStore::volumesChanged);
 
     MountedVolume stick = facts("/Volumes/Stick");
     stick.name = "Stick";
@@ -145,7 +145,7 @@ TEST_F(VolumeStoreTest, FollowsMountsAndUnmountsAtOnce)
 TEST_F(VolumeStoreTest, FreeSpaceIsReadAgainEvery30Seconds)
 {
     VolumeStore store;
-    explorer_testing::SignalCount changes(&store, &VolumeStore::volumesChanged);
+    testing_support::SignalCount changes(&store, &VolumeStore::volumesChanged);
     advance(platform::seconds(VolumeStore::refreshInterval));
     EXPECT_EQ(changes.count(), 0); // nothing changed, nothing told
 

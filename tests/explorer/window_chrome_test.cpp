@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QImage>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "explorer/fileops/file_undo.h"
 #include "explorer/fileops/transfer_queue.h"
 
-namespace explorer_testing {
+namespace testing_support {
 
 WindowTest::WindowTest()
 {
@@ -66,4 +66,4 @@ qsizetype WindowTest::selectedIndex(const WindowState& state)
     return -1;
 }
 
-} // namespace explorer_testing
+} // namespace testing_support

@@ -7,7 +7,7 @@
 
 #include <QFile>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

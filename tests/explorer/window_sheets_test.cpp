@@ -26,7 +26,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

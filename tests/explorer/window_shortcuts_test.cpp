@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 

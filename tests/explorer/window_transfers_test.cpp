@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-using namespace explorer_testing;
+using namespace testing_support;
 
 namespace {
 
