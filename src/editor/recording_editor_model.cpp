@@ -37,8 +37,12 @@ struct ModelTicket {
 void onMainThread(const std::shared_ptr<ModelTicket>& ticket,
                   std::function<void(RecordingEditorModel&)> work)
 {
+    // A write that ends as the program goes (its queue drains at exit) has nobody to tell.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        application,
         [ticket, work = std::move(work)] {
             if (RecordingEditorModel* model = ticket->model.data())
                 work(*model);

@@ -71,6 +71,11 @@ void RecordingEditorController::open(const QUrl& project, bool exportSheet)
     shown->show();
     shown->raise();
     shown->activateWindow();
+    // No field holds the keyboard when the editor opens.
+    QTimer::singleShot(0, shown, [shown] {
+        if (QWidget* focused = shown->focusWidget())
+            focused->clearFocus();
+    });
     shown->model().load();
 }
 
