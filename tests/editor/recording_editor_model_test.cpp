@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <csignal>
 #include <functional>
@@ -399,6 +400,20 @@ TEST_F(EditorModelTest, RenamesAndFollowsAMovedPackage)
     model->close();
     RecordingEditorFiles::saveQueue().drain();
     EXPECT_FALSE(QFileInfo::exists(moved));
+}
+
+TEST_F(EditorModelTest, ALoadThatEndsAfterTheCloseChangesNothing)
+{
+    const QString package = makePackage(root(), "Closed early");
+    RecordingEditorModel model(package);
+    QSignalSpy ended(&model, &RecordingEditorModel::loadEnded);
+    model.load();
+    model.close();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(model.project());
+    EXPECT_FALSE(model.problem());
 }
 
 TEST_F(EditorModelTest, TrackAdditionsNeedWhatTheyShow)
