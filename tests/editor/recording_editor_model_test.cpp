@@ -431,4 +431,34 @@ TEST_F(EditorModelTest, TrackAdditionsNeedWhatTheyShow)
     EXPECT_TRUE(model->effects().keys.hidden);
     model->hide(Family::zoom, false);
     EXPECT_EQ(model->history().undoStack.size(), 3u);
+
+    // A delete empties its own family's selection only; hiding keeps it.
+    const QJsonObject zoom = itemOf("zoom", 1, 2);
+    model->changeItems(Family::zoom, false, std::nullopt,
+                       [&](const QJsonArray&) { return std::optional<QJsonArray>(QJsonArray{zoom}); });
+    const QUuid id = QUuid::fromString(zoom.value("id").toString());
+    model->select(RecordingEditorModel::Selection::zoom, id);
+    model->hide(Family::zoom, true);
+    model->deleteTrack(Family::captions);
+    EXPECT_EQ(model->selected(RecordingEditorModel::Selection::zoom), id);
+    model->deleteTrack(Family::zoom);
+    EXPECT_FALSE(model->selected(RecordingEditorModel::Selection::zoom));
+    EXPECT_FALSE(model->effects().zoom.present());
+    model->undo();
+    EXPECT_EQ(model->effects().zoom.items, QJsonArray{zoom});
+    EXPECT_TRUE(model->effects().zoom.hidden);
+}
+
+TEST_F(EditorModelTest, OpeningForExportShowsItsTabOnceLoaded)
+{
+    auto model = std::make_unique<RecordingEditorModel>(makePackage(root(), "Export"));
+    model->showExport();
+    EXPECT_EQ(model->sidebar(), RecordingEditorSidebar::canvas);
+    model->setExportWhenLoaded(true);
+    QSignalSpy ended(model.get(), &RecordingEditorModel::loadEnded);
+    model->load();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ended.count() > 0; }));
+    EXPECT_EQ(model->sidebar(), RecordingEditorSidebar::exportPanel);
+    EXPECT_EQ(model->lastTab(), RecordingEditorSidebar::canvas);
+    EXPECT_FALSE(model->exportWhenLoaded());
 }
