@@ -181,8 +181,9 @@ RecordingEditorWindow::CloseAnswer RecordingEditorWindow::askBeforeClosing()
 {
     if (closeAnswer_)
         return closeAnswer_();
-    QMessageBox box(QMessageBox::Warning, tr("The last changes to this project weren't saved."),
-                    model_->saveFailure().value_or(QString()), QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Warning, model_->name(), tr("The last changes to this project weren't saved."),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(model_->saveFailure().value_or(QString()));
     QPushButton* again = box.addButton(tr("Try Again"), QMessageBox::AcceptRole);
     QPushButton* copy = box.addButton(tr("Save a Copy…"), QMessageBox::ActionRole);
     QPushButton* discard = box.addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
