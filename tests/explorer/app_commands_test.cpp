@@ -27,7 +27,7 @@
 
 #include <functional>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

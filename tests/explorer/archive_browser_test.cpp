@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace testing_support {
+namespace explorer_testing {
 namespace {
 
 using MadeEntries = QList<MadeEntry>;
@@ -223,4 +223,4 @@ TEST_F(ArchiveBrowserTest, UnreadableArchivesFailWithTheArchiveError)
 }
 
 } // namespace
-} // namespace testing_support
+} // namespace explorer_testing

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace testing_support {
+namespace explorer_testing {
 namespace {
 
 // Every item below `folder` as a path from it, links and hidden items included, sorted.
@@ -630,4 +630,4 @@ TEST_F(ArchiveExtractionTest, ANameThatIsNotTextKeepsItsBytes)
 }
 
 } // namespace
-} // namespace testing_support
+} // namespace explorer_testing

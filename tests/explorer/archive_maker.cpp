@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-namespace testing_support {
+namespace explorer_testing {
 
 namespace {
 
@@ -115,4 +115,4 @@ QString makeArchive(const QString& path, MadeFormat format, const QList<MadeEntr
     return {};
 }
 
-} // namespace testing_support
+} // namespace explorer_testing

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace testing_support {
+namespace explorer_testing {
 
 // Archives made at test time with libarchive's writer, holding whatever a test needs,
 // hostile names and entry types included.
@@ -53,4 +53,4 @@ QString makeArchive(const QString& path, MadeFormat format, const QList<MadeEntr
 // The format's extension: "zip", "7z", "tar.gz", "tar".
 QString extensionOf(MadeFormat format);
 
-} // namespace testing_support
+} // namespace explorer_testing

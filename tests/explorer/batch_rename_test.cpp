@@ -16,7 +16,7 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
+using explorer_testing::ExplorerTest;
 
 class BatchRenameTest : public ExplorerTest {
 protected:

@@ -13,8 +13,8 @@
 
 namespace {
 
-using testing_support::Gate;
-using testing_support::PaneTest;
+using explorer_testing::Gate;
+using explorer_testing::PaneTest;
 
 CloudItemValues inCloud(bool downloaded)
 {

@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "platform/user_defaults.h"
 
-namespace testing_support {
+namespace explorer_testing {
 
 const QString CommandTest::readOnly =
     QStringLiteral("Archives are read-only. Use Extract to get the files out first.");
@@ -70,4 +70,4 @@ QStringList CommandTest::paths(const QStringList& relatives) const
     return all;
 }
 
-} // namespace testing_support
+} // namespace explorer_testing

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-namespace testing_support {
+namespace explorer_testing {
 
 // A test of a window's commands over real files: an empty file basket and Quick Access list
 // at both ends, and helpers to select items and to wait for what a command does later.
@@ -33,4 +33,4 @@ protected:
     static const QString readOnly;
 };
 
-} // namespace testing_support
+} // namespace explorer_testing

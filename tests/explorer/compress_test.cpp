@@ -10,7 +10,7 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
+using explorer_testing::ExplorerTest;
 
 QString formatName(ArchiveFormat::Value format)
 {

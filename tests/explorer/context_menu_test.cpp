@@ -21,7 +21,7 @@
 #include <QImage>
 #include <QMenu>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
+using explorer_testing::ExplorerTest;
 
 // The copy engine on this machine's kernel calls.
 class CopyEngineTest : public ExplorerTest {

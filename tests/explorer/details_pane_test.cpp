@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <functional>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
+using explorer_testing::ExplorerTest;
 
 // Folder measurings the test drives: each one waits until the test gives its folder a result
 // (or lets every one go, as the test ends).

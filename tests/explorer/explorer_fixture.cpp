@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace testing_support {
+namespace explorer_testing {
 
 void makeRemovable(const QString& path)
 {
@@ -104,4 +104,4 @@ QString ExplorerTest::trashFolder() const
     return temporary_.path() + QStringLiteral("/data/Trash");
 }
 
-} // namespace testing_support
+} // namespace explorer_testing

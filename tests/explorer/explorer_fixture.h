@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace testing_support {
+namespace explorer_testing {
 
 // A test of file work in a fresh temporary folder: the simulated desktop (virtual time,
 // scripted folder events) with this machine's outside tools and, unless the simulated ones are
@@ -54,4 +54,4 @@ private:
 // Makes every folder under `path` (and `path` itself) writable and searchable again.
 void makeRemovable(const QString& path);
 
-} // namespace testing_support
+} // namespace explorer_testing

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QSplitter>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

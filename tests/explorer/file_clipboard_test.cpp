@@ -10,7 +10,7 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
+using explorer_testing::ExplorerTest;
 
 class FileClipboardTest : public ExplorerTest {
 protected:
@@ -38,7 +38,7 @@ TEST_F(FileClipboardTest, WritesTheFormsOtherFileManagersRead)
 TEST_F(FileClipboardTest, CutIsDetectedUntilSomethingElseIsWritten)
 {
     const QStringList files = {path("a.txt"), path("b.txt"), path("c.txt")};
-    testing_support::SignalCount dimming(&CutItems::shared(), &CutItems::urlsChanged);
+    explorer_testing::SignalCount dimming(&CutItems::shared(), &CutItems::urlsChanged);
     FileClipboard::write(files, true);
     EXPECT_EQ(CutItems::shared().urls(), QSet<QString>(files.begin(), files.end()));
 

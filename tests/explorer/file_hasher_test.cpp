@@ -9,7 +9,7 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
+using explorer_testing::ExplorerTest;
 
 class FileHasherTest : public ExplorerTest {
 protected:

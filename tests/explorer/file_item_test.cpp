@@ -11,7 +11,7 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
+using explorer_testing::ExplorerTest;
 
 class FileItemTest : public ExplorerTest {};
 

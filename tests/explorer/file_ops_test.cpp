@@ -17,7 +17,7 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
+using explorer_testing::ExplorerTest;
 
 template <typename T> T resultOf(QFuture<T> future)
 {

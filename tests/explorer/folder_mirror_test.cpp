@@ -13,7 +13,7 @@
 
 namespace {
 
-using testing_support::MirrorTest;
+using explorer_testing::MirrorTest;
 
 constexpr qint64 mirrorBase = 1700000000;
 constexpr qint64 oneSecond = 1000000000;

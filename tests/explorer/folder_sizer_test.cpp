@@ -15,8 +15,8 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
-using testing_support::PaneTest;
+using explorer_testing::ExplorerTest;
+using explorer_testing::PaneTest;
 
 class FolderSizerTest : public ExplorerTest {
 protected:

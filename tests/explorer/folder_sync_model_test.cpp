@@ -16,10 +16,10 @@
 
 namespace {
 
-using testing_support::SignalCount;
+using explorer_testing::SignalCount;
 
-using testing_support::BlockGate;
-using testing_support::MirrorTest;
+using explorer_testing::BlockGate;
+using explorer_testing::MirrorTest;
 using Phase = FolderSyncModel::Phase;
 
 constexpr qint64 syncBase = 1700000000;

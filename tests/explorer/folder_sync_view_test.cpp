@@ -26,7 +26,7 @@
 
 namespace {
 
-using testing_support::MirrorTest;
+using explorer_testing::MirrorTest;
 using Phase = FolderSyncModel::Phase;
 
 constexpr qint64 viewBase = 1700000000;

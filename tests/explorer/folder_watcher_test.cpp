@@ -13,7 +13,7 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
+using explorer_testing::ExplorerTest;
 
 class FolderWatcherTest : public ExplorerTest {};
 

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QStyleHints>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

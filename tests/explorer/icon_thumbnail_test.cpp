@@ -14,7 +14,7 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
+using explorer_testing::ExplorerTest;
 
 // Tests that make pictures among their files.
 class PictureTest : public ExplorerTest {

@@ -15,7 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

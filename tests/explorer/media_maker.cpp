@@ -14,7 +14,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
-namespace testing_support {
+namespace explorer_testing {
 
 namespace {
 
@@ -195,4 +195,4 @@ QByteArray jpegWithExif(int width, int height, int orientation, const QByteArray
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-} // namespace testing_support
+} // namespace explorer_testing

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace testing_support {
+namespace explorer_testing {
 
 // A short silent MPEG-4 video of `frames` grey frames at 10 per second, `width` by `height`
 // pixels as stored, turned by `rotation` degrees when shown. False when it cannot be made.
@@ -16,4 +16,4 @@ QByteArray silentWave(int seconds);
 // date text `dateTaken` (none when empty).
 QByteArray jpegWithExif(int width, int height, int orientation, const QByteArray& dateTaken);
 
-} // namespace testing_support
+} // namespace explorer_testing

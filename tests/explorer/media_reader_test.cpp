@@ -11,10 +11,10 @@
 
 namespace {
 
-using testing_support::PaneTest;
-using testing_support::SignalCount;
+using explorer_testing::PaneTest;
+using explorer_testing::SignalCount;
 
-class MediaReaderTest : public testing_support::ExplorerTest {};
+class MediaReaderTest : public explorer_testing::ExplorerTest {};
 
 TEST_F(MediaReaderTest, PictureSizeComesFromItsHeader)
 {
@@ -50,7 +50,7 @@ TEST_F(MediaReaderTest, ExifTurnsThePictureAndDatesIt)
         SCOPED_TRACE(c.orientation);
         SCOPED_TRACE(c.date.toStdString());
         const QString photo =
-            makeFile("photo.jpg", testing_support::jpegWithExif(40, 30, c.orientation, c.date));
+            makeFile("photo.jpg", explorer_testing::jpegWithExif(40, 30, c.orientation, c.date));
         const auto info = MediaReader::read(photo);
         ASSERT_TRUE(info);
         EXPECT_EQ(info->width, c.width);
@@ -63,8 +63,8 @@ TEST_F(MediaReaderTest, VideoLengthAndShownSize)
 {
     const QString flat = path("flat.mp4");
     const QString upright = path("upright.mp4");
-    ASSERT_TRUE(testing_support::makeVideo(flat, 64, 48, 10));
-    ASSERT_TRUE(testing_support::makeVideo(upright, 64, 48, 10, 90));
+    ASSERT_TRUE(explorer_testing::makeVideo(flat, 64, 48, 10));
+    ASSERT_TRUE(explorer_testing::makeVideo(upright, 64, 48, 10, 90));
 
     const auto info = MediaReader::read(flat);
     ASSERT_TRUE(info);
@@ -83,7 +83,7 @@ TEST_F(MediaReaderTest, VideoLengthAndShownSize)
 
 TEST_F(MediaReaderTest, SoundHasALengthAndNoSize)
 {
-    const auto info = MediaReader::read(makeFile("tone.wav", testing_support::silentWave(2)));
+    const auto info = MediaReader::read(makeFile("tone.wav", explorer_testing::silentWave(2)));
     ASSERT_TRUE(info);
     ASSERT_TRUE(info->duration);
     EXPECT_NEAR(*info->duration, 2.0, 0.01);
@@ -122,7 +122,7 @@ TEST_F(MediaReaderTest, WhatCannotBeReadLeavesNoFacts)
 
 TEST(MediaReaderExif, CutOrLoopingBlocksAreReadSafely)
 {
-    const QByteArray whole = testing_support::jpegWithExif(8, 8, 6, "2023:01:31 23:59:59");
+    const QByteArray whole = explorer_testing::jpegWithExif(8, 8, 6, "2023:01:31 23:59:59");
     // Every prefix of the file: never a read past the end.
     for (qsizetype length = 0; length < 200; ++length)
         MediaReader::readExif(whole.left(length));

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-namespace testing_support {
+namespace explorer_testing {
 
 QStringList describe(const QMenu& menu)
 {
@@ -68,4 +68,4 @@ void MenuTest::choose(const QMenu& menu, const QString& path)
     action->trigger();
 }
 
-} // namespace testing_support
+} // namespace explorer_testing

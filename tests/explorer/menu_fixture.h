@@ -8,7 +8,7 @@
 class QAction;
 class QMenu;
 
-namespace testing_support {
+namespace explorer_testing {
 
 // The entries of a menu as the user reads them, one text each: "—" for a separator, a leading
 // "!" for a disabled entry, "*" for a checked one, a trailing " >" for a submenu.
@@ -29,4 +29,4 @@ private:
     QList<QMenu*> menus_;
 };
 
-} // namespace testing_support
+} // namespace explorer_testing

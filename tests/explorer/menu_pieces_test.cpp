@@ -16,7 +16,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace testing_support {
+namespace explorer_testing {
 
 MirrorTest::MirrorTest(Backends backends) : ExplorerTest(backends), backends_(backends)
 {
@@ -62,4 +62,4 @@ QStringList MirrorTest::trashed()
     return names;
 }
 
-} // namespace testing_support
+} // namespace explorer_testing

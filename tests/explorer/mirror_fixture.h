@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace testing_support {
+namespace explorer_testing {
 
 // A comparison test: the folders "L" and "R" in the test's folder, files with dates to the
 // nanosecond, and what went to the Trash.
@@ -33,4 +33,4 @@ private:
     Backends backends_;
 };
 
-} // namespace testing_support
+} // namespace explorer_testing

@@ -15,7 +15,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
-namespace testing_support {
+namespace explorer_testing {
 namespace {
 
 class NewFileTest : public ExplorerTest {
@@ -200,4 +200,4 @@ TEST_F(NewFileTest, ATakenPlaceIsNeverReplaced)
 }
 
 } // namespace
-} // namespace testing_support
+} // namespace explorer_testing

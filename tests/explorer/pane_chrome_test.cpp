@@ -28,7 +28,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
-namespace testing_support {
+namespace explorer_testing {
 
 PaneTest::PaneTest() = default;
 
@@ -77,4 +77,4 @@ void Gate::wait()
     opened_.wait(lock, [this] { return isOpen_; });
 }
 
-} // namespace testing_support
+} // namespace explorer_testing

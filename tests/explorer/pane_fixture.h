@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-namespace testing_support {
+namespace explorer_testing {
 
 // A test of panes over real files: it waits for their listings and searches, and leaves no
 // background work running. Archive hooks a test installs are taken away at its end.
@@ -68,4 +68,4 @@ private:
     bool isOpen_ = false;
 };
 
-} // namespace testing_support
+} // namespace explorer_testing

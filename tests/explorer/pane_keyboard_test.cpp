@@ -5,7 +5,7 @@
 
 #include <QKeyEvent>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::PaneTest;
+using explorer_testing::PaneTest;
 
 FileItem row(const QString& name, bool folder = false, qint64 size = 0, qint64 modified = 0,
              const QString& kind = QString())
@@ -286,9 +286,9 @@ TEST_F(PaneTest, SearchStopsAtItsLimit)
 
 TEST_F(PaneTest, ARealArchiveIsListedAndSearchedAsAReadOnlyFolder)
 {
-    using testing_support::MadeEntry;
+    using explorer_testing::MadeEntry;
     const QString archive = path("box.zip");
-    ASSERT_EQ(testing_support::makeArchive(archive, testing_support::MadeFormat::zip,
+    ASSERT_EQ(explorer_testing::makeArchive(archive, explorer_testing::MadeFormat::zip,
                                             {MadeEntry::file("top.txt"),
                                              MadeEntry::file("docs/a.txt"),
                                              MadeEntry::file("docs/deeper/b.md")}),

@@ -19,7 +19,7 @@
 
 namespace {
 
-using testing_support::PaneTest;
+using explorer_testing::PaneTest;
 
 // Archives that exist only for the pane: every path under `root` lies inside one, and its
 // listings are what the test hands out.
@@ -253,7 +253,7 @@ TEST_F(PaneTest, ABurstOfChangesGivesOneReload)
 {
     makeFolder("Watched");
     const auto pane = openPane("Watched");
-    testing_support::SignalCount listings(pane.get(), &PaneState::listingApplied);
+    explorer_testing::SignalCount listings(pane.get(), &PaneState::listingApplied);
 
     for (int i = 0; i < 5; ++i) {
         makeFile(QString("Watched/file%1.txt").arg(i));
@@ -384,7 +384,7 @@ TEST_F(PaneTest, UpWalksOutOfAnArchive)
 
 // "/" is titled by the volume mounted there, by its label; a root without one, or none
 // listed, is the computer.
-class RootTitleTest : public testing_support::ExplorerTest {
+class RootTitleTest : public explorer_testing::ExplorerTest {
 protected:
     RootTitleTest() : ExplorerTest(Backends::simulated) {}
 };
@@ -465,7 +465,7 @@ TEST_F(PaneTest, AssigningAnEqualSelectionNotifiesNobody)
 {
     makeFile("a.txt");
     const auto pane = openPane();
-    testing_support::SignalCount changes(pane.get(), &PaneState::selectionChanged);
+    explorer_testing::SignalCount changes(pane.get(), &PaneState::selectionChanged);
     pane->setSelection({path("a.txt")});
     pane->setSelection({path("a.txt")});
     EXPECT_EQ(changes.count(), 1);

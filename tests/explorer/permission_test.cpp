@@ -15,7 +15,7 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
+using explorer_testing::ExplorerTest;
 
 // Everything under `root` as far as it can be seen: kinds, modes, contents, link targets.
 void describe(const QString& root, const QString& relative, QMap<QString, QString>* out)

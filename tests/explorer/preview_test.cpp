@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QThreadPool>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

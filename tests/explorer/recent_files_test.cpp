@@ -13,8 +13,8 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
-using testing_support::PaneTest;
+using explorer_testing::ExplorerTest;
+using explorer_testing::PaneTest;
 
 QByteArray bookmark(const QString& href, const QDateTime& used)
 {

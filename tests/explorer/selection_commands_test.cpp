@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

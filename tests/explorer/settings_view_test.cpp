@@ -22,7 +22,7 @@
 
 #include <functional>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <QScrollBar>
 #include <QThreadPool>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
+using explorer_testing::ExplorerTest;
 
 const QDateTime ruleNow(QDate(2025, 3, 14), QTime(9, 26, 53), Qt::UTC);
 

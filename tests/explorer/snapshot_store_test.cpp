@@ -19,7 +19,7 @@
 
 namespace {
 
-using testing_support::ExplorerTest;
+using explorer_testing::ExplorerTest;
 
 const QString storedRulesKey = QStringLiteral("snapshotConfigs");
 const QString setAsideRulesKey = QStringLiteral("snapshotConfigsUnreadable");

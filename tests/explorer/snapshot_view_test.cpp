@@ -19,7 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

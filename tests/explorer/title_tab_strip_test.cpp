@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

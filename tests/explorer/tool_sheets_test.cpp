@@ -2,7 +2,7 @@
 #include "explorer/command_fixture.h"
 #include "explorer/panes/pane_state.h"
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "explorer/transfer_fixture.h"
 
-namespace testing_support {
+namespace explorer_testing {
 
 TransferTest::~TransferTest()
 {
@@ -38,4 +38,4 @@ bool BlockGate::waitUntilHeld()
     return testing_support::waitUntil([&] { return held_.load(); });
 }
 
-} // namespace testing_support
+} // namespace explorer_testing

@@ -12,7 +12,7 @@
 #include <memory>
 #include <semaphore>
 
-namespace testing_support {
+namespace explorer_testing {
 
 // A transfer test on the simulated desktop's volumes, Trash and file copies (faults can be
 // scripted), with a queue of its own. Whatever the queue still runs is cancelled and waited
@@ -55,4 +55,4 @@ private:
     std::binary_semaphore go_{0};
 };
 
-} // namespace testing_support
+} // namespace explorer_testing

@@ -24,8 +24,8 @@
 
 namespace {
 
-using testing_support::BlockGate;
-using testing_support::TransferTest;
+using explorer_testing::BlockGate;
+using explorer_testing::TransferTest;
 
 QByteArray bytes(qsizetype size, char fill = 'b')
 {

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QSet>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

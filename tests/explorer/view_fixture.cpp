@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace testing_support {
+namespace explorer_testing {
 
 ViewTest::ViewTest() = default;
 
@@ -114,4 +114,4 @@ void ViewTest::makeSampleFolder(const QString& relative)
     }
 }
 
-} // namespace testing_support
+} // namespace explorer_testing

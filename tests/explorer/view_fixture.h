@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace testing_support {
+namespace explorer_testing {
 
 // What a pane asked of its window, in order ("quickLook", "open a,b", "trash"...).
 struct CommandLog {
@@ -44,4 +44,4 @@ private:
     std::unique_ptr<QWidget> host_;
 };
 
-} // namespace testing_support
+} // namespace explorer_testing

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -125,7 +125,7 @@ TEST_F(VolumeStoreTest, FollowsMountsAndUnmountsAtOnce)
     VolumeStore store;
     EXPECT_EQ(names(store), QStringList({"Macintosh HD"}));
     EXPECT_FALSE(store.volumes()[0].isEjectable);
-    testing_support::SignalCount changes(&store, &VolumeStore::volumesChanged);
+    explorer_testing::SignalCount changes(&store, &VolumeStore::volumesChanged);
 
     MountedVolume stick = facts("/Volumes/Stick");
     stick.name = "Stick";
@@ -145,7 +145,7 @@ TEST_F(VolumeStoreTest, FollowsMountsAndUnmountsAtOnce)
 TEST_F(VolumeStoreTest, FreeSpaceIsReadAgainEvery30Seconds)
 {
     VolumeStore store;
-    testing_support::SignalCount changes(&store, &VolumeStore::volumesChanged);
+    explorer_testing::SignalCount changes(&store, &VolumeStore::volumesChanged);
     advance(platform::seconds(VolumeStore::refreshInterval));
     EXPECT_EQ(changes.count(), 0); // nothing changed, nothing told
 

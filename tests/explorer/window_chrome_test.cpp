@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QImage>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

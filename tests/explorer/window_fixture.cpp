@@ -4,7 +4,7 @@
 #include "explorer/fileops/file_undo.h"
 #include "explorer/fileops/transfer_queue.h"
 
-namespace testing_support {
+namespace explorer_testing {
 
 WindowTest::WindowTest()
 {
@@ -66,4 +66,4 @@ qsizetype WindowTest::selectedIndex(const WindowState& state)
     return -1;
 }
 
-} // namespace testing_support
+} // namespace explorer_testing

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace testing_support {
+namespace explorer_testing {
 
 // A test of window states over real files: a fresh undo history, and at its end no transfer
 // of the explorer's queue or undo still running.
@@ -31,4 +31,4 @@ protected:
     static qsizetype selectedIndex(const WindowState& state);
 };
 
-} // namespace testing_support
+} // namespace explorer_testing

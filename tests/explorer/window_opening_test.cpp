@@ -7,7 +7,7 @@
 
 #include <QFile>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

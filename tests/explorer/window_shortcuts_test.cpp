@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-using namespace testing_support;
+using namespace explorer_testing;
 
 namespace {
 
