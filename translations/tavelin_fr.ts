@@ -5627,4 +5627,147 @@
         <translation>Après %1 secondes</translation>
     </message>
 </context>
+<context>
+    <name>RecordingTransition</name>
+    <message>
+        <source>Crossfade</source>
+        <translation>Fondu enchaîné</translation>
+    </message>
+    <message>
+        <source>Fade through black</source>
+        <translation>Fondu au noir</translation>
+    </message>
+    <message>
+        <source>No transition</source>
+        <translation>Aucune transition</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingEditorModel</name>
+    <message>
+        <source>This project can't be played: its recording is missing or damaged.</source>
+        <translation>Ce projet ne peut pas être lu : son enregistrement est absent ou endommagé.</translation>
+    </message>
+    <message>
+        <source>This project can't be opened: it is damaged or incomplete.</source>
+        <translation>Ce projet ne peut pas être ouvert : il est endommagé ou incomplet.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be repaired.</source>
+        <translation>Le projet n’a pas pu être réparé.</translation>
+    </message>
+    <message>
+        <source>It couldn't be moved to the Trash.</source>
+        <translation>Il n’a pas pu être placé dans la corbeille.</translation>
+    </message>
+    <message>
+        <source>Another recording already has this name.</source>
+        <translation>Un autre enregistrement porte déjà ce nom.</translation>
+    </message>
+    <message>
+        <source>It couldn't be renamed.</source>
+        <translation>Il n’a pas pu être renommé.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be saved: it was moved or deleted.</source>
+        <translation>Le projet n’a pas pu être enregistré : il a été déplacé ou supprimé.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be saved: its folder is read-only.</source>
+        <translation>Le projet n’a pas pu être enregistré : son dossier est en lecture seule.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be saved: the disk is full.</source>
+        <translation>Le projet n’a pas pu être enregistré : le disque est plein.</translation>
+    </message>
+    <message>
+        <source>The project couldn't be saved: %1</source>
+        <translation>Le projet n’a pas pu être enregistré : %1</translation>
+    </message>
+    <message>
+        <source>The folder can't be written to.</source>
+        <translation>Impossible d’écrire dans ce dossier.</translation>
+    </message>
+    <message>
+        <source>%1 couldn't be copied.</source>
+        <translation>%1 n’a pas pu être copié.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingEditorWindow</name>
+    <message>
+        <source>Project name</source>
+        <translation>Nom du projet</translation>
+    </message>
+    <message>
+        <source>Not saved</source>
+        <translation>Non enregistré</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Split the clip at the playhead</source>
+        <translation>Couper le clip à la tête de lecture</translation>
+    </message>
+    <message>
+        <source>Delete…</source>
+        <translation>Supprimer…</translation>
+    </message>
+    <message>
+        <source>Loading…</source>
+        <translation>Chargement…</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>Réparer</translation>
+    </message>
+    <message>
+        <source>Delete this project?</source>
+        <translation>Supprimer ce projet ?</translation>
+    </message>
+    <message>
+        <source>It goes to the Trash.</source>
+        <translation>Il sera placé dans la corbeille.</translation>
+    </message>
+    <message>
+        <source>%1
+%2 × %3, %4 clips, %5 s</source>
+        <translation>%1
+%2 × %3, %4 clips, %5 s</translation>
+    </message>
+    <message>
+        <source>The last changes to this project weren't saved.</source>
+        <translation>Les dernières modifications de ce projet n’ont pas été enregistrées.</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Réessayer</translation>
+    </message>
+    <message>
+        <source>Save a Copy…</source>
+        <translation>Enregistrer une copie…</translation>
+    </message>
+    <message>
+        <source>Don't Save</source>
+        <translation>Ne pas enregistrer</translation>
+    </message>
+    <message>
+        <source>Save a Copy</source>
+        <translation>Enregistrer une copie</translation>
+    </message>
+    <message>
+        <source>The copy couldn't be saved.</source>
+        <translation>La copie n’a pas pu être enregistrée.</translation>
+    </message>
+</context>
 </TS>

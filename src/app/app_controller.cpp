@@ -12,6 +12,7 @@
 #include "app/url_routes.h"
 #include "clipboard/ui/clipboard_controller.h"
 #include "core/access_watcher.h"
+#include "editor/ui/recording_editor_controller.h"
 #include "core/action_sink.h"
 #include "core/capture_library.h"
 #include "core/capture_toast.h"
@@ -398,7 +399,7 @@ void AppController::shutdown()
         if (clipboard.hasStore())
             clipboard.writeUnsaved(true);
     }
-    neighbours_.recordingEditorSaveAll();
+    RecordingEditorController::shared().saveAll();
 }
 
 AppNeighbours::Alert AppController::brokenSettingsAlert(const std::optional<QString>& brokenBackup,

@@ -100,7 +100,6 @@ void AppNeighbours::dockTweaksSetHidden(bool hidden)
 
 void AppNeighbours::recordingRecentsRefresh() {}
 void AppNeighbours::recordingRecoveryOfferAfterLaunch() {}
-void AppNeighbours::recordingEditorSaveAll() {}
 
 void AppNeighbours::onboardingShow()
 {

@@ -55,7 +55,6 @@ public:
     // Recording.
     virtual void recordingRecentsRefresh();
     virtual void recordingRecoveryOfferAfterLaunch();
-    virtual void recordingEditorSaveAll();
 
     // First run.
     virtual void onboardingShow();

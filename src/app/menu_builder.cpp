@@ -11,7 +11,7 @@
 #include "input/desktop_clutter.h"
 #include "input/event_tap.h"
 #include "recorder/recorder.h"
-#include "app/recording_editor_controller.h"
+#include "editor/ui/recording_editor_controller.h"
 #include "platform/platform.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_library_controller.h"

@@ -6,7 +6,7 @@
 #include "tray/flyouts.h"
 #include "tray/menu_bar_hider.h"
 #include "app/onboarding_controller.h"
-#include "app/recording_editor_controller.h"
+#include "editor/ui/recording_editor_controller.h"
 #include "core/capture_link.h"
 #include "core/log.h"
 #include "platform/platform.h"

@@ -81,6 +81,7 @@ protected:
 
     RecordingNeighbours fake_;
     neighbour_fakes::FakeRecordingLibraryController library_{fake_.calls};
+    neighbour_fakes::FakeRecordingEditorController editor_{fake_.calls};
     RecordingEventTap tap_{fake_};
     RecordingStayAwake stayAwake_{fake_};
     RecordingUpdater updater_{fake_};

@@ -9,7 +9,7 @@
 #include "tray/notification_feed.h"
 #include "tray/ui/menu_keys.h"
 #include "app/onboarding_controller.h"
-#include "app/recording_editor_controller.h"
+#include "editor/ui/recording_editor_controller.h"
 #include "screenshots/screenshot_controller.h"
 #include "app/system_ui.h"
 #include "taskbar/taskbar_model.h"
@@ -758,6 +758,7 @@ public:
         calls_ << QStringLiteral("RecordingEditorController.open(") + describe(project) +
                       QStringLiteral(", ") + describe(exportSheet) + QStringLiteral(")");
     }
+    void saveAll() override { calls_ << QStringLiteral("RecordingEditorController.saveAll"); }
 
 private:
     QStringList& calls_;

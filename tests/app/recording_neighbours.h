@@ -48,7 +48,6 @@ public:
     {
         note("RecordingRecovery.offerAfterLaunch");
     }
-    void recordingEditorSaveAll() override { note("RecordingEditorController.saveAll"); }
     void onboardingShow() override { note("OnboardingController.show"); }
     int runAlert(const Alert& alert) override
     {

@@ -1,6 +1,6 @@
 #include "explorer/explorer_fixture.h"
 #include "explorer/fileops/file_undo.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/tools/batch_rename.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"

@@ -4,7 +4,7 @@
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_tree.h"
 #include "explorer/fileops/transfer_control.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "explorer/explorer_fixture.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/fileops/new_file.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
 

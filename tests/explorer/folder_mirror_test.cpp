@@ -1,5 +1,5 @@
 #include "explorer/mirror_fixture.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/panes/cancel_flag.h"
 #include "explorer/tools/folder_mirror.h"
 #include "platform/sim/sim_file_copy.h"

@@ -1,7 +1,7 @@
 #include "explorer/app_settings.h"
 #include "explorer/explorer_fixture.h"
 #include "explorer/fileops/byte_count.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/pane_fixture.h"
 #include "explorer/panes/folder_sizer.h"
 

@@ -1,5 +1,5 @@
 #include "explorer/mirror_fixture.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/pane_fixture.h"
 #include "explorer/tools/folder_sync_model.h"
 #include "explorer/transfer_fixture.h"

@@ -1,5 +1,5 @@
 #include "explorer/mirror_fixture.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/sheets/folder_mirror_view.h"
 #include "explorer/sheets/sheet_parts.h"
 #include "explorer/sheets/sync_preview_view.h"

@@ -1,5 +1,5 @@
 #include "explorer/explorer_fixture.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/tools/item_statistics.h"
 
 #include <QFile>

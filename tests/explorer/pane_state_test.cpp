@@ -1,5 +1,5 @@
 #include "explorer/app_settings.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/pane_fixture.h"
 #include "explorer/panes/pane_state.h"
 #include "explorer/views/path_bar.h"

@@ -1,6 +1,6 @@
 #include "explorer/explorer_fixture.h"
 #include "explorer/fileops/file_ops.h"
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 #include "explorer/panes/file_hasher.h"
 #include "platform/trash.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace explorer_testing {
+namespace testing_support {
 
 // File modes do not stop the superuser, so a test of a refused permission must run as an
 // ordinary user. Returns true when the current test goes on in this process (it runs as an
@@ -10,9 +10,9 @@ namespace explorer_testing {
 // user can be had.
 bool continueAsOrdinaryUser();
 
-} // namespace explorer_testing
+} // namespace testing_support
 
 // The first statement of a permission test.
 #define TAVELIN_RUN_AS_ORDINARY_USER()                                                             \
-    if (!explorer_testing::continueAsOrdinaryUser())                                               \
+    if (!testing_support::continueAsOrdinaryUser())                                               \
     return

@@ -1,4 +1,4 @@
-#include "explorer/ordinary_user.h"
+#include "support/ordinary_user.h"
 
 #include "support/test_support.h"
 
@@ -10,7 +10,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace explorer_testing {
+namespace testing_support {
 
 namespace {
 
@@ -105,4 +105,4 @@ bool continueAsOrdinaryUser()
     return false;
 }
 
-} // namespace explorer_testing
+} // namespace testing_support

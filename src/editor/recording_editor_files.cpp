@@ -1,0 +1,136 @@
+#include "editor/recording_editor_files.h"
+
+#include "platform/file_system.h"
+#include "platform/platform.h"
+#include "platform/serial_queue.h"
+#include "platform/trash.h"
+#include "recorder/recording_package.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QUuid>
+
+#include <cerrno>
+
+namespace RecordingEditorFiles {
+
+platform::SerialQueue& saveQueue()
+{
+    static platform::SerialQueue queue(QStringLiteral("Tavelin.Recording.Editor.Save"));
+    return queue;
+}
+
+QString saveFailureText(const QString& package, const QString& error)
+{
+    const QFileInfo info(package);
+    if (!info.exists() || !info.isDir())
+        return QCoreApplication::translate("RecordingEditorModel",
+                                           "The project couldn't be saved: it was moved or deleted.");
+    const QStorageInfo storage(package);
+    if ((storage.isValid() && storage.isReadOnly()) || !info.isWritable())
+        return QCoreApplication::translate("RecordingEditorModel",
+                                           "The project couldn't be saved: its folder is read-only.");
+    constexpr qint64 nearlyFull = 1 << 20;
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < nearlyFull)
+        return QCoreApplication::translate("RecordingEditorModel",
+                                           "The project couldn't be saved: the disk is full.");
+    return QCoreApplication::translate("RecordingEditorModel", "The project couldn't be saved: %1")
+        .arg(error);
+}
+
+QString cleanName(const QString& name)
+{
+    QString clean;
+    for (QChar c : name.trimmed())
+        clean += (c == QLatin1Char('/') || c.category() == QChar::Other_Control) ? QLatin1Char('-') : c;
+    while (clean.startsWith(QLatin1Char('.')))
+        clean.remove(0, 1);
+    return clean.trimmed();
+}
+
+Renamed rename(const QString& package, const QString& name)
+{
+    const QString clean = cleanName(name);
+    if (clean.isEmpty())
+        return {std::nullopt, RenameProblem::emptyName};
+    const QFileInfo info(standardPath(package));
+    const QString target =
+        info.dir().filePath(clean + QLatin1Char('.') + QLatin1String(RecordingPackage::extension));
+    if (target == info.filePath())
+        return {target, RenameProblem::none};
+    const int error = platform::renameNoReplace(info.filePath(), target);
+    if (error == EEXIST || error == ENOTEMPTY)
+        return {std::nullopt, RenameProblem::taken};
+    if (error != 0)
+        return {std::nullopt, RenameProblem::failed};
+    return {target, RenameProblem::none};
+}
+
+bool moveToTrash(const QString& package)
+{
+    return platform::Platform::current().trash().moveToTrash(standardPath(package)).ok();
+}
+
+std::optional<QString> saveCopy(const RecordingProject& project, const QString& package,
+                                const QString& folder, QString* error)
+{
+    const QString working =
+        QDir(folder).filePath(QStringLiteral(".tavelin-copy-") + QUuid::createUuid().toString(QUuid::Id128));
+    if (!QDir().mkdir(working, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        *error = QCoreApplication::translate("RecordingEditorModel", "The folder can't be written to.");
+        return std::nullopt;
+    }
+    auto fail = [&working](const QString&) {
+        QDir(working).removeRecursively();
+        return std::optional<QString>();
+    };
+    const QDir source(package);
+    QDirIterator files(package, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo item(files.next());
+        const QString relative = source.relativeFilePath(item.filePath());
+        if (item.isSymLink() || relative == QLatin1String(RecordingPackage::projectFile))
+            continue;
+        const QString target = QDir(working).filePath(relative);
+        if (item.isDir()) {
+            if (!QDir().mkpath(target)) {
+                *error = relative;
+                return fail(relative);
+            }
+        } else if (item.isFile()) {
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::remove(target);
+            if (!QFile::copy(item.filePath(), target)) {
+                *error = QCoreApplication::translate("RecordingEditorModel", "%1 couldn't be copied.")
+                             .arg(relative);
+                return fail(relative);
+            }
+        }
+    }
+    if (!RecordingPackage::write(project, working, error))
+        return fail(*error);
+    std::optional<QString> claimed = RecordingPackage::claim(working, folder, packageName(package), error);
+    if (!claimed)
+        return fail(*error);
+    return claimed;
+}
+
+QString packageName(const QString& package)
+{
+    return QFileInfo(standardPath(package)).completeBaseName();
+}
+
+QString standardPath(const QString& path)
+{
+    QString clean = QDir::cleanPath(path);
+    while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
+        clean.chop(1);
+    return clean;
+}
+
+} // namespace RecordingEditorFiles

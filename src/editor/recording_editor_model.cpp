@@ -1,0 +1,724 @@
+#include "editor/recording_editor_model.h"
+
+#include "core/capture_toast.h"
+#include "core/log.h"
+#include "platform/file_reference.h"
+#include "platform/platform.h"
+#include "platform/serial_queue.h"
+#include "recorder/recording_package.h"
+#include "recorder/recording_project_import.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonValue>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSemaphore>
+#include <QSet>
+#include <QThreadPool>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+using Family = RecordingEffects::Family;
+using Selection = RecordingEditorModel::Selection;
+
+constexpr auto saveDelay = std::chrono::milliseconds(500);
+constexpr int savingWaitMs = 2000;
+
+// Runs `work` on the main thread later, unless the model went away meanwhile.
+struct ModelTicket {
+    QPointer<RecordingEditorModel> model;
+};
+
+void onMainThread(const std::shared_ptr<ModelTicket>& ticket,
+                  std::function<void(RecordingEditorModel&)> work)
+{
+    // A write that ends as the program goes (its queue drains at exit) has nobody to tell.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [ticket, work = std::move(work)] {
+            if (RecordingEditorModel* model = ticket->model.data())
+                work(*model);
+        },
+        Qt::QueuedConnection);
+}
+
+Selection selectionOfFamily(Family family)
+{
+    switch (family) {
+    case Family::zoom:
+        return Selection::zoom;
+    case Family::scenes:
+        return Selection::scene;
+    case Family::texts:
+        return Selection::text;
+    case Family::masks:
+        return Selection::mask;
+    case Family::images:
+        return Selection::image;
+    case Family::captions:
+        return Selection::caption;
+    case Family::keys:
+        break;
+    }
+    return Selection::key;
+}
+
+bool trackHoldsId(const RecordingTrack& track, const QUuid& id)
+{
+    for (const QJsonValue& item : track.items)
+        if (QUuid::fromString(item.toObject().value("id").toString()) == id)
+            return true;
+    return false;
+}
+
+struct SaveOutcome {
+    QSemaphore done;
+    std::atomic<bool> taken{false};
+    bool written = false;
+    QString error;
+    QString told;
+};
+
+} // namespace
+
+QString RecordingEditorModel::text(LoadProblem problem)
+{
+    if (problem == LoadProblem::unplayable)
+        return tr("This project can't be played: its recording is missing or damaged.");
+    return tr("This project can't be opened: it is damaged or incomplete.");
+}
+
+RecordingEditorModel::Prepared RecordingEditorModel::prepare(const QString& package)
+{
+    Prepared result;
+    // Read, decoded over the defaults, complete and naming only plain files in the package.
+    const std::optional<RecordingProject> project = RecordingPackage::read(package);
+    std::optional<RecordingEditState> state;
+    if (project && project->isComplete())
+        state = RecordingEditState::fromEdits(project->edits);
+    if (!state) {
+        result.problem = LoadProblem::damaged;
+        return result;
+    }
+    QString why;
+    std::optional<RecordingMedia> media = RecordingMedia::load(*project, package, &why);
+    if (!media) {
+        Log::error(QStringLiteral("Editor: project not loaded: ") + why);
+        result.problem = LoadProblem::unplayable;
+        result.why = why;
+        return result;
+    }
+    state->clips = RecordingClipEdits::clips(state->clips, media->length);
+    result.ready = Ready{*project, *media, std::move(*state)};
+    return result;
+}
+
+RecordingEditorModel::RecordingEditorModel(const QString& package, QObject* parent)
+    : QObject(parent), url_(package), name_(RecordingEditorFiles::packageName(package)),
+      reference_(std::make_unique<platform::FileReference>(package)),
+      loadCancelled_(std::make_shared<bool>(false))
+{
+}
+
+RecordingEditorModel::~RecordingEditorModel()
+{
+    *loadCancelled_ = true;
+    if (saveWork_ != platform::TimerId::none && platform::Platform::currentIfInstalled())
+        platform::Platform::current().scheduler().cancel(saveWork_);
+}
+
+void RecordingEditorModel::load()
+{
+    *loadCancelled_ = true;
+    loadCancelled_ = std::make_shared<bool>(false);
+    auto ticket = std::make_shared<ModelTicket>(ModelTicket{this});
+    QThreadPool::globalInstance()->start([package = url_, ticket, cancelled = loadCancelled_] {
+        Prepared prepared = prepare(package);
+        onMainThread(ticket, [prepared = std::move(prepared), cancelled](RecordingEditorModel& model) mutable {
+            if (*cancelled)
+                return;
+            if (prepared.ready) {
+                model.show(std::move(*prepared.ready));
+            } else {
+                model.problemKind_ = prepared.problem;
+                model.problem_ = text(*prepared.problem);
+            }
+            emit model.loadEnded();
+        });
+    });
+}
+
+void RecordingEditorModel::repair()
+{
+    if (project_ || closed_ || problemKind_ != LoadProblem::damaged)
+        return;
+    const RecordingProjectImport::Result result = RecordingProjectImport::repair(url_);
+    if (result.error) {
+        Log::error(QStringLiteral("Editor: project not repaired: ") + result.why);
+        CaptureToast::shared().show(tr("The project couldn't be repaired."));
+        return;
+    }
+    problem_.reset();
+    problemKind_.reset();
+    load();
+}
+
+void RecordingEditorModel::show(Ready ready)
+{
+    project_ = std::move(ready.project);
+    media_ = std::move(ready.media);
+    problem_.reset();
+    problemKind_.reset();
+    state_ = std::move(ready.state);
+    cut_ = RecordingCut(state_.clips, state_.effects.cards());
+    rebuild();
+    if (exportWhenLoaded_) {
+        exportWhenLoaded_ = false;
+        showExport();
+    }
+    emit stateChanged();
+}
+
+void RecordingEditorModel::setName(const QString& name)
+{
+    name_ = name;
+    emit nameChanged();
+}
+
+void RecordingEditorModel::setPlayhead(double time)
+{
+    if (!std::isfinite(time))
+        return;
+    playhead_ = std::clamp(time, 0.0, cut_.duration);
+    emit playheadChanged();
+}
+
+std::optional<QUuid>& RecordingEditorModel::selectionField(Selection which)
+{
+    return selections_[std::size_t(which)];
+}
+
+std::optional<QUuid> RecordingEditorModel::selected(Selection which) const
+{
+    return selections_[std::size_t(which)];
+}
+
+void RecordingEditorModel::select(Selection which, const std::optional<QUuid>& id)
+{
+    if (selectionField(which) == id)
+        return;
+    if (id)
+        for (auto& other : selections_)
+            other.reset();
+    selectionField(which) = id;
+    if (!id && typing_)
+        endChange();
+    refreshPicture();
+    emit selectionChanged();
+}
+
+std::optional<int> RecordingEditorModel::selectedIndex() const
+{
+    const std::optional<QUuid>& id = selections_[std::size_t(Selection::clip)];
+    if (!id)
+        return std::nullopt;
+    for (std::size_t i = 0; i < state_.clips.size(); ++i)
+        if (state_.clips[i].id == *id)
+            return int(i);
+    return std::nullopt;
+}
+
+void RecordingEditorModel::setSplitMode(bool on)
+{
+    splitMode_ = on;
+    emit splitModeChanged();
+}
+
+void RecordingEditorModel::openTab(RecordingEditorSidebar tab)
+{
+    if (sidebar_ == RecordingEditorSidebar::exportPanel)
+        lastTab_ = tab;
+    else
+        sidebar_ = tab;
+    emit sidebarChanged();
+}
+
+void RecordingEditorModel::showExport()
+{
+    if (!project_)
+        return;
+    if (sidebar_ != RecordingEditorSidebar::exportPanel)
+        lastTab_ = sidebar_;
+    sidebar_ = RecordingEditorSidebar::exportPanel;
+    emit sidebarChanged();
+}
+
+// ---- The commit ----
+
+void RecordingEditorModel::changeLook(bool live, const std::function<void(RecordingEditState&)>& change)
+{
+    if (typing_ && !live)
+        endChange();
+    RecordingEditState copy = state_;
+    change(copy);
+    if (copy == state_) {
+        if (!live)
+            endChange();
+        return;
+    }
+    if (live) {
+        if (!liveBefore_)
+            liveBefore_ = state_;
+    } else {
+        history_.record(liveBefore_ ? std::move(*liveBefore_) : state_);
+        liveBefore_.reset();
+    }
+    set(std::move(copy));
+}
+
+bool RecordingEditorModel::changeItems(Family family, bool live, const std::optional<QUuid>& typingKey,
+                                       const std::function<std::optional<QJsonArray>(const QJsonArray&)>& change)
+{
+    const bool typingEntry = family == Family::texts || family == Family::captions;
+    if (typingEntry && typingKey != typing_) {
+        endChange();
+        typing_ = typingKey;
+    }
+    std::optional<QJsonArray> items = change(state_.effects.track(family).items);
+    if (!items)
+        return false;
+    bool commitLive = live;
+    if (family == Family::scenes || family == Family::keys)
+        commitLive = false;
+    else if (family == Family::captions)
+        commitLive = typingKey.has_value();
+    else if (family == Family::texts)
+        commitLive = live || typingKey.has_value();
+    changeLook(commitLive, [&](RecordingEditState& next) {
+        RecordingTrack& track = next.effects.track(family);
+        track.items = std::move(*items);
+        track.shown = true;
+        if (family == Family::captions || family == Family::keys)
+            track.more.insert("edited", true);
+    });
+    return true;
+}
+
+void RecordingEditorModel::apply(const std::optional<RecordingClips>& clips)
+{
+    if (!clips || *clips == state_.clips)
+        return;
+    endChange();
+    history_.record(state_);
+    RecordingEditState next = state_;
+    next.clips = *clips;
+    set(std::move(next));
+}
+
+void RecordingEditorModel::endChange()
+{
+    typing_.reset();
+    if (!liveBefore_)
+        return;
+    RecordingEditState before = std::move(*liveBefore_);
+    liveBefore_.reset();
+    if (builtAudio_ && *builtAudio_ != state_.effects.audio)
+        rebuild();
+    if (!(state_ == before))
+        history_.record(std::move(before));
+    publishUndo();
+}
+
+void RecordingEditorModel::undo()
+{
+    endChange();
+    if (std::optional<RecordingEditState> back = history_.undo(state_))
+        set(std::move(*back));
+    else
+        publishUndo();
+}
+
+void RecordingEditorModel::redo()
+{
+    endChange();
+    if (std::optional<RecordingEditState> again = history_.redo(state_))
+        set(std::move(*again));
+    else
+        publishUndo();
+}
+
+void RecordingEditorModel::publishUndo()
+{
+    canUndo_ = !history_.undoStack.empty() || liveBefore_.has_value();
+    canRedo_ = !history_.redoStack.empty();
+    emit undoChanged();
+}
+
+void RecordingEditorModel::set(RecordingEditState next)
+{
+    const bool clipsSame = next.clips == state_.clips;
+    const bool lookChanged = !(next.canvas == state_.canvas) || !(next.effects == state_.effects);
+    const bool cameraBefore = state_.effects.usesCamera();
+    const bool cameraAfter = next.effects.usesCamera();
+    RecordingCut cut(next.clips, next.effects.cards());
+    const bool cutSame = cut.placed == cut_.placed && cut.duration == cut_.duration;
+    state_ = std::move(next);
+    cut_ = std::move(cut);
+
+    // Selections whose item is gone.
+    auto gone = [this](Selection which) {
+        const std::optional<QUuid>& id = selections_[std::size_t(which)];
+        if (!id)
+            return false;
+        if (which == Selection::clip)
+            return std::none_of(state_.clips.begin(), state_.clips.end(),
+                                [&id](const RecordingClip& clip) { return clip.id == *id; });
+        for (Family family : RecordingEffects::families)
+            if (selectionOfFamily(family) == which)
+                return !trackHoldsId(state_.effects.track(family), *id);
+        return false;
+    };
+    for (Selection which : {Selection::clip, Selection::zoom, Selection::scene, Selection::text,
+                            Selection::mask, Selection::image, Selection::caption, Selection::key})
+        if (gone(which))
+            select(which, std::nullopt);
+
+    publishUndo();
+    if (playhead_ > cut_.duration) {
+        playhead_ = cut_.duration;
+        emit playheadChanged();
+    }
+    scheduleSave();
+    const bool needsRebuild = !clipsSame || !cutSame || cameraBefore != cameraAfter;
+    if ((builtAudio_ && *builtAudio_ == state_.effects.audio) || liveBefore_) {
+        if (needsRebuild)
+            rebuild();
+        else if (lookChanged)
+            refreshPicture();
+    } else {
+        rebuild();
+    }
+    emit stateChanged();
+}
+
+void RecordingEditorModel::rebuild()
+{
+    if (closed_)
+        return;
+    ++buildGeneration_;
+    builtAudio_ = state_.effects.audio;
+}
+
+void RecordingEditorModel::refreshPicture()
+{
+    if (closed_)
+        return;
+    ++pictureGeneration_;
+}
+
+// ---- Clips ----
+
+void RecordingEditorModel::split(double time)
+{
+    if (!std::isfinite(time))
+        return;
+    const RecordingCut::Placed* placed = cut_.clip(time);
+    apply(placed ? RecordingClipEdits::split(state_.clips, *placed, time) : std::nullopt);
+}
+
+void RecordingEditorModel::split(int index, double time)
+{
+    if (index < 0 || index >= int(cut_.placed.size()) || !std::isfinite(time))
+        return;
+    const RecordingCut::Placed& placed = cut_.placed[std::size_t(index)];
+    if (placed.start < time && time < placed.start + placed.length)
+        apply(RecordingClipEdits::split(state_.clips, placed, time));
+}
+
+void RecordingEditorModel::trim(int index, RecordingClipEdits::Edge edge, double delta)
+{
+    if (index < 0 || index >= int(state_.clips.size()) || !std::isfinite(delta))
+        return;
+    const RecordingClip& clip = state_.clips[std::size_t(index)];
+    const double length = media_ ? media_->length : 0;
+    const double v = delta * clip.speed;
+    RecordingClip trimmed = clip;
+    double before = 0;
+    double after = 0;
+    if (edge == RecordingClipEdits::Edge::end) {
+        trimmed.end = std::max(clip.start + 0.1, std::min(clip.end + v, length));
+        before = clip.end;
+        after = trimmed.end;
+    } else {
+        trimmed.start = std::min(clip.end - 0.1, std::max(0.0, clip.start + v));
+        before = clip.start;
+        after = trimmed.start;
+    }
+    if (trimmed == clip)
+        return;
+
+    // Cards standing at the moved edge move with it, hidden text track or not.
+    RecordingEffects withCards = state_.effects;
+    withCards.texts.hidden = false;
+    const RecordingCut old(state_.clips, withCards.cards());
+    QSet<QUuid> moving;
+    for (const RecordingCut::Hold& hold : old.placed[std::size_t(index)].holds)
+        if (std::abs(hold.moment - before) <= 0.000001)
+            moving.insert(hold.card);
+    RecordingEditState next = state_;
+    next.clips[std::size_t(index)] = trimmed;
+    if (!moving.isEmpty()) {
+        QJsonArray texts = next.effects.texts.items;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QJsonObject text = texts.at(i).toObject();
+            if (text.value("layout").toString() != QLatin1String("card") ||
+                !moving.contains(QUuid::fromString(text.value("id").toString())))
+                continue;
+            const double span = text.value("end").toDouble() - text.value("start").toDouble();
+            text.insert("start", after);
+            text.insert("end", after + span);
+            texts.replace(i, text);
+        }
+        next.effects.texts.items = texts;
+    }
+    endChange();
+    history_.record(state_);
+    set(std::move(next));
+}
+
+// ---- Tracks ----
+
+void RecordingEditorModel::hide(Family family, bool hidden)
+{
+    changeLook(false, [family, hidden](RecordingEditState& next) {
+        next.effects.track(family).hidden = hidden;
+    });
+}
+
+void RecordingEditorModel::showPointer(bool shown)
+{
+    changeLook(false, [shown](RecordingEditState& next) { next.effects.showPointer = shown; });
+}
+
+void RecordingEditorModel::addTrack(Family family)
+{
+    // The keys track is made from the recorded keys instead.
+    if (family == Family::keys)
+        return;
+    if (family == Family::scenes && !(media_ && media_->hasCamera))
+        return;
+    changeLook(false, [family](RecordingEditState& next) { next.effects.track(family).shown = true; });
+    if (family == Family::captions)
+        openTab(RecordingEditorSidebar::captions);
+}
+
+void RecordingEditorModel::deleteTrack(Family family)
+{
+    select(selectionOfFamily(family), std::nullopt);
+    changeLook(false, [family](RecordingEditState& next) {
+        RecordingTrack& track = next.effects.track(family);
+        if (family == Family::keys) {
+            track.items = QJsonArray();
+            track.shown = false;
+            track.more.insert("edited", false);
+        } else if (family == Family::captions) {
+            RecordingTrack fresh;
+            if (track.more.contains("look"))
+                fresh.more.insert("look", track.more.value("look"));
+            fresh.more.insert("language", QString());
+            fresh.more.insert("edited", false);
+            track = fresh;
+        } else {
+            track = RecordingTrack{};
+        }
+    });
+}
+
+// ---- Saving, renaming, moving ----
+
+void RecordingEditorModel::scheduleSave()
+{
+    if (closed_ || !platform::Platform::currentIfInstalled())
+        return;
+    platform::Scheduler& scheduler = platform::Platform::current().scheduler();
+    if (saveWork_ != platform::TimerId::none)
+        scheduler.cancel(saveWork_);
+    QPointer<RecordingEditorModel> guard(this);
+    saveWork_ = scheduler.after(saveDelay, [guard] {
+        if (guard) {
+            guard->saveWork_ = platform::TimerId::none;
+            guard->saveNow(false);
+        }
+    });
+    emit saveStateChanged();
+}
+
+std::optional<bool> RecordingEditorModel::saveNow(bool waiting)
+{
+    if (saveWork_ != platform::TimerId::none) {
+        if (platform::Platform::currentIfInstalled())
+            platform::Platform::current().scheduler().cancel(saveWork_);
+        saveWork_ = platform::TimerId::none;
+    }
+    if (!project_)
+        return std::nullopt;
+    project_->edits = state_.intoEdits(project_->edits);
+    // A package moved or renamed meanwhile is written where it now is.
+    if (reference_) {
+        const std::optional<QString> now = reference_->resolve();
+        if (now && RecordingEditorFiles::standardPath(*now) != RecordingEditorFiles::standardPath(url_)) {
+            if (movedHandler_)
+                movedHandler_(url_, *now);
+            else
+                moved(*now);
+        }
+    }
+    auto outcome = std::make_shared<SaveOutcome>();
+    auto ticket = std::make_shared<ModelTicket>(ModelTicket{this});
+    RecordingEditorFiles::saveQueue().async([project = *project_, target = url_, outcome, ticket] {
+        QString error;
+        outcome->written = RecordingPackage::write(project, target, &error);
+        if (!outcome->written) {
+            outcome->error = error;
+            outcome->told = RecordingEditorFiles::saveFailureText(target, error);
+        }
+        outcome->done.release();
+        onMainThread(ticket, [outcome](RecordingEditorModel& model) {
+            if (!outcome->taken.exchange(true))
+                model.saveEnded(outcome->written, outcome->told, outcome->error);
+        });
+    });
+    emit saveStateChanged();
+    if (!waiting)
+        return std::nullopt;
+    if (!outcome->done.tryAcquire(1, savingWaitMs))
+        return std::nullopt;
+    if (!outcome->taken.exchange(true))
+        saveEnded(outcome->written, outcome->told, outcome->error);
+    return outcome->written;
+}
+
+void RecordingEditorModel::saveEnded(bool written, const QString& told, const QString& why)
+{
+    if (written) {
+        const bool was = failure_.has_value();
+        failure_.reset();
+        if (was)
+            emit saveStateChanged();
+        emit saved(true);
+        return;
+    }
+    Log::error(QStringLiteral("Editor: project not saved: ") + why);
+    const bool first = !failure_.has_value();
+    failure_ = told;
+    if (first)
+        CaptureToast::shared().show(told);
+    emit saveStateChanged();
+    emit saved(false);
+}
+
+std::optional<QString> RecordingEditorModel::saveCopy(const QString& folder, QString* error)
+{
+    if (!project_) {
+        *error = text(LoadProblem::damaged);
+        return std::nullopt;
+    }
+    RecordingProject copy = *project_;
+    copy.edits = state_.intoEdits(copy.edits);
+    std::optional<QString> path;
+    const QString package = url_;
+    RecordingEditorFiles::saveQueue().sync(
+        [&] { path = RecordingEditorFiles::saveCopy(copy, package, folder, error); });
+    return path;
+}
+
+void RecordingEditorModel::close()
+{
+    if (saveWork_ != platform::TimerId::none)
+        saveNow(false);
+    *loadCancelled_ = true;
+    ++buildGeneration_;
+    ++pictureGeneration_;
+    closed_ = true;
+}
+
+bool RecordingEditorModel::moveToTrash()
+{
+    if (saveWork_ != platform::TimerId::none) {
+        platform::Platform::current().scheduler().cancel(saveWork_);
+        saveWork_ = platform::TimerId::none;
+    }
+    // Whatever is still queued for this package is written before it moves.
+    RecordingEditorFiles::saveQueue().drain();
+    closed_ = true;
+    if (!RecordingEditorFiles::moveToTrash(url_)) {
+        CaptureToast::shared().show(tr("It couldn't be moved to the Trash."));
+        return false;
+    }
+    return true;
+}
+
+void RecordingEditorModel::rename()
+{
+    if (renaming_ || name_ == RecordingEditorFiles::packageName(url_))
+        return;
+    renaming_ = true;
+    const RecordingEditorFiles::Renamed result = RecordingEditorFiles::rename(url_, name_);
+    if (result.path) {
+        if (movedHandler_)
+            movedHandler_(url_, *result.path);
+        else
+            moved(*result.path);
+    }
+    finishRename(result);
+}
+
+void RecordingEditorModel::finishRename(const RecordingEditorFiles::Renamed& result)
+{
+    renaming_ = false;
+    using Problem = RecordingEditorFiles::RenameProblem;
+    if (result.path) {
+        renameProblem_.reset();
+    } else {
+        name_ = RecordingEditorFiles::packageName(url_);
+        if (result.problem == Problem::taken)
+            renameProblem_ = tr("Another recording already has this name.");
+        else if (result.problem == Problem::failed)
+            renameProblem_ = tr("It couldn't be renamed.");
+        else
+            renameProblem_.reset();
+        emit nameChanged();
+    }
+    emit renameProblemChanged();
+}
+
+void RecordingEditorModel::moved(const QString& to)
+{
+    url_ = to;
+    name_ = RecordingEditorFiles::packageName(to);
+    reference_ = std::make_unique<platform::FileReference>(to);
+    emit nameChanged();
+    if (!project_)
+        return;
+    auto ticket = std::make_shared<ModelTicket>(ModelTicket{this});
+    QThreadPool::globalInstance()->start([project = *project_, to, ticket] {
+        QString why;
+        std::optional<RecordingMedia> media = RecordingMedia::load(project, to, &why);
+        if (!media)
+            return;
+        onMainThread(ticket, [media = std::move(*media), to](RecordingEditorModel& model) {
+            if (model.url_ != to || model.closed_)
+                return;
+            model.media_ = media;
+            model.rebuild();
+        });
+    });
+}

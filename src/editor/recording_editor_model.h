@@ -1,0 +1,209 @@
+#pragma once
+
+#include "editor/recording_cut.h"
+#include "editor/recording_edit_state.h"
+#include "editor/recording_editor_files.h"
+#include "editor/recording_media.h"
+#include "platform/scheduler.h"
+#include "recorder/recording_project.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class FileReference;
+}
+
+// The sidebar tab an editor shows.
+enum class RecordingEditorSidebar { canvas, camera, audio, pointer, keys, captions, exportPanel };
+
+// The state of one open editor: the project of one package, loaded off the main thread and
+// checked; the edited clips, canvas and effects with their undo history, every edit going
+// through one commit; the cut; the save half a second after the last change on the save
+// queue, following the package when it moves; renaming and the Trash. Main thread only.
+class RecordingEditorModel final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class LoadProblem { damaged, unplayable };
+    static QString text(LoadProblem problem);
+
+    // The package's project read and checked, with its media: off the main thread.
+    struct Ready {
+        RecordingProject project;
+        RecordingMedia media;
+        RecordingEditState state;
+    };
+    struct Prepared {
+        std::optional<Ready> ready;
+        std::optional<LoadProblem> problem;
+        QString why;
+    };
+    static Prepared prepare(const QString& package);
+
+    // Where the move of a package it saved into is to be told (the windows controller). The
+    // model follows itself when nobody listens.
+    using MovedHandler = std::function<void(const QString& from, const QString& to)>;
+
+    explicit RecordingEditorModel(const QString& package, QObject* parent = nullptr);
+    ~RecordingEditorModel() override;
+
+    // Loading.
+    void load();
+    bool isLoaded() const { return project_.has_value(); }
+    const std::optional<RecordingProject>& project() const { return project_; }
+    const std::optional<RecordingMedia>& media() const { return media_; }
+    // The text shown instead of the preview after a failed load.
+    const std::optional<QString>& problem() const { return problem_; }
+    const std::optional<LoadProblem>& problemKind() const { return problemKind_; }
+    // Whether the damaged project can be made again from the movie in the package.
+    bool canRepair() const { return problemKind_ == LoadProblem::damaged; }
+    // Makes the project file again from the package's movie and loads again.
+    void repair();
+
+    // Location and name.
+    const QString& url() const { return url_; }
+    const QString& name() const { return name_; }
+    void setName(const QString& name);
+    const std::optional<QString>& renameProblem() const { return renameProblem_; }
+    bool renaming() const { return renaming_; }
+    void rename();
+    void moved(const QString& to);
+    void setMovedHandler(MovedHandler handler) { movedHandler_ = std::move(handler); }
+    // Drops a pending save and sends the package to the Trash; false when it stays.
+    bool moveToTrash();
+
+    // The edit state.
+    const RecordingClips& clips() const { return state_.clips; }
+    const RecordingCanvas& canvas() const { return state_.canvas; }
+    const RecordingEffects& effects() const { return state_.effects; }
+    const RecordingEditState& state() const { return state_; }
+    const RecordingCut& cut() const { return cut_; }
+    bool canUndo() const { return canUndo_; }
+    bool canRedo() const { return canRedo_; }
+    const RecordingUndo<RecordingEditState>& history() const { return history_; }
+    const std::optional<RecordingEditState>& liveBefore() const { return liveBefore_; }
+    const std::optional<QUuid>& typing() const { return typing_; }
+    double playhead() const { return playhead_; }
+    void setPlayhead(double time);
+
+    // Selections; setting one to an id empties the others.
+    enum class Selection { clip, zoom, scene, text, mask, image, caption, key };
+    std::optional<QUuid> selected(Selection which) const;
+    void select(Selection which, const std::optional<QUuid>& id);
+    std::optional<int> selectedIndex() const;
+    bool splitMode() const { return splitMode_; }
+    void setSplitMode(bool on);
+    RecordingEditorSidebar sidebar() const { return sidebar_; }
+    RecordingEditorSidebar lastTab() const { return lastTab_; }
+    void openTab(RecordingEditorSidebar tab);
+    void showExport();
+    bool exportWhenLoaded() const { return exportWhenLoaded_; }
+    void setExportWhenLoaded(bool on) { exportWhenLoaded_ = on; }
+
+    // The one commit: `change` alters a copy of the state; live while a gesture runs.
+    void changeLook(bool live, const std::function<void(RecordingEditState&)>& change);
+    // A list entry on one track: the new list or none; sets the track's `shown`. Typing
+    // entries pass the id of the text or caption being typed (and are then live).
+    bool changeItems(RecordingEffects::Family family, bool live, const std::optional<QUuid>& typingKey,
+                     const std::function<std::optional<QJsonArray>(const QJsonArray&)>& change);
+    void apply(const std::optional<RecordingClips>& clips);
+    void endChange();
+    void undo();
+    void redo();
+
+    // Clips.
+    void split(double time);
+    void split(int index, double time);
+    void trim(int index, RecordingClipEdits::Edge edge, double delta);
+
+    // Tracks.
+    void hide(RecordingEffects::Family family, bool hidden);
+    void showPointer(bool shown);
+    void addTrack(RecordingEffects::Family family);
+    void deleteTrack(RecordingEffects::Family family);
+
+    // Saving. The last save's failure, as the user is told, while no later save succeeded.
+    bool unsaved() const { return failure_.has_value(); }
+    const std::optional<QString>& saveFailure() const { return failure_; }
+    bool savePending() const { return saveWork_ != platform::TimerId::none; }
+    // Writes now; with `waiting` the caller waits for the write, at most 2 s. The outcome when
+    // the write ended in time: true when it was written.
+    std::optional<bool> saveNow(bool waiting);
+    // Writes a copy of the package with the current edits into `folder`; its path, or none
+    // with the reason in `error`.
+    std::optional<QString> saveCopy(const QString& folder, QString* error);
+    // Turns a pending save into a write and stops the model's work; the window is closing.
+    void close();
+
+    // How many preview builds and still-picture refreshes were asked for (the preview takes
+    // them up; tests read them).
+    int buildGeneration() const { return buildGeneration_; }
+    int pictureGeneration() const { return pictureGeneration_; }
+
+signals:
+    void loadEnded();
+    void stateChanged();
+    void undoChanged();
+    void selectionChanged();
+    void nameChanged();
+    void renameProblemChanged();
+    void saveStateChanged();
+    void playheadChanged();
+    void sidebarChanged();
+    void splitModeChanged();
+    // A project write ended on the save queue (true: written).
+    void saved(bool written);
+
+private:
+    void show(Ready ready);
+    void set(RecordingEditState next);
+    void publishUndo();
+    void scheduleSave();
+    void rebuild();
+    void refreshPicture();
+    void saveEnded(bool written, const QString& told, const QString& why);
+    void finishRename(const RecordingEditorFiles::Renamed& result);
+    std::optional<QUuid>& selectionField(Selection which);
+
+    QString url_;
+    QString name_;
+    std::unique_ptr<platform::FileReference> reference_;
+    MovedHandler movedHandler_;
+
+    std::optional<RecordingProject> project_;
+    std::optional<RecordingMedia> media_;
+    std::optional<QString> problem_;
+    std::optional<LoadProblem> problemKind_;
+    std::shared_ptr<bool> loadCancelled_;
+
+    RecordingEditState state_;
+    RecordingCut cut_;
+    RecordingUndo<RecordingEditState> history_;
+    std::optional<RecordingEditState> liveBefore_;
+    std::optional<QUuid> typing_;
+    bool canUndo_ = false;
+    bool canRedo_ = false;
+    double playhead_ = 0;
+    std::optional<QJsonObject> builtAudio_;
+    int buildGeneration_ = 0;
+    int pictureGeneration_ = 0;
+
+    std::array<std::optional<QUuid>, 8> selections_;
+    bool splitMode_ = false;
+    RecordingEditorSidebar sidebar_ = RecordingEditorSidebar::canvas;
+    RecordingEditorSidebar lastTab_ = RecordingEditorSidebar::canvas;
+    bool exportWhenLoaded_ = false;
+
+    std::optional<QString> renameProblem_;
+    bool renaming_ = false;
+
+    platform::TimerId saveWork_ = platform::TimerId::none;
+    std::optional<QString> failure_;
+    bool closed_ = false;
+};

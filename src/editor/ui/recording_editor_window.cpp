@@ -1,0 +1,230 @@
+#include "editor/ui/recording_editor_window.h"
+
+#include "editor/ui/recording_clips_strip.h"
+#include "platform/platform.h"
+#include "platform/user_defaults.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace RecordingEditorPlacement {
+
+namespace {
+
+QString placementKey(quint32 display)
+{
+    return QStringLiteral("TavelinCaptureEditorFrame-") + QString::number(display);
+}
+
+} // namespace
+
+QRectF frame(const QRectF& visible, const std::optional<QRectF>& saved)
+{
+    if (saved && saved->width() >= 760 && saved->height() >= 560 && saved->intersects(visible)) {
+        const double width = std::min(saved->width(), visible.width());
+        const double height = std::min(saved->height(), visible.height());
+        const double x = std::min(std::max(saved->x(), visible.left()), visible.right() - width);
+        const double y = std::min(std::max(saved->y(), visible.top()), visible.bottom() - height);
+        return {x, y, width, height};
+    }
+    const double width = std::min(std::max(std::min(visible.width() - 40, 1120.0), 760.0), visible.width());
+    const double height = std::min(std::max(std::min(visible.height() - 40, 780.0), 560.0), visible.height());
+    return {visible.center().x() - width / 2, visible.center().y() - height / 2, width, height};
+}
+
+std::optional<QRectF> saved(quint32 display)
+{
+    if (!platform::Platform::currentIfInstalled())
+        return std::nullopt;
+    const QStringList parts =
+        platform::Platform::current().defaults().value(placementKey(display)).toString().split(QLatin1Char(' '));
+    if (parts.size() != 4)
+        return std::nullopt;
+    const QRectF rect(parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble());
+    if (rect.isEmpty() || !std::isfinite(rect.width()) || !std::isfinite(rect.height()))
+        return std::nullopt;
+    return rect;
+}
+
+void save(const QRectF& frame, quint32 display)
+{
+    if (platform::Platform::currentIfInstalled())
+        platform::Platform::current().defaults().setValue(
+            placementKey(display), QStringLiteral("%1 %2 %3 %4")
+                                       .arg(frame.x())
+                                       .arg(frame.y())
+                                       .arg(frame.width())
+                                       .arg(frame.height()));
+}
+
+} // namespace RecordingEditorPlacement
+
+RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorModel> model, QWidget* parent)
+    : QWidget(parent), model_(std::move(model))
+{
+    setMinimumSize(760, 560);
+    auto* column = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    nameField_ = new QLineEdit(this);
+    nameField_->setAccessibleName(tr("Project name"));
+    renameProblem_ = new QLabel(this);
+    notSaved_ = new QLabel(tr("Not saved"), this);
+    notSaved_->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
+    undo_ = new QPushButton(tr("Undo"), this);
+    redo_ = new QPushButton(tr("Redo"), this);
+    split_ = new QPushButton(tr("Split"), this);
+    split_->setToolTip(tr("Split the clip at the playhead"));
+    trash_ = new QPushButton(tr("Delete…"), this);
+    top->addWidget(nameField_, 1);
+    top->addWidget(renameProblem_);
+    top->addWidget(notSaved_);
+    top->addStretch();
+    top->addWidget(undo_);
+    top->addWidget(redo_);
+    top->addWidget(split_);
+    top->addWidget(trash_);
+    column->addLayout(top);
+
+    centre_ = new QStackedWidget(this);
+    auto* loading = new QLabel(tr("Loading…"), centre_);
+    loading->setAlignment(Qt::AlignCenter);
+    auto* failed = new QWidget(centre_);
+    auto* failedColumn = new QVBoxLayout(failed);
+    problem_ = new QLabel(failed);
+    problem_->setWordWrap(true);
+    problem_->setAlignment(Qt::AlignCenter);
+    repair_ = new QPushButton(tr("Repair"), failed);
+    failedColumn->addStretch();
+    failedColumn->addWidget(problem_);
+    failedColumn->addWidget(repair_, 0, Qt::AlignHCenter);
+    failedColumn->addStretch();
+    preview_ = new QLabel(centre_);
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setStyleSheet(QStringLiteral("background: #202124; color: #bbbbbb;"));
+    centre_->addWidget(loading);
+    centre_->addWidget(failed);
+    centre_->addWidget(preview_);
+    column->addWidget(centre_, 1);
+
+    strip_ = new RecordingClipsStrip(*model_, this);
+    column->addWidget(strip_);
+
+    connect(nameField_, &QLineEdit::editingFinished, this, [this] {
+        model_->setName(nameField_->text());
+        model_->rename();
+    });
+    connect(undo_, &QPushButton::clicked, this, [this] { model_->undo(); });
+    connect(redo_, &QPushButton::clicked, this, [this] { model_->redo(); });
+    connect(split_, &QPushButton::clicked, this, [this] { model_->split(model_->playhead()); });
+    connect(repair_, &QPushButton::clicked, this, [this] { model_->repair(); });
+    connect(trash_, &QPushButton::clicked, this, [this] {
+        if (QMessageBox::question(this, tr("Delete this project?"), tr("It goes to the Trash.")) != QMessageBox::Yes)
+            return;
+        if (model_->moveToTrash()) {
+            trashed_ = true;
+            close();
+        }
+    });
+    for (auto signal : {&RecordingEditorModel::loadEnded, &RecordingEditorModel::stateChanged,
+                        &RecordingEditorModel::undoChanged, &RecordingEditorModel::nameChanged,
+                        &RecordingEditorModel::renameProblemChanged, &RecordingEditorModel::saveStateChanged})
+        connect(model_.get(), signal, this, &RecordingEditorWindow::refresh);
+    refresh();
+}
+
+RecordingEditorWindow::~RecordingEditorWindow() = default;
+
+void RecordingEditorWindow::refresh()
+{
+    setWindowTitle(model_->name());
+    if (!nameField_->hasFocus())
+        nameField_->setText(model_->name());
+    renameProblem_->setText(model_->renameProblem().value_or(QString()));
+    renameProblem_->setVisible(model_->renameProblem().has_value());
+    notSaved_->setVisible(model_->unsaved());
+    notSaved_->setToolTip(model_->saveFailure().value_or(QString()));
+    undo_->setEnabled(model_->canUndo());
+    redo_->setEnabled(model_->canRedo());
+    const bool loaded = model_->isLoaded();
+    split_->setEnabled(loaded);
+    nameField_->setEnabled(loaded || model_->problem().has_value());
+    strip_->setVisible(loaded);
+    if (model_->problem()) {
+        problem_->setText(*model_->problem());
+        repair_->setVisible(model_->canRepair());
+        centre_->setCurrentIndex(1);
+    } else if (!loaded) {
+        centre_->setCurrentIndex(0);
+    } else {
+        const RecordingProject& project = *model_->project();
+        preview_->setText(tr("%1\n%2 × %3, %4 clips, %5 s")
+                              .arg(model_->name())
+                              .arg(project.width)
+                              .arg(project.height)
+                              .arg(model_->clips().size())
+                              .arg(model_->cut().duration, 0, 'f', 1));
+        centre_->setCurrentIndex(2);
+    }
+}
+
+RecordingEditorWindow::CloseAnswer RecordingEditorWindow::askBeforeClosing()
+{
+    if (closeAnswer_)
+        return closeAnswer_();
+    QMessageBox box(QMessageBox::Warning, model_->name(), tr("The last changes to this project weren't saved."),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(model_->saveFailure().value_or(QString()));
+    QPushButton* again = box.addButton(tr("Try Again"), QMessageBox::AcceptRole);
+    QPushButton* copy = box.addButton(tr("Save a Copy…"), QMessageBox::ActionRole);
+    QPushButton* discard = box.addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(again);
+    box.exec();
+    if (box.clickedButton() == again)
+        return CloseAnswer::tryAgain;
+    if (box.clickedButton() == copy)
+        return CloseAnswer::saveCopy;
+    if (box.clickedButton() == discard)
+        return CloseAnswer::discard;
+    return CloseAnswer::cancel;
+}
+
+void RecordingEditorWindow::closeEvent(QCloseEvent* event)
+{
+    // A change still waiting for its save is written now, and its outcome known.
+    if (!trashed_ && model_->savePending())
+        model_->saveNow(true);
+    while (!trashed_ && model_->unsaved()) {
+        const CloseAnswer answer = askBeforeClosing();
+        if (answer == CloseAnswer::cancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == CloseAnswer::discard)
+            break;
+        if (answer == CloseAnswer::tryAgain) {
+            model_->saveNow(true);
+            continue;
+        }
+        const QString folder = copyFolder_ ? copyFolder_()
+                                           : QFileDialog::getExistingDirectory(this, tr("Save a Copy"));
+        if (folder.isEmpty())
+            continue;
+        QString error;
+        if (model_->saveCopy(folder, &error))
+            break;
+        QMessageBox::warning(this, tr("The copy couldn't be saved."), error);
+    }
+    event->accept();
+    emit closing(this);
+}

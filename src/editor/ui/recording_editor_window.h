@@ -1,0 +1,69 @@
+#pragma once
+
+#include "editor/recording_editor_model.h"
+
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class RecordingClipsStrip;
+
+// Where a new editor window goes: a remembered frame of that display when it is usable, else
+// 1120 × 780 centred, held to 760 × 560 at least and to the visible frame at most.
+namespace RecordingEditorPlacement {
+QRectF frame(const QRectF& visible, const std::optional<QRectF>& saved);
+std::optional<QRectF> saved(quint32 display);
+void save(const QRectF& frame, quint32 display);
+} // namespace RecordingEditorPlacement
+
+// One editor window: the name (renamed when its field is left), whether the last save failed,
+// undo and redo, split, the Trash, the place of the preview and the strip of clips; the
+// project's failure message with "Repair" where that helps. Asks before closing while the
+// last save failed.
+class RecordingEditorWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RecordingEditorWindow(std::unique_ptr<RecordingEditorModel> model, QWidget* parent = nullptr);
+    ~RecordingEditorWindow() override;
+
+    RecordingEditorModel& model() const { return *model_; }
+    // What the close question's answer is, for tests (none: ask the user).
+    enum class CloseAnswer { tryAgain, saveCopy, discard, cancel };
+    void setCloseAnswerForTests(std::function<CloseAnswer()> answer) { closeAnswer_ = std::move(answer); }
+    // The folder for "Save a Copy…", for tests (none: ask the user).
+    void setCopyFolderForTests(std::function<QString()> folder) { copyFolder_ = std::move(folder); }
+
+signals:
+    void closing(RecordingEditorWindow* window);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void refresh();
+    CloseAnswer askBeforeClosing();
+
+    std::unique_ptr<RecordingEditorModel> model_;
+    QLineEdit* nameField_ = nullptr;
+    QLabel* renameProblem_ = nullptr;
+    QLabel* notSaved_ = nullptr;
+    QPushButton* undo_ = nullptr;
+    QPushButton* redo_ = nullptr;
+    QPushButton* split_ = nullptr;
+    QPushButton* trash_ = nullptr;
+    QStackedWidget* centre_ = nullptr;
+    QLabel* problem_ = nullptr;
+    QPushButton* repair_ = nullptr;
+    QLabel* preview_ = nullptr;
+    RecordingClipsStrip* strip_ = nullptr;
+    std::function<CloseAnswer()> closeAnswer_;
+    std::function<QString()> copyFolder_;
+    bool trashed_ = false;
+};

@@ -1,0 +1,68 @@
+#include "editor/editor_packages.h"
+
+#include "../media/test_media.h"
+#include "media/fragmented_movie.h"
+#include "media/media_time.h"
+#include "recorder/recording_package.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace editor_testing {
+
+QString makePackage(const QString& folder, const QString& name, double seconds, const QJsonObject& edits)
+{
+    const QString package = QDir(folder).filePath(name + QStringLiteral(".tavelincapture"));
+    QDir().mkpath(package);
+    media::VideoEncoding encoding;
+    encoding.width = 160;
+    encoding.height = 96;
+    encoding.fps = 10;
+    encoding.bitRate = 200000;
+    QString error;
+    auto movie = media::FragmentedMovie::createVideo(QDir(package).filePath("recording.mov"), encoding, &error);
+    EXPECT_TRUE(movie) << error.toStdString();
+    const int count = int(std::lround(seconds * 10));
+    for (int i = 0; movie && i < count; ++i) {
+        media::FramePtr picture = test_media::paintedPicture(160, 96, i);
+        EXPECT_TRUE(movie->writePicture(*picture, qint64(i) * media::nanoScale / 10, &error));
+    }
+    if (movie) {
+        EXPECT_TRUE(movie->finish(qint64(count) * media::nanoScale / 10, &error));
+    }
+    RecordingProject project;
+    project.width = 160;
+    project.height = 96;
+    project.fps = 10;
+    project.duration = seconds;
+    project.tracks = {RecordingProject::Track{RecordingProject::Track::Kind::screen, "recording.mov", 0, 0, {}}};
+    project.edits = RecordingJSON::merge(project.edits, edits);
+    EXPECT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
+    return package;
+}
+
+QMap<QString, QByteArray> filesOf(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(QDir(folder).relativeFilePath(path), file.readAll());
+    }
+    return files;
+}
+
+RecordingProject readProject(const QString& package)
+{
+    const std::optional<RecordingProject> project = RecordingPackage::read(package);
+    EXPECT_TRUE(project);
+    return project.value_or(RecordingProject());
+}
+
+} // namespace editor_testing

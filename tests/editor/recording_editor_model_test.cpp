@@ -1,0 +1,464 @@
+#include "editor/editor_packages.h"
+#include "editor/recording_editor_model.h"
+#include "core/capture_toast.h"
+#include "platform/serial_queue.h"
+#include "platform/sim/sim_trash.h"
+#include "recorder/recording_package.h"
+#include "support/ordinary_user.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QThreadPool>
+
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace std::chrono_literals;
+using editor_testing::filesOf;
+using editor_testing::makePackage;
+using Family = RecordingEffects::Family;
+
+namespace {
+
+QJsonObject itemOf(const QString& kind, double start, double end, const QJsonObject& more = {})
+{
+    QJsonObject item = more;
+    item.insert("id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    item.insert("start", start);
+    item.insert("end", end);
+    item.insert("kind", kind);
+    return item;
+}
+
+} // namespace
+
+class EditorModelTest : public testing_support::SimDesktopTest {
+protected:
+    std::unique_ptr<RecordingEditorModel> open(const QString& package)
+    {
+        auto model = std::make_unique<RecordingEditorModel>(package);
+        QSignalSpy ended(model.get(), &RecordingEditorModel::loadEnded);
+        model->load();
+        EXPECT_TRUE(testing_support::waitUntil([&] { return ended.count() > 0; }));
+        return model;
+    }
+    // Lets queued writes end and their reports reach the model.
+    void settle(RecordingEditorModel& model, int saves)
+    {
+        QSignalSpy written(&model, &RecordingEditorModel::saved);
+        RecordingEditorFiles::saveQueue().drain();
+        EXPECT_TRUE(testing_support::waitUntil([&] { return written.count() >= saves; }));
+    }
+    QByteArray projectBytes(const QString& package)
+    {
+        QFile file(QDir(package).filePath("project.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+// Each kind of edit: commit, undo gives back the state before exactly, redo the state after.
+TEST_F(EditorModelTest, EveryEditKindUndoesAndRedoesToItsSnapshot)
+{
+    QJsonObject edits;
+    edits.insert("texts", QJsonObject{{"texts", QJsonArray{itemOf("text", 0, 0.5, {{"layout", "card"}})}}});
+    edits.insert("captions", QJsonObject{{"captions", QJsonArray{itemOf("caption", 1, 2)}},
+                                         {"look", QJsonObject{{"size", 30}}}, {"language", "fr"}});
+    const QString package = makePackage(root(), "Edits", 4, edits);
+    auto model = open(package);
+    ASSERT_TRUE(model->isLoaded());
+
+    struct EditKind {
+        const char* name;
+        std::function<void(RecordingEditorModel&)> edit;
+    };
+    const std::vector<EditKind> kinds{
+        {"split at the playhead", [](RecordingEditorModel& m) { m.split(2.0); }},
+        {"split a clip", [](RecordingEditorModel& m) { m.split(0, 1.0); }},
+        {"trim the end", [](RecordingEditorModel& m) { m.trim(0, RecordingClipEdits::Edge::end, -1); }},
+        {"trim the start with its card", [](RecordingEditorModel& m) { m.trim(0, RecordingClipEdits::Edge::start, 0.5); }},
+        {"hide a track", [](RecordingEditorModel& m) { m.hide(Family::texts, true); }},
+        {"show the pointer", [](RecordingEditorModel& m) { m.showPointer(false); }},
+        {"add a track", [](RecordingEditorModel& m) { m.addTrack(Family::masks); }},
+        {"delete a track", [](RecordingEditorModel& m) { m.deleteTrack(Family::captions); }},
+        {"items of a track",
+         [](RecordingEditorModel& m) {
+             m.changeItems(Family::zoom, false, std::nullopt, [](const QJsonArray& items) {
+                 QJsonArray more = items;
+                 more.append(itemOf("zoom", 1, 2));
+                 return std::optional<QJsonArray>(more);
+             });
+         }},
+        {"the canvas",
+         [](RecordingEditorModel& m) {
+             m.changeLook(false, [](RecordingEditState& s) { s.canvas.stored.insert("padding", 40); });
+         }},
+    };
+    for (const EditKind& kind : kinds) {
+        const RecordingEditState before = model->state();
+        const std::size_t steps = model->history().undoStack.size();
+        kind.edit(*model);
+        const RecordingEditState after = model->state();
+        ASSERT_FALSE(after == before) << kind.name;
+        EXPECT_EQ(model->history().undoStack.size(), steps + 1) << kind.name;
+        EXPECT_EQ(model->cut(), RecordingCut(after.clips, after.effects.cards())) << kind.name;
+        model->undo();
+        EXPECT_TRUE(model->state() == before) << kind.name;
+        EXPECT_TRUE(model->canRedo());
+        model->redo();
+        EXPECT_TRUE(model->state() == after) << kind.name;
+        model->undo();
+    }
+    // The trimmed start took the card standing there along, keeping its length.
+    model->trim(0, RecordingClipEdits::Edge::start, 0.5);
+    const QJsonObject card = model->effects().texts.items.at(0).toObject();
+    EXPECT_EQ(card.value("start").toDouble(), 0.5);
+    EXPECT_EQ(card.value("end").toDouble(), 1.0);
+    // Deleting the captions keeps their look only.
+    model->deleteTrack(Family::captions);
+    EXPECT_EQ(model->effects().captions.more,
+              (QJsonObject{{"look", QJsonObject{{"size", 30}}}, {"language", ""}, {"edited", false}}));
+}
+
+TEST_F(EditorModelTest, GesturesAndTypingSessionsMakeOneStepEach)
+{
+    auto model = open(makePackage(root(), "Gestures"));
+    auto padding = [&](bool live, int value) {
+        model->changeLook(live, [value](RecordingEditState& s) { s.canvas.stored.insert("padding", value); });
+    };
+    const RecordingEditState start = model->state();
+    padding(true, 1);
+    padding(true, 2);
+    padding(true, 3);
+    EXPECT_TRUE(model->canUndo());
+    EXPECT_TRUE(model->history().undoStack.empty());
+    model->endChange();
+    ASSERT_EQ(model->history().undoStack.size(), 1u);
+    EXPECT_TRUE(model->history().undoStack.back() == start);
+
+    // Live steps and a finished one undo together.
+    padding(true, 4);
+    padding(false, 5);
+    EXPECT_EQ(model->history().undoStack.size(), 2u);
+    EXPECT_FALSE(model->liveBefore());
+
+    // A live drag ending where it began is no step; an empty live change starts no gesture.
+    padding(true, 6);
+    padding(true, 5);
+    model->endChange();
+    EXPECT_EQ(model->history().undoStack.size(), 2u);
+    padding(true, 5);
+    EXPECT_FALSE(model->liveBefore());
+
+    // Typing into A, then into B, then a finished edit of another kind: three steps.
+    const QUuid a = QUuid::createUuid();
+    const QUuid b = QUuid::createUuid();
+    auto type = [&](const QUuid& key, const QString& words) {
+        model->changeItems(Family::texts, false, key, [&](const QJsonArray&) {
+            return std::optional<QJsonArray>(QJsonArray{QJsonObject{{"id", key.toString()}, {"words", words}}});
+        });
+    };
+    type(a, "H");
+    type(a, "He");
+    type(a, "Hey");
+    EXPECT_EQ(model->typing(), a);
+    type(b, "X");
+    EXPECT_EQ(model->history().undoStack.size(), 3u);
+    model->hide(Family::masks, true);
+    EXPECT_EQ(model->history().undoStack.size(), 5u);
+    EXPECT_FALSE(model->typing());
+
+    // Undo during a gesture first records it.
+    padding(true, 9);
+    model->undo();
+    EXPECT_EQ(model->canvas().stored.value("padding").toInt(), 5);
+    EXPECT_EQ(model->history().undoStack.size(), 5u);
+    EXPECT_EQ(model->history().redoStack.size(), 1u);
+}
+
+TEST_F(EditorModelTest, TheHistoryKeepsTheNewest200Steps)
+{
+    auto model = open(makePackage(root(), "Steps"));
+    for (int i = 1; i <= 201; ++i)
+        model->changeLook(false, [i](RecordingEditState& s) { s.canvas.stored.insert("padding", i); });
+    ASSERT_EQ(model->history().undoStack.size(), 200u);
+    EXPECT_EQ(model->history().undoStack.front().canvas.stored.value("padding").toInt(), 1);
+    for (int i = 0; i < 200; ++i)
+        model->undo();
+    EXPECT_FALSE(model->canUndo());
+    EXPECT_EQ(model->canvas().stored.value("padding").toInt(), 1);
+    model->undo();
+    EXPECT_EQ(model->canvas().stored.value("padding").toInt(), 1);
+}
+
+TEST_F(EditorModelTest, SelectionsOfDeletedItemsAndThePlayheadFollowTheState)
+{
+    auto model = open(makePackage(root(), "Follow", 4));
+    model->split(2.0);
+    const QUuid second = model->clips()[1].id;
+    model->select(RecordingEditorModel::Selection::clip, second);
+    model->setPlayhead(4);
+    model->trim(1, RecordingClipEdits::Edge::end, -1);
+    EXPECT_DOUBLE_EQ(model->playhead(), 3);
+    model->apply(RecordingClipEdits::remove(model->clips(), 1));
+    EXPECT_FALSE(model->selected(RecordingEditorModel::Selection::clip));
+    EXPECT_DOUBLE_EQ(model->playhead(), 2);
+    // Splits too near an edge, or outside the clicked clip, change nothing.
+    const std::size_t steps = model->history().undoStack.size();
+    model->split(0.05);
+    model->split(0, 2.5);
+    model->trim(5, RecordingClipEdits::Edge::end, 1);
+    model->trim(0, RecordingClipEdits::Edge::start, qQNaN());
+    EXPECT_EQ(model->history().undoStack.size(), steps);
+    // A trim stops at the recording's ends and 0.1 s from the other edge.
+    model->trim(0, RecordingClipEdits::Edge::start, -10);
+    EXPECT_EQ(model->clips()[0].start, 0);
+    model->trim(0, RecordingClipEdits::Edge::start, 10);
+    EXPECT_DOUBLE_EQ(model->clips()[0].start, 1.9);
+    model->trim(0, RecordingClipEdits::Edge::end, 10);
+    EXPECT_DOUBLE_EQ(model->clips()[0].end, 4);
+}
+
+TEST_F(EditorModelTest, ABurstOfEditsSavesOnceHalfASecondAfterTheLast)
+{
+    const QString package = makePackage(root(), "Burst");
+    auto model = open(package);
+    const QByteArray before = projectBytes(package);
+    QSignalSpy written(model.get(), &RecordingEditorModel::saved);
+    for (int i = 1; i <= 10; ++i) {
+        model->changeLook(false, [i](RecordingEditState& s) { s.canvas.stored.insert("padding", i); });
+        advance(100ms);
+    }
+    advance(399ms);
+    RecordingEditorFiles::saveQueue().drain();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(written.count(), 0);
+    EXPECT_EQ(projectBytes(package), before);
+    advance(1ms);
+    settle(*model, 1);
+    EXPECT_EQ(written.count(), 1);
+    EXPECT_EQ(editor_testing::readProject(package).edits.value("canvas").toObject().value("padding").toInt(), 10);
+    advance(5s);
+    RecordingEditorFiles::saveQueue().drain();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(written.count(), 1);
+
+    // Closing within the half second writes at once; closing later writes nothing more.
+    model->showPointer(false);
+    model->close();
+    RecordingEditorFiles::saveQueue().drain();
+    EXPECT_FALSE(editor_testing::readProject(package).edits.value("showPointer").toBool());
+}
+
+TEST_F(EditorModelTest, AFailedSaveSaysWhyKeepsNotSavedAndRetries)
+{
+    TAVELIN_RUN_AS_ORDINARY_USER();
+    const QString package = makePackage(root(), "Locked");
+    auto model = open(package);
+    CaptureToast::shared().clearLastMessage();
+    QFile::setPermissions(package, QFile::ReadOwner | QFile::ExeOwner);
+    model->showPointer(false);
+    advance(500ms);
+    settle(*model, 1);
+    EXPECT_TRUE(model->unsaved());
+    EXPECT_EQ(CaptureToast::shared().lastMessage(),
+              QStringLiteral("The project couldn't be saved: its folder is read-only."));
+    CaptureToast::shared().clearLastMessage();
+    model->showPointer(true);
+    advance(500ms);
+    settle(*model, 1);
+    EXPECT_TRUE(model->unsaved());
+    EXPECT_FALSE(CaptureToast::shared().lastMessage());
+    // The waiting save that a close question's "Try Again" makes reports its outcome.
+    EXPECT_EQ(model->saveNow(true), false);
+
+    // A copy elsewhere holds the edits.
+    QString error;
+    const std::optional<QString> copy = model->saveCopy(root(), &error);
+    ASSERT_TRUE(copy) << error.toStdString();
+    EXPECT_EQ(QFileInfo(*copy).fileName(), QStringLiteral("Locked 2.tavelincapture"));
+    EXPECT_TRUE(QFile::exists(QDir(*copy).filePath("recording.mov")));
+
+    QFile::setPermissions(package, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(model->saveNow(true), true);
+    EXPECT_FALSE(model->unsaved());
+}
+
+TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
+{
+    struct Damage {
+        const char* name;
+        std::function<void(const QString&)> make;
+        RecordingEditorModel::LoadProblem problem;
+    };
+    auto replaceProject = [](const QByteArray& bytes) {
+        return [bytes](const QString& package) {
+            QFile file(QDir(package).filePath("project.json"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        };
+    };
+    const std::vector<Damage> damages{
+        {"no project file", [](const QString& p) { QFile::remove(QDir(p).filePath("project.json")); },
+         RecordingEditorModel::LoadProblem::damaged},
+        {"a truncated project file",
+         [](const QString& p) {
+             QFile file(QDir(p).filePath("project.json"));
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.resize(file.size() / 2);
+         },
+         RecordingEditorModel::LoadProblem::damaged},
+        {"not an object", replaceProject("[1, 2]"), RecordingEditorModel::LoadProblem::damaged},
+        {"incomplete", replaceProject(R"({"width": 0})"), RecordingEditorModel::LoadProblem::damaged},
+        {"a clip that does not decode", replaceProject(R"({"edits": {"clips": [{"start": "x"}]}})"),
+         RecordingEditorModel::LoadProblem::damaged},
+        {"no recording", [](const QString& p) { QFile::remove(QDir(p).filePath("recording.mov")); },
+         RecordingEditorModel::LoadProblem::unplayable},
+        {"an unknown codec",
+         [](const QString& p) {
+             QFile file(QDir(p).filePath("recording.mov"));
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             QByteArray bytes = file.readAll();
+             ASSERT_TRUE(bytes.contains("avc1"));
+             bytes.replace("avc1", "zq9x");
+             file.seek(0);
+             file.write(bytes);
+         },
+         RecordingEditorModel::LoadProblem::unplayable},
+    };
+    for (const Damage& damage : damages) {
+        const QString package = makePackage(root(), QString::fromLatin1(damage.name));
+        damage.make(package);
+        const QMap<QString, QByteArray> files = filesOf(package);
+        auto model = open(package);
+        EXPECT_FALSE(model->isLoaded()) << damage.name;
+        EXPECT_EQ(model->problemKind(), damage.problem) << damage.name;
+        EXPECT_EQ(model->problem(), RecordingEditorModel::text(damage.problem)) << damage.name;
+        EXPECT_EQ(model->canRepair(), damage.problem == RecordingEditorModel::LoadProblem::damaged);
+        model->showPointer(false);
+        model->split(1);
+        advance(1s);
+        model->saveNow(true);
+        model->close();
+        RecordingEditorFiles::saveQueue().drain();
+        EXPECT_EQ(filesOf(package), files) << damage.name;
+    }
+    // Repair makes the project again from the movie and opens it.
+    const QString broken = makePackage(root(), "Broken");
+    QFile::remove(QDir(broken).filePath("project.json"));
+    auto model = open(broken);
+    QSignalSpy ended(model.get(), &RecordingEditorModel::loadEnded);
+    model->repair();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ended.count() > 0; }));
+    EXPECT_TRUE(model->isLoaded());
+    EXPECT_FALSE(model->problem());
+}
+
+TEST_F(EditorModelTest, RenamesAndFollowsAMovedPackage)
+{
+    const QString package = makePackage(root(), "First");
+    makePackage(root(), "Other");
+    auto model = open(package);
+    model->setName(QStringLiteral("Other"));
+    model->rename();
+    EXPECT_EQ(model->renameProblem(), QStringLiteral("Another recording already has this name."));
+    EXPECT_EQ(model->name(), QStringLiteral("First"));
+    model->setName(QStringLiteral("   "));
+    model->rename();
+    EXPECT_FALSE(model->renameProblem());
+    EXPECT_EQ(model->name(), QStringLiteral("First"));
+    model->setName(QStringLiteral("Renamed"));
+    model->rename();
+    EXPECT_EQ(model->url(), QDir(root()).filePath("Renamed.tavelincapture"));
+    EXPECT_TRUE(QFileInfo(model->url()).isDir());
+
+    // Moved outside the editor: the next save goes where it now is.
+    QDir().mkpath(QDir(root()).filePath("elsewhere"));
+    const QString moved = QDir(root()).filePath("elsewhere/Moved.tavelincapture");
+    ASSERT_TRUE(QDir().rename(model->url(), moved));
+    QStringList told;
+    model->setMovedHandler([&](const QString& from, const QString& to) {
+        told << from << to;
+        model->moved(to);
+    });
+    model->showPointer(false);
+    advance(500ms);
+    settle(*model, 1);
+    EXPECT_EQ(told.value(1), moved);
+    EXPECT_EQ(model->name(), QStringLiteral("Moved"));
+    EXPECT_FALSE(editor_testing::readProject(moved).edits.value("showPointer").toBool());
+
+    // The Trash drops a pending save.
+    model->showPointer(true);
+    EXPECT_TRUE(model->moveToTrash());
+    model->close();
+    RecordingEditorFiles::saveQueue().drain();
+    EXPECT_FALSE(QFileInfo::exists(moved));
+}
+
+TEST_F(EditorModelTest, ALoadThatEndsAfterTheCloseChangesNothing)
+{
+    const QString package = makePackage(root(), "Closed early");
+    RecordingEditorModel model(package);
+    QSignalSpy ended(&model, &RecordingEditorModel::loadEnded);
+    model.load();
+    model.close();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(model.project());
+    EXPECT_FALSE(model.problem());
+}
+
+TEST_F(EditorModelTest, TrackAdditionsNeedWhatTheyShow)
+{
+    auto model = open(makePackage(root(), "Tracks"));
+    model->addTrack(Family::scenes);
+    model->addTrack(Family::keys);
+    EXPECT_TRUE(model->history().undoStack.empty());
+    model->showExport();
+    model->addTrack(Family::captions);
+    EXPECT_EQ(model->sidebar(), RecordingEditorSidebar::exportPanel);
+    EXPECT_EQ(model->lastTab(), RecordingEditorSidebar::captions);
+    model->hide(Family::keys, true);
+    model->deleteTrack(Family::keys);
+    EXPECT_TRUE(model->effects().keys.hidden);
+    model->hide(Family::zoom, false);
+    EXPECT_EQ(model->history().undoStack.size(), 3u);
+
+    // A delete empties its own family's selection only; hiding keeps it.
+    const QJsonObject zoom = itemOf("zoom", 1, 2);
+    model->changeItems(Family::zoom, false, std::nullopt,
+                       [&](const QJsonArray&) { return std::optional<QJsonArray>(QJsonArray{zoom}); });
+    const QUuid id = QUuid::fromString(zoom.value("id").toString());
+    model->select(RecordingEditorModel::Selection::zoom, id);
+    model->hide(Family::zoom, true);
+    model->deleteTrack(Family::captions);
+    EXPECT_EQ(model->selected(RecordingEditorModel::Selection::zoom), id);
+    model->deleteTrack(Family::zoom);
+    EXPECT_FALSE(model->selected(RecordingEditorModel::Selection::zoom));
+    EXPECT_FALSE(model->effects().zoom.present());
+    model->undo();
+    EXPECT_EQ(model->effects().zoom.items, QJsonArray{zoom});
+    EXPECT_TRUE(model->effects().zoom.hidden);
+}
+
+TEST_F(EditorModelTest, OpeningForExportShowsItsTabOnceLoaded)
+{
+    auto model = std::make_unique<RecordingEditorModel>(makePackage(root(), "Export"));
+    model->showExport();
+    EXPECT_EQ(model->sidebar(), RecordingEditorSidebar::canvas);
+    model->setExportWhenLoaded(true);
+    QSignalSpy ended(model.get(), &RecordingEditorModel::loadEnded);
+    model->load();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ended.count() > 0; }));
+    EXPECT_EQ(model->sidebar(), RecordingEditorSidebar::exportPanel);
+    EXPECT_EQ(model->lastTab(), RecordingEditorSidebar::canvas);
+    EXPECT_FALSE(model->exportWhenLoaded());
+}

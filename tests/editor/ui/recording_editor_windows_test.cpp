@@ -1,0 +1,138 @@
+#include "editor/editor_packages.h"
+#include "editor/ui/recording_editor_controller.h"
+#include "editor/ui/recording_editor_window.h"
+#include "platform/serial_queue.h"
+#include "support/ordinary_user.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+TEST(RecordingEditorPlacementTest, SavedFramesOnlyWhenUsableElseTheDefault)
+{
+    using RecordingEditorPlacement::frame;
+    const QRectF wide(0, 0, 1440, 900);
+    EXPECT_EQ(frame(wide, std::nullopt), QRectF(160, 60, 1120, 780));
+    EXPECT_EQ(frame(wide, QRectF(10, 10, 700, 500)), QRectF(160, 60, 1120, 780));
+    EXPECT_EQ(frame(wide, QRectF(5000, 5000, 900, 700)), QRectF(160, 60, 1120, 780));
+    EXPECT_EQ(frame(QRectF(0, 0, 1000, 700), std::nullopt).size(), QSizeF(960, 660));
+    EXPECT_EQ(frame(QRectF(0, 0, 700, 900), std::nullopt).width(), 700);
+    EXPECT_EQ(frame(wide, QRectF(1000, 100, 2000, 800)), QRectF(0, 100, 1440, 800));
+    EXPECT_EQ(frame(wide, QRectF(30, 40, 800, 600)), QRectF(30, 40, 800, 600));
+}
+
+class EditorWindowsTest : public testing_support::SimDesktopTest {
+protected:
+    RecordingEditorWindow* openLoaded(const QString& package)
+    {
+        controller_.open(QUrl::fromLocalFile(package), false);
+        RecordingEditorWindow* window = controller_.window(package);
+        EXPECT_TRUE(window);
+        if (!window)
+            return nullptr;
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] { return window->model().isLoaded() || window->model().problem(); }));
+        return window;
+    }
+    void closeAndRelease(RecordingEditorWindow* window)
+    {
+        QPointer<RecordingEditorWindow> guard(window);
+        window->close();
+        EXPECT_TRUE(testing_support::waitUntil([&] { return guard.isNull(); }));
+    }
+
+    RecordingEditorController controller_;
+};
+
+TEST_F(EditorWindowsTest, OneWindowPerPackageWhateverFormOfItsPath)
+{
+    const QString package = editor_testing::makePackage(root(), "Once");
+    RecordingEditorWindow* window = openLoaded(package);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Once"));
+    const QString other = QDir(root()).filePath("x/../Once.tavelincapture/.");
+    controller_.open(QUrl::fromLocalFile(other), false);
+    EXPECT_EQ(controller_.count(), 1);
+    EXPECT_EQ(controller_.window(other), window);
+
+    // A change waiting for its save is written when the window closes.
+    window->model().showPointer(false);
+    closeAndRelease(window);
+    EXPECT_EQ(controller_.count(), 0);
+    RecordingEditorFiles::saveQueue().drain();
+    EXPECT_FALSE(editor_testing::readProject(package).edits.value("showPointer").toBool());
+}
+
+TEST_F(EditorWindowsTest, RenamingFromTheTitleReKeysTheWindow)
+{
+    const QString package = editor_testing::makePackage(root(), "Before");
+    RecordingEditorWindow* window = openLoaded(package);
+    ASSERT_TRUE(window);
+    auto* field = window->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("After"));
+    emit field->editingFinished();
+    const QString renamed = QDir(root()).filePath("After.tavelincapture");
+    EXPECT_EQ(controller_.window(renamed), window);
+    EXPECT_FALSE(controller_.window(package));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("After"));
+    closeAndRelease(window);
+}
+
+TEST_F(EditorWindowsTest, ClosingAfterAFailedSaveAsksUntilTheEditsAreSafe)
+{
+    TAVELIN_RUN_AS_ORDINARY_USER();
+    const QString package = editor_testing::makePackage(root(), "Stuck");
+    RecordingEditorWindow* window = openLoaded(package);
+    ASSERT_TRUE(window);
+    QFile::setPermissions(package, QFile::ReadOwner | QFile::ExeOwner);
+    window->model().showPointer(false);
+    advance(500ms);
+    QSignalSpy saved(&window->model(), &RecordingEditorModel::saved);
+    RecordingEditorFiles::saveQueue().drain();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return saved.count() > 0; }));
+    ASSERT_TRUE(window->model().unsaved());
+
+    QList<RecordingEditorWindow::CloseAnswer> answers{RecordingEditorWindow::CloseAnswer::cancel,
+                                                      RecordingEditorWindow::CloseAnswer::tryAgain,
+                                                      RecordingEditorWindow::CloseAnswer::saveCopy};
+    int asked = 0;
+    window->setCloseAnswerForTests([&] {
+        ++asked;
+        return answers.takeFirst();
+    });
+    window->setCopyFolderForTests([this] { return root(); });
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(controller_.count(), 1);
+    closeAndRelease(window);
+    EXPECT_EQ(asked, 3);
+    const RecordingProject copy = editor_testing::readProject(QDir(root()).filePath("Stuck 2.tavelincapture"));
+    EXPECT_FALSE(copy.edits.value("showPointer").toBool());
+    QFile::setPermissions(package, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(EditorWindowsTest, ADamagedPackageShowsItsMessageAndRepair)
+{
+    const QString package = editor_testing::makePackage(root(), "Damaged");
+    QFile::remove(QDir(package).filePath("project.json"));
+    RecordingEditorWindow* window = openLoaded(package);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->model().problem(),
+              RecordingEditorModel::text(RecordingEditorModel::LoadProblem::damaged));
+    QPushButton* repair = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Repair"))
+            repair = button;
+    ASSERT_TRUE(repair);
+    EXPECT_FALSE(repair->isHidden());
+    repair->click();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return window->model().isLoaded(); }));
+    closeAndRelease(window);
+}
