@@ -229,7 +229,7 @@ TEST_F(QuickSettingsTest, TheLevelButtonsRememberTheLevelTheyTurnedOff)
             QList<double> written;
             QuickSettings::Services services;
             QuickSettings::Level level{[&c] { return std::optional<double>(c.start); },
-                                       [&written](double value) { written << value; }};
+                                       [&written](double value) { written << value; }, {}};
             (keyboard ? services.keyboardLight : services.brightness) = level;
             QuickSettings quick(store, services);
             const auto current = [&] {
@@ -250,7 +250,7 @@ TEST_F(QuickSettingsTest, TheLevelButtonsRememberTheLevelTheyTurnedOff)
     QList<double> written;
     QuickSettings::Services services;
     services.brightness = {[] { return std::optional<double>(0.9); },
-                           [&written](double value) { written << value; }};
+                           [&written](double value) { written << value; }, {}};
     QuickSettings quick(store, services);
     quick.setBrightness(0.3);
     quick.toggleBrightness();
@@ -263,7 +263,7 @@ TEST_F(QuickSettingsTest, SlidersAreClampedToTheirEnds)
     QList<double> written;
     QuickSettings::Services services;
     services.brightness = {[] { return std::optional<double>(0.5); },
-                           [&written](double value) { written << value; }};
+                           [&written](double value) { written << value; }, {}};
     QuickSettings quick(store, services);
     const double cases[][2] = {{1.7, 1.0},
                                {-0.3, 0.0},
