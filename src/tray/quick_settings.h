@@ -57,7 +57,7 @@ public:
         std::function<void(double)> write;
         // When set, writes go through it instead; it answers whether the device took the level,
         // and a refused one leaves the slider where the device is, as read back.
-        std::function<bool(double)> tryWrite;
+        std::function<bool(double)> tryWrite = {};
     };
 
     // What the flyout asks of the rest of the program; unset ones answer nothing.
