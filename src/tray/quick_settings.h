@@ -118,6 +118,8 @@ public:
     // the remembered level comes back, or 0.5 when none was remembered.
     void toggleBrightness();
     void toggleKeyboardLight();
+    // A level changed elsewhere (a key, another program): both are read again.
+    void readLevels();
 
     // The sound page's devices, read when it opens, and the default one (0 when none).
     const QList<Volume::Output>& outputs() const { return outputs_; }

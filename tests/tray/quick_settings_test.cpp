@@ -300,6 +300,10 @@ TEST_F(QuickSettingsTest, ARefusedLevelLeavesTheSliderWhereTheDeviceIs)
     EXPECT_EQ(quick.brightness(), 0.8);
     quick.toggleBrightness();
     EXPECT_EQ(quick.brightness(), 0.8);
+    // Changed elsewhere: the slider follows.
+    device = 0.3;
+    quick.readLevels();
+    EXPECT_EQ(quick.brightness(), 0.3);
 }
 
 TEST_F(QuickSettingsTest, RowsOfUnreadableLevelsStayAway)
