@@ -659,6 +659,9 @@ void AppController::installTray()
         };
         auto* view = new QuickSettingsView(*store_, std::move(services), pages, parent);
         *shown = view;
+        if (platform::KeyboardLight* light = machine.keyboardLight())
+            connect(light, &platform::KeyboardLight::changed, &view->model(),
+                    &QuickSettings::readLevels);
         connect(darkMode_.get(), &DarkMode::changed, view, &QuickSettingsView::refresh);
         if (wifi_)
             connect(wifi_.get(), &WiFiModel::changed, view, &QuickSettingsView::refresh);

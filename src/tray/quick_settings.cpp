@@ -70,6 +70,18 @@ QuickSettings::QuickSettings(PrefsStore& store, Services services, QObject* pare
         keyLight_ = services_.keyboardLight.read();
 }
 
+void QuickSettings::readLevels()
+{
+    // A row once shown stays: an unreadable level keeps the last one.
+    if (services_.brightness.read)
+        if (const std::optional<double> level = services_.brightness.read(); level && brightness_)
+            brightness_ = level;
+    if (services_.keyboardLight.read)
+        if (const std::optional<double> level = services_.keyboardLight.read(); level && keyLight_)
+            keyLight_ = level;
+    emit changed();
+}
+
 QList<QuickSettings::Tile> QuickSettings::tiles(const Readings& r)
 {
     QList<Tile> list;

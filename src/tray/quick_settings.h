@@ -57,7 +57,7 @@ public:
         std::function<void(double)> write;
         // When set, writes go through it instead; it answers whether the device took the level,
         // and a refused one leaves the slider where the device is, as read back.
-        std::function<bool(double)> tryWrite;
+        std::function<bool(double)> tryWrite = {};
     };
 
     // What the flyout asks of the rest of the program; unset ones answer nothing.
@@ -118,6 +118,8 @@ public:
     // the remembered level comes back, or 0.5 when none was remembered.
     void toggleBrightness();
     void toggleKeyboardLight();
+    // A level changed elsewhere (a key, another program): both are read again.
+    void readLevels();
 
     // The sound page's devices, read when it opens, and the default one (0 when none).
     const QList<Volume::Output>& outputs() const { return outputs_; }

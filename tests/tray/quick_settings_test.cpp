@@ -280,6 +280,32 @@ TEST_F(QuickSettingsTest, SlidersAreClampedToTheirEnds)
     }
 }
 
+TEST_F(QuickSettingsTest, ARefusedLevelLeavesTheSliderWhereTheDeviceIs)
+{
+    double device = 0.4;
+    bool refusing = false;
+    QuickSettings::Services services;
+    services.brightness.read = [&device] { return std::optional<double>(device); };
+    services.brightness.tryWrite = [&](double value) {
+        if (refusing)
+            return false;
+        device = value;
+        return true;
+    };
+    QuickSettings quick(store, services);
+    quick.setBrightness(0.8);
+    EXPECT_EQ(quick.brightness(), 0.8);
+    refusing = true;
+    quick.setBrightness(0.1);
+    EXPECT_EQ(quick.brightness(), 0.8);
+    quick.toggleBrightness();
+    EXPECT_EQ(quick.brightness(), 0.8);
+    // Changed elsewhere: the slider follows.
+    device = 0.3;
+    quick.readLevels();
+    EXPECT_EQ(quick.brightness(), 0.3);
+}
+
 TEST_F(QuickSettingsTest, RowsOfUnreadableLevelsStayAway)
 {
     QuickSettings::Services services;

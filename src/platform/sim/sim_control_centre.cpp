@@ -193,11 +193,4 @@ AXError SimControlCentre::perform(quint64 handle, const QString& action)
     return AXError::success;
 }
 
-void SimControlCentre::setModeOn(const QString& id, bool on)
-{
-    for (Mode& mode : script_.modes)
-        if (mode.id == id)
-            mode.value = qint64(on ? 1 : 0);
-}
-
 } // namespace platform

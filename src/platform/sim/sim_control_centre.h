@@ -57,8 +57,6 @@ public:
     // "item", "details", "mode <id>", in order.
     const QStringList& presses() const { return presses_; }
     const Script& script() const { return script_; }
-    // A mode switched elsewhere.
-    void setModeOn(const QString& id, bool on);
     // Handles of the program's elements (0: the program itself).
     static quint64 treeHandle(quint32 node);
     static bool isTreeHandle(quint64 handle);

@@ -233,13 +233,43 @@ SimDesktop::SimDesktop(QString root, Time time)
                          stream->setFrontProcess(application.processId);
                      });
     // The programs' own runs on this desktop find a few programs to act on.
-    if (time == Time::real)
+    if (time == Time::real) {
         windows_->addSampleApplications();
+        addSampleDisplayServices();
+    }
     if (const auto front = workspace_->frontmostApplication())
         eventStream_->setFrontProcess(front->processId);
     eventStream_->setDeliveryObserver(
         [interpreter = std::make_shared<DesktopInputInterpreter>(windows_)](
             const SimEventStream::Delivery& delivery) { interpreter->see(delivery); });
+}
+
+void SimDesktop::addSampleDisplayServices()
+{
+    brightness_->setBacklight(0.6);
+    keyboardLight_->setBacklight(0.5);
+    keyboardLight_->setLowLightFeature(true);
+    keyboardLight_->setIdleDimFeature(10);
+    nightLight_->setAvailable(true, true);
+    const auto mode = [](qint64 width, qint64 height) {
+        DisplayMode made;
+        made.width = width;
+        made.height = height;
+        made.pixelWidth = width * 2;
+        made.pixelHeight = height * 2;
+        made.refreshRate = 60;
+        made.id = quint64(width);
+        return made;
+    };
+    displayModes_->setModes(1, {mode(1024, 640), mode(1280, 800), mode(1440, 900), mode(1680, 1050)},
+                            mode(1440, 900));
+    SimControlCentre::Script focus;
+    focus.modes = {{QStringLiteral("com.apple.donotdisturb.mode.default"),
+                    QStringLiteral("Do Not Disturb"), qint64(0)},
+                   {QStringLiteral("com.apple.focus.work"), QStringLiteral("Work"), qint64(0)},
+                   {QStringLiteral("com.apple.sleep.sleep-mode"), QStringLiteral("Sleep"),
+                    qint64(0)}};
+    windows_->setControlCentre(focus);
 }
 
 SimDesktop::~SimDesktop()

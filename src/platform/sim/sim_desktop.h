@@ -164,6 +164,10 @@ public:
     ManualScheduler& manualScheduler() const;
 
 private:
+    // The backlight, keyboard light, display modes, night colours and Control Centre of the
+    // programs' own runs.
+    void addSampleDisplayServices();
+
     std::unique_ptr<ManualClock> clock_;
     std::shared_ptr<Scheduler> scheduler_;
     std::shared_ptr<RootedFolders> folders_;

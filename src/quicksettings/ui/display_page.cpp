@@ -8,7 +8,6 @@
 #include "quicksettings/display_sizes.h"
 #include "quicksettings/ui/radio_parts.h"
 
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -187,12 +186,10 @@ QWidget* DisplayPage::sizeRow(const platform::Display& display, QWidget* parent)
     font.setStyleHint(QFont::Monospace);
     menuButton->setFont(font);
     auto* menu = new QMenu(menuButton);
-    auto* group = new QActionGroup(menu);
     for (const DisplaySizes::Size& size : std::as_const(sizes)) {
         QAction* item = menu->addAction(size.text());
         item->setObjectName(size.identity());
         item->setCheckable(true);
-        group->addAction(item);
         item->setChecked(current && current->width == size.width &&
                          current->height == size.height);
         connect(item, &QAction::triggered, this,
