@@ -14,6 +14,7 @@
 #include "utilities/updater.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -226,6 +227,39 @@ TEST_F(AboutPageTest, EachCommandLineIsCopiedAloneAsThisSystemOpensIt)
         page.copyButton(QStringLiteral("record"))->click();
         EXPECT_EQ(desktop().pasteboard().string(), opener + QStringLiteral("tavelin://record"));
         EXPECT_EQ(desktop().pasteboard().types(), QStringList{"text/plain"});
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AboutPageTest, PicturesOfTheUpdatesSectionInEachState)
+{
+    const QDir pictures(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    pictures.mkpath(QStringLiteral("."));
+    const struct {
+        State state;
+        const char* name;
+        QString version, message;
+    } cases[] = {
+        {State::idle, "idle", {}, {}},
+        {State::checking, "checking", {}, {}},
+        {State::upToDate, "up_to_date", {}, {}},
+        {State::available, "available", "2.1", {}},
+        {State::downloading, "downloading", "2.1", {}},
+        {State::failed, "failed", {},
+         "Couldn't check for updates. Check the internet connection and try again."},
+    };
+    open();
+    page_->resize(640, 1000);
+    for (const auto& c : cases) {
+        updater_.play(c.state, c.version, c.message);
+        QCoreApplication::processEvents();
+        const QImage picture = updates().grab().toImage();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(picture.save(
+            pictures.filePath(QStringLiteral("about_updates_%1.png").arg(QLatin1String(c.name)))));
     }
 }
 

@@ -119,3 +119,17 @@ TEST_F(CaptureAppPageTest, TheSwitchWritesTheShellsRecordingFlagAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CaptureAppPageTest, PictureInstalled)
+{
+    installCapture();
+    CaptureAppPage& page = open();
+    const QDir pictures(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    pictures.mkpath(QStringLiteral("."));
+    EXPECT_TRUE(page.widget()->grab().toImage().save(
+        pictures.filePath(QStringLiteral("capture_app_page_installed.png"))));
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLayout>
 #include <QPushButton>
@@ -190,6 +191,26 @@ TEST_F(RecordingSettingsTest, HostedSectionsStandInTheirSlotsOrder)
     EXPECT_EQ(order, (QStringList{"recordingMain", "camera", "library", "start2", "files",
                                   "hidden"}));
     EXPECT_EQ(form.sectionCount(), 6);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordingSettingsTest, PicturesOfTheForm)
+{
+    const QDir pictures(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    pictures.mkpath(QStringLiteral("."));
+    for (const RecordingFormat format : {RecordingFormat::mp4, RecordingFormat::gif}) {
+        capture_.update([format](AppPrefs& config) { config.recording.format = format; });
+        RecordingSettings& form = open();
+        QCoreApplication::processEvents();
+        const QImage picture = form.widget()->grab().toImage();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(picture.save(pictures.filePath(
+            format == RecordingFormat::gif ? QStringLiteral("recording_settings_gif.png")
+                                           : QStringLiteral("recording_settings_mp4.png"))));
+    }
 }
 
 } // namespace
