@@ -1,5 +1,6 @@
 #include "settingsui/about_page.h"
 
+#include "brand/brand_spinner.h"
 #include "brand/tavelin_primary_button_style.h"
 #include "core/system_words.h"
 #include "platform/pasteboard.h"
@@ -13,49 +14,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
-#include <QTimer>
-
-namespace {
-
-// The small turning indicator of work under way: twelve strokes, the leading one darkest, a step
-// further every 80 ms while it shows.
-class AboutSpinner final : public QWidget {
-public:
-    explicit AboutSpinner(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(16, 16);
-        timer_.setInterval(80);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-            step_ = (step_ + 1) % 12;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { timer_.start(); }
-    void hideEvent(QHideEvent*) override { timer_.stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(width() / 2.0, height() / 2.0);
-        QColor color = palette().color(QPalette::WindowText);
-        for (int i = 0; i < 12; ++i) {
-            color.setAlphaF(0.15 + 0.85 * ((i - step_ + 12) % 12) / 11.0);
-            painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
-            painter.drawLine(QPointF(0, -3.5), QPointF(0, -7));
-            painter.rotate(30);
-        }
-    }
-
-private:
-    QTimer timer_;
-    int step_ = 0;
-};
-
-} // namespace
 
 UpdatesSection::UpdatesSection(PrefsBinder& binder, Updater& updater, QWidget* parent)
     : SectionCard(tr("Updates"), parent), updater_(updater)
@@ -70,7 +29,7 @@ UpdatesSection::UpdatesSection(PrefsBinder& binder, Updater& updater, QWidget* p
     statusRow_->setObjectName(QStringLiteral("updateStatus"));
     auto* line = new QHBoxLayout(statusRow_);
     line->setContentsMargins(0, 0, 0, 0);
-    progress_ = new AboutSpinner(statusRow_);
+    progress_ = new BrandSpinner(16, statusRow_);
     statusText_ = SettingsStyle::plainLabel(QString(), statusRow_);
     statusText_->setWordWrap(true);
     line->addWidget(progress_);
