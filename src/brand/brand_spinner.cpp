@@ -2,9 +2,10 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 BrandSpinner::BrandSpinner(int side, QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("spinner"));
     setFixedSize(side, side);
     timer_.setInterval(80);
     connect(&timer_, &QTimer::timeout, this, [this] {
@@ -31,6 +32,7 @@ void BrandSpinner::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QColor color = palette().color(QPalette::WindowText);
     color.setAlphaF(0.6f);
-    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), -angle_ * 16, 270 * 16);
+    const qreal pen = std::max(1.6, width() / 8.0);
+    painter.setPen(QPen(color, pen, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(rect()).adjusted(pen, pen, -pen, -pen), -angle_ * 16, 270 * 16);
 }

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 // The small turning arc of work under way whose end is not known, in the window's text colour;
-// it turns only while it shows. Named "spinner".
+// it turns only while it shows.
 class BrandSpinner final : public QWidget {
     Q_OBJECT
 public:
