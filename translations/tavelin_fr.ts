@@ -1665,12 +1665,8 @@
         <translation>%1 : indisponible (un autre programme utilise ce raccourci)</translation>
     </message>
     <message>
-        <source>Shortcuts</source>
-        <translation>Raccourcis</translation>
-    </message>
-    <message>
-        <source>The same shortcut that started a recording stops it.</source>
-        <translation>Le raccourci qui a lancé un enregistrement l’arrête aussi.</translation>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -1797,10 +1793,6 @@
     <message>
         <source>Turn Off and Delete</source>
         <translation>Désactiver et effacer</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
     </message>
     <message>
         <source>Open history</source>
@@ -2434,13 +2426,6 @@
     <message>
         <source>In the switcher: Tab / Shift+Tab or arrows to navigate, S to search (type the name, Enter opens), W closes the window, M minimizes it, Q quits the app, Esc cancels.</source>
         <translation>Dans le sélecteur : Tab / Maj+Tab ou les flèches pour naviguer, S pour chercher (tapez le nom, Entrée ouvre), W ferme la fenêtre, M la réduit, Q quitte l&apos;app, Échap annule.</translation>
-    </message>
-</context>
-<context>
-    <name>CaptureSettingsView</name>
-    <message>
-        <source>Recording</source>
-        <translation>Enregistrement</translation>
     </message>
 </context>
 <context>
@@ -5768,6 +5753,329 @@
     <message>
         <source>The copy couldn't be saved.</source>
         <translation>La copie n’a pas pu être enregistrée.</translation>
+    </message>
+</context>
+<context>
+    <name>SnapPage</name>
+    <message>
+        <source>The screenshot is copied right away, and copied again with your changes when you close the editor.</source>
+        <translation>La capture est copiée tout de suite, puis de nouveau avec vos modifications quand vous fermez l’éditeur.</translation>
+    </message>
+    <message>
+        <source>Your screenshots stay in the capture library and in the clipboard history.</source>
+        <translation>Vos captures restent dans la bibliothèque de captures et dans l’historique du presse-papiers.</translation>
+    </message>
+    <message>
+        <source>Capture an area</source>
+        <translation>Capturer une zone</translation>
+    </message>
+    <message>
+        <source>Win+Shift+S, like Windows. In many Mac apps ⇧⌘S is also “Save As” or “Duplicate”: while Tavelin Snap keeps it, they don&apos;t get it. Pick another shortcut here if you need it.</source>
+        <translation>Win+Maj+S, comme sous Windows. Dans bien des apps du Mac, ⇧⌘S est aussi « Enregistrer sous » ou « Dupliquer » : tant que Tavelin Snap le garde, elles ne le reçoivent pas. Choisissez ici un autre raccourci si vous en avez besoin.</translation>
+    </message>
+    <message>
+        <source>Win+Shift+S, like Windows. While Tavelin Snap keeps it, no other program gets it. Pick another shortcut here if you need it.</source>
+        <translation>Win+Maj+S, comme sous Windows. Tant que Tavelin Snap le garde, aucun autre programme ne le reçoit. Choisissez ici un autre raccourci si vous en avez besoin.</translation>
+    </message>
+    <message>
+        <source>Print Screen key (area)</source>
+        <translation>Touche Impr. écran (zone)</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>Plein écran</translation>
+    </message>
+    <message>
+        <source>A window</source>
+        <translation>Une fenêtre</translation>
+    </message>
+    <message>
+        <source>Repeat last area</source>
+        <translation>Répéter la dernière zone</translation>
+    </message>
+    <message>
+        <source>Scrolling screenshot</source>
+        <translation>Capture défilante</translation>
+    </message>
+    <message>
+        <source>After capture</source>
+        <translation>Après la capture</translation>
+    </message>
+    <message>
+        <source>Copy to the clipboard</source>
+        <translation>Copier dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>Then show</source>
+        <translation>Puis afficher</translation>
+    </message>
+    <message>
+        <source>The editor</source>
+        <translation>L’éditeur</translation>
+    </message>
+    <message>
+        <source>Copy and open the editor</source>
+        <translation>Copier et ouvrir l’éditeur</translation>
+    </message>
+    <message>
+        <source>A small preview</source>
+        <translation>Un petit aperçu</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Rien</translation>
+    </message>
+    <message>
+        <source>Copy the text of the screenshot (OCR)</source>
+        <translation>Copier le texte de la capture (OCR)</translation>
+    </message>
+    <message>
+        <source>Save automatically to the folder</source>
+        <translation>Enregistrer automatiquement dans le dossier</translation>
+    </message>
+    <message>
+        <source>Show the file in the Finder</source>
+        <translation>Afficher le fichier dans le Finder</translation>
+    </message>
+    <message>
+        <source>Show the file in the file manager</source>
+        <translation>Afficher le fichier dans le gestionnaire de fichiers</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>This folder isn&apos;t there: it is made when a screenshot is first saved into it.</source>
+        <translation>Ce dossier n’existe pas : il sera créé au premier enregistrement d’une capture.</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>PNG</source>
+        <translation>PNG</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>JPEG quality</source>
+        <translation>Qualité JPEG</translation>
+    </message>
+    <message>
+        <source>File names</source>
+        <translation>Noms de fichiers</translation>
+    </message>
+    <message>
+        <source>Tokens: {date}, {time}</source>
+        <translation>Jetons : {date}, {time}</translation>
+    </message>
+    <message>
+        <source>Example: %1</source>
+        <translation>Exemple : %1</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Include the pointer</source>
+        <translation>Inclure le pointeur</translation>
+    </message>
+    <message>
+        <source>Delay before capture: %1 s</source>
+        <translation>Délai avant la capture : %1 s</translation>
+    </message>
+    <message>
+        <source>History: %1 screenshots</source>
+        <translation>Historique : %1 captures</translation>
+    </message>
+    <message>
+        <source>Open the capture library</source>
+        <translation>Ouvrir la bibliothèque de captures</translation>
+    </message>
+    <message>
+        <source>Timed screenshots</source>
+        <translation>Captures à intervalles</translation>
+    </message>
+    <message>
+        <source>One screenshot every %1 s</source>
+        <translation>Une capture toutes les %1 s</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureAppPage</name>
+    <message>
+        <source>Tavelin Capture is a separate app. Its recording, editing and video settings are in the app itself.</source>
+        <translation>Tavelin Capture est une app à part. Ses réglages d’enregistrement, de montage et de vidéo se trouvent dans l’app elle-même.</translation>
+    </message>
+    <message>
+        <source>Open Tavelin Capture</source>
+        <translation>Ouvrir Tavelin Capture</translation>
+    </message>
+    <message>
+        <source>Tavelin Capture settings…</source>
+        <translation>Réglages de Tavelin Capture…</translation>
+    </message>
+    <message>
+        <source>Tavelin Capture isn&apos;t installed</source>
+        <translation>Tavelin Capture n’est pas installé</translation>
+    </message>
+    <message>
+        <source>Record the screen, a window or the camera, then edit the video: zooms, captions, music. Install it with Tavelin&apos;s installer.</source>
+        <translation>Enregistrez l’écran, une fenêtre ou la caméra, puis montez la vidéo : zooms, sous-titres, musique. Installez-le avec l’installateur de Tavelin.</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>Raccourcis</translation>
+    </message>
+    <message>
+        <source>The same shortcut that started a recording stops it.</source>
+        <translation>Le raccourci qui a lancé un enregistrement l’arrête aussi.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSettings</name>
+    <message>
+        <source>Recording style</source>
+        <translation>Style d’enregistrement</translation>
+    </message>
+    <message>
+        <source>Format (Quick)</source>
+        <translation>Format (rapide)</translation>
+    </message>
+    <message>
+        <source>MP4 video</source>
+        <translation>Vidéo MP4</translation>
+    </message>
+    <message>
+        <source>Animated GIF (no sound)</source>
+        <translation>GIF animé (sans son)</translation>
+    </message>
+    <message>
+        <source>Mac audio</source>
+        <translation>Son du Mac</translation>
+    </message>
+    <message>
+        <source>Computer audio</source>
+        <translation>Son de l’ordinateur</translation>
+    </message>
+    <message>
+        <source>Microphone (voice-over)</source>
+        <translation>Micro (voix off)</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Show the pointer</source>
+        <translation>Afficher le pointeur</translation>
+    </message>
+    <message>
+        <source>Frames per second (Quick)</source>
+        <translation>Images par seconde (rapide)</translation>
+    </message>
+    <message>
+        <source>Max GIF width: %1 px</source>
+        <translation>Largeur maximale du GIF : %1 px</translation>
+    </message>
+    <message>
+        <source>Open the recorder</source>
+        <translation>Ouvrir l’enregistreur</translation>
+    </message>
+</context>
+<context>
+    <name>AboutPage</name>
+    <message>
+        <source>Your PC habits on your Mac. Everything runs locally.</source>
+        <translation>Vos habitudes de PC sur votre Mac. Tout reste sur la machine.</translation>
+    </message>
+    <message>
+        <source>Your PC habits on your computer. Everything runs locally.</source>
+        <translation>Vos habitudes de PC sur votre ordinateur. Tout reste sur la machine.</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Open the settings folder</source>
+        <translation>Ouvrir le dossier des réglages</translation>
+    </message>
+    <message>
+        <source>Reset settings…</source>
+        <translation>Réinitialiser les réglages…</translation>
+    </message>
+    <message>
+        <source>Commands (shortcuts, scripts)</source>
+        <translation>Commandes (raccourcis, scripts)</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Copy %1</source>
+        <translation>Copier %1</translation>
+    </message>
+    <message>
+        <source>Reset all settings?</source>
+        <translation>Réinitialiser tous les réglages ?</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatesSection</name>
+    <message>
+        <source>Updates</source>
+        <translation>Mises à jour</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Check for updates automatically</source>
+        <translation>Rechercher les mises à jour automatiquement</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Recherche…</translation>
+    </message>
+    <message>
+        <source>Tavelin is up to date.</source>
+        <translation>Tavelin est à jour.</translation>
+    </message>
+    <message>
+        <source>Tavelin %1 is available.</source>
+        <translation>Tavelin %1 est disponible.</translation>
+    </message>
+    <message>
+        <source>Downloading the update…</source>
+        <translation>Téléchargement de la mise à jour…</translation>
+    </message>
+    <message>
+        <source>Check for Updates</source>
+        <translation>Rechercher les mises à jour</translation>
+    </message>
+    <message>
+        <source>Update now</source>
+        <translation>Mettre à jour</translation>
     </message>
 </context>
 </TS>

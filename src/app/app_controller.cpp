@@ -38,7 +38,9 @@
 #include "startmenu/app_index.h"
 #include "startmenu/ui/launcher_controller.h"
 #include "recorder/recording_library_controller.h"
+#include "recorder/recording_flow.h"
 #include "recorder/recording_privacy.h"
+#include "recorder/recording_style.h"
 #include "screenshots/capture_history.h"
 #include "screenshots/screenshot_controller.h"
 #include "recorder/ui/recording_prompter_panel.h"
@@ -714,7 +716,11 @@ void AppController::installCaptureLibrary()
             screenshots_.get(), &CaptureController::screensChanged);
     if (!TimedScreenshots::isInstalled()) { // a test's own stays
         TimedScreenshotSeries::Context timed = TimedScreenshotSeries::platformContext();
-        timed.runningChanged = [this] { updateStatusIcon(); };
+        timed.runningChanged = [this] {
+            updateStatusIcon();
+            if (auto* view = settingsWindow_ ? settingsWindow_->findChild<SettingsView*>() : nullptr)
+                view->timedScreenshotsChanged();
+        };
         timedShots_ = std::make_unique<TimedScreenshotSeries>(std::move(timed),
                                                               context_.platform->scheduler());
         TimedScreenshots::install(timedShots_.get());
@@ -841,6 +847,8 @@ void AppController::showSettings(std::optional<SettingsPane> section)
             .makeReport = &DiagnosticReport::make,
             .showWelcomeGuide = [this] { neighbours_.onboardingShow(); },
             .recordingShortcutRows = &AppController::recordingShortcutRows,
+            .timedScreenshotsRunning = [] { return TimedScreenshots::shared().isRunning(); },
+            .toggleTimedScreenshots = [] { TimedScreenshots::shared().toggle(); },
         };
         auto* view = new SettingsView(store_ ? *store_ : context_.store(), &context_.accessWatcher(),
                                       *context_.navigator, std::move(actions));
@@ -883,8 +891,22 @@ void AppController::showCaptureSettings()
         services.chooseFolder = [](const QString& current) {
             return QFileDialog::getExistingDirectory(nullptr, QString(), current);
         };
-        auto* view = new CaptureSettingsView(
-            RecordingSettingsSections::make(PrefsStore::shared(), std::move(services)));
+        RecordingSettings::Services form;
+        form.styleLabel = [](RecordingStyle style) { return RecordingStyleText::label(style); };
+        form.styleExplanation = [](RecordingStyle style) {
+            return RecordingStyleText::explanation(style);
+        };
+        form.openRecorder = [] { RecordingFlow::shared().perform(Action::recorderOpen); };
+        auto* view = new CaptureSettingsView(PrefsStore::shared(), std::move(form));
+        // The recorder's own sections, at their places on the form: the countdown and start, the
+        // teleprompter, the files and the applications left out.
+        const QList<QWidget*> sections =
+            RecordingSettingsSections::make(PrefsStore::shared(), std::move(services));
+        const RecordingSettings::Slot places[] = {
+            RecordingSettings::Slot::start, RecordingSettings::Slot::prompter,
+            RecordingSettings::Slot::files, RecordingSettings::Slot::hiddenApps};
+        for (qsizetype i = 0; i < sections.size() && i < qsizetype(std::size(places)); ++i)
+            view->form().place(places[i], sections[i]);
         settingsWindow_ = makeWindow(view, tr("Tavelin Capture Settings"),
                                      QSize(640, 640), mainMenu_.get());
     }

@@ -1,6 +1,7 @@
 #include "screenshots/image_export.h"
 
 #include "core/capture_toast.h"
+#include "settings/capture_naming.h"
 #include "settings/prefs_store.h"
 
 #include <QBuffer>
@@ -24,28 +25,6 @@ namespace {
 // How many numbered names a save tries before it gives up.
 constexpr int exportNameTries = 10000;
 
-// The pattern with nothing in it that leads out of the folder.
-QString exportSafePattern(const QString& pattern)
-{
-    QString safe;
-    safe.reserve(pattern.size());
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern.at(i);
-        if (c == u'.' && i + 1 < pattern.size() && pattern.at(i + 1) == u'.') {
-            // ".." and any longer run of points.
-            while (i + 1 < pattern.size() && pattern.at(i + 1) == u'.')
-                ++i;
-            safe += u'_';
-        } else if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f ||
-                   c.category() == QChar::Other_Control) {
-            safe += u'_';
-        } else {
-            safe += c;
-        }
-    }
-    return safe;
-}
-
 QString exportText(const char* text)
 {
     return QCoreApplication::translate("ImageExport", text);
@@ -63,15 +42,12 @@ void exportReportFailure(const QString& folder, const QString& reason)
 
 QString extensionFor(ImageFormat format)
 {
-    return format == ImageFormat::jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png");
+    return CaptureNaming::extension(format);
 }
 
 QString filename(const CapturePrefs& prefs, const QDateTime& now)
 {
-    QString name = exportSafePattern(prefs.fileNamePattern);
-    name.replace(QLatin1String("{date}"), now.toString(QStringLiteral("yyyy-MM-dd")));
-    name.replace(QLatin1String("{time}"), now.toString(QStringLiteral("HH.mm.ss")));
-    return name + extensionFor(prefs.imageType);
+    return CaptureNaming::fileName(prefs, now);
 }
 
 QString filename()

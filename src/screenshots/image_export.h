@@ -18,11 +18,10 @@ class QWidget;
 // toast on the main thread only.
 namespace ImageExport {
 
-// ".png" or ".jpg".
+// ".png" or ".jpg" (CaptureNaming::extension).
 QString extensionFor(ImageFormat format);
-// The pattern with "{date}" as yyyy-MM-dd and "{time}" as HH.mm.ss of `now` and the type's
-// extension. What would let the name leave its folder is replaced by "_": path separators,
-// "..", and control characters.
+// The file name for `now` (CaptureNaming::fileName: the pattern's tokens filled in, nothing in
+// it that leads out of the folder, the type's extension).
 QString filename(const CapturePrefs& prefs, const QDateTime& now);
 // The same with the settings and the current time.
 QString filename();

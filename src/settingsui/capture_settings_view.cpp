@@ -1,28 +1,18 @@
 #include "settingsui/capture_settings_view.h"
 
-#include <QBoxLayout>
-#include <QLabel>
-#include <QScrollArea>
+#include "brand/brand.h"
 
-CaptureSettingsView::CaptureSettingsView(const QList<QWidget*>& sections, QWidget* parent)
-    : QWidget(parent)
+#include <QBoxLayout>
+
+CaptureSettingsView::CaptureSettingsView(PrefsStore& store, RecordingSettings::Services services,
+                                         QWidget* parent)
+    : QWidget(parent), form_(new RecordingSettings(store, std::move(services), this))
 {
-    auto* heading = new QLabel(tr("Recording"), this);
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
-    font.setBold(true);
-    heading->setFont(font);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->addWidget(heading);
-    for (QWidget* section : sections)
-        column->addWidget(section);
-    column->addStretch();
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    // Tinted as the shell's settings window is.
+    QPalette tinted = palette();
+    tinted.setColor(QPalette::Highlight, Brand::accentText(tinted));
+    setPalette(tinted);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    layout->addWidget(form_);
 }

@@ -1,12 +1,19 @@
 #pragma once
 
-#include <QList>
+#include "settingsui/recording_settings.h"
+
 #include <QWidget>
 
-// The capture role's settings window content: its heading over the sections it is given (the
-// recorder's), one under the other in a scrolling column.
+// The capture role's settings window content: the recorder settings form, whole, over the
+// capture role's own store. The sections the recorder's parts own are placed on the form.
 class CaptureSettingsView final : public QWidget {
     Q_OBJECT
 public:
-    explicit CaptureSettingsView(const QList<QWidget*>& sections = {}, QWidget* parent = nullptr);
+    CaptureSettingsView(PrefsStore& store, RecordingSettings::Services services,
+                        QWidget* parent = nullptr);
+
+    RecordingSettings& form() const { return *form_; }
+
+private:
+    RecordingSettings* form_ = nullptr;
 };

@@ -114,20 +114,5 @@ QMessageBox* ClipboardPage::confirmClear() const
 void ClipboardPage::ask(const QString& name, const QString& title, const QString& message,
                         const QString& actText, const QString& actName, std::function<void()> act)
 {
-    if (findChild<QMessageBox*>(name))
-        return;
-    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(message);
-    box->setObjectName(name);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    // Answered: it is no longer the open question, though it is deleted only later.
-    connect(box, &QMessageBox::finished, box, [box] { box->setObjectName(QString()); });
-    QPushButton* destructive = box->addButton(actText, QMessageBox::DestructiveRole);
-    destructive->setObjectName(actName);
-    QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    box->setDefaultButton(cancel);
-    connect(destructive, &QPushButton::clicked, this, std::move(act));
-    box->open();
+    SettingsPages::askDestructive(*this, name, title, message, actText, actName, std::move(act));
 }

@@ -20,4 +20,8 @@ struct SettingsActions {
     // The recorder's shortcut rows for the recording page, bound to the store; none: the page
     // has no shortcuts section.
     std::function<QList<QWidget*>(PrefsStore& store)> recordingShortcutRows;
+    // Whether timed screenshots run now; none: they never run.
+    std::function<bool()> timedScreenshotsRunning;
+    // Starts timed screenshots when they are stopped, stops them when they run.
+    std::function<void()> toggleTimedScreenshots;
 };

@@ -242,6 +242,19 @@ void SettingsForm::addSection(SectionCard* card)
     column_->insertWidget(column_->count() - 1, card);
 }
 
+void SettingsForm::insertSection(int index, QWidget* section)
+{
+    section->setParent(widget());
+    const int count = sectionCount();
+    column_->insertWidget(index >= 0 && index < count ? index : count, section);
+}
+
+int SettingsForm::sectionCount() const
+{
+    // The stretch after the last section is no section.
+    return column_->count() - 1;
+}
+
 LabelledRow::LabelledRow(const QString& title, const QString& caption, QWidget* parent)
     : QWidget(parent)
 {
@@ -464,4 +477,14 @@ void ModuleSwitch::setDetail(const std::optional<QString>& detail)
 {
     detail_->setText(detail.value_or(QString()));
     detail_->setVisible(detail.has_value());
+}
+
+ValueRow::ValueRow(const QString& title, const QString& value, QWidget* parent)
+    : LabelledRow(title, {}, parent), value_(SettingsStyle::secondaryLabel(value, this))
+{
+    value_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    value_->setWordWrap(true);
+    value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value_->setAccessibleName(title);
+    line()->addWidget(value_, 2, Qt::AlignVCenter);
 }

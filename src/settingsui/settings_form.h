@@ -81,6 +81,11 @@ public:
 
     SectionCard* addSection(const QString& header = {});
     void addSection(SectionCard* card);
+    // Puts a section (a card, or one made elsewhere) at place `index` of the column, at the end
+    // when `index` is out of range.
+    void insertSection(int index, QWidget* section);
+    // How many sections the column holds.
+    int sectionCount() const;
 
 private:
     QVBoxLayout* column_ = nullptr;
@@ -230,4 +235,17 @@ public:
 private:
     QCheckBox* toggle_ = nullptr;
     QLabel* detail_ = nullptr;
+};
+
+// A title before a value in plain text (a path, a version), shown whole (never shortened), which
+// may be selected and copied.
+class ValueRow final : public LabelledRow {
+    Q_OBJECT
+public:
+    ValueRow(const QString& title, const QString& value, QWidget* parent = nullptr);
+
+    QLabel* valueLabel() const { return value_; }
+
+private:
+    QLabel* value_ = nullptr;
 };

@@ -4,8 +4,11 @@
 #include "input/event_tap.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
+#include "utilities/updater.h"
 #include "windows/layout_store.h"
 #include "input/mouse_devices.h"
+#include "settingsui/about_page.h"
+#include "settingsui/capture_app_page.h"
 #include "settingsui/clipboard_page.h"
 #include "settingsui/finder_page.h"
 #include "settingsui/home_page.h"
@@ -13,6 +16,7 @@
 #include "settingsui/layouts_page.h"
 #include "settingsui/mouse_page.h"
 #include "settingsui/prefs_binding.h"
+#include "settingsui/snap_page.h"
 #include "settingsui/start_page.h"
 #include "settingsui/taskbar_page.h"
 #include "settingsui/win_keys_page.h"
@@ -20,6 +24,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
 
 SettingsPage::SettingsPage(SettingsPane pane, const PageContext& context, QWidget* parent)
     : SettingsForm(parent), pane_(pane), context_(context),
@@ -66,19 +72,12 @@ SettingsPage* make(SettingsPane pane, const PageContext& context, QWidget* paren
         return new TaskbarPage(context, parent);
     case SettingsPane::pointer:
         return new MousePage(context, MouseDevices::shared(), parent);
-    case SettingsPane::recording: {
-        SettingsPage* page = makeModulePage(pane, context, parent);
-        if (context.actions.recordingShortcutRows && context.store) {
-            SectionCard* card =
-                page->addSection(QCoreApplication::translate("SettingsPages", "Shortcuts"));
-            card->setObjectName(QStringLiteral("recordingShortcuts"));
-            for (QWidget* row : context.actions.recordingShortcutRows(*context.store))
-                card->addRow(row);
-            card->addCaption(QCoreApplication::translate(
-                "SettingsPages", "The same shortcut that started a recording stops it."));
-        }
-        return page;
-    }
+    case SettingsPane::capture:
+        return new SnapPage(context, parent);
+    case SettingsPane::recording:
+        return new CaptureAppPage(context, parent);
+    case SettingsPane::about:
+        return new AboutPage(context, Updater::shared(), parent);
     default:
         break;
     }
@@ -174,6 +173,30 @@ QStringList unavailableLines(const QList<HotKey>& held)
                      "SettingsPages", "%1: not available (another program uses this shortcut)")
                      .arg(shortcut.label());
     return lines;
+}
+
+void askDestructive(QWidget& page, const QString& name, const QString& title,
+                    const QString& message, const QString& actText, const QString& actName,
+                    std::function<void()> act)
+{
+    if (page.findChild<QMessageBox*>(name))
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, &page);
+    box->setTextFormat(Qt::PlainText);
+    if (!message.isEmpty())
+        box->setInformativeText(message);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Answered: it is no longer the open question, though it is deleted only later.
+    QObject::connect(box, &QMessageBox::finished, box, [box] { box->setObjectName(QString()); });
+    QPushButton* destructive = box->addButton(actText, QMessageBox::DestructiveRole);
+    destructive->setObjectName(actName);
+    QPushButton* cancel = box->addButton(
+        QCoreApplication::translate("SettingsPages", "Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    box->setDefaultButton(cancel);
+    QObject::connect(destructive, &QPushButton::clicked, &page, std::move(act));
+    box->open();
 }
 
 } // namespace SettingsPages

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class AccessWatcher;
 class PrefsBinder;
 class PrefsStore;
@@ -53,4 +55,10 @@ ModuleSwitch* addModuleSwitch(SettingsPage& page,
 QLabel* addUnavailableSection(SettingsPage& page);
 // Lists `held` in a section made by addUnavailableSection, hiding it when that is empty.
 void showUnavailable(QLabel* label, const QList<HotKey>& held);
+// Asks `title` (with `message` under it unless empty) in a question over `page` named `name`,
+// with a destructive button named `actName` that runs `act`, and "Cancel" as the default;
+// nothing while a question of that name is open.
+void askDestructive(QWidget& page, const QString& name, const QString& title,
+                    const QString& message, const QString& actText, const QString& actName,
+                    std::function<void()> act);
 } // namespace SettingsPages

@@ -8,6 +8,7 @@
 #include "settingsui/settings_form.h"
 #include "settingsui/settings_navigator.h"
 #include "settingsui/settings_pages.h"
+#include "settingsui/snap_page.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -311,4 +312,10 @@ void SettingsView::showSection()
     page_ = SettingsPages::make(section, {&store_, permissions_, actions_});
     detail_->addWidget(page_, 1);
     page_->show();
+}
+
+void SettingsView::timedScreenshotsChanged()
+{
+    if (auto* snap = qobject_cast<SnapPage*>(page_))
+        snap->showTimedState();
 }

@@ -59,6 +59,8 @@ public:
     // The page shown now.
     SettingsPage* page() const { return page_; }
     QLabel* pageTitle() const { return title_; }
+    // Timed screenshots started or stopped: the page that shows it says so again.
+    void timedScreenshotsChanged();
 
 private:
     void showSection();

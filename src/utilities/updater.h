@@ -92,11 +92,11 @@ public:
     // One manifest check: `quietly` for the automatic ones, which announce a new version once
     // with a toast and fail silently; the settings' button fails with a message. Refused while a
     // check or a download is under way.
-    void check(bool quietly);
+    virtual void check(bool quietly);
     // Downloads, verifies and opens the package of `release`, which must be the one the last
     // check offered (`available`); anything else is refused and changes nothing. Taken by value:
     // the caller may hand over the status's own release, which the download replaces.
-    void install(UpdateRelease release);
+    virtual void install(UpdateRelease release);
 
     const Status& status() const { return status_; }
 
@@ -114,12 +114,16 @@ public:
 signals:
     void statusChanged();
 
+protected:
+    // Shows `status` and tells the observers when it is another one (a test's fake updater
+    // plays its states through it).
+    void setStatus(Status status);
+
 private:
     struct Transfer;
     using Finished = std::function<void(bool ok)>;
 
     void checkIfAutomatic();
-    void setStatus(Status status);
     void checkFailed(bool quietly);
     void manifestArrived(bool quietly, const QByteArray& manifest, const QByteArray& signature);
     void downloadFailed(const QString& message);

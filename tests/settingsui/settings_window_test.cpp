@@ -415,6 +415,9 @@ TEST_F(SettingsWindowTest, OperatingAControlChangesTheTreeAtItsPathAndSavesOnce)
         {SettingsPane::launcher, QStringLiteral("calculator"), QStringLiteral("start.calculator")},
         {SettingsPane::layouts, QStringLiteral("restoreAtLaunch"),
          QStringLiteral("windowMemory.restoreAtLaunch")},
+        {SettingsPane::capture, QStringLiteral("includesPointer"),
+         QStringLiteral("capture.includesPointer")},
+        {SettingsPane::about, QStringLiteral("automaticUpdates"), QStringLiteral("updates.automatic")},
     };
     openStore();
     SettingsView& view = openWindow();
@@ -445,7 +448,7 @@ TEST_F(SettingsWindowTest, OperatingAControlChangesTheTreeAtItsPathAndSavesOnce)
         EXPECT_FALSE(QFileInfo::exists(file())) << name << " saved twice";
         writeFile(QJsonDocument(encodeJson(store_->config()).toObject()).toJson());
     }
-    EXPECT_EQ(view.page()->pane(), SettingsPane::layouts);
+    EXPECT_EQ(view.page()->pane(), SettingsPane::about);
 }
 
 TEST_F(SettingsWindowTest, AFileWithWrongTypesShowsThePagesDefaultsAndNothingIsWrittenBack)
@@ -593,7 +596,8 @@ TEST_F(SettingsWindowTest, Pictures)
         for (const SettingsPane pane :
              {SettingsPane::home, SettingsPane::keyboard, SettingsPane::winKeys,
               SettingsPane::windows, SettingsPane::layouts, SettingsPane::taskbar,
-              SettingsPane::launcher, SettingsPane::clipboard, SettingsPane::finder}) {
+              SettingsPane::launcher, SettingsPane::clipboard, SettingsPane::capture,
+              SettingsPane::recording, SettingsPane::finder, SettingsPane::about}) {
             navigator_.setSection(pane);
             const QImage picture = view.grab().toImage();
             ASSERT_FALSE(picture.isNull());

@@ -1,5 +1,6 @@
 #include "explorer/sheets/disk_usage_view.h"
 
+#include "brand/brand_spinner.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/sheets/sheet_parts.h"
 #include "explorer/tools/disk_usage_model.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -231,7 +233,7 @@ DiskUsageView::DiskUsageView(DiskUsageModel* model, std::function<void(const QSt
     auto* calculatingRow = new QHBoxLayout(calculating_);
     calculatingRow->setContentsMargins(0, 0, 0, 0);
     calculatingRow->setSpacing(6);
-    calculatingRow->addWidget(new BusyMark(11, calculating_));
+    calculatingRow->addWidget(new BrandSpinner(11, calculating_));
     calculatingRow->addWidget(SheetParts::label(
         tr("Calculating…"), calculating_, SheetParts::Tone::secondary, SheetParts::Font::callout));
     totals->addWidget(calculating_);

@@ -11,7 +11,6 @@ class FileIconView;
 class HoverButton;
 class QLabel;
 class QStackedWidget;
-class BusyMark;
 
 namespace disk_usage_view_detail {
 class EntryList;

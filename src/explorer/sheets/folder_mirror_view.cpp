@@ -1,5 +1,6 @@
 #include "explorer/sheets/folder_mirror_view.h"
 
+#include "brand/brand_spinner.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/sheets/sheet_parts.h"
 #include "explorer/sheets/sync_preview_view.h"
@@ -331,7 +332,7 @@ FolderMirrorView::FolderMirrorView(FolderSyncModel* model, QWidget* parent)
     scanning_ = new QWidget(this);
     auto* scanRow = new QHBoxLayout(scanning_);
     scanRow->setContentsMargins(0, 0, 0, 0);
-    scanRow->addWidget(new BusyMark(14, scanning_));
+    scanRow->addWidget(new BrandSpinner(14, scanning_));
     scanCount_ = SheetParts::label(QString(), scanning_, SheetParts::Tone::secondary);
     scanCount_->setObjectName(QStringLiteral("scanCount"));
     scanRow->addWidget(scanCount_);

@@ -17,7 +17,6 @@
 #include <functional>
 #include <optional>
 
-class BusyMark;
 class ElidedText;
 class FileIconView;
 class FolderSyncModel;

@@ -1,5 +1,6 @@
 #include "explorer/sheets/hash_check_view.h"
 
+#include "brand/brand_spinner.h"
 #include "explorer/panes/file_hasher.h"
 #include "explorer/sheets/sheet_parts.h"
 #include "explorer/views/view_symbols.h"
@@ -89,7 +90,7 @@ HashCheckView::HashCheckView(const QString& url, QWidget* parent) : QDialog(pare
     calculating_ = new QWidget(box);
     auto* calculatingRow = new QHBoxLayout(calculating_);
     calculatingRow->setContentsMargins(0, 0, 0, 0);
-    calculatingRow->addWidget(new BusyMark(14, calculating_));
+    calculatingRow->addWidget(new BrandSpinner(14, calculating_));
     calculatingRow->addWidget(
         SheetParts::label(tr("Calculating…"), calculating_, SheetParts::Tone::secondary));
     calculatingRow->addStretch(1);

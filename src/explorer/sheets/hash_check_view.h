@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class BusyMark;
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;

@@ -1,5 +1,6 @@
 #include "explorer/sheets/properties_view.h"
 
+#include "brand/brand_spinner.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/sheets/item_flags.h"
@@ -41,7 +42,7 @@ public:
         auto* busyRow = new QHBoxLayout(busy_);
         busyRow->setContentsMargins(0, 0, 0, 0);
         busyRow->setSpacing(6);
-        busyRow->addWidget(new BusyMark(12, busy_));
+        busyRow->addWidget(new BrandSpinner(12, busy_));
         busyRow->addWidget(SheetParts::label(PropertiesView::tr("Calculating…"), busy_,
                                              SheetParts::Tone::secondary));
         layout->addWidget(busy_);

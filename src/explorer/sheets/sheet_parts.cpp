@@ -161,33 +161,3 @@ void SymbolView::paintEvent(QPaintEvent*)
     ViewSymbols::paint(painter, QRectF(rect()), symbol_, color_);
 }
 
-BusyMark::BusyMark(int size, QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("busy"));
-    setFixedSize(size, size);
-    timer_.setInterval(80);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 30) % 360;
-        update();
-    });
-}
-
-void BusyMark::showEvent(QShowEvent*)
-{
-    timer_.start();
-}
-
-void BusyMark::hideEvent(QHideEvent*)
-{
-    timer_.stop();
-}
-
-void BusyMark::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor color = palette().color(QPalette::WindowText);
-    color.setAlphaF(0.6f);
-    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), -angle_ * 16, 270 * 16);
-}

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <initializer_list>
@@ -89,19 +88,3 @@ private:
     QColor color_;
 };
 
-// A small turning arc: work whose end is not known yet.
-class BusyMark final : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit BusyMark(int size, QWidget* parent = nullptr);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QTimer timer_;
-    int angle_ = 0;
-};

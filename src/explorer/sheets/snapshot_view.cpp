@@ -1,5 +1,6 @@
 #include "explorer/sheets/snapshot_view.h"
 
+#include "brand/brand_spinner.h"
 #include "explorer/sheets/sheet_parts.h"
 #include "explorer/tools/snapshot_store.h"
 #include "explorer/views/hover_button.h"
@@ -268,7 +269,7 @@ SnapshotRuleRow::SnapshotRuleRow(SnapshotStore& store, std::function<void(const 
     auto* busyRow = new QHBoxLayout(busy_);
     busyRow->setContentsMargins(0, 0, 0, 0);
     busyRow->setSpacing(6);
-    busyRow->addWidget(new BusyMark(11, busy_));
+    busyRow->addWidget(new BrandSpinner(11, busy_));
     busyRow->addWidget(SheetParts::label(SnapshotView::tr("Backing up…"), busy_,
                                          SheetParts::Tone::secondary, SheetParts::Font::caption));
     row->addWidget(busy_, 0, Qt::AlignTop);

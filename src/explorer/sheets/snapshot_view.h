@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class BusyMark;
 class ElidedText;
 class FileIconView;
 class HoverButton;

@@ -1,11 +1,11 @@
 #include "explorer/views/command_bar.h"
 
+#include "brand/brand_spinner.h"
 #include "explorer/app_settings.h"
 #include "explorer/fileops/archive_browser.h"
 #include "explorer/fileops/archive_format.h"
 #include "explorer/fileops/file_ops.h"
 #include "explorer/panes/pane_state.h"
-#include "explorer/views/busy_spinner.h"
 #include "explorer/views/file_basket_button.h"
 #include "explorer/views/hover_button.h"
 #include "explorer/views/menu_pieces.h"
@@ -158,7 +158,7 @@ CommandBar::CommandBar(WindowState& state, AppSettings& settings, QWidget* paren
     auto* busyRow = new QHBoxLayout(busy_);
     busyRow->setContentsMargins(0, 0, 6, 0);
     busyRow->setSpacing(6);
-    spinner_ = new BusySpinner(14, busy_);
+    spinner_ = new BrandSpinner(14, busy_);
     busyText_ = new QLabel(busy_);
     busyText_->setObjectName(QStringLiteral("busy"));
     busyText_->setTextFormat(Qt::PlainText);

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class AppSettings;
-class BusySpinner;
+class BrandSpinner;
 class PaneState;
 class QAbstractButton;
 class QFrame;
@@ -93,7 +93,7 @@ private:
     QMap<Control, QAbstractButton*> controls_;
     QWidget* extractGroup_ = nullptr;
     QWidget* busy_ = nullptr;
-    BusySpinner* spinner_ = nullptr;
+    BrandSpinner* spinner_ = nullptr;
     QLabel* busyText_ = nullptr;
     QList<QMetaObject::Connection> followed_;
 };

@@ -1,9 +1,9 @@
 #include "explorer/views/details_pane.h"
 
+#include "brand/brand_spinner.h"
 #include "explorer/fileops/archive_browser.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/panes/pane_state.h"
-#include "explorer/views/busy_spinner.h"
 #include "explorer/views/file_icon.h"
 #include "explorer/views/pane_item_model.h"
 #include "explorer/views/view_symbols.h"
@@ -155,7 +155,7 @@ ArchiveItemPreview::ArchiveItemPreview(const FileItem& item, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    spinner_ = new BusySpinner(16, this);
+    spinner_ = new BrandSpinner(16, this);
     spinner_->hide();
     if (item_.size >= extractionLimit)
         return;

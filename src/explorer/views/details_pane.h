@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-class BusySpinner;
+class BrandSpinner;
 class PaneState;
 class QLabel;
 class QVBoxLayout;
@@ -79,7 +79,7 @@ private:
     const FileItem item_;
     std::optional<QString> extracted_;
     bool isExtracting_ = false;
-    BusySpinner* spinner_ = nullptr;
+    BrandSpinner* spinner_ = nullptr;
     FilePreview* preview_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "explorer/views/transfers_bar.h"
 
+#include "brand/brand_spinner.h"
 #include "explorer/app_settings.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/fileops/transfer_job.h"
@@ -18,7 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,45 +26,13 @@
 
 namespace transfers_bar_detail {
 
-// A small turning arc: work under way whose end is not known.
-class MiniSpinner final : public QWidget {
-public:
-    explicit MiniSpinner(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("spinner"));
-        setFixedSize(12, 12);
-        timer_.setInterval(80);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 30) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { timer_.start(); }
-    void hideEvent(QHideEvent*) override { timer_.stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor color = palette().color(QPalette::WindowText);
-        color.setAlphaF(0.6f);
-        painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), -angle_ * 16, 270 * 16);
-    }
-
-private:
-    QTimer timer_;
-    int angle_ = 0;
-};
-
 // The status mark of a finished entry: a coloured symbol, or the spinner while running.
 class StatusMark final : public QWidget {
 public:
     explicit StatusMark(QWidget* parent) : QWidget(parent)
     {
         setFixedSize(14, 14);
-        spinner_ = new MiniSpinner(this);
+        spinner_ = new BrandSpinner(12, this);
         spinner_->move(1, 1);
     }
     void set(const QString& symbol, const QColor& color)
@@ -88,14 +56,13 @@ protected:
     }
 
 private:
-    MiniSpinner* spinner_ = nullptr;
+    BrandSpinner* spinner_ = nullptr;
     QString symbol_;
     QColor color_;
 };
 
 } // namespace transfers_bar_detail
 
-using transfers_bar_detail::MiniSpinner;
 using transfers_bar_detail::StatusMark;
 
 namespace {
@@ -234,7 +201,7 @@ TransferJobLine::TransferJobLine(std::shared_ptr<TransferJob> job, QWidget* pare
     scanning_ = new QWidget(this);
     scanning_->setFixedWidth(370);
     QHBoxLayout* scanningRow = row(scanning_, 6);
-    scanningRow->addWidget(new MiniSpinner(scanning_));
+    scanningRow->addWidget(new BrandSpinner(12, scanning_));
     scanningText_ = plainLabel(scanning_, caption(this), secondary(this));
     scanningText_->setText(tr("Calculating…"));
     scanningRow->addWidget(scanningText_);

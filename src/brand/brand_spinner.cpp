@@ -1,8 +1,10 @@
-#include "explorer/views/busy_spinner.h"
+#include "brand/brand_spinner.h"
 
 #include <QPainter>
 
-BusySpinner::BusySpinner(int side, QWidget* parent) : QWidget(parent)
+#include <algorithm>
+
+BrandSpinner::BrandSpinner(int side, QWidget* parent) : QWidget(parent)
 {
     setFixedSize(side, side);
     timer_.setInterval(80);
@@ -12,19 +14,19 @@ BusySpinner::BusySpinner(int side, QWidget* parent) : QWidget(parent)
     });
 }
 
-void BusySpinner::showEvent(QShowEvent* event)
+void BrandSpinner::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
     timer_.start();
+    QWidget::showEvent(event);
 }
 
-void BusySpinner::hideEvent(QHideEvent* event)
+void BrandSpinner::hideEvent(QHideEvent* event)
 {
-    QWidget::hideEvent(event);
     timer_.stop();
+    QWidget::hideEvent(event);
 }
 
-void BusySpinner::paintEvent(QPaintEvent*)
+void BrandSpinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

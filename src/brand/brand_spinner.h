@@ -3,12 +3,13 @@
 #include <QTimer>
 #include <QWidget>
 
-// A small turning arc: work under way whose end is not known. It turns only while shown.
-class BusySpinner final : public QWidget {
+// The small turning arc of work under way whose end is not known, in the window's text colour;
+// it turns only while it shows.
+class BrandSpinner final : public QWidget {
     Q_OBJECT
-
 public:
-    explicit BusySpinner(int side, QWidget* parent = nullptr);
+    // A square of `side` points.
+    explicit BrandSpinner(int side, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

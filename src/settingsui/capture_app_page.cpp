@@ -1,0 +1,54 @@
+#include "settingsui/capture_app_page.h"
+
+#include "core/capture_link.h"
+#include "settings/prefs_store.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+CaptureAppPage::CaptureAppPage(const PageContext& context, QWidget* parent)
+    : SettingsPage(SettingsPane::recording, context, parent)
+{
+    SettingsPages::addModuleSwitch(*this);
+
+    SectionCard* app = addSection();
+    app->setObjectName(QStringLiteral("captureApp"));
+    installed_ = CaptureLink::isInstalled();
+    if (installed_) {
+        app->addCaption(tr("Tavelin Capture is a separate app. Its recording, editing and video "
+                           "settings are in the app itself."));
+        auto* line = new QWidget;
+        auto* buttons = new QHBoxLayout(line);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        open_ = new QPushButton(tr("Open Tavelin Capture"));
+        open_->setObjectName(QStringLiteral("openCapture"));
+        settings_ = new QPushButton(tr("Tavelin Capture settings…"));
+        settings_->setObjectName(QStringLiteral("captureSettings"));
+        buttons->addWidget(open_);
+        buttons->addWidget(settings_);
+        buttons->addStretch();
+        app->addRow(line);
+        connect(open_, &QPushButton::clicked, this,
+                [] { CaptureLink::open(QStringLiteral("library")); });
+        connect(settings_, &QPushButton::clicked, this,
+                [] { CaptureLink::open(QStringLiteral("settings")); });
+    } else {
+        QLabel* missing = SettingsStyle::plainLabel(tr("Tavelin Capture isn't installed"));
+        missing->setObjectName(QStringLiteral("notInstalled"));
+        QFont headline = missing->font();
+        headline.setBold(true);
+        missing->setFont(headline);
+        app->addRow(missing);
+        app->addCaption(tr("Record the screen, a window or the camera, then edit the video: "
+                           "zooms, captions, music. Install it with Tavelin's installer."));
+    }
+
+    // Whether or not the capture program is there: the shell's tap serves these shortcuts.
+    if (context.actions.recordingShortcutRows && context.store) {
+        shortcuts_ = addSection(tr("Shortcuts"));
+        shortcuts_->setObjectName(QStringLiteral("recordingShortcuts"));
+        for (QWidget* row : context.actions.recordingShortcutRows(*context.store))
+            shortcuts_->addRow(row);
+        shortcuts_->addCaption(tr("The same shortcut that started a recording stops it."));
+    }
+}
