@@ -2,11 +2,36 @@
 
 #include "core/app_role.h"
 #include "core/capture_key_channel.h"
+#include "platform/platform.h"
+#include "platform/secure_input.h"
 
 #include <algorithm>
 #include <cmath>
 
 using platform::EventField;
+
+RecordingKeyFeed::RecordingKeyFeed()
+    : secureInput_([] {
+          const platform::Platform* system = platform::Platform::currentIfInstalled();
+          return system && system->secureInput().enabled();
+      })
+{}
+
+void RecordingKeyFeed::setSecureInput(std::function<bool()> secureInput)
+{
+    std::lock_guard lock(mutex_);
+    secureInput_ = std::move(secureInput);
+}
+
+bool RecordingKeyFeed::secure() const
+{
+    std::function<bool()> secureInput;
+    {
+        std::lock_guard lock(mutex_);
+        secureInput = secureInput_;
+    }
+    return secureInput && secureInput();
+}
 
 RecordingKeyFeed& RecordingKeyFeed::shared()
 {
@@ -64,6 +89,9 @@ void RecordingKeyFeed::pressed(platform::InputEventType type,
     const bool down = type == platform::InputEventType::keyDown;
     if (down && event.integerField(EventField::keyboardEventAutorepeat) != 0)
         return;
+    // What is typed into a password field is nobody's recording.
+    if (secure())
+        return;
     Press press;
     press.code = event.integerField(EventField::keyboardEventKeycode);
     press.flags = event.flags() & ~platform::event_flags::deviceMask;
@@ -76,6 +104,8 @@ void RecordingKeyFeed::pressed(platform::InputEventType type,
 void RecordingKeyFeed::tapped(const platform::InputEvent& event, double held) const
 {
     if (!isRunning())
+        return;
+    if (secure())
         return;
     const double now = double(event.timestamp()) / 1e9;
     Press press;

@@ -50,10 +50,16 @@ public:
 
     bool isRunning() const;
 
+    // Whether secure keyboard entry (a password field) is on: the shell's presses are not
+    // passed on meanwhile. By default the installed platform's answer; none: never.
+    void setSecureInput(std::function<bool()> secureInput);
+
 private:
-    RecordingKeyFeed() = default;
+    RecordingKeyFeed();
+    bool secure() const;
 
     mutable std::mutex mutex_;
+    std::function<bool()> secureInput_;
     const void* owner_ = nullptr;
     std::shared_ptr<const Sink> sink_;
 };

@@ -3,6 +3,7 @@
 #include "input/feed_watch.h"
 #include "platform/key_codes.h"
 #include "platform/sim/sim_event_stream.h"
+#include "platform/sim/sim_secure_input.h"
 #include "platform/sim/sim_system_log.h"
 #include "support/test_support.h"
 
@@ -363,6 +364,23 @@ TEST_F(EventTapTest, KeyPressesReachTheRecordingFeedEvenWhileAShortcutIsRecorded
     InputEvent again = down;
     EXPECT_EQ(tap_.handle(again.type(), again), nullptr);
     EXPECT_EQ(tap_.handled(), QStringList{"keyDown"});
+}
+
+// A password field's keys never reach a recording: neither a press nor a modifier tap.
+TEST_F(EventTapTest, NoKeyReachesTheRecordingFeedUnderSecureKeyboardEntry)
+{
+    input_testing::FeedWatch feed;
+    desktop().secureInput().setEnabled(true);
+    InputEvent down = key(key_code::e);
+    tap_.handle(down.type(), down);
+    RecordingKeyFeed::shared().tapped(key(key_code::command), 0.1);
+    EXPECT_TRUE(feed.presses().isEmpty());
+
+    desktop().secureInput().setEnabled(false);
+    InputEvent again = key(key_code::e);
+    tap_.handle(again.type(), again);
+    ASSERT_EQ(feed.presses().size(), 1);
+    EXPECT_EQ(feed.presses()[0].code, key_code::e);
 }
 
 TEST_F(EventTapTest, HandOffRunsOnTheMainThreadInOrder)
