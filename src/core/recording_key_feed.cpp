@@ -23,6 +23,12 @@ void RecordingKeyFeed::setSecureInput(std::function<bool()> secureInput)
     secureInput_ = std::move(secureInput);
 }
 
+void RecordingKeyFeed::setRecordingControl(RecordingControl isRecordingControl)
+{
+    std::lock_guard lock(mutex_);
+    isRecordingControl_ = std::move(isRecordingControl);
+}
+
 bool RecordingKeyFeed::secure() const
 {
     std::function<bool()> secureInput;
@@ -45,6 +51,7 @@ void RecordingKeyFeed::start(const void* owner, Sink sink)
         std::lock_guard lock(mutex_);
         owner_ = owner;
         sink_ = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
+        leftOut_.clear();
     }
     if (AppRole::current() == AppRole::capture)
         CaptureKeyChannel::open([](const Press& press) { shared().deliver(press); });
@@ -58,6 +65,7 @@ void RecordingKeyFeed::stop(const void* owner)
             return;
         owner_ = nullptr;
         sink_.reset();
+        leftOut_.clear();
     }
     if (AppRole::current() == AppRole::capture)
         CaptureKeyChannel::close();
@@ -89,11 +97,26 @@ void RecordingKeyFeed::pressed(platform::InputEventType type,
     const bool down = type == platform::InputEventType::keyDown;
     if (down && event.integerField(EventField::keyboardEventAutorepeat) != 0)
         return;
+    const std::int64_t code = event.integerField(EventField::keyboardEventKeycode);
+    RecordingControl isRecordingControl;
+    {
+        std::lock_guard lock(mutex_);
+        // The release of a shortcut held back is held back too.
+        if (!down && leftOut_.erase(code) > 0)
+            return;
+        isRecordingControl = isRecordingControl_;
+    }
+    // The recorder's own shortcuts are no part of what is recorded.
+    if (down && isRecordingControl && isRecordingControl(code, event.flags())) {
+        std::lock_guard lock(mutex_);
+        leftOut_.insert(code);
+        return;
+    }
     // What is typed into a password field is nobody's recording.
     if (secure())
         return;
     Press press;
-    press.code = event.integerField(EventField::keyboardEventKeycode);
+    press.code = code;
     press.flags = event.flags() & ~platform::event_flags::deviceMask;
     press.down = down;
     press.typed = event.typedText().toString();
