@@ -14,15 +14,15 @@
 namespace {
 
 // The log and the pictures are the user's alone.
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions pointerFilesMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Presses waiting for the next sample; more than this many at once are a flood, not typing.
-constexpr std::size_t mostWaitingPresses = 4096;
+constexpr std::size_t mostWaitingKeyPresses = 4096;
 
 // Seconds between samples when only keys are logged.
-constexpr double keysOnlyPeriod = 0.25;
+constexpr double keysOnlySamplePeriod = 0.25;
 
-QString cursorFileName(qint64 id)
+QString cursorPictureName(qint64 id)
 {
     return QStringLiteral("cursor-%1.png").arg(id);
 }
@@ -31,7 +31,7 @@ QString cursorFileName(qint64 id)
 
 RecordingPointerRecorder::RecordingPointerRecorder(Services services, int fps, QObject* parent)
     : QObject(parent), services_(std::move(services)),
-      period_(services_.pointer ? period(fps) : keysOnlyPeriod)
+      period_(services_.pointer ? period(fps) : keysOnlySamplePeriod)
 {}
 
 RecordingPointerRecorder::~RecordingPointerRecorder()
@@ -57,7 +57,7 @@ void RecordingPointerRecorder::start()
             if (!keys)
                 return;
             const std::lock_guard lock(keys->mutex);
-            if (keys->open && !keys->paused && keys->presses.size() < mostWaitingPresses)
+            if (keys->open && !keys->paused && keys->presses.size() < mostWaitingKeyPresses)
                 keys->presses.push_back(press);
         });
     }
@@ -210,8 +210,8 @@ bool RecordingPointerRecorder::writePictures(const QString& folder, QByteArray* 
     for (const auto& [id, cursor] : cursors_) {
         if (written_.contains(id))
             continue;
-        QFile file(QDir(folder).filePath(cursorFileName(id)));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) ||
+        QFile file(QDir(folder).filePath(cursorPictureName(id)));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, pointerFilesMode) ||
             file.write(cursor.png) != cursor.png.size() || !file.flush()) {
             Log::error(QStringLiteral("Recording: cursor image not written: ") + file.errorString());
             all = false;
@@ -231,7 +231,7 @@ bool RecordingPointerRecorder::write(const QString& folder, const QByteArray& en
         log_.close();
         log_.setFileName(path);
         written_.clear();
-        if (!log_.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly))
+        if (!log_.open(QIODevice::WriteOnly | QIODevice::Append, pointerFilesMode))
             Log::error(QStringLiteral("Recording: the pointer log couldn't be opened: ") +
                        log_.errorString());
     }
