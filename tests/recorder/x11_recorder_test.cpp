@@ -154,6 +154,17 @@ struct DisplayRecorder {
         target.sourceName = QStringLiteral("Display");
         return target;
     }
+    // Records the whole display: the host time of the take's first picture once it records,
+    // none when it does not.
+    std::optional<double> recordWholeDisplay()
+    {
+        recorder->start(wholeDisplay());
+        if (!testing_support::waitUntil(
+                [&] { return recorder->phase() != Recorder::Phase::starting; }, 60s) ||
+            recorder->phase() != Recorder::Phase::recording)
+            return std::nullopt;
+        return takeStart();
+    }
     // The host time of the take's first picture, once the take has begun.
     std::optional<double> takeStart() const
     {
@@ -250,11 +261,7 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
             flags.push_back(live);
     });
 
-    recorder.start(DisplayRecorder::wholeDisplay());
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return recorder.phase() != RecorderPhase::starting; }, 60s));
-    ASSERT_EQ(recorder.phase(), RecorderPhase::recording);
-    const std::optional<double> begun = recording.takeStart();
+    const std::optional<double> begun = recording.recordWholeDisplay();
     ASSERT_TRUE(begun);
     EXPECT_TRUE(RecordingHotKeys::live().value());
 
@@ -362,11 +369,7 @@ TEST_F(X11RecorderTest, AnEditTakeKeepsTheCursorPicturesThePointerShowed)
     recording.prefs.editFps = recordedFps;
     recording.prefs.pointerSeparate = true;
     LiveRecorder& recorder = *recording.recorder;
-    recorder.start(DisplayRecorder::wholeDisplay());
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return recorder.phase() != RecorderPhase::starting; }, 60s));
-    ASSERT_EQ(recorder.phase(), RecorderPhase::recording);
-    const std::optional<double> begun = recording.takeStart();
+    const std::optional<double> begun = recording.recordWholeDisplay();
     ASSERT_TRUE(begun);
     ASSERT_TRUE(runUntilHost(*begun, 1));
     pointer.warp(QPointF(placed.center()));
@@ -418,11 +421,7 @@ TEST(X11RecorderCrashChild, RecordsUntilKilled)
     const std::unique_ptr<platform::Platform> system = desktop.makePlatform(platform::Bundle::main());
     platform::ScopedPlatform installation(*system);
     DisplayRecorder recording(display, root);
-    recording.recorder->start(DisplayRecorder::wholeDisplay());
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return recording.recorder->phase() != RecorderPhase::starting; }, 60s));
-    ASSERT_EQ(recording.recorder->phase(), RecorderPhase::recording);
-    const std::optional<double> begun = recording.takeStart();
+    const std::optional<double> begun = recording.recordWholeDisplay();
     ASSERT_TRUE(begun);
     ASSERT_TRUE(runUntilHost(*begun, 5));
     std::printf("recorded %.3f\n", media::hostSeconds() - *begun);
