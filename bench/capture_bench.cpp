@@ -92,6 +92,7 @@ extern "C" {
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -112,6 +113,8 @@ struct TakeResult {
     double seconds = 0;
     int pictures = 0;
     int dropped = 0;
+    // The pictures dropped in each second of the take, as the feed saw them.
+    std::vector<int> droppedBySecond;
 };
 
 TakeResult writeTake(const QString& folder, const TakeShape& shape, bool paced);
@@ -171,7 +174,14 @@ TakeResult writeTake(const QString& folder, const TakeShape& shape, bool paced)
             soundFrames += 1024;
         }
         take->appendVideo({media::share(pictures.next()), at});
+        const std::size_t second = std::size_t(i / fps);
+        if (result.droppedBySecond.size() <= second)
+            result.droppedBySecond.resize(second + 1, 0);
+        result.droppedBySecond[second] = take->videoWriter().dropped();
     }
+    // From running counts to each second's own.
+    for (std::size_t second = result.droppedBySecond.size(); second-- > 1;)
+        result.droppedBySecond[second] -= result.droppedBySecond[second - 1];
     take->stopAt(double(start + qint64(count) * media::nanoScale / fps) / 1e9);
     take->close();
     take->writersDone(std::chrono::minutes(5));
@@ -252,9 +262,19 @@ void BM_TakeAtWallClockPace(benchmark::State& state)
         state.SetIterationTime(take.seconds);
         state.counters["dropped_share"] = double(take.dropped) / take.pictures;
         state.counters["dropped"] = take.dropped;
+        // Where they fell: the first second (the encoder's first pictures), and the seconds
+        // at which a new piece begins.
+        const auto in = [&](std::size_t second) {
+            return second < take.droppedBySecond.size() ? take.droppedBySecond[second] : 0;
+        };
+        state.counters["dropped_first_second"] = in(0);
+        int atPieces = 0;
+        for (std::size_t second = 10; second < take.droppedBySecond.size(); second += 10)
+            atPieces += in(second - 1) + in(second);
+        state.counters["dropped_at_new_pieces"] = atPieces;
     }
 }
-BENCHMARK(BM_TakeAtWallClockPace)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_TakeAtWallClockPace)->Arg(30)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // ---- joining and GIF beside a plain pipeline of the same libraries
 

@@ -317,6 +317,14 @@
         <source>Stop and Save</source>
         <translation>Arrêter et sauvegarder</translation>
     </message>
+    <message>
+        <source>The camera is busy or missing: the recording goes on without it.</source>
+        <translation>La caméra est occupée ou absente : l’enregistrement continue sans elle.</translation>
+    </message>
+    <message>
+        <source>The camera stopped (unplugged or no picture): the recording goes on without it.</source>
+        <translation>La caméra s’est arrêtée (débranchée ou sans image) : l’enregistrement continue sans elle.</translation>
+    </message>
 </context>
 <context>
     <name>RecordingQuestionPanel</name>

@@ -4,6 +4,8 @@
 #include "core/capture_key_channel.h"
 #include "core/capture_link.h"
 #include "core/log.h"
+#include "core/recording_key_feed.h"
+#include "input/event_tap.h"
 #include "input/finder_reveal.h"
 #include "input/finder_tweaks.h"
 #include "input/mouse_devices.h"
@@ -51,6 +53,10 @@ void AppNeighbours::captureLinkListen()
 }
 void AppNeighbours::captureKeyChannelServe()
 {
+    // The recorder's own shortcuts never reach a recording's keys.
+    RecordingKeyFeed::shared().setRecordingControl([](std::int64_t code, std::uint64_t flags) {
+        return EventTap::shared().isRecordingShortcut(code, flags);
+    });
     CaptureKeyChannel::serve();
 }
 

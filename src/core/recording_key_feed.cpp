@@ -2,11 +2,42 @@
 
 #include "core/app_role.h"
 #include "core/capture_key_channel.h"
+#include "platform/platform.h"
+#include "platform/secure_input.h"
 
 #include <algorithm>
 #include <cmath>
 
 using platform::EventField;
+
+RecordingKeyFeed::RecordingKeyFeed()
+    : secureInput_([] {
+          const platform::Platform* system = platform::Platform::currentIfInstalled();
+          return system && system->secureInput().enabled();
+      })
+{}
+
+void RecordingKeyFeed::setSecureInput(std::function<bool()> secureInput)
+{
+    std::lock_guard lock(mutex_);
+    secureInput_ = std::move(secureInput);
+}
+
+void RecordingKeyFeed::setRecordingControl(RecordingControl isRecordingControl)
+{
+    std::lock_guard lock(mutex_);
+    isRecordingControl_ = std::move(isRecordingControl);
+}
+
+bool RecordingKeyFeed::secure() const
+{
+    std::function<bool()> secureInput;
+    {
+        std::lock_guard lock(mutex_);
+        secureInput = secureInput_;
+    }
+    return secureInput && secureInput();
+}
 
 RecordingKeyFeed& RecordingKeyFeed::shared()
 {
@@ -20,6 +51,7 @@ void RecordingKeyFeed::start(const void* owner, Sink sink)
         std::lock_guard lock(mutex_);
         owner_ = owner;
         sink_ = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
+        leftOut_.clear();
     }
     if (AppRole::current() == AppRole::capture)
         CaptureKeyChannel::open([](const Press& press) { shared().deliver(press); });
@@ -33,6 +65,7 @@ void RecordingKeyFeed::stop(const void* owner)
             return;
         owner_ = nullptr;
         sink_.reset();
+        leftOut_.clear();
     }
     if (AppRole::current() == AppRole::capture)
         CaptureKeyChannel::close();
@@ -64,8 +97,26 @@ void RecordingKeyFeed::pressed(platform::InputEventType type,
     const bool down = type == platform::InputEventType::keyDown;
     if (down && event.integerField(EventField::keyboardEventAutorepeat) != 0)
         return;
+    const std::int64_t code = event.integerField(EventField::keyboardEventKeycode);
+    RecordingControl isRecordingControl;
+    {
+        std::lock_guard lock(mutex_);
+        // The release of a shortcut held back is held back too.
+        if (!down && leftOut_.erase(code) > 0)
+            return;
+        isRecordingControl = isRecordingControl_;
+    }
+    // The recorder's own shortcuts are no part of what is recorded.
+    if (down && isRecordingControl && isRecordingControl(code, event.flags())) {
+        std::lock_guard lock(mutex_);
+        leftOut_.insert(code);
+        return;
+    }
+    // What is typed into a password field is nobody's recording.
+    if (secure())
+        return;
     Press press;
-    press.code = event.integerField(EventField::keyboardEventKeycode);
+    press.code = code;
     press.flags = event.flags() & ~platform::event_flags::deviceMask;
     press.down = down;
     press.typed = event.typedText().toString();
@@ -76,6 +127,8 @@ void RecordingKeyFeed::pressed(platform::InputEventType type,
 void RecordingKeyFeed::tapped(const platform::InputEvent& event, double held) const
 {
     if (!isRunning())
+        return;
+    if (secure())
         return;
     const double now = double(event.timestamp()) / 1e9;
     Press press;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 // The process's one feed of key presses for a recording. In the shell it hands the event tap's
 // key presses to a sink (the key channel's send function while a capture process listens); in
@@ -50,10 +51,25 @@ public:
 
     bool isRunning() const;
 
+    // Whether secure keyboard entry (a password field) is on: the shell's presses are not
+    // passed on meanwhile. By default the installed platform's answer; none: never.
+    void setSecureInput(std::function<bool()> secureInput);
+    // Whether a key-down of `code` with the event's `flags` is one of the recorder's own
+    // shortcuts (start, stop, pause...): the shell passes neither it nor its key-up on. Called on
+    // the event tap's thread; none: no key is one.
+    using RecordingControl = std::function<bool(std::int64_t code, std::uint64_t flags)>;
+    void setRecordingControl(RecordingControl isRecordingControl);
+
 private:
-    RecordingKeyFeed() = default;
+    RecordingKeyFeed();
+    bool secure() const;
 
     mutable std::mutex mutex_;
+    std::function<bool()> secureInput_;
+    RecordingControl isRecordingControl_;
+    // The keys whose key-down was held back as a shortcut: their key-up is held back too.
+    // Emptied at every start and at the owner's stop.
+    mutable std::set<std::int64_t> leftOut_;
     const void* owner_ = nullptr;
     std::shared_ptr<const Sink> sink_;
 };

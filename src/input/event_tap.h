@@ -117,6 +117,9 @@ public:
                                              const std::shared_ptr<const AppPrefs>& snapshot,
                                              bool fnHeld, bool recordingLive,
                                              bool builtOnly = false);
+    // Whether a key-down of `code` with the event's `flags` runs one of the recorder's actions
+    // under the settings and the recorder's state of the moment. The tap's thread.
+    bool isRecordingShortcut(std::int64_t code, std::uint64_t flags);
     // True when Win shortcuts are left to the Mac (`leaveCommandShortcutsAlone`), `mods` are
     // exactly Win and the key is no arrow and no function key.
     static bool leftToMac(int code, Mods mods, const AppPrefs& cfg);

@@ -2,12 +2,14 @@
 // taskbar's Win+digit keys, and the Win shortcuts left to the Mac.
 #include "core/app_role.h"
 #include "core/capture_link.h"
+#include "core/recording_hot_keys.h"
 #include "input/event_tap.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "settings/app_prefs.h"
 #include "settings/key_layout.h"
+#include "settings/prefs_store.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -210,6 +212,16 @@ std::optional<Action> EventTap::cachedHotKeyAction(int code, Mods mods,
     if (!snapshot)
         return std::nullopt;
     return lookUpHotKey(code, mods, *snapshot, &snapshot, fnHeld, recordingLive, builtOnly);
+}
+
+bool EventTap::isRecordingShortcut(std::int64_t code, std::uint64_t flags)
+{
+    if (code < 0 || code > 0xFFFF)
+        return false;
+    const std::optional<Action> action = cachedHotKeyAction(
+        int(code), Mods::fromEventFlags(flags), PrefsStore::shared().snapshot(),
+        (flags & platform::event_flags::secondaryFn) != 0, RecordingHotKeys::live().value());
+    return action && action->isRecording();
 }
 
 std::optional<Action> EventTap::lookUpHotKey(int code, Mods mods, const AppPrefs& cfg,

@@ -1,6 +1,7 @@
 #include "media/fragmented_movie.h"
 
 #include "media/audio_resampler.h"
+#include "platform/file_system.h"
 
 #include <QDir>
 #include <QFile>
@@ -359,6 +360,17 @@ bool FragmentedMovie::finish(qint64 endNanos, QString* error)
     encoder_.reset();
     if (!syncFileAndFolder(path_))
         return failWith(error, QStringLiteral("the file could not be flushed to the disk"));
+    return true;
+}
+
+bool FragmentedMovie::moveTo(const QString& path, QString* error)
+{
+    if (finished_ || !output_)
+        return failWith(error, QStringLiteral("the movie is not being written"));
+    // Never over another file.
+    if (const int failure = platform::renameNoReplace(path_, path))
+        return failWith(error, QString::fromLocal8Bit(std::strerror(failure)));
+    path_ = path;
     return true;
 }
 

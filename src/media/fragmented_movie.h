@@ -72,6 +72,10 @@ public:
     // sound, ignored), writes the last fragment and the index, and flushes file and folder to the
     // disk. False, with `error`, when any of that fails; the file stays as far as it got.
     bool finish(qint64 endNanos, QString* error);
+    // Gives the file another name in the same folder while it is written (it is the same file:
+    // what was written stays, what follows goes there too). False, with `error`, when the name
+    // cannot be taken; the file keeps its name then.
+    bool moveTo(const QString& path, QString* error);
     // Gives the file up: closes and deletes it. (A movie destroyed without `finish` or this
     // keeps what it wrote, readable up to its last whole fragment.)
     void abandon();

@@ -1,14 +1,26 @@
 #pragma once
 
+#include <QImage>
 #include <QPointF>
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
 // The mouse pointer: where it is, which buttons are held, the double-click time, and the
 // cursor's visibility. Locations are global coordinates (origin at the top left of the main
 // display, y down), as in events.
+// The cursor's picture as the system shows it: premultiplied ARGB in pixels, its hot spot in
+// pixels from the picture's top-left corner, the pixels per point it was drawn for, and a serial
+// that changes whenever the system's cursor changes (equal serials: the same picture).
+struct CursorPicture {
+    QImage image;
+    QPointF hotSpot;
+    double scale = 1;
+    std::uint32_t serial = 0;
+};
+
 class Pointer {
 public:
     Pointer() = default;
@@ -36,6 +48,9 @@ public:
     // False where the system has no such call; hiding while typing elsewhere is then skipped.
     // Main thread.
     virtual bool setsCursorInBackground() = 0;
+
+    // The cursor's picture now; none where the system does not tell it. Any thread.
+    virtual std::optional<CursorPicture> cursorPicture() const = 0;
 };
 
 } // namespace platform

@@ -12,15 +12,18 @@
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "platform/screen_stream.h"
+#include "platform/secure_input.h"
 #include "platform/user_defaults.h"
 #include "platform/window_server.h"
 #include "recorder/microphone_recording_source.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_area_editor.h"
+#include "recorder/recording_camera_source.h"
 #include "recorder/recording_deadline.h"
 #include "recorder/recording_flow.h"
 #include "recorder/recording_own_window.h"
 #include "recorder/recording_preview.h"
+#include "recorder/recording_privacy.h"
 #include "recorder/recording_project_builder.h"
 #include "recorder/recording_recents.h"
 #include "recorder/recording_style.h"
@@ -31,6 +34,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QWindow>
 #include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
@@ -62,6 +69,26 @@ template <class T> void onThreadThen(std::function<T()> work, std::function<void
             [then = std::move(then), result = std::move(result)] { then(result); },
             Qt::QueuedConnection);
     }).detach();
+}
+
+// The camera bubble's style kept with a take that records the camera beside the screen, before
+// the bubble's place is known: a fifth of the picture, low on the left, in the settings' look.
+QJsonObject takeCameraStyle(const RecordingCameraLook& look)
+{
+    return QJsonObject{{"shown", true},
+                       {"position", "free"},
+                       {"shape", rawValue(look.shape)},
+                       {"size", 0.2},
+                       {"centreX", 0.15},
+                       {"centreY", 0.8},
+                       {"corner", 0.22},
+                       {"shadow", 0},
+                       {"border", false},
+                       {"borderWidth", 3},
+                       {"borderColour", QJsonArray{1, 1, 1, 1}},
+                       {"mirror", look.mirrorRecording},
+                       {"effect", rawValue(look.effect)},
+                       {"shrinkDuringZooms", true}};
 }
 
 // Hands the recorder's toast its text.
@@ -104,6 +131,16 @@ LiveRecorder::Services LiveRecorder::platformServices()
             sources.microphone = std::make_shared<MicrophoneRecordingSource>(
                 platform::Platform::current().audioCapture(), device);
         }
+        // The camera beside a display, window or area: the chosen one, else the first listed.
+        if (prefs.camera && target.kind != RecordingKind::camera) {
+            const QString chosen = platform::Platform::current()
+                                       .defaults()
+                                       .value(QStringLiteral("recordingCamera"))
+                                       .toString();
+            sources.camera = std::make_shared<RecordingCameraSource>(
+                platform::Platform::current().cameras(), RecordingTrack::camera,
+                chosen.isEmpty() ? std::nullopt : std::optional<QByteArray>(chosen.toUtf8()));
+        }
         return sources;
     };
     services.save = [](const QString& folder, const RecordingPrefs& prefs) {
@@ -126,6 +163,12 @@ LiveRecorder::Services LiveRecorder::platformServices()
     services.pointerButtons = [] {
         return platform::Platform::current().pointer().pressedButtons();
     };
+    services.cursorPicture = [] { return platform::Platform::current().pointer().cursorPicture(); };
+    services.controlsHaveKeyboard = [] {
+        const QWindow* focus = QGuiApplication::focusWindow();
+        return focus && RecordingPrivacy::hiddenWindows().contains(quint32(focus->winId()));
+    };
+    services.secureInput = [] { return platform::Platform::current().secureInput().enabled(); };
     services.play = &RecordingSounds::play;
     services.windowFrame = [](quint32 window) -> std::optional<QRectF> {
         for (const QVariantMap& entry :
@@ -248,10 +291,11 @@ void LiveRecorder::begin(const RecordingTarget& target)
     micActive_ = prefs.microphone;
     micMuted_ = false;
     barHidden_ = false;
-    // The capture role counts accessibility as granted; the keys have no feed here yet. Without
-    // a pointer to log, the pointer stays in the pictures.
+    // The capture role counts accessibility as granted; the keys come from the shell's key feed.
+    // Without a pointer to log, the pointer stays in the pictures.
     RecordingStyleRules rules(prefs, true);
     const bool pointerTrack = rules.kept(target.kind).pointer && services_.pointerLocation;
+    const bool keys = rules.kept(target.kind).keys;
     if (!pointerTrack)
         rules.cursorInVideo = prefs.showCursor;
     const Sources sources = services_.sources(target, prefs, rules, micActive_);
@@ -259,15 +303,17 @@ void LiveRecorder::begin(const RecordingTarget& target)
         micActive_ = false;
         notice = tr("Microphone access is off for Tavelin: the recording goes on without it.");
     }
+    cameraActive_ = sources.camera != nullptr;
     const QPointer<LiveRecorder> self(this);
     session_ = RecordingSession::create(
-        *services_.scheduler, sources.screen, sources.microphone, nullptr, nullptr,
-        [self, target, prefs, pointerTrack](QString* error) -> std::shared_ptr<RecordingTake> {
+        *services_.scheduler, sources.screen, sources.microphone, sources.camera, nullptr,
+        [self, target, prefs, pointerTrack, keys,
+         camera = cameraActive_](QString* error) -> std::shared_ptr<RecordingTake> {
             if (!self) {
                 *error = QStringLiteral("the recorder is gone");
                 return nullptr;
             }
-            return self->makeTake(target, prefs, pointerTrack, error);
+            return self->makeTake(target, prefs, pointerTrack, keys, camera, error);
         });
     session_->limits = services_.limits;
     session_->onEvent = [self](const RecordingSession::Event& event) {
@@ -276,8 +322,8 @@ void LiveRecorder::begin(const RecordingTarget& target)
     };
     target_ = target;
     destination_ = destination;
-    if (pointerTrack)
-        startPointer(target, rules.fps);
+    if (pointerTrack || keys)
+        startPointer(target, rules.fps, pointerTrack, keys);
     const std::shared_ptr<RecordingSession> session = session_;
     if (barHooks_.show)
         barHooks_.show(target.displayID);
@@ -294,17 +340,27 @@ void LiveRecorder::begin(const RecordingTarget& target)
                    });
 }
 
-void LiveRecorder::startPointer(const RecordingTarget& target, int fps)
+void LiveRecorder::startPointer(const RecordingTarget& target, int fps, bool pointerTrack,
+                                bool keys)
 {
     RecordingPointerRecorder::Services pointer;
     pointer.scheduler = services_.scheduler;
+    pointer.pointer = pointerTrack;
+    pointer.keys = keys;
     pointer.location = services_.pointerLocation;
     pointer.buttons = services_.pointerButtons;
+    pointer.cursor = services_.cursorPicture;
+    pointer.controlsHaveKeyboard = services_.controlsHaveKeyboard;
+    pointer.secureInput = services_.secureInput;
     pointer.hostNow = services_.hostNow;
+    // Cursor pictures at the scale of the recorded display; 2 when it is not found.
+    pointer.pixelsPerPoint = 2;
     // Positions from the recorded picture's corner: the display's, moved by an area's.
     if (const std::optional<platform::Display> display =
-            RecordingDisplays::screen(target.displayID))
+            RecordingDisplays::screen(target.displayID)) {
         pointer.origin = display->frame.topLeft();
+        pointer.pixelsPerPoint = display->scale;
+    }
     if (target.area)
         pointer.origin += target.area->topLeft();
     if (target.windowID && services_.windowFrame) {
@@ -327,12 +383,16 @@ void LiveRecorder::startPointer(const RecordingTarget& target, int fps)
 
 std::shared_ptr<RecordingTake> LiveRecorder::makeTake(const RecordingTarget& target,
                                                       const RecordingPrefs& prefs,
-                                                      bool pointerTrack, QString* error) const
+                                                      bool pointerTrack, bool keys,
+                                                      bool camera, QString* error) const
 {
     RecordingManifest manifest = RecordingManifest::starting(prefs, target.kind, target.sourceName,
                                                              QDateTime::currentDateTimeUtc());
     manifest.style = prefs.style;
     manifest.pointerTrack = pointerTrack;
+    manifest.keys = keys;
+    if (camera)
+        manifest.camera = takeCameraStyle(prefs.cameraLook);
     manifest.showCursor = prefs.showCursor;
     manifest.fps = RecordingStyleRules(prefs, true).fps;
     // Pixels per point of what is recorded, which the editor lays its canvas out with.
@@ -390,6 +450,7 @@ void LiveRecorder::finishSession()
     session_.reset();
     target_.reset();
     pointer_.reset();
+    cameraActive_ = false;
     destination_.clear();
     pausedBySleep_ = false;
     setPhase(Phase::idle);
@@ -608,7 +669,14 @@ void LiveRecorder::handle(const RecordingSession::Event& event)
         break;
     case Kind::cameraMissing:
     case Kind::cameraLost:
-        // The camera is not recorded here yet.
+        // The recording goes on without the camera, which does not come back in this take.
+        if (!cameraActive_)
+            break;
+        cameraActive_ = false;
+        toast(event.kind == Kind::cameraMissing
+                  ? tr("The camera is busy or missing: the recording goes on without it.")
+                  : tr("The camera stopped (unplugged or no picture): the recording goes on "
+                       "without it."));
         break;
     }
     emit changed();

@@ -34,10 +34,12 @@ class LiveRecorder final : public QObject, public Recorder {
     Q_OBJECT
 
 public:
-    // What a start builds: the screen source and, when asked for, the microphone.
+    // What a start builds: the screen source and, when asked for, the microphone and the camera
+    // (written on a track of its own beside the screen).
     struct Sources {
         std::shared_ptr<RecordingSource> screen;
         std::shared_ptr<RecordingSource> microphone;
+        std::shared_ptr<RecordingSource> camera;
     };
     // What a save gives: the saved file, or the failure's description.
     struct Saved {
@@ -75,6 +77,13 @@ public:
         // log of a take that keeps the pointer on a track; none: no log.
         std::function<QPointF()> pointerLocation;
         std::function<std::uint32_t()> pointerButtons;
+        // The cursor's picture now, for that log; none: no pictures are logged.
+        std::function<std::optional<platform::CursorPicture>()> cursorPicture;
+        // Whether the keyboard is with one of the program's windows hidden from capture, and
+        // whether secure keyboard entry is on: the keys of a take that keeps them are not
+        // logged meanwhile. None: never.
+        std::function<bool()> controlsHaveKeyboard;
+        std::function<bool()> secureInput;
         // The start and stop sounds (when the settings have sounds on); none: silent.
         std::function<void(RecordingSounds::Kind)> play;
         // A window's frame in global points (top-left origin, decorations included); none when
@@ -134,12 +143,15 @@ public:
     static constexpr int thumbnailPixels = 256;
 
     bool micActive() const { return micActive_; }
+    // The take records the camera now.
+    bool cameraActive() const { return cameraActive_; }
     bool micMuted() const { return micMuted_; }
     RecordingStyle style() const { return style_; }
     const std::shared_ptr<RecordingSession>& session() const { return session_; }
     const std::optional<RecordingTarget>& target() const { return target_; }
     const std::shared_ptr<RecordingQuestion>& question() const { return question_; }
-    // The pointer log of the take; none when the take keeps no pointer track.
+    // The pointer and key log of the take; none when the take keeps neither a pointer track nor
+    // the keys.
     const std::shared_ptr<RecordingPointerRecorder>& pointer() const { return pointer_; }
     // The take folders in use: the session's, then those being saved.
     QStringList activeTakeFolders() const;
@@ -178,14 +190,15 @@ private:
     void togglePress(bool fullScreen);
     std::shared_ptr<RecordingTake> makeTake(const RecordingTarget& target,
                                             const RecordingPrefs& prefs, bool pointerTrack,
-                                            QString* error) const;
-    void startPointer(const RecordingTarget& target, int fps);
+                                            bool keys, bool camera, QString* error) const;
+    void startPointer(const RecordingTarget& target, int fps, bool pointerTrack, bool keys);
 
     Services services_;
     BarHooks barHooks_;
     RecordingBarState bar_;
     double elapsed_ = 0;
     bool micActive_ = false;
+    bool cameraActive_ = false;
     bool micMuted_ = false;
     bool barHidden_ = false;
     bool pausedBySleep_ = false;

@@ -19,6 +19,7 @@ public:
     void warm() override { movie_->warm(); }
     bool finish(qint64 endNanos, QString* error) override { return movie_->finish(endNanos, error); }
     void abandon() override { movie_->abandon(); }
+    bool moveTo(const QString& path, QString* error) override { return movie_->moveTo(path, error); }
 
 private:
     std::unique_ptr<media::FragmentedMovie> movie_;

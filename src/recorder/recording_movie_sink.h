@@ -20,6 +20,14 @@ public:
     virtual bool finish(qint64 endNanos, QString* error) = 0;
     // Gives the piece up and deletes its file.
     virtual void abandon() = 0;
+    // Gives the file being written the name `path` in its folder, never over another file; false
+    // with `error` where it cannot (the file keeps its name).
+    virtual bool moveTo(const QString& path, QString* error)
+    {
+        Q_UNUSED(path)
+        *error = QStringLiteral("the piece cannot be renamed");
+        return false;
+    }
 };
 
 // Makes the sinks of the writers: none, with `error`, when the piece cannot start.

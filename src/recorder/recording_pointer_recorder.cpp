@@ -3,18 +3,41 @@
 #include "core/log.h"
 #include "recorder/recording_pointer_log.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The log and the pictures are the user's alone.
+constexpr QFileDevice::Permissions pointerFilesMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Presses waiting for the next sample; more than this many at once are a flood, not typing.
+constexpr std::size_t mostWaitingKeyPresses = 4096;
+
+// Seconds between samples when only keys are logged.
+constexpr double keysOnlySamplePeriod = 0.25;
+
+QString cursorPictureName(qint64 id)
+{
+    return QStringLiteral("cursor-%1.png").arg(id);
+}
+
+} // namespace
 
 RecordingPointerRecorder::RecordingPointerRecorder(Services services, int fps, QObject* parent)
-    : QObject(parent), services_(std::move(services)), period_(period(fps))
+    : QObject(parent), services_(std::move(services)),
+      period_(services_.pointer ? period(fps) : keysOnlySamplePeriod)
 {}
 
 RecordingPointerRecorder::~RecordingPointerRecorder()
 {
     stopTimer();
+    releaseKeys();
 }
 
 double RecordingPointerRecorder::period(int fps)
@@ -24,15 +47,39 @@ double RecordingPointerRecorder::period(int fps)
 
 void RecordingPointerRecorder::start()
 {
-    if (running() || !services_.scheduler)
+    if (running() || ended_ || !services_.scheduler)
         return;
+    if (services_.keys && !keys_) {
+        keys_ = std::make_shared<KeyInbox>();
+        const std::weak_ptr<KeyInbox> inbox = keys_;
+        RecordingKeyFeed::shared().start(this, [inbox](const RecordingKeyFeed::Press& press) {
+            const std::shared_ptr<KeyInbox> keys = inbox.lock();
+            if (!keys)
+                return;
+            const std::lock_guard lock(keys->mutex);
+            if (keys->open && !keys->paused && keys->presses.size() < mostWaitingKeyPresses)
+                keys->presses.push_back(press);
+        });
+    }
     timer_ = services_.scheduler->every(platform::seconds(period_), [this] { sample(); });
     sample();
 }
 
+void RecordingPointerRecorder::setPaused(bool paused)
+{
+    paused_ = paused;
+    if (keys_) {
+        const std::lock_guard lock(keys_->mutex);
+        keys_->paused = paused;
+    }
+}
+
 void RecordingPointerRecorder::sample()
 {
+    if (ended_)
+        return;
     const QString folder = services_.folder ? services_.folder() : QString();
+    // Without a folder yet, the cursor and the keys wait for one.
     if (folder.isEmpty())
         return;
     if (folder != folder_) {
@@ -41,66 +88,188 @@ void RecordingPointerRecorder::sample()
         last_.reset();
         lastButtons_ = 0;
     }
-    const double now = services_.hostNow();
-    const std::optional<QPointF> corner = origin(now);
-    if (!corner)
-        return;
-    const QPointF at = services_.location() - *corner;
-    const std::uint32_t buttons = services_.buttons ? services_.buttons() : 0;
     QByteArray lines;
-    if (!last_ || *last_ != at) {
-        lines += RecordingPointerEntry{QStringLiteral("m"), now, at.x(), at.y()}.encode() + '\n';
-        last_ = at;
+    if (services_.pointer) {
+        lookAtCursor();
+        const double now = services_.hostNow();
+        if (const std::optional<QPointF> corner = origin(now)) {
+            const QPointF at = services_.location() - *corner;
+            const std::uint32_t buttons = services_.buttons ? services_.buttons() : 0;
+            // A new cursor picture is a move where the pointer stands.
+            if (!last_ || *last_ != at || cursorChanged_) {
+                lines += moveLine(now, at);
+                last_ = at;
+                cursorChanged_ = false;
+            }
+            for (std::uint32_t button = 0; button < 32; ++button) {
+                const std::uint32_t bit = std::uint32_t(1) << button;
+                if ((buttons & bit) == (lastButtons_ & bit))
+                    continue;
+                RecordingPointerEntry click{(buttons & bit) ? QStringLiteral("d") : QStringLiteral("u"),
+                                            now, at.x(), at.y()};
+                click.b = button;
+                lines += click.encode() + '\n';
+            }
+            lastButtons_ = buttons;
+        }
     }
-    for (std::uint32_t button = 0; button < 32; ++button) {
-        const std::uint32_t bit = std::uint32_t(1) << button;
-        if ((buttons & bit) == (lastButtons_ & bit))
-            continue;
-        RecordingPointerEntry click{(buttons & bit) ? QStringLiteral("d") : QStringLiteral("u"),
-                                    now, at.x(), at.y()};
-        click.b = button;
-        lines += click.encode() + '\n';
-    }
-    lastButtons_ = buttons;
-    if (!lines.isEmpty())
+    lines += takeKeys();
+    if (!lines.isEmpty() || std::any_of(cursors_.begin(), cursors_.end(), [this](const auto& known) {
+            return !written_.contains(known.first);
+        }))
         write(folder, lines);
 }
 
-bool RecordingPointerRecorder::write(const QString& folder, const QByteArray& lines)
+QByteArray RecordingPointerRecorder::moveLine(double now, QPointF at) const
+{
+    RecordingPointerEntry move{QStringLiteral("m"), now, at.x(), at.y()};
+    move.c = cursor_;
+    return move.encode() + '\n';
+}
+
+void RecordingPointerRecorder::lookAtCursor()
+{
+    if (!services_.cursor)
+        return;
+    const std::optional<platform::CursorPicture> picture = services_.cursor();
+    if (!picture || (serial_ && *serial_ == picture->serial))
+        return;
+    serial_ = picture->serial;
+    // A picture that can't be kept leaves the moves naming the one before.
+    const std::optional<qint64> id = cursorId(*picture);
+    if (id && *id != cursor_) {
+        cursor_ = *id;
+        cursorChanged_ = true;
+    }
+}
+
+std::optional<qint64> RecordingPointerRecorder::cursorId(const platform::CursorPicture& picture)
+{
+    if (picture.image.isNull() || !(picture.scale > 0) || !(services_.pixelsPerPoint > 0))
+        return std::nullopt;
+    const double factor = services_.pixelsPerPoint / picture.scale;
+    const double width = picture.image.width() * factor;
+    const double height = picture.image.height() * factor;
+    if (!std::isfinite(width) || !std::isfinite(height) || width >= largestCursor ||
+        height >= largestCursor)
+        return std::nullopt;
+    QImage image = picture.image.convertToFormat(QImage::Format_RGBA8888);
+    const QSize size(std::max(1, int(std::lround(width))), std::max(1, int(std::lround(height))));
+    if (image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return std::nullopt;
+    if (const auto known = knownCursors_.find(png); known != knownCursors_.end())
+        return known->second;
+    const qint64 id = qint64(knownCursors_.size()) + 1;
+    knownCursors_.emplace(png, id);
+    RecordingPointerEntry entry{QStringLiteral("c"), 0};
+    entry.c = id;
+    entry.hx = picture.hotSpot.x() * factor;
+    entry.hy = picture.hotSpot.y() * factor;
+    entry.w = width;
+    entry.h = height;
+    cursors_.emplace(id, Cursor{std::move(png), entry.encode() + '\n'});
+    return id;
+}
+
+QByteArray RecordingPointerRecorder::takeKeys()
+{
+    if (!keys_)
+        return {};
+    std::vector<RecordingKeyFeed::Press> presses;
+    {
+        const std::lock_guard lock(keys_->mutex);
+        presses.swap(keys_->presses);
+    }
+    // What is typed into a password field or the recorder's own panels is never kept.
+    if (presses.empty() || (services_.secureInput && services_.secureInput()) ||
+        (services_.controlsHaveKeyboard && services_.controlsHaveKeyboard()))
+        return {};
+    QByteArray lines;
+    for (const RecordingKeyFeed::Press& press : presses) {
+        RecordingPointerEntry entry{press.down ? QStringLiteral("k") : QStringLiteral("r"),
+                                    press.time};
+        entry.k = press.code;
+        entry.s = press.characters;
+        entry.m = press.flags;
+        if (press.down) {
+            entry.ch = press.typed;
+            entry.l = press.layout;
+        }
+        lines += entry.encode() + '\n';
+    }
+    return lines;
+}
+
+bool RecordingPointerRecorder::writePictures(const QString& folder, QByteArray* lines)
+{
+    bool all = true;
+    for (const auto& [id, cursor] : cursors_) {
+        if (written_.contains(id))
+            continue;
+        QFile file(QDir(folder).filePath(cursorPictureName(id)));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, pointerFilesMode) ||
+            file.write(cursor.png) != cursor.png.size() || !file.flush()) {
+            Log::error(QStringLiteral("Recording: cursor image not written: ") + file.errorString());
+            all = false;
+            continue;
+        }
+        written_.insert(id);
+        lines->append(cursor.entry);
+    }
+    return all;
+}
+
+bool RecordingPointerRecorder::write(const QString& folder, const QByteArray& entries)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("pointer.log"));
-    if (log_.fileName() != path || !log_.isOpen()) {
+    if (log_.fileName() != path) {
+        // Every picture goes into each folder's log once.
         log_.close();
         log_.setFileName(path);
-        if (!log_.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        written_.clear();
+        if (!log_.open(QIODevice::WriteOnly | QIODevice::Append, pointerFilesMode))
             Log::error(QStringLiteral("Recording: the pointer log couldn't be opened: ") +
                        log_.errorString());
-            return false;
-        }
     }
+    QByteArray lines;
+    const bool pictures = writePictures(folder, &lines);
+    lines += entries;
+    if (!log_.isOpen())
+        return false;
+    if (lines.isEmpty())
+        return pictures;
     if (log_.write(lines) != lines.size() || !log_.flush()) {
-        Log::error(QStringLiteral("Recording: the pointer log couldn't be written: ") +
-                   log_.errorString());
+        Log::error(QStringLiteral("Recording: pointer log not written: ") + log_.errorString());
         return false;
     }
-    return true;
+    return pictures;
 }
 
 bool RecordingPointerRecorder::finish(const QString& folder)
 {
     stopTimer();
+    // No press taken after this point.
+    releaseKeys();
     bool written = true;
-    if (!folder.isEmpty() && QFileInfo::exists(folder)) {
-        // The last position, so the track runs to the end of the take.
-        const double now = services_.hostNow();
-        if (const std::optional<QPointF> corner = origin(now)) {
-            const QPointF at = services_.location() - *corner;
-            if (!last_ || *last_ != at)
-                written = write(
-                    folder,
-                    RecordingPointerEntry{QStringLiteral("m"), now, at.x(), at.y()}.encode() + '\n');
+    if (!ended_ && !folder.isEmpty() && QFileInfo::exists(folder)) {
+        QByteArray lines;
+        if (services_.pointer) {
+            // The last position, so the track runs to the end of the take.
+            const double now = services_.hostNow();
+            if (const std::optional<QPointF> corner = origin(now)) {
+                const QPointF at = services_.location() - *corner;
+                if (!last_ || *last_ != at || cursorChanged_ || folder != folder_)
+                    lines += moveLine(now, at);
+            }
         }
+        lines += takeKeys();
+        written = write(folder, lines);
     }
+    ended_ = true;
     log_.close();
     return written && log_.error() == QFileDevice::NoError;
 }
@@ -121,7 +290,26 @@ std::optional<QPointF> RecordingPointerRecorder::origin(double now)
 void RecordingPointerRecorder::cancel()
 {
     stopTimer();
+    releaseKeys();
+    if (keys_) {
+        const std::lock_guard lock(keys_->mutex);
+        keys_->presses.clear();
+    }
+    ended_ = true;
     log_.close();
+}
+
+void RecordingPointerRecorder::releaseKeys()
+{
+    if (!keys_)
+        return;
+    {
+        const std::lock_guard lock(keys_->mutex);
+        if (!keys_->open)
+            return;
+        keys_->open = false;
+    }
+    RecordingKeyFeed::shared().stop(this);
 }
 
 void RecordingPointerRecorder::stopTimer()

@@ -3,6 +3,9 @@
 #include "core/log.h"
 #include "media/media_time.h"
 
+#include <QDir>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <future>
@@ -88,8 +91,25 @@ struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
           // budget let in.
           worker(std::make_unique<RecordingPieceWorker>(
               this->writing.heldPictures * pictureShares / convertedShares + 1)),
-          converter(std::make_unique<RecordingPieceWorker>(this->writing.heldPictures + 1))
+          converter(std::make_unique<RecordingPieceWorker>(this->writing.heldPictures + 1)),
+          opener(std::make_unique<RecordingPieceWorker>(1))
     {}
+    ~Core()
+    {
+        // A next piece opened ahead and never used leaves no file behind.
+        if (next)
+            next->abandon();
+    }
+
+    // The piece opened ahead of its turn, once it is ready (none when it could not start, or
+    // when none was asked for); waits up to `startLimit` for one being opened. On the encoding
+    // thread.
+    std::unique_ptr<RecordingMovieSink> takeNext()
+    {
+        std::unique_lock lock(nextMutex);
+        nextReady.wait_for(lock, writing.startLimit, [this] { return !nextOpening; });
+        return std::move(next);
+    }
 
     // Queues a job on the encoding thread behind the pictures being converted.
     void post(std::function<void()> job)
@@ -171,10 +191,17 @@ struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
     RecordingWriterFailure onFailure; // guarded by failureMutex
     std::unique_ptr<RecordingMovieSink> sink;     // touched on the encoding thread only
     std::unique_ptr<media::ColourConverter> yuv; // touched on the converting thread only
+    // The next piece, opened and warmed on the opening thread under a name of its own before the
+    // open one ends, so that the encoder's start falls outside the stream of pictures.
+    std::mutex nextMutex;
+    std::condition_variable nextReady;
+    bool nextOpening = false;                 // guarded by nextMutex
+    std::unique_ptr<RecordingMovieSink> next; // guarded by nextMutex
     // Ended in this order (the reverse of their declaration), the way pictures pass them.
     std::unique_ptr<RecordingPieceWorker> finisher;
     std::unique_ptr<RecordingPieceWorker> worker;
     std::unique_ptr<RecordingPieceWorker> converter;
+    std::unique_ptr<RecordingPieceWorker> opener;
 };
 
 RecordingVideoWriter::RecordingVideoWriter(std::shared_ptr<RecordingPiecePaths> paths,
@@ -196,7 +223,8 @@ RecordingVideoWriter::~RecordingVideoWriter()
                         std::chrono::duration_cast<std::chrono::milliseconds>(
                             until - std::chrono::steady_clock::now()));
     };
-    const bool ended = core_->converter->finishWithin(left())
+    const bool ended = core_->opener->finishWithin(left())
+                       && core_->converter->finishWithin(left())
                        && core_->worker->finishWithin(left())
                        && core_->finisher->finishWithin(left());
     if (!ended) {
@@ -293,15 +321,66 @@ void RecordingVideoWriter::openPiece(double start)
     piecePath_ = path;
     pieceOpen_ = true;
     pieceStart_ = start;
+    nextAsked_ = false;
     ++nextIndex_;
     const media::VideoEncoding encoding = settings_.encoding();
     core_->post([core = core_, path, encoding] {
         if (core->cancelled || core->failed)
             return;
         QString error;
+        // The piece opened ahead takes its name; one that cannot is given up.
+        if (std::unique_ptr<RecordingMovieSink> ready = core->takeNext()) {
+            if (ready->moveTo(path, &error)) {
+                core->sink = std::move(ready);
+                return;
+            }
+            Log::error(QStringLiteral("Recording piece opened ahead not used: ") + error);
+            ready->abandon();
+        }
         core->sink = core->writing.movies->createVideo(path, encoding, &error);
         if (!core->sink)
             core->fail(RecordingWriterFault::of(error));
+    });
+}
+
+void RecordingVideoWriter::openNextAhead()
+{
+    nextAsked_ = true;
+    const QString path = QDir(core_->paths->folder())
+                             .filePath(QStringLiteral(".next-%1.mov").arg(rawValue(track_)));
+    {
+        std::lock_guard lock(core_->nextMutex);
+        // One at a time: the last one opened ahead is still there, or still being opened.
+        if (core_->nextOpening || core_->next)
+            return;
+        core_->nextOpening = true;
+    }
+    const media::VideoEncoding encoding = settings_.encoding();
+    core_->opener->post([core = core_, path, encoding] {
+        std::unique_ptr<RecordingMovieSink> sink;
+        if (!core->cancelled && !core->failed) {
+            QString error;
+            sink = core->writing.movies->createVideo(path, encoding, &error);
+            if (sink)
+                sink->warm();
+        }
+        {
+            std::lock_guard lock(core->nextMutex);
+            core->next = std::move(sink);
+            core->nextOpening = false;
+        }
+        core->nextReady.notify_all();
+    });
+}
+
+void RecordingVideoWriter::dropNext()
+{
+    if (!nextAsked_)
+        return;
+    nextAsked_ = false;
+    core_->post([core = core_] {
+        if (std::unique_ptr<RecordingMovieSink> unused = core->takeNext())
+            unused->abandon();
     });
 }
 
@@ -313,9 +392,12 @@ void RecordingVideoWriter::append(const media::SharedFrame& picture, double t)
     if (lastTime_ && t <= *lastTime_)
         return;
     if (pieceOpen_ && lastTime_ && t - pieceStart_ >= core.writing.pieceSeconds)
-        close(t);
+        endPiece(t);
     if (!pieceOpen_)
         openPiece(t);
+    // The next piece's encoder starts a little before the open piece ends.
+    if (!nextAsked_ && t - pieceStart_ >= core.writing.pieceSeconds - openAheadSeconds())
+        openNextAhead();
     const qint64 nanos = roundedHalfAway((t - pieceStart_) * 1e9);
     const auto wait = core.writing.waitsForWriters ? writerWait : std::chrono::milliseconds(0);
     const int width = settings_.width;
@@ -366,7 +448,18 @@ void RecordingVideoWriter::append(const media::SharedFrame& picture, double t)
     lastTime_ = t;
 }
 
+double RecordingVideoWriter::openAheadSeconds() const
+{
+    return std::min(2.0, core_->writing.pieceSeconds / 2);
+}
+
 void RecordingVideoWriter::close(double t)
+{
+    endPiece(t);
+    dropNext();
+}
+
+void RecordingVideoWriter::endPiece(double t)
 {
     if (!pieceOpen_)
         return;
@@ -404,6 +497,7 @@ void RecordingVideoWriter::cancel()
     core_->cancelled = true;
     pieceOpen_ = false;
     lastTime_.reset();
+    dropNext();
     // Counted among the writers' work, so that a take discarded next waits for the file to go
     // before it removes its folder.
     core_->group->enter();

@@ -73,7 +73,9 @@ using RecordingWriterFailure = std::function<void(const RecordingWriterFault& fa
 // Pictures go through two threads of the writer's own, one converting them to the encoder's
 // YUV, one encoding and writing, which together hold at most `heldPictures`' memory; finished
 // pieces are ended and flushed to the disk on a third, and count in the take's finish group
-// until that is done. What the threads use is shared with them, so that a writer destroyed while its encoder
+// until that is done. Two seconds before a piece ends (half a piece at most), a fourth opens
+// and warms the next piece's encoder under the name ".next-<track>.mov", which the piece takes
+// as it begins, so that no picture waits for an encoder to start. What the threads use is shared with them, so that a writer destroyed while its encoder
 // stalls lets them go (after `letGoLimit`) without leaving them anything destroyed.
 class RecordingVideoWriter final {
 public:
@@ -108,6 +110,12 @@ public:
 private:
     struct Core;
     void openPiece(double start);
+    void endPiece(double outputSeconds);
+    // Opens the next piece under a name of its own, ready for the moment it begins; dropNext
+    // gives up one not used.
+    void openNextAhead();
+    void dropNext();
+    double openAheadSeconds() const;
 
     RecordingTrack track_;
     RecordingVideoSettings settings_;
@@ -115,6 +123,7 @@ private:
     QString piecePath_;
     double pieceStart_ = 0;
     std::optional<double> lastTime_;
+    bool nextAsked_ = false;
     int nextIndex_ = 1;
     int piecesWritten_ = 0;
     std::shared_ptr<Core> core_;

@@ -3,10 +3,12 @@
 #include "input/feed_watch.h"
 #include "platform/key_codes.h"
 #include "platform/sim/sim_event_stream.h"
+#include "platform/sim/sim_secure_input.h"
 #include "platform/sim/sim_system_log.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <atomic>
@@ -363,6 +365,57 @@ TEST_F(EventTapTest, KeyPressesReachTheRecordingFeedEvenWhileAShortcutIsRecorded
     InputEvent again = down;
     EXPECT_EQ(tap_.handle(again.type(), again), nullptr);
     EXPECT_EQ(tap_.handled(), QStringList{"keyDown"});
+}
+
+// The recorder's own shortcuts are held back from a recording's keys, down and up; the same
+// letter without their modifiers passes. A feed started afresh forgets what it held back.
+TEST_F(EventTapTest, TheRecordersShortcutsNeverReachTheRecordingFeed)
+{
+    namespace flag = event_flags;
+    RecordingKeyFeed::shared().setRecordingControl(
+        [this](std::int64_t code, std::uint64_t flags) { return tap_.isRecordingShortcut(code, flags); });
+    const auto noControl = qScopeGuard([] { RecordingKeyFeed::shared().setRecordingControl(nullptr); });
+    const auto pressed = [this](bool down, std::uint64_t flags) {
+        InputEvent event = key(key_code::r, down);
+        event.setFlags(flags);
+        tap_.handle(event.type(), event);
+    };
+    // Alt+Shift+Win+R opens the recorder.
+    const std::uint64_t opensRecorder = flag::alternate | flag::shift | flag::command;
+    {
+        input_testing::FeedWatch feed;
+        pressed(true, opensRecorder);
+        pressed(false, opensRecorder);
+        pressed(true, 0);
+        pressed(false, 0);
+        const QList<RecordingKeyFeed::Press> presses = feed.presses();
+        ASSERT_EQ(presses.size(), 2);
+        EXPECT_TRUE(presses[0].down);
+        EXPECT_EQ(presses[0].flags, 0u);
+        EXPECT_FALSE(presses[1].down);
+
+        pressed(true, opensRecorder); // held back; its release comes for the next owner
+    }
+    input_testing::FeedWatch next;
+    pressed(false, opensRecorder);
+    EXPECT_EQ(next.presses().size(), 1);
+}
+
+// A password field's keys never reach a recording: neither a press nor a modifier tap.
+TEST_F(EventTapTest, NoKeyReachesTheRecordingFeedUnderSecureKeyboardEntry)
+{
+    input_testing::FeedWatch feed;
+    desktop().secureInput().setEnabled(true);
+    InputEvent down = key(key_code::e);
+    tap_.handle(down.type(), down);
+    RecordingKeyFeed::shared().tapped(key(key_code::command), 0.1);
+    EXPECT_TRUE(feed.presses().isEmpty());
+
+    desktop().secureInput().setEnabled(false);
+    InputEvent again = key(key_code::e);
+    tap_.handle(again.type(), again);
+    ASSERT_EQ(feed.presses().size(), 1);
+    EXPECT_EQ(feed.presses()[0].code, key_code::e);
 }
 
 TEST_F(EventTapTest, HandOffRunsOnTheMainThreadInOrder)

@@ -39,6 +39,16 @@ public:
         movies_.change(index_, [&](FakeMovies::Piece& p) { p.finishedAt = endNanos; });
         return true;
     }
+    bool moveTo(const QString& path, QString* error) override
+    {
+        if (QFileInfo::exists(path) || !QFile::rename(path_, path)) {
+            *error = QStringLiteral("the name is taken");
+            return false;
+        }
+        path_ = path;
+        movies_.change(index_, [&](FakeMovies::Piece& p) { p.name = QFileInfo(path).fileName(); });
+        return true;
+    }
     void abandon() override
     {
         QFile::remove(path_);

@@ -1,5 +1,6 @@
 #include "core/atomic_flag.h"
 #include "core/capture_toast.h"
+#include "core/recording_key_feed.h"
 #include "core/recording_hot_keys.h"
 #include "fake_movies.h"
 #include "media/media_time.h"
@@ -7,6 +8,7 @@
 #include "platform/pasteboard.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
+#include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_windows.h"
 #include "recorder/live_recorder.h"
@@ -52,6 +54,7 @@ protected:
         RecordingQuestion::setPanel({});
         screen->release();
         microphone->release();
+        camera->release();
         recorder.reset();
     }
 
@@ -66,7 +69,8 @@ protected:
                                   const RecordingStyleRules& rules, bool withMicrophone) {
             ++sourcesBuilt;
             sourceRules = rules;
-            return LiveRecorder::Sources{screen, withMicrophone ? microphone : nullptr};
+            return LiveRecorder::Sources{screen, withMicrophone ? microphone : nullptr,
+                                         withCamera ? camera : nullptr};
         };
         services.save = [this](const QString& folder, const RecordingPrefs&) {
             const std::lock_guard guard(savedMutex);
@@ -150,6 +154,13 @@ protected:
     RecordingWriting writing;
     std::shared_ptr<ScriptedSource> screen = std::make_shared<ScriptedSource>();
     std::shared_ptr<ScriptedSource> microphone = std::make_shared<ScriptedSource>();
+    std::shared_ptr<ScriptedSource> camera = [] {
+        auto source = std::make_shared<ScriptedSource>();
+        source->track = RecordingTrack::camera;
+        return source;
+    }();
+    // Whether the sources built include the camera.
+    bool withCamera = false;
     platform::PowerEvents power;
     std::unique_ptr<LiveRecorder> recorder;
     int sourcesBuilt = 0;
@@ -479,6 +490,242 @@ TEST_F(RecorderTest, AWindowsPointerLogCountsFromTheWindowsCornerAsItMoves)
     for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(folder))
         logged.emplace_back(entry.x.value_or(-1), entry.y.value_or(-1));
     EXPECT_EQ(logged, (std::vector<QPointF>{{40, 30}, {50, 40}, {40, 30}, {50, 35}}));
+}
+
+// A picture of the cursor, one colour, `side` pixels square.
+QImage cursorOf(QColor colour, int side = 16)
+{
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(colour);
+    return picture;
+}
+
+QFileDevice::Permissions ownerReadWrite()
+{
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+           QFileDevice::WriteUser;
+}
+
+TEST_F(RecorderTest, CursorPicturesAreLoggedOnceEachAndEveryMoveNamesTheCursorShown)
+{
+    const QString first = QDir(root()).filePath(QStringLiteral("first"));
+    const QString second = QDir(root()).filePath(QStringLiteral("second"));
+    ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(second));
+    QString folder = first;
+    double now = 100;
+    platform::SimPointer& cursor = desktop().pointer();
+    RecordingPointerRecorder::Services services;
+    services.location = [this] { return pointerAt; };
+    services.hostNow = [&] { return now; };
+    services.folder = [&] { return folder; };
+    services.cursor = [&cursor] { return cursor.cursorPicture(); };
+    services.pixelsPerPoint = 2;
+    RecordingPointerRecorder pointer(services, 30);
+    const auto step = [&] {
+        now += 0.25;
+        pointer.sample();
+    };
+    step(); // no picture known yet: the move names none
+    cursor.setCursorPicture(cursorOf(Qt::black), {3, 4});
+    step(); // the arrow, where the pointer rests
+    step(); // nothing changed
+    cursor.setCursorPicture(cursorOf(Qt::white), {8, 8});
+    step(); // the text cursor
+    cursor.setCursorPicture(cursorOf(Qt::black), {3, 4});
+    step(); // the arrow again, with its old id
+    cursor.setCursorPicture(cursorOf(Qt::red, RecordingPointerRecorder::largestCursor), {0, 0});
+    step(); // too large to keep: the arrow stays named
+    folder = second; // a restarted take
+    pointerAt = {120, 60};
+    step();
+    ASSERT_TRUE(pointer.finish(second));
+
+    struct Line {
+        QString e;
+        double t;
+        std::optional<qint64> c;
+        std::optional<double> hx;
+        std::optional<double> w;
+        bool operator==(const Line&) const = default;
+    };
+    const auto linesOf = [](const QString& where) {
+        std::vector<Line> lines;
+        for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(where))
+            lines.push_back({entry.e, entry.t, entry.c, entry.hx, entry.w});
+        return lines;
+    };
+    EXPECT_EQ(linesOf(first), (std::vector<Line>{{"c", 0, 1, 6, 32},
+                                                 {"c", 0, 2, 16, 32},
+                                                 {"m", 100.25, 0, {}, {}},
+                                                 {"m", 100.5, 1, {}, {}},
+                                                 {"m", 101, 2, {}, {}},
+                                                 {"m", 101.25, 1, {}, {}}}));
+    // The second take's log holds every picture known and starts where the pointer stands.
+    EXPECT_EQ(linesOf(second), (std::vector<Line>{{"c", 0, 1, 6, 32},
+                                                  {"c", 0, 2, 16, 32},
+                                                  {"m", 101.75, 1, {}, {}}}));
+    for (const QString& where : {first, second}) {
+        SCOPED_TRACE(where.toStdString());
+        const QImage arrow(QDir(where).filePath(QStringLiteral("cursor-1.png")));
+        ASSERT_EQ(arrow.size(), QSize(32, 32)); // kept at the display's two pixels a point
+        EXPECT_EQ(arrow.pixelColor(5, 5), QColor(Qt::black));
+        EXPECT_EQ(QImage(QDir(where).filePath(QStringLiteral("cursor-2.png"))).pixelColor(5, 5),
+                  QColor(Qt::white));
+        EXPECT_FALSE(QFileInfo::exists(QDir(where).filePath(QStringLiteral("cursor-3.png"))));
+        // What a log can tell of the user's typing is theirs alone.
+        for (const QString& name : {QStringLiteral("pointer.log"), QStringLiteral("cursor-1.png")})
+            EXPECT_EQ(QFileInfo(QDir(where).filePath(name)).permissions(), ownerReadWrite())
+                << name.toStdString();
+    }
+}
+
+TEST_F(RecorderTest, AnEditTakeThatRecordsKeysLogsTheKeyFeedsPressesWhileItRecords)
+{
+    prefs.style = RecordingStyle::edit;
+    prefs.pointerSeparate = false;
+    prefs.recordKeys = true;
+    bool secure = false;
+    bool controls = false;
+    LiveRecorder::Services services = recorderServices();
+    services.secureInput = [&] { return secure; };
+    services.controlsHaveKeyboard = [&] { return controls; };
+    recorder = std::make_unique<LiveRecorder>(services);
+    RecordingKeyFeed& feed = RecordingKeyFeed::shared();
+    ASSERT_FALSE(feed.isRunning());
+    ASSERT_TRUE(startRecording());
+    ASSERT_TRUE(recorder->pointer());
+    EXPECT_TRUE(feed.isRunning());
+    const QString folder = recorder->session()->current()->folder();
+
+    const auto press = [&](std::int64_t code, bool down, double time) {
+        RecordingKeyFeed::Press made;
+        made.code = code;
+        made.flags = 0x100000;
+        made.down = down;
+        made.typed = QStringLiteral("a");
+        made.characters = QStringLiteral("a");
+        made.layout = QStringLiteral("us");
+        made.time = time;
+        feed.deliver(made);
+        advance(300ms);
+    };
+    press(1, true, 10);
+    press(1, false, 10.1);
+    recorder->setPaused(true);
+    press(2, true, 11); // paused: not kept
+    recorder->setPaused(false);
+    secure = true;
+    press(3, true, 12); // a password field
+    secure = false;
+    controls = true;
+    press(4, true, 13); // typed into the recorder's own panel
+    controls = false;
+    press(5, true, 14);
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_EQ(savedFolders().back(), folder);
+    EXPECT_FALSE(feed.isRunning());
+    press(6, true, 15); // after the take was saved
+
+    std::vector<RecordingPointerEntry> keys;
+    for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(folder))
+        keys.push_back(entry);
+    std::vector<RecordingPointerEntry> wanted(3);
+    for (const auto& [entry, e, t, k] :
+         {std::tuple{&wanted[0], "k", 10.0, 1}, {&wanted[1], "r", 10.1, 1},
+          {&wanted[2], "k", 14.0, 5}}) {
+        entry->e = QString::fromLatin1(e);
+        entry->t = t;
+        entry->k = k;
+        entry->s = QStringLiteral("a");
+        entry->m = 0x100000;
+        // Only a key-down tells what it typed and in which layout.
+        if (entry->e == "k") {
+            entry->ch = QStringLiteral("a");
+            entry->l = QStringLiteral("us");
+        }
+    }
+    EXPECT_EQ(keys, wanted);
+    const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(folder, nullptr);
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->keys, true);
+    EXPECT_EQ(manifest->pointerTrack, false);
+
+    // A quick take never takes the keys.
+    prefs.style = RecordingStyle::quick;
+    screen = std::make_shared<ScriptedSource>();
+    recorder = std::make_unique<LiveRecorder>(services);
+    ASSERT_TRUE(startRecording());
+    EXPECT_FALSE(recorder->pointer());
+    EXPECT_FALSE(feed.isRunning());
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(RecordingTakeFolder::readManifest(savedFolders().back(), nullptr)->keys, false);
+}
+
+// A discarded take lets the key feed go and keeps none of what it was still holding.
+TEST_F(RecorderTest, ADiscardedTakeLetsTheKeyFeedGo)
+{
+    prefs.style = RecordingStyle::edit;
+    prefs.recordKeys = true;
+    makeRecorder();
+    ASSERT_TRUE(startRecording());
+    RecordingKeyFeed& feed = RecordingKeyFeed::shared();
+    EXPECT_TRUE(feed.isRunning());
+    recorder->discard();
+    recorder->question()->finish(true);
+    ASSERT_TRUE(runUntil([&] { return recorder->phase() == RecorderPhase::idle; }));
+    EXPECT_FALSE(feed.isRunning());
+}
+
+// The camera beside the screen is written on a track of its own, and the take keeps the
+// bubble's style; a camera that goes leaves the recording running without it.
+TEST_F(RecorderTest, TheCameraIsRecordedOnItsOwnTrackUntilItGoes)
+{
+    prefs.style = RecordingStyle::edit;
+    prefs.camera = true;
+    prefs.cameraLook.shape = RecordingCameraShape::square;
+    withCamera = true;
+    ASSERT_TRUE(startRecording());
+    EXPECT_TRUE(recorder->cameraActive());
+    EXPECT_EQ(camera->starts, 1);
+    const QString folder = recorder->session()->current()->folder();
+    const media::SharedFrame face = media::share(test_media::paintedPicture(32, 24, 7));
+    for (int i = 0; i < 3; ++i) {
+        advance(40ms);
+        camera->deliver({face, qint64(media::hostSeconds() * 1e9)});
+    }
+    ASSERT_TRUE(runUntil([&] {
+        for (const FakeMovies::Piece& piece : movies->pieces())
+            if (piece.name.contains(QStringLiteral("camera")) && piece.pictureNanos.size() >= 3)
+                return true;
+        return false;
+    }));
+
+    camera->report(RecordingSourceEvent::lost());
+    ASSERT_TRUE(runUntil([&] { return !recorder->cameraActive(); }));
+    EXPECT_EQ(lastToast(), QStringLiteral("The camera stopped (unplugged or no picture): the "
+                                          "recording goes on without it."));
+    EXPECT_EQ(recorder->phase(), RecorderPhase::recording);
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(folder, nullptr);
+    ASSERT_TRUE(manifest);
+    ASSERT_TRUE(manifest->camera);
+    EXPECT_EQ(manifest->camera->value("shape").toString(), "square");
+    EXPECT_EQ(manifest->camera->value("size").toDouble(), 0.2);
+
+    // Without the camera switch no camera is built, and the manifest names none.
+    prefs.camera = false;
+    withCamera = false;
+    screen = std::make_shared<ScriptedSource>();
+    recorder.reset();
+    ASSERT_TRUE(startRecording());
+    EXPECT_FALSE(recorder->cameraActive());
+    const QString plain = recorder->session()->current()->folder();
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_FALSE(RecordingTakeFolder::readManifest(plain, nullptr)->camera);
 }
 
 TEST_F(RecorderTest, ATakeKeepsTheScaleOfTheDisplayItRecords)

@@ -94,9 +94,37 @@ TEST_F(WriterTest, APictureAtTenSecondsStartsTheSecondPiece)
     EXPECT_EQ(second.pictureNanos.back(), 1'000'000'000);
     EXPECT_EQ(second.finishedAt, 1'050'000'000);
     EXPECT_TRUE(group->waitEmpty(std::chrono::milliseconds(0)));
-    // The first piece's encoder is warmed before its first picture, by `prepare`.
+    // The first piece's encoder is warmed before its first picture, by `prepare`; the second's
+    // was opened and warmed ahead of its turn.
     EXPECT_TRUE(first.warmed);
-    EXPECT_FALSE(second.warmed);
+    EXPECT_TRUE(second.warmed);
+}
+
+// The next piece opened ahead and never reached leaves nothing behind: neither a file nor a
+// piece.
+TEST_F(WriterTest, ANextPieceOpenedAheadAndNotReachedLeavesNoFile)
+{
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "closed");
+        movies = std::make_shared<FakeMovies>();
+        auto writer = videoWriter({640, 360, 30});
+        ASSERT_FALSE(writer->prepare());
+        for (int i = 0; i <= 285; ++i) // to 9.5 s: the next piece is asked for at 8 s
+            writer->append(picture, i / 30.0);
+        if (cancelled)
+            writer->cancel();
+        else
+            writer->close(9.5);
+        writer.reset();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  cancelled ? QStringList() : QStringList{"video-00001-0.mov"});
+        const std::optional<FakeMovies::Piece> ahead = movies->piece(".next-video.mov");
+        ASSERT_TRUE(ahead);
+        EXPECT_TRUE(ahead->abandoned);
+        EXPECT_TRUE(ahead->pictureNanos.empty());
+        QDir(folder.path()).removeRecursively();
+        QDir().mkpath(folder.path());
+    }
 }
 
 TEST_F(WriterTest, PicturesNotLaterThanTheLastAreDroppedUncounted)

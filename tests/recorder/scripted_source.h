@@ -19,6 +19,8 @@ public:
     std::atomic<int> starts = 0;
     std::atomic<int> stops = 0;
     std::atomic<int> restarts = 0;
+    // The track its pictures are for: the screen's, or the camera's.
+    std::atomic<RecordingTrack> track = RecordingTrack::video;
 
     ~ScriptedSource() override { release(); }
 
@@ -71,7 +73,7 @@ public:
     {
         const std::lock_guard guard(mutex_);
         RecordingSample sample;
-        sample.track = RecordingTrack::video;
+        sample.track = track;
         sample.video = picture;
         queue_->async([deliver = deliver_, sample] { deliver(sample); });
     }

@@ -6,12 +6,16 @@
 #include "core/recording_hot_keys.h"
 #include "media/media_time.h"
 #include "media/movie_reader.h"
+#include "platform/linux/x11_pointer.h"
 #include "platform/linux/x11_screen_stream.h"
 #include "platform/qt_scheduler.h"
 #include "platform/sim/sim_audio_capture.h"
 #include "platform/sim/sim_desktop.h"
 #include "recorder/live_recorder.h"
+#include "recorder/recording_package.h"
 #include "recorder/recording_piece.h"
+#include "recorder/recording_pointer_tracks.h"
+#include "recorder/recording_project_builder.h"
 #include "recorder/recording_preview.h"
 #include "recorder/recording_saver.h"
 #include "recorder/recording_take_folder.h"
@@ -34,6 +38,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <xcb/xcb.h>
 
 namespace {
@@ -91,7 +96,9 @@ bool nearColour(QRgb seen, QRgb wanted)
 // into `root`'s "Movies". The host times it reads are kept: the last one is the time of the
 // last command.
 struct DisplayRecorder {
-    DisplayRecorder(const QByteArray& display, const QString& root)
+    // `extra`: the pointer's services, for a take that logs the pointer.
+    DisplayRecorder(const QByteArray& display, const QString& root,
+                    const LiveRecorder::Services& extra = {})
         : stream(display), root(root)
     {
         prefs.folder = QDir(root).filePath(QStringLiteral("Movies"));
@@ -115,12 +122,21 @@ struct DisplayRecorder {
             return sources;
         };
         services.save = [this](const QString& folder, const RecordingPrefs& chosen) {
+            if (chosen.style == RecordingStyle::edit) {
+                const RecordingProjectBuilder::Result built = RecordingProjectBuilder::build(folder, chosen);
+                const std::lock_guard guard(savedMutex);
+                saved.push_back({built.path, built.path.isEmpty() ? built.why : QString(), true, {}});
+                return saved.back();
+            }
             const RecordingSaver::Result result = RecordingSaver::save(folder, chosen);
             const std::lock_guard guard(savedMutex);
             saved.push_back(
                 {result.path, result.path.isEmpty() ? result.why : QString(), false, {}});
             return LiveRecorder::Saved{result.path, saved.back().error, false, {}};
         };
+        services.pointerLocation = extra.pointerLocation;
+        services.pointerButtons = extra.pointerButtons;
+        services.cursorPicture = extra.cursorPicture;
         services.hostNow = [this] {
             lastHost = media::hostSeconds();
             return lastHost;
@@ -137,6 +153,17 @@ struct DisplayRecorder {
         target.pixelHeight = recordedScreen.height();
         target.sourceName = QStringLiteral("Display");
         return target;
+    }
+    // Records the whole display: the host time of the take's first picture once it records,
+    // none when it does not.
+    std::optional<double> recordWholeDisplay()
+    {
+        recorder->start(wholeDisplay());
+        if (!testing_support::waitUntil(
+                [&] { return recorder->phase() != Recorder::Phase::starting; }, 60s) ||
+            recorder->phase() != Recorder::Phase::recording)
+            return std::nullopt;
+        return takeStart();
     }
     // The host time of the take's first picture, once the take has begun.
     std::optional<double> takeStart() const
@@ -234,11 +261,7 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
             flags.push_back(live);
     });
 
-    recorder.start(DisplayRecorder::wholeDisplay());
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return recorder.phase() != RecorderPhase::starting; }, 60s));
-    ASSERT_EQ(recorder.phase(), RecorderPhase::recording);
-    const std::optional<double> begun = recording.takeStart();
+    const std::optional<double> begun = recording.recordWholeDisplay();
     ASSERT_TRUE(begun);
     EXPECT_TRUE(RecordingHotKeys::live().value());
 
@@ -293,6 +316,97 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
                     .isEmpty());
 }
 
+// The X cursor font's text cursor ("xterm", glyph 152, its mask 153).
+xcb_cursor_t textCursor(xcb_connection_t* connection)
+{
+    const xcb_font_t font = xcb_generate_id(connection);
+    xcb_open_font(connection, font, std::strlen("cursor"), "cursor");
+    const xcb_cursor_t cursor = xcb_generate_id(connection);
+    xcb_create_glyph_cursor(connection, cursor, font, font, 152, 153, 0, 0, 0, 0xffff, 0xffff,
+                            0xffff);
+    xcb_close_font(connection, font);
+    return cursor;
+}
+
+// An edit take whose pointer passes from the desktop into a window with the text cursor: the
+// take logs both pictures, and its package names both, with their pictures in "cursors/".
+TEST_F(X11RecorderTest, AnEditTakeKeepsTheCursorPicturesThePointerShowed)
+{
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const QRect placed(320, 200, 200, 160);
+    const xcb_window_t window = testing_support::mapPlainWindow(connection, screen, placed, 0xff3060c0);
+    const xcb_cursor_t cursor = textCursor(connection);
+    xcb_change_window_attributes(connection, window, XCB_CW_CURSOR, &cursor);
+    xcb_flush(connection);
+    const auto closeWindow = qScopeGuard([&] {
+        xcb_destroy_window(connection, window);
+        xcb_free_cursor(connection, cursor);
+        xcb_disconnect(connection);
+    });
+
+    platform::X11Pointer pointer(session().display());
+    ASSERT_TRUE(pointer.isAvailable());
+    pointer.warp({40, 40});
+    const std::optional<platform::CursorPicture> outside = pointer.cursorPicture();
+    ASSERT_TRUE(outside);
+    pointer.warp(QPointF(placed.center()));
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        const std::optional<platform::CursorPicture> inside = pointer.cursorPicture();
+        return inside && inside->serial != outside->serial && inside->image != outside->image;
+    }));
+    pointer.warp({40, 40});
+
+    DisplayRecorder recording(session().display(), temporary_.path(), [&] {
+        LiveRecorder::Services services;
+        services.pointerLocation = [&pointer] { return pointer.location(); };
+        services.pointerButtons = [&pointer] { return pointer.pressedButtons(); };
+        services.cursorPicture = [&pointer] { return pointer.cursorPicture(); };
+        return services;
+    }());
+    recording.prefs.style = RecordingStyle::edit;
+    recording.prefs.editFps = recordedFps;
+    recording.prefs.pointerSeparate = true;
+    LiveRecorder& recorder = *recording.recorder;
+    const std::optional<double> begun = recording.recordWholeDisplay();
+    ASSERT_TRUE(begun);
+    ASSERT_TRUE(runUntilHost(*begun, 1));
+    pointer.warp(QPointF(placed.center()));
+    ASSERT_TRUE(runUntilHost(*begun, 2));
+    pointer.warp({60, 50});
+    ASSERT_TRUE(runUntilHost(*begun, 3));
+    recorder.stop();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return recorder.phase() == RecorderPhase::idle && recorder.saving().isEmpty(); },
+        120s));
+    const std::vector<LiveRecorder::Saved> saved = recording.savedMovies();
+    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_TRUE(saved[0].error.isEmpty()) << saved[0].error.toStdString();
+    ASSERT_TRUE(saved[0].project);
+
+    const std::optional<QByteArray> bytes =
+        RecordingPackage::readMember(saved[0].path, QStringLiteral("pointer.json"));
+    ASSERT_TRUE(bytes);
+    const std::optional<RecordingPointerTrack> track = RecordingPointerTrack::decode(*bytes);
+    ASSERT_TRUE(track);
+    ASSERT_EQ(track->cursors.size(), 2u);
+    // The desktop's cursor, the text cursor, the desktop's again.
+    std::vector<qint64> shown;
+    for (const RecordingPointerTrack::Move& move : track->moves)
+        if (shown.empty() || shown.back() != move.cursor)
+            shown.push_back(move.cursor);
+    EXPECT_EQ(shown, (std::vector<qint64>{1, 2, 1}));
+    const QImage desktopCursor(QDir(saved[0].path).filePath(QStringLiteral("cursors/1.png")));
+    const QImage text(QDir(saved[0].path).filePath(QStringLiteral("cursors/2.png")));
+    ASSERT_FALSE(desktopCursor.isNull());
+    ASSERT_FALSE(text.isNull());
+    EXPECT_NE(desktopCursor, text);
+    EXPECT_EQ(text.size(), QSizeF(track->cursors[1].width, track->cursors[1].height).toSize());
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    text.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_text_cursor.png"));
+}
+
 // The child of the crash test: records the display named by TAVELIN_RECORDER_CRASH_DISPLAY into
 // the folder TAVELIN_RECORDER_CRASH_FOLDER, says "recorded <seconds>" once 5 s are recorded,
 // and waits to be killed.
@@ -307,11 +421,7 @@ TEST(X11RecorderCrashChild, RecordsUntilKilled)
     const std::unique_ptr<platform::Platform> system = desktop.makePlatform(platform::Bundle::main());
     platform::ScopedPlatform installation(*system);
     DisplayRecorder recording(display, root);
-    recording.recorder->start(DisplayRecorder::wholeDisplay());
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return recording.recorder->phase() != RecorderPhase::starting; }, 60s));
-    ASSERT_EQ(recording.recorder->phase(), RecorderPhase::recording);
-    const std::optional<double> begun = recording.takeStart();
+    const std::optional<double> begun = recording.recordWholeDisplay();
     ASSERT_TRUE(begun);
     ASSERT_TRUE(runUntilHost(*begun, 5));
     std::printf("recorded %.3f\n", media::hostSeconds() - *begun);

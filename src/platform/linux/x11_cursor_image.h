@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/pointer.h"
+
 #include <QImage>
 #include <QPoint>
+
+#include <optional>
 
 #include <xcb/xfixes.h>
 
@@ -12,5 +16,10 @@ namespace platform {
 // short answer draws nothing.
 void drawX11Cursor(xcb_connection_t* connection, xcb_xfixes_get_cursor_image_cookie_t cookie,
                    QImage& picture, QPoint origin);
+
+// The pointer's picture as XFixes answered for `cookie` (a copy, its hot spot and the cursor's
+// serial); none for a missing or short answer.
+std::optional<CursorPicture> x11CursorPicture(xcb_connection_t* connection,
+                                              xcb_xfixes_get_cursor_image_cookie_t cookie);
 
 } // namespace platform

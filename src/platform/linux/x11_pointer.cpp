@@ -1,6 +1,9 @@
 #include "platform/linux/x11_pointer.h"
 
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_cursor_image.h"
+
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <cmath>
@@ -56,9 +59,32 @@ public:
                                        nullptr));
     }
 
+    std::optional<CursorPicture> cursor() const
+    {
+        if (!available())
+            return std::nullopt;
+        const std::lock_guard lock(mutex_);
+        if (!xfixes_) {
+            // A client names the XFixes version it speaks before its first request.
+            bool present = false;
+            const xcb_query_extension_reply_t* extension =
+                xcb_get_extension_data(x_.connection, &xcb_xfixes_id);
+            if (extension && extension->present) {
+                auto version = x11Reply(xcb_xfixes_query_version_reply(
+                    x_.connection, xcb_xfixes_query_version(x_.connection, 4, 0), nullptr));
+                present = version && version->major_version >= 1;
+            }
+            xfixes_ = present;
+        }
+        if (!*xfixes_)
+            return std::nullopt;
+        return x11CursorPicture(x_.connection, xcb_xfixes_get_cursor_image(x_.connection));
+    }
+
 private:
     X11Connection x_;
     mutable std::mutex mutex_;
+    mutable std::optional<bool> xfixes_;
 };
 
 X11Pointer::X11Pointer(const QByteArray& display) : impl_(std::make_unique<Impl>(display)) {}
@@ -79,6 +105,11 @@ QPointF X11Pointer::location() const
 void X11Pointer::warp(QPointF location)
 {
     impl_->warp(location);
+}
+
+std::optional<CursorPicture> X11Pointer::cursorPicture() const
+{
+    return impl_->cursor();
 }
 
 std::uint32_t X11Pointer::pressedButtons() const

@@ -11,7 +11,8 @@ namespace platform {
 // The pointer of an X11 display, on a connection of its own: its place (QueryPointer on the
 // root window, in root-window pixels), warps and the buttons held. The cursor cannot be hidden
 // here and the mouse cannot be detached: those calls do nothing. Without a display the pointer
-// stays at the origin with no button held (said once in the log). Thread-safe.
+// stays at the origin with no button held (said once in the log). The cursor's picture comes
+// from XFixes where the server has it. Thread-safe.
 class X11Pointer final : public Pointer {
 public:
     // The display named (empty: $DISPLAY).
@@ -30,6 +31,8 @@ public:
     void hideCursor() override {}
     void showCursor() override {}
     bool setsCursorInBackground() override { return false; }
+    // Through XFixes (GetCursorImage); none without it.
+    std::optional<CursorPicture> cursorPicture() const override;
 
     // The held buttons as the pointer's place reports them (X's button mask) in this
     // interface's bits: left 0, right 1, middle 2. X's mask carries no other button (4 and 5

@@ -135,4 +135,22 @@ bool SimPointer::isMouseAssociated() const
     return associated_;
 }
 
+std::optional<CursorPicture> SimPointer::cursorPicture() const
+{
+    std::lock_guard lock(mutex_);
+    return cursor_;
+}
+
+void SimPointer::setCursorPicture(const QImage& image, QPointF hotSpot, double scale)
+{
+    std::lock_guard lock(mutex_);
+    cursor_ = CursorPicture{image, hotSpot, scale, ++cursorSerial_};
+}
+
+void SimPointer::clearCursorPicture()
+{
+    std::lock_guard lock(mutex_);
+    cursor_.reset();
+}
+
 } // namespace platform

@@ -20,6 +20,8 @@ public:
     void hideCursor() override;
     void showCursor() override;
     bool setsCursorInBackground() override;
+    // The picture scripted last; none before it is.
+    std::optional<CursorPicture> cursorPicture() const override;
 
     // Follows one event entering the stream: pointer events move the pointer, button presses
     // and releases change the held buttons.
@@ -29,6 +31,11 @@ public:
     void setDoubleClickInterval(double seconds);
     // Whether setsCursorInBackground succeeds (it does at first).
     void setCursorInBackgroundAvailable(bool available);
+    // The cursor changes to `image` with its hot spot (pixels) at `scale` pixels per point; the
+    // serial moves on, as the system's does, even for a picture shown before. None: the cursor
+    // is not told any more.
+    void setCursorPicture(const QImage& image, QPointF hotSpot, double scale = 1);
+    void clearCursorPicture();
 
     // Records.
     bool isCursorHidden() const;
@@ -49,6 +56,8 @@ private:
     bool associated_ = true;
     bool backgroundAvailable_ = true;
     bool cursorInBackground_ = false;
+    std::optional<CursorPicture> cursor_;
+    std::uint32_t cursorSerial_ = 0;
 };
 
 } // namespace platform
