@@ -1,8 +1,17 @@
 #include "screenshots/long_capture.h"
 
+#include "core/capture_toast.h"
+#include "core/synthetic_keys.h"
+#include "platform/event_stream.h"
+#include "platform/key_codes.h"
+#include "platform/platform.h"
+#include "platform/pointer.h"
+#include "screenshots/capture.h"
 #include "screenshots/scroll_stitcher.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +24,46 @@ QString longCaptureText(const char* source)
 }
 
 } // namespace
+
+LongCapture::Context LongCapture::platformContext(std::function<void(const QImage&)> deliver)
+{
+    Context context;
+    context.grabArea = [](const QRectF& area) { return Capture::rect(area, false); };
+    context.movePointer = [](QPointF at) { platform::Platform::current().pointer().warp(at); };
+    context.scrollDown = [](QPointF at, int lines) {
+        platform::EventStream& stream = platform::Platform::current().eventStream();
+        const platform::EventSource source{platform::EventSourceState::hidSystem,
+                                           SyntheticKeys::ownEventMarker};
+        platform::InputEvent event = platform::InputEvent::scrollWheel(
+            &source, platform::ScrollEventUnit::line, 1,
+            -clicksFor(lines, stream.linesPerWheelClick()));
+        event.setLocation(at);
+        stream.post(event, platform::EventTapLocation::hid);
+    };
+    context.deliver = std::move(deliver);
+    context.toast = [](const QString& message) { CaptureToast::shared().show(message); };
+    context.watchEscape = [](std::function<void()> pressed) -> std::shared_ptr<void> {
+        using platform::InputEventType;
+        std::unique_ptr<platform::EventTapPort> port =
+            platform::Platform::current().eventStream().createTap(
+                QStringLiteral("Tavelin.LongCaptureKeys"),
+                platform::eventMaskBit(InputEventType::keyDown),
+                [pressed = std::move(pressed)](InputEventType type, platform::InputEvent& event) {
+                    if (type == InputEventType::keyDown &&
+                        event.integerField(platform::EventField::keyboardEventKeycode) ==
+                            platform::key_code::escape)
+                        pressed();
+                    return &event;
+                });
+        return std::shared_ptr<platform::EventTapPort>(std::move(port));
+    };
+    return context;
+}
+
+int LongCapture::clicksFor(int lines, int linesPerClick)
+{
+    return std::max(1, lines / std::max(1, linesPerClick));
+}
 
 LongCapture::LongCapture(Context context, platform::Scheduler& scheduler)
     : context_(std::move(context)), scheduler_(scheduler)
@@ -43,6 +92,8 @@ void LongCapture::run(const QRectF& area)
     steps_ = 0;
     stalled_ = false;
     context_.toast(longCaptureText("Scrolling screenshot… Press Esc to stop"));
+    if (context_.watchEscape)
+        escapeWatch_ = context_.watchEscape([this] { requestStop(); });
     context_.movePointer(area.center());
     wait_ = scheduler_.after(platform::seconds(pointerSettle), [this] { first(); });
 }
@@ -109,5 +160,6 @@ void LongCapture::finish()
 void LongCapture::cleanUp()
 {
     stitcher_.reset();
+    escapeWatch_.reset();
     running_ = false;
 }

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,9 +31,18 @@ public:
         std::function<void(QPointF at, int lines)> scrollDown;
         std::function<void(const QImage&)> deliver;
         std::function<void(const QString&)> toast;
+        // Starts hearing Esc pressed anywhere; `pressed` may be called on any thread until the
+        // returned handle goes (which waits for a call in progress). Empty: no Esc.
+        std::function<std::shared_ptr<void>(std::function<void()> pressed)> watchEscape;
         // Most bytes the stitched rows may take.
         qint64 maxBytes = qint64(512) * 1024 * 1024;
     };
+    // The installed platform's screen grabs, pointer, wheel and keys, and the toast; pictures go
+    // to `deliver`.
+    static Context platformContext(std::function<void(const QImage&)> deliver);
+    // The wheel clicks a step of `lines` lines takes where one click scrolls `linesPerClick`
+    // lines: at least one.
+    static int clicksFor(int lines, int linesPerClick);
 
     LongCapture(Context context, platform::Scheduler& scheduler);
     ~LongCapture();
@@ -40,6 +50,7 @@ public:
 
     // Starts a capture of `area`; ignored while one runs.
     void run(const QRectF& area);
+    // Any thread.
     void requestStop() { stopRequested_ = true; }
     bool isRunning() const { return running_; }
     // Lines scrolled per step for an area `height` points tall: a fortieth, at least 3.
@@ -57,7 +68,8 @@ private:
     Context context_;
     platform::Scheduler& scheduler_;
     bool running_ = false;
-    bool stopRequested_ = false;
+    std::atomic<bool> stopRequested_ = false;
+    std::shared_ptr<void> escapeWatch_;
     QRectF area_;
     std::unique_ptr<ScrollStitcher> stitcher_;
     int steps_ = 0;
