@@ -1,8 +1,8 @@
 // The shell's screenshots on a real X server, used through the pointer and the keyboard as a
 // person would (XTest): the shell started in a home of its own freezes the screen under its
 // overlay when the screenshot URL comes in; a region dragged over two clients of known colours,
-// a click in window mode on a client that another window covers, Escape, and the shell killed
-// while its overlay holds the keyboard.
+// a click in window mode on a client that another window covers, Escape, the shell killed
+// while its overlay holds the keyboard, and a scrolling screenshot of a program's long page.
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -223,6 +224,46 @@ protected:
         return free;
     }
 
+    // The top-level window of another program whose title is `title`, once the manager has it.
+    xcb_window_t managedWindowTitled(const QByteArray& title)
+    {
+        const auto atom = [this](const char* name) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name),
+                nullptr);
+            const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return value;
+        };
+        const xcb_atom_t clients = atom("_NET_CLIENT_LIST");
+        xcb_window_t found = XCB_NONE;
+        testing_support::waitUntil(
+            [&] {
+                xcb_get_property_reply_t* list = xcb_get_property_reply(
+                    connection_,
+                    xcb_get_property(connection_, 0, root_, clients, XCB_ATOM_WINDOW, 0, 1024),
+                    nullptr);
+                const auto* windows =
+                    list ? static_cast<const xcb_window_t*>(xcb_get_property_value(list)) : nullptr;
+                const int count = list ? xcb_get_property_value_length(list) / 4 : 0;
+                for (int i = 0; i < count && found == XCB_NONE; ++i) {
+                    xcb_get_property_reply_t* name = xcb_get_property_reply(
+                        connection_,
+                        xcb_get_property(connection_, 0, windows[i], XCB_ATOM_WM_NAME,
+                                         XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                        nullptr);
+                    if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name)),
+                                           xcb_get_property_value_length(name)) == title)
+                        found = windows[i];
+                    std::free(name);
+                }
+                std::free(list);
+                return found != XCB_NONE;
+            },
+            60s);
+        return found;
+    }
+
     QTemporaryDir home_;
     QProcessEnvironment environment_;
     QProcess shell_;
@@ -329,6 +370,69 @@ TEST_F(X11ScreenshotsTest, AShellKilledMidCaptureLeavesNoGrab)
     EXPECT_TRUE(testing_support::waitUntil([&] { return keyboardFree(); }, 30s));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return closeTo(screenPixel(redPlace.center()), redClient); }, 30s));
+}
+
+// The scrolling kind chosen on the bar, an area dragged inside a program's long page: the shell
+// scrolls the page with wheel clicks until it stops moving and stitches one picture that holds
+// the page's rows from the area's top down to its end, each once, in order.
+TEST_F(X11ScreenshotsTest, AScrollingScreenshotOfALongPageHoldsItsRowsOnceInOrder)
+{
+    const QString pagePath = home_.path() + "/page.png";
+    QProcess pageProgram;
+    QProcessEnvironment pageEnvironment = environment_;
+    pageEnvironment.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+    pageProgram.setProcessEnvironment(pageEnvironment);
+    pageProgram.setProcessChannelMode(QProcess::ForwardedChannels);
+    pageProgram.start(QStringLiteral(SCROLL_PAGE_PEER_PATH),
+                      {pagePath, "100", "150", "420", "360", "150"});
+    ASSERT_TRUE(pageProgram.waitForStarted(60000));
+    const auto stopPage = qScopeGuard([&] {
+        pageProgram.kill();
+        pageProgram.waitForFinished(30000);
+    });
+    const xcb_window_t window = managedWindowTitled("Scroll page");
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QFileInfo::exists(pagePath); }, 60s));
+    const QImage page = QImage(pagePath).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(page.size(), QSize(420, 3000));
+    const QRect place = placeOf(window);
+    ASSERT_EQ(place.size(), QSize(420, 360));
+    // Drawn: its pixels are the page's top.
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            for (const QPoint at : {QPoint(5, 5), QPoint(200, 105), QPoint(400, 355)})
+                if (!closeTo(screenPixel(place.topLeft() + at), page.pixel(at)))
+                    return false;
+            return true;
+        },
+        60s));
+
+    // A white point of the page, which the overlay dims.
+    QPoint white(2, 2);
+    ASSERT_EQ(page.pixel(white) & 0xffffff, 0xffffffu);
+    ASSERT_TRUE(startCapture(place.topLeft() + white, 0xffffffff)) << output_.toStdString();
+    // The toolbar's Scrolling button: the fourth kind on the bar.
+    move({687, 63});
+    button(true);
+    button(false);
+    const QPoint from = place.topLeft() + QPoint(20, 30);
+    // Its lower edge across the lines' blocks: rows that stay the same at the area's edge in
+    // every frame would be a fixed band, kept once.
+    const QPoint to = place.topLeft() + QPoint(370, 287);
+    drag(from, to);
+
+    const QImage picture = storedPicture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull()) << output_.toStdString();
+    // The page moves 60 rows a click until its last 360 rows show: the area's rows from its
+    // first place to its last.
+    const QImage expected = page.copy(20, 30, 350, (3000 - 360) + 257);
+    ASSERT_EQ(picture.size(), expected.size()) << output_.toStdString();
+    int firstWrong = -1;
+    for (int y = 0; y < picture.height() && firstWrong < 0; ++y)
+        if (std::memcmp(picture.constScanLine(y), expected.constScanLine(y),
+                        std::size_t(picture.width()) * 4) != 0)
+            firstWrong = y;
+    EXPECT_EQ(firstWrong, -1) << "the stitched rows differ from the page's from row " << firstWrong;
 }
 
 } // namespace
