@@ -3,13 +3,16 @@
 #include "core/capture_toast.h"
 #include "core/synthetic_keys.h"
 #include "platform/event_stream.h"
-#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "screenshots/capture.h"
 #include "screenshots/scroll_stitcher.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -22,6 +25,53 @@ QString longCaptureText(const char* source)
 {
     return QCoreApplication::translate("LongCapture", source);
 }
+
+// Hears Esc while a capture scrolls: a window of one pixel off the screen that holds the
+// keyboard (tried again until the window is on screen and nobody else holds it), so the key
+// reaches it whatever program is in front. The other keys wait until the capture ends.
+class LongCaptureKeyWindow final : public QWidget {
+public:
+    explicit LongCaptureKeyWindow(std::function<void()> pressed)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
+                               Qt::WindowStaysOnTopHint),
+          pressed_(std::move(pressed))
+    {
+        setObjectName(QStringLiteral("longCaptureKeys"));
+        setGeometry(-10, -10, 1, 1);
+        setFocusPolicy(Qt::StrongFocus);
+        show();
+        grab();
+    }
+    ~LongCaptureKeyWindow() override
+    {
+        if (held_)
+            if (QWindow* window = windowHandle())
+                window->setKeyboardGrabEnabled(false);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && pressed_)
+            pressed_();
+        event->accept();
+    }
+
+private:
+    void grab()
+    {
+        QWindow* window = windowHandle();
+        // Off the screen it is never exposed, but mapped it can hold the keyboard.
+        if (window && window->isVisible() && window->setKeyboardGrabEnabled(true)) {
+            held_ = true;
+            return;
+        }
+        QTimer::singleShot(50, this, [this] { grab(); });
+    }
+
+    std::function<void()> pressed_;
+    bool held_ = false;
+};
 
 } // namespace
 
@@ -43,19 +93,7 @@ LongCapture::Context LongCapture::platformContext(std::function<void(const QImag
     context.deliver = std::move(deliver);
     context.toast = [](const QString& message) { CaptureToast::shared().show(message); };
     context.watchEscape = [](std::function<void()> pressed) -> std::shared_ptr<void> {
-        using platform::InputEventType;
-        std::unique_ptr<platform::EventTapPort> port =
-            platform::Platform::current().eventStream().createTap(
-                QStringLiteral("Tavelin.LongCaptureKeys"),
-                platform::eventMaskBit(InputEventType::keyDown),
-                [pressed = std::move(pressed)](InputEventType type, platform::InputEvent& event) {
-                    if (type == InputEventType::keyDown &&
-                        event.integerField(platform::EventField::keyboardEventKeycode) ==
-                            platform::key_code::escape)
-                        pressed();
-                    return &event;
-                });
-        return std::shared_ptr<platform::EventTapPort>(std::move(port));
+        return std::make_shared<LongCaptureKeyWindow>(std::move(pressed));
     };
     return context;
 }

@@ -6,7 +6,6 @@
 #include <QRectF>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,8 +30,8 @@ public:
         std::function<void(QPointF at, int lines)> scrollDown;
         std::function<void(const QImage&)> deliver;
         std::function<void(const QString&)> toast;
-        // Starts hearing Esc pressed anywhere; `pressed` may be called on any thread until the
-        // returned handle goes (which waits for a call in progress). Empty: no Esc.
+        // Starts hearing Esc pressed anywhere, calling `pressed` on the main thread until the
+        // returned handle goes. Empty: no Esc.
         std::function<std::shared_ptr<void>(std::function<void()> pressed)> watchEscape;
         // Most bytes the stitched rows may take.
         qint64 maxBytes = qint64(512) * 1024 * 1024;
@@ -50,7 +49,6 @@ public:
 
     // Starts a capture of `area`; ignored while one runs.
     void run(const QRectF& area);
-    // Any thread.
     void requestStop() { stopRequested_ = true; }
     bool isRunning() const { return running_; }
     // Lines scrolled per step for an area `height` points tall: a fortieth, at least 3.
@@ -68,7 +66,7 @@ private:
     Context context_;
     platform::Scheduler& scheduler_;
     bool running_ = false;
-    std::atomic<bool> stopRequested_ = false;
+    bool stopRequested_ = false;
     std::shared_ptr<void> escapeWatch_;
     QRectF area_;
     std::unique_ptr<ScrollStitcher> stitcher_;
