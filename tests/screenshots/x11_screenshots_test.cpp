@@ -2,7 +2,8 @@
 // person would (XTest): the shell started in a home of its own freezes the screen under its
 // overlay when the screenshot URL comes in; a region dragged over two clients of known colours,
 // a click in window mode on a client that another window covers, Escape, the shell killed
-// while its overlay holds the keyboard, and a scrolling screenshot of a program's long page.
+// while its overlay holds the keyboard, a scrolling screenshot of a program's long page and a
+// region of that page grown by the wheel.
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -40,6 +41,15 @@ bool closeTo(QRgb a, QRgb b)
            30;
 }
 
+// The first row where two pictures of the same size and format differ; -1 for none.
+int firstDifferentRow(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.bytesPerLine())) != 0)
+            return y;
+    return -1;
+}
+
 class X11ScreenshotsTest : public testing_support::X11SessionTest {
 protected:
     void SetUp() override
@@ -64,6 +74,10 @@ protected:
 
     void TearDown() override
     {
+        if (pageProgram_.state() != QProcess::NotRunning) {
+            pageProgram_.kill();
+            pageProgram_.waitForFinished(30000);
+        }
         if (shell_.state() != QProcess::NotRunning) {
             shell_.terminate();
             if (!shell_.waitForFinished(30000))
@@ -264,9 +278,57 @@ protected:
         return found;
     }
 
+    // The long page's program at (100, 150), 420 x 360, once it shows its page's top; the page.
+    QImage startPage()
+    {
+        const QString pagePath = home_.path() + "/page.png";
+        QProcessEnvironment pageEnvironment = environment_;
+        pageEnvironment.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+        pageProgram_.setProcessEnvironment(pageEnvironment);
+        pageProgram_.setProcessChannelMode(QProcess::ForwardedChannels);
+        pageProgram_.start(QStringLiteral(SCROLL_PAGE_PEER_PATH),
+                           {pagePath, "100", "150", "420", "360", "150"});
+        if (!pageProgram_.waitForStarted(60000))
+            return {};
+        const xcb_window_t window = managedWindowTitled("Scroll page");
+        if (window == XCB_WINDOW_NONE ||
+            !testing_support::waitUntil([&] { return QFileInfo::exists(pagePath); }, 60s))
+            return {};
+        const QImage page = QImage(pagePath).convertToFormat(QImage::Format_RGB32);
+        pagePlace_ = placeOf(window);
+        EXPECT_EQ(page.size(), QSize(420, 3000));
+        EXPECT_EQ(pagePlace_.size(), QSize(420, 360));
+        // Drawn: its pixels are the page's top.
+        if (!showsPage(page, 0))
+            return {};
+        return page;
+    }
+    // Whether the page's program shows its page `offset` rows down.
+    bool showsPage(const QImage& page, int offset)
+    {
+        return testing_support::waitUntil(
+            [&] {
+                // Points within the columns the tests select, where the page shows through.
+                for (const QPoint at : {QPoint(30, 105), QPoint(200, 45), QPoint(350, 250)})
+                    if (!closeTo(screenPixel(pagePlace_.topLeft() + at),
+                                 page.pixel(at + QPoint(0, offset))))
+                        return false;
+                return true;
+            },
+            60s);
+    }
+    void wheelDown()
+    {
+        for (const uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE})
+            xcb_test_fake_input(connection_, type, 5, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        xcb_flush(connection_);
+    }
+
     QTemporaryDir home_;
     QProcessEnvironment environment_;
     QProcess shell_;
+    QProcess pageProgram_;
+    QRect pagePlace_;
     QByteArray output_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
@@ -377,35 +439,9 @@ TEST_F(X11ScreenshotsTest, AShellKilledMidCaptureLeavesNoGrab)
 // the page's rows from the area's top down to its end, each once, in order.
 TEST_F(X11ScreenshotsTest, AScrollingScreenshotOfALongPageHoldsItsRowsOnceInOrder)
 {
-    const QString pagePath = home_.path() + "/page.png";
-    QProcess pageProgram;
-    QProcessEnvironment pageEnvironment = environment_;
-    pageEnvironment.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
-    pageProgram.setProcessEnvironment(pageEnvironment);
-    pageProgram.setProcessChannelMode(QProcess::ForwardedChannels);
-    pageProgram.start(QStringLiteral(SCROLL_PAGE_PEER_PATH),
-                      {pagePath, "100", "150", "420", "360", "150"});
-    ASSERT_TRUE(pageProgram.waitForStarted(60000));
-    const auto stopPage = qScopeGuard([&] {
-        pageProgram.kill();
-        pageProgram.waitForFinished(30000);
-    });
-    const xcb_window_t window = managedWindowTitled("Scroll page");
-    ASSERT_NE(window, XCB_WINDOW_NONE);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return QFileInfo::exists(pagePath); }, 60s));
-    const QImage page = QImage(pagePath).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(page.size(), QSize(420, 3000));
-    const QRect place = placeOf(window);
-    ASSERT_EQ(place.size(), QSize(420, 360));
-    // Drawn: its pixels are the page's top.
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] {
-            for (const QPoint at : {QPoint(5, 5), QPoint(200, 105), QPoint(400, 355)})
-                if (!closeTo(screenPixel(place.topLeft() + at), page.pixel(at)))
-                    return false;
-            return true;
-        },
-        60s));
+    const QImage page = startPage();
+    ASSERT_FALSE(page.isNull());
+    const QRect place = pagePlace_;
 
     // A white point of the page, which the overlay dims.
     QPoint white(2, 2);
@@ -427,11 +463,45 @@ TEST_F(X11ScreenshotsTest, AScrollingScreenshotOfALongPageHoldsItsRowsOnceInOrde
     // first place to its last.
     const QImage expected = page.copy(20, 30, 350, (3000 - 360) + 257);
     ASSERT_EQ(picture.size(), expected.size()) << output_.toStdString();
-    int firstWrong = -1;
-    for (int y = 0; y < picture.height() && firstWrong < 0; ++y)
-        if (std::memcmp(picture.constScanLine(y), expected.constScanLine(y),
-                        std::size_t(picture.width()) * 4) != 0)
-            firstWrong = y;
+    const int firstWrong = firstDifferentRow(picture, expected);
+    EXPECT_EQ(firstWrong, -1) << "the stitched rows differ from the page's from row " << firstWrong;
+}
+
+// A region dragged inside the long page and grown by the wheel: the first turn opens the
+// overlay over the region's column, where the page shows live and takes the next turns; the
+// picture holds the page's rows from the press down to the pointer, what scrolled by included.
+TEST_F(X11ScreenshotsTest, ARegionGrownByTheWheelHoldsThePageFromThePressToThePointer)
+{
+    const QImage page = startPage();
+    ASSERT_FALSE(page.isNull());
+    const QRect place = pagePlace_;
+    const QPoint white(2, 2);
+    ASSERT_TRUE(startCapture(place.topLeft() + white, 0xffffffff)) << output_.toStdString();
+    const QPoint from = place.topLeft() + QPoint(20, 30);
+    const QPoint to = place.topLeft() + QPoint(370, 287);
+    move(from);
+    button(true);
+    for (int step = 1; step <= 10; ++step)
+        move(from + (to - from) * step / 10);
+    // The first turn begins growing: the column shows the live page, undimmed.
+    const QPoint inColumn(200, 1);
+    ASSERT_EQ(page.pixel(inColumn) & 0xffffff, 0xffffffu);
+    wheelDown();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return closeTo(screenPixel(place.topLeft() + inColumn), 0xffffffff); }, 60s))
+        << output_.toStdString();
+    // Three more scroll the page 60 rows each.
+    for (int turn = 1; turn <= 3; ++turn) {
+        wheelDown();
+        ASSERT_TRUE(showsPage(page, 60 * turn)) << turn;
+    }
+    button(false);
+
+    const QImage picture = storedPicture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull()) << output_.toStdString();
+    const QImage expected = page.copy(20, 30, 350, 257 + 180);
+    ASSERT_EQ(picture.size(), expected.size());
+    const int firstWrong = firstDifferentRow(picture, expected);
     EXPECT_EQ(firstWrong, -1) << "the stitched rows differ from the page's from row " << firstWrong;
 }
 
