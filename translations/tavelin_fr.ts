@@ -2694,6 +2694,17 @@
     </message>
 </context>
 <context>
+    <name>CaptureOverlayWindow</name>
+    <message>
+        <source>Scroll to capture more</source>
+        <translation>Faites défiler pour capturer davantage</translation>
+    </message>
+    <message>
+        <source>Too fast: scroll back a little</source>
+        <translation>Trop rapide : revenez un peu en arrière</translation>
+    </message>
+</context>
+<context>
     <name>MenuBuilder</name>
     <message>
         <source>No recordings yet</source>

@@ -42,6 +42,7 @@
 #include "recorder/recording_privacy.h"
 #include "recorder/recording_style.h"
 #include "screenshots/capture_history.h"
+#include "screenshots/long_capture.h"
 #include "screenshots/screenshot_controller.h"
 #include "recorder/ui/recording_prompter_panel.h"
 #include "recorder/ui/recording_setup.h"
@@ -191,6 +192,7 @@ AppController::~AppController()
     if (timedShots_ && &TimedScreenshots::shared() == timedShots_.get())
         TimedScreenshots::install(nullptr);
     timedShots_.reset();
+    longCapture_.reset();
     screenshots_.reset();
     CaptureToast::uninstall(toast_.get());
     if (captureLibrary_ && &CaptureLibrary::shared() == captureLibrary_.get())
@@ -710,6 +712,13 @@ void AppController::installCaptureLibrary()
     CaptureLibrary::install(captureLibrary_.get());
     CaptureController::Context shots = CaptureController::platformContext(*captureLibrary_);
     shots.reveal = [](const QString& path) { FinderReveal::show(path); };
+    longCapture_ = std::make_unique<LongCapture>(
+        LongCapture::platformContext([this](const QImage& picture) {
+            if (screenshots_)
+                screenshots_->deliver(picture);
+        }),
+        context_.platform->scheduler());
+    shots.scrollingCapture = [this](const QRectF& area) { longCapture_->run(area); };
     screenshots_ = std::make_unique<CaptureController>(std::move(shots));
     ScreenshotController::install(screenshots_.get());
     connect(&context_.platform->displays(), &platform::Displays::screensChanged,

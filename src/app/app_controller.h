@@ -16,6 +16,7 @@
 
 class LiveRecorder;
 class TimedScreenshotSeries;
+class LongCapture;
 class RecordingSetup;
 class RecordingPrompterSetup;
 class AccessWatcher;
@@ -184,4 +185,5 @@ private:
     std::unique_ptr<CaptureHistory> captureLibrary_;
     std::unique_ptr<CaptureController> screenshots_;
     std::unique_ptr<TimedScreenshotSeries> timedShots_;
+    std::unique_ptr<LongCapture> longCapture_;
 };

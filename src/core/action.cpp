@@ -24,8 +24,7 @@ int Action::position() const
 
 bool Action::hasFeature(Kind kind)
 {
-    // Stand-ins that only log for now: the access keys of menus, the character palette and
-    // scrolling screenshots.
+    // Stand-ins that only log for now: the access keys of menus and the character palette.
     switch (kind) {
     case Action::altTabSearchType:
         return true;
@@ -124,7 +123,7 @@ bool Action::hasFeature(Kind kind)
     case Action::screenshotLastRegion:
         return true;
     case Action::screenshotScrolling:
-        return false;
+        return true;
     case Action::recordToggle:
         return true;
     case Action::recordFullScreen:

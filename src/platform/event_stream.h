@@ -61,6 +61,10 @@ public:
     // Whether a tap can change the key and click events other programs receive (drop them,
     // rewrite them), rather than only hear them next to those programs. Any thread.
     virtual bool rewritesOtherProgramsKeys() const { return true; }
+    // How many lines a program scrolls for one line of a posted line scroll: 1 where the system
+    // scrolls by lines; where a line becomes a wheel click (X11), a program moves its own step
+    // per click, commonly three lines. Any thread.
+    virtual int linesPerWheelClick() const { return 1; }
 
     // Where a tap only sees the events other programs get unless it takes them first (X11):
     // the chords the program answers, taken from the other programs so that the taps can drop

@@ -63,6 +63,9 @@ public:
                                int reserved) = 0;
     // The window reserves nothing any more (it is going away).
     virtual void release(quint32 window) = 0;
+    // Keeps an ordinary window (not a panel) on every desktop and above the other windows: the
+    // pinned pictures. Before it is first shown, or while it is.
+    virtual void keepOnEveryDesktop(quint32 window) { (void)window; }
     // Whether the desktop now blends the panels' translucent parts with what lies behind them
     // (a compositing manager runs); where not, those parts would show black.
     virtual bool blendsTranslucency() = 0;

@@ -30,9 +30,18 @@ public:
         std::function<void(QPointF at, int lines)> scrollDown;
         std::function<void(const QImage&)> deliver;
         std::function<void(const QString&)> toast;
+        // Starts hearing Esc pressed anywhere, calling `pressed` on the main thread until the
+        // returned handle goes. Empty: no Esc.
+        std::function<std::shared_ptr<void>(std::function<void()> pressed)> watchEscape;
         // Most bytes the stitched rows may take.
         qint64 maxBytes = qint64(512) * 1024 * 1024;
     };
+    // The installed platform's screen grabs, pointer, wheel and keys, and the toast; pictures go
+    // to `deliver`.
+    static Context platformContext(std::function<void(const QImage&)> deliver);
+    // The wheel clicks a step of `lines` lines takes where one click scrolls `linesPerClick`
+    // lines: at least one.
+    static int clicksFor(int lines, int linesPerClick);
 
     LongCapture(Context context, platform::Scheduler& scheduler);
     ~LongCapture();
@@ -58,6 +67,7 @@ private:
     platform::Scheduler& scheduler_;
     bool running_ = false;
     bool stopRequested_ = false;
+    std::shared_ptr<void> escapeWatch_;
     QRectF area_;
     std::unique_ptr<ScrollStitcher> stitcher_;
     int steps_ = 0;

@@ -123,6 +123,38 @@ bool OverlayModel::releaseEdge()
     return true;
 }
 
+void OverlayModel::markExtending()
+{
+    extending_ = true;
+    extensionTried_ = true;
+}
+
+void OverlayModel::extend(double scrolled, double left, double right)
+{
+    if (!start_)
+        return;
+    const double a = std::clamp(start_->y() - scrolled, 0.0, viewSize_.height());
+    const double b = std::clamp(dragPoint_.y(), 0.0, viewSize_.height());
+    selection_ = QRectF(left, std::min(a, b), right - left, std::abs(b - a));
+}
+
+double OverlayModel::extendedHeight(double scrolled) const
+{
+    if (!start_)
+        return selection_ ? selection_->height() : 0;
+    return std::abs(start_->y() - scrolled - std::clamp(dragPoint_.y(), 0.0, viewSize_.height()));
+}
+
+int OverlayModel::startRow(double scale) const
+{
+    return start_ ? int(std::round(start_->y() * scale)) : 0;
+}
+
+int OverlayModel::dragRow(double scale) const
+{
+    return int(std::round(std::clamp(dragPoint_.y(), 0.0, viewSize_.height()) * scale));
+}
+
 OverlayModel::Outcome OverlayModel::release(QPointF point, CaptureKind mode)
 {
     Outcome outcome;

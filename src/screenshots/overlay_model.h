@@ -86,6 +86,19 @@ public:
     // The edge is let go by someone else (a cancel): the pointer goes back at `virtualPointer`.
     bool releaseEdge();
 
+    // An extension began by other means than the tick (the wheel).
+    void markExtending();
+    // While extending: the selection runs, within the column `left`...`right`, from the press
+    // moved up by the `scrolled` points of content that went by to the drag point, both kept
+    // within the view.
+    void extend(double scrolled, double left, double right);
+    // The height selected while extending, what scrolled away included.
+    double extendedHeight(double scrolled) const;
+    // The frozen picture's pixel row (from its top) of the press and of the drag point, at
+    // `scale` pixels per point, to the nearest whole row: where an extension's picture runs.
+    int startRow(double scale) const;
+    int dragRow(double scale) const;
+
     // What a release hands back.
     struct Outcome {
         enum class Kind { nothing, region, window, fullScreen, scrolling };

@@ -1,6 +1,7 @@
 #include "screenshots/pinned_capture.h"
 
 #include "core/capture_toast.h"
+#include "platform/panel_windows.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 #include "screenshots/image_export.h"
@@ -165,6 +166,10 @@ PinnedCapture::Context PinnedCapture::platformContext()
     };
     context.save = [](const QImage& picture) { ImageExport::saveWithPanel(picture, nullptr); };
     context.toast = [](const QString& message) { CaptureToast::shared().show(message); };
+    context.keepOnEveryDesktop = [](quint32 window) {
+        if (platform::PanelWindows* panels = platform::Platform::current().panelWindows())
+            panels->keepOnEveryDesktop(window);
+    };
     return context;
 }
 
@@ -196,6 +201,8 @@ PinnedCapture::PinnedCapture(const QImage& picture, QWidget* near, Context conte
     const std::optional<QRectF> nearFrame =
         near ? std::optional<QRectF>(QRectF(near->frameGeometry())) : std::nullopt;
     view_->setGeometry(PinnedGeometry::placed(size, nearFrame, visible).toRect());
+    if (context_.keepOnEveryDesktop)
+        context_.keepOnEveryDesktop(quint32(view_->winId()));
     view_->show();
     view_->raise();
     view_->activateWindow();

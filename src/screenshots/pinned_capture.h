@@ -47,6 +47,8 @@ public:
         // Asks where to save the picture and writes it.
         std::function<void(const QImage&)> save;
         std::function<void(const QString&)> toast;
+        // Keeps the panel's window (its native number) on every desktop, above the others.
+        std::function<void(quint32 window)> keepOnEveryDesktop;
     };
     // The installed platform's pasteboard, the image export's save panel, the toast.
     static Context platformContext();

@@ -335,6 +335,19 @@ void CaptureController::finish(const platform::Display& screen, const QImage& pi
     }
 }
 
+void CaptureController::finishExtended(
+    std::function<void(std::function<void(std::optional<QImage>)> answer)> produce)
+{
+    cancel();
+    if (!produce)
+        return;
+    const QPointer<CaptureController> self(this);
+    produce([self](std::optional<QImage> picture) {
+        if (self && picture && !picture->isNull())
+            self->deliver(*picture);
+    });
+}
+
 void CaptureController::deliver(const QImage& picture)
 {
     const CapturePrefs prefs = context_.prefs();

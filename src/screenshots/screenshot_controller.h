@@ -136,6 +136,10 @@ public:
     // The screens changed: the overlays of screens that are gone close, the others stay; when
     // none is left the capture ends.
     void screensChanged();
+    // A region grown by scrolling: `produce` is given the answer to call with its picture (or
+    // nothing), perhaps later; a picture is delivered.
+    void finishExtended(
+        std::function<void(std::function<void(std::optional<QImage>)> answer)> produce);
     // Runs the after-capture steps for a finished picture.
     void deliver(const QImage& picture);
     // The text found in a picture, onto the pasteboard (with the picture when `alsoImage`).

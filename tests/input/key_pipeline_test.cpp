@@ -364,8 +364,6 @@ TEST_F(HeldChordsTest, AChordWhoseFeatureIsAStandInStaysTheProgramsAndActsOnNoth
         Action::Kind action;
     } cases[] = {
         {"emoji picker", key::semicolon, Mods::win, Action::emojiPicker},
-        {"scrolling screenshot", key::s, {Mods::ctrl, Mods::shift, Mods::win},
-         Action::screenshotScrolling},
     };
     tap_.start();
     const KeyChord working{key::e, flagsOf(Mods::win)};
@@ -402,10 +400,8 @@ TEST_F(HeldChordsTest, AChordOfAStandInAndOfAWorkingActionRunsTheWorkingOne)
         int code;
         Mods mods;
     } cases[] = {
-        {"a scrolling screenshot before the explorer",
-         [](AppPrefs& p) {
-             p.screenshot.longCaptureKey = HotKey{key::e, Mods::win, std::nullopt};
-         },
+        {"the character palette beside the explorer",
+         [](AppPrefs& p) { p.winKeys.emoji = HotKey{key::e, Mods::win, std::nullopt}; },
          key::e, Mods::win},
     };
     for (const auto& c : cases) {

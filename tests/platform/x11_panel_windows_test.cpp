@@ -124,6 +124,38 @@ TEST_F(X11PanelWindowsTest, APanelIsADockOnEveryDesktopThatTakesNoFocus)
               QList<quint32>({ewmh_._NET_WM_WINDOW_TYPE_DOCK}));
 }
 
+// A pinned picture's window, asked before it shows and after: the manager keeps it on every
+// desktop and above the others (openbox says the first through the desktop alone, without the
+// sticky state).
+TEST_F(X11PanelWindowsTest, AWindowKeptOnEveryDesktopIsOnAllOfThemAndAboveForTheManager)
+{
+    const auto onEveryDesktop = [&](xcb_window_t window) {
+        const QList<quint32> states = values(window, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
+        return values(window, ewmh_._NET_WM_DESKTOP, XCB_ATOM_CARDINAL) ==
+                   QList<quint32>({0xFFFFFFFFu}) &&
+               states.contains(ewmh_._NET_WM_STATE_ABOVE) &&
+               !states.contains(ewmh_._NET_WM_STATE_SKIP_TASKBAR);
+    };
+    for (const bool shownFirst : {false, true}) {
+        SCOPED_TRACE(shownFirst ? "asked once shown" : "asked before it shows");
+        const xcb_window_t window = create({200, 200, 300, 200});
+        if (!shownFirst)
+            panels_->keepOnEveryDesktop(window);
+        xcb_map_window(connection_, window);
+        xcb_flush(connection_);
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] { return testing_support::isManaged(connection_, window); },
+            testing_support::managerBound));
+        if (shownFirst)
+            panels_->keepOnEveryDesktop(window);
+        EXPECT_TRUE(testing_support::waitUntil([&] { return onEveryDesktop(window); },
+                                               testing_support::managerBound))
+            << "desktop " << values(window, ewmh_._NET_WM_DESKTOP, XCB_ATOM_CARDINAL).value(0);
+        EXPECT_NE(values(window, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM),
+                  QList<quint32>({ewmh_._NET_WM_WINDOW_TYPE_DOCK}));
+    }
+}
+
 TEST_F(X11PanelWindowsTest, EachMonitorsPanelReservesItsOwnColumnsFromTheRootsBottom)
 {
     const QList<QRect> monitors{leftMonitor, rightMonitor};

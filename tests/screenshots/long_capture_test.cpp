@@ -27,6 +27,9 @@ struct LongRig {
     QStringList toasts;
     std::optional<QPointF> pointer;
     std::function<void()> onScroll;
+    // Esc as the key watch hears it, while one is on.
+    std::function<void()> escape;
+    int watches = 0;
     std::unique_ptr<LongCapture> capture;
 
     explicit LongRig(int pageRows, qint64 maxBytes = qint64(512) * 1024 * 1024)
@@ -48,6 +51,11 @@ struct LongRig {
         };
         context.deliver = [this](const QImage& picture) { delivered.push_back(picture); };
         context.toast = [this](const QString& message) { toasts << message; };
+        context.watchEscape = [this](std::function<void()> pressed) -> std::shared_ptr<void> {
+            ++watches;
+            escape = std::move(pressed);
+            return std::shared_ptr<void>(nullptr, [this](void*) { escape = {}; });
+        };
         context.maxBytes = maxBytes;
         capture = std::make_unique<LongCapture>(std::move(context), scheduler);
     }
@@ -66,6 +74,40 @@ TEST(LongCaptureTest, ALineStepIsAFortiethOfTheHeightAndAtLeastThree)
         {100, 3}, {400, 10}, {39, 3}, {159, 3}, {160, 4}, {1000, 25}};
     for (const auto& [height, lines] : cases)
         EXPECT_EQ(LongCapture::linesPerStep(height), lines) << height;
+}
+
+TEST(LongCaptureTest, AStepTakesAWheelClickPerClicksWorthOfLinesAndAtLeastOne)
+{
+    const struct {
+        int lines;
+        int perClick;
+        int clicks;
+    } cases[] = {{3, 1, 3}, {10, 1, 10}, {3, 3, 1}, {10, 3, 3}, {2, 3, 1}, {25, 3, 8}, {5, 0, 5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LongCapture::clicksFor(c.lines, c.perClick), c.clicks)
+            << c.lines << " lines, " << c.perClick << " a click";
+}
+
+TEST(LongCaptureTest, EscHeardWhileItRunsEndsItAfterTheStepInProgress)
+{
+    LongRig rig(20000);
+    rig.capture->run(QRectF(10, 20, 128, 200));
+    ASSERT_EQ(rig.watches, 1);
+    ASSERT_TRUE(rig.escape);
+    rig.scheduler.advance(std::chrono::milliseconds(200 + 350));
+    EXPECT_EQ(rig.grabs, 2);
+    rig.escape();
+    for (int guard = 0; guard < 100 && rig.capture->isRunning(); ++guard)
+        rig.scheduler.advance(std::chrono::milliseconds(50));
+    EXPECT_FALSE(rig.capture->isRunning());
+    // The step under way when Esc came was taken; no other.
+    EXPECT_EQ(rig.grabs, 3);
+    ASSERT_EQ(rig.delivered.size(), 1u);
+    EXPECT_EQ(rig.delivered[0].height(), 200 + 2 * 60);
+    // The watch is off again, and the next capture has one anew.
+    EXPECT_FALSE(rig.escape);
+    rig.capture->run(QRectF(10, 20, 128, 200));
+    EXPECT_EQ(rig.watches, 2);
 }
 
 TEST(LongCaptureTest, ItWaitsForThePointerAndForEachScroll)

@@ -1,6 +1,6 @@
 // The capture overlay's choices without its window: what a release hands back, when the wheel
 // passes, the edge's scrolling ramp with its carried fractions, the parked pointer, the hovered
-// window and the size label.
+// window, the size label and the selection of a region extended by scrolling.
 #include "screenshots/overlay_model.h"
 
 #include <cmath>
@@ -223,6 +223,45 @@ TEST(OverlayModelTest, HoldingAnEdgeScrollsAfterADelayAndLettingGoStopsAndWaitsA
     // 0.05 s into the ramp: 373 px/s.
     EXPECT_EQ(back.wheel, 6);
     EXPECT_EQ(begun, 1);
+}
+
+TEST(OverlayModelTest, AnExtendedSelectionRunsFromThePressMovedUpByWhatScrolledToThePointer)
+{
+    OverlayModel model = dragged({100, 300}, {400, 700}, CaptureKind::region);
+    model.markExtending();
+    EXPECT_TRUE(model.extending());
+    const struct {
+        const char* name;
+        double scrolled;
+        QPointF pointer;
+        QRectF selection;
+        double height;
+    } cases[] = {
+        {"nothing scrolled yet", 0, {400, 700}, {100, 300, 300, 400}, 400},
+        {"the press moved up by 120 points", 120, {400, 700}, {100, 180, 300, 520}, 520},
+        {"the press scrolled off the top: the view's edge", 500, {400, 700}, {100, 0, 300, 700},
+         900},
+        {"the pointer past the bottom stays within the view", 500, {400, 950}, {100, 0, 300, 900},
+         1100},
+        {"the pointer above the moved press", 120, {400, 50}, {100, 50, 300, 130}, 130},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.drag(c.pointer, c.pointer - model.dragPoint(), CaptureKind::region);
+        // The column stays where the extension began, whatever the pointer's x.
+        model.extend(c.scrolled, 100, 400);
+        ASSERT_TRUE(model.selection());
+        EXPECT_EQ(*model.selection(), c.selection);
+        EXPECT_DOUBLE_EQ(model.extendedHeight(c.scrolled), c.height);
+    }
+    // The rows of the frozen picture at 2 pixels a point: the press and the pointer within the
+    // view, halves away from zero.
+    model.drag({400, 950}, {0, 250}, CaptureKind::region);
+    EXPECT_EQ(model.startRow(2), 600);
+    EXPECT_EQ(model.dragRow(2), 1800);
+    OverlayModel half = dragged({10, 10.25}, {200, 100.75}, CaptureKind::region);
+    EXPECT_EQ(half.startRow(2), 21);
+    EXPECT_EQ(half.dragRow(2), 202);
 }
 
 TEST(OverlayModelTest, NothingScrollsWithoutAnExtensionOrForASmallRegion)

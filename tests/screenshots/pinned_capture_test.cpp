@@ -91,13 +91,15 @@ struct PinRig {
     QStringList copies;
     QStringList saves;
     QStringList toasts;
+    QList<quint32> everyDesktop;
     PinnedCapture::Context context()
     {
         return {[this](const QImage& picture) {
                     copies << QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height());
                 },
                 [this](const QImage&) { saves << QStringLiteral("save"); },
-                [this](const QString& message) { toasts << message; }};
+                [this](const QString& message) { toasts << message; },
+                [this](quint32 window) { everyDesktop << window; }};
     }
 };
 
@@ -117,6 +119,8 @@ TEST(PinnedCaptureTest, TheMenuCopiesSavesDimsAndCloses)
     EXPECT_TRUE(pin->panel()->isVisible());
     EXPECT_TRUE(pin->panel()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(pin->panel()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    // Its window is kept on every desktop.
+    EXPECT_EQ(rig.everyDesktop, QList<quint32>{quint32(pin->panel()->winId())});
 
     auto menu = pin->menu();
     EXPECT_EQ(titles(*menu), (QStringList{"Copy", "Save…", "Semi-transparent", "-", "Close"}));

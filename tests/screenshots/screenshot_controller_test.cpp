@@ -416,6 +416,29 @@ TEST_F(ScreenshotControllerTest, TheKindIsEveryOverlaysAndStaysForTheNextCapture
     EXPECT_EQ(controller.mode(), CaptureKind::window);
 }
 
+// A region grown by scrolling: the overlays go before its picture is produced, which may come
+// later; what it produces is delivered, nothing is not.
+TEST_F(ScreenshotControllerTest, AnExtendedRegionTakesTheOverlaysDownAndDeliversWhatItYields)
+{
+    CaptureController controller(context());
+    for (const bool yields : {true, false}) {
+        SCOPED_TRACE(yields ? "a picture" : "nothing");
+        delivered.clear();
+        startShown(controller, CaptureKind::region);
+        std::function<void(std::optional<QImage>)> answer;
+        bool downFirst = false;
+        controller.finishExtended([&](std::function<void(std::optional<QImage>)> given) {
+            downFirst = !controller.busy();
+            answer = std::move(given);
+        });
+        EXPECT_TRUE(downFirst);
+        EXPECT_TRUE(delivered.empty());
+        ASSERT_TRUE(answer);
+        answer(yields ? std::optional<QImage>(placedPicture(300, 2400)) : std::nullopt);
+        EXPECT_EQ(delivered.size(), yields ? 1u : 0u);
+    }
+}
+
 TEST_F(ScreenshotControllerTest, ARegionIsCutFromItsOwnScreensPictureAndRemembered)
 {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <cstring>
 #include <random>
 
 // A page of random colours, one opaque pixel each, every row with a contrast of its own (so
@@ -18,4 +19,16 @@ inline QImage noiseRowsPage(int width, int rows, unsigned seed)
                            int(random() % strength));
     }
     return page;
+}
+
+// Whether two pictures of four bytes a pixel hold the same bytes row by row (whatever their
+// colour spaces say).
+inline bool sameBytes(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.depth() != 32 || b.depth() != 32)
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.width()) * 4) != 0)
+            return false;
+    return true;
 }

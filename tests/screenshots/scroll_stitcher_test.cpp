@@ -52,16 +52,6 @@ QImage stacked(const QImage& top, const QImage& bottom)
     return result;
 }
 
-bool sameBytes(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.width()) * 4) != 0)
-            return false;
-    return true;
-}
-
 TEST(ScrollStitcherTest, RebuildsAPageCutAtKnownShifts)
 {
     struct Case {

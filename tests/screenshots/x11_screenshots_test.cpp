@@ -1,8 +1,9 @@
 // The shell's screenshots on a real X server, used through the pointer and the keyboard as a
 // person would (XTest): the shell started in a home of its own freezes the screen under its
 // overlay when the screenshot URL comes in; a region dragged over two clients of known colours,
-// a click in window mode on a client that another window covers, Escape, and the shell killed
-// while its overlay holds the keyboard.
+// a click in window mode on a client that another window covers, Escape, the shell killed
+// while its overlay holds the keyboard, a scrolling screenshot of a program's long page and a
+// region of that page grown by the wheel.
 #include "support/test_support.h"
 #include "support/x11_session.h"
 
@@ -17,6 +18,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -37,6 +39,15 @@ bool closeTo(QRgb a, QRgb b)
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
                std::abs(qBlue(a) - qBlue(b)) <
            30;
+}
+
+// The first row where two pictures of the same size and format differ; -1 for none.
+int firstDifferentRow(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.bytesPerLine())) != 0)
+            return y;
+    return -1;
 }
 
 class X11ScreenshotsTest : public testing_support::X11SessionTest {
@@ -63,6 +74,10 @@ protected:
 
     void TearDown() override
     {
+        if (pageProgram_.state() != QProcess::NotRunning) {
+            pageProgram_.kill();
+            pageProgram_.waitForFinished(30000);
+        }
         if (shell_.state() != QProcess::NotRunning) {
             shell_.terminate();
             if (!shell_.waitForFinished(30000))
@@ -223,9 +238,97 @@ protected:
         return free;
     }
 
+    // The top-level window of another program whose title is `title`, once the manager has it.
+    xcb_window_t managedWindowTitled(const QByteArray& title)
+    {
+        const auto atom = [this](const char* name) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name),
+                nullptr);
+            const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return value;
+        };
+        const xcb_atom_t clients = atom("_NET_CLIENT_LIST");
+        xcb_window_t found = XCB_NONE;
+        testing_support::waitUntil(
+            [&] {
+                xcb_get_property_reply_t* list = xcb_get_property_reply(
+                    connection_,
+                    xcb_get_property(connection_, 0, root_, clients, XCB_ATOM_WINDOW, 0, 1024),
+                    nullptr);
+                const auto* windows =
+                    list ? static_cast<const xcb_window_t*>(xcb_get_property_value(list)) : nullptr;
+                const int count = list ? xcb_get_property_value_length(list) / 4 : 0;
+                for (int i = 0; i < count && found == XCB_NONE; ++i) {
+                    xcb_get_property_reply_t* name = xcb_get_property_reply(
+                        connection_,
+                        xcb_get_property(connection_, 0, windows[i], XCB_ATOM_WM_NAME,
+                                         XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                        nullptr);
+                    if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name)),
+                                           xcb_get_property_value_length(name)) == title)
+                        found = windows[i];
+                    std::free(name);
+                }
+                std::free(list);
+                return found != XCB_NONE;
+            },
+            60s);
+        return found;
+    }
+
+    // The long page's program at (100, 150), 420 x 360, once it shows its page's top; the page.
+    QImage startPage()
+    {
+        const QString pagePath = home_.path() + "/page.png";
+        QProcessEnvironment pageEnvironment = environment_;
+        pageEnvironment.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+        pageProgram_.setProcessEnvironment(pageEnvironment);
+        pageProgram_.setProcessChannelMode(QProcess::ForwardedChannels);
+        pageProgram_.start(QStringLiteral(SCROLL_PAGE_PEER_PATH),
+                           {pagePath, "100", "150", "420", "360", "150"});
+        if (!pageProgram_.waitForStarted(60000))
+            return {};
+        const xcb_window_t window = managedWindowTitled("Scroll page");
+        if (window == XCB_WINDOW_NONE ||
+            !testing_support::waitUntil([&] { return QFileInfo::exists(pagePath); }, 60s))
+            return {};
+        const QImage page = QImage(pagePath).convertToFormat(QImage::Format_RGB32);
+        pagePlace_ = placeOf(window);
+        EXPECT_EQ(page.size(), QSize(420, 3000));
+        EXPECT_EQ(pagePlace_.size(), QSize(420, 360));
+        // Drawn: its pixels are the page's top.
+        if (!showsPage(page, 0))
+            return {};
+        return page;
+    }
+    // Whether the page's program shows its page `offset` rows down.
+    bool showsPage(const QImage& page, int offset)
+    {
+        return testing_support::waitUntil(
+            [&] {
+                // Points within the columns the tests select, where the page shows through.
+                for (const QPoint at : {QPoint(30, 105), QPoint(200, 45), QPoint(350, 250)})
+                    if (!closeTo(screenPixel(pagePlace_.topLeft() + at),
+                                 page.pixel(at + QPoint(0, offset))))
+                        return false;
+                return true;
+            },
+            60s);
+    }
+    void wheelDown()
+    {
+        for (const uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE})
+            xcb_test_fake_input(connection_, type, 5, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        xcb_flush(connection_);
+    }
+
     QTemporaryDir home_;
     QProcessEnvironment environment_;
     QProcess shell_;
+    QProcess pageProgram_;
+    QRect pagePlace_;
     QByteArray output_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
@@ -329,6 +432,77 @@ TEST_F(X11ScreenshotsTest, AShellKilledMidCaptureLeavesNoGrab)
     EXPECT_TRUE(testing_support::waitUntil([&] { return keyboardFree(); }, 30s));
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return closeTo(screenPixel(redPlace.center()), redClient); }, 30s));
+}
+
+// The scrolling kind chosen on the bar, an area dragged inside a program's long page: the shell
+// scrolls the page with wheel clicks until it stops moving and stitches one picture that holds
+// the page's rows from the area's top down to its end, each once, in order.
+TEST_F(X11ScreenshotsTest, AScrollingScreenshotOfALongPageHoldsItsRowsOnceInOrder)
+{
+    const QImage page = startPage();
+    ASSERT_FALSE(page.isNull());
+    const QRect place = pagePlace_;
+
+    // A white point of the page, which the overlay dims.
+    QPoint white(2, 2);
+    ASSERT_EQ(page.pixel(white) & 0xffffff, 0xffffffu);
+    ASSERT_TRUE(startCapture(place.topLeft() + white, 0xffffffff)) << output_.toStdString();
+    // The toolbar's Scrolling button: the fourth kind on the bar.
+    move({687, 63});
+    button(true);
+    button(false);
+    const QPoint from = place.topLeft() + QPoint(20, 30);
+    // Its lower edge across the lines' blocks: rows that stay the same at the area's edge in
+    // every frame would be a fixed band, kept once.
+    const QPoint to = place.topLeft() + QPoint(370, 287);
+    drag(from, to);
+
+    const QImage picture = storedPicture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull()) << output_.toStdString();
+    // The page moves 60 rows a click until its last 360 rows show: the area's rows from its
+    // first place to its last.
+    const QImage expected = page.copy(20, 30, 350, (3000 - 360) + 257);
+    ASSERT_EQ(picture.size(), expected.size()) << output_.toStdString();
+    const int firstWrong = firstDifferentRow(picture, expected);
+    EXPECT_EQ(firstWrong, -1) << "the stitched rows differ from the page's from row " << firstWrong;
+}
+
+// A region dragged inside the long page and grown by the wheel: the first turn opens the
+// overlay over the region's column, where the page shows live and takes the next turns; the
+// picture holds the page's rows from the press down to the pointer, what scrolled by included.
+TEST_F(X11ScreenshotsTest, ARegionGrownByTheWheelHoldsThePageFromThePressToThePointer)
+{
+    const QImage page = startPage();
+    ASSERT_FALSE(page.isNull());
+    const QRect place = pagePlace_;
+    const QPoint white(2, 2);
+    ASSERT_TRUE(startCapture(place.topLeft() + white, 0xffffffff)) << output_.toStdString();
+    const QPoint from = place.topLeft() + QPoint(20, 30);
+    const QPoint to = place.topLeft() + QPoint(370, 287);
+    move(from);
+    button(true);
+    for (int step = 1; step <= 10; ++step)
+        move(from + (to - from) * step / 10);
+    // The first turn begins growing: the column shows the live page, undimmed.
+    const QPoint inColumn(200, 1);
+    ASSERT_EQ(page.pixel(inColumn) & 0xffffff, 0xffffffu);
+    wheelDown();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return closeTo(screenPixel(place.topLeft() + inColumn), 0xffffffff); }, 60s))
+        << output_.toStdString();
+    // Three more scroll the page 60 rows each.
+    for (int turn = 1; turn <= 3; ++turn) {
+        wheelDown();
+        ASSERT_TRUE(showsPage(page, 60 * turn)) << turn;
+    }
+    button(false);
+
+    const QImage picture = storedPicture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull()) << output_.toStdString();
+    const QImage expected = page.copy(20, 30, 350, 257 + 180);
+    ASSERT_EQ(picture.size(), expected.size());
+    const int firstWrong = firstDifferentRow(picture, expected);
+    EXPECT_EQ(firstWrong, -1) << "the stitched rows differ from the page's from row " << firstWrong;
 }
 
 } // namespace

@@ -53,6 +53,8 @@ public:
     bool systemHasCommandShortcuts() const override { return false; }
     // Only the claimed chords are the tap's; other events reach their programs as they are.
     bool rewritesOtherProgramsKeys() const override { return false; }
+    // A wheel click scrolls the programs' own step, which the toolkits make three lines.
+    int linesPerWheelClick() const override { return 3; }
     void setClaimedChords(const std::vector<KeyChord>& chords) override;
     std::vector<KeyChord> unavailableChords() const override;
     bool holdsChord(const KeyChord& chord) const override;

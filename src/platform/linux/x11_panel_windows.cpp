@@ -36,6 +36,9 @@ public:
     void sync();
     bool isMapped(xcb_window_t window);
     QList<xcb_atom_t> states(xcb_window_t window);
+    // The window on every desktop with the `wanted` states added (two or four of them): set on
+    // the window before it shows, asked of the manager once it does.
+    void keepOnEveryDesktop(xcb_window_t window, const QList<xcb_atom_t>& wanted);
     std::optional<QRect> rootGeometry();
     xcb_atom_t compositorSelection() const { return ewmh_._NET_WM_CM_Sn[screenNumber_]; }
     bool compositorRuns();
@@ -203,22 +206,36 @@ X11PanelWindows::X11PanelWindows(QByteArray display, ToolkitOnX11 toolkitOnX11)
 
 X11PanelWindows::~X11PanelWindows() = default;
 
+void X11PanelWindows::Impl::keepOnEveryDesktop(xcb_window_t window,
+                                               const QList<xcb_atom_t>& wanted)
+{
+    xcb_ewmh_set_wm_desktop(&ewmh_, window, 0xFFFFFFFFu);
+    // The toolkit adds its own states to those it finds on a window it maps.
+    QList<xcb_atom_t> present = states(window);
+    for (const xcb_atom_t state : wanted)
+        if (!present.contains(state))
+            present.append(state);
+    xcb_ewmh_set_wm_state(&ewmh_, window, uint32_t(present.size()), present.data());
+    // A shown window's desktop and states are the manager's: it is asked.
+    if (!isMapped(window))
+        return;
+    xcb_ewmh_request_change_wm_desktop(&ewmh_, screenNumber_, window, 0xFFFFFFFFu,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    for (qsizetype i = 0; i + 1 < wanted.size(); i += 2)
+        xcb_ewmh_request_change_wm_state(&ewmh_, screenNumber_, window, XCB_EWMH_WM_STATE_ADD,
+                                         wanted[i], wanted[i + 1],
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+}
+
 void X11PanelWindows::makePanel(quint32 window)
 {
     Impl& x = *impl_;
     if (window == 0 || !x.ready())
         return;
     xcb_ewmh_set_wm_window_type(&x.ewmh_, window, 1, &x.ewmh_._NET_WM_WINDOW_TYPE_DOCK);
-    xcb_ewmh_set_wm_desktop(&x.ewmh_, window, 0xFFFFFFFFu);
-    // The toolkit adds its own states to those it finds on a window it maps.
-    const xcb_atom_t wanted[] = {x.ewmh_._NET_WM_STATE_STICKY, x.ewmh_._NET_WM_STATE_ABOVE,
-                                 x.ewmh_._NET_WM_STATE_SKIP_TASKBAR,
-                                 x.ewmh_._NET_WM_STATE_SKIP_PAGER};
-    QList<xcb_atom_t> states = x.states(window);
-    for (const xcb_atom_t state : wanted)
-        if (!states.contains(state))
-            states.append(state);
-    xcb_ewmh_set_wm_state(&x.ewmh_, window, uint32_t(states.size()), states.data());
+    x.keepOnEveryDesktop(window, {x.ewmh_._NET_WM_STATE_STICKY, x.ewmh_._NET_WM_STATE_ABOVE,
+                                  x.ewmh_._NET_WM_STATE_SKIP_TASKBAR,
+                                  x.ewmh_._NET_WM_STATE_SKIP_PAGER});
     // Clicks on the bar leave the focus where it is.
     xcb_icccm_wm_hints_t hints{};
     if (!xcb_icccm_get_wm_hints_reply(x.connection_, xcb_icccm_get_wm_hints(x.connection_, window),
@@ -226,15 +243,15 @@ void X11PanelWindows::makePanel(quint32 window)
         hints = {};
     xcb_icccm_wm_hints_set_input(&hints, 0);
     xcb_icccm_set_wm_hints(x.connection_, window, &hints);
-    // A shown window's desktop and states are the manager's: it is asked.
-    if (x.isMapped(window)) {
-        xcb_ewmh_request_change_wm_desktop(&x.ewmh_, x.screenNumber_, window, 0xFFFFFFFFu,
-                                           XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
-        xcb_ewmh_request_change_wm_state(&x.ewmh_, x.screenNumber_, window, XCB_EWMH_WM_STATE_ADD,
-                                         wanted[0], wanted[1], XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
-        xcb_ewmh_request_change_wm_state(&x.ewmh_, x.screenNumber_, window, XCB_EWMH_WM_STATE_ADD,
-                                         wanted[2], wanted[3], XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
-    }
+    x.sync();
+}
+
+void X11PanelWindows::keepOnEveryDesktop(quint32 window)
+{
+    Impl& x = *impl_;
+    if (window == 0 || !x.ready())
+        return;
+    x.keepOnEveryDesktop(window, {x.ewmh_._NET_WM_STATE_STICKY, x.ewmh_._NET_WM_STATE_ABOVE});
     x.sync();
 }
 

@@ -30,6 +30,8 @@ public:
     void reserveBottom(quint32 window, const QRect& monitor, const QList<QRect>& monitors,
                        int reserved) override;
     void release(quint32 window) override;
+    // _NET_WM_DESKTOP all desktops, with the sticky and above states.
+    void keepOnEveryDesktop(quint32 window) override;
     // A compositing manager owns the screen's _NET_WM_CM_S<n> selection.
     bool blendsTranslucency() override;
     // Through XFixes' selection events for _NET_WM_CM_S<n>, read as the connection's socket

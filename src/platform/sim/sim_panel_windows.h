@@ -32,6 +32,9 @@ public:
         panels_.remove(window);
     }
 
+    void keepOnEveryDesktop(quint32 window) override { everyDesktop_.insert(window, true); }
+    bool isOnEveryDesktop(quint32 window) const { return everyDesktop_.contains(window); }
+
     bool blendsTranslucency() override { return blends_; }
     // Told at once when the scripting turns the blending.
     void followBlending(std::function<void()> changed) override { changed_ = std::move(changed); }
@@ -57,6 +60,7 @@ public:
 private:
     QHash<quint32, bool> panels_;
     QHash<quint32, PanelStrut> struts_;
+    QHash<quint32, bool> everyDesktop_;
     bool blends_ = false;
     std::function<void()> changed_;
 };
