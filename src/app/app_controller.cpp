@@ -278,6 +278,9 @@ void AppController::launchCapture()
     store_ = &context_.store();
     recorder_ = std::make_unique<LiveRecorder>(LiveRecorder::platformServices());
     Recorder::install(recorder_.get());
+    // While a recording runs, the status item shows its dot and time (the recorder tells of
+    // each change and every half second).
+    connect(recorder_.get(), &LiveRecorder::changed, this, &AppController::updateStatusIcon);
     recordingSetup_ = std::make_unique<RecordingSetup>(
         [self = QPointer<AppController>(this)] {
             if (self)
