@@ -373,6 +373,14 @@
         <source>Record anyway</source>
         <translation>Enregistrer quand même</translation>
     </message>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Don&apos;t ask again</source>
+        <translation>Ne plus demander</translation>
+    </message>
 </context>
 <context>
     <name>RecordingLevelMeter</name>

@@ -451,19 +451,26 @@ void LiveRecordingFlow::askAboutMicrophone(const RecordingTarget& target, bool f
     const std::weak_ptr<bool> alive = alive_;
     RecordingQuestion::Text text{flowText("Record without your voice?"),
                                  flowText("The microphone is off or missing."),
-                                 flowText("Record anyway"), false};
+                                 flowText("Record anyway"), false, flowText("Back"),
+                                 flowText("Don't ask again")};
     auto question = std::make_shared<RecordingQuestion>(
         std::move(text), [this, alive, target, fromPanel](bool record) {
             if (alive.expired())
                 return;
+            // Either answer keeps a ticked "Don't ask again".
+            if (question_ && question_->suppressed() && services_.editPrefs)
+                services_.editPrefs(
+                    [](RecordingPrefs& prefs) { prefs.askWithoutMicrophone = false; });
             question_.reset();
             if (record) {
                 proceed(target);
                 return;
             }
             // Back: the user chooses again, on the overlay when it is still there.
-            if (overlay_)
+            if (overlay_) {
+                overlay_->holdFocus(true);
                 return;
+            }
             if (fromPanel && services_.showPanel)
                 services_.showPanel(RecordingPanelPage::main);
             else
@@ -471,6 +478,9 @@ void LiveRecordingFlow::askAboutMicrophone(const RecordingTarget& target, bool f
         });
     question->display = target.displayID;
     question_ = question;
+    // The question takes the keys the overlay holds until it is answered.
+    if (overlay_)
+        overlay_->holdFocus(false);
     if (RecordingQuestion::panel().show)
         RecordingQuestion::panel().show(question);
 }

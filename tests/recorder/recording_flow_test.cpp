@@ -311,6 +311,40 @@ TEST(RecordingFlowTest, RecordAnywayStartsAndBackReturnsToThePanelItCameFrom)
     }
 }
 
+// The question over an overlay takes the keys from it; "Back" gives them back to the overlay,
+// which stays for the user to choose again, and the question's "Don't ask again" holds.
+TEST(RecordingFlowTest, BackFromTheQuestionHandsTheKeysBackToTheOverlayStillShown)
+{
+    FlowDesk desk;
+    desk.withOverlay = true;
+    desk.microphones = 0;
+    LiveRecordingFlow& flow = desk.make();
+    flow.perform(Action::recordScreen);
+    RecordingOverlayController* overlay = flow.overlay();
+    ASSERT_NE(overlay, nullptr);
+    QList<bool> held;
+    QObject::connect(overlay, &RecordingOverlayController::focusHeld,
+                     [&held](bool take) { held.append(take); });
+    overlay->keyPress(RecordingOverlayController::returnKey, false);
+    desk.microphonesRead();
+    ASSERT_NE(flow.question(), nullptr);
+    EXPECT_EQ(held, QList<bool>{false});
+    flow.question()->setSuppressed(true);
+    flow.question()->finish(false);
+    desk.settle();
+    EXPECT_EQ(flow.overlay(), overlay);
+    EXPECT_EQ(held, (QList<bool>{false, true}));
+    EXPECT_FALSE(desk.prefs.askWithoutMicrophone);
+    EXPECT_TRUE(desk.started.isEmpty());
+    EXPECT_TRUE(desk.activated.isEmpty());
+    // Chosen again, it starts without asking.
+    overlay->keyPress(RecordingOverlayController::returnKey, false);
+    desk.microphonesRead();
+    EXPECT_EQ(flow.question(), nullptr);
+    EXPECT_EQ(desk.started.size(), 1);
+    desk.settle();
+}
+
 TEST(RecordingFlowTest, OwnWindowsAreRefusedAndAnotherProgramsWindowIsRecorded)
 {
     struct Case {

@@ -1026,6 +1026,8 @@ RecordingOverlayWindow::RecordingOverlayWindow(
     connect(&controller, &RecordingOverlayController::closed, this,
             &RecordingOverlayWindow::takeDown);
     connect(&controller, &QObject::destroyed, this, &RecordingOverlayWindow::takeDown);
+    connect(&controller, &RecordingOverlayController::focusHeld, this,
+            &RecordingOverlayWindow::holdFocus);
     place();
 }
 
@@ -1068,9 +1070,27 @@ void RecordingOverlayWindow::present()
     }
 }
 
+void RecordingOverlayWindow::holdFocus(bool take)
+{
+    if (takenDown_)
+        return;
+    if (!take) {
+        lent_ = true;
+        if (QWindow* window = windowHandle(); window && keyboardHeld_)
+            window->setKeyboardGrabEnabled(false);
+        keyboardHeld_ = false;
+        return;
+    }
+    lent_ = false;
+    raise();
+    activateWindow();
+    view_->setFocus();
+    takeKeyboard();
+}
+
 void RecordingOverlayWindow::takeKeyboard()
 {
-    if (takenDown_ || keyboardHeld_)
+    if (takenDown_ || keyboardHeld_ || lent_)
         return;
     // The window must be on screen for the grab, and another program may hold the keyboard
     // for a moment: tried again a few times a second while the overlay is up.

@@ -220,6 +220,8 @@ public:
 
 private:
     void place();
+    // Lends the keyboard to a question over the overlay, or takes it back with the focus.
+    void holdFocus(bool take);
     void takeKeyboard();
     void takeDown();
 
@@ -228,5 +230,7 @@ private:
     std::function<QImage(const platform::Display&)> backdrop_;
     RecordingOverlayView* view_ = nullptr;
     bool keyboardHeld_ = false;
+    // The keyboard is lent to a question standing over the overlay.
+    bool lent_ = false;
     bool takenDown_ = false;
 };
