@@ -505,6 +505,15 @@ void LiveRecordingFlow::proceed(const RecordingTarget& target)
     if (services_.closePanel)
         services_.closePanel();
     const RecordingPrefs prefs = services_.prefs();
+    // The camera stays open through the countdown and the start, so that its pictures come at
+    // once; the hold lets go by itself 3 s after the countdown would end.
+    if (target.kind == RecordingKind::camera) {
+        cameraHold_.reset();
+        if (services_.holdCamera)
+            cameraHold_ = services_.holdCamera(std::chrono::seconds(std::max<qint64>(
+                                                   prefs.countdown, 0)) +
+                                               std::chrono::seconds(3));
+    }
     if (prefs.countdown < 1 || !services_.countdownServices || !services_.scheduler) {
         begin(target);
         return;
@@ -516,10 +525,12 @@ void LiveRecordingFlow::proceed(const RecordingTarget& target)
         if (alive.expired())
             return;
         countdown_.reset();
-        if (reachedZero)
+        if (reachedZero) {
             begin(target);
-        else
+        } else {
+            cameraHold_.reset();
             giveFocusBack();
+        }
     });
 }
 

@@ -79,6 +79,12 @@ public:
         s.toast = [this](const QString& text) { toasts.append(text); };
         s.frontWindow = [this](const QStringList&, QObject*, auto done) { done(frontWindow); };
         s.peekHiddenAt = [this] { return peekHidden; };
+        s.holdCamera = [this](platform::Duration duration) {
+            holds.append(duration);
+            auto hold = std::make_shared<int>(0);
+            cameraHold = hold;
+            return std::shared_ptr<void>(hold);
+        };
         if (withOverlay) {
             s.reopenPanel = [this] {
                 panels.append(Page::main);
@@ -173,6 +179,8 @@ public:
     QList<qint64> activated;
     QStringList toasts;
     QList<std::function<void()>> microphoneReads;
+    QList<platform::Duration> holds;
+    std::weak_ptr<int> cameraHold;
     std::unique_ptr<LiveRecordingFlow> flow;
 };
 
@@ -576,6 +584,54 @@ TEST(RecordingFlowTest, ARecordingCommandDuringTheCountdownCancelsItAndNothingIs
         EXPECT_EQ(flow.countdown(), nullptr);
         EXPECT_EQ(desk.activated, QList<qint64>{42});
         // Nothing else started: no new check.
+        EXPECT_TRUE(desk.microphoneReads.isEmpty());
+    }
+}
+
+// A camera recording holds the camera through its countdown and 3 s more; either shortcut during
+// the countdown cancels it, lets the camera go and gives the focus back, starting nothing. Without
+// a countdown the recording begins at once and the camera is still held.
+TEST(RecordingFlowTest, ACameraRecordingHoldsTheCameraThroughItsCountdownUntilCancelled)
+{
+    struct Case {
+        const char* name;
+        qint64 countdown;
+        std::function<void(LiveRecordingFlow&)> during;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"area shortcut", 3, [](LiveRecordingFlow& flow) { flow.areaShortcut(); }, false},
+        {"full-screen shortcut", 3, [](LiveRecordingFlow& flow) { flow.recordFullScreenNow(); },
+         false},
+        {"stop", 3, [](LiveRecordingFlow& flow) { flow.perform(Action::recordStop); }, false},
+        {"no countdown", 0, [](LiveRecordingFlow&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowDesk desk;
+        desk.withOverlay = true;
+        desk.prefs.microphone = true;
+        desk.prefs.countdown = c.countdown;
+        desk.prefs.sounds = false;
+        LiveRecordingFlow& flow = desk.make();
+        flow.perform(Action::recordCamera);
+        ASSERT_NE(flow.overlay(), nullptr);
+        EXPECT_EQ(flow.overlay()->kind(), RecordingKind::camera);
+        flow.overlay()->keyPress(RecordingOverlayController::returnKey, false);
+        desk.microphonesRead();
+        ASSERT_EQ(desk.holds, QList<platform::Duration>{std::chrono::seconds(c.countdown + 3)});
+        EXPECT_FALSE(desk.cameraHold.expired());
+        desk.front = FlowDesk::ownPID;
+        c.during(flow);
+        desk.scheduler.advance(std::chrono::seconds(5));
+        desk.settle();
+        EXPECT_EQ(desk.started.size(), c.recorded ? 1 : 0);
+        EXPECT_EQ(flow.countdown(), nullptr);
+        // A recording keeps the hold until its time is up; a cancelled one lets it go.
+        EXPECT_EQ(desk.cameraHold.expired(), !c.recorded);
+        EXPECT_EQ(desk.activated, c.recorded ? QList<qint64>{} : QList<qint64>{42});
+        // No overlay or check left behind by the shortcut.
+        EXPECT_EQ(flow.overlay(), nullptr);
         EXPECT_TRUE(desk.microphoneReads.isEmpty());
     }
 }
