@@ -816,6 +816,10 @@
         <translation>Ajouter une app…</translation>
     </message>
     <message>
+        <source>Choose an app…</source>
+        <translation>Choisir une app…</translation>
+    </message>
+    <message>
         <source>Reset</source>
         <translation>Réinitialiser</translation>
     </message>

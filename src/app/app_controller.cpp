@@ -789,15 +789,6 @@ void AppController::showCaptureSettings()
 {
     if (!settingsWindow_) {
         RecordingSettingsSections::Services services;
-        services.runningApps = [] {
-            QList<std::pair<QString, QString>> apps;
-            for (const platform::RunningApplication& app :
-                 platform::Platform::current().workspace().runningApplications())
-                if (app.bundleIdentifier &&
-                    app.activationPolicy == platform::ActivationPolicy::regular)
-                    apps.append({*app.bundleIdentifier, app.name});
-            return apps;
-        };
         services.chooseFolder = [](const QString& current) {
             return QFileDialog::getExistingDirectory(nullptr, QString(), current);
         };
