@@ -12,6 +12,7 @@
 #include "recorder/recording_project.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
+#include "x11_takes.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -100,29 +101,6 @@ int programTitleHeight(xcb_connection_t* connection, xcb_window_t window)
     return int(static_cast<const uint32_t*>(xcb_get_property_value(reply.get()))[2]);
 }
 
-// The first picture of a movie; null when none could be read.
-QImage programMoviePicture(const QString& path)
-{
-    media::MovieReader reader(path);
-    QImage picture;
-    reader.readPictures([&](media::DecodedPicture&& decoded) {
-        const AVFrame& frame = *decoded.frame;
-        picture = QImage(frame.data[0], frame.width, frame.height, frame.linesize[0],
-                         QImage::Format_ARGB32)
-                      .copy();
-        return false;
-    });
-    return picture;
-}
-
-// Near enough to a colour to be it.
-bool programNear(QRgb pixel, QRgb colour)
-{
-    return std::abs(qRed(pixel) - qRed(colour)) + std::abs(qGreen(pixel) - qGreen(colour)) +
-               std::abs(qBlue(pixel) - qBlue(colour)) <
-           60;
-}
-
 // The middle of the run of a colour nearest the top-left of a rectangle of the screen (a row
 // of at least 20 pixels of it); none where it does not show.
 std::optional<QPoint> programAreaPlace(xcb_connection_t* connection, xcb_window_t root,
@@ -143,22 +121,12 @@ std::optional<QPoint> programAreaPlace(xcb_connection_t* connection, xcb_window_
     for (int y = 0; y < area.height(); y += 4) {
         int run = 0;
         for (int x = 0; x < area.width(); ++x) {
-            run = programNear(at(x, y), colour) ? run + 1 : 0;
+            run = x11_takes::near(at(x, y), colour) ? run + 1 : 0;
             if (run == 20)
                 return area.topLeft() + QPoint(x - 10, y);
         }
     }
     return std::nullopt;
-}
-
-// The bytes written under a folder so far.
-qint64 bytesUnder(const QString& folder)
-{
-    qint64 total = 0;
-    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        total += QFileInfo(files.next()).size();
-    return total;
 }
 
 constexpr QRgb programGreen = 0xff20c040;
@@ -333,7 +301,7 @@ protected:
                          [this] { output_ += running_.readAll(); });
         running_.start(program(), {QStringLiteral("tavelin-capture://record/start")});
         ASSERT_TRUE(
-            testing_support::waitUntil([this] { return bytesUnder(inProgress()) > 0; }, 60s))
+            testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 60s))
             << output_.toStdString();
     }
 
@@ -344,7 +312,7 @@ protected:
         EXPECT_TRUE(testing_support::waitUntil(
             [&] {
                 const QStringList found = QDir(moviesFolder()).entryList({pattern}, filters);
-                if (found.size() != 1 || bytesUnder(inProgress()) != 0)
+                if (found.size() != 1 || x11_takes::bytesUnder(inProgress()) != 0)
                     return false;
                 saved = QDir(moviesFolder()).filePath(found.first());
                 return true;
@@ -410,7 +378,7 @@ TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake
     // The first URL starts the program, as the shell's link does when it is not running.
     running_.start(program(), {QStringLiteral("tavelin-capture://record/start")});
     // The take grows once pictures come in.
-    ASSERT_TRUE(testing_support::waitUntil([this] { return bytesUnder(inProgress()) > 0; }, 60s))
+    ASSERT_TRUE(testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 60s))
         << output_.toStdString();
     // The control bar stands over the band, centred: the first row up from the bottom where the
     // band's blue gives way to the bar.
@@ -419,7 +387,7 @@ TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake
         [&] {
             for (int y = 1020; y > band.top(); y -= 2) {
                 const QPoint probe(640, y);
-                if (!programNear(testing_support::rootPixel(connection, screen->root, probe),
+                if (!x11_takes::near(testing_support::rootPixel(connection, screen->root, probe),
                                  blue)) {
                     bar = probe - QPoint(0, 10);
                     return true;
@@ -435,13 +403,13 @@ TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake
 
     const QString saved = savedOne(QStringLiteral("*.mp4"), QDir::Files);
     ASSERT_FALSE(saved.isEmpty());
-    const QImage picture = programMoviePicture(saved);
+    const QImage picture = x11_takes::moviePicture(saved);
     ASSERT_FALSE(picture.isNull()) << saved.toStdString();
     EXPECT_EQ(picture.size(), QSize(1280, 1024));
     EXPECT_TRUE(nearGreen(picture.pixel(placed.center())))
         << std::hex << picture.pixel(placed.center());
     // Where the bar stood, the take shows the band beneath it.
-    EXPECT_TRUE(programNear(picture.pixel(*bar), blue)) << std::hex << picture.pixel(*bar);
+    EXPECT_TRUE(x11_takes::near(picture.pixel(*bar), blue)) << std::hex << picture.pixel(*bar);
     EXPECT_FALSE(output_.contains("Recording failed")) << output_.toStdString();
 }
 
@@ -479,7 +447,7 @@ TEST_F(X11CaptureProgramTest, TheWindowPickedInThePickerIsTheOneRecorded)
             const auto found = programClient(connection, screen->root, "Red report");
             const auto other = programClient(connection, screen->root, "Green notes");
             if (!found || !other ||
-                !programNear(testing_support::rootPixel(connection, screen->root,
+                !x11_takes::near(testing_support::rootPixel(connection, screen->root,
                                                         found->second.center()),
                              red))
                 return false;
@@ -519,7 +487,7 @@ TEST_F(X11CaptureProgramTest, TheWindowPickedInThePickerIsTheOneRecorded)
     const QPoint greenCorner = greenShown.topLeft() + QPoint(10, 10);
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
-            return !programNear(testing_support::rootPixel(connection, screen->root, greenCorner),
+            return !x11_takes::near(testing_support::rootPixel(connection, screen->root, greenCorner),
                                 programGreen);
         },
         30s))
@@ -529,17 +497,17 @@ TEST_F(X11CaptureProgramTest, TheWindowPickedInThePickerIsTheOneRecorded)
     for (int attempt = 0; attempt < 30 && !started; ++attempt) {
         fake(XCB_KEY_PRESS, returnKey, {});
         fake(XCB_KEY_RELEASE, returnKey, {});
-        started = testing_support::waitUntil([this] { return bytesUnder(inProgress()) > 0; }, 2s);
+        started = testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 2s);
     }
     ASSERT_TRUE(started) << output_.toStdString();
-    const qint64 written = bytesUnder(inProgress());
-    ASSERT_TRUE(testing_support::waitUntil([&] { return bytesUnder(inProgress()) > written; }, 60s))
+    const qint64 written = x11_takes::bytesUnder(inProgress());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return x11_takes::bytesUnder(inProgress()) > written; }, 60s))
         << output_.toStdString();
     send(QStringLiteral("record/stop"));
 
     const QString saved = savedOne(QStringLiteral("*.mp4"), QDir::Files);
     ASSERT_FALSE(saved.isEmpty());
-    const QImage picture = programMoviePicture(saved);
+    const QImage picture = x11_takes::moviePicture(saved);
     ASSERT_FALSE(picture.isNull()) << saved.toStdString();
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_picked_window.png"));
@@ -560,7 +528,7 @@ TEST_F(X11CaptureProgramTest, TheWindowPickedInThePickerIsTheOneRecorded)
     const QRect inside{int(sides[0]), int(sides[2]), redShown.width(), redShown.height()};
     for (const QPoint probe :
          {inside.center(), inside.topLeft() + QPoint(4, 4), inside.bottomRight() - QPoint(4, 4)})
-        EXPECT_TRUE(programNear(picture.pixel(probe), red))
+        EXPECT_TRUE(x11_takes::near(picture.pixel(probe), red))
             << probe.x() << ", " << probe.y() << ": " << std::hex << picture.pixel(probe);
     EXPECT_FALSE(output_.contains("Recording failed")) << output_.toStdString();
 }
@@ -620,7 +588,7 @@ TEST_F(X11CaptureProgramTest, ATakeKeptForEditingIsSavedAsAProjectPackage)
     EXPECT_EQ(QSize(facts->width, facts->height), QSize(1280, 1024));
     EXPECT_EQ(facts->soundTracks, 0);
     EXPECT_NEAR(facts->duration, project->duration, 0.1);
-    const QImage picture = programMoviePicture(movie);
+    const QImage picture = x11_takes::moviePicture(movie);
     ASSERT_EQ(picture.size(), QSize(1280, 1024));
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_project_take.png"));
@@ -701,7 +669,7 @@ TEST_F(X11CaptureProgramTest, TheTeleprompterShownDuringATakeIsOnTheScreenButNot
     });
 
     ASSERT_NO_FATAL_FAILURE(startRecording());
-    ASSERT_TRUE(testing_support::waitUntil([this] { return bytesUnder(inProgress()) > 0; }, 60s))
+    ASSERT_TRUE(testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 60s))
         << output_.toStdString();
     send(QStringLiteral("prompter"));
 
@@ -725,7 +693,7 @@ TEST_F(X11CaptureProgramTest, TheTeleprompterShownDuringATakeIsOnTheScreenButNot
             if (title > 4)
                 probes.append(area.topLeft() + QPoint(area.width() / 2, -title / 2));
             for (const QPoint& probe : probes)
-                if (programNear(testing_support::rootPixel(connection, screen->root, probe),
+                if (x11_takes::near(testing_support::rootPixel(connection, screen->root, probe),
                                 background))
                     return false;
             return true;
@@ -739,15 +707,15 @@ TEST_F(X11CaptureProgramTest, TheTeleprompterShownDuringATakeIsOnTheScreenButNot
     ASSERT_FALSE(panel->second.intersects(markerPlace));
     testing_support::mapPlainWindow(connection, screen, markerPlace, marker);
     for (int stretch = 0; stretch < 2; ++stretch) {
-        const qint64 written = bytesUnder(inProgress());
+        const qint64 written = x11_takes::bytesUnder(inProgress());
         ASSERT_TRUE(
-            testing_support::waitUntil([&] { return bytesUnder(inProgress()) > written; }, 60s))
+            testing_support::waitUntil([&] { return x11_takes::bytesUnder(inProgress()) > written; }, 60s))
             << output_.toStdString();
     }
     // Still on the screen when the take ends.
     for (const QPoint& probe : probes)
         EXPECT_FALSE(
-            programNear(testing_support::rootPixel(connection, screen->root, probe), background));
+            x11_takes::near(testing_support::rootPixel(connection, screen->root, probe), background));
     send(QStringLiteral("record/stop"));
 
     const QString saved = savedOne(QStringLiteral("*.mp4"), QDir::Files);
@@ -761,10 +729,10 @@ TEST_F(X11CaptureProgramTest, TheTeleprompterShownDuringATakeIsOnTheScreenButNot
         const QImage picture(frame.data[0], frame.width, frame.height, frame.linesize[0],
                              QImage::Format_ARGB32);
         ++pictures;
-        if (programNear(picture.pixel(markerPlace.center()), marker))
+        if (x11_takes::near(picture.pixel(markerPlace.center()), marker))
             ++withMarker;
         for (const QPoint& probe : probes) {
-            if (!programNear(picture.pixel(probe), background)) {
+            if (!x11_takes::near(picture.pixel(probe), background)) {
                 if (++showingPanel <= 3)
                     ADD_FAILURE() << "at " << decoded.seconds << " s, (" << probe.x() << ", "
                                   << probe.y() << ") shows " << std::hex << picture.pixel(probe);

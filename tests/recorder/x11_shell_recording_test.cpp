@@ -9,6 +9,7 @@
 #include "platform/linux/status_notifier_icons.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
+#include "x11_takes.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -44,36 +45,6 @@ using namespace std::chrono_literals;
 using platform::StatusNotifierIcons;
 
 constexpr QRgb shellTestGreen = 0xff20c040;
-
-bool shellTestNear(QRgb pixel, QRgb colour)
-{
-    return std::abs(qRed(pixel) - qRed(colour)) + std::abs(qGreen(pixel) - qGreen(colour)) +
-               std::abs(qBlue(pixel) - qBlue(colour)) <
-           60;
-}
-
-qint64 shellTestBytesUnder(const QString& folder)
-{
-    qint64 total = 0;
-    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        total += QFileInfo(files.next()).size();
-    return total;
-}
-
-QImage shellTestFirstPicture(const QString& path)
-{
-    media::MovieReader reader(path);
-    QImage picture;
-    reader.readPictures([&](media::DecodedPicture&& decoded) {
-        const AVFrame& frame = *decoded.frame;
-        picture = QImage(frame.data[0], frame.width, frame.height, frame.linesize[0],
-                         QImage::Format_ARGB32)
-                      .copy();
-        return false;
-    });
-    return picture;
-}
 
 // A menu text as shown, without its access letters.
 QString shownText(QString label)
@@ -272,7 +243,7 @@ TEST_F(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
 
     tellShell(QStringLiteral("tavelin://record/start"));
     ASSERT_TRUE(
-        testing_support::waitUntil([this] { return shellTestBytesUnder(inProgress()) > 0; }, 60s))
+        testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 60s))
         << output_.toStdString();
     // The control bar stands low in the middle, over the empty desktop above the shell's
     // taskbar (whose buttons change as the capture program comes): the lowest place of the
@@ -282,8 +253,8 @@ TEST_F(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
         [&] {
             const QList<QRgb> now = columnNow();
             for (int index = int(now.size()) - 1; index > int(now.size()) / 2; --index)
-                if (shellTestNear(before[index], 0xff000000) &&
-                    !shellTestNear(now[index], before[index])) {
+                if (x11_takes::near(before[index], 0xff000000) &&
+                    !x11_takes::near(now[index], before[index])) {
                     bar = QPoint(column, index * 2);
                     return true;
                 }
@@ -311,22 +282,22 @@ TEST_F(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
             const QStringList found = QDir(moviesFolder()).entryList({"*.mp4"}, QDir::Files);
-            if (found.size() != 1 || shellTestBytesUnder(inProgress()) != 0)
+            if (found.size() != 1 || x11_takes::bytesUnder(inProgress()) != 0)
                 return false;
             saved = QDir(moviesFolder()).filePath(found.first());
             return true;
         },
         120s))
         << output_.toStdString();
-    const QImage picture = shellTestFirstPicture(saved);
+    const QImage picture = x11_takes::moviePicture(saved);
     ASSERT_FALSE(picture.isNull()) << saved.toStdString();
     EXPECT_EQ(picture.size(), QSize(1280, 1024));
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_through_the_shell.png"));
-    EXPECT_TRUE(shellTestNear(picture.pixel(placed.center()), shellTestGreen))
+    EXPECT_TRUE(x11_takes::near(picture.pixel(placed.center()), shellTestGreen))
         << std::hex << picture.pixel(placed.center());
     // Where the bar stood, the take shows what was beneath it.
-    EXPECT_TRUE(shellTestNear(picture.pixel(*bar), beneathBar))
+    EXPECT_TRUE(x11_takes::near(picture.pixel(*bar), beneathBar))
         << std::hex << picture.pixel(*bar) << " " << beneathBar << std::dec << " at " << bar->x()
         << ", " << bar->y();
 
