@@ -26,8 +26,11 @@ QPointer<RecordingQuestionPanel>& shownPanel()
 
 RecordingQuestionPanel::RecordingQuestionPanel(std::shared_ptr<RecordingQuestion> question,
                                                QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, question->overOverlay
+                          ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                Qt::BypassWindowManagerHint
+                          : Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                                Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       question_(std::move(question))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -18,7 +18,9 @@ class QScreen;
 // ("Cancel" unless the question names it), which Escape presses too. It stands
 // above other windows on the display being recorded (the main one when that display is gone or
 // none is named), centred, one sixth of the visible height above the middle, and is kept out of
-// the recording while shown. Closing it by the window manager answers "Cancel". One panel at a
+// the recording while shown; over the pre-recording overlay it is, as the overlay, left alone by
+// the window manager (without a frame), so that it shows above it. Closing it by the window
+// manager answers "Cancel". One panel at a
 // time: a newer question replaces it. Main thread.
 class RecordingQuestionPanel final : public QWidget {
     Q_OBJECT

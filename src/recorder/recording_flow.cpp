@@ -477,6 +477,7 @@ void LiveRecordingFlow::askAboutMicrophone(const RecordingTarget& target, bool f
                 giveFocusBack();
         });
     question->display = target.displayID;
+    question->overOverlay = overlay_ != nullptr;
     question_ = question;
     // The question takes the keys the overlay holds until it is answered.
     if (overlay_)

@@ -39,6 +39,9 @@ public:
     void setSuppressed(bool on) { suppressed_ = on; }
     // The display the question shows on; none for the main one.
     std::optional<quint32> display;
+    // It stands over the pre-recording overlay, which the window manager leaves alone: the
+    // question must too, to be seen above it.
+    bool overOverlay = false;
 
     // Closes the panel and, with a value, gives it as the answer on the next turn of the main
     // loop. Later calls do nothing.

@@ -165,10 +165,18 @@ TEST_F(RecordingQuestionPanelTest, AQuestionsCheckBoxIsTickedBeforeItsAnswer)
     EXPECT_TRUE(question->suppressed());
     EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{0, false}}));
 
-    // Without one, no box.
+    // Without one, no box; framed by the window manager unless it stands over the overlay,
+    // which the manager leaves alone.
     ask(startOver());
     ASSERT_TRUE(RecordingQuestionPanel::shown());
     EXPECT_EQ(RecordingQuestionPanel::shown()->suppressionBox(), nullptr);
+    EXPECT_FALSE(RecordingQuestionPanel::shown()->windowFlags() & Qt::BypassWindowManagerHint);
+    auto over = std::make_shared<RecordingQuestion>(startOver(), [](bool) {});
+    over->overOverlay = true;
+    asked.push_back(over);
+    RecordingQuestion::panel().show(over);
+    ASSERT_TRUE(RecordingQuestionPanel::shown());
+    EXPECT_TRUE(RecordingQuestionPanel::shown()->windowFlags() & Qt::BypassWindowManagerHint);
 }
 
 TEST(RecordingQuestionPanelPlacement, CentredOneSixthOfTheVisibleHeightAboveTheMiddle)

@@ -336,6 +336,7 @@ TEST(RecordingFlowTest, BackFromTheQuestionHandsTheKeysBackToTheOverlayStillShow
     overlay->keyPress(RecordingOverlayController::returnKey, false);
     desk.microphonesRead();
     ASSERT_NE(flow.question(), nullptr);
+    EXPECT_TRUE(flow.question()->overOverlay);
     EXPECT_EQ(held, QList<bool>{false});
     flow.question()->setSuppressed(true);
     flow.question()->finish(false);
