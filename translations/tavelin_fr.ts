@@ -381,6 +381,14 @@
         <source>Record anyway</source>
         <translation>Enregistrer quand même</translation>
     </message>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Don&apos;t ask again</source>
+        <translation>Ne plus demander</translation>
+    </message>
 </context>
 <context>
     <name>RecordingLevelMeter</name>
@@ -814,6 +822,10 @@
     <message>
         <source>Add app…</source>
         <translation>Ajouter une app…</translation>
+    </message>
+    <message>
+        <source>Choose an app…</source>
+        <translation>Choisir une app…</translation>
     </message>
     <message>
         <source>Reset</source>

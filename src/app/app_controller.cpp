@@ -288,6 +288,9 @@ void AppController::launchCapture()
     store_ = &context_.store();
     recorder_ = std::make_unique<LiveRecorder>(LiveRecorder::platformServices());
     Recorder::install(recorder_.get());
+    // While a recording runs, the status item shows its dot and time (the recorder tells of
+    // each change and every half second).
+    connect(recorder_.get(), &LiveRecorder::changed, this, &AppController::updateStatusIcon);
     recordingSetup_ = std::make_unique<RecordingSetup>(
         [self = QPointer<AppController>(this)] {
             if (self)
@@ -888,15 +891,6 @@ void AppController::showCaptureSettings()
 {
     if (!settingsWindow_) {
         RecordingSettingsSections::Services services;
-        services.runningApps = [] {
-            QList<std::pair<QString, QString>> apps;
-            for (const platform::RunningApplication& app :
-                 platform::Platform::current().workspace().runningApplications())
-                if (app.bundleIdentifier &&
-                    app.activationPolicy == platform::ActivationPolicy::regular)
-                    apps.append({*app.bundleIdentifier, app.name});
-            return apps;
-        };
         services.chooseFolder = [](const QString& current) {
             return QFileDialog::getExistingDirectory(nullptr, QString(), current);
         };

@@ -3,6 +3,7 @@
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_privacy.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -25,8 +26,11 @@ QPointer<RecordingQuestionPanel>& shownPanel()
 
 RecordingQuestionPanel::RecordingQuestionPanel(std::shared_ptr<RecordingQuestion> question,
                                                QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, question->overOverlay
+                          ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                Qt::BypassWindowManagerHint
+                          : Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                                Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       question_(std::move(question))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -46,10 +50,16 @@ RecordingQuestionPanel::RecordingQuestionPanel(std::shared_ptr<RecordingQuestion
         detail_->setWordWrap(true);
         layout->addWidget(detail_);
     }
+    if (question_->text().suppression) {
+        suppression_ = new QCheckBox(*question_->text().suppression, this);
+        layout->addWidget(suppression_);
+        connect(suppression_, &QCheckBox::toggled, this,
+                [this](bool on) { question_->setSuppressed(on); });
+    }
     layout->addSpacing(8);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cancel_ = new QPushButton(tr("Cancel"), this);
+    cancel_ = new QPushButton(question_->text().cancel.value_or(tr("Cancel")), this);
     confirm_ = new QPushButton(question_->text().button, this);
     confirm_->setDefault(true);
     if (question_->text().destructive)

@@ -8,15 +8,19 @@
 
 #include <memory>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QScreen;
 
-// The window of the recorder's questions: the message, the detail under it, the question's
-// button (red when it destroys something) and "Cancel", which Escape presses too. It stands
+// The window of the recorder's questions: the message, the detail under it, the question's check
+// box when it has one, its button (red when it destroys something) and the second button
+// ("Cancel" unless the question names it), which Escape presses too. It stands
 // above other windows on the display being recorded (the main one when that display is gone or
 // none is named), centred, one sixth of the visible height above the middle, and is kept out of
-// the recording while shown. Closing it by the window manager answers "Cancel". One panel at a
+// the recording while shown; over the pre-recording overlay it is, as the overlay, left alone by
+// the window manager (without a frame), so that it shows above it. Closing it by the window
+// manager answers "Cancel". One panel at a
 // time: a newer question replaces it. Main thread.
 class RecordingQuestionPanel final : public QWidget {
     Q_OBJECT
@@ -34,6 +38,8 @@ public:
     const RecordingQuestion& question() const { return *question_; }
     QPushButton* confirmButton() const { return confirm_; }
     QPushButton* cancelButton() const { return cancel_; }
+    // The question's check box, if it has one.
+    QCheckBox* suppressionBox() const { return suppression_; }
 
     // Where a window of `size` goes on a screen whose free part is `visible` (y down).
     static QPoint placement(const QRect& visible, const QSize& size);
@@ -53,5 +59,6 @@ private:
     QLabel* detail_ = nullptr;
     QPushButton* confirm_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QCheckBox* suppression_ = nullptr;
     bool hidden_ = false;
 };

@@ -451,26 +451,37 @@ void LiveRecordingFlow::askAboutMicrophone(const RecordingTarget& target, bool f
     const std::weak_ptr<bool> alive = alive_;
     RecordingQuestion::Text text{flowText("Record without your voice?"),
                                  flowText("The microphone is off or missing."),
-                                 flowText("Record anyway"), false};
+                                 flowText("Record anyway"), false, flowText("Back"),
+                                 flowText("Don't ask again")};
     auto question = std::make_shared<RecordingQuestion>(
         std::move(text), [this, alive, target, fromPanel](bool record) {
             if (alive.expired())
                 return;
+            // Either answer keeps a ticked "Don't ask again".
+            if (question_ && question_->suppressed() && services_.editPrefs)
+                services_.editPrefs(
+                    [](RecordingPrefs& prefs) { prefs.askWithoutMicrophone = false; });
             question_.reset();
             if (record) {
                 proceed(target);
                 return;
             }
             // Back: the user chooses again, on the overlay when it is still there.
-            if (overlay_)
+            if (overlay_) {
+                overlay_->holdFocus(true);
                 return;
+            }
             if (fromPanel && services_.showPanel)
                 services_.showPanel(RecordingPanelPage::main);
             else
                 giveFocusBack();
         });
     question->display = target.displayID;
+    question->overOverlay = overlay_ != nullptr;
     question_ = question;
+    // The question takes the keys the overlay holds until it is answered.
+    if (overlay_)
+        overlay_->holdFocus(false);
     if (RecordingQuestion::panel().show)
         RecordingQuestion::panel().show(question);
 }
@@ -495,6 +506,15 @@ void LiveRecordingFlow::proceed(const RecordingTarget& target)
     if (services_.closePanel)
         services_.closePanel();
     const RecordingPrefs prefs = services_.prefs();
+    // The camera stays open through the countdown and the start, so that its pictures come at
+    // once; the hold lets go by itself 3 s after the countdown would end.
+    if (target.kind == RecordingKind::camera) {
+        cameraHold_.reset();
+        if (services_.holdCamera)
+            cameraHold_ = services_.holdCamera(std::chrono::seconds(std::max<qint64>(
+                                                   prefs.countdown, 0)) +
+                                               std::chrono::seconds(3));
+    }
     if (prefs.countdown < 1 || !services_.countdownServices || !services_.scheduler) {
         begin(target);
         return;
@@ -506,10 +526,12 @@ void LiveRecordingFlow::proceed(const RecordingTarget& target)
         if (alive.expired())
             return;
         countdown_.reset();
-        if (reachedZero)
+        if (reachedZero) {
             begin(target);
-        else
+        } else {
+            cameraHold_.reset();
             giveFocusBack();
+        }
     });
 }
 

@@ -106,6 +106,9 @@ public:
         std::function<RecordingOverlayController::Services()> overlayServices;
         // Shows the overlay's window over its display; the window goes when the overlay closes.
         std::function<void(RecordingOverlayController&)> showOverlay;
+        // Keeps the camera a camera recording takes open for a time (its countdown and start),
+        // so that its pictures come at once; the hold ends sooner when the handle goes.
+        std::function<std::shared_ptr<void>(platform::Duration)> holdCamera;
         // The countdown's window and sounds for a centre in the window system's coordinates
         // (y down from the primary display's top); unset: no countdown.
         std::function<RecordingCountdownController::Services(QPointF centre)> countdownServices;
@@ -150,6 +153,7 @@ public:
     static QPointF centre(const RecordingTarget& target,
                           const std::optional<platform::Display>& screen, double primaryHeight);
     std::optional<qint64> frontApp() const { return frontApp_; }
+    bool holdsCamera() const { return cameraHold_ != nullptr; }
 
     // Whether a recording of that kind may go ahead without screen-recording access: the
     // camera alone, with no sound of the computer.
@@ -189,6 +193,8 @@ private:
     // Bumped by every overlay, so a check of an overlay's start that was replaced stops.
     quint64 overlayGeneration_ = 0;
     std::unique_ptr<RecordingCountdownController> countdown_;
+    // The camera kept open for a camera recording (let go by itself when its time is up).
+    std::shared_ptr<void> cameraHold_;
     // Bumped by every start, so a late answer of an earlier one is dropped.
     quint64 generation_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -121,6 +121,12 @@ void RecordingOverlayController::close()
     emit closed();
 }
 
+void RecordingOverlayController::holdFocus(bool take)
+{
+    if (!closed_)
+        emit focusHeld(take);
+}
+
 std::optional<QRectF> RecordingOverlayController::targetRect() const
 {
     switch (kind_) {

@@ -119,6 +119,9 @@ public:
     void sameArea();
     // One tick of the follow (the timer's work).
     void follow();
+    // Lends the keyboard to a question standing over the overlay (`take` false), or takes it
+    // back and comes to the front with the keyboard on the overlay (true).
+    void holdFocus(bool take);
 
 signals:
     // Something to redraw: the area, the target, the card's texts.
@@ -127,6 +130,8 @@ signals:
     void movedToScreen();
     // The overlay is done: its window goes.
     void closed();
+    // Its window lets the keyboard go, or comes to the front and takes it.
+    void focusHeld(bool take);
 
 private:
     void build(const platform::Display& screen);

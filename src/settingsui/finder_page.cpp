@@ -1,10 +1,10 @@
 #include "settingsui/finder_page.h"
 
+#include "brand/app_label.h"
 #include "core/system_words.h"
 #include "input/desktop_clutter.h"
 #include "platform/suite.h"
 #include "settings/app_prefs.h"
-#include "settingsui/app_label.h"
 #include "settingsui/app_lists.h"
 #include "settingsui/prefs_binding.h"
 

@@ -1,10 +1,10 @@
 #include "settingsui/folder_row.h"
 
-#include "settingsui/elided_line.h"
+#include "brand/elided_line.h"
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "settingsui/mouse_sections.h"
 
+#include "brand/app_label.h"
 #include "brand/symbols.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
-#include "settingsui/app_label.h"
 #include "settingsui/hotkey_row.h"
 
 #include <QBoxLayout>

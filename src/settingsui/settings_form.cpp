@@ -1,5 +1,6 @@
 #include "settingsui/settings_form.h"
 
+#include "brand/app_label.h"
 #include "brand/brand.h"
 #include "brand/brand_switch_style.h"
 #include "brand/symbols.h"
@@ -9,7 +10,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -76,15 +76,7 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 QPushButton* removeButton(const QString& help, QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QStringLiteral("remove"));
-    button->setFlat(true);
-    button->setIcon(Symbols::icon(QStringLiteral("minus.circle"), QColor(0xD7, 0x3A, 0x3A)));
-    if (!help.isEmpty())
-        button->setToolTip(help);
-    button->setAccessibleName(help.isEmpty() ? QCoreApplication::translate("SettingsStyle", "Remove")
-                                             : help);
-    return button;
+    return listRemoveButton(help, parent);
 }
 
 QLabel* secondaryLabel(const QString& text, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "settingsui/taskbar_page.h"
 
+#include "brand/app_label.h"
 #include "brand/brand.h"
 #include "brand/symbols.h"
 #include "core/stayawake/stay_awake.h"
@@ -8,7 +9,6 @@
 #include "platform/power_sources.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
-#include "settingsui/app_label.h"
 #include "settingsui/app_lists.h"
 #include "settingsui/prefs_binding.h"
 #include "taskbar/jump_lists.h"
@@ -17,8 +17,8 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>

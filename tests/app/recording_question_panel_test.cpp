@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
@@ -141,6 +142,41 @@ TEST_F(RecordingQuestionPanelTest, ThePanelShowsTheQuestionsTexts)
     panel = RecordingQuestionPanel::shown();
     ASSERT_TRUE(panel);
     savePanelPicture(*panel, QStringLiteral("recording_question_delete"));
+}
+
+// A question with its own second button and a check box: the box's state goes with the answer.
+TEST_F(RecordingQuestionPanelTest, AQuestionsCheckBoxIsTickedBeforeItsAnswer)
+{
+    RecordingQuestion::Text text{QStringLiteral("Record without your voice?"),
+                                 QStringLiteral("The microphone is off or missing."),
+                                 QStringLiteral("Record anyway"), false, QStringLiteral("Back"),
+                                 QStringLiteral("Don't ask again")};
+    const std::shared_ptr<RecordingQuestion> question = ask(text);
+    RecordingQuestionPanel* panel = RecordingQuestionPanel::shown();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->cancelButton()->text(), QStringLiteral("Back"));
+    ASSERT_NE(panel->suppressionBox(), nullptr);
+    EXPECT_EQ(panel->suppressionBox()->text(), QStringLiteral("Don't ask again"));
+    EXPECT_FALSE(question->suppressed());
+    panel->suppressionBox()->click();
+    savePanelPicture(*panel, QStringLiteral("recording_question_microphone"));
+    QTest::keyClick(panel, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(question->suppressed());
+    EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{0, false}}));
+
+    // Without one, no box; framed by the window manager unless it stands over the overlay,
+    // which the manager leaves alone.
+    ask(startOver());
+    ASSERT_TRUE(RecordingQuestionPanel::shown());
+    EXPECT_EQ(RecordingQuestionPanel::shown()->suppressionBox(), nullptr);
+    EXPECT_FALSE(RecordingQuestionPanel::shown()->windowFlags() & Qt::BypassWindowManagerHint);
+    auto over = std::make_shared<RecordingQuestion>(startOver(), [](bool) {});
+    over->overOverlay = true;
+    asked.push_back(over);
+    RecordingQuestion::panel().show(over);
+    ASSERT_TRUE(RecordingQuestionPanel::shown());
+    EXPECT_TRUE(RecordingQuestionPanel::shown()->windowFlags() & Qt::BypassWindowManagerHint);
 }
 
 TEST(RecordingQuestionPanelPlacement, CentredOneSixthOfTheVisibleHeightAboveTheMiddle)

@@ -79,6 +79,12 @@ public:
         s.toast = [this](const QString& text) { toasts.append(text); };
         s.frontWindow = [this](const QStringList&, QObject*, auto done) { done(frontWindow); };
         s.peekHiddenAt = [this] { return peekHidden; };
+        s.holdCamera = [this](platform::Duration duration) {
+            holds.append(duration);
+            auto hold = std::make_shared<int>(0);
+            cameraHold = hold;
+            return std::shared_ptr<void>(hold);
+        };
         if (withOverlay) {
             s.reopenPanel = [this] {
                 panels.append(Page::main);
@@ -173,6 +179,8 @@ public:
     QList<qint64> activated;
     QStringList toasts;
     QList<std::function<void()>> microphoneReads;
+    QList<platform::Duration> holds;
+    std::weak_ptr<int> cameraHold;
     std::unique_ptr<LiveRecordingFlow> flow;
 };
 
@@ -309,6 +317,41 @@ TEST(RecordingFlowTest, RecordAnywayStartsAndBackReturnsToThePanelItCameFrom)
         EXPECT_EQ(desk.started.size(), record ? 1 : 0);
         EXPECT_EQ(desk.panels, record ? QList<Page>{} : QList<Page>{Page::main});
     }
+}
+
+// The question over an overlay takes the keys from it; "Back" gives them back to the overlay,
+// which stays for the user to choose again, and the question's "Don't ask again" holds.
+TEST(RecordingFlowTest, BackFromTheQuestionHandsTheKeysBackToTheOverlayStillShown)
+{
+    FlowDesk desk;
+    desk.withOverlay = true;
+    desk.microphones = 0;
+    LiveRecordingFlow& flow = desk.make();
+    flow.perform(Action::recordScreen);
+    RecordingOverlayController* overlay = flow.overlay();
+    ASSERT_NE(overlay, nullptr);
+    QList<bool> held;
+    QObject::connect(overlay, &RecordingOverlayController::focusHeld,
+                     [&held](bool take) { held.append(take); });
+    overlay->keyPress(RecordingOverlayController::returnKey, false);
+    desk.microphonesRead();
+    ASSERT_NE(flow.question(), nullptr);
+    EXPECT_TRUE(flow.question()->overOverlay);
+    EXPECT_EQ(held, QList<bool>{false});
+    flow.question()->setSuppressed(true);
+    flow.question()->finish(false);
+    desk.settle();
+    EXPECT_EQ(flow.overlay(), overlay);
+    EXPECT_EQ(held, (QList<bool>{false, true}));
+    EXPECT_FALSE(desk.prefs.askWithoutMicrophone);
+    EXPECT_TRUE(desk.started.isEmpty());
+    EXPECT_TRUE(desk.activated.isEmpty());
+    // Chosen again, it starts without asking.
+    overlay->keyPress(RecordingOverlayController::returnKey, false);
+    desk.microphonesRead();
+    EXPECT_EQ(flow.question(), nullptr);
+    EXPECT_EQ(desk.started.size(), 1);
+    desk.settle();
 }
 
 TEST(RecordingFlowTest, OwnWindowsAreRefusedAndAnotherProgramsWindowIsRecorded)
@@ -542,6 +585,54 @@ TEST(RecordingFlowTest, ARecordingCommandDuringTheCountdownCancelsItAndNothingIs
         EXPECT_EQ(flow.countdown(), nullptr);
         EXPECT_EQ(desk.activated, QList<qint64>{42});
         // Nothing else started: no new check.
+        EXPECT_TRUE(desk.microphoneReads.isEmpty());
+    }
+}
+
+// A camera recording holds the camera through its countdown and 3 s more; either shortcut during
+// the countdown cancels it, lets the camera go and gives the focus back, starting nothing. Without
+// a countdown the recording begins at once and the camera is still held.
+TEST(RecordingFlowTest, ACameraRecordingHoldsTheCameraThroughItsCountdownUntilCancelled)
+{
+    struct Case {
+        const char* name;
+        qint64 countdown;
+        std::function<void(LiveRecordingFlow&)> during;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"area shortcut", 3, [](LiveRecordingFlow& flow) { flow.areaShortcut(); }, false},
+        {"full-screen shortcut", 3, [](LiveRecordingFlow& flow) { flow.recordFullScreenNow(); },
+         false},
+        {"stop", 3, [](LiveRecordingFlow& flow) { flow.perform(Action::recordStop); }, false},
+        {"no countdown", 0, [](LiveRecordingFlow&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowDesk desk;
+        desk.withOverlay = true;
+        desk.prefs.microphone = true;
+        desk.prefs.countdown = c.countdown;
+        desk.prefs.sounds = false;
+        LiveRecordingFlow& flow = desk.make();
+        flow.perform(Action::recordCamera);
+        ASSERT_NE(flow.overlay(), nullptr);
+        EXPECT_EQ(flow.overlay()->kind(), RecordingKind::camera);
+        flow.overlay()->keyPress(RecordingOverlayController::returnKey, false);
+        desk.microphonesRead();
+        ASSERT_EQ(desk.holds, QList<platform::Duration>{std::chrono::seconds(c.countdown + 3)});
+        EXPECT_FALSE(desk.cameraHold.expired());
+        desk.front = FlowDesk::ownPID;
+        c.during(flow);
+        desk.scheduler.advance(std::chrono::seconds(5));
+        desk.settle();
+        EXPECT_EQ(desk.started.size(), c.recorded ? 1 : 0);
+        EXPECT_EQ(flow.countdown(), nullptr);
+        // A recording keeps the hold until its time is up; a cancelled one lets it go.
+        EXPECT_EQ(desk.cameraHold.expired(), !c.recorded);
+        EXPECT_EQ(desk.activated, c.recorded ? QList<qint64>{} : QList<qint64>{42});
+        // No overlay or check left behind by the shortcut.
+        EXPECT_EQ(flow.overlay(), nullptr);
         EXPECT_TRUE(desk.microphoneReads.isEmpty());
     }
 }

@@ -12,6 +12,7 @@
 #include "recorder/recording_project.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
+#include "x11_takes.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -32,6 +33,7 @@ extern "C" {
 #include <memory>
 #include <optional>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace {
 
@@ -99,37 +101,32 @@ int programTitleHeight(xcb_connection_t* connection, xcb_window_t window)
     return int(static_cast<const uint32_t*>(xcb_get_property_value(reply.get()))[2]);
 }
 
-// The first picture of a movie; null when none could be read.
-QImage programMoviePicture(const QString& path)
+// The middle of the run of a colour nearest the top-left of a rectangle of the screen (a row
+// of at least 20 pixels of it); none where it does not show.
+std::optional<QPoint> programAreaPlace(xcb_connection_t* connection, xcb_window_t root,
+                                       const QRect& area, QRgb colour)
 {
-    media::MovieReader reader(path);
-    QImage picture;
-    reader.readPictures([&](media::DecodedPicture&& decoded) {
-        const AVFrame& frame = *decoded.frame;
-        picture = QImage(frame.data[0], frame.width, frame.height, frame.linesize[0],
-                         QImage::Format_ARGB32)
-                      .copy();
-        return false;
-    });
-    return picture;
-}
-
-// Near enough to a colour to be it.
-bool programNear(QRgb pixel, QRgb colour)
-{
-    return std::abs(qRed(pixel) - qRed(colour)) + std::abs(qGreen(pixel) - qGreen(colour)) +
-               std::abs(qBlue(pixel) - qBlue(colour)) <
-           60;
-}
-
-// The bytes written under a folder so far.
-qint64 bytesUnder(const QString& folder)
-{
-    qint64 total = 0;
-    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        total += QFileInfo(files.next()).size();
-    return total;
+    const auto image = programReply(xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(area.x()),
+                      int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+        nullptr));
+    if (!image || xcb_get_image_data_length(image.get()) < area.width() * area.height() * 4)
+        return std::nullopt;
+    const uint8_t* bytes = xcb_get_image_data(image.get());
+    const auto at = [&](int x, int y) {
+        const uint8_t* pixel = bytes + (y * area.width() + x) * 4;
+        return qRgb(pixel[2], pixel[1], pixel[0]);
+    };
+    for (int y = 0; y < area.height(); y += 4) {
+        int run = 0;
+        for (int x = 0; x < area.width(); ++x) {
+            run = x11_takes::near(at(x, y), colour) ? run + 1 : 0;
+            if (run == 20)
+                return area.topLeft() + QPoint(x - 10, y);
+        }
+    }
+    return std::nullopt;
 }
 
 constexpr QRgb programGreen = 0xff20c040;
@@ -188,6 +185,45 @@ private:
 
     xcb_connection_t* connection_;
     xcb_window_t root_ = 0;
+    xcb_window_t window_ = 0;
+};
+
+// A window of one colour with a title, framed by the window manager as a program's window is.
+class TitledWindow {
+public:
+    TitledWindow(xcb_connection_t* connection, const QRect& placed, QRgb colour,
+                 const QByteArray& title)
+        : connection_(connection)
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        window_ = xcb_generate_id(connection);
+        const uint32_t values[] = {colour & 0xffffff};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window_, screen->root,
+                          int16_t(placed.x()), int16_t(placed.y()), uint16_t(placed.width()),
+                          uint16_t(placed.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        xcb_change_property(
+            connection, XCB_PROP_MODE_REPLACE, window_, programAtom(connection, "_NET_WM_NAME"),
+            programAtom(connection, "UTF8_STRING"), 8, uint32_t(title.size()), title.constData());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME,
+                            XCB_ATOM_STRING, 8, uint32_t(title.size()), title.constData());
+        // Asked for where it was placed, as a program that remembers its place asks (the
+        // user's position and size of WM_NORMAL_HINTS).
+        const uint32_t hints[18] = {1 | 2, uint32_t(placed.x()), uint32_t(placed.y()),
+                                    uint32_t(placed.width()), uint32_t(placed.height())};
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+        xcb_map_window(connection, window_);
+        xcb_flush(connection);
+    }
+    ~TitledWindow() { xcb_destroy_window(connection_, window_); }
+    TitledWindow(const TitledWindow&) = delete;
+    TitledWindow& operator=(const TitledWindow&) = delete;
+
+    xcb_window_t id() const { return window_; }
+
+private:
+    xcb_connection_t* connection_;
     xcb_window_t window_ = 0;
 };
 
@@ -265,7 +301,7 @@ protected:
                          [this] { output_ += running_.readAll(); });
         running_.start(program(), {QStringLiteral("tavelin-capture://record/start")});
         ASSERT_TRUE(
-            testing_support::waitUntil([this] { return bytesUnder(inProgress()) > 0; }, 60s))
+            testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 60s))
             << output_.toStdString();
     }
 
@@ -276,7 +312,7 @@ protected:
         EXPECT_TRUE(testing_support::waitUntil(
             [&] {
                 const QStringList found = QDir(moviesFolder()).entryList({pattern}, filters);
-                if (found.size() != 1 || bytesUnder(inProgress()) != 0)
+                if (found.size() != 1 || x11_takes::bytesUnder(inProgress()) != 0)
                     return false;
                 saved = QDir(moviesFolder()).filePath(found.first());
                 return true;
@@ -342,7 +378,7 @@ TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake
     // The first URL starts the program, as the shell's link does when it is not running.
     running_.start(program(), {QStringLiteral("tavelin-capture://record/start")});
     // The take grows once pictures come in.
-    ASSERT_TRUE(testing_support::waitUntil([this] { return bytesUnder(inProgress()) > 0; }, 60s))
+    ASSERT_TRUE(testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 60s))
         << output_.toStdString();
     // The control bar stands over the band, centred: the first row up from the bottom where the
     // band's blue gives way to the bar.
@@ -351,7 +387,7 @@ TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake
         [&] {
             for (int y = 1020; y > band.top(); y -= 2) {
                 const QPoint probe(640, y);
-                if (!programNear(testing_support::rootPixel(connection, screen->root, probe),
+                if (!x11_takes::near(testing_support::rootPixel(connection, screen->root, probe),
                                  blue)) {
                     bar = probe - QPoint(0, 10);
                     return true;
@@ -367,13 +403,133 @@ TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake
 
     const QString saved = savedOne(QStringLiteral("*.mp4"), QDir::Files);
     ASSERT_FALSE(saved.isEmpty());
-    const QImage picture = programMoviePicture(saved);
+    const QImage picture = x11_takes::moviePicture(saved);
     ASSERT_FALSE(picture.isNull()) << saved.toStdString();
     EXPECT_EQ(picture.size(), QSize(1280, 1024));
     EXPECT_TRUE(nearGreen(picture.pixel(placed.center())))
         << std::hex << picture.pixel(placed.center());
     // Where the bar stood, the take shows the band beneath it.
-    EXPECT_TRUE(programNear(picture.pixel(*bar), blue)) << std::hex << picture.pixel(*bar);
+    EXPECT_TRUE(x11_takes::near(picture.pixel(*bar), blue)) << std::hex << picture.pixel(*bar);
+    EXPECT_FALSE(output_.contains("Recording failed")) << output_.toStdString();
+}
+
+// A window chosen in the window picker by its title, then started on its overlay with Return
+// (keys typed as a person types them), is what the movie shows: its own size and colour, not
+// the window beside it.
+TEST_F(X11CaptureProgramTest, TheWindowPickedInThePickerIsTheOneRecorded)
+{
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const auto closeConnection = qScopeGuard([&] { xcb_disconnect(connection); });
+    constexpr QRgb red = 0xffd03030;
+    // Input as a person gives it, through XTest.
+    const auto fake = [&](uint8_t type, uint8_t detail, QPoint at) {
+        xcb_test_fake_input(connection, type, detail, XCB_CURRENT_TIME, screen->root,
+                            int16_t(at.x()), int16_t(at.y()), XCB_NONE);
+        std::free(
+            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    };
+    // The X key code (evdev) of Return.
+    constexpr uint8_t returnKey = 36;
+
+    // The green window in front, the red one behind it and beside it.
+    const QRect redPlace(660, 200, 480, 360);
+    const QRect greenPlace(120, 160, 400, 300);
+    const TitledWindow redWindow(connection, redPlace, red, "Red report");
+    ASSERT_TRUE(testing_support::waitUntilManaged(connection, redWindow.id()));
+    const TitledWindow greenWindow(connection, greenPlace, programGreen, "Green notes");
+    ASSERT_TRUE(testing_support::waitUntilManaged(connection, greenWindow.id()));
+    QRect redShown;
+    QRect greenShown;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            const auto found = programClient(connection, screen->root, "Red report");
+            const auto other = programClient(connection, screen->root, "Green notes");
+            if (!found || !other ||
+                !x11_takes::near(testing_support::rootPixel(connection, screen->root,
+                                                        found->second.center()),
+                             red))
+                return false;
+            redShown = found->second;
+            greenShown = other->second;
+            return true;
+        },
+        30s));
+    const int redFrameTop = redShown.top() - programTitleHeight(connection, redWindow.id());
+
+    // The picker opens on the windows; its tile of the red window is clicked.
+    ASSERT_TRUE(QFileInfo::exists(program())) << program().toStdString();
+    running_.setProcessEnvironment(environment_);
+    running_.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&running_, &QProcess::readyRead, [this] { output_ += running_.readAll(); });
+    running_.start(program(), {QStringLiteral("tavelin-capture://record/window")});
+    std::optional<QPoint> tile;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            const auto panel = programClient(connection, screen->root, "Tavelin Capture");
+            if (!panel)
+                return false;
+            // Looked for above the red window, which shows through the panel until it is
+            // drawn.
+            QRect above = panel->second.intersected(QRect(0, 0, 1280, 1024));
+            above.setBottom(std::min(above.bottom(), redFrameTop - 1));
+            tile = programAreaPlace(connection, screen->root, above, red);
+            return tile.has_value();
+        },
+        60s))
+        << output_.toStdString();
+    fake(XCB_MOTION_NOTIFY, 0, *tile);
+    fake(XCB_BUTTON_PRESS, 1, *tile);
+    fake(XCB_BUTTON_RELEASE, 1, *tile);
+    // The overlay over the chosen window dims the rest of the screen: the green window's corner
+    // (the card stands in the middle of the chosen window).
+    const QPoint greenCorner = greenShown.topLeft() + QPoint(10, 10);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            return !x11_takes::near(testing_support::rootPixel(connection, screen->root, greenCorner),
+                                programGreen);
+        },
+        30s))
+        << output_.toStdString();
+    // Return starts it once the overlay holds the keyboard.
+    bool started = false;
+    for (int attempt = 0; attempt < 30 && !started; ++attempt) {
+        fake(XCB_KEY_PRESS, returnKey, {});
+        fake(XCB_KEY_RELEASE, returnKey, {});
+        started = testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 2s);
+    }
+    ASSERT_TRUE(started) << output_.toStdString();
+    const qint64 written = x11_takes::bytesUnder(inProgress());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return x11_takes::bytesUnder(inProgress()) > written; }, 60s))
+        << output_.toStdString();
+    send(QStringLiteral("record/stop"));
+
+    const QString saved = savedOne(QStringLiteral("*.mp4"), QDir::Files);
+    ASSERT_FALSE(saved.isEmpty());
+    const QImage picture = x11_takes::moviePicture(saved);
+    ASSERT_FALSE(picture.isNull()) << saved.toStdString();
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_picked_window.png"));
+    // The window with the manager's frame around it, red inside the frame from corner to
+    // corner: nothing of the green window beside it.
+    const auto frame = programReply(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, redWindow.id(),
+                         programAtom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    ASSERT_TRUE(frame && xcb_get_property_value_length(frame.get()) == 16);
+    const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(frame.get()));
+    const QSize framed =
+        redShown.size() + QSize(int(sides[0] + sides[1]), int(sides[2] + sides[3]));
+    // Rounded to an even number of pixels for the movie.
+    EXPECT_LE(std::abs(picture.width() - framed.width()), 1) << picture.width();
+    EXPECT_LE(std::abs(picture.height() - framed.height()), 1) << picture.height();
+    const QRect inside{int(sides[0]), int(sides[2]), redShown.width(), redShown.height()};
+    for (const QPoint probe :
+         {inside.center(), inside.topLeft() + QPoint(4, 4), inside.bottomRight() - QPoint(4, 4)})
+        EXPECT_TRUE(x11_takes::near(picture.pixel(probe), red))
+            << probe.x() << ", " << probe.y() << ": " << std::hex << picture.pixel(probe);
     EXPECT_FALSE(output_.contains("Recording failed")) << output_.toStdString();
 }
 
@@ -432,7 +588,7 @@ TEST_F(X11CaptureProgramTest, ATakeKeptForEditingIsSavedAsAProjectPackage)
     EXPECT_EQ(QSize(facts->width, facts->height), QSize(1280, 1024));
     EXPECT_EQ(facts->soundTracks, 0);
     EXPECT_NEAR(facts->duration, project->duration, 0.1);
-    const QImage picture = programMoviePicture(movie);
+    const QImage picture = x11_takes::moviePicture(movie);
     ASSERT_EQ(picture.size(), QSize(1280, 1024));
     QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_project_take.png"));
@@ -513,7 +669,7 @@ TEST_F(X11CaptureProgramTest, TheTeleprompterShownDuringATakeIsOnTheScreenButNot
     });
 
     ASSERT_NO_FATAL_FAILURE(startRecording());
-    ASSERT_TRUE(testing_support::waitUntil([this] { return bytesUnder(inProgress()) > 0; }, 60s))
+    ASSERT_TRUE(testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 60s))
         << output_.toStdString();
     send(QStringLiteral("prompter"));
 
@@ -537,7 +693,7 @@ TEST_F(X11CaptureProgramTest, TheTeleprompterShownDuringATakeIsOnTheScreenButNot
             if (title > 4)
                 probes.append(area.topLeft() + QPoint(area.width() / 2, -title / 2));
             for (const QPoint& probe : probes)
-                if (programNear(testing_support::rootPixel(connection, screen->root, probe),
+                if (x11_takes::near(testing_support::rootPixel(connection, screen->root, probe),
                                 background))
                     return false;
             return true;
@@ -551,15 +707,15 @@ TEST_F(X11CaptureProgramTest, TheTeleprompterShownDuringATakeIsOnTheScreenButNot
     ASSERT_FALSE(panel->second.intersects(markerPlace));
     testing_support::mapPlainWindow(connection, screen, markerPlace, marker);
     for (int stretch = 0; stretch < 2; ++stretch) {
-        const qint64 written = bytesUnder(inProgress());
+        const qint64 written = x11_takes::bytesUnder(inProgress());
         ASSERT_TRUE(
-            testing_support::waitUntil([&] { return bytesUnder(inProgress()) > written; }, 60s))
+            testing_support::waitUntil([&] { return x11_takes::bytesUnder(inProgress()) > written; }, 60s))
             << output_.toStdString();
     }
     // Still on the screen when the take ends.
     for (const QPoint& probe : probes)
         EXPECT_FALSE(
-            programNear(testing_support::rootPixel(connection, screen->root, probe), background));
+            x11_takes::near(testing_support::rootPixel(connection, screen->root, probe), background));
     send(QStringLiteral("record/stop"));
 
     const QString saved = savedOne(QStringLiteral("*.mp4"), QDir::Files);
@@ -573,10 +729,10 @@ TEST_F(X11CaptureProgramTest, TheTeleprompterShownDuringATakeIsOnTheScreenButNot
         const QImage picture(frame.data[0], frame.width, frame.height, frame.linesize[0],
                              QImage::Format_ARGB32);
         ++pictures;
-        if (programNear(picture.pixel(markerPlace.center()), marker))
+        if (x11_takes::near(picture.pixel(markerPlace.center()), marker))
             ++withMarker;
         for (const QPoint& probe : probes) {
-            if (!programNear(picture.pixel(probe), background)) {
+            if (!x11_takes::near(picture.pixel(probe), background)) {
                 if (++showingPanel <= 3)
                     ADD_FAILURE() << "at " << decoded.seconds << " s, (" << probe.x() << ", "
                                   << probe.y() << ") shows " << std::hex << picture.pixel(probe);

@@ -22,6 +22,7 @@
 #include "recorder/screen_recording_source.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
+#include "x11_takes.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -71,20 +72,6 @@ double movieVideoSeconds(const QString& path)
     return seconds;
 }
 
-// The movie's picture nearest `seconds` in, as an image; null when none could be read.
-QImage moviePicture(const QString& path, double seconds)
-{
-    media::MovieReader reader(path);
-    QImage picture;
-    reader.readPictures([&](media::DecodedPicture&& decoded) {
-        const AVFrame& frame = *decoded.frame;
-        picture = QImage(frame.data[0], frame.width, frame.height, frame.linesize[0],
-                         QImage::Format_ARGB32)
-                      .copy();
-        return decoded.seconds < seconds;
-    });
-    return picture;
-}
 
 bool nearColour(QRgb seen, QRgb wanted)
 {
@@ -292,7 +279,7 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
     EXPECT_NEAR(length, recorded, 1.0 / recordedFps + 1e-3)
         << "recorded " << recorded << " s, paused " << (resumed - paused) << " s";
     // The movie shows the display: the window where it stood, the desktop around it.
-    const QImage picture = moviePicture(saved[0].path, 1);
+    const QImage picture = x11_takes::moviePicture(saved[0].path, 1);
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), recordedScreen);
     EXPECT_TRUE(nearColour(picture.pixel(placed.center()), orange))

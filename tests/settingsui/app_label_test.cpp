@@ -1,9 +1,9 @@
+#include "brand/app_label.h"
+#include "brand/elided_line.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_workspace.h"
-#include "settingsui/app_label.h"
 #include "settingsui/app_lists.h"
-#include "settingsui/elided_line.h"
 #include "support/test_support.h"
 
 #include <QDir>

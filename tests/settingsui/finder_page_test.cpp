@@ -1,6 +1,7 @@
 // The Finder page on the simulated desktop: what it shows of a settings tree, what each control
 // writes, the desktop icons' two tools, the Win+E row, and the file manager's rows shown off
 // where the system's own file manager is not the Mac's.
+#include "brand/app_label.h"
 #include "core/shell.h"
 #include "platform/command_runner.h"
 #include "platform/platform.h"
@@ -12,7 +13,6 @@
 #include "settings/app_prefs.h"
 #include "settings/json_coding.h"
 #include "settings/prefs_store.h"
-#include "settingsui/app_label.h"
 #include "settingsui/app_lists.h"
 #include "settingsui/finder_page.h"
 #include "settingsui/settings_form.h"

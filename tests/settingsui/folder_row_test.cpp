@@ -1,4 +1,4 @@
-#include "settingsui/elided_line.h"
+#include "brand/elided_line.h"
 #include "settingsui/folder_row.h"
 
 #include <QDir>

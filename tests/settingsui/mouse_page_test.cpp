@@ -1,3 +1,4 @@
+#include "brand/app_label.h"
 #include "input/mouse_devices.h"
 #include "platform/hid_devices.h"
 #include "platform/sim/sim_command_runner.h"
@@ -7,7 +8,6 @@
 #include "settings/app_prefs.h"
 #include "settings/json_coding.h"
 #include "settings/prefs_store.h"
-#include "settingsui/app_label.h"
 #include "settingsui/hotkey_row.h"
 #include "settingsui/mouse_page.h"
 #include "settingsui/mouse_sections.h"

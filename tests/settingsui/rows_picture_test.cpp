@@ -1,11 +1,11 @@
 // The shared rows drawn offscreen in the light and dark appearance, saved under the build
 // folder's screenshots/ for people to look at, and read back for what a person must see.
+#include "brand/app_label.h"
+#include "brand/elided_line.h"
 #include "platform/key_codes.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_workspace.h"
 #include "settings/key_layout.h"
-#include "settingsui/app_label.h"
-#include "settingsui/elided_line.h"
 #include "settingsui/folder_row.h"
 #include "settingsui/hotkey_row.h"
 #include "support/test_support.h"

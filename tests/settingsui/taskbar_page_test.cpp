@@ -2,16 +2,16 @@
 // one write, the pinned list's moves and removals (a hand-edited list with copies and unknown
 // identifiers included), the tray's rows, the lid switch through the stay-awake controller and
 // its cutoff, the folder access rows through their three states, and the menu bar's options.
+#include "brand/app_label.h"
 #include "core/capture_toast.h"
+#include "platform/folders.h"
+#include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_system_info.h"
-#include "platform/folders.h"
-#include "platform/platform.h"
 #include "settings/app_prefs.h"
 #include "settings/json_coding.h"
 #include "settings/prefs_store.h"
-#include "settingsui/app_label.h"
 #include "settingsui/app_lists.h"
 #include "settingsui/settings_form.h"
 #include "settingsui/taskbar_page.h"

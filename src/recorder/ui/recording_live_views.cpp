@@ -579,8 +579,10 @@ RecordingOverlayCard::RecordingOverlayCard(RecordingOverlayController* controlle
     startRow->addWidget(style_, 0, Qt::AlignVCenter);
     outer->addWidget(start_);
 
-    auto* options = new QHBoxLayout;
-    options->setSpacing(12);
+    // The countdown and the switches side by side, or one over the other when a row of them
+    // is wider than the card.
+    options_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    options_->setSpacing(0);
     countdown_ = new QComboBox(this);
     countdown_->setToolTip(tr("Countdown"));
     countdown_->setAccessibleName(tr("Countdown"));
@@ -604,17 +606,21 @@ RecordingOverlayCard::RecordingOverlayCard(RecordingOverlayController* controlle
     countdownGroup->setSpacing(6);
     countdownGroup->addWidget(clock);
     countdownGroup->addWidget(countdown_);
-    options->addLayout(countdownGroup);
-    options->addStretch(1);
+    options_->addLayout(countdownGroup);
+    optionsGap_ = new QSpacerItem(12, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    options_->addSpacerItem(optionsGap_);
+    auto* switches = new QHBoxLayout;
+    switches->setSpacing(12);
     camera_ = new QCheckBox(tr("Camera"), this);
     camera_->setToolTip(tr("Camera"));
     microphone_ = new QCheckBox(tr("Microphone"), this);
     microphone_->setToolTip(tr("Microphone"));
     for (QCheckBox* each : {camera_, microphone_}) {
         each->setFont(systemFont(11, QFont::Normal));
-        options->addWidget(each);
+        switches->addWidget(each);
     }
-    outer->addLayout(options);
+    options_->addLayout(switches);
+    outer->addLayout(options_);
 
     sameArea_ = new QPushButton(tr("Same area as last time"), this);
     sameArea_->setFont(systemFont(11, QFont::Normal));
@@ -689,8 +695,34 @@ void RecordingOverlayCard::refresh()
     microphone_->setEnabled(
         !(settings.style == RecordingStyle::quick && settings.format == RecordingFormat::gif));
     sameArea_->setVisible(controller_ && controller_->offersSameArea());
+    arrangeOptions();
     adjustSize();
     update();
+}
+
+void RecordingOverlayCard::arrangeOptions()
+{
+    // The row's width: the countdown group, the least gap, the switches shown.
+    const QLayoutItem* countdownGroup = options_->itemAt(0);
+    const QLayoutItem* switches = options_->itemAt(2);
+    const int row = countdownGroup->sizeHint().width() + 12 + switches->sizeHint().width();
+    const QMargins margins = layout()->contentsMargins();
+    const bool column = row > width() - margins.left() - margins.right();
+    if (column == optionsStacked())
+        return;
+    options_->setDirection(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    options_->setSpacing(column ? 10 : 0);
+    optionsGap_->changeSize(column ? 0 : 12, 0,
+                            column ? QSizePolicy::Fixed : QSizePolicy::Expanding,
+                            QSizePolicy::Fixed);
+    options_->setAlignment(options_->itemAt(0)->layout(), column ? Qt::AlignLeft : Qt::Alignment());
+    options_->setAlignment(options_->itemAt(2)->layout(), column ? Qt::AlignLeft : Qt::Alignment());
+    options_->invalidate();
+}
+
+bool RecordingOverlayCard::optionsStacked() const
+{
+    return options_->direction() == QBoxLayout::TopToBottom;
 }
 
 void RecordingOverlayCard::paintEvent(QPaintEvent*)
@@ -1026,6 +1058,8 @@ RecordingOverlayWindow::RecordingOverlayWindow(
     connect(&controller, &RecordingOverlayController::closed, this,
             &RecordingOverlayWindow::takeDown);
     connect(&controller, &QObject::destroyed, this, &RecordingOverlayWindow::takeDown);
+    connect(&controller, &RecordingOverlayController::focusHeld, this,
+            &RecordingOverlayWindow::holdFocus);
     place();
 }
 
@@ -1068,9 +1102,27 @@ void RecordingOverlayWindow::present()
     }
 }
 
+void RecordingOverlayWindow::holdFocus(bool take)
+{
+    if (takenDown_)
+        return;
+    if (!take) {
+        lent_ = true;
+        if (QWindow* window = windowHandle(); window && keyboardHeld_)
+            window->setKeyboardGrabEnabled(false);
+        keyboardHeld_ = false;
+        return;
+    }
+    lent_ = false;
+    raise();
+    activateWindow();
+    view_->setFocus();
+    takeKeyboard();
+}
+
 void RecordingOverlayWindow::takeKeyboard()
 {
-    if (takenDown_ || keyboardHeld_)
+    if (takenDown_ || keyboardHeld_ || lent_)
         return;
     // The window must be on screen for the grab, and another program may hold the keyboard
     // for a moment: tried again a few times a second while the overlay is up.

@@ -12,11 +12,13 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPainter;
 class QPushButton;
+class QSpacerItem;
 class QToolButton;
 class PrefsStore;
 
@@ -125,6 +127,8 @@ public:
     QCheckBox* microphone() const { return microphone_; }
     QPushButton* sameAreaButton() const { return sameArea_; }
     QString header() const;
+    // Whether the countdown stands over the switches, the card lacking the width for a row.
+    bool optionsStacked() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -132,6 +136,7 @@ protected:
 private:
     void edit(const std::function<void(RecordingPrefs&)>& change);
     RecordingPrefs prefs() const;
+    void arrangeOptions();
 
     QPointer<RecordingOverlayController> controller_;
     QPointer<PrefsStore> store_;
@@ -143,6 +148,8 @@ private:
     QCheckBox* camera_ = nullptr;
     QCheckBox* microphone_ = nullptr;
     QPushButton* sameArea_ = nullptr;
+    QBoxLayout* options_ = nullptr;
+    QSpacerItem* optionsGap_ = nullptr;
     bool refreshing_ = false;
 };
 
@@ -220,6 +227,8 @@ public:
 
 private:
     void place();
+    // Lends the keyboard to a question over the overlay, or takes it back with the focus.
+    void holdFocus(bool take);
     void takeKeyboard();
     void takeDown();
 
@@ -228,5 +237,7 @@ private:
     std::function<QImage(const platform::Display&)> backdrop_;
     RecordingOverlayView* view_ = nullptr;
     bool keyboardHeld_ = false;
+    // The keyboard is lent to a question standing over the overlay.
+    bool lent_ = false;
     bool takenDown_ = false;
 };

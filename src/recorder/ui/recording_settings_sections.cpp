@@ -1,5 +1,9 @@
 #include "recorder/ui/recording_settings_sections.h"
 
+#include "brand/app_chooser.h"
+#include "brand/app_label.h"
+#include "platform/platform.h"
+#include "platform/workspace.h"
 #include "recorder/recording_countdown.h"
 #include "recorder/recording_privacy.h"
 #include "recorder/recording_prompter_controller.h"
@@ -222,7 +226,7 @@ QGroupBox* filesSection(PrefsStore& store, const RecordingSettingsSections::Serv
     return box;
 }
 
-QGroupBox* hiddenAppsSection(PrefsStore& store, const RecordingSettingsSections::Services& services)
+QGroupBox* hiddenAppsSection(PrefsStore& store)
 {
     const QPointer<PrefsStore> settings(&store);
     QVBoxLayout* column = nullptr;
@@ -261,26 +265,36 @@ QGroupBox* hiddenAppsSection(PrefsStore& store, const RecordingSettingsSections:
             prefs.excludedApps = RecordingPrefs().excludedApps;
         });
     });
-    // Listed each time it opens, from the programs running then.
-    const auto runningApps = services.runningApps;
-    QObject::connect(menu, &QMenu::aboutToShow, box, [settings, menu, runningApps] {
+    // Listed each time it opens, from the programs running then, then any installed one.
+    QObject::connect(menu, &QMenu::aboutToShow, box, [settings, menu, box] {
         menu->clear();
-        if (!settings || !runningApps)
+        if (!settings)
             return;
+        const auto hide = [settings](const QString& id) {
+            sectionsEdit(settings, [&id](RecordingPrefs& prefs) {
+                prefs.excludedApps = RecordingExcludedApps::adding(id, prefs.excludedApps);
+            });
+        };
         const QStringList hidden = settings->config().recording.excludedApps;
-        for (const auto& [identifier, name] : runningApps()) {
-            if (identifier.isEmpty() || hidden.contains(identifier))
+        const platform::Workspace& workspace = platform::Platform::current().workspace();
+        for (const QString& identifier : runningAppIDs()) {
+            if (hidden.contains(identifier))
                 continue;
-            QString shown = name.isEmpty() ? identifier : name;
+            const std::optional<platform::ApplicationLabel> label =
+                workspace.applicationLabel(identifier);
+            QString shown = label && !label->name.isEmpty() ? label->name : identifier;
             shown.remove(QStringLiteral(".app"));
             QAction* action = menu->addAction(shown);
-            const QString id = identifier;
-            QObject::connect(action, &QAction::triggered, menu, [settings, id] {
-                sectionsEdit(settings, [&id](RecordingPrefs& prefs) {
-                    prefs.excludedApps = RecordingExcludedApps::adding(id, prefs.excludedApps);
-                });
-            });
+            QObject::connect(action, &QAction::triggered, menu,
+                             [hide, identifier] { hide(identifier); });
         }
+        menu->addSeparator();
+        QAction* choose = menu->addAction(
+            QCoreApplication::translate("RecordingSettingsSections", "Choose an app…"));
+        QObject::connect(choose, &QAction::triggered, box, [hide, box] {
+            if (const std::optional<QString> chosen = AppChooser::pick(box->window()))
+                hide(*chosen);
+        });
     });
 
     sectionsFollow(store, box, [settings, box, taskbar, list, reset] {
@@ -298,10 +312,9 @@ QGroupBox* hiddenAppsSection(PrefsStore& store, const RecordingSettingsSections:
             auto* row = new QWidget(box);
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
-            line->addWidget(new QLabel(identifier, row), 1);
-            auto* remove = new QPushButton(
+            line->addWidget(new AppLabel(identifier, row), 1);
+            QPushButton* remove = listRemoveButton(
                 QCoreApplication::translate("RecordingSettingsSections", "Remove"), row);
-            remove->setToolTip(QCoreApplication::translate("RecordingSettingsSections", "Remove"));
             line->addWidget(remove);
             QObject::connect(remove, &QPushButton::clicked, box, [settings, identifier] {
                 sectionsEdit(settings, [&identifier](RecordingPrefs& p) {
@@ -328,7 +341,7 @@ QString example(const QString& nameTemplate, bool gif)
 QList<QWidget*> make(PrefsStore& store, Services services)
 {
     return {recordingSection(store), prompterSection(), filesSection(store, services),
-            hiddenAppsSection(store, services)};
+            hiddenAppsSection(store)};
 }
 
 } // namespace RecordingSettingsSections

@@ -12,14 +12,12 @@ class QWidget;
 // control written into the recording settings at once: "Recording" (the countdown, the
 // microphone question, the sounds, what follows a quick recording), "Prompter" (opens or hides
 // the teleprompter), "Files" (the folder, the names' template with an example and its tokens)
-// and "Hidden from recordings" (the applications whose windows never show, added from the
-// programs running now, each removed by its button, and the switch that shows the suite's
-// taskbar). Main thread.
+// and "Hidden from recordings" (the applications whose windows never show, each with its icon
+// and name, added from the programs running now or chosen among the installed ones, each
+// removed by its button, and the switch that shows the suite's taskbar). Main thread.
 namespace RecordingSettingsSections {
 
 struct Services {
-    // The running programs with an identifier: identifier and name.
-    std::function<QList<std::pair<QString, QString>>()> runningApps;
     // Asks for a folder; empty when none was chosen.
     std::function<QString(const QString& current)> chooseFolder;
 };

@@ -1,9 +1,12 @@
+#include "brand/app_chooser.h"
+#include "brand/app_label.h"
 #include "platform/clock.h"
 #include "platform/manual_scheduler.h"
 #include "platform/platform.h"
 #include "platform/sim/memory_user_defaults.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_windows.h"
+#include "platform/sim/sim_workspace.h"
 #include "recorder/recording_overlay.h"
 #include "recorder/recording_privacy.h"
 #include "recorder/recording_prompter_controller.h"
@@ -28,9 +31,11 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -267,6 +272,71 @@ TEST(RecordingOverlayCard, OffersWhatTheModeAllowsAndWritesTheSettings)
         onDesktop(displayCard).save(folder.filePath(QStringLiteral("recording_card_screen.png"))));
     EXPECT_TRUE(
         onDesktop(cameraCard).save(folder.filePath(QStringLiteral("recording_card_camera.png"))));
+}
+
+// A language with its own words for the card's switches.
+class SwitchWords final : public QTranslator {
+public:
+    SwitchWords(QString camera, QString microphone)
+        : camera_(std::move(camera)), microphone_(std::move(microphone))
+    {
+    }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "RecordingOverlayCard") != 0)
+            return {};
+        if (qstrcmp(source, "Camera") == 0)
+            return camera_;
+        if (qstrcmp(source, "Microphone") == 0)
+            return microphone_;
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    QString camera_;
+    QString microphone_;
+};
+
+// The countdown stands beside the switches where the row fits the card, and over them where it
+// does not.
+TEST(RecordingOverlayCard, StacksTheCountdownOverTheSwitchesWhenARowIsTooWide)
+{
+    platform::ManualClock clock;
+    platform::ManualScheduler scheduler(clock);
+    PrefsStore store(scheduler);
+    platform::Display screen;
+    screen.frame = {0, 0, 1280, 800};
+    screen.number = 1;
+    RecordingOverlayController::Services services;
+    services.scheduler = &scheduler;
+    RecordingOverlayController display(RecordingKind::screen, std::nullopt, screen, services);
+    const auto cardIn = [&](SwitchWords& words) {
+        QCoreApplication::installTranslator(&words);
+        auto card = std::make_unique<RecordingOverlayCard>(&display, &store);
+        QCoreApplication::removeTranslator(&words);
+        card->adjustSize();
+        card->layout()->activate();
+        return card;
+    };
+
+    SwitchWords shortWords(QStringLiteral("Cam"), QStringLiteral("Mic"));
+    const std::unique_ptr<RecordingOverlayCard> row = cardIn(shortWords);
+    EXPECT_FALSE(row->optionsStacked());
+    EXPECT_EQ(row->countdown()->geometry().center().y() / 4,
+              row->microphone()->geometry().center().y() / 4);
+    EXPECT_GT(row->microphone()->geometry().left(), row->countdown()->geometry().right());
+
+    SwitchWords longWords(QStringLiteral("Caméra de l’ordinateur"),
+                          QStringLiteral("Microphone de l’ordinateur"));
+    const std::unique_ptr<RecordingOverlayCard> column = cardIn(longWords);
+    ASSERT_TRUE(column->optionsStacked());
+    EXPECT_LT(column->countdown()->geometry().bottom(), column->microphone()->geometry().top());
+    EXPECT_EQ(column->camera()->geometry().left(), 14);
+    EXPECT_LE(column->microphone()->geometry().right(), column->width() - 14);
+    EXPECT_GT(column->height(), row->height());
+    EXPECT_TRUE(onDesktop(*column).save(
+        pictureFolder().filePath(QStringLiteral("recording_card_stacked.png"))));
 }
 
 } // namespace
@@ -549,11 +619,36 @@ TEST_F(ShortcutRowTest, TheRecorderSettingsSectionsWriteTheSettingsAndFollowThem
 {
     PrefsStore store(installed->scheduler());
     RecordingSettingsSections::Services services;
-    services.runningApps = [] {
-        return QList<std::pair<QString, QString>>{
-            {QStringLiteral("org.notes"), QStringLiteral("Notes.app")},
-            {QStringLiteral("org.mail"), QStringLiteral("Mail")}};
+    // Two programs running (a third in the background, never offered), and one installed with
+    // its icon that does not run.
+    platform::SimWorkspace& workspace = desktop.workspace();
+    QImage writerIcon(32, 32, QImage::Format_ARGB32);
+    writerIcon.fill(QColor(0x30, 0x80, 0xe0));
+    workspace.setInstalledApplication(QStringLiteral("org.writer"),
+                                      platform::ApplicationLabel{QStringLiteral("Writer"),
+                                                                 writerIcon});
+    workspace.setInstalledApplication(QStringLiteral("org.notes"),
+                                      platform::ApplicationLabel{QStringLiteral("Notes.app"), {}});
+    const auto running = [&workspace](qint64 pid, const QString& id, const QString& name,
+                                      platform::ActivationPolicy policy) {
+        platform::RunningApplication app;
+        app.processId = pid;
+        app.bundleIdentifier = id;
+        app.name = name;
+        app.activationPolicy = policy;
+        workspace.addRunning(app);
     };
+    running(501, QStringLiteral("org.notes"), QStringLiteral("notes"),
+            platform::ActivationPolicy::regular);
+    running(502, QStringLiteral("org.mail"), QStringLiteral("Mail"),
+            platform::ActivationPolicy::regular);
+    running(503, QStringLiteral("org.indexer"), QStringLiteral("Indexer"),
+            platform::ActivationPolicy::prohibited);
+    int asked = 0;
+    AppChooser::setChooser([&asked](QWidget*) -> std::optional<QString> {
+        return ++asked == 1 ? std::nullopt : std::optional(QStringLiteral("org.writer"));
+    });
+    const auto forgetChooser = qScopeGuard([] { AppChooser::setChooser({}); });
     QWidget page;
     auto* layout = new QVBoxLayout(&page);
     const QList<QWidget*> sections = RecordingSettingsSections::make(store, services);
@@ -598,22 +693,52 @@ TEST_F(ShortcutRowTest, TheRecorderSettingsSectionsWriteTheSettingsAndFollowThem
     EXPECT_FALSE(reset->isEnabled());
     auto* add = static_cast<QToolButton*>(findButton(QStringLiteral("Add app…")));
     ASSERT_NE(add, nullptr);
-    emit add->menu()->aboutToShow();
-    ASSERT_EQ(add->menu()->actions().size(), 2);
-    EXPECT_EQ(add->menu()->actions().at(0)->text(), QStringLiteral("Notes"));
-    add->menu()->actions().at(0)->trigger();
+    const auto menuTexts = [add] {
+        emit add->menu()->aboutToShow();
+        QStringList texts;
+        for (const QAction* action : add->menu()->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    };
+    const auto chooseInMenu = [add](const QString& text) {
+        for (QAction* action : add->menu()->actions())
+            if (action->text() == text)
+                action->trigger();
+    };
+    // By name as the desktop writes it, ".app" taken away; then the installed ones.
+    EXPECT_EQ(menuTexts(), (QStringList{"Mail", "Notes", "-", "Choose an app…"}));
+    chooseInMenu(QStringLiteral("Notes"));
     EXPECT_EQ(store.config().recording.excludedApps, QStringList{QStringLiteral("org.notes")});
     EXPECT_TRUE(reset->isEnabled());
-    emit add->menu()->aboutToShow();
-    EXPECT_EQ(add->menu()->actions().size(), 1);
+    EXPECT_EQ(menuTexts(), (QStringList{"Mail", "-", "Choose an app…"}));
+    // Choosing nothing changes nothing; an installed program that does not run is added.
+    chooseInMenu(QStringLiteral("Choose an app…"));
+    EXPECT_EQ(store.config().recording.excludedApps, QStringList{QStringLiteral("org.notes")});
+    menuTexts();
+    chooseInMenu(QStringLiteral("Choose an app…"));
+    EXPECT_EQ(store.config().recording.excludedApps,
+              (QStringList{QStringLiteral("org.notes"), QStringLiteral("org.writer")}));
+    // Each hidden app shows with its name and icon.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList labels;
+    for (const AppLabel* label : sections[3]->findChildren<AppLabel*>())
+        labels << label->name();
+    EXPECT_EQ(labels, (QStringList{"Notes.app", "Writer"}));
     QCoreApplication::processEvents();
-    page.adjustSize();
+    page.resize(page.sizeHint());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(page.grab().save(
         pictureFolder().filePath(QStringLiteral("recording_settings_sections.png"))));
-    QAbstractButton* remove = findButton(QStringLiteral("Remove"));
-    ASSERT_NE(remove, nullptr);
-    remove->click();
-    EXPECT_TRUE(store.config().recording.excludedApps.isEmpty());
+    for (int left = 2; left > 0; --left) {
+        QCoreApplication::processEvents();
+        QAbstractButton* remove = nullptr;
+        for (QAbstractButton* button : sections[3]->findChildren<QAbstractButton*>())
+            if (button->accessibleName() == QStringLiteral("Remove") && !button->isHidden())
+                remove = button;
+        ASSERT_NE(remove, nullptr);
+        remove->click();
+        EXPECT_EQ(store.config().recording.excludedApps.size(), left - 1);
+    }
     EXPECT_FALSE(reset->isEnabled());
 }
 

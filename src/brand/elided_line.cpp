@@ -1,4 +1,4 @@
-#include "settingsui/elided_line.h"
+#include "brand/elided_line.h"
 
 #include <QPainter>
 #include <QTextDocument>

@@ -1,13 +1,15 @@
-#include "settingsui/app_label.h"
+#include "brand/app_label.h"
 
+#include "brand/elided_line.h"
 #include "brand/symbols.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
-#include "settingsui/elided_line.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -82,4 +84,17 @@ void AppLabel::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange)
         refresh();
     QWidget::changeEvent(event);
+}
+
+QPushButton* listRemoveButton(const QString& help, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("remove"));
+    button->setFlat(true);
+    button->setIcon(Symbols::icon(QStringLiteral("minus.circle"), QColor(0xD7, 0x3A, 0x3A)));
+    if (!help.isEmpty())
+        button->setToolTip(help);
+    button->setAccessibleName(help.isEmpty() ? QCoreApplication::translate("SettingsStyle", "Remove")
+                                             : help);
+    return button;
 }

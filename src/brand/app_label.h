@@ -5,6 +5,7 @@
 
 class ElidedLine;
 class QLabel;
+class QPushButton;
 
 // The settings row of an application the settings know by identifier alone: its icon in a
 // 20-point frame and its name, as the desktop shows them (Workspace::applicationLabel), looked
@@ -38,3 +39,7 @@ private:
     QLabel* icon_ = nullptr;
     ElidedLine* name_ = nullptr;
 };
+
+// The borderless button beside an entry of a list that takes it out: the "minus.circle" symbol
+// in red, with `help` as its help text and spoken name ("Remove" without one).
+QPushButton* listRemoveButton(const QString& help, QWidget* parent = nullptr);

@@ -1,0 +1,324 @@
+// The shell and the capture program together on a real X server and a session bus of the test's
+// own: the recording commands typed as shell URLs go through the shell's capture link to the
+// capture program, which starts, records the whole screen with its control bar standing over
+// it, pauses and resumes (as its own status menu says) and saves; the shell's status menu, read
+// over the bus as a desktop's tray reads it, then lists the new recording first under "Recent
+// recordings".
+#include "../platform/private_bus.h"
+#include "media/movie_reader.h"
+#include "platform/linux/status_notifier_icons.h"
+#include "support/test_support.h"
+#include "support/x11_session.h"
+#include "x11_takes.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/types.h>
+#include <utility>
+#include <xcb/xcb.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::StatusNotifierIcons;
+
+constexpr QRgb shellTestGreen = 0xff20c040;
+
+// A menu text as shown, without its access letters.
+QString shownText(QString label)
+{
+    label.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    label.remove(QLatin1Char('&'));
+    label.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return label;
+}
+
+const platform::StatusMenuEntry* entryTitled(const QList<platform::StatusMenuEntry>& entries,
+                                             const QString& title)
+{
+    for (const platform::StatusMenuEntry& entry : entries)
+        if (shownText(entry.label) == title)
+            return &entry;
+    return nullptr;
+}
+
+class X11ShellRecordingTest : public testing_support::X11SessionTest {
+protected:
+    void SetUp() override
+    {
+        X11SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (bus_.address().isEmpty())
+            GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+        ASSERT_TRUE(home_.isValid());
+        environment_ = testing_support::programEnvironment(home_.path(), session());
+        environment_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
+        connection_ = std::make_unique<QDBusConnection>(bus_.connect());
+        ASSERT_TRUE(connection_->isConnected());
+        // Both roles keep their recordings in the home's default folder; the capture program
+        // records without sound or countdown and leaves the saved movie alone.
+        const QString support = home_.path() + "/.local/share/Ostrevin";
+        ASSERT_TRUE(QDir().mkpath(support));
+        QFile settings(support + "/capture-config.json");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"screenRecording": {"askWithoutMicrophone": false,
+            "countdown": 0, "sounds": false, "systemAudio": false, "microphone": false,
+            "style": "quick", "format": "mp4", "afterQuick": "nothing", "afterEdit": "nothing",
+            "fps": 30, "editFps": 30}})");
+        // The shell past its welcome, which would otherwise open over the screen.
+        QFile shellSettings(support + "/config.json");
+        ASSERT_TRUE(shellSettings.open(QIODevice::WriteOnly));
+        shellSettings.write(R"({"welcomeDone": true})");
+    }
+
+    void TearDown() override
+    {
+        // The capture program was started by the shell: ended by its id on the bus.
+        if (const std::optional<qint64> capture = capturePid())
+            ::kill(pid_t(*capture), SIGTERM);
+        if (shell_.state() != QProcess::NotRunning) {
+            shell_.terminate();
+            if (!shell_.waitForFinished(30000))
+                shell_.kill();
+            shell_.waitForFinished(30000);
+        }
+        testing_support::waitUntil([this] { return !capturePid(); }, 30s);
+        connection_.reset();
+    }
+
+    QString moviesFolder() const { return home_.path() + "/Movies/Tavelin Capture"; }
+    QString inProgress() const
+    {
+        return home_.path() + "/.local/share/Ostrevin/Recordings in progress";
+    }
+    static QString shellProgram() { return QStringLiteral(TAVELIN_BIN_DIR "/tavelin"); }
+
+    // Hands one URL to the running shell, as a later launch does.
+    void tellShell(const QString& url)
+    {
+        QProcess launch;
+        launch.setProcessEnvironment(environment_);
+        launch.setProcessChannelMode(QProcess::MergedChannels);
+        launch.start(shellProgram(), {url});
+        ASSERT_TRUE(launch.waitForFinished(60000)) << url.toStdString();
+        EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
+    }
+
+    std::optional<qint64> pidOf(const QString& service) const
+    {
+        const QDBusReply<uint> pid = connection_->interface()->servicePid(service);
+        return pid.isValid() ? std::optional<qint64>(pid.value()) : std::nullopt;
+    }
+
+    // The status items registered on the bus, by the id of the process that shows them.
+    QHash<qint64, std::pair<QString, QString>> statusItems() const
+    {
+        QHash<qint64, std::pair<QString, QString>> items;
+        QDBusInterface watcher(StatusNotifierIcons::watcherService,
+                               StatusNotifierIcons::watcherPath,
+                               StatusNotifierIcons::watcherInterface, *connection_);
+        const QStringList registered =
+            watcher.property("RegisteredStatusNotifierItems").toStringList();
+        for (const QString& address : registered) {
+            const auto item = StatusNotifierIcons::itemAddress(address, {});
+            if (!item)
+                continue;
+            if (const std::optional<qint64> pid = pidOf(item->first))
+                items.insert(*pid, *item);
+        }
+        return items;
+    }
+
+    std::optional<qint64> capturePid() const
+    {
+        if (!connection_)
+            return std::nullopt;
+        const auto items = statusItems();
+        for (auto item = items.cbegin(); item != items.cend(); ++item)
+            if (item.key() != shell_.processId())
+                return item.key();
+        return std::nullopt;
+    }
+
+    // The lines of a process's status menu, opened as a tray opens it; none while it shows no
+    // item.
+    QList<platform::StatusMenuEntry> statusMenu(qint64 pid) const
+    {
+        const auto [service, path] = statusItems().value(pid);
+        if (service.isEmpty())
+            return {};
+        QDBusInterface item(service, path, StatusNotifierIcons::itemInterface, *connection_);
+        const QDBusObjectPath menuPath = item.property("Menu").value<QDBusObjectPath>();
+        if (menuPath.path().isEmpty())
+            return {};
+        QDBusInterface menu(service, menuPath.path(), StatusNotifierIcons::menuInterface,
+                            *connection_);
+        menu.call(QStringLiteral("AboutToShow"), 0);
+        const QDBusMessage layout = menu.call(QStringLiteral("GetLayout"), 0, -1, QStringList());
+        if (layout.type() != QDBusMessage::ReplyMessage || layout.arguments().size() < 2)
+            return {};
+        return StatusNotifierIcons::readLayout(layout.arguments().at(1).value<QDBusArgument>());
+    }
+
+    // The first line of the capture program's status menu (its state and time).
+    QString captureStatus() const
+    {
+        const std::optional<qint64> capture = capturePid();
+        if (!capture)
+            return {};
+        const QList<platform::StatusMenuEntry> lines = statusMenu(*capture);
+        return lines.isEmpty() ? QString() : shownText(lines.first().label);
+    }
+
+    testing_support::PrivateBus bus_;
+    std::unique_ptr<QDBusConnection> connection_;
+    QTemporaryDir home_;
+    QProcessEnvironment environment_;
+    QProcess shell_;
+    QByteArray output_;
+};
+
+TEST_F(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenListsFirst)
+{
+    // A green window over part of the screen, which the movie must show.
+    const QRect placed(200, 150, 400, 300);
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window =
+        testing_support::mapPlainWindow(connection, screen, placed, shellTestGreen);
+    const auto closeWindow = qScopeGuard([&] {
+        xcb_destroy_window(connection, window);
+        xcb_disconnect(connection);
+    });
+
+    ASSERT_TRUE(QFileInfo::exists(shellProgram())) << shellProgram().toStdString();
+    shell_.setProcessEnvironment(environment_);
+    shell_.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&shell_, &QProcess::readyRead, [this] { output_ += shell_.readAll(); });
+    shell_.start(shellProgram(), {});
+    // The shell is up once its status item is on the bus.
+    ASSERT_TRUE(testing_support::waitUntil(
+        [this] { return !statusMenu(shell_.processId()).isEmpty(); }, 60s))
+        << output_.toStdString();
+    // The screen's middle column as the shell leaves it, to find the control bar on.
+    constexpr int column = 640;
+    const auto columnNow = [&] {
+        QList<QRgb> pixels;
+        for (int y = 0; y < 1024; y += 2)
+            pixels.append(testing_support::rootPixel(connection, screen->root, {column, y}));
+        return pixels;
+    };
+    // Taken once the shell's windows stand still.
+    QList<QRgb> before = columnNow();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            const QList<QRgb> now = columnNow();
+            return std::exchange(before, now) == now;
+        },
+        30s));
+
+    tellShell(QStringLiteral("tavelin://record/start"));
+    ASSERT_TRUE(
+        testing_support::waitUntil([this] { return x11_takes::bytesUnder(inProgress()) > 0; }, 60s))
+        << output_.toStdString();
+    // The control bar stands low in the middle, over the empty desktop above the shell's
+    // taskbar (whose buttons change as the capture program comes): the lowest place of the
+    // column that was black and changed.
+    std::optional<QPoint> bar;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            const QList<QRgb> now = columnNow();
+            for (int index = int(now.size()) - 1; index > int(now.size()) / 2; --index)
+                if (x11_takes::near(before[index], 0xff000000) &&
+                    !x11_takes::near(now[index], before[index])) {
+                    bar = QPoint(column, index * 2);
+                    return true;
+                }
+            return false;
+        },
+        30s))
+        << output_.toStdString();
+    const QRgb beneathBar = before[bar->y() / 2];
+    ASSERT_TRUE(testing_support::waitUntil(
+        [this] { return captureStatus().startsWith(QStringLiteral("Recording \u00b7 ")); }, 30s))
+        << captureStatus().toStdString() << output_.toStdString();
+
+    tellShell(QStringLiteral("tavelin://record/pause"));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [this] { return captureStatus().startsWith(QStringLiteral("Paused \u00b7 ")); }, 30s))
+        << captureStatus().toStdString();
+    // The command toggles: the same word again goes on recording.
+    tellShell(QStringLiteral("tavelin://record/resume"));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [this] { return captureStatus().startsWith(QStringLiteral("Recording \u00b7 ")); }, 30s))
+        << captureStatus().toStdString();
+    tellShell(QStringLiteral("tavelin://record/stop"));
+
+    QString saved;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            const QStringList found = QDir(moviesFolder()).entryList({"*.mp4"}, QDir::Files);
+            if (found.size() != 1 || x11_takes::bytesUnder(inProgress()) != 0)
+                return false;
+            saved = QDir(moviesFolder()).filePath(found.first());
+            return true;
+        },
+        120s))
+        << output_.toStdString();
+    const QImage picture = x11_takes::moviePicture(saved);
+    ASSERT_FALSE(picture.isNull()) << saved.toStdString();
+    EXPECT_EQ(picture.size(), QSize(1280, 1024));
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_through_the_shell.png"));
+    EXPECT_TRUE(x11_takes::near(picture.pixel(placed.center()), shellTestGreen))
+        << std::hex << picture.pixel(placed.center());
+    // Where the bar stood, the take shows what was beneath it.
+    EXPECT_TRUE(x11_takes::near(picture.pixel(*bar), beneathBar))
+        << std::hex << picture.pixel(*bar) << " " << beneathBar << std::dec << " at " << bar->x()
+        << ", " << bar->y();
+
+    // The shell's menu lists the new recording first (the list it shows is the one read when
+    // it last opened, so it is opened until it does).
+    const QString name = QFileInfo(saved).fileName();
+    QStringList recents;
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            const QList<platform::StatusMenuEntry> lines = statusMenu(shell_.processId());
+            const platform::StatusMenuEntry* entry =
+                entryTitled(lines, QStringLiteral("Recent recordings"));
+            recents.clear();
+            if (entry)
+                for (const platform::StatusMenuEntry& child : entry->children)
+                    recents << shownText(child.label);
+            return !recents.isEmpty() && recents.first() == name;
+        },
+        30s))
+        << recents.join(QStringLiteral(" | ")).toStdString() << " / " << name.toStdString();
+    EXPECT_FALSE(output_.contains("Recording failed")) << output_.toStdString();
+}
+
+} // namespace
