@@ -89,7 +89,6 @@ MarkupModel::MarkupModel(const QImage& picture, QObject* parent)
 void MarkupModel::setPainter(Painter painter)
 {
     m_painter = std::move(painter);
-    m_painterPaintsText = true;
 }
 
 void MarkupModel::setHistoryBudget(qint64 bytes)
@@ -558,6 +557,16 @@ void MarkupModel::resize(QPointF to, bool snap)
     setAnnotations(std::move(list));
 }
 
+std::optional<std::pair<MarkupModel::TextBackground, QColor>>
+MarkupModel::textBackground(const RichText& text)
+{
+    const TextAttributes* first = text.attributesAt(0);
+    if (!first || !first->background || (*first->background != 1 && *first->background != 2))
+        return std::nullopt;
+    return std::pair{TextBackground(*first->background),
+                     first->backgroundColor.value_or(QColor(Qt::white))};
+}
+
 QPainterPath MarkupModel::backgroundPath(TextBackground kind, const QRectF& rect, double pad)
 {
     const QRectF box = rect.adjusted(-pad, -0.7 * pad, pad, 0.7 * pad);
@@ -919,8 +928,6 @@ std::optional<QImage> MarkupModel::flattened() const
     for (const Annotation& annotation : m_annotations) {
         if (annotation.hidden)
             continue;
-        if (!m_painterPaintsText && !MarkupRender::canPaint(annotation))
-            return std::nullopt;
         visible.append(annotation);
     }
     if (visible.isEmpty())

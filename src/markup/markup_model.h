@@ -48,9 +48,7 @@ public:
     enum class CropField { x, y, width, height };
 
     // Paints annotations over a picture being flattened; the picture is the source that blur
-    // and magnifier annotations read. The model paints with MarkupRender, which does not paint
-    // text yet: flattening a picture that carries visible text then fails rather than dropping
-    // it. A painter handed in paints every kind.
+    // and magnifier annotations read. The model paints with MarkupRender unless told otherwise.
     using Painter = std::function<void(QPainter&, const QList<Annotation>&, const QImage&)>;
 
     struct ResizeOrigin {
@@ -159,6 +157,9 @@ public:
     // The label or speech bubble outline behind a text, around `rect`.
     enum class TextBackground { none, label, bubble };
     static QPainterPath backgroundPath(TextBackground kind, const QRectF& rect, double pad);
+    // The background behind a text and its colour (white when none is stored), from its
+    // first character; nothing for an empty text or a kind other than label and bubble.
+    static std::optional<std::pair<TextBackground, QColor>> textBackground(const RichText& text);
 
     // --- selection edits ---
     void recolorSelection(const QColor& color);
@@ -238,5 +239,4 @@ private:
     std::optional<ResizeOrigin> m_resizeOrigin;
     MarkupHistory m_history;
     Painter m_painter;
-    bool m_painterPaintsText = false;
 };
