@@ -153,6 +153,9 @@ public:
     void setFraming(const Framing& framing);
     const Framing& loadedFraming() const { return m_loadedFraming; }
     bool loadedDocument() const { return m_loadedDocument; }
+    // The history picture this editor writes back to when it closes; set once as it opens.
+    const std::optional<QString>& historyPath() const { return m_historyPath; }
+    void setHistoryPath(std::optional<QString> path) { m_historyPath = std::move(path); }
     // Picture pixels per point (the screen's device pixel ratio, 2 without a screen).
     double pointScale() const { return m_pointScale; }
     void setPointScale(double scale);
@@ -338,6 +341,7 @@ private:
     std::optional<ResizeOrigin> m_resizeOrigin;
     MarkupHistory m_history;
     Painter m_painter;
+    std::optional<QString> m_historyPath;
     Framing m_framing;
     Framing m_loadedFraming;
     double m_pointScale = 2;
