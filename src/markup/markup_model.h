@@ -165,6 +165,10 @@ public:
     // The recognised text of the picture, for the text sheet.
     const std::optional<QString>& ocrText() const { return m_ocrText; }
     void setOcrText(std::optional<QString> text);
+    // Recognises the flattened picture's text off the main thread into ocrText(); a result
+    // that comes after the model is gone is dropped. Nothing without recognition languages.
+    void recognizeText();
+    static bool canRecognizeText();
     // Marks the model as opened from a stored document with these annotations.
     void loadDocument(const QList<Annotation>& annotations);
 

@@ -2,6 +2,7 @@
 #include "markup/markup_model.h"
 #include "markup/markup_render.h"
 #include "markup/text_measure.h"
+#include "markup/text_recognizer.h"
 
 #include <QFontDatabase>
 
@@ -437,4 +438,21 @@ void MarkupModel::setTextBackground(TextBackground kind, const QColor& color)
             text.apply(start, length, background);
         },
         [&](TextAttributes& typing, double) { background(typing); });
+}
+
+// --- recognition ---
+
+bool MarkupModel::canRecognizeText()
+{
+    return TextRecognizer::available();
+}
+
+void MarkupModel::recognizeText()
+{
+    if (!canRecognizeText())
+        return;
+    const std::optional<QImage> flat = flattened();
+    if (!flat)
+        return;
+    TextRecognizer::text(*flat, this, [this](const QString& text) { setOcrText(text); });
 }
