@@ -5512,4 +5512,11 @@
         <translation>Ouvrir les réglages Fichiers et dossiers</translation>
     </message>
 </context>
+<context>
+    <name>TextRecognizer</name>
+    <message>
+        <source>Text recognition needs language data, and none is installed.</source>
+        <translation>La reconnaissance de texte a besoin de données de langue, et aucune n&apos;est installée.</translation>
+    </message>
+</context>
 </TS>

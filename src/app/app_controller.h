@@ -36,6 +36,7 @@ class NotificationFeed;
 class ToastPanel;
 class CaptureHistory;
 class CaptureController;
+class MarkupService;
 class LayoutPicker;
 class MenuBuilder;
 class PrefsStore;
@@ -181,5 +182,6 @@ private:
     std::unique_ptr<ToastPanel> toast_;
     std::unique_ptr<CaptureHistory> captureLibrary_;
     std::unique_ptr<CaptureController> screenshots_;
+    std::unique_ptr<MarkupService> markupService_;
     std::unique_ptr<TimedScreenshotSeries> timedShots_;
 };

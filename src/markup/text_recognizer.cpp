@@ -125,6 +125,9 @@ private:
     }
     void stop()
     {
+        // The engine ends on its own thread, before the thread does.
+        QMetaObject::invokeMethod(this, [this] { engine_.api.reset(); },
+                                  Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }
