@@ -95,9 +95,9 @@ void bigVsSmall(benchmark::State& state)
 QList<Annotation> mixedAnnotations(QSize size)
 {
     const AnnotationKind kinds[] = {
-        AnnotationKind::rectangle,   AnnotationKind::ellipse,   AnnotationKind::pen,
-        AnnotationKind::highlighter, AnnotationKind::arrow,     AnnotationKind::counter,
-        AnnotationKind::blur,        AnnotationKind::magnifier, AnnotationKind::spotlight,
+        AnnotationKind::rectangle, AnnotationKind::ellipse,   AnnotationKind::pen,
+        AnnotationKind::highlighter, AnnotationKind::arrow,   AnnotationKind::counter,
+        AnnotationKind::blur,      AnnotationKind::magnifier, AnnotationKind::spotlight,
         AnnotationKind::shape,
     };
     QList<Annotation> list;
@@ -118,8 +118,8 @@ QList<Annotation> mixedAnnotations(QSize size)
             a.width = 24;
         a.number = i;
         a.shape = SnapShape::rightArrow;
-        a.style.fill =
-            i % 20 < 10 ? AnnotationStyle::Fill::translucent : AnnotationStyle::Fill::outline;
+        a.style.fill = i % 20 < 10 ? AnnotationStyle::Fill::translucent
+                                   : AnnotationStyle::Fill::outline;
         list.append(a);
     }
     return list;

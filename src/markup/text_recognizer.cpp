@@ -52,8 +52,8 @@ struct RecognizerEngine {
             return false;
         }
         api->SetPageSegMode(tesseract::PSM_AUTO);
-        // Screenshots carry no resolution; screen text is near this one.
-        api->SetVariable("user_defined_dpi", "144");
+        // Screenshots carry no resolution: the screen's usual one.
+        api->SetVariable("user_defined_dpi", "96");
         folder = wantedFolder;
         languages = wantedLanguages;
         return true;
