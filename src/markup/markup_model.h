@@ -319,6 +319,8 @@ private:
     void clearSelection() { setSelection(std::nullopt); }
     // Makes `picture` the base with every annotation burnt into it, as one undo step.
     void replacePicture(const QImage& picture);
+    // Restyles every font of the text and the typing font through `rebuild`.
+    void restyleFonts(const std::function<TextFont(const TextFont&)>& rebuild);
 
     QImage m_base;
     QImage m_original;

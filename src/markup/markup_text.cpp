@@ -287,13 +287,8 @@ std::optional<QString> familyOf(const TextFont& font)
 
 } // namespace
 
-void MarkupModel::toggleBold()
+void MarkupModel::restyleFonts(const std::function<TextFont(const TextFont&)>& rebuild)
 {
-    const std::optional<TextFont> font = currentFont();
-    const bool bold = !font || !font->bold();
-    const auto rebuild = [bold](const TextFont& f) {
-        return rebuiltFont(familyOf(f), f.size, bold, f.italic());
-    };
     restyle(
         false,
         [&](RichText& text, qsizetype start, qsizetype length, double) {
@@ -304,21 +299,20 @@ void MarkupModel::toggleBold()
         });
 }
 
+void MarkupModel::toggleBold()
+{
+    const std::optional<TextFont> font = currentFont();
+    const bool bold = !font || !font->bold();
+    restyleFonts(
+        [bold](const TextFont& f) { return rebuiltFont(familyOf(f), f.size, bold, f.italic()); });
+}
+
 void MarkupModel::toggleItalic()
 {
     const std::optional<TextFont> font = currentFont();
     const bool italic = !font || !font->italic();
-    const auto rebuild = [italic](const TextFont& f) {
-        return rebuiltFont(familyOf(f), f.size, f.bold(), italic);
-    };
-    restyle(
-        false,
-        [&](RichText& text, qsizetype start, qsizetype length, double) {
-            mapFonts(text, start, length, rebuild);
-        },
-        [&](TextAttributes& typing, double) {
-            typing.font = rebuild(typing.font.value_or(textFallbackFont()));
-        });
+    restyleFonts(
+        [italic](const TextFont& f) { return rebuiltFont(familyOf(f), f.size, f.bold(), italic); });
 }
 
 void MarkupModel::toggleUnderline()
@@ -413,17 +407,8 @@ void MarkupModel::setTextOutline(const std::optional<QColor>& color)
 
 void MarkupModel::setFamily(const std::optional<QString>& family)
 {
-    const auto rebuild = [&](const TextFont& f) {
-        return rebuiltFont(family, f.size, f.bold(), f.italic());
-    };
-    restyle(
-        false,
-        [&](RichText& text, qsizetype start, qsizetype length, double) {
-            mapFonts(text, start, length, rebuild);
-        },
-        [&](TextAttributes& typing, double) {
-            typing.font = rebuild(typing.font.value_or(textFallbackFont()));
-        });
+    restyleFonts(
+        [&](const TextFont& f) { return rebuiltFont(family, f.size, f.bold(), f.italic()); });
 }
 
 void MarkupModel::setTextBackground(TextBackground kind, const QColor& color)
