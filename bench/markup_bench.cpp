@@ -10,10 +10,25 @@
 // Framing a 1000 x 600 picture with a shadow blurred over 20 and over 200 pixels, each beside a
 // plain copy of the picture: the counters frame_r20_vs_copy and frame_r200_vs_copy should stay
 // within 1.2 of each other (the shadow's cost does not grow with its radius).
+//
+// Text recognition of a 1920 x 1080 picture of text lines by the editor's worker, its engine
+// loaded once, beside the tesseract command on the same file with the same languages: the
+// counter ocr_vs_cli is the worker's time over the command's (goal ≤ 1.0). Skipped without the
+// command or language data.
+//
+// A markup document of a 5120 x 2880 picture with 100 annotations written and read beside the
+// same picture written and read as a plain PNG file: snapdoc_write_vs_png and
+// snapdoc_read_vs_png (goal ≤ 1.2).
 #include "markup/framing.h"
 #include "markup/markup_model.h"
+#include "markup/snap_document.h"
+#include "markup/text_recognizer.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -180,8 +195,128 @@ void frameVsCopy(benchmark::State& state)
     state.counters[blur < 100 ? "frame_r20_vs_copy" : "frame_r200_vs_copy"] = frame / copy;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+QImage textLinesPicture()
+{
+    QImage picture(1920, 1080, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(26);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int line = 0; line < 24; ++line)
+        painter.drawText(60, 60 + 42 * line,
+                         QStringLiteral("Ligne %1 : le rapport du mardi, the quarterly figures "
+                                        "and a note on deliveries")
+                             .arg(line + 1));
+    return picture;
+}
+
+double workerSeconds(const QImage& picture, QObject& context)
+{
+    const auto start = std::chrono::steady_clock::now();
+    bool done = false;
+    TextRecognizer::text(picture, &context, [&done](const QString& text) {
+        benchmark::DoNotOptimize(text);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return secondsSince(start);
+}
+
+double commandSeconds(const QString& command, const QString& file)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QProcess process;
+    process.start(command, {file, QStringLiteral("stdout"), QStringLiteral("-l"),
+                            TextRecognizer::languages().join(u'+')});
+    process.waitForFinished(-1);
+    benchmark::DoNotOptimize(process.readAllStandardOutput());
+    return secondsSince(start);
+}
+
+void ocrVsCommand(benchmark::State& state)
+{
+    const QString command = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
+    if (command.isEmpty() || !TextRecognizer::available()) {
+        state.SkipWithError("the tesseract command or language data is missing");
+        return;
+    }
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("lines.png"));
+    const QImage picture = textLinesPicture();
+    picture.save(file);
+    QObject context;
+    workerSeconds(picture, context); // loads the engine once
+    double worker = 0;
+    double cli = 0;
+    for (auto _ : state) {
+        cli += commandSeconds(command, file);
+        worker += workerSeconds(picture, context);
+    }
+    state.counters["ocr_vs_cli"] = worker / cli;
+}
+
+// A picture with the variety of a screenshot: gradients and a grid of tiles.
+QImage screenLikePicture(QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(30, 60, 120));
+    gradient.setColorAt(1, QColor(230, 200, 150));
+    painter.fillRect(picture.rect(), gradient);
+    for (int y = 0; y < size.height(); y += 90) {
+        for (int x = 0; x < size.width(); x += 160)
+            painter.fillRect(x + 8, y + 8, 140, 70, QColor::fromHsv((x + y) % 360, 60, 245));
+    }
+    painter.end();
+    return picture;
+}
+
+void snapdocVsPng(benchmark::State& state)
+{
+    const bool reading = state.range(0) == 1;
+    QTemporaryDir folder;
+    const QString documentFile = folder.filePath(QStringLiteral("shot.snapdoc"));
+    const QString pictureFile = folder.filePath(QStringLiteral("shot.png"));
+    SnapDocument document;
+    document.picture = screenLikePicture(QSize(5120, 2880));
+    document.annotations = mixedAnnotations(document.picture.size());
+    SnapDocument::writeFile(documentFile, *document.encode());
+    SnapDocument::writeFile(pictureFile, *SnapDocument::png(document.picture));
+    double snapdoc = 0;
+    double png = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (reading) {
+            QFile file(pictureFile);
+            file.open(QIODevice::ReadOnly);
+            benchmark::DoNotOptimize(SnapDocument::decodePicture(file.readAll()));
+        } else {
+            SnapDocument::writeFile(pictureFile, *SnapDocument::png(document.picture));
+        }
+        png += secondsSince(start);
+        start = std::chrono::steady_clock::now();
+        if (reading)
+            benchmark::DoNotOptimize(SnapDocument::read(documentFile));
+        else
+            SnapDocument::writeFile(documentFile, *document.encode());
+        snapdoc += secondsSince(start);
+    }
+    state.counters[reading ? "snapdoc_read_vs_png" : "snapdoc_write_vs_png"] = snapdoc / png;
+}
+
 } // namespace
 
+BENCHMARK(ocrVsCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(snapdocVsPng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(frameVsCopy)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(checkpointAndMove)->Args({5120, 2880})->Args({100, 100});
 BENCHMARK(bigVsSmall);

@@ -6109,4 +6109,11 @@
         <translation>Mettre à jour</translation>
     </message>
 </context>
+<context>
+    <name>TextRecognizer</name>
+    <message>
+        <source>Text recognition needs language data, and none is installed.</source>
+        <translation>La reconnaissance de texte a besoin de données de langue, et aucune n&apos;est installée.</translation>
+    </message>
+</context>
 </TS>

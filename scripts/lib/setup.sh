@@ -20,8 +20,10 @@ TAVELIN_PACKAGES=(
   libdbus-1-dev  # the raw bus connection that watches another notification server
   libqrencode-dev  # the markup editor's QR codes
   libsimdjson-dev  # the clipboard history's reader: the whole list checked, then read in one pass
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr-fra  # the markup editor's text recognition
   pulseaudio  # a private sound server with null sinks for the volume tests
   rsync openssl
+  tesseract-ocr  # the command, beside markup_bench's text recognition; never the product's
   ffmpeg  # the program and ffprobe, beside capture_bench and for checking pieces; never the product's
 )
 

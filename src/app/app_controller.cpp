@@ -41,6 +41,7 @@
 #include "recorder/recording_flow.h"
 #include "recorder/recording_privacy.h"
 #include "recorder/recording_style.h"
+#include "markup/markup_service.h"
 #include "screenshots/capture_history.h"
 #include "screenshots/long_capture.h"
 #include "screenshots/screenshot_controller.h"
@@ -197,6 +198,8 @@ AppController::~AppController()
     CaptureToast::uninstall(toast_.get());
     if (captureLibrary_ && &CaptureLibrary::shared() == captureLibrary_.get())
         CaptureLibrary::install(nullptr);
+    if (markupService_ && &MarkupEditor::shared() == markupService_.get())
+        MarkupEditor::install(nullptr);
     // The overlay and the keyboard languages take themselves out as they go.
     volumeOverlayWindow_.reset();
 }
@@ -709,6 +712,8 @@ void AppController::installToast()
 
 void AppController::installCaptureLibrary()
 {
+    markupService_ = std::make_unique<MarkupService>();
+    MarkupEditor::install(markupService_.get());
     CaptureHistory::Context context = CaptureHistory::platformContext();
     context.reveal = [](const QString& path) { FinderReveal::show(path); };
     captureLibrary_ = std::make_unique<CaptureHistory>(std::move(context));

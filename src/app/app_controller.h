@@ -38,6 +38,7 @@ class NotificationFeed;
 class ToastPanel;
 class CaptureHistory;
 class CaptureController;
+class MarkupService;
 class LayoutPicker;
 class MenuBuilder;
 class PrefsStore;
@@ -184,6 +185,7 @@ private:
     std::unique_ptr<ToastPanel> toast_;
     std::unique_ptr<CaptureHistory> captureLibrary_;
     std::unique_ptr<CaptureController> screenshots_;
+    std::unique_ptr<MarkupService> markupService_;
     std::unique_ptr<TimedScreenshotSeries> timedShots_;
     std::unique_ptr<LongCapture> longCapture_;
 };

@@ -106,10 +106,10 @@ QRectF Annotation::bounds() const
     case AnnotationKind::text: {
         const QRectF box = rect();
         if (points.size() >= 2 && box.width() > 4) {
-            const double measured = TextMeasure::height(text, font, box.width());
+            const double measured = RichTextLayout::height(text, box.width());
             return {box.topLeft(), QSizeF(box.width(), std::max(box.height(), measured))};
         }
-        return {first, TextMeasure::naturalSize(text, font)};
+        return {first, RichTextLayout::naturalSize(text)};
     }
     case AnnotationKind::counter:
         return squareAround(first, counterRadius());

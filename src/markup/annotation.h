@@ -1,10 +1,10 @@
 #pragma once
 
 #include "markup/annotation_style.h"
+#include "markup/rich_text.h"
 #include "markup/snap_shape.h"
 
 #include <QColor>
-#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -14,8 +14,8 @@
 
 #include <optional>
 
-// What an annotation is. Five kinds carry a payload in the annotation's fields: text (text,
-// font), counter (number), emoji (emoji), image (image) and shape (shape).
+// What an annotation is. Five kinds carry a payload in the annotation's fields: text (text),
+// counter (number), emoji (emoji), image (image) and shape (shape).
 enum class AnnotationKind {
     text,
     counter,
@@ -53,8 +53,7 @@ struct Annotation {
     QList<double> adjustments;
 
     // Payloads (implicitly shared, so copies of an annotation share them).
-    QString text; // text: the plain text
-    QFont font;   // text: the font it is set in
+    RichText text; // text: its characters and attribute runs, sizes in picture pixels
     qint64 number = 0;
     QString emoji;
     QImage image;
@@ -85,8 +84,7 @@ struct TextEditState {
     std::optional<qsizetype> index;
     // The box, in picture pixels.
     QRectF rect;
-    QString text;
-    QFont font;
+    RichText text;
     // What the text annotation will carry.
     QColor color;
     double width = 4;

@@ -110,7 +110,7 @@ QString name(const Annotation& annotation)
 {
     switch (annotation.kind) {
     case AnnotationKind::text:
-        return textLabel(annotation.text);
+        return textLabel(annotation.text.text);
     case AnnotationKind::counter:
         return QCoreApplication::translate("LayerLabels", "Number %1").arg(annotation.number);
     case AnnotationKind::emoji:

@@ -1,11 +1,14 @@
 #include "markup/markup_model.h"
 
 #include "markup/markup_render.h"
+#include "markup/snap_document.h"
 
 #include "brand/soft_shadow.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QTransform>
 
 #include <algorithm>
@@ -84,12 +87,60 @@ MarkupModel::MarkupModel(const QImage& picture, QObject* parent)
     : QObject(parent), m_base(picture), m_original(picture), m_color(255, 59, 48),
       m_width(std::max(3.0, picture.width() / 300.0)), m_painter(&MarkupRender::paint)
 {
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (const QScreen* screen = gui ? QGuiApplication::primaryScreen() : nullptr)
+        m_pointScale = screen->devicePixelRatio();
+}
+
+std::unique_ptr<MarkupModel> MarkupModel::restored(const SnapDocument& document, QObject* parent)
+{
+    if (document.picture.isNull())
+        return nullptr;
+    auto model = std::make_unique<MarkupModel>(document.picture, parent);
+    model->m_annotations = document.annotations;
+    model->m_framing = document.framing;
+    model->m_loadedFraming = document.framing;
+    if (std::isfinite(document.pointScale) && document.pointScale > 0)
+        model->m_pointScale = document.pointScale;
+    model->m_loadedDocument = true;
+    model->m_touched = false;
+    return model;
+}
+
+void MarkupModel::setFraming(const Framing& framing)
+{
+    if (m_framing == framing)
+        return;
+    m_framing = framing;
+    emit framingChanged();
+}
+
+void MarkupModel::setPointScale(double scale)
+{
+    if (std::isfinite(scale) && scale > 0)
+        m_pointScale = scale;
+}
+
+std::optional<QByteArray> MarkupModel::document()
+{
+    commitEditing();
+    SnapDocument stored;
+    stored.picture = m_base;
+    stored.annotations = m_annotations;
+    stored.framing = m_framing;
+    stored.pointScale = m_pointScale;
+    return stored.encode();
+}
+
+void MarkupModel::setOcrText(std::optional<QString> text)
+{
+    m_ocrText = std::move(text);
+    emit ocrTextChanged();
 }
 
 void MarkupModel::setPainter(Painter painter)
 {
     m_painter = std::move(painter);
-    m_painterPaintsText = true;
 }
 
 void MarkupModel::setHistoryBudget(qint64 bytes)
@@ -102,6 +153,7 @@ void MarkupModel::setHistoryBudget(qint64 bytes)
 
 void MarkupModel::setTool(MarkupTool tool)
 {
+    commitEditing();
     if (m_tool != tool) {
         m_tool = tool;
         emit toolChanged();
@@ -221,6 +273,8 @@ qint64 MarkupModel::nextCounter() const
 bool MarkupModel::isEdited() const
 {
     if (m_base.cacheKey() != m_original.cacheKey())
+        return true;
+    if (m_framing != m_loadedFraming)
         return true;
     if (m_loadedDocument)
         return m_touched;
@@ -556,6 +610,16 @@ void MarkupModel::resize(QPointF to, bool snap)
     QList<Annotation> list = m_annotations;
     list[m_resizeOrigin->index] = result;
     setAnnotations(std::move(list));
+}
+
+std::optional<std::pair<MarkupModel::TextBackground, QColor>>
+MarkupModel::textBackground(const RichText& text)
+{
+    const TextAttributes* first = text.attributesAt(0);
+    if (!first || !first->background || (*first->background != 1 && *first->background != 2))
+        return std::nullopt;
+    return std::pair{TextBackground(*first->background),
+                     first->backgroundColor.value_or(QColor(Qt::white))};
 }
 
 QPainterPath MarkupModel::backgroundPath(TextBackground kind, const QRectF& rect, double pad)
@@ -913,14 +977,13 @@ void MarkupModel::setCropValue(CropField field, qint64 value)
 
 // --- the picture ---
 
-std::optional<QImage> MarkupModel::flattened() const
+std::optional<QImage> MarkupModel::flattened()
 {
+    commitEditing();
     QList<Annotation> visible;
     for (const Annotation& annotation : m_annotations) {
         if (annotation.hidden)
             continue;
-        if (!m_painterPaintsText && !MarkupRender::canPaint(annotation))
-            return std::nullopt;
         visible.append(annotation);
     }
     if (visible.isEmpty())
@@ -948,6 +1011,7 @@ void MarkupModel::replacePicture(const QImage& picture)
 
 void MarkupModel::crop(const QRectF& rect)
 {
+    commitEditing();
     if (!finiteBox(rect))
         return;
     const QRectF area = rect.normalized();

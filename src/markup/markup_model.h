@@ -3,8 +3,10 @@
 #include "markup/annotation.h"
 #include "markup/annotation_style.h"
 #include "markup/crop_ratios.h"
+#include "markup/framing.h"
 #include "markup/markup_history.h"
 #include "markup/markup_tool.h"
+#include "markup/rich_text.h"
 #include "markup/snap_shape.h"
 
 #include <QColor>
@@ -20,11 +22,29 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 class QPainter;
+struct SnapDocument;
+
+// The live text view of the text being edited, as the model reaches it: its text, with font
+// sizes in view points (picture pixels times the view's scale), its selection and its typing
+// attributes. The view hands itself to the model with setTextView and takes itself back before
+// it goes away.
+class MarkupTextView {
+public:
+    virtual ~MarkupTextView() = default;
+    virtual RichText text() const = 0;
+    // Replaces the text as one editing batch.
+    virtual void setText(const RichText& text) = 0;
+    // The selected range: its start and its length (0 for a bare insertion point).
+    virtual std::pair<qsizetype, qsizetype> selectedRange() const = 0;
+    virtual TextAttributes typingAttributes() const = 0;
+    virtual void setTypingAttributes(const TextAttributes& attributes) = 0;
+};
 
 // The state of one markup editor: the picture, the annotations on it back to front, the
 // current tool and its settings, the selection, the crop frame and the undo history. Pure
@@ -48,9 +68,7 @@ public:
     enum class CropField { x, y, width, height };
 
     // Paints annotations over a picture being flattened; the picture is the source that blur
-    // and magnifier annotations read. The model paints with MarkupRender, which does not paint
-    // text yet: flattening a picture that carries visible text then fails rather than dropping
-    // it. A painter handed in paints every kind.
+    // and magnifier annotations read. The model paints with MarkupRender unless told otherwise.
     using Painter = std::function<void(QPainter&, const QList<Annotation>&, const QImage&)>;
 
     struct ResizeOrigin {
@@ -60,6 +78,10 @@ public:
     };
 
     explicit MarkupModel(const QImage& picture, QObject* parent = nullptr);
+    // A model resumed from a markup document: its picture, annotations, framing and scale,
+    // counting as edited only after a change.
+    static std::unique_ptr<MarkupModel> restored(const SnapDocument& document,
+                                                 QObject* parent = nullptr);
     MarkupModel(const MarkupModel&) = delete;
     MarkupModel& operator=(const MarkupModel&) = delete;
 
@@ -121,8 +143,32 @@ public:
 
     // 1 + the largest counter number, 1 with no counter; never past the largest number.
     qint64 nextCounter() const;
-    // Whether closing the editor has anything to write back.
+    // Whether closing the editor has anything to write back: a new picture, a framing other
+    // than the one opened with, or changed annotations (any annotation, for a picture opened
+    // without a document).
     bool isEdited() const;
+
+    // --- framing, scale and the stored document ---
+    const Framing& framing() const { return m_framing; }
+    void setFraming(const Framing& framing);
+    const Framing& loadedFraming() const { return m_loadedFraming; }
+    bool loadedDocument() const { return m_loadedDocument; }
+    // The history picture this editor writes back to when it closes; set once as it opens.
+    const std::optional<QString>& historyPath() const { return m_historyPath; }
+    void setHistoryPath(std::optional<QString> path) { m_historyPath = std::move(path); }
+    // Picture pixels per point (the screen's device pixel ratio, 2 without a screen).
+    double pointScale() const { return m_pointScale; }
+    void setPointScale(double scale);
+    // The document of the editor's state (committing a text being typed); nothing when the
+    // picture cannot be stored.
+    std::optional<QByteArray> document();
+    // The recognised text of the picture, for the text sheet.
+    const std::optional<QString>& ocrText() const { return m_ocrText; }
+    void setOcrText(std::optional<QString> text);
+    // Recognises the flattened picture's text off the main thread into ocrText(); a result
+    // that comes after the model is gone is dropped. Nothing without recognition languages.
+    void recognizeText();
+    static bool canRecognizeText();
     // Marks the model as opened from a stored document with these annotations.
     void loadDocument(const QList<Annotation>& annotations);
 
@@ -159,6 +205,9 @@ public:
     // The label or speech bubble outline behind a text, around `rect`.
     enum class TextBackground { none, label, bubble };
     static QPainterPath backgroundPath(TextBackground kind, const QRectF& rect, double pad);
+    // The background behind a text and its colour (white when none is stored), from its
+    // first character; nothing for an empty text or a kind other than label and bubble.
+    static std::optional<std::pair<TextBackground, QColor>> textBackground(const RichText& text);
 
     // --- selection edits ---
     void recolorSelection(const QColor& color);
@@ -182,9 +231,63 @@ public:
     qint64 cropValue(CropField field) const;
     void setCropValue(CropField field, qint64 value);
 
+    // --- text ---
+    // The text box being typed in, if any.
+    const std::optional<TextEditState>& editing() const { return m_editing; }
+    MarkupTextView* textView() const { return m_editing ? m_textView : nullptr; }
+    double viewScale() const { return m_viewScale; }
+    // The inline editor hands in its view and its scale (view points per picture pixel), and
+    // nullptr before the view goes away.
+    void setTextView(MarkupTextView* view, double viewScale = 1);
+    // Updates the text being typed (from the view, in picture pixels).
+    void setEditingText(const RichText& text);
+    void startNewText(const QRectF& rect);
+    void startEditing(qsizetype index);
+    // Ends the edit in progress, writing it back as one undo step (an emptied text is removed,
+    // a blank new one adds nothing, an unchanged one takes no step).
+    void commitEditing();
+
+    TextAttributes defaultTextAttributes() const;
+    std::optional<qsizetype> selectedText() const;
+    bool showsTextControls() const;
+    std::optional<RichText> currentText() const;
+    std::optional<TextFont> currentFont() const;
+    qint64 currentTextSize() const;
+    TextAlignment currentAlignment() const;
+    double currentVertical() const;
+    // The family of the current font; nothing for the system font or no font.
+    std::optional<QString> currentFamily() const;
+    TextAlignment pendingAlignment() const { return m_pendingAlignment; }
+
+    using TextApply =
+        std::function<void(RichText& text, qsizetype start, qsizetype length, double scale)>;
+    using TypingApply = std::function<void(TextAttributes& attributes, double scale)>;
+    // The one way text is restyled: the view's selection (or all of it when `whole` or nothing
+    // is selected) and its typing attributes while typing, without an undo step; else the whole
+    // text of the selected text annotation as one step, its box refitted to the text's height.
+    void restyle(bool whole, const TextApply& apply, const TypingApply& typing);
+    static void mapFonts(RichText& text, qsizetype start, qsizetype length,
+                         const std::function<TextFont(const TextFont&)>& transform);
+    static RichText scaled(const RichText& text, double factor);
+    // A font of that family (the system font when none is had) at a size with those traits.
+    static TextFont rebuiltFont(const std::optional<QString>& family, double size, bool bold,
+                                bool italic);
+
+    void toggleBold();
+    void toggleItalic();
+    void toggleUnderline();
+    void applyColor(const QColor& color);
+    void setTextSize(double size);
+    void setAlignment(TextAlignment alignment);
+    void setVertical(double value);
+    void setTextOutline(const std::optional<QColor>& color);
+    void setFamily(const std::optional<QString>& family);
+    void setTextBackground(TextBackground kind, const QColor& color);
+
     // --- the picture ---
-    // The picture with every visible annotation painted in; nothing when that cannot be made.
-    std::optional<QImage> flattened() const;
+    // The picture with every visible annotation painted in (committing a text being typed);
+    // nothing when that cannot be made.
+    std::optional<QImage> flattened();
     void crop(const QRectF& rect);
     void rotate();
     void flip();
@@ -203,6 +306,10 @@ signals:
     void cropChanged();
     void gestureChanged();
     void historyChanged();
+    // The text being edited, its view or the current text settings changed.
+    void textChanged();
+    void framingChanged();
+    void ocrTextChanged();
 
 private:
     bool validIndex(qsizetype index) const { return index >= 0 && index < m_annotations.size(); }
@@ -212,6 +319,8 @@ private:
     void clearSelection() { setSelection(std::nullopt); }
     // Makes `picture` the base with every annotation burnt into it, as one undo step.
     void replacePicture(const QImage& picture);
+    // Restyles every font of the text and the typing font through `rebuild`.
+    void restyleFonts(const std::function<TextFont(const TextFont&)>& rebuild);
 
     QImage m_base;
     QImage m_original;
@@ -238,5 +347,13 @@ private:
     std::optional<ResizeOrigin> m_resizeOrigin;
     MarkupHistory m_history;
     Painter m_painter;
-    bool m_painterPaintsText = false;
+    std::optional<QString> m_historyPath;
+    Framing m_framing;
+    Framing m_loadedFraming;
+    double m_pointScale = 2;
+    std::optional<QString> m_ocrText;
+    std::optional<TextEditState> m_editing;
+    MarkupTextView* m_textView = nullptr;
+    double m_viewScale = 1;
+    TextAlignment m_pendingAlignment = TextAlignment::natural;
 };

@@ -1,5 +1,6 @@
 #include "markup/markup_render.h"
 
+#include "markup/markup_model.h"
 #include "markup/text_measure.h"
 
 #include <QFontMetricsF>
@@ -255,11 +256,6 @@ bool renderFinite(const Annotation& a)
 
 namespace MarkupRender {
 
-bool canPaint(const Annotation& annotation)
-{
-    return annotation.kind != AnnotationKind::text;
-}
-
 void paint(QPainter& painter, const QList<Annotation>& annotations, const QImage& source)
 {
     drawSpotlights(painter, annotations, source.size());
@@ -283,6 +279,8 @@ void draw(QPainter& painter, const Annotation& a, const QImage& source)
     }
     switch (a.kind) {
     case AnnotationKind::text:
+        drawText(painter, a);
+        break;
     case AnnotationKind::spotlight:
         break;
     case AnnotationKind::counter:
@@ -320,6 +318,44 @@ void draw(QPainter& painter, const Annotation& a, const QImage& source)
         break;
     }
     painter.restore();
+}
+
+double verticalAlignment(const RichText& text)
+{
+    const TextAttributes* first = text.attributesAt(0);
+    return first && first->vertical ? *first->vertical : 0.0;
+}
+
+void drawTextBackground(QPainter& painter, const RichText& text, const QRectF& around)
+{
+    const auto background = MarkupModel::textBackground(text);
+    if (!background)
+        return;
+    const TextAttributes* first = text.attributesAt(0);
+    const double pad = first && first->font ? 0.35 * first->font->size : 7.0;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(background->second);
+    QPainterPath path = MarkupModel::backgroundPath(background->first, around, pad);
+    path.setFillRule(Qt::WindingFill);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+void drawText(QPainter& painter, const Annotation& a)
+{
+    const RichText& s = a.text;
+    const QRectF box = a.rect();
+    if (a.points.size() >= 2 && box.width() > 4) {
+        const double h = RichTextLayout::height(s, box.width());
+        const double y = box.top() + verticalAlignment(s) * std::max(box.height() - h, 0.0);
+        drawTextBackground(painter, s, QRectF(box.left(), y, box.width(), h));
+        RichTextLayout::draw(painter, s, QPointF(box.left(), y), box.width());
+        return;
+    }
+    const QPointF origin = a.points.isEmpty() ? QPointF() : a.points.first();
+    drawTextBackground(painter, s, QRectF(origin, RichTextLayout::naturalSize(s)));
+    RichTextLayout::draw(painter, s, origin, std::nullopt);
 }
 
 void drawSpotlights(QPainter& painter, const QList<Annotation>& annotations, QSize size)

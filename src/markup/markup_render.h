@@ -13,13 +13,7 @@ class QPainter;
 // Paints annotations with a painter whose user space is picture pixels, y down (the flattened
 // picture, or the canvas at its scale). Painting never fails visibly: an annotation that lacks
 // what it needs paints nothing and leaves the painter as it was. Main thread only.
-//
-// Text annotations are not painted here yet: canPaint() says so, and the model's flattening
-// refuses rather than dropping them.
 namespace MarkupRender {
-
-// Whether draw() paints this annotation's kind.
-bool canPaint(const Annotation& annotation);
 
 // Everything in stacking order: the spotlights' dimming once, then each annotation, index 0
 // first. `source` is the picture without annotations, which blur and magnifier show.
@@ -36,6 +30,16 @@ void drawArrow(QPainter& painter, const Annotation& annotation);
 // A library shape annotation: line-like shapes along their course with their heads, the others
 // as their outline, filled when closed and asked for.
 void drawShape(QPainter& painter, const Annotation& annotation);
+
+// A text annotation: box text (two points, a box wider than 4) wrapped at the box's width and
+// placed in it by its vertical alignment, else point text unwrapped from its first point; the
+// label or speech bubble behind it first.
+void drawText(QPainter& painter, const Annotation& annotation);
+// The vertical alignment stored at the text's first character (0 top to 1 bottom), else 0.
+double verticalAlignment(const RichText& text);
+// The text's label or speech bubble around `around`, padded by 0.35 of its first font's size
+// (7 without one).
+void drawTextBackground(QPainter& painter, const RichText& text, const QRectF& around);
 
 // The whole picture in square blocks of `block` pixels (rounded, at least 2), each the average
 // of its pixels, counted from the picture's bottom-left corner. Kept per picture and block size

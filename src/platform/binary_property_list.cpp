@@ -516,6 +516,32 @@ QByteArray write(const Node& root)
     return Writer().write(root);
 }
 
+Node uidNode(quint64 value)
+{
+    int size = 1;
+    while (size < 8 && (value >> (8 * size)) != 0)
+        ++size;
+    Node node;
+    node.stored.append(char((quint8(uid) << 4) | (size - 1)));
+    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
+        node.stored.append(char((value >> shift) & 0xFF));
+    return node;
+}
+
+std::optional<quint64> uidOf(const Node& node)
+{
+    if (node.kind != Node::Kind::scalar || node.stored.isEmpty())
+        return std::nullopt;
+    const auto marker = quint8(node.stored.at(0));
+    const int size = (marker & 0xF) + 1;
+    if ((marker >> 4) != quint8(uid) || size > 8 || node.stored.size() != size + 1)
+        return std::nullopt;
+    quint64 value = 0;
+    for (int i = 1; i <= size; ++i)
+        value = (value << 8) | quint8(node.stored.at(i));
+    return value;
+}
+
 double secondsOf(const QDateTime& date)
 {
     return static_cast<double>(referenceDate().msecsTo(date)) / 1000.0;

@@ -21,6 +21,11 @@ std::optional<PropertyList::Node> read(const QByteArray& data);
 // stored bytes or a property-list value.
 QByteArray write(const PropertyList::Node& root);
 
+// A UID scalar (the references of keyed archives), and the value of one; nothing for a node
+// that is not a UID.
+PropertyList::Node uidNode(quint64 value);
+std::optional<quint64> uidOf(const PropertyList::Node& node);
+
 // The seconds since 2001-01-01 00:00:00 UTC that a date is stored as, and back; invalid for
 // seconds that are not finite or lie beyond PropertyList's date range.
 double secondsOf(const QDateTime& date);

@@ -293,20 +293,22 @@ TEST(AnnotationGeometry, AQuarterTurnSwapsTheBoundsAboutTheFrameCentre)
 TEST(AnnotationGeometry, TextBoxesAreMeasuredAtTheirWidth)
 {
     Annotation text = annotationOf(AnnotationKind::text, {{10, 10}, {210, 20}});
-    text.text = QStringLiteral("Several words that wrap when the box is narrow enough to need it");
-    const QSizeF natural = TextMeasure::naturalSize(text.text, text.font);
+    TextAttributes font;
+    font.font = TextFont::system(12);
+    text.text = RichText::plain(
+        QStringLiteral("Several words that wrap when the box is narrow enough to need it"), font);
+    const QSizeF natural = RichTextLayout::naturalSize(text.text);
     ASSERT_GT(natural.width(), 0);
     ASSERT_GT(natural.height(), 0);
     // Wide enough: the box's width, and the larger of its height and the text's.
     QRectF bounds = text.bounds();
     EXPECT_EQ(bounds.topLeft(), QPointF(10, 10));
     EXPECT_EQ(bounds.width(), 200);
-    EXPECT_EQ(bounds.height(), std::max(10.0, TextMeasure::height(text.text, text.font, 200)));
+    EXPECT_EQ(bounds.height(), std::max(10.0, RichTextLayout::height(text.text, 200)));
     text.points = {{10, 10}, {40, 600}};
     EXPECT_EQ(text.bounds().height(), 590);
     // A narrow text wraps onto more lines than a wide one.
-    EXPECT_GT(TextMeasure::height(text.text, text.font, 40),
-              TextMeasure::height(text.text, text.font, 2000));
+    EXPECT_GT(RichTextLayout::height(text.text, 40), RichTextLayout::height(text.text, 2000));
     // 4 pixels or narrower (a click) takes the natural size at the first point; 4.01 does not.
     text.points = {{10, 10}, {14, 90}};
     EXPECT_EQ(text.bounds(), QRectF(QPointF(10, 10), natural));

@@ -32,8 +32,9 @@ TEST(LayerLabels, EachKindHasItsSymbolAndName)
         return with(AnnotationKind::shape, [s](Annotation& a) { a.shape = s; });
     };
     const Case cases[] = {
-        {"text", with(AnnotationKind::text, [](Annotation& a) { a.text = "Hello"; }), "textformat",
-         "Hello"},
+        {"text",
+         with(AnnotationKind::text, [](Annotation& a) { a.text = RichText::plain("Hello"); }),
+         "textformat", "Hello"},
         {"counter", with(AnnotationKind::counter, [](Annotation& a) { a.number = 7; }), "1.circle",
          "Number 7"},
         {"negative counter", with(AnnotationKind::counter, [](Annotation& a) { a.number = -2; }),
@@ -102,7 +103,7 @@ TEST(LayerLabels, TextIsOneTrimmedLineOfAtMostThirtyCharacters)
     };
     for (const Case& c : cases) {
         Annotation a = layerOf(AnnotationKind::text);
-        a.text = c.text;
+        a.text = RichText::plain(c.text);
         EXPECT_EQ(LayerLabels::name(a), c.label) << c.text.toStdString();
     }
 }

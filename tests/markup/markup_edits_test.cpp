@@ -470,23 +470,20 @@ TEST(MarkupPicture, RotateAndFlipBurnInTheAnnotationsAsOneStep)
     EXPECT_EQ(model.base().pixelColor(115, 75), QColor(Qt::blue));
 }
 
-TEST(MarkupPicture, TextThatCannotBePaintedIsNeverDropped)
+TEST(MarkupPicture, TextIsPaintedInLikeEveryOtherKind)
 {
     MarkupModel model(editPicture(120, 80));
-    model.add(editBox(AnnotationKind::text, {0, 0, 10, 10}));
-    model.rotate();
-    model.flip();
-    model.resizePicture(60);
-    model.addFrame(MarkupModel::FrameStyle::border);
-    EXPECT_EQ(model.size(), QSize(120, 80));
-    EXPECT_EQ(model.annotations().size(), 1);
-    EXPECT_EQ(model.history().undoCount(), 1);
-
-    // Hidden annotations are not painted, so nothing is lost.
-    model.toggleHidden(0);
+    Annotation text = editBox(AnnotationKind::text, {0, 0, 110, 60});
+    TextAttributes big;
+    big.font = TextFont::system(40, true);
+    big.foreground = QColor(Qt::black);
+    text.text = RichText::plain(QStringLiteral("WW"), big);
+    model.add(text);
+    const QImage before = model.base();
     model.rotate();
     EXPECT_EQ(model.size(), QSize(80, 120));
     EXPECT_TRUE(model.annotations().isEmpty());
+    EXPECT_NE(model.base(), before.transformed(QTransform().rotate(-90)));
 }
 
 TEST(MarkupPicture, ResizeKeepsTheAspectRatio)
