@@ -38,6 +38,9 @@
 #include "startmenu/ui/launcher_controller.h"
 #include "recorder/recording_library_controller.h"
 #include "recorder/recording_privacy.h"
+#include "recorder/recording_recents.h"
+#include "recorder/recording_recovery.h"
+#include "recorder/recording_take_folder.h"
 #include "screenshots/capture_history.h"
 #include "screenshots/screenshot_controller.h"
 #include "recorder/ui/recording_prompter_panel.h"
@@ -287,7 +290,7 @@ void AppController::launchCapture()
     RecordingQuestionPanel::install();
     RecordingPreviewCard::install();
     warnAboutBrokenSettingsIfNeeded();
-    neighbours_.recordingRecoveryOfferAfterLaunch();
+    offerRecordingRecovery();
     context_.platform->scheduler().after(libraryDelay, [self = QPointer<AppController>(this)] {
         if (self && !self->openedByLink_)
             RecordingLibraryController::shared().show(std::nullopt);
@@ -696,7 +699,24 @@ void AppController::setupStatusItem()
     statusItem_ = std::make_unique<StatusItem>();
     updateStatusIcon();
     makeStatusMenu();
-    neighbours_.recordingRecentsRefresh();
+    RecordingRecents::shared().refresh((store_ ? *store_ : context_.store()).config().recording.folder);
+}
+
+void AppController::offerRecordingRecovery()
+{
+    RecordingRecovery::Services services;
+    services.scheduler = &context_.platform->scheduler();
+    services.folder = RecordingTakeFolder::inProgressFolder();
+    const QPointer<LiveRecorder> recorder(recorder_.get());
+    services.active = [recorder] { return recorder ? recorder->activeTakeFolders() : QStringList(); };
+    services.save = [recorder](const QString& folder, std::function<void()> finished) {
+        if (!recorder) {
+            finished();
+            return;
+        }
+        recorder->save(folder, std::nullopt, true, std::nullopt, nullptr, std::move(finished));
+    };
+    RecordingRecovery::offerAfterLaunch(std::move(services));
 }
 
 void AppController::updateStatusIcon()

@@ -98,8 +98,6 @@ void AppNeighbours::dockTweaksSetHidden(bool hidden)
     DockTweaks::setHidden(hidden);
 }
 
-void AppNeighbours::recordingRecentsRefresh() {}
-void AppNeighbours::recordingRecoveryOfferAfterLaunch() {}
 void AppNeighbours::recordingEditorSaveAll() {}
 
 void AppNeighbours::onboardingShow()

@@ -32,6 +32,9 @@ public:
     bool isOpen() const { return bool(answer_); }
     // The display the question shows on; none for the main one.
     std::optional<quint32> display;
+    // The second button's title in place of "Cancel". Such a question is answered only by its
+    // buttons: no key presses the second one, and closing the window answers nothing.
+    std::optional<QString> other;
 
     // Closes the panel and, with a value, gives it as the answer on the next turn of the main
     // loop. Later calls do nothing.

@@ -115,7 +115,6 @@ TEST_F(AppControllerTest, ShellStartsInOrder)
                          "ClipboardController.start",
                          "SecureInputWatch.start",
                          "TaskbarModel.start",
-                         "RecordingRecents.refresh", // the status item's set-up
                          "Updater.start",
                          "WindowEvents.start",
                          "FocusHistory.start",
@@ -333,7 +332,7 @@ TEST_F(AppControllerTest, CaptureOpensTheLibraryUnlessOpenedByLink)
         AppController& controller = make(AppRole::capture);
         controller.launch();
         EXPECT_EQ(fake_.calls,
-                  (QStringList{"PrefsStore.shared", "RecordingRecovery.offerAfterLaunch"}));
+                  (QStringList{"PrefsStore.shared"}));
         EXPECT_EQ(desktop().windows().globalMessagingTimeout(), 0.25);
         if (byLink)
             controller.handle(QStringLiteral("tavelin-capture://library"));
