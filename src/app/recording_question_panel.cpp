@@ -166,4 +166,7 @@ void RecordingQuestionPanel::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (windowHandle())
         RecordingPrivacy::hide(windowHandle());
+    // The first button has the keyboard's focus, as Return presses it.
+    if (question_->other)
+        confirm_->setFocus();
 }
