@@ -223,7 +223,7 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
     if (!(lock.isHeld() ? RecordingPackage::writeHeld(*project, working, &error)
                         : RecordingPackage::write(*project, working, &error)))
         return fail(RecordingError::writerFailed, error);
-    RecordingPackage::writeThumbnail(copy, working);
+    RecordingPackage::writeThumbnail(copy, working, lock.isHeld());
     const QString base = RecordingName::fileName(QStringLiteral("{source}"), project->source,
                                                  RecordingKind::screen, project->created);
     const std::optional<QString> placed = RecordingPackage::claim(working, destination, base, &error);
