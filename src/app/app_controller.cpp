@@ -6,6 +6,7 @@
 #include "app/diagnostic_report.h"
 #include "app/main_menu.h"
 #include "app/menu_builder.h"
+#include "app/recording_editor_controller.h"
 #include "app/recording_question_panel.h"
 #include "app/status_item.h"
 #include "screenshots/timed_screenshots.h"
@@ -33,11 +34,13 @@
 #include "platform/workspace.h"
 #include "recorder/live_recorder.h"
 #include "recorder/recorder.h"
+#include "recorder/ui/recording_library_window.h"
 #include "recorder/ui/recording_preview_card.h"
 #include "startmenu/app_index.h"
 #include "startmenu/ui/launcher_controller.h"
 #include "recorder/recording_library_controller.h"
 #include "recorder/recording_privacy.h"
+#include "recorder/recording_library.h"
 #include "recorder/recording_recents.h"
 #include "recorder/recording_recovery.h"
 #include "recorder/recording_take_folder.h"
@@ -289,6 +292,12 @@ void AppController::launchCapture()
     prompter_ = std::make_unique<RecordingPrompterSetup>(*recorder_, recordingSetup_->panel());
     RecordingQuestionPanel::install();
     RecordingPreviewCard::install();
+    RecordingLibraryWindowController::install();
+    RecordingLibrary::shared().setEditor(
+        {[](const QString& package, bool exportSheet) {
+             RecordingEditorController::shared().open(QUrl::fromLocalFile(package), exportSheet);
+         },
+         {}, {}});
     warnAboutBrokenSettingsIfNeeded();
     offerRecordingRecovery();
     context_.platform->scheduler().after(libraryDelay, [self = QPointer<AppController>(this)] {
