@@ -34,6 +34,7 @@
 #include "platform/workspace.h"
 #include "recorder/live_recorder.h"
 #include "recorder/recorder.h"
+#include "recorder/ui/recording_library_sections.h"
 #include "recorder/ui/recording_library_window.h"
 #include "recorder/ui/recording_preview_card.h"
 #include "startmenu/app_index.h"
@@ -828,7 +829,8 @@ void AppController::showCaptureSettings()
             return QFileDialog::getExistingDirectory(nullptr, QString(), current);
         };
         auto* view = new CaptureSettingsView(
-            RecordingSettingsSections::make(PrefsStore::shared(), std::move(services)));
+            RecordingSettingsSections::make(PrefsStore::shared(), std::move(services)) +
+            RecordingLibrarySections::make(PrefsStore::shared(), RecordingLibrary::shared()));
         settingsWindow_ = makeWindow(view, tr("Tavelin Capture Settings"),
                                      QSize(640, 640), mainMenu_.get());
     }

@@ -3,10 +3,15 @@
 #include "platform/serial_queue.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_project.h"
+#include "recorder/ui/recording_library_sections.h"
 #include "recorder/ui/recording_library_window.h"
+#include "settings/prefs_store.h"
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QSlider>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -264,6 +269,48 @@ TEST_F(RecordingLibraryWindowTest, DeleteAsksFirstAndDropsAreImported)
     view.dropPaths({"/v/a.mp4", "/v/b.txt"});
     ASSERT_TRUE(testing_support::waitUntil([&] { return library_->busy() == 0 && !imported_.isEmpty(); }));
     EXPECT_EQ(imported_, QStringList{"/v/a.mp4"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordingLibraryWindowTest, TheSettingsSectionsWriteTheRecordingSettings)
+{
+    const struct {
+        double factor;
+        const char* shown;
+    } zooms[] = {{2.0, "2×"}, {2.04, "2×"}, {2.46, "2.5×"}, {1.1, "1.1×"}, {4.0, "4×"}};
+    for (const auto& z : zooms)
+        EXPECT_EQ(RecordingLibrarySections::zoomText(z.factor), QString::fromUtf8(z.shown)) << z.factor;
+
+    PrefsStore store(platform().scheduler());
+    const QList<QWidget*> sections = RecordingLibrarySections::make(store, *library_);
+    ASSERT_EQ(sections.size(), 2);
+    QWidget form;
+    auto* column = new QVBoxLayout(&form);
+    for (QWidget* section : sections)
+        column->addWidget(section);
+    form.show();
+    auto* count = form.findChild<QLabel*>("recordingsCount");
+    ASSERT_TRUE(count);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return library_->loaded(); }));
+    EXPECT_EQ(count->text(), "Recordings: 0");
+
+    auto* fps = form.findChild<QComboBox*>("editFps");
+    ASSERT_TRUE(fps);
+    fps->setCurrentIndex(fps->findText("24"));
+    emit fps->activated(fps->currentIndex());
+    EXPECT_EQ(store.config().recording.editFps, 24);
+    auto* slider = form.findChild<QSlider*>("defaultZoom");
+    ASSERT_TRUE(slider);
+    slider->setValue(100);
+    EXPECT_EQ(slider->value(), 40);
+    EXPECT_DOUBLE_EQ(store.config().recording.defaultZoom, 4.0);
+    auto* after = form.findChild<QComboBox*>("afterEdit");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->itemText(0), "Open the editor");
+    saveWindowPicture(form, "recording_library_settings_sections");
 }
 
 } // namespace
