@@ -354,6 +354,8 @@ QList<Item> RecordingLibrary::scan(const QString& folder, const QStringList& ind
 {
     QList<Item> list;
     QSet<QString> seen;
+    // The packages are read after the listing, a few at a time.
+    QList<qsizetype> packages;
     if (!folder.isEmpty()) {
         const QFileInfoList entries =
             QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
@@ -361,52 +363,74 @@ QList<Item> RecordingLibrary::scan(const QString& folder, const QStringList& ind
             if (entry.fileName().startsWith(u'.'))
                 continue;
             const QString extension = entry.suffix().toLower();
+            Item item;
+            item.url = standardised(entry.filePath());
             if (extension == QLatin1String(RecordingPackage::extension) && entry.isDir()) {
-                list << project(entry.filePath());
+                item.kind = Item::Kind::project;
+                packages << list.size();
             } else if (videoExtensions().contains(extension) && entry.isFile()) {
-                Item item;
-                item.url = standardised(entry.filePath());
                 item.kind = Item::Kind::video;
                 item.created = entry.birthTime().isValid() ? entry.birthTime() : QDateTime();
                 item.size = fileSize(entry);
-                list << item;
             } else {
                 continue;
             }
-            seen.insert(list.last().id());
+            list << item;
+            seen.insert(item.url);
         }
     }
     for (const QString& path : index) {
         const QString id = standardised(path);
         if (seen.contains(id))
             continue;
-        if (QFileInfo::exists(id)) {
-            list << project(id);
-        } else {
-            Item item;
-            item.url = id;
-            item.kind = Item::Kind::project;
+        Item item;
+        item.url = id;
+        item.kind = Item::Kind::project;
+        if (QFileInfo::exists(id))
+            packages << list.size();
+        else
             item.state = Item::State::missing;
-            list << item;
-        }
+        list << item;
         seen.insert(id);
     }
+    const int workers = int(std::clamp<qsizetype>(packages.size() / 32, 1, 4));
+    const auto readSome = [&list, &packages, workers](int worker) {
+        for (qsizetype at = worker; at < packages.size(); at += workers)
+            list[packages[at]] = project(list[packages[at]].url);
+    };
+    std::vector<std::thread> helpers;
+    for (int worker = 1; worker < workers; ++worker)
+        helpers.emplace_back(readSome, worker);
+    readSome(0);
+    for (std::thread& helper : helpers)
+        helper.join();
     sort(list);
     return list;
 }
 
 void RecordingLibrary::sort(QList<Item>& items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        const qint64 left = a.created.isValid() ? a.created.toMSecsSinceEpoch()
-                                                : std::numeric_limits<qint64>::min();
-        const qint64 right = b.created.isValid() ? b.created.toMSecsSinceEpoch()
-                                                 : std::numeric_limits<qint64>::min();
-        if (left != right)
-            return left > right;
-        return a.name().normalized(QString::NormalizationForm_C).toUcs4() >
-               b.name().normalized(QString::NormalizationForm_C).toUcs4();
+    // The keys once per item: the date, then the name in its composed form.
+    struct Keyed {
+        qint64 date;
+        QList<uint> name;
+        Item item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(std::size_t(items.size()));
+    for (Item& item : items)
+        keyed.push_back({item.created.isValid() ? item.created.toMSecsSinceEpoch()
+                                                : std::numeric_limits<qint64>::min(),
+                         item.name().normalized(QString::NormalizationForm_C).toUcs4(),
+                         std::move(item)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.date != b.date)
+            return a.date > b.date;
+        return a.name > b.name;
     });
+    items.clear();
+    for (Keyed& entry : keyed)
+        items << std::move(entry.item);
 }
 
 QList<Item> RecordingLibrary::filter(const QList<Item>& items, const QString& query)
