@@ -1,13 +1,11 @@
 // The recordings library: its index, the scan and its order, the search, the details, and the
 // item operations (rename, Trash, import, repair) with the sweep of abandoned imports.
 #include "core/capture_toast.h"
-#include "media/fragmented_movie.h"
-#include "media/media_time.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_project.h"
+#include "recorder/recording_fixtures.h"
 #include "support/test_support.h"
-#include "../media/test_media.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,38 +23,6 @@ void writeLibraryFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-void writeLibraryMovie(const QString& path, int pictures)
-{
-    media::VideoEncoding encoding;
-    encoding.width = 64;
-    encoding.height = 48;
-    encoding.fps = 10;
-    encoding.bitRate = 100000;
-    QString error;
-    auto movie = media::FragmentedMovie::createVideo(path, encoding, &error);
-    ASSERT_TRUE(movie) << error.toStdString();
-    for (int i = 0; i < pictures; ++i)
-        ASSERT_TRUE(movie->writePicture(*test_media::paintedPicture(64, 48, i),
-                                        qint64(i) * media::nanoScale / 10, &error));
-    ASSERT_TRUE(movie->finish(qint64(pictures) * media::nanoScale / 10, &error));
-}
-
-// A package whose project is complete (or not), created at `created`.
-void writeLibraryPackage(const QString& path, const QDateTime& created, bool complete = true,
-                         double duration = 5)
-{
-    QDir().mkpath(path);
-    RecordingProject project;
-    project.created = created;
-    project.width = 64;
-    project.height = 48;
-    project.duration = duration;
-    if (complete)
-        project.tracks.push_back({RecordingProject::Track::Kind::screen, "recording.mov", 0, 0, {}});
-    QString error;
-    ASSERT_TRUE(RecordingPackage::write(project, path, &error)) << error.toStdString();
 }
 
 class ToastCounter final : public CaptureToast::Presenter {
@@ -151,7 +117,7 @@ TEST_F(RecordingLibraryTest, RememberKeepsPackagesOnceAndAFollowingRefreshListsT
 {
     RecordingLibrary library(services());
     const QString elsewhere = QDir(root()).filePath("Elsewhere/Talk.TAVELINCAPTURE");
-    writeLibraryPackage(elsewhere, QDateTime::currentDateTimeUtc());
+    recording_fixtures::writePackage(elsewhere, QDateTime::currentDateTimeUtc());
     library.remember(QDir(root()).filePath("clip.mp4"));
     library.remember(elsewhere);
     library.remember(elsewhere + "/");
@@ -172,10 +138,10 @@ TEST_F(RecordingLibraryTest, RememberKeepsPackagesOnceAndAFollowingRefreshListsT
 TEST_F(RecordingLibraryTest, TheScanListsEachRecordingOnceNewestFirst)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    writeLibraryPackage(inFolder("Older.tavelincapture"), now.addDays(-2));
-    writeLibraryPackage(inFolder("b.tavelincapture"), now.addDays(-1));
-    writeLibraryPackage(inFolder("a.tavelincapture"), now.addDays(-1));
-    writeLibraryPackage(inFolder("Broken.tavelincapture"), now, /*complete=*/false);
+    recording_fixtures::writePackage(inFolder("Older.tavelincapture"), now.addDays(-2));
+    recording_fixtures::writePackage(inFolder("b.tavelincapture"), now.addDays(-1));
+    recording_fixtures::writePackage(inFolder("a.tavelincapture"), now.addDays(-1));
+    recording_fixtures::writePackage(inFolder("Broken.tavelincapture"), now, /*complete=*/false);
     writeLibraryFile(inFolder("clip.MOV"), "movie bytes");
     writeLibraryFile(inFolder(".hidden.mp4"), "x");
     writeLibraryFile(inFolder("notes.txt"), "x");
@@ -222,8 +188,8 @@ TEST_F(RecordingLibraryTest, SearchNeedsEveryWordIgnoringCaseAndAccents)
 
 TEST_F(RecordingLibraryTest, DetailsComeOnceForReadyItemsAndThumbnailsAreBounded)
 {
-    writeLibraryMovie(inFolder("Clip.mp4"), 20);
-    writeLibraryPackage(inFolder("Broken.tavelincapture"), QDateTime::currentDateTimeUtc(), false);
+    recording_fixtures::writeMovie(inFolder("Clip.mp4"), 20);
+    recording_fixtures::writePackage(inFolder("Broken.tavelincapture"), QDateTime::currentDateTimeUtc(), false);
     RecordingLibrary library(services());
     refreshed(library);
     ASSERT_EQ(library.items().size(), 2);
@@ -265,7 +231,7 @@ TEST_F(RecordingLibraryTest, NamesAreCleanedForFiles)
 TEST_F(RecordingLibraryTest, RenameClaimsTheNewNameWithoutReplacingAnything)
 {
     const QString meeting = inFolder("Meeting.tavelincapture");
-    writeLibraryPackage(meeting, QDateTime::currentDateTimeUtc());
+    recording_fixtures::writePackage(meeting, QDateTime::currentDateTimeUtc());
     writeLibraryFile(inFolder("Other.tavelincapture/project.json"), "{}");
     writeLibraryFile(inFolder("clip.mp4"), "x");
     RecordingLibrary library(services());
@@ -303,7 +269,7 @@ TEST_F(RecordingLibraryTest, RenameClaimsTheNewNameWithoutReplacingAnything)
 TEST_F(RecordingLibraryTest, TrashDropsTheItemFromTheIndexAndARefusalIsToldByToast)
 {
     const QString meeting = inFolder("Meeting.tavelincapture");
-    writeLibraryPackage(meeting, QDateTime::currentDateTimeUtc());
+    recording_fixtures::writePackage(meeting, QDateTime::currentDateTimeUtc());
     RecordingLibrary library(services());
     QStringList closed;
     library.setEditor({{}, {}, [&](const QString& path) { closed << path; }});
@@ -335,7 +301,7 @@ TEST_F(RecordingLibraryTest, ImportsGoOnPastFailuresAndOpenASingleProject)
             return QString();
         }
         const QString package = inFolder("good.tavelincapture");
-        writeLibraryPackage(package, QDateTime::currentDateTimeUtc());
+        recording_fixtures::writePackage(package, QDateTime::currentDateTimeUtc());
         return package;
     };
     RecordingLibrary library(made);
@@ -371,7 +337,7 @@ TEST_F(RecordingLibraryTest, ARepairThatFailsSaysSoAndOneThatWorksMakesTheProjec
     ASSERT_TRUE(testing_support::waitUntil([&] { return library.busy() == 0; }));
     EXPECT_EQ(toasts_.messages, QStringList{"This project can't be recovered: its recording is missing."});
 
-    writeLibraryMovie(QDir(broken).filePath("recording.mov"), 10);
+    recording_fixtures::writeMovie(QDir(broken).filePath("recording.mov"), 10);
     toasts_.messages.clear();
     library.repair(library.items()[0]);
     bool ready = false;

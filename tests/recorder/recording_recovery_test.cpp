@@ -1,7 +1,5 @@
 // The recovery of interrupted takes: which take folders are looked at, which hold something worth
 // the question, the time limit of one test, and what "Recover" and "Delete" do.
-#include "media/fragmented_movie.h"
-#include "media/media_time.h"
 #include "recorder/recording_join.h"
 #include "recorder/recording_manifest.h"
 #include "recorder/recording_package.h"
@@ -9,8 +7,8 @@
 #include "recorder/recording_project.h"
 #include "recorder/recording_question.h"
 #include "recorder/recording_recovery.h"
+#include "recorder/recording_fixtures.h"
 #include "support/test_support.h"
-#include "../media/test_media.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,22 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using RecordingRecovery::Outcome;
-
-void writeRecoveryVideoPiece(const QString& path)
-{
-    media::VideoEncoding encoding;
-    encoding.width = 64;
-    encoding.height = 48;
-    encoding.fps = 10;
-    encoding.bitRate = 100000;
-    QString error;
-    auto movie = media::FragmentedMovie::createVideo(path, encoding, &error);
-    ASSERT_TRUE(movie) << error.toStdString();
-    for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(movie->writePicture(*test_media::paintedPicture(64, 48, i),
-                                        qint64(i) * media::nanoScale / 10, &error));
-    ASSERT_TRUE(movie->finish(qint64(5) * media::nanoScale / 10, &error));
-}
 
 void writeRecoveryFile(const QString& path, const QByteArray& bytes)
 {
@@ -139,12 +121,12 @@ TEST_F(RecordingRecoveryTest, TheTestOffersEveryTakeThatHoldsSomethingRecorded)
         {"joined screen movie with a video",
          [](const QString& t) {
              QDir().mkpath(QDir(t).filePath("project.tavelincapture"));
-             writeRecoveryVideoPiece(QDir(t).filePath("project.tavelincapture/recording.mov"));
+             recording_fixtures::writeMovie(QDir(t).filePath("project.tavelincapture/recording.mov"), 5);
          },
          State::saving, true, true},
-        {"video pieces", [](const QString& t) { writeRecoveryVideoPiece(piece(t, RecordingTrack::video)); },
+        {"video pieces", [](const QString& t) { recording_fixtures::writeMovie(piece(t, RecordingTrack::video), 5); },
          State::recording, false, true},
-        {"video piece, no manifest", [](const QString& t) { writeRecoveryVideoPiece(piece(t, RecordingTrack::video)); },
+        {"video piece, no manifest", [](const QString& t) { recording_fixtures::writeMovie(piece(t, RecordingTrack::video), 5); },
          std::nullopt, false, true},
         {"sound only", [](const QString& t) { writeRecoveryFile(piece(t, RecordingTrack::sound), "sound bytes"); },
          State::stopped, false, true},
@@ -159,7 +141,7 @@ TEST_F(RecordingRecoveryTest, TheTestOffersEveryTakeThatHoldsSomethingRecorded)
          },
          State::recording, false, false},
         {"joined without its movie", [](const QString&) {}, State::joined, false, false},
-        {"saved already", [](const QString& t) { writeRecoveryVideoPiece(piece(t, RecordingTrack::video)); },
+        {"saved already", [](const QString& t) { recording_fixtures::writeMovie(piece(t, RecordingTrack::video), 5); },
          State::saved, false, false},
     };
     int number = 0;
@@ -190,7 +172,7 @@ TEST_F(RecordingRecoveryTest, EmptyTakesGoUnaskedAndTheOthersAreOfferedInOneQues
     const QString sound = take("2", RecordingManifest::State::stopped);
     writeRecoveryFile(piece(sound, RecordingTrack::sound), "sound bytes");
     const QString video = take("3", std::nullopt);
-    writeRecoveryVideoPiece(piece(video, RecordingTrack::video));
+    recording_fixtures::writeMovie(piece(video, RecordingTrack::video), 5);
     const QString recording = take("4", RecordingManifest::State::recording);
     active_ = {recording};
     writeRecoveryFile(QDir(folder_).filePath("notes.txt"), "kept");
@@ -217,9 +199,9 @@ TEST_F(RecordingRecoveryTest, EmptyTakesGoUnaskedAndTheOthersAreOfferedInOneQues
 TEST_F(RecordingRecoveryTest, DeleteSparesATakeThatBecameActive)
 {
     const QString first = take("1", std::nullopt);
-    writeRecoveryVideoPiece(piece(first, RecordingTrack::video));
+    recording_fixtures::writeMovie(piece(first, RecordingTrack::video), 5);
     const QString second = take("2", std::nullopt);
-    writeRecoveryVideoPiece(piece(second, RecordingTrack::video));
+    recording_fixtures::writeMovie(piece(second, RecordingTrack::video), 5);
     offerNow(services());
     ASSERT_TRUE(asked_);
     EXPECT_EQ(asked_->text().message, "2 recordings were interrupted");

@@ -6,6 +6,7 @@
 #include "recorder/ui/recording_library_sections.h"
 #include "recorder/ui/recording_library_window.h"
 #include "settings/prefs_store.h"
+#include "recorder/recording_fixtures.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -32,16 +33,7 @@ using Item = RecordingLibrary::Item;
 
 void writeWindowPackage(const QString& path, const QDateTime& created, bool complete, double seconds)
 {
-    QDir().mkpath(path);
-    RecordingProject project;
-    project.created = created;
-    project.width = 64;
-    project.height = 48;
-    project.duration = seconds;
-    if (complete)
-        project.tracks.push_back({RecordingProject::Track::Kind::screen, "recording.mov", 0, 0, {}});
-    QString error;
-    ASSERT_TRUE(RecordingPackage::write(project, path, &error)) << error.toStdString();
+    recording_fixtures::writePackage(path, created, complete, seconds);
     QImage thumbnail(160, 90, QImage::Format_RGB32);
     thumbnail.fill(QColor(40, 120, 200));
     thumbnail.save(QDir(path).filePath("thumbnail.jpg"), "JPEG");
