@@ -13,6 +13,10 @@
 // the join of a copy of the same take alone (the join's time over the build's; goal ≥ 0.9, the
 // builder adds little to the join). `import_vs_cp`: the import of a 1 GB movie (made once in a
 // temporary folder, removed after) beside `cp` of it (cp's time over the import's; goal ≥ 0.9).
+// `library_vs_listing`: the library's scan of 500 project packages and 500 videos beside a plain
+// listing of that folder with a stat of each entry and of each package's files (the listing's
+// time over the scan's; goal ≥ 0.5). The scan reads no media: thumbnails and durations load
+// later, once per item, and at most 256 thumbnails of 320 pixels are kept.
 //
 // `shm_vs_getimage`: 60 reads of a 1920 × 1080 root window through MIT-SHM, as the screen
 // stream reads the display, beside 60 plain `GetImage` reads (the plain time over the shared
@@ -51,6 +55,8 @@
 #include "platform/sim/sim_audio_capture.h"
 #include "recorder/recording_catalog.h"
 #include "recorder/recording_join.h"
+#include "recorder/recording_library.h"
+#include "recorder/recording_package.h"
 #include "recorder/recording_project_builder.h"
 #include "recorder/recording_project_import.h"
 #include "recorder/recording_session.h"
@@ -856,6 +862,70 @@ void BM_ImportBesideCp(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportBesideCp)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// A library refresh's scan of a folder of 500 project packages and 500 videos beside a plain
+// listing of the same folder with a stat of each entry and of each package's files.
+void BM_LibraryBesideListing(benchmark::State& state)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("Movies");
+    QDir().mkpath(folder);
+    RecordingProject project;
+    project.width = 1920;
+    project.height = 1080;
+    project.duration = 60;
+    project.tracks.push_back({RecordingProject::Track::Kind::screen, "recording.mov", 0, 0, {}});
+    for (int i = 0; i < 500; ++i) {
+        const QString package = QDir(folder).filePath(QStringLiteral("Take %1.tavelincapture").arg(i));
+        QDir().mkpath(package);
+        QString error;
+        project.created = QDateTime::currentDateTimeUtc().addSecs(-i);
+        if (!RecordingPackage::write(project, package, &error)) {
+            state.SkipWithError("a package could not be written");
+            return;
+        }
+        QFile movie(QDir(package).filePath("recording.mov"));
+        if (!movie.open(QIODevice::WriteOnly) || movie.write(QByteArray(4096, 'm')) != 4096) {
+            state.SkipWithError("a package could not be written");
+            return;
+        }
+        QFile video(QDir(folder).filePath(QStringLiteral("Clip %1.mp4").arg(i)));
+        if (!video.open(QIODevice::WriteOnly) || video.write(QByteArray(4096, 'v')) != 4096) {
+            state.SkipWithError("a video could not be written");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 seen = 0;
+        for (const QFileInfo& entry :
+             QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort)) {
+            struct stat facts {};
+            if (::stat(QFile::encodeName(entry.filePath()).constData(), &facts) == 0)
+                seen += facts.st_size;
+            if (entry.isDir())
+                for (const QFileInfo& inside :
+                     QDir(entry.filePath()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort))
+                    if (::stat(QFile::encodeName(inside.filePath()).constData(), &facts) == 0)
+                        seen += facts.st_size;
+        }
+        const double listing = timer.nsecsElapsed() / 1e9;
+        benchmark::DoNotOptimize(seen);
+        timer.restart();
+        const QList<RecordingLibrary::Item> items = RecordingLibrary::scan(folder, {});
+        const double library = timer.nsecsElapsed() / 1e9;
+        if (items.size() != 1000) {
+            state.SkipWithError("the scan did not list every recording");
+            return;
+        }
+        state.SetIterationTime(library);
+        state.counters["listing_ms"] = listing * 1000;
+        state.counters["library_ms"] = library * 1000;
+        state.counters["library_vs_listing"] = listing / library;
+    }
+}
+BENCHMARK(BM_LibraryBesideListing)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ShmBesideGetImage(benchmark::State& state)
 {

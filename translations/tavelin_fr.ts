@@ -619,6 +619,26 @@
         <source>Copy</source>
         <translation>Copier</translation>
     </message>
+    <message>
+        <source>Open </source>
+        <translation>Ouvrir </translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Turn this video into a project and open it in the editor</source>
+        <translation>Faire de cette vidéo un projet et l’ouvrir dans l’éditeur</translation>
+    </message>
+    <message>
+        <source>Show in the file manager</source>
+        <translation>Afficher dans le gestionnaire de fichiers</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Copié</translation>
+    </message>
 </context>
 <context>
     <name>RecordingRecents</name>
@@ -6114,6 +6134,329 @@
     <message>
         <source>Text recognition needs language data, and none is installed.</source>
         <translation>La reconnaissance de texte a besoin de données de langue, et aucune n&apos;est installée.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingAfterEditPlan</name>
+    <message>
+        <source>Project recovered: </source>
+        <translation>Projet récupéré : </translation>
+    </message>
+</context>
+<context>
+    <name>RecordingLibraryMenu</name>
+    <message>
+        <source>Remove from the list</source>
+        <translation>Retirer de la liste</translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation>Récupérer</translation>
+    </message>
+    <message>
+        <source>Show in the file manager</source>
+        <translation>Afficher dans le gestionnaire de fichiers</translation>
+    </message>
+    <message>
+        <source>Delete…</source>
+        <translation>Supprimer…</translation>
+    </message>
+    <message>
+        <source>Open in editor</source>
+        <translation>Ouvrir dans l’éditeur</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exporter…</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Rename…</source>
+        <translation>Renommer…</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingLibraryRow</name>
+    <message>
+        <source>Project</source>
+        <translation>Projet</translation>
+    </message>
+    <message>
+        <source>Damaged</source>
+        <translation>Endommagé</translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation>Introuvable</translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation>Récupérer</translation>
+    </message>
+    <message>
+        <source>Remove from the list</source>
+        <translation>Retirer de la liste</translation>
+    </message>
+    <message>
+        <source>Open in editor</source>
+        <translation>Ouvrir dans l’éditeur</translation>
+    </message>
+    <message>
+        <source>Copy the video, to paste it in a message, an email or a folder</source>
+        <translation>Copier la vidéo, pour la coller dans un message, un e-mail ou un dossier</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Turn this video into a project and open it in the editor</source>
+        <translation>Faire de cette vidéo un projet et l’ouvrir dans l’éditeur</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>Plus</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingLibraryView</name>
+    <message>
+        <source>Search by name</source>
+        <translation>Rechercher par nom</translation>
+    </message>
+    <message>
+        <source>Import video…</source>
+        <translation>Importer une vidéo…</translation>
+    </message>
+    <message>
+        <source>Turn an MP4 or MOV video into a project (you can also drop it here)</source>
+        <translation>Faire d’une vidéo MP4 ou MOV un projet (vous pouvez aussi la déposer ici)</translation>
+    </message>
+    <message>
+        <source>Open the videos folder</source>
+        <translation>Ouvrir le dossier des vidéos</translation>
+    </message>
+    <message>
+        <source>Recordings: %1</source>
+        <translation>Enregistrements : %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 sur %2</translation>
+    </message>
+    <message>
+        <source>Your recordings will appear here. Choose Editor in the recorder to make a project, or drop a video here.</source>
+        <translation>Vos enregistrements apparaîtront ici. Choisissez Éditeur dans l’enregistreur pour créer un projet, ou déposez une vidéo ici.</translation>
+    </message>
+    <message>
+        <source>No recording matches.</source>
+        <translation>Aucun enregistrement ne correspond.</translation>
+    </message>
+    <message>
+        <source>Delete “%1”?</source>
+        <translation>Supprimer « %1 » ?</translation>
+    </message>
+    <message>
+        <source>It goes to the Trash.</source>
+        <translation>Il ira à la corbeille.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingLibraryWindow</name>
+    <message>
+        <source>Recordings</source>
+        <translation>Enregistrements</translation>
+    </message>
+    <message>
+        <source>Choose MP4 or MOV videos to edit</source>
+        <translation>Choisissez des vidéos MP4 ou MOV à modifier</translation>
+    </message>
+    <message>
+        <source>Movies (*.mp4 *.MP4 *.mov *.MOV *.m4v *.M4V)</source>
+        <translation>Films (*.mp4 *.MP4 *.mov *.MOV *.m4v *.M4V)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingLibrary</name>
+    <message>
+        <source>It couldn't be moved to the Trash.</source>
+        <translation>Impossible de le mettre à la corbeille.</translation>
+    </message>
+    <message>
+        <source>Only MP4 and MOV videos can be imported.</source>
+        <translation>Seules les vidéos MP4 et MOV peuvent être importées.</translation>
+    </message>
+    <message>
+        <source> couldn't be imported.</source>
+        <translation> n’a pas pu être importé.</translation>
+    </message>
+    <message>
+        <source>This project can't be recovered: its recording is missing.</source>
+        <translation>Ce projet ne peut pas être récupéré : son enregistrement est introuvable.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingLibrarySections</name>
+    <message>
+        <source>Recordings</source>
+        <translation>Enregistrements</translation>
+    </message>
+    <message>
+        <source>Open the library…</source>
+        <translation>Ouvrir la bibliothèque…</translation>
+    </message>
+    <message>
+        <source>Import video…</source>
+        <translation>Importer une vidéo…</translation>
+    </message>
+    <message>
+        <source>Editor recordings and imported videos are projects: every track stays apart, for the editor.</source>
+        <translation>Les enregistrements Éditeur et les vidéos importées sont des projets : chaque piste reste à part, pour l’éditeur.</translation>
+    </message>
+    <message>
+        <source>Recordings: %1</source>
+        <translation>Enregistrements : %1</translation>
+    </message>
+    <message>
+        <source>Editor recordings</source>
+        <translation>Enregistrements Éditeur</translation>
+    </message>
+    <message>
+        <source>Frames per second</source>
+        <translation>Images par seconde</translation>
+    </message>
+    <message>
+        <source>After an Editor recording</source>
+        <translation>Après un enregistrement Éditeur</translation>
+    </message>
+    <message>
+        <source>Open the editor</source>
+        <translation>Ouvrir l’éditeur</translation>
+    </message>
+    <message>
+        <source>Show the library</source>
+        <translation>Afficher la bibliothèque</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Rien</translation>
+    </message>
+    <message>
+        <source>Keep the pointer separate for editing</source>
+        <translation>Garder le pointeur à part pour le montage</translation>
+    </message>
+    <message>
+        <source>The editor draws it, so it stays sharp and can be changed later. Off: it is part of the video.</source>
+        <translation>L’éditeur le dessine : il reste net et peut être changé plus tard. Désactivé : il fait partie de la vidéo.</translation>
+    </message>
+    <message>
+        <source>Record key presses</source>
+        <translation>Enregistrer les touches pressées</translation>
+    </message>
+    <message>
+        <source>Only used to show keys in the editor. Never kept while you type a password.</source>
+        <translation>Sert seulement à afficher les touches dans l’éditeur. Jamais gardé pendant la saisie d’un mot de passe.</translation>
+    </message>
+    <message>
+        <source>The keys come from Tavelin: it has to be running while you record.</source>
+        <translation>Les touches viennent de Tavelin : il doit être ouvert pendant l’enregistrement.</translation>
+    </message>
+    <message>
+        <source>Use voice cleanup on new recordings</source>
+        <translation>Nettoyer la voix des nouveaux enregistrements</translation>
+    </message>
+    <message>
+        <source>Less background noise and a more even voice on the microphone, worked out on this computer. It can be changed in the editor's Audio tab.</source>
+        <translation>Moins de bruit de fond et une voix plus régulière au micro, calculés sur cet ordinateur. Modifiable dans l’onglet Audio de l’éditeur.</translation>
+    </message>
+    <message>
+        <source>Add zooms automatically</source>
+        <translation>Ajouter des zooms automatiquement</translation>
+    </message>
+    <message>
+        <source>After each Editor recording, zooms are added around the clicks (with the pointer kept separate).</source>
+        <translation>Après chaque enregistrement Éditeur, des zooms sont ajoutés autour des clics (avec le pointeur à part).</translation>
+    </message>
+    <message>
+        <source>Default zoom</source>
+        <translation>Zoom par défaut</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingRecovery</name>
+    <message>
+        <source>A recording was interrupted</source>
+        <translation>Un enregistrement a été interrompu</translation>
+    </message>
+    <message>
+        <source>%1 recordings were interrupted</source>
+        <translation>%1 enregistrements ont été interrompus</translation>
+    </message>
+    <message>
+        <source>Tavelin can rebuild the video from what was saved before it stopped.</source>
+        <translation>Tavelin peut reconstruire la vidéo à partir de ce qui a été enregistré avant l’arrêt.</translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation>Récupérer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingRenameSheet</name>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Type a name.</source>
+        <translation>Saisissez un nom.</translation>
+    </message>
+    <message>
+        <source>Another recording already has this name.</source>
+        <translation>Un autre enregistrement porte déjà ce nom.</translation>
+    </message>
+    <message>
+        <source>It couldn't be renamed.</source>
+        <translation>Impossible de le renommer.</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "app/diagnostic_report.h"
 #include "app/main_menu.h"
 #include "app/menu_builder.h"
+#include "app/recording_editor_controller.h"
 #include "app/recording_question_panel.h"
 #include "app/status_item.h"
 #include "screenshots/timed_screenshots.h"
@@ -34,6 +35,8 @@
 #include "platform/workspace.h"
 #include "recorder/live_recorder.h"
 #include "recorder/recorder.h"
+#include "recorder/ui/recording_library_sections.h"
+#include "recorder/ui/recording_library_window.h"
 #include "recorder/ui/recording_preview_card.h"
 #include "startmenu/app_index.h"
 #include "startmenu/ui/launcher_controller.h"
@@ -42,6 +45,10 @@
 #include "recorder/recording_privacy.h"
 #include "recorder/recording_style.h"
 #include "markup/markup_service.h"
+#include "recorder/recording_library.h"
+#include "recorder/recording_recents.h"
+#include "recorder/recording_recovery.h"
+#include "recorder/recording_take_folder.h"
 #include "screenshots/capture_history.h"
 #include "screenshots/long_capture.h"
 #include "screenshots/screenshot_controller.h"
@@ -302,8 +309,14 @@ void AppController::launchCapture()
     prompter_ = std::make_unique<RecordingPrompterSetup>(*recorder_, recordingSetup_->panel());
     RecordingQuestionPanel::install();
     RecordingPreviewCard::install();
+    RecordingLibraryWindowController::install();
+    RecordingLibrary::shared().setEditor(
+        {[](const QString& package, bool exportSheet) {
+             RecordingEditorController::shared().open(QUrl::fromLocalFile(package), exportSheet);
+         },
+         {}, {}});
     warnAboutBrokenSettingsIfNeeded();
-    neighbours_.recordingRecoveryOfferAfterLaunch();
+    offerRecordingRecovery();
     context_.platform->scheduler().after(libraryDelay, [self = QPointer<AppController>(this)] {
         if (self && !self->openedByLink_)
             RecordingLibraryController::shared().show(std::nullopt);
@@ -804,7 +817,24 @@ void AppController::setupStatusItem()
     statusItem_ = std::make_unique<StatusItem>();
     updateStatusIcon();
     makeStatusMenu();
-    neighbours_.recordingRecentsRefresh();
+    RecordingRecents::shared().refresh((store_ ? *store_ : context_.store()).config().recording.folder);
+}
+
+void AppController::offerRecordingRecovery()
+{
+    RecordingRecovery::Services services;
+    services.scheduler = &context_.platform->scheduler();
+    services.folder = RecordingTakeFolder::inProgressFolder();
+    const QPointer<LiveRecorder> recorder(recorder_.get());
+    services.active = [recorder] { return recorder ? recorder->activeTakeFolders() : QStringList(); };
+    services.save = [recorder](const QString& folder, std::function<void()> finished) {
+        if (!recorder) {
+            finished();
+            return;
+        }
+        recorder->save(folder, std::nullopt, true, std::nullopt, nullptr, std::move(finished));
+    };
+    RecordingRecovery::offerAfterLaunch(std::move(services));
 }
 
 void AppController::updateStatusIcon()
@@ -915,6 +945,13 @@ void AppController::showCaptureSettings()
             RecordingSettings::Slot::files, RecordingSettings::Slot::hiddenApps};
         for (qsizetype i = 0; i < sections.size() && i < qsizetype(std::size(places)); ++i)
             view->form().place(places[i], sections[i]);
+        // The recordings library's, and the settings of Editor recordings.
+        const QList<QWidget*> library =
+            RecordingLibrarySections::make(PrefsStore::shared(), RecordingLibrary::shared());
+        const RecordingSettings::Slot libraryPlaces[] = {RecordingSettings::Slot::library,
+                                                         RecordingSettings::Slot::edit};
+        for (qsizetype i = 0; i < library.size() && i < qsizetype(std::size(libraryPlaces)); ++i)
+            view->form().place(libraryPlaces[i], library[i]);
         settingsWindow_ = makeWindow(view, tr("Tavelin Capture Settings"),
                                      QSize(640, 640), mainMenu_.get());
     }

@@ -121,6 +121,8 @@ public:
 
 private:
     void launchCapture();
+    // Schedules the offer of the takes an earlier run left unsaved.
+    void offerRecordingRecovery();
     void warnAboutBrokenSettingsIfNeeded();
     void warnAboutBrokenSettings();
     void observeSleep();

@@ -104,8 +104,6 @@ void AppNeighbours::dockTweaksSetHidden(bool hidden)
     DockTweaks::setHidden(hidden);
 }
 
-void AppNeighbours::recordingRecentsRefresh() {}
-void AppNeighbours::recordingRecoveryOfferAfterLaunch() {}
 
 void AppNeighbours::onboardingShow()
 {

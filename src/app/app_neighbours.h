@@ -53,8 +53,6 @@ public:
     // Utilities.
 
     // Recording.
-    virtual void recordingRecentsRefresh();
-    virtual void recordingRecoveryOfferAfterLaunch();
 
     // First run.
     virtual void onboardingShow();

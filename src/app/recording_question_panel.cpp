@@ -59,7 +59,11 @@ RecordingQuestionPanel::RecordingQuestionPanel(std::shared_ptr<RecordingQuestion
     layout->addSpacing(8);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cancel_ = new QPushButton(question_->text().cancel.value_or(tr("Cancel")), this);
+    cancel_ = new QPushButton(
+        question_->other.value_or(question_->text().cancel.value_or(tr("Cancel"))), this);
+    // A second button of its own is pressed by a click only.
+    if (question_->other)
+        cancel_->setAutoDefault(false);
     confirm_ = new QPushButton(question_->text().button, this);
     confirm_->setDefault(true);
     if (question_->text().destructive)
@@ -143,8 +147,14 @@ void RecordingQuestionPanel::answer(bool value)
 
 void RecordingQuestionPanel::keyPressEvent(QKeyEvent* event)
 {
+    // A question with buttons of its own: Return takes the first, no key the second.
+    if (question_->other && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        answer(true);
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
-        answer(false);
+        if (!question_->other)
+            answer(false);
         return;
     }
     QWidget::keyPressEvent(event);
@@ -152,6 +162,11 @@ void RecordingQuestionPanel::keyPressEvent(QKeyEvent* event)
 
 void RecordingQuestionPanel::closeEvent(QCloseEvent* event)
 {
+    if (!hidden_ && question_->other) {
+        // Answered by its buttons only.
+        event->ignore();
+        return;
+    }
     if (!hidden_)
         answer(false);
     QWidget::closeEvent(event);
@@ -162,4 +177,7 @@ void RecordingQuestionPanel::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (windowHandle())
         RecordingPrivacy::hide(windowHandle());
+    // The first button has the keyboard's focus, as Return presses it.
+    if (question_->other)
+        confirm_->setFocus();
 }

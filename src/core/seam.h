@@ -10,6 +10,7 @@ public:
         return installed ? *installed : standIn();
     }
     static void install(T* instance) { slot() = instance; }
+    static bool isInstalled() { return slot() != nullptr; }
 
 private:
     static T*& slot()

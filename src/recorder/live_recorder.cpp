@@ -16,7 +16,9 @@
 #include "platform/user_defaults.h"
 #include "platform/window_server.h"
 #include "recorder/microphone_recording_source.h"
+#include "recorder/recording_after_edit.h"
 #include "recorder/recording_after_save.h"
+#include "recorder/recording_library.h"
 #include "recorder/recording_area_editor.h"
 #include "recorder/recording_camera_source.h"
 #include "recorder/recording_deadline.h"
@@ -41,6 +43,7 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <limits>
@@ -771,10 +774,14 @@ QStringList LiveRecorder::activeTakeFolders() const
 
 void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bool recovered,
                         std::optional<quint32> display,
-                        std::shared_ptr<RecordingPointerRecorder> pointer)
+                        std::shared_ptr<RecordingPointerRecorder> pointer,
+                        std::function<void()> finished)
 {
-    if (saving_.contains(folder))
+    if (saving_.contains(folder)) {
+        if (finished)
+            finished();
         return;
+    }
     saving_ << folder;
     // The pointer's last position goes into the take before it is saved.
     if (pointer && !pointer->finish(folder))
@@ -790,7 +797,11 @@ void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bo
                 saved.thumbnail = RecordingThumbnail::of(saved.path, thumbnailPixels);
             return saved;
         },
-        [self, folder, notice, recovered, display](Saved saved) {
+        [self, folder, notice, recovered, display, finished](Saved saved) {
+            const auto done = qScopeGuard([&finished] {
+                if (finished)
+                    finished();
+            });
             if (!self)
                 return;
             if (saved.path.isEmpty()) {
@@ -801,6 +812,8 @@ void LiveRecorder::save(const QString& folder, std::optional<QString> notice, bo
                 // The capture menu lists the new recording at once, without a rescan.
                 RecordingRecents::shared().setItems(
                     RecordingRecents::merged(saved.path, RecordingRecents::shared().items()));
+                RecordingLibrary::shared().remember(saved.path);
+                RecordingLibrary::shared().refresh();
                 self->afterSave(saved, notice, recovered, display);
             }
             self->saving_.removeAll(folder);
@@ -813,8 +826,8 @@ void LiveRecorder::afterSave(const Saved& saved, const std::optional<QString>& n
 {
     if (saved.project) {
         // The editor and the library don't open while the program waits to quit.
-        if (notice && !quitWhenSaved_ && !quitAfterSaving_)
-            toast(*notice);
+        if (!quitWhenSaved_ && !quitAfterSaving_)
+            RecordingAfterEditPlan::perform(saved.path, notice, recovered);
         return;
     }
     const RecordingAfterSave plan =

@@ -134,11 +134,13 @@ public:
     // The session's reports.
     void handle(const RecordingSession::Event& event);
     // Saves a take folder and runs what follows: the recents list, then for a plain video its
-    // preview card, copy or notice as the settings say, shown on `display` when given. A
-    // folder already being saved is left alone.
+    // preview card, copy or notice as the settings say, shown on `display` when given; a saved
+    // project enters the library and goes to the after-edit plan. A folder already being saved
+    // is left alone. `finished` runs once the save has ended, saved or not.
     void save(const QString& folder, std::optional<QString> notice, bool recovered,
               std::optional<quint32> display = std::nullopt,
-              std::shared_ptr<RecordingPointerRecorder> pointer = nullptr);
+              std::shared_ptr<RecordingPointerRecorder> pointer = nullptr,
+              std::function<void()> finished = {});
     // The longer side of a saved video's picture on its preview card.
     static constexpr int thumbnailPixels = 256;
 

@@ -12,6 +12,11 @@ void RecordingLibraryController::install(RecordingLibraryController* instance)
     Seam<RecordingLibraryController>::install(instance);
 }
 
+bool RecordingLibraryController::isInstalled()
+{
+    return Seam<RecordingLibraryController>::isInstalled();
+}
+
 void RecordingLibraryController::show(const std::optional<QString>&)
 {
     seamNotAvailable("Recordings library");

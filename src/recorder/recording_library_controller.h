@@ -5,8 +5,9 @@
 
 #include <optional>
 
-// The recordings library window (capture role). Until the feature exists, the stand-in logs
-// "Recordings library: not available yet" and answers with nothing. Main thread only.
+// The recordings library window (capture role): shows it, selecting a recording when given.
+// The window's controller installs itself at the capture role's start; without it the stand-in
+// logs "Recordings library: not available yet". Main thread only.
 class RecordingLibraryController {
 public:
     RecordingLibraryController() = default;
@@ -17,6 +18,8 @@ public:
     static RecordingLibraryController& shared();
     // Installs `instance` (nullptr: the stand-in again); the caller keeps it.
     static void install(RecordingLibraryController* instance);
+    // Whether anything but the stand-in is installed.
+    static bool isInstalled();
 
     virtual void show(const std::optional<QString>& selecting);
 };

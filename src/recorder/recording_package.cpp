@@ -309,6 +309,11 @@ std::optional<RecordingProject> read(const QString& package)
 
 void writeThumbnail(const QString& video, const QString& package)
 {
+    writeThumbnail(video, package, false);
+}
+
+void writeThumbnail(const QString& video, const QString& package, bool held)
+{
     QString error;
     const std::optional<QImage> picture = media::firstPicture(video, thumbnailSide, &error);
     if (!picture) {
@@ -322,7 +327,9 @@ void writeThumbnail(const QString& video, const QString& package)
     writer.setQuality(80);
     if (!writer.write(*picture))
         return;
-    const Lock lock(package);
+    std::optional<Lock> lock;
+    if (!held)
+        lock.emplace(package);
     if (!writeMember(package, QLatin1String(thumbnailFile), bytes, 0644, &error))
         Log::info(QStringLiteral("Recording: no thumbnail: ") + error);
 }

@@ -77,6 +77,8 @@ std::optional<RecordingProject> read(const QString& package);
 // "thumbnail.jpg": the video's first picture turned upright, its longer side at most 640
 // pixels (never enlarged), JPEG at quality 80. Gives up silently.
 void writeThumbnail(const QString& video, const QString& package);
+// The same; `held`: the caller holds the package's lock.
+void writeThumbnail(const QString& video, const QString& package, bool held);
 
 // The cursor pictures the track names, by id (a later entry of an id wins); a picture that is
 // missing, unreadable, linked or named outside the package is left out.

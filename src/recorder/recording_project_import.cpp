@@ -10,11 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUuid>
 
 #include <cmath>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -131,6 +133,48 @@ std::optional<RecordingProject> describe(const QString& file, const QString& nam
     return project;
 }
 
+namespace {
+
+std::mutex& runningImportsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+QSet<QString>& runningImports()
+{
+    static QSet<QString> running;
+    return running;
+}
+
+// The working package of an import under way, for the time of the import.
+class RunningImport final {
+public:
+    explicit RunningImport(QString working) : working_(QDir::cleanPath(std::move(working)))
+    {
+        const std::lock_guard guard(runningImportsLock());
+        runningImports().insert(working_);
+    }
+    ~RunningImport()
+    {
+        const std::lock_guard guard(runningImportsLock());
+        runningImports().remove(working_);
+    }
+    RunningImport(const RunningImport&) = delete;
+    RunningImport& operator=(const RunningImport&) = delete;
+
+private:
+    QString working_;
+};
+
+} // namespace
+
+bool isRunning(const QString& working)
+{
+    const std::lock_guard guard(runningImportsLock());
+    return runningImports().contains(QDir::cleanPath(working));
+}
+
 Result importVideo(const QString& video, const RecordingPrefs& prefs, const ImportOptions& options)
 {
     const QFileInfo source(video);
@@ -155,6 +199,8 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
     if (!QDir().mkdir(working))
         return importFailed(RecordingError::writerFailed,
                             QStringLiteral("the folder “%1” cannot be made").arg(working));
+    const RunningImport running(working);
+    const RecordingPackage::Lock lock(working);
     const auto fail = [&](RecordingError error, const QString& why) {
         QDir(working).removeRecursively();
         Log::error(QStringLiteral("Recording: the movie was not imported: ") + why);
@@ -174,9 +220,10 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
     project->created = createdOf(video);
     project->source = source.completeBaseName();
     QString error;
-    if (!RecordingPackage::write(*project, working, &error))
+    if (!(lock.isHeld() ? RecordingPackage::writeHeld(*project, working, &error)
+                        : RecordingPackage::write(*project, working, &error)))
         return fail(RecordingError::writerFailed, error);
-    RecordingPackage::writeThumbnail(copy, working);
+    RecordingPackage::writeThumbnail(copy, working, lock.isHeld());
     const QString base = RecordingName::fileName(QStringLiteral("{source}"), project->source,
                                                  RecordingKind::screen, project->created);
     const std::optional<QString> placed = RecordingPackage::claim(working, destination, base, &error);

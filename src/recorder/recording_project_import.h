@@ -45,7 +45,12 @@ struct ImportOptions {
 // Copies `video` into a hidden working package in the destination, writes its project and
 // thumbnail, and names the package after the video ("<name>.tavelincapture", never replacing
 // anything). The source is never changed; on any failure the working package is removed.
+// While it works, the working package is registered as running and its lock is held, so the
+// library's sweep of abandoned imports leaves it alone.
 Result importVideo(const QString& video, const RecordingPrefs& prefs, const ImportOptions& options = {});
+
+// Whether `working` is the hidden working package of an import running in this process.
+bool isRunning(const QString& working);
 
 // Writes a new "project.json" for the package from "recording.mov", else its first movie by
 // name, with the side files it holds; the edits are the defaults. Holds the package's lock.

@@ -42,6 +42,9 @@ public:
     // It stands over the pre-recording overlay, which the window manager leaves alone: the
     // question must too, to be seen above it.
     bool overOverlay = false;
+    // The second button's title in place of "Cancel". Such a question is answered only by its
+    // buttons: no key presses the second one, and closing the window answers nothing.
+    std::optional<QString> other;
 
     // Closes the panel and, with a value, gives it as the answer on the next turn of the main
     // loop. Later calls do nothing.

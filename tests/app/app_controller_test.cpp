@@ -116,7 +116,6 @@ TEST_F(AppControllerTest, ShellStartsInOrder)
                          "ClipboardController.start",
                          "SecureInputWatch.start",
                          "TaskbarModel.start",
-                         "RecordingRecents.refresh", // the status item's set-up
                          "Updater.start",
                          "WindowEvents.start",
                          "FocusHistory.start",
@@ -334,7 +333,7 @@ TEST_F(AppControllerTest, CaptureOpensTheLibraryUnlessOpenedByLink)
         AppController& controller = make(AppRole::capture);
         controller.launch();
         EXPECT_EQ(fake_.calls,
-                  (QStringList{"PrefsStore.shared", "RecordingRecovery.offerAfterLaunch"}));
+                  (QStringList{"PrefsStore.shared"}));
         EXPECT_EQ(desktop().windows().globalMessagingTimeout(), 0.25);
         if (byLink)
             controller.handle(QStringLiteral("tavelin-capture://library"));

@@ -43,11 +43,6 @@ public:
     {
         note(QStringLiteral("DockTweaks.setHidden(%1)").arg(hidden));
     }
-    void recordingRecentsRefresh() override { note("RecordingRecents.refresh"); }
-    void recordingRecoveryOfferAfterLaunch() override
-    {
-        note("RecordingRecovery.offerAfterLaunch");
-    }
     void onboardingShow() override { note("OnboardingController.show"); }
     int runAlert(const Alert& alert) override
     {

@@ -4,7 +4,7 @@
 // folder, which then shows what was on the screen but not the control bar standing over it;
 // a take kept for editing becomes a project package with the pointer on its own track and not
 // in the pictures. Its teleprompter, shown during a take, stands on the screen but never in the
-// movie.
+// movie. A take cut off by a kill is offered at the next start, and recovered or deleted.
 #include "media/movie_facts.h"
 #include "media/movie_reader.h"
 #include "recorder/recording_package.h"
@@ -20,6 +20,7 @@ extern "C" {
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -745,6 +746,91 @@ TEST_F(X11CaptureProgramTest, TheTeleprompterShownDuringATakeIsOnTheScreenButNot
     EXPECT_GT(withMarker, 0) << "the pictures after the panel came are in the movie";
     EXPECT_EQ(showingPanel, 0) << "of " << pictures << " pictures";
     EXPECT_FALSE(output_.contains("Recording failed")) << output_.toStdString();
+}
+
+// Types a key of the server's keymap (Xvfb's: Return 36, Tab 23, space 65) into the window that
+// has the focus.
+void programTap(xcb_connection_t* connection, std::uint8_t key)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_test_fake_input(connection, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+    xcb_test_fake_input(connection, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// The length of a movie as ffprobe reads it; none when it cannot.
+std::optional<double> probedSeconds(const QString& path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("format=duration"), QStringLiteral("-of"),
+                 QStringLiteral("default=noprint_wrappers=1:nokey=1"), path});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return std::nullopt;
+    bool ok = false;
+    const double seconds = probe.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(seconds) : std::nullopt;
+}
+
+TEST_F(X11CaptureProgramTest, AKilledTakeIsOfferedAtTheNextStartAndRecoveredOrDeleted)
+{
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+
+    for (const bool recover : {true, false}) {
+        SCOPED_TRACE(recover ? "Recover" : "Delete");
+        // Five seconds of a take, then the program is killed without a chance to save.
+        ASSERT_NO_FATAL_FAILURE(startRecording());
+        QElapsedTimer recorded;
+        recorded.start();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return recorded.elapsed() >= 5000; }, 30s));
+        running_.kill();
+        ASSERT_TRUE(running_.waitForFinished(30000));
+        QObject::disconnect(&running_, nullptr, nullptr, nullptr);
+        ASSERT_EQ(QDir(inProgress()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+        output_.clear();
+        QObject::connect(&running_, &QProcess::readyRead, [this] { output_ += running_.readAll(); });
+        running_.start(program(), {});
+        std::optional<std::pair<xcb_window_t, QRect>> question;
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] {
+                question = programClient(connection, root, "A recording was interrupted");
+                return question.has_value();
+            },
+            60s))
+            << output_.toStdString();
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, question->first,
+                            XCB_CURRENT_TIME);
+        if (recover) {
+            programTap(connection, 36);
+        } else {
+            // "Delete" takes no key of its own: it is reached by Tab and pressed by space.
+            programTap(connection, 23);
+            programTap(connection, 65);
+        }
+        if (recover) {
+            const QString saved = savedOne(QStringLiteral("*.mp4"), QDir::Files);
+            ASSERT_FALSE(saved.isEmpty());
+            const std::optional<double> seconds = probedSeconds(saved);
+            ASSERT_TRUE(seconds) << saved.toStdString();
+            EXPECT_NEAR(*seconds, 5.0, 1.5);
+            EXPECT_TRUE(output_.contains("Recording recovery: recover")) << output_.toStdString();
+            QFile::remove(saved);
+        } else {
+            EXPECT_TRUE(testing_support::waitUntil(
+                [&] { return QDir(inProgress()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(); },
+                60s))
+                << output_.toStdString();
+            EXPECT_TRUE(QDir(moviesFolder()).entryList(QDir::Files).isEmpty());
+        }
+        running_.terminate();
+        ASSERT_TRUE(running_.waitForFinished(30000));
+        QObject::disconnect(&running_, nullptr, nullptr, nullptr);
+    }
 }
 
 } // namespace

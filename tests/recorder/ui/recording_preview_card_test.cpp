@@ -58,15 +58,19 @@ TEST_F(RecordingPreviewCardTest, TheCardShowsTheVideoInTheLowerRightCornerOutOfR
     bool pictured = false;
     for (const QLabel* label : labels) {
         texts << label->text();
-        pictured = pictured || (label->isVisible() && label->pixmap().size() == QSize(256, 144));
     }
     EXPECT_TRUE(texts.contains(QStringLiteral("Video saved")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Recording 1.mp4")));
+    pictured = !card->pictureButton()->icon().isNull();
     EXPECT_TRUE(pictured);
 
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(card->size(), RecordingPreviewCard::cardSize);
     EXPECT_EQ(card->frameGeometry().right(), available.right() - RecordingPreviewCard::margin);
-    EXPECT_EQ(card->frameGeometry().bottom(), available.bottom() - RecordingPreviewCard::margin);
+    EXPECT_EQ(card->frameGeometry().bottom() + 1,
+              std::min(available.bottom() + 1, frame.bottom() + 1 - 48) - RecordingPreviewCard::margin);
+    ASSERT_TRUE(card->editButton());
     // A picture of the card, to look at.
     const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
     folder.mkpath(QStringLiteral("."));
@@ -87,12 +91,60 @@ TEST_F(RecordingPreviewCardTest, TheCardShowsTheVideoInTheLowerRightCornerOutOfR
     EXPECT_EQ(RecordingPreviewCard::shown()->preview().path, second.path);
 }
 
-TEST_F(RecordingPreviewCardTest, EachActionWorksOnTheVideoAndClosesTheCard)
+TEST_F(RecordingPreviewCardTest, TheCardStandsAboveTheTaskbarBandOrTheDock)
+{
+    const QRect frame(0, 0, 1000, 800);
+    const struct {
+        QRect available;
+        BarPrefs taskbar;
+        int bottom;
+    } cases[] = {
+        {QRect(0, 0, 1000, 800), BarPrefs{}, 800 - 48 - 16},
+        {QRect(0, 0, 1000, 700), BarPrefs{}, 700 - 16},
+        {QRect(0, 0, 1000, 800), [] { BarPrefs p; p.iconSize = 40; p.floating = true; return p; }(), 800 - 70 - 16},
+        {QRect(0, 0, 1000, 790), [] { BarPrefs p; p.enabled = false; return p; }(), 790 - 16},
+    };
+    for (const auto& c : cases) {
+        const QPoint at = RecordingPreviewCard::placement(frame, c.available, {420, 118}, c.taskbar);
+        EXPECT_EQ(at.x() + 420, 1000 - 16);
+        EXPECT_EQ(at.y() + 118, c.bottom) << c.available.height();
+    }
+}
+
+TEST_F(RecordingPreviewCardTest, TheCardHidesByItselfUnlessThePointerRestsOnIt)
+{
+    QPointer<RecordingPreviewCard> card = RecordingPreviewCard::present(saved(QStringLiteral("a.mp4")));
+    advance(platform::seconds(RecordingPreviewCard::hideSeconds) - std::chrono::milliseconds(1));
+    EXPECT_TRUE(card && card->isVisible());
+    advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(gone(card));
+
+    card = RecordingPreviewCard::present(saved(QStringLiteral("b.mp4")));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(card, &enter);
+    advance(std::chrono::seconds(60));
+    EXPECT_TRUE(card && card->isVisible());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    advance(platform::seconds(RecordingPreviewCard::afterHoverSeconds) - std::chrono::milliseconds(1));
+    EXPECT_TRUE(card && card->isVisible());
+    advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(gone(card));
+
+    // A GIF offers no editing; neither does a card that was not offered it.
+    EXPECT_FALSE(RecordingPreviewCard::present(saved(QStringLiteral("c.gif")))->editButton());
+    RecordingPreview plain = saved(QStringLiteral("d.mov"));
+    plain.offersEdit = false;
+    EXPECT_FALSE(RecordingPreviewCard::present(plain)->editButton());
+}
+
+TEST_F(RecordingPreviewCardTest, EachActionWorksOnTheVideoAndOnlyCloseAndEditCloseTheCard)
 {
     struct Case {
         const char* name;
         QPushButton* (RecordingPreviewCard::*button)() const;
         std::function<bool(const QString& path)> done;
+        bool closes = false;
     };
     const std::vector<Case> cases{
         {"open", &RecordingPreviewCard::openButton,
@@ -106,7 +158,7 @@ TEST_F(RecordingPreviewCardTest, EachActionWorksOnTheVideoAndClosesTheCard)
              return platform().pasteboard().data(QStringLiteral("text/uri-list")) ==
                     QUrl::fromLocalFile(path).toEncoded() + "\r\n";
          }},
-        {"close", &RecordingPreviewCard::closeButton, [](const QString&) { return true; }},
+        {"close", &RecordingPreviewCard::closeButton, [](const QString&) { return true; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,8 +166,16 @@ TEST_F(RecordingPreviewCardTest, EachActionWorksOnTheVideoAndClosesTheCard)
         QPointer<RecordingPreviewCard> card = RecordingPreviewCard::present(preview);
         QTest::mouseClick((card->*c.button)(), Qt::LeftButton);
         EXPECT_TRUE(testing_support::waitUntil([&] { return c.done(preview.path); }));
-        EXPECT_TRUE(gone(card));
-        EXPECT_FALSE(RecordingPreviewCard::shown());
+        if (c.closes) {
+            EXPECT_TRUE(gone(card));
+            EXPECT_FALSE(RecordingPreviewCard::shown());
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(card && card->isVisible());
+        }
+        if (&c == &cases[2]) {
+            EXPECT_EQ(card->copyButton()->text(), "Copied");
+        }
     }
     EXPECT_EQ(desktop().workspace().openedFiles().size(), 1);
     EXPECT_EQ(desktop().workspace().revealed().size(), 1);
@@ -132,12 +192,14 @@ TEST_F(RecordingPreviewCardTest, OnlyWindowsThatExistAreTheProgramsOwn)
     EXPECT_EQ(after, before + QSet<quint32>{quint32(made.winId())});
 }
 
-// Where the card stands on displays whose work area is not at the origin.
+// Where the card stands on displays whose work area is not at the origin, without a taskbar.
 TEST(RecordingPreviewCardPlacement, TheLowerRightCornerOfTheWorkAreaLessTheMargin)
 {
-    EXPECT_EQ(RecordingPreviewCard::placement({0, 0, 1920, 1040}, {300, 200}),
+    BarPrefs off;
+    off.enabled = false;
+    EXPECT_EQ(RecordingPreviewCard::placement({0, 0, 1920, 1080}, {0, 0, 1920, 1040}, {300, 200}, off),
               QPoint(1920 - 16 - 300, 1040 - 16 - 200));
-    EXPECT_EQ(RecordingPreviewCard::placement({1920, 30, 1280, 994}, {300, 200}),
+    EXPECT_EQ(RecordingPreviewCard::placement({1920, 0, 1280, 1024}, {1920, 30, 1280, 994}, {300, 200}, off),
               QPoint(1920 + 1280 - 16 - 300, 30 + 994 - 16 - 200));
 }
 

@@ -1,0 +1,261 @@
+#include "recorder/recording_recovery.h"
+
+#include "core/log.h"
+#include "media/movie_facts.h"
+#include "platform/scheduler.h"
+#include "recorder/recording_deadline.h"
+#include "recorder/recording_join.h"
+#include "recorder/recording_manifest.h"
+#include "recorder/recording_package.h"
+#include "recorder/recording_piece.h"
+#include "recorder/recording_project.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QSet>
+
+#include <algorithm>
+#include <thread>
+
+namespace RecordingRecovery {
+
+namespace {
+
+bool& offeredFlag()
+{
+    static bool flag = false;
+    return flag;
+}
+
+QString recoveryStandardised(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Runs `work` on a thread of its own, then `then` on the main thread.
+void recoveryOffMain(std::function<void()> work, std::function<void()> then)
+{
+    std::thread([work = std::move(work), then = std::move(then)]() mutable {
+        work();
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(application, std::move(then), Qt::QueuedConnection);
+    }).detach();
+}
+
+bool holdsData(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink() && info.size() > 0;
+}
+
+// The state of one offer while its takes are tested one after another.
+struct Round {
+    Services services;
+    QStringList folders;
+    int next = 0;
+    QStringList offered;
+    std::function<void()> tested;
+};
+
+void ask(const Services& services, const QStringList& folders)
+{
+    const auto asked = std::make_shared<RecordingQuestion>(
+        RecordingRecovery::question(int(folders.size())), [services, folders](bool recover) {
+            Log::info(QStringLiteral("Recording recovery: ") +
+                      (recover ? QStringLiteral("recover") : QStringLiteral("delete")));
+            if (!recover) {
+                removeUnlessActive(folders, services.active);
+                return;
+            }
+            // One after another, each save once the previous one has ended.
+            const auto saveFrom = std::make_shared<std::function<void(int)>>();
+            *saveFrom = [services, folders, saveFrom](int index) {
+                if (index >= folders.size() || !services.save) {
+                    *saveFrom = nullptr;
+                    return;
+                }
+                services.save(folders[index], [saveFrom, index] {
+                    if (*saveFrom)
+                        (*saveFrom)(index + 1);
+                });
+            };
+            (*saveFrom)(0);
+        });
+    asked->other = otherButton();
+    if (const RecordingQuestion::Panel& panel = RecordingQuestion::panel(); panel.show)
+        panel.show(asked);
+    else
+        Log::info(QStringLiteral("Recording recovery: no window to ask in"));
+}
+
+void testNext(const std::shared_ptr<Round>& round)
+{
+    if (round->next >= round->folders.size()) {
+        Log::info(QStringLiteral("Recording recovery: %1 interrupted recording(s) to offer")
+                      .arg(round->offered.size()));
+        if (!round->offered.isEmpty())
+            ask(round->services, round->offered);
+        if (round->tested)
+            round->tested();
+        return;
+    }
+    const QString folder = round->folders[round->next++];
+    std::function<bool(const QString&)> test =
+        round->services.test ? round->services.test : std::function<bool(const QString&)>(canRecover);
+    check(*round->services.scheduler, folder, round->services.limit, std::move(test),
+          [round, folder](Outcome outcome) {
+              if (outcome != Outcome::notRecoverable) {
+                  round->offered << folder;
+                  testNext(round);
+                  return;
+              }
+              removeUnlessActive({folder}, round->services.active, [round] { testNext(round); });
+          });
+}
+
+} // namespace
+
+bool offered()
+{
+    return offeredFlag();
+}
+
+void offerAfterLaunch(Services services)
+{
+    if (offeredFlag() || !services.scheduler)
+        return;
+    offeredFlag() = true;
+    platform::Scheduler& scheduler = *services.scheduler;
+    scheduler.after(platform::seconds(delaySeconds),
+                    [services = std::move(services)] { offer(services); });
+}
+
+void offer(const Services& services, std::function<void()> tested)
+{
+    auto round = std::make_shared<Round>();
+    round->services = services;
+    round->tested = std::move(tested);
+    const QStringList active = services.active ? services.active() : QStringList();
+    const QString folder = services.folder;
+    recoveryOffMain([round, folder, active] { round->folders = leftovers(folder, active); },
+                    [round] { testNext(round); });
+}
+
+QStringList leftovers(const QString& folder, const QStringList& active)
+{
+    QSet<QString> inUse;
+    for (const QString& path : active)
+        inUse.insert(recoveryStandardised(path));
+    QStringList found;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    for (const QFileInfo& entry : entries)
+        if (entry.isDir() && !entry.isSymLink() &&
+            !inUse.contains(recoveryStandardised(entry.filePath())))
+            found << entry.filePath();
+    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
+        return QFileInfo(a).fileName() < QFileInfo(b).fileName();
+    });
+    return found;
+}
+
+void check(platform::Scheduler& scheduler, const QString& folder, double within,
+           std::function<bool(const QString&)> test, std::function<void(Outcome)> done)
+{
+    RecordingDeadline::run<bool>(
+        scheduler, within, [test = std::move(test), folder] { return test(folder); },
+        [done = std::move(done)](std::optional<bool> answer) {
+            done(!answer ? Outcome::noAnswer
+                         : *answer ? Outcome::recoverable : Outcome::notRecoverable);
+        });
+}
+
+bool canRecover(const QString& folder)
+{
+    const QDir take(folder);
+    std::optional<RecordingManifest> manifest;
+    {
+        QFile file(take.filePath(QStringLiteral("session.json")));
+        if (file.open(QIODevice::ReadOnly)) {
+            QString ignored;
+            manifest = RecordingManifest::decode(file.read(1 << 20), &ignored);
+        }
+    }
+    if (manifest && manifest->state == RecordingManifest::State::saved)
+        return false;
+    const QString package = take.filePath(QStringLiteral("project.tavelincapture"));
+    const QString joined = take.filePath(QLatin1String(RecordingJoin::joinedFileName));
+    if (manifest && manifest->state == RecordingManifest::State::joined) {
+        if (QFileInfo::exists(joined))
+            return true;
+        if (const std::optional<RecordingProject> project = RecordingPackage::read(package);
+            project && project->isComplete())
+            return true;
+    }
+    const QString screen = QDir(package).filePath(QStringLiteral("recording.mov"));
+    if (manifest && manifest->joinedSounds && QFileInfo(screen).isFile()) {
+        QString ignored;
+        if (media::movieFacts(screen, &ignored))
+            return true;
+    }
+    if (RecordingJoin::load(folder).count(RecordingTrack::video))
+        return true;
+    // Anything recorded is worth the question: sound or camera pieces, a piece this build
+    // cannot read, a join cut off part-way.
+    for (const auto& [track, pieces] : RecordingPiece::all(folder))
+        for (const RecordingPiece& piece : pieces)
+            if (holdsData(piece.path))
+                return true;
+    if (holdsData(joined) || holdsData(screen))
+        return true;
+    if (manifest && manifest->joinedPartial &&
+        RecordingPackage::isSafeName(*manifest->joinedPartial) &&
+        holdsData(take.filePath(*manifest->joinedPartial)))
+        return true;
+    return false;
+}
+
+RecordingQuestion::Text question(int count)
+{
+    RecordingQuestion::Text text;
+    text.message = count == 1
+                       ? QCoreApplication::translate("RecordingRecovery", "A recording was interrupted")
+                       : QCoreApplication::translate("RecordingRecovery", "%1 recordings were interrupted")
+                             .arg(count);
+    text.detail = QCoreApplication::translate(
+        "RecordingRecovery", "Tavelin can rebuild the video from what was saved before it stopped.");
+    text.button = QCoreApplication::translate("RecordingRecovery", "Recover");
+    return text;
+}
+
+QString otherButton()
+{
+    return QCoreApplication::translate("RecordingRecovery", "Delete");
+}
+
+void removeUnlessActive(const QStringList& folders, const std::function<QStringList()>& active,
+                        std::function<void()> done)
+{
+    QSet<QString> inUse;
+    if (active)
+        for (const QString& path : active())
+            inUse.insert(recoveryStandardised(path));
+    QStringList removed;
+    for (const QString& folder : folders)
+        if (!inUse.contains(recoveryStandardised(folder)))
+            removed << folder;
+    recoveryOffMain(
+        [removed] {
+            for (const QString& folder : removed)
+                QDir(folder).removeRecursively();
+        },
+        [done = std::move(done)] {
+            if (done)
+                done();
+        });
+}
+
+} // namespace RecordingRecovery

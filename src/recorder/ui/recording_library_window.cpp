@@ -1,0 +1,733 @@
+#include "recorder/ui/recording_library_window.h"
+
+#include "brand/brand.h"
+#include "brand/symbols.h"
+#include "platform/platform.h"
+#include "recorder/recording_after_save.h"
+#include "recorder/recording_clock.h"
+#include "recorder/recording_project_import.h"
+#include "recorder/recording_reveal.h"
+#include "settings/prefs_store.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+using Item = RecordingLibrary::Item;
+
+QString colourText(const QColor& colour)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alphaF());
+}
+
+QColor withAlpha(QColor colour, double alpha)
+{
+    colour.setAlphaF(float(alpha));
+    return colour;
+}
+
+// The row buttons' look: accent text on a light accent fill, white on white fills on a
+// selected row; darker while pressed, faded while disabled.
+QString rowActionStyle(bool selected)
+{
+    const QColor text = selected ? QColor(Qt::white) : Brand::accent();
+    const QColor rest = selected ? withAlpha(Qt::white, 0.22) : withAlpha(Brand::accent(), 0.12);
+    const QColor pressed = selected ? withAlpha(Qt::white, 0.35) : withAlpha(Brand::accent(), 0.22);
+    return QStringLiteral("QPushButton { font-size: 12pt; font-weight: 500; color: %1; background: %2;"
+                          " border: none; border-radius: 6px; padding: 4px 10px; min-height: 16px; }"
+                          " QPushButton:pressed { background: %3; }"
+                          " QPushButton:disabled { color: %4; background: %5; }")
+        .arg(colourText(text), colourText(rest), colourText(pressed),
+             colourText(withAlpha(text, 0.4)), colourText(withAlpha(rest, 0.4 * rest.alphaF())));
+}
+
+bool isImportable(const QString& path)
+{
+    return RecordingProjectImport::extensions().contains(QFileInfo(path).suffix().toLower());
+}
+
+void copyToPasteboard(const QString& path)
+{
+    if (platform::Platform::isInstalled())
+        RecordingPasteboard::copy(platform::Platform::current().pasteboard(), path);
+}
+
+QPixmap symbolPixmap(const QString& name, qreal side, const QColor& colour)
+{
+    return Symbols::contains(name) ? Symbols::pixmap(name, side, colour) : QPixmap();
+}
+
+QString libraryWindowTr(const char* text)
+{
+    return QCoreApplication::translate("RecordingLibraryWindow", text);
+}
+
+} // namespace
+
+// ---- the row
+
+RecordingLibraryRow::RecordingLibraryRow(Item item, RecordingLibrary& library, bool selected,
+                                         std::function<void()> rename,
+                                         std::function<void()> remove, QWidget* parent)
+    : QWidget(parent), item_(std::move(item)), library_(library), selected_(selected),
+      rename_(std::move(rename)), remove_(std::move(remove))
+{
+    setAttribute(Qt::WA_Hover);
+    build();
+    library_.loadDetails(item_);
+}
+
+void RecordingLibraryRow::build()
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(12);
+
+    thumbnail_ = new QLabel(this);
+    thumbnail_->setFixedSize(112, 63);
+    thumbnail_->setAlignment(Qt::AlignCenter);
+    thumbnail_->setStyleSheet(QStringLiteral("background: rgba(128, 128, 128, 0.12); border-radius: 6px;"));
+    layout->addWidget(thumbnail_);
+
+    auto* text = new QVBoxLayout;
+    text->setSpacing(4);
+    auto* title = new QLabel(this);
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(13);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    title->setText(QFontMetrics(titleFont).elidedText(item_.name(), Qt::ElideMiddle, 320));
+    title->setToolTip(item_.name());
+    text->addWidget(title);
+
+    details_ = new QWidget(this);
+    auto* line = new QHBoxLayout(details_);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    const auto addDetail = [&](const QString& shown, const QString& style = QString()) {
+        auto* label = new QLabel(shown, details_);
+        QFont font = label->font();
+        font.setPointSizeF(11);
+        label->setFont(font);
+        label->setStyleSheet(style.isEmpty() ? QStringLiteral("color: palette(placeholder-text);") : style);
+        line->addWidget(label);
+        detailLabels_ << label;
+        return label;
+    };
+    const bool project = item_.kind == Item::Kind::project;
+    QLabel* badge = addDetail(project ? tr("Project") : QFileInfo(item_.url).suffix().toUpper(),
+                              QStringLiteral("color: palette(placeholder-text); font-size: 10pt; font-weight: 600;"
+                                             " padding: 1px 6px; border-radius: 8px; background: %1;")
+                                  .arg(colourText(project ? withAlpha(Brand::accent(), 0.25)
+                                                          : QColor(128, 128, 128, 26))));
+    Q_UNUSED(badge)
+    switch (item_.state) {
+    case Item::State::damaged:
+        addDetail(QStringLiteral("⚠ ") + tr("Damaged"), QStringLiteral("color: orange;"));
+        break;
+    case Item::State::missing:
+        addDetail(tr("Missing"));
+        break;
+    case Item::State::ready:
+        duration_ = addDetail(QString());
+        duration_->setVisible(false);
+        if (item_.created.isValid())
+            addDetail(QLocale().toString(item_.created.toLocalTime(), QLocale::ShortFormat));
+        if (item_.size)
+            addDetail(QLocale().formattedDataSize(*item_.size, 1, QLocale::DataSizeSIFormat));
+        break;
+    }
+    line->addStretch(1);
+    text->addWidget(details_);
+    layout->addLayout(text, 1);
+    layout->addSpacing(8);
+
+    const auto addAction = [&](const QString& label, std::function<void()> act) {
+        auto* button = new QPushButton(label, this);
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QPushButton::clicked, this, std::move(act));
+        layout->addWidget(button);
+        actions_ << button;
+        return button;
+    };
+    RecordingLibrary* library = &library_;
+    const Item item = item_;
+    const bool ready = item_.state == Item::State::ready;
+    if (item_.state == Item::State::damaged) {
+        addAction(tr("Recover"), [library, item] { library->repair(item); });
+    } else if (item_.state == Item::State::missing) {
+        addAction(tr("Remove from the list"), [library, item] { library->forget(item); });
+    } else if (project) {
+        addAction(tr("Open in editor"), [library, item] { library->open(item); });
+    } else {
+        copy_ = addAction(QString(), {});
+        copy_->setToolTip(tr("Copy the video, to paste it in a message, an email or a folder"));
+        copy_->setAccessibleName(tr("Copy"));
+        connect(copy_, &QPushButton::clicked, this, [this] {
+            copyToPasteboard(item_.url);
+            copied_ = true;
+            restyle();
+            // Each press schedules its own reset; none is cancelled.
+            QTimer::singleShot(1500, this, [this] {
+                copied_ = false;
+                restyle();
+            });
+        });
+        if (isImportable(item_.url)) {
+            QPushButton* edit = addAction(tr("Edit"), [library, item] { library->edit(item.url); });
+            edit->setToolTip(tr("Turn this video into a project and open it in the editor"));
+        }
+    }
+    if (ready) {
+        more_ = new QToolButton(this);
+        more_->setText(QStringLiteral("⋯"));
+        more_->setToolTip(tr("More"));
+        more_->setAccessibleName(tr("More"));
+        more_->setAutoRaise(true);
+        more_->setPopupMode(QToolButton::InstantPopup);
+        more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+        auto* menu = new QMenu(more_);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            menu->clear();
+            RecordingLibraryMenu::fill(*menu, item_, library_, rename_, remove_);
+        });
+        more_->setMenu(menu);
+        layout->addWidget(more_);
+    }
+    restyle();
+    updateDetails();
+}
+
+void RecordingLibraryRow::restyle()
+{
+    const QString style = rowActionStyle(selected_);
+    for (QPushButton* button : std::as_const(actions_))
+        button->setStyleSheet(style);
+    if (copy_) {
+        const QColor tint = selected_ ? QColor(Qt::white) : Brand::accent();
+        const QString symbol = copied_ ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc");
+        copy_->setIcon(Symbols::icon(symbol, tint));
+        copy_->setText(Symbols::contains(symbol) ? QString() : (copied_ ? QStringLiteral("✓") : tr("Copy")));
+    }
+    if (more_) {
+        const QColor tint = selected_ ? QColor(Qt::white) : Brand::accent();
+        const double opacity = hovering_ || selected_ ? 1.0 : 0.6;
+        more_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 16pt; border: none; }"
+                                            " QToolButton::menu-indicator { image: none; }")
+                                 .arg(colourText(withAlpha(tint, opacity))));
+    }
+    for (QLabel* label : std::as_const(detailLabels_))
+        if (selected_ && !label->styleSheet().contains(QLatin1String("orange")))
+            label->setStyleSheet(label->styleSheet().replace(QLatin1String("palette(placeholder-text)"),
+                                                             QLatin1String("rgba(255, 255, 255, 0.8)")));
+}
+
+void RecordingLibraryRow::updateDetails()
+{
+    const QString id = item_.id();
+    if (const std::optional<QImage> picture = library_.thumbnail(id)) {
+        thumbnail_->setPixmap(QPixmap::fromImage(*picture).scaled(thumbnail_->size(), Qt::KeepAspectRatio,
+                                                                  Qt::SmoothTransformation));
+    } else {
+        const QPixmap symbol = symbolPixmap(QStringLiteral("play.fill"), 22, QColor(128, 128, 128));
+        if (!symbol.isNull())
+            thumbnail_->setPixmap(symbol);
+        else
+            thumbnail_->setText(item_.kind == Item::Kind::project ? QStringLiteral("🎞") : QStringLiteral("▶"));
+    }
+    if (duration_) {
+        const std::optional<double> seconds = item_.duration ? item_.duration : library_.duration(id);
+        duration_->setVisible(seconds.has_value());
+        if (seconds)
+            duration_->setText(RecordingClock::text(*seconds));
+    }
+}
+
+void RecordingLibraryRow::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    restyle();
+}
+
+QStringList RecordingLibraryRow::detailTexts() const
+{
+    QStringList texts;
+    for (const QLabel* label : detailLabels_)
+        if (!label->isHidden())
+            texts << label->text();
+    return texts;
+}
+
+QStringList RecordingLibraryRow::actionTexts() const
+{
+    QStringList texts;
+    for (const QPushButton* button : actions_)
+        texts << (button == copy_ ? QStringLiteral("copy") : button->text());
+    if (more_)
+        texts << QStringLiteral("more");
+    return texts;
+}
+
+void RecordingLibraryRow::enterEvent(QEnterEvent* event)
+{
+    hovering_ = true;
+    restyle();
+    QWidget::enterEvent(event);
+}
+
+void RecordingLibraryRow::leaveEvent(QEvent* event)
+{
+    hovering_ = false;
+    restyle();
+    QWidget::leaveEvent(event);
+}
+
+// ---- the menu
+
+void RecordingLibraryMenu::fill(QMenu& menu, const Item& item, RecordingLibrary& library,
+                                const std::function<void()>& rename,
+                                const std::function<void()>& remove)
+{
+    RecordingLibrary* owner = &library;
+    const auto tr = [](const char* text) { return QCoreApplication::translate("RecordingLibraryMenu", text); };
+    const auto reveal = [item] { RecordingReveal::show(item.url); };
+    switch (item.state) {
+    case Item::State::missing:
+        menu.addAction(tr("Remove from the list"), [owner, item] { owner->forget(item); });
+        return;
+    case Item::State::damaged:
+        menu.addAction(tr("Recover"), [owner, item] { owner->repair(item); });
+        menu.addAction(tr("Show in the file manager"), reveal);
+        menu.addAction(tr("Delete…"), remove);
+        return;
+    case Item::State::ready:
+        break;
+    }
+    if (item.kind == Item::Kind::project) {
+        menu.addAction(tr("Open in editor"), [owner, item] { owner->open(item); });
+        menu.addAction(tr("Export…"), [owner, item] { owner->open(item, true); });
+    } else {
+        menu.addAction(tr("Open"), [owner, item] { owner->open(item); });
+        menu.addAction(tr("Copy"), [item] { copyToPasteboard(item.url); });
+        if (isImportable(item.url))
+            menu.addAction(tr("Edit"), [owner, item] { owner->edit(item.url); });
+    }
+    menu.addAction(tr("Show in the file manager"), reveal);
+    menu.addAction(tr("Rename…"), rename);
+    menu.addSeparator();
+    menu.addAction(tr("Delete…"), remove);
+}
+
+// ---- the rename sheet
+
+RecordingRenameSheet::RecordingRenameSheet(Item item, RecordingLibrary& library, QWidget* parent)
+    : QDialog(parent), item_(std::move(item)), library_(library)
+{
+    setWindowTitle(tr("Rename"));
+    setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 18, 18, 18);
+    layout->setSpacing(12);
+    auto* heading = new QLabel(tr("Rename"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+    field_ = new QLineEdit(item_.name(), this);
+    field_->setPlaceholderText(tr("Name"));
+    field_->setFixedWidth(320);
+    field_->selectAll();
+    layout->addWidget(field_);
+    problem_ = new QLabel(this);
+    problem_->setStyleSheet(QStringLiteral("color: red;"));
+    problem_->setVisible(false);
+    layout->addWidget(problem_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setAutoDefault(false);
+    auto* rename = new QPushButton(tr("Rename"), this);
+    rename->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(rename);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(rename, &QPushButton::clicked, this, &RecordingRenameSheet::apply);
+}
+
+void RecordingRenameSheet::apply()
+{
+    const QPointer<RecordingRenameSheet> self(this);
+    library_.rename(item_.url, field_->text(), [self](RecordingLibrary::RenameResult result) {
+        if (!self)
+            return;
+        if (std::holds_alternative<QString>(result)) {
+            self->accept();
+            return;
+        }
+        QString text;
+        switch (std::get<RecordingLibrary::RenameError>(result)) {
+        case RecordingLibrary::RenameError::emptyName:
+            text = tr("Type a name.");
+            break;
+        case RecordingLibrary::RenameError::taken:
+            text = tr("Another recording already has this name.");
+            break;
+        case RecordingLibrary::RenameError::failed:
+            text = tr("It couldn't be renamed.");
+            break;
+        }
+        self->problem_->setText(text);
+        self->problem_->setVisible(true);
+    });
+}
+
+// ---- the view
+
+RecordingLibraryView::RecordingLibraryView(RecordingLibrary& library,
+                                           std::optional<QString>& selection, QWidget* parent)
+    : QWidget(parent), library_(library), selection_(selection)
+{
+    setAcceptDrops(true);
+    setMinimumSize(RecordingLibraryWindowController::smallest);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(12, 12, 12, 12);
+    header->setSpacing(10);
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(tr("Search by name"));
+    search_->setMaximumWidth(240);
+    search_->setClearButtonEnabled(true);
+    header->addWidget(search_);
+    count_ = new QLabel(this);
+    count_->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
+    header->addWidget(count_);
+    busy_ = new QProgressBar(this);
+    busy_->setRange(0, 0);
+    busy_->setTextVisible(false);
+    busy_->setFixedSize(60, 8);
+    busy_->setVisible(false);
+    header->addWidget(busy_);
+    header->addStretch(1);
+    auto* import = new QPushButton(tr("Import video…"), this);
+    import->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down"), Brand::accent()));
+    import->setToolTip(tr("Turn an MP4 or MOV video into a project (you can also drop it here)"));
+    header->addWidget(import);
+    auto* folder = new QPushButton(tr("Open the videos folder"), this);
+    header->addWidget(folder);
+    layout->addLayout(header);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+
+    content_ = new QStackedWidget(this);
+    list_ = new QListWidget(content_);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setSpacing(2);
+    content_->addWidget(list_);
+    empty_ = new QLabel(content_);
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setWordWrap(true);
+    empty_->setContentsMargins(40, 0, 40, 0);
+    empty_->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
+    content_->addWidget(empty_);
+    layout->addWidget(content_, 1);
+
+    border_ = new QWidget(this);
+    border_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    border_->setObjectName(QStringLiteral("RecordingLibraryDropBorder"));
+    border_->setStyleSheet(QStringLiteral("#RecordingLibraryDropBorder { border: 3px solid %1; border-radius: 10px; }")
+                               .arg(Brand::accent().name()));
+    border_->setVisible(false);
+
+    connect(search_, &QLineEdit::textChanged, this, &RecordingLibraryView::rebuild);
+    connect(&library_, &RecordingLibrary::itemsChanged, this, &RecordingLibraryView::rebuild);
+    connect(&library_, &RecordingLibrary::busyChanged, this,
+            [this] { busy_->setVisible(library_.busy() > 0); });
+    connect(&library_, &RecordingLibrary::detailsChanged, this, [this](const QString& id) {
+        for (RecordingLibraryRow* row : rows())
+            if (row->item().id() == id)
+                row->updateDetails();
+    });
+    connect(import, &QPushButton::clicked, this,
+            [this] { recordingChooseAndImport(library_, QApplication::activeWindow()); });
+    connect(folder, &QPushButton::clicked, this, [] {
+        if (platform::Platform::isInstalled()) {
+            RecordingOpener opener(platform::Platform::current().workspace());
+            opener.openFolder(PrefsStore::shared().config().recording);
+        }
+    });
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (rebuilding_)
+            return;
+        const QList<QListWidgetItem*> chosen = list_->selectedItems();
+        // A selection filtered out of sight stays until another is made.
+        if (!chosen.isEmpty())
+            selection_ = chosen.first()->data(Qt::UserRole).toString();
+        for (RecordingLibraryRow* row : rows())
+            row->setSelected(selection_ && row->item().id() == *selection_);
+    });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* clicked) {
+        for (const Item& item : library_.items())
+            if (item.id() == clicked->data(Qt::UserRole).toString()) {
+                library_.open(item);
+                return;
+            }
+    });
+    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        const std::optional<Item> item = itemAt(position);
+        if (!item)
+            return;
+        QMenu menu(this);
+        const Item chosen = *item;
+        RecordingLibraryMenu::fill(menu, chosen, library_, [this, chosen] { askRename(chosen); },
+                                   [this, chosen] { askDelete(chosen); });
+        menu.exec(list_->viewport()->mapToGlobal(position));
+    });
+    rebuild();
+}
+
+QList<RecordingLibraryRow*> RecordingLibraryView::rows() const
+{
+    QList<RecordingLibraryRow*> found;
+    for (int index = 0; index < list_->count(); ++index)
+        if (auto* row = qobject_cast<RecordingLibraryRow*>(list_->itemWidget(list_->item(index))))
+            found << row;
+    return found;
+}
+
+void RecordingLibraryView::rebuild()
+{
+    const QList<Item>& all = library_.items();
+    const QList<Item> shown = RecordingLibrary::filter(all, search_->text());
+    if (search_->text().isEmpty())
+        count_->setText(tr("Recordings: %1").arg(all.size()));
+    else
+        count_->setText(tr("%1 of %2").arg(shown.size()).arg(all.size()));
+    if (library_.loaded() && all.isEmpty()) {
+        empty_->setText(tr("Your recordings will appear here. Choose Editor in the recorder to make a "
+                           "project, or drop a video here."));
+        content_->setCurrentWidget(empty_);
+    } else if (library_.loaded() && shown.isEmpty()) {
+        empty_->setText(tr("No recording matches."));
+        content_->setCurrentWidget(empty_);
+    } else {
+        content_->setCurrentWidget(list_);
+    }
+    rebuilding_ = true;
+    list_->clear();
+    for (const Item& item : shown) {
+        const bool selected = selection_ && *selection_ == item.id();
+        auto* entry = new QListWidgetItem(list_);
+        entry->setData(Qt::UserRole, item.id());
+        auto* row = new RecordingLibraryRow(
+            item, library_, selected, [this, item] { askRename(item); },
+            [this, item] { askDelete(item); });
+        entry->setSizeHint(row->sizeHint());
+        list_->setItemWidget(entry, row);
+        if (selected)
+            entry->setSelected(true);
+    }
+    rebuilding_ = false;
+}
+
+void RecordingLibraryView::selectionChanged()
+{
+    rebuild();
+}
+
+std::optional<Item> RecordingLibraryView::itemAt(const QPoint& position) const
+{
+    const QListWidgetItem* entry = list_->itemAt(position);
+    if (!entry)
+        return std::nullopt;
+    for (const Item& item : library_.items())
+        if (item.id() == entry->data(Qt::UserRole).toString())
+            return item;
+    return std::nullopt;
+}
+
+void RecordingLibraryView::askRename(const Item& item)
+{
+    auto* sheet = new RecordingRenameSheet(item, library_, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet_ = sheet;
+    sheet->open();
+}
+
+void RecordingLibraryView::askDelete(const Item& item)
+{
+    auto* question = new QMessageBox(QMessageBox::Warning, tr("Delete “%1”?").arg(item.name()),
+                                     tr("Delete “%1”?").arg(item.name()), QMessageBox::NoButton,
+                                     window());
+    question->setInformativeText(tr("It goes to the Trash."));
+    QPushButton* remove = question->addButton(tr("Delete"), QMessageBox::DestructiveRole);
+    question->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    question->setDefaultButton(remove);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowModality(Qt::WindowModal);
+    const QPointer<RecordingLibraryView> self(this);
+    const QString path = item.url;
+    connect(question, &QMessageBox::buttonClicked, this, [self, remove, path](QAbstractButton* pressed) {
+        if (self && pressed == remove)
+            self->library_.moveToTrash(path);
+    });
+    sheet_ = question;
+    question->open();
+}
+
+void RecordingLibraryView::setDropping(bool dropping)
+{
+    dropping_ = dropping;
+    border_->setGeometry(rect().adjusted(4, 4, -4, -4));
+    border_->setVisible(dropping);
+    border_->raise();
+}
+
+void RecordingLibraryView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    setDropping(true);
+}
+
+void RecordingLibraryView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setDropping(false);
+    QWidget::dragLeaveEvent(event);
+}
+
+void RecordingLibraryView::dropEvent(QDropEvent* event)
+{
+    setDropping(false);
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    event->acceptProposedAction();
+    dropPaths(paths);
+}
+
+void RecordingLibraryView::dropPaths(const QStringList& paths)
+{
+    library_.importVideos(paths, true);
+}
+
+void RecordingLibraryView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    library_.refresh();
+}
+
+void RecordingLibraryView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    border_->setGeometry(rect().adjusted(4, 4, -4, -4));
+}
+
+// ---- the controller
+
+RecordingLibraryWindowController::RecordingLibraryWindowController(RecordingLibrary& library)
+    : library_(library)
+{}
+
+RecordingLibraryWindowController::~RecordingLibraryWindowController()
+{
+    delete window_.data();
+}
+
+void RecordingLibraryWindowController::install()
+{
+    // A controller installed before (a test's) stays.
+    if (RecordingLibraryController::isInstalled())
+        return;
+    static RecordingLibraryWindowController controller(RecordingLibrary::shared());
+    RecordingLibraryController::install(&controller);
+}
+
+void RecordingLibraryWindowController::show(const std::optional<QString>& selecting)
+{
+    const std::optional<QString> wanted =
+        selecting ? std::optional<QString>(RecordingLibrary::standardised(*selecting)) : std::nullopt;
+    library_.refresh([this, wanted] {
+        if (wanted && view_) {
+            selection_ = wanted;
+            view_->selectionChanged();
+        }
+    });
+    if (wanted)
+        selection_ = wanted;
+    if (!window_) {
+        auto* made = new QWidget(nullptr, Qt::Window);
+        made->setWindowTitle(QCoreApplication::translate("RecordingLibraryWindow", "Recordings"));
+        made->setAttribute(Qt::WA_DeleteOnClose, false);
+        auto* layout = new QVBoxLayout(made);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view_ = new RecordingLibraryView(library_, selection_, made);
+        layout->addWidget(view_);
+        made->setMinimumSize(smallest);
+        made->resize(size);
+        window_ = made;
+    } else if (view_) {
+        view_->selectionChanged();
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void recordingChooseAndImport(RecordingLibrary& library, QWidget* window)
+{
+    auto* dialog = new QFileDialog(window, libraryWindowTr("Choose MP4 or MOV videos to edit"));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setNameFilters({libraryWindowTr("Movies (*.mp4 *.MP4 *.mov *.MOV *.m4v *.M4V)"),
+                            libraryWindowTr("All files (*)")});
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (window)
+        dialog->setWindowModality(Qt::WindowModal);
+    const QPointer<RecordingLibrary> owner(&library);
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [owner](const QStringList& files) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [owner, files] {
+                if (owner)
+                    owner->importVideos(files, true);
+            },
+            Qt::QueuedConnection);
+    });
+    dialog->open();
+}

@@ -1,0 +1,308 @@
+// The library window: its rows for each kind and state, the count and the search, the row menu,
+// the rename sheet with its messages, the delete question and drops; with pictures to look at.
+#include "platform/serial_queue.h"
+#include "recorder/recording_package.h"
+#include "recorder/recording_project.h"
+#include "recorder/ui/recording_library_sections.h"
+#include "recorder/ui/recording_library_window.h"
+#include "settings/prefs_store.h"
+#include "recorder/recording_fixtures.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Item = RecordingLibrary::Item;
+
+void writeWindowPackage(const QString& path, const QDateTime& created, bool complete, double seconds)
+{
+    recording_fixtures::writePackage(path, created, complete, seconds);
+    QImage thumbnail(160, 90, QImage::Format_RGB32);
+    thumbnail.fill(QColor(40, 120, 200));
+    thumbnail.save(QDir(path).filePath("thumbnail.jpg"), "JPEG");
+}
+
+void writeWindowFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void saveWindowPicture(QWidget& widget, const char* name)
+{
+    QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    widget.grab().save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+}
+
+class RecordingLibraryWindowTest : public testing_support::SimDesktopTest {
+protected:
+    RecordingLibraryWindowTest()
+    {
+        folder_ = QDir(root()).filePath("Movies");
+        QDir().mkpath(folder_);
+        RecordingLibrary::Services services;
+        services.folder = [this] { return folder_; };
+        services.indexPath = QDir(root()).filePath(RecordingLibrary::indexFileName);
+        services.trash = [this](const QString& path, QString*) {
+            trashed_ << path;
+            return QDir(path).exists() ? QDir(path).removeRecursively() : QFile::remove(path);
+        };
+        services.prefs = [] { return RecordingPrefs{}; };
+        services.importVideo = [this](const QString& video, const RecordingPrefs&, QString*) {
+            imported_ << video;
+            return QString();
+        };
+        library_ = std::make_unique<RecordingLibrary>(services);
+    }
+
+    void fill()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        writeWindowPackage(QDir(folder_).filePath("Meeting.tavelincapture"), now.addSecs(-60), true, 5);
+        writeWindowPackage(QDir(folder_).filePath("Long talk.tavelincapture"), now.addSecs(-120), true, 3723);
+        writeWindowPackage(QDir(folder_).filePath("Broken.tavelincapture"), now, false, 0);
+        writeWindowFile(QDir(folder_).filePath("Clip.Mov"), "not really a movie");
+        writeWindowFile(QDir(folder_).filePath("Loop.gif"), "not really a gif");
+        library_->remember(QDir(root()).filePath("Gone.tavelincapture"));
+    }
+    RecordingLibraryView& shown()
+    {
+        controller_ = std::make_unique<RecordingLibraryWindowController>(*library_);
+        controller_->show(std::nullopt);
+        EXPECT_TRUE(testing_support::waitUntil([&] { return library_->loaded(); }));
+        library_->queue().drain();
+        QCoreApplication::processEvents();
+        return *controller_->view();
+    }
+    RecordingLibraryRow* row(RecordingLibraryView& view, const QString& name)
+    {
+        for (RecordingLibraryRow* row : view.rows())
+            if (row->item().name() == name)
+                return row;
+        return nullptr;
+    }
+    static QStringList menuOf(const Item& item, RecordingLibrary& library)
+    {
+        QMenu menu;
+        RecordingLibraryMenu::fill(menu, item, library, [] {}, [] {});
+        QStringList entries;
+        for (const QAction* action : menu.actions())
+            entries << (action->isSeparator() ? QStringLiteral("—") : action->text());
+        return entries;
+    }
+
+    QString folder_;
+    QStringList trashed_;
+    QStringList imported_;
+    std::unique_ptr<RecordingLibrary> library_;
+    std::unique_ptr<RecordingLibraryWindowController> controller_;
+};
+
+TEST_F(RecordingLibraryWindowTest, RowsShowWhatEachItemIsAndOffersWhatFitsIt)
+{
+    fill();
+    RecordingLibraryView& view = shown();
+    QWidget* window = controller_->window();
+    EXPECT_EQ(window->windowTitle(), "Recordings");
+    EXPECT_EQ(window->size(), RecordingLibraryWindowController::size);
+    EXPECT_EQ(window->minimumSize(), RecordingLibraryWindowController::smallest);
+    ASSERT_EQ(view.rows().size(), 6);
+    EXPECT_EQ(view.count()->text(), "Recordings: 6");
+    // The thumbnails and durations arrive after the rows.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return library_->thumbnail(QDir(folder_).filePath("Meeting.tavelincapture")).has_value(); }));
+    QCoreApplication::processEvents();
+
+    RecordingLibraryRow* meeting = row(view, "Meeting");
+    ASSERT_TRUE(meeting);
+    EXPECT_EQ(meeting->detailTexts().mid(0, 2), (QStringList{"Project", "0:05"}));
+    EXPECT_EQ(meeting->detailTexts().size(), 4);
+    EXPECT_EQ(meeting->actionTexts(), (QStringList{"Open in editor", "more"}));
+    EXPECT_EQ(row(view, "Long talk")->detailTexts()[1], "1:02:03");
+    EXPECT_EQ(row(view, "Clip")->detailTexts()[0], "MOV");
+    EXPECT_EQ(row(view, "Clip")->actionTexts(), (QStringList{"copy", "Edit", "more"}));
+    EXPECT_EQ(row(view, "Loop")->detailTexts()[0], "GIF");
+    EXPECT_EQ(row(view, "Loop")->actionTexts(), (QStringList{"copy", "more"}));
+    EXPECT_EQ(row(view, "Broken")->detailTexts().mid(0, 1), QStringList{"Project"});
+    EXPECT_TRUE(row(view, "Broken")->detailTexts()[1].contains("Damaged"));
+    EXPECT_EQ(row(view, "Broken")->actionTexts(), QStringList{"Recover"});
+    EXPECT_EQ(row(view, "Gone")->detailTexts(), (QStringList{"Project", "Missing"}));
+    EXPECT_EQ(row(view, "Gone")->actionTexts(), QStringList{"Remove from the list"});
+    saveWindowPicture(*window, "recording_library_window");
+
+    const auto itemOf = [&](const QString& name) { return row(view, name)->item(); };
+    EXPECT_EQ(menuOf(itemOf("Meeting"), *library_),
+              (QStringList{"Open in editor", "Export…", "Show in the file manager", "Rename…", "—", "Delete…"}));
+    EXPECT_EQ(menuOf(itemOf("Clip"), *library_),
+              (QStringList{"Open", "Copy", "Edit", "Show in the file manager", "Rename…", "—", "Delete…"}));
+    EXPECT_EQ(menuOf(itemOf("Loop"), *library_),
+              (QStringList{"Open", "Copy", "Show in the file manager", "Rename…", "—", "Delete…"}));
+    EXPECT_EQ(menuOf(itemOf("Broken"), *library_),
+              (QStringList{"Recover", "Show in the file manager", "Delete…"}));
+    EXPECT_EQ(menuOf(itemOf("Gone"), *library_), QStringList{"Remove from the list"});
+
+    // The row menu, open over the window, for the picture.
+    QMenu menu(window);
+    RecordingLibraryMenu::fill(menu, itemOf("Meeting"), *library_, [] {}, [] {});
+    menu.popup(meeting->moreButton()->mapToGlobal(QPoint(0, meeting->moreButton()->height())));
+    QCoreApplication::processEvents();
+    QImage picture = window->grab().toImage();
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(window->mapFromGlobal(menu.pos()), menu.grab());
+    }
+    picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recording_library_row_menu.png"));
+    menu.close();
+}
+
+TEST_F(RecordingLibraryWindowTest, SearchCountsAndTheEmptyTexts)
+{
+    RecordingLibraryView& view = shown();
+    EXPECT_EQ(view.emptyText()->text(),
+              "Your recordings will appear here. Choose Editor in the recorder to make a project, "
+              "or drop a video here.");
+    saveWindowPicture(*controller_->window(), "recording_library_empty");
+    fill();
+    bool done = false;
+    library_->refresh([&] { done = true; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return done; }));
+    view.search()->setText("  meet ");
+    EXPECT_EQ(view.rows().size(), 1);
+    EXPECT_EQ(view.count()->text(), "1 of 6");
+    view.search()->setText("   ");
+    EXPECT_EQ(view.rows().size(), 6);
+    EXPECT_EQ(view.count()->text(), "6 of 6");
+    view.search()->setText("nothing like it");
+    EXPECT_EQ(view.emptyText()->text(), "No recording matches.");
+
+    // The search text and the selection survive closing and showing again.
+    controller_->window()->close();
+    controller_->show(QDir(folder_).filePath("Meeting.tavelincapture"));
+    EXPECT_EQ(view.search()->text(), "nothing like it");
+    EXPECT_EQ(controller_->selection(), QDir(folder_).filePath("Meeting.tavelincapture"));
+    view.search()->clear();
+    ASSERT_TRUE(row(view, "Meeting"));
+    EXPECT_EQ(view.list()->selectedItems().size(), 1);
+}
+
+TEST_F(RecordingLibraryWindowTest, TheRenameSheetSaysWhyAndClosesOnSuccess)
+{
+    fill();
+    RecordingLibraryView& view = shown();
+    view.askRename(row(view, "Meeting")->item());
+    auto* sheet = qobject_cast<RecordingRenameSheet*>(view.sheet());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->field()->text(), "Meeting");
+    const QPointer<RecordingRenameSheet> watched(sheet);
+
+    const struct {
+        QString name;
+        QString problem;
+    } refusals[] = {{"", "Type a name."}, {"Broken", "Another recording already has this name."}};
+    for (const auto& refusal : refusals) {
+        sheet->field()->setText(refusal.name);
+        sheet->apply();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return sheet->problem()->text() == refusal.problem; }));
+        EXPECT_TRUE(sheet->isVisible());
+    }
+    saveWindowPicture(*sheet, "recording_library_rename_sheet");
+    sheet->field()->setText("Weekly meeting");
+    sheet->apply();
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !watched;
+    }));
+    EXPECT_TRUE(QDir(QDir(folder_).filePath("Weekly meeting.tavelincapture")).exists());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return row(view, "Weekly meeting") != nullptr; }));
+}
+
+TEST_F(RecordingLibraryWindowTest, DeleteAsksFirstAndDropsAreImported)
+{
+    fill();
+    RecordingLibraryView& view = shown();
+    view.askDelete(row(view, "Clip")->item());
+    auto* question = qobject_cast<QMessageBox*>(view.sheet());
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->text(), "Delete “Clip”?");
+    EXPECT_EQ(question->informativeText(), "It goes to the Trash.");
+    saveWindowPicture(*question, "recording_library_delete_question");
+    QAbstractButton* cancel = nullptr;
+    QAbstractButton* remove = nullptr;
+    for (QAbstractButton* button : question->buttons())
+        (button->text() == "Delete" ? remove : cancel) = button;
+    ASSERT_TRUE(cancel && remove);
+    cancel->click();
+    EXPECT_TRUE(trashed_.isEmpty());
+    view.askDelete(row(view, "Clip")->item());
+    question = qobject_cast<QMessageBox*>(view.sheet());
+    for (QAbstractButton* button : question->buttons())
+        if (button->text() == "Delete")
+            button->click();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return row(view, "Clip") == nullptr; }));
+    EXPECT_EQ(trashed_, QStringList{QDir(folder_).filePath("Clip.Mov")});
+
+    view.dropPaths({"/v/a.mp4", "/v/b.txt"});
+    ASSERT_TRUE(testing_support::waitUntil([&] { return library_->busy() == 0 && !imported_.isEmpty(); }));
+    EXPECT_EQ(imported_, QStringList{"/v/a.mp4"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordingLibraryWindowTest, TheSettingsSectionsWriteTheRecordingSettings)
+{
+    const struct {
+        double factor;
+        const char* shown;
+    } zooms[] = {{2.0, "2×"}, {2.04, "2×"}, {2.46, "2.5×"}, {1.1, "1.1×"}, {4.0, "4×"}};
+    for (const auto& z : zooms)
+        EXPECT_EQ(RecordingLibrarySections::zoomText(z.factor), QString::fromUtf8(z.shown)) << z.factor;
+
+    PrefsStore store(platform().scheduler());
+    const QList<QWidget*> sections = RecordingLibrarySections::make(store, *library_);
+    ASSERT_EQ(sections.size(), 2);
+    QWidget form;
+    auto* column = new QVBoxLayout(&form);
+    for (QWidget* section : sections)
+        column->addWidget(section);
+    form.show();
+    auto* count = form.findChild<QLabel*>("recordingsCount");
+    ASSERT_TRUE(count);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return library_->loaded(); }));
+    EXPECT_EQ(count->text(), "Recordings: 0");
+
+    auto* fps = form.findChild<QComboBox*>("editFps");
+    ASSERT_TRUE(fps);
+    fps->setCurrentIndex(fps->findText("24"));
+    emit fps->activated(fps->currentIndex());
+    EXPECT_EQ(store.config().recording.editFps, 24);
+    auto* slider = form.findChild<QSlider*>("defaultZoom");
+    ASSERT_TRUE(slider);
+    slider->setValue(100);
+    EXPECT_EQ(slider->value(), 40);
+    EXPECT_DOUBLE_EQ(store.config().recording.defaultZoom, 4.0);
+    auto* after = form.findChild<QComboBox*>("afterEdit");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->itemText(0), "Open the editor");
+    saveWindowPicture(form, "recording_library_settings_sections");
+}
+
+} // namespace
