@@ -6,7 +6,6 @@
 #include "app/diagnostic_report.h"
 #include "app/main_menu.h"
 #include "app/menu_builder.h"
-#include "app/recording_editor_controller.h"
 #include "app/recording_question_panel.h"
 #include "app/status_item.h"
 #include "screenshots/timed_screenshots.h"
