@@ -459,6 +459,8 @@ TEST_F(ClipboardHistoryTest, copiesRecordedWhileTheHistoryLoadsStayOnTopAndNothi
 TEST_F(ClipboardHistoryTest, switchingTheHistoryOffErasesItButKeepsTheKey)
 {
     startWithStore();
+    // The (empty) saved history merged first: a copy made while it loads is saved only after.
+    settleLoad();
     copy({{"image/png", pngOfSize(500)}});
     copyText("text");
     ASSERT_TRUE(waitForEntries(2));
