@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -234,6 +235,30 @@ std::optional<int> RecordingEditorModel::selectedIndex() const
         if (state_.clips[i].id == *id)
             return int(i);
     return std::nullopt;
+}
+
+bool RecordingEditorModel::hasAudioTab() const
+{
+    using Kind = RecordingProject::Track::Kind;
+    if (musicShown())
+        return true;
+    return media_ && std::any_of(media_->sounds.begin(), media_->sounds.end(), [](Kind kind) {
+               return kind == Kind::microphone || kind == Kind::sound || kind == Kind::audio;
+           });
+}
+
+bool RecordingEditorModel::musicShown() const
+{
+    return state_.effects.audio.value(QStringLiteral("music")).isObject();
+}
+
+bool RecordingEditorModel::hasKeys() const
+{
+    if (!media_ || !media_->keys)
+        return false;
+    const std::vector<RecordingKeysTrack::Press>& presses = media_->keys->presses;
+    return std::any_of(presses.begin(), presses.end(),
+                       [](const RecordingKeysTrack::Press& press) { return press.down; });
 }
 
 void RecordingEditorModel::setSplitMode(bool on)

@@ -97,6 +97,12 @@ public:
     std::optional<QUuid> selected(Selection which) const;
     void select(Selection which, const std::optional<QUuid>& id);
     std::optional<int> selectedIndex() const;
+    // The audio tab is offered: the recording has sound, or background music is set.
+    bool hasAudioTab() const;
+    // Background music is set and has its row on the timeline.
+    bool musicShown() const;
+    // The recording holds at least one key press.
+    bool hasKeys() const;
     bool splitMode() const { return splitMode_; }
     void setSplitMode(bool on);
     RecordingEditorSidebar sidebar() const { return sidebar_; }

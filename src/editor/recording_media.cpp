@@ -53,9 +53,13 @@ std::optional<RecordingMedia> RecordingMedia::load(const RecordingProject& proje
             else if (track.file == screen->file && track.index == screen->index)
                 media.screen = *facts;
         } else {
-            ++media.sounds;
+            media.sounds.push_back(track.kind);
         }
     }
+    // The key presses only add to the editor: a key file that is gone or damaged leaves them out.
+    if (project.keysFile)
+        if (const std::optional<QByteArray> bytes = RecordingPackage::readMember(package, *project.keysFile))
+            media.keys = RecordingKeysTrack::decode(*bytes);
     media.length = media.screen.duration > 0 ? media.screen.duration : project.duration;
     return media;
 }
