@@ -180,6 +180,12 @@ void RecordingEditorModel::show(Ready ready)
     problemKind_.reset();
     state_ = std::move(ready.state);
     cut_ = RecordingCut(state_.clips, state_.effects.cards());
+    pressTimes_.clear();
+    if (media_->pointer)
+        for (const RecordingPointerTrack::Click& click : media_->pointer->clicks)
+            if (click.down)
+                pressTimes_.push_back(click.t);
+    std::sort(pressTimes_.begin(), pressTimes_.end());
     rebuild();
     if (exportWhenLoaded_) {
         exportWhenLoaded_ = false;

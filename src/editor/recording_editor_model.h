@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class FileReference;
@@ -103,6 +104,9 @@ public:
     bool musicShown() const;
     // The recording holds at least one key press.
     bool hasKeys() const;
+    // Recording seconds of the pointer's button presses, ascending; empty without a pointer
+    // track.
+    const std::vector<double>& pressTimes() const { return pressTimes_; }
     bool splitMode() const { return splitMode_; }
     void setSplitMode(bool on);
     RecordingEditorSidebar sidebar() const { return sidebar_; }
@@ -199,6 +203,8 @@ private:
     std::optional<QJsonObject> builtAudio_;
     int buildGeneration_ = 0;
     int pictureGeneration_ = 0;
+
+    std::vector<double> pressTimes_;
 
     std::array<std::optional<QUuid>, 8> selections_;
     bool splitMode_ = false;

@@ -56,7 +56,11 @@ std::optional<RecordingMedia> RecordingMedia::load(const RecordingProject& proje
             media.sounds.push_back(track.kind);
         }
     }
-    // The key presses only add to the editor: a key file that is gone or damaged leaves them out.
+    // The pointer and the key presses only add to the editor: a file of theirs that is gone or
+    // damaged leaves them out.
+    if (project.pointerFile)
+        if (const std::optional<QByteArray> bytes = RecordingPackage::readMember(package, *project.pointerFile))
+            media.pointer = RecordingPointerTrack::decode(*bytes);
     if (project.keysFile)
         if (const std::optional<QByteArray> bytes = RecordingPackage::readMember(package, *project.keysFile))
             media.keys = RecordingKeysTrack::decode(*bytes);

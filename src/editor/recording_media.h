@@ -20,6 +20,9 @@ struct RecordingMedia {
     // The kinds of the sound, microphone and audio tracks, in stored order.
     std::vector<RecordingProject::Track::Kind> sounds;
     bool hasCamera = false;
+    // The pointer track of the project's pointer file, when it was recorded apart from the
+    // picture; none without one, or when it cannot be read.
+    std::optional<RecordingPointerTrack> pointer;
     // The key presses of the project's key file; none without one, or when it cannot be read.
     std::optional<RecordingKeysTrack> keys;
 

@@ -549,3 +549,41 @@ TEST_F(EditorModelTest, MusicAloneOffersTheAudioTabAndFollowsUndo)
     EXPECT_FALSE(model->musicShown());
     EXPECT_FALSE(model->hasAudioTab());
 }
+
+// The presses of the pointer's buttons, in time order; a pointer file that cannot be read
+// leaves them out and the project still opens.
+TEST_F(EditorModelTest, PressTimesAreThePointersButtonDownsInOrder)
+{
+    const auto click = [](double t, bool down) {
+        RecordingPointerTrack::Click one;
+        one.t = t;
+        one.down = down;
+        return one;
+    };
+    struct Case {
+        const char* name;
+        QByteArray pointer;
+        std::vector<double> presses;
+    };
+    const std::vector<Case> cases = {
+        {"presses and a release",
+         RecordingPointerTrack{{}, {}, {click(3.0, true), click(3.2, false), click(1.5, true)}}.encode(),
+         {1.5, 3.0}},
+        {"only releases", RecordingPointerTrack{{}, {}, {click(1.0, false)}}.encode(), {}},
+        {"a damaged pointer file", QByteArray("{\"clicks\": 3"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString package = makePackage(root(), QStringLiteral("Presses %1").arg(&c - cases.data()), 4);
+        RecordingProject project = editor_testing::readProject(package);
+        QString error;
+        ASSERT_TRUE(RecordingPackage::writeMember(package, "pointer.json", c.pointer, 0600, &error));
+        project.pointerFile = "pointer.json";
+        project.pointerInVideo = false;
+        ASSERT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
+
+        auto model = open(package);
+        ASSERT_TRUE(model->isLoaded());
+        EXPECT_EQ(model->pressTimes(), c.presses);
+    }
+}
