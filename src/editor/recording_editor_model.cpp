@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -179,6 +180,12 @@ void RecordingEditorModel::show(Ready ready)
     problemKind_.reset();
     state_ = std::move(ready.state);
     cut_ = RecordingCut(state_.clips, state_.effects.cards());
+    pressTimes_.clear();
+    if (media_->pointer)
+        for (const RecordingPointerTrack::Click& click : media_->pointer->clicks)
+            if (click.down)
+                pressTimes_.push_back(click.t);
+    std::sort(pressTimes_.begin(), pressTimes_.end());
     rebuild();
     if (exportWhenLoaded_) {
         exportWhenLoaded_ = false;
@@ -234,6 +241,30 @@ std::optional<int> RecordingEditorModel::selectedIndex() const
         if (state_.clips[i].id == *id)
             return int(i);
     return std::nullopt;
+}
+
+bool RecordingEditorModel::hasAudioTab() const
+{
+    using Kind = RecordingProject::Track::Kind;
+    if (musicShown())
+        return true;
+    return media_ && std::any_of(media_->sounds.begin(), media_->sounds.end(), [](Kind kind) {
+               return kind == Kind::microphone || kind == Kind::sound || kind == Kind::audio;
+           });
+}
+
+bool RecordingEditorModel::musicShown() const
+{
+    return state_.effects.audio.value(QStringLiteral("music")).isObject();
+}
+
+bool RecordingEditorModel::hasKeys() const
+{
+    if (!media_ || !media_->keys)
+        return false;
+    const std::vector<RecordingKeysTrack::Press>& presses = media_->keys->presses;
+    return std::any_of(presses.begin(), presses.end(),
+                       [](const RecordingKeysTrack::Press& press) { return press.down; });
 }
 
 void RecordingEditorModel::setSplitMode(bool on)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class FileReference;
@@ -97,6 +98,15 @@ public:
     std::optional<QUuid> selected(Selection which) const;
     void select(Selection which, const std::optional<QUuid>& id);
     std::optional<int> selectedIndex() const;
+    // The audio tab is offered: the recording has sound, or background music is set.
+    bool hasAudioTab() const;
+    // Background music is set and has its row on the timeline.
+    bool musicShown() const;
+    // The recording holds at least one key press.
+    bool hasKeys() const;
+    // Recording seconds of the pointer's button presses, ascending; empty without a pointer
+    // track.
+    const std::vector<double>& pressTimes() const { return pressTimes_; }
     bool splitMode() const { return splitMode_; }
     void setSplitMode(bool on);
     RecordingEditorSidebar sidebar() const { return sidebar_; }
@@ -193,6 +203,8 @@ private:
     std::optional<QJsonObject> builtAudio_;
     int buildGeneration_ = 0;
     int pictureGeneration_ = 0;
+
+    std::vector<double> pressTimes_;
 
     std::array<std::optional<QUuid>, 8> selections_;
     bool splitMode_ = false;

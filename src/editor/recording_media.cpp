@@ -53,9 +53,17 @@ std::optional<RecordingMedia> RecordingMedia::load(const RecordingProject& proje
             else if (track.file == screen->file && track.index == screen->index)
                 media.screen = *facts;
         } else {
-            ++media.sounds;
+            media.sounds.push_back(track.kind);
         }
     }
+    // The pointer and the key presses only add to the editor: a file of theirs that is gone or
+    // damaged leaves them out.
+    if (project.pointerFile)
+        if (const std::optional<QByteArray> bytes = RecordingPackage::readMember(package, *project.pointerFile))
+            media.pointer = RecordingPointerTrack::decode(*bytes);
+    if (project.keysFile)
+        if (const std::optional<QByteArray> bytes = RecordingPackage::readMember(package, *project.keysFile))
+            media.keys = RecordingKeysTrack::decode(*bytes);
     media.length = media.screen.duration > 0 ? media.screen.duration : project.duration;
     return media;
 }

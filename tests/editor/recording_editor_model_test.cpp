@@ -462,3 +462,128 @@ TEST_F(EditorModelTest, OpeningForExportShowsItsTabOnceLoaded)
     EXPECT_EQ(model->lastTab(), RecordingEditorSidebar::canvas);
     EXPECT_FALSE(model->exportWhenLoaded());
 }
+
+// The audio tab, the music row and the keys follow the recording's sound tracks, the edits'
+// music and the key file's presses.
+TEST_F(EditorModelTest, TheAudioTabMusicRowAndKeysFollowThePackage)
+{
+    using Kind = RecordingProject::Track::Kind;
+    const auto press = [](double t, bool down) {
+        RecordingKeysTrack::Press one;
+        one.t = t;
+        one.code = 4;
+        one.characters = "a";
+        one.down = down;
+        return one;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Kind> sounds;
+        bool music;
+        // Written as "keys.json" and named by the project; none: no key file.
+        std::optional<QByteArray> keys;
+        bool audioTab;
+        bool musicShown;
+        bool hasKeys;
+    };
+    const QByteArray downAndUp = RecordingKeysTrack{{press(1, true), press(1.1, false)}, {}}.encode();
+    const QByteArray onlyUp = RecordingKeysTrack{{press(1.1, false)}, {}}.encode();
+    const std::vector<Case> cases = {
+        {"picture only", {}, false, {}, false, false, false},
+        {"microphone", {Kind::microphone}, false, {}, true, false, false},
+        {"system sound", {Kind::sound}, false, {}, true, false, false},
+        {"imported audio", {Kind::audio}, false, {}, true, false, false},
+        {"music only", {}, true, {}, true, true, false},
+        {"a key-down press", {}, false, downAndUp, false, false, true},
+        {"only key-up presses", {}, false, onlyUp, false, false, false},
+        {"no presses", {}, false, RecordingKeysTrack{}.encode(), false, false, false},
+        {"a damaged key file", {}, false, QByteArray("{\"presses\": ["), false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject edits;
+        if (c.music)
+            edits.insert("audio", QJsonObject{{"music", QJsonObject{{"file", "music-0a1b2c3d.m4a"},
+                                                                   {"name", "Tune.m4a"},
+                                                                   {"length", 30}}}});
+        const QString package =
+            makePackage(root(), QStringLiteral("Facts %1").arg(&c - cases.data()), 2, edits);
+        RecordingProject project = editor_testing::readProject(package);
+        QString error;
+        for (std::size_t i = 0; i < c.sounds.size(); ++i) {
+            const QString file = QStringLiteral("sound-%1.m4a").arg(i);
+            ASSERT_TRUE(RecordingPackage::writeMember(package, file, "sound", 0600, &error));
+            project.tracks.push_back({c.sounds[i], file, 0, 0, {}});
+        }
+        if (c.keys) {
+            ASSERT_TRUE(RecordingPackage::writeMember(package, "keys.json", *c.keys, 0600, &error));
+            project.keysFile = "keys.json";
+        }
+        ASSERT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
+
+        auto model = open(package);
+        ASSERT_TRUE(model->isLoaded());
+        EXPECT_EQ(model->hasAudioTab(), c.audioTab);
+        EXPECT_EQ(model->musicShown(), c.musicShown);
+        EXPECT_EQ(model->hasKeys(), c.hasKeys);
+    }
+}
+
+// Before the media has loaded only the music can offer the audio tab; the music row comes and
+// goes with the music, also through undo.
+TEST_F(EditorModelTest, MusicAloneOffersTheAudioTabAndFollowsUndo)
+{
+    RecordingEditorModel fresh(makePackage(root(), "Unloaded", 2));
+    EXPECT_FALSE(fresh.hasAudioTab());
+    EXPECT_FALSE(fresh.hasKeys());
+
+    auto model = open(makePackage(root(), "Music", 2));
+    ASSERT_TRUE(model->isLoaded());
+    EXPECT_FALSE(model->hasAudioTab());
+    model->changeLook(false, [](RecordingEditState& state) {
+        state.effects.audio.insert("music", QJsonObject{{"file", "music-0a1b2c3d.m4a"}, {"length", 30}});
+    });
+    EXPECT_TRUE(model->musicShown());
+    EXPECT_TRUE(model->hasAudioTab());
+    model->undo();
+    EXPECT_FALSE(model->musicShown());
+    EXPECT_FALSE(model->hasAudioTab());
+}
+
+// The presses of the pointer's buttons, in time order; a pointer file that cannot be read
+// leaves them out and the project still opens.
+TEST_F(EditorModelTest, PressTimesAreThePointersButtonDownsInOrder)
+{
+    const auto click = [](double t, bool down) {
+        RecordingPointerTrack::Click one;
+        one.t = t;
+        one.down = down;
+        return one;
+    };
+    struct Case {
+        const char* name;
+        QByteArray pointer;
+        std::vector<double> presses;
+    };
+    const std::vector<Case> cases = {
+        {"presses and a release",
+         RecordingPointerTrack{{}, {}, {click(3.0, true), click(3.2, false), click(1.5, true)}}.encode(),
+         {1.5, 3.0}},
+        {"only releases", RecordingPointerTrack{{}, {}, {click(1.0, false)}}.encode(), {}},
+        {"a damaged pointer file", QByteArray("{\"clicks\": 3"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString package = makePackage(root(), QStringLiteral("Presses %1").arg(&c - cases.data()), 4);
+        RecordingProject project = editor_testing::readProject(package);
+        QString error;
+        ASSERT_TRUE(RecordingPackage::writeMember(package, "pointer.json", c.pointer, 0600, &error));
+        project.pointerFile = "pointer.json";
+        project.pointerInVideo = false;
+        ASSERT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
+
+        auto model = open(package);
+        ASSERT_TRUE(model->isLoaded());
+        EXPECT_EQ(model->pressTimes(), c.presses);
+    }
+}

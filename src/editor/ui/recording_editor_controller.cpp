@@ -17,6 +17,13 @@ quint32 displayOfScreen(const QScreen* screen)
     return screen ? quint32(qHash(screen->name())) : 0;
 }
 
+// The window's frame remembered for the display it is on; a window on no screen keeps nothing.
+void rememberEditorFrame(const RecordingEditorWindow* window)
+{
+    if (const QScreen* screen = window->screen(); screen && window->isVisible())
+        RecordingEditorPlacement::save(window->geometry(), displayOfScreen(screen));
+}
+
 } // namespace
 
 RecordingEditorController::RecordingEditorController() = default;
@@ -67,6 +74,7 @@ void RecordingEditorController::open(const QUrl& project, bool exportSheet)
     }
     QObject::connect(shown, &RecordingEditorWindow::closing, shown,
                      [this](RecordingEditorWindow* window) { closed(window); });
+    QObject::connect(shown, &RecordingEditorWindow::frameChanged, shown, &rememberEditorFrame);
     editors_.emplace(key, std::move(window));
     shown->show();
     shown->raise();
@@ -122,7 +130,7 @@ void RecordingEditorController::closed(RecordingEditorWindow* window)
     for (auto it = editors_.begin(); it != editors_.end(); ++it) {
         if (it->second.get() != window)
             continue;
-        RecordingEditorPlacement::save(window->geometry(), displayOfScreen(window->screen()));
+        rememberEditorFrame(window);
         window->model().close();
         // Released on a later pass, once the window has finished closing.
         it->second.release()->deleteLater();

@@ -199,6 +199,20 @@ RecordingEditorWindow::CloseAnswer RecordingEditorWindow::askBeforeClosing()
     return CloseAnswer::cancel;
 }
 
+void RecordingEditorWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible())
+        emit frameChanged(this);
+}
+
+void RecordingEditorWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        emit frameChanged(this);
+}
+
 void RecordingEditorWindow::closeEvent(QCloseEvent* event)
 {
     // A change still waiting for its save is written now, and its outcome known.

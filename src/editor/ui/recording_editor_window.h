@@ -42,9 +42,13 @@ public:
 
 signals:
     void closing(RecordingEditorWindow* window);
+    // The window was moved or resized while shown.
+    void frameChanged(RecordingEditorWindow* window);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -135,4 +136,36 @@ TEST_F(EditorWindowsTest, ADamagedPackageShowsItsMessageAndRepair)
     repair->click();
     EXPECT_TRUE(testing_support::waitUntil([&] { return window->model().isLoaded(); }));
     closeAndRelease(window);
+}
+
+// The frame is remembered for the window's display as soon as it moves or is resized, not only
+// when it closes, and a new editor on that display takes it.
+TEST_F(EditorWindowsTest, MovesAndResizesAreRememberedAtOnce)
+{
+    const QString package = editor_testing::makePackage(root(), "Placed");
+    RecordingEditorWindow* window = openLoaded(package);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->screen());
+    const quint32 display = quint32(qHash(window->screen()->name()));
+    const QRect visible = window->screen()->availableGeometry();
+    const auto rememberedNow = [&] {
+        const std::optional<QRectF> saved = RecordingEditorPlacement::saved(display);
+        return saved && saved->toRect() == window->geometry();
+    };
+
+    const QRect moved(visible.x() + 7, visible.y() + 5, 760, 560);
+    window->setGeometry(moved);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return window->geometry() == moved; }));
+    EXPECT_TRUE(testing_support::waitUntil(rememberedNow));
+
+    const QRect resized(moved.topLeft(), QSize(std::min(780, visible.width() - 7), 570));
+    window->setGeometry(resized);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return window->geometry() == resized; }));
+    EXPECT_TRUE(testing_support::waitUntil(rememberedNow));
+
+    closeAndRelease(window);
+    RecordingEditorWindow* again = openLoaded(package);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->geometry(), resized);
+    closeAndRelease(again);
 }
