@@ -10,6 +10,7 @@
 #include "recorder/recording_project.h"
 #include "recorder/recording_saver.h"
 #include "recorder/recording_take_folder.h"
+#include "recorder/recording_zoom.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,23 @@ RecordingTimeline timelineOf(const RecordingManifest& manifest)
     for (const RecordingManifest::TimelinePart& part : manifest.timeline)
         timeline.parts.push_back({part.start, part.end, part.outputStart});
     return timeline;
+}
+
+// The zoom track with zooms around the pointer's presses over the whole recording.
+QJsonObject clickZooms(QJsonObject track, const RecordingPointerTrack& pointer, double duration,
+                       double defaultZoom)
+{
+    std::vector<double> presses;
+    for (const RecordingPointerTrack::Click& click : pointer.clicks)
+        if (click.down)
+            presses.push_back(click.t);
+    const RecordingZoomEdits::Found found = RecordingZoomEdits::find(
+        presses, {{0, duration}}, {}, duration, RecordingZoomEdits::amount(defaultZoom));
+    QJsonArray zooms;
+    for (const RecordingZoom& zoom : found.zooms)
+        zooms.append(zoom.toJson());
+    track.insert("zooms", zooms);
+    return track;
 }
 
 // The project of a joined take, with "keys.json", "pointer.json" and the cursor pictures
@@ -134,6 +152,9 @@ std::optional<RecordingProject> describeTake(const QString& takeFolder, const QS
         return std::nullopt;
     }
     project.pointerFile = QStringLiteral("pointer.json");
+    if (prefs.autoZoom)
+        project.edits.insert("zoom", clickZooms(project.edits.value("zoom").toObject(), pointer, project.duration,
+                                                prefs.defaultZoom));
     return project;
 }
 

@@ -9,15 +9,18 @@
 #include "recorder/recording_project_builder.h"
 #include "recorder/recording_project_import.h"
 #include "recorder/recording_take_folder.h"
+#include "recorder/recording_zoom.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <limits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -139,11 +142,12 @@ protected:
         // The second cursor's picture never reached the disk.
     }
 
-    RecordingProjectBuilder::Result build(const RecordingProjectBuilder::Options& extra = {}) const
+    RecordingProjectBuilder::Result build(const RecordingProjectBuilder::Options& extra = {},
+                                          const RecordingPrefs& prefs = {}) const
     {
         RecordingProjectBuilder::Options options = extra;
         options.destination = destination_;
-        return RecordingProjectBuilder::build(take_->path(), RecordingPrefs{}, options);
+        return RecordingProjectBuilder::build(take_->path(), prefs, options);
     }
 
     // Runs a build in a child process that is killed as `stage` begins, or as the join writes
@@ -324,6 +328,63 @@ INSTANTIATE_TEST_SUITE_P(
                       SideFilesCase{"pointerOnly", true, std::nullopt, std::nullopt, true, false, false},
                       SideFilesCase{"neither", std::nullopt, std::nullopt, std::nullopt, false, false, true},
                       SideFilesCase{"cursorHidden", false, false, false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Automatic zooms by the settings and the take's pointer choice.
+struct AutoZoomCase {
+    const char* name;
+    bool autoZoom;
+    double defaultZoom;
+    bool pointerTrack;
+    // The zoom amount made, or none for no zoom list at all.
+    std::optional<double> amount;
+};
+
+class BuildAutoZoomTest : public BuildTakeTest, public ::testing::WithParamInterface<AutoZoomCase> {};
+
+TEST_P(BuildAutoZoomTest, ZoomsAroundThePressesOfASeparatePointer)
+{
+    // Presses at 1.5 s and 2.6 s (one group) and, before them, a release that is no press.
+    QFile log(QDir(take_->path()).filePath("pointer.log"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    log.write("{\"e\":\"m\",\"t\":50.2,\"x\":10,\"y\":20,\"c\":1}\n"
+              "{\"e\":\"d\",\"t\":51.5,\"x\":30,\"y\":40,\"b\":0}\n"
+              "{\"e\":\"u\",\"t\":50.3,\"x\":30,\"y\":40,\"b\":0}\n"
+              "{\"e\":\"d\",\"t\":52.6,\"x\":30,\"y\":40,\"b\":0}\n");
+    log.close();
+    take_->updateManifest([](RecordingManifest& m) { m.pointerTrack = GetParam().pointerTrack; });
+    RecordingPrefs prefs;
+    prefs.autoZoom = GetParam().autoZoom;
+    prefs.defaultZoom = GetParam().defaultZoom;
+    const RecordingProjectBuilder::Result result = build({}, prefs);
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
+    ASSERT_TRUE(project);
+
+    const QJsonValue zooms = project->edits.value("zoom").toObject().value("zooms");
+    if (!GetParam().amount) {
+        EXPECT_TRUE(zooms.isUndefined());
+        return;
+    }
+    ASSERT_TRUE(zooms.isArray());
+    ASSERT_EQ(zooms.toArray().size(), 1);
+    const std::optional<RecordingZoom> zoom = RecordingZoom::fromJson(zooms.toArray().at(0).toObject());
+    ASSERT_TRUE(zoom);
+    EXPECT_NEAR(zoom->start, 0.9, 1e-9);
+    // One second after the last press, within the 3 s recording.
+    EXPECT_NEAR(zoom->end, 3, 1e-9);
+    EXPECT_EQ(zoom->amount, *GetParam().amount);
+    EXPECT_EQ(zoom->mode, RecordingZoom::Mode::followPointer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, BuildAutoZoomTest,
+    ::testing::Values(AutoZoomCase{"off", false, 2, true, std::nullopt},
+                      AutoZoomCase{"on", true, 2.5, true, 2.5},
+                      AutoZoomCase{"onClampedUp", true, 1.0, true, 1.1},
+                      AutoZoomCase{"onClampedDown", true, 9, true, 4},
+                      AutoZoomCase{"onNotANumber", true, std::numeric_limits<double>::quiet_NaN(), true, 2},
+                      AutoZoomCase{"onWithThePointerInTheVideo", true, 2, false, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RecordingThumbnail, TheFirstPictureAtMost640PixelsAndNothingForWhatIsNoMovie)
