@@ -115,17 +115,27 @@ Plan plan(const QList<Window>& windows, const QStringList& excludedApps, const Q
 
 QList<quint32> keptOut(const Plan& plan, const QList<Window>& windows, const QSet<quint32>& hidden)
 {
-    if (const auto* only = std::get_if<KeepOutWindows>(&plan))
-        return only->ids;
-    const auto& apps = std::get<KeepOutApps>(plan);
     QList<quint32> out;
-    for (const Window& window : windows) {
-        const bool excludedApp = window.bundleID && apps.bundleIDs.contains(*window.bundleID) &&
-                                 !apps.except.contains(window.id);
-        if (hidden.contains(window.id) || excludedApp)
-            out.append(window.id);
+    if (const auto* only = std::get_if<KeepOutWindows>(&plan)) {
+        out = only->ids;
+    } else {
+        const auto& apps = std::get<KeepOutApps>(plan);
+        for (const Window& window : windows) {
+            const bool excludedApp = window.bundleID &&
+                                     apps.bundleIDs.contains(*window.bundleID) &&
+                                     !apps.except.contains(window.id);
+            if (hidden.contains(window.id) || excludedApp)
+                out.append(window.id);
+        }
     }
-    return out;
+    // This program's hidden windows also before the window list shows them: a panel registered
+    // as it opens may not be managed yet when the list is read, and the list is not read again.
+    QList<quint32> unlisted;
+    for (const quint32 id : hidden)
+        if (!out.contains(id))
+            unlisted.append(id);
+    std::sort(unlisted.begin(), unlisted.end());
+    return out + unlisted;
 }
 
 } // namespace RecordingExclusion

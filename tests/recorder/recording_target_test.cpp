@@ -175,6 +175,10 @@ TEST(RecordingExclusionTest, AnApplicationsPlanKeepsOutItsWindowsAndTheHiddenOne
     const RecordingExclusion::Plan plan = KeepOutApps{{QStringLiteral("a")}, {2}};
     EXPECT_EQ(RecordingExclusion::keptOut(plan, windows, {4}), (QList<quint32>{1, 4}));
     EXPECT_EQ(RecordingExclusion::keptOut(KeepOutWindows{{3}}, windows, {3}), QList<quint32>{3});
+    // A hidden window the list does not show yet (just opened, not yet managed) is kept out too.
+    EXPECT_EQ(RecordingExclusion::keptOut(plan, windows, {9, 4}), (QList<quint32>{1, 4, 9}));
+    EXPECT_EQ(RecordingExclusion::keptOut(KeepOutWindows{{3}}, windows, {3, 9}),
+              (QList<quint32>{3, 9}));
 }
 
 TEST(RecordingPrivacyTest, OnlyRealChangesOfTheRegisterAreAnnounced)

@@ -782,12 +782,25 @@ TEST_F(X11CaptureProgramTest, AKilledTakeIsOfferedAtTheNextStartAndRecoveredOrDe
 
     for (const bool recover : {true, false}) {
         SCOPED_TRACE(recover ? "Recover" : "Delete");
-        // Five seconds of a take, then the program is killed without a chance to save.
+        // Five seconds of a take on disk (read back as its pieces stand: a loaded machine may
+        // start capturing late), then the program is killed without a chance to save.
         ASSERT_NO_FATAL_FAILURE(startRecording());
         QElapsedTimer recorded;
         recorded.start();
-        ASSERT_TRUE(testing_support::waitUntil([&] { return recorded.elapsed() >= 5000; }, 30s));
+        const auto readableSeconds = [this] {
+            double total = 0;
+            const QDir takes(inProgress());
+            for (const QString& take : takes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                const QDir folder(takes.filePath(take));
+                for (const QString& piece :
+                     folder.entryList({QStringLiteral("video-*.mov")}, QDir::Files))
+                    total += probedSeconds(folder.filePath(piece)).value_or(0);
+            }
+            return total;
+        };
+        ASSERT_TRUE(testing_support::waitUntil([&] { return readableSeconds() >= 5.0; }, 60s));
         running_.kill();
+        const double wallSeconds = recorded.elapsed() / 1000.0;
         ASSERT_TRUE(running_.waitForFinished(30000));
         QObject::disconnect(&running_, nullptr, nullptr, nullptr);
         ASSERT_EQ(QDir(inProgress()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
@@ -817,7 +830,9 @@ TEST_F(X11CaptureProgramTest, AKilledTakeIsOfferedAtTheNextStartAndRecoveredOrDe
             ASSERT_FALSE(saved.isEmpty());
             const std::optional<double> seconds = probedSeconds(saved);
             ASSERT_TRUE(seconds) << saved.toStdString();
-            EXPECT_NEAR(*seconds, 5.0, 1.5);
+            // What was readable before the kill, and no more than was recorded.
+            EXPECT_GE(*seconds, 4.9);
+            EXPECT_LE(*seconds, wallSeconds + 0.5);
             EXPECT_TRUE(output_.contains("Recording recovery: recover")) << output_.toStdString();
             QFile::remove(saved);
         } else {
