@@ -15,6 +15,7 @@
 #include "tray/ui/flyout_panel.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -34,6 +35,19 @@ QByteArray describeRect(const QRect& rect)
     return QByteArray::number(rect.x()) + ' ' + QByteArray::number(rect.y()) + ' ' +
            QByteArray::number(rect.width()) + ' ' + QByteArray::number(rect.height());
 }
+
+// Says "active" each time a watched window becomes the active one.
+class ActiveWatch : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ActivationChange) {
+            if (auto* window = qobject_cast<QWidget*>(watched); window && window->isActiveWindow())
+                say("active");
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -66,11 +80,18 @@ int main(int argc, char** argv)
     NotificationSwipe swipe(platform.scheduler());
     FlyoutManager flyouts(platform, PrefsStore::shared(), NotificationFeed::shared(), swipe);
     Flyouts::install(&flyouts);
-    QObject::connect(&flyouts, &FlyoutManager::opened, &flyouts, [&flyouts] {
+    ActiveWatch activeWatch;
+    QObject::connect(&flyouts, &FlyoutManager::opened, &flyouts, [&flyouts, &activeWatch] {
         // Told once the panel stands where the window manager put it.
-        QTimer::singleShot(0, &flyouts, [&flyouts] {
-            if (FlyoutPanel* panel = flyouts.panel())
+        QTimer::singleShot(0, &flyouts, [&flyouts, &activeWatch] {
+            if (FlyoutPanel* panel = flyouts.panel()) {
                 say("opened " + describeRect(panel->frameGeometry()));
+                // Then "active" once the toolkit counts the panel as the active window, which
+                // is what its closing on a click elsewhere follows.
+                panel->installEventFilter(&activeWatch);
+                if (panel->isActiveWindow())
+                    say("active");
+            }
         });
     });
     QObject::connect(&flyouts, &FlyoutManager::closed, &flyouts, [] { say("closed"); });

@@ -162,7 +162,9 @@ TEST_F(X11TrayTest, TheClockOpensTheCalendarAboveTheBarAndAClickInAnotherWindowC
     // The calendar: 340 × 440, 12 points in from the right edge and above the bar.
     EXPECT_EQ(frame, QRect(trayScreenWidth - 12 - 340, trayScreenHeight - 48 - 12 - 440, 340, 440));
 
-    // The flyout takes the focus from the terminal; a click there takes it back.
+    // The flyout takes the focus from the terminal (the toolkit counting it active, not only
+    // the window manager); a click there takes it back.
+    ASSERT_TRUE(waitForLine("active")) << "the flyout did not become the active window";
     ASSERT_TRUE(testing_support::waitUntil([&] { return activeOwner() == peer_.processId(); },
                                            testing_support::managerBound))
         << "the flyout did not take the focus";
