@@ -21,17 +21,6 @@
 
 namespace {
 
-// A symbol centred in a frame 22 points wide.
-QLabel* displaySymbol(const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFixedWidth(22);
-    label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(Symbols::pixmap(name, 16, parent->palette().color(QPalette::WindowText),
-                                     parent->devicePixelRatioF()));
-    return label;
-}
-
 // The symbol, the title, a spacer and a switch in the brand's style that shows `on` and hands
 // a flip to `set` without moving itself.
 QWidget* displaySwitchRow(const QString& title, const QString& symbol, bool on,
@@ -40,7 +29,7 @@ QWidget* displaySwitchRow(const QString& title, const QString& symbol, bool on,
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(displaySymbol(symbol, row));
+    layout->addWidget(radioRowSymbol(symbol, row));
     auto* label = new QLabel(title, row);
     label->setTextFormat(Qt::PlainText);
     layout->addWidget(label);
@@ -94,7 +83,7 @@ void DisplayPage::rebuild()
         row->setToolTip(tr("Brightness"));
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(displaySymbol(QStringLiteral("sun.max"), row));
+        layout->addWidget(radioRowSymbol(QStringLiteral("sun.max"), row));
         auto* slider = new QSlider(Qt::Horizontal, row);
         slider->setObjectName(QStringLiteral("brightnessSlider"));
         slider->setAccessibleName(tr("Brightness"));
@@ -165,7 +154,7 @@ QWidget* DisplayPage::sizeRow(const platform::Display& display, QWidget* parent)
     row->setObjectName(QStringLiteral("screen.%1").arg(display.number.value_or(0)));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(displaySymbol(
+    layout->addWidget(radioRowSymbol(
         display.builtIn ? QStringLiteral("laptopcomputer") : QStringLiteral("display"), row));
     auto* name = new QLabel(row);
     name->setTextFormat(Qt::PlainText);

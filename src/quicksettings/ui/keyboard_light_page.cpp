@@ -18,16 +18,6 @@
 
 namespace {
 
-QLabel* keyboardSymbol(const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFixedWidth(22);
-    label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(Symbols::pixmap(name, 16, parent->palette().color(QPalette::WindowText),
-                                     parent->devicePixelRatioF()));
-    return label;
-}
-
 // A text of at most two lines beside a control, 8 points at least between them.
 QHBoxLayout* keyboardRow(QWidget* row, const QString& text)
 {
@@ -67,7 +57,7 @@ KeyboardLightPage::KeyboardLightPage(platform::KeyboardLight* light, Level level
     brightness->setToolTip(tr("Brightness"));
     auto* brightnessLayout = new QHBoxLayout(brightness);
     brightnessLayout->setContentsMargins(0, 0, 0, 0);
-    brightnessLayout->addWidget(keyboardSymbol(QStringLiteral("light.min"), brightness));
+    brightnessLayout->addWidget(radioRowSymbol(QStringLiteral("light.min"), brightness));
     slider_ = new QSlider(Qt::Horizontal, brightness);
     slider_->setObjectName(QStringLiteral("keyboardSlider"));
     slider_->setAccessibleName(tr("Brightness"));
@@ -78,7 +68,7 @@ KeyboardLightPage::KeyboardLightPage(platform::KeyboardLight* light, Level level
             level_.write(double(value) / sliderSteps);
     });
     brightnessLayout->addWidget(slider_, 1);
-    brightnessLayout->addWidget(keyboardSymbol(QStringLiteral("light.max"), brightness));
+    brightnessLayout->addWidget(radioRowSymbol(QStringLiteral("light.max"), brightness));
     list->addWidget(brightness);
     levelChanged();
 

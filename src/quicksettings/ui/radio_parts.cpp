@@ -465,3 +465,13 @@ QAbstractButton* radioLink(const QString& text, QWidget* parent)
     link->setCursor(Qt::PointingHandCursor);
     return link;
 }
+
+QLabel* radioRowSymbol(const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFixedWidth(22);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(Symbols::pixmap(name, 16, parent->palette().color(QPalette::WindowText),
+                                     parent->devicePixelRatioF()));
+    return label;
+}

@@ -157,3 +157,5 @@ QWidget* radioFailure(const QString& text, QWidget* parent);
 QAbstractButton* radioLink(const QString& text, QWidget* parent);
 // The secondary colour of text on `widget`.
 QColor radioSecondary(const QWidget* widget);
+// A page row's symbol, 16 points in the text colour, centred in a frame 22 points wide.
+QLabel* radioRowSymbol(const QString& name, QWidget* parent);
