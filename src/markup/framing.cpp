@@ -142,6 +142,15 @@ std::optional<QString> Framing::keepBackground(const QString& path)
     return name;
 }
 
+void Framing::drawShadow(QPainter& painter, const QPainterPath& shape, double pictureSide) const
+{
+    const double s = 0.03 * pictureSide;
+    SoftShadow::paintReduced(painter, shape,
+                             QColor::fromRgbF(0, 0, 0, float(std::min(1.0, 0.55 * shadow))),
+                             (0.5 + shadow) * s, QPointF(0, 0.4 * s * shadow));
+    painter.fillPath(shape, Qt::white);
+}
+
 std::optional<QImage> Framing::backgroundPicture() const
 {
     if (background.kind == Background::Kind::wallpaper) {
@@ -372,13 +381,8 @@ std::optional<QImage> Framing::compose(const QImage& picture, double scale) cons
 
     const QRectF r = place.picture;
     const QPainterPath shape = outline(r, cornerRadius * scale);
-    if (shadow > 0) {
-        const double s = 0.03 * std::max(r.width(), r.height());
-        SoftShadow::paintReduced(painter, shape,
-                                 QColor::fromRgbF(0, 0, 0, float(std::min(1.0, 0.55 * shadow))),
-                                 (0.5 + shadow) * s, QPointF(0, 0.4 * s * shadow));
-        painter.fillPath(shape, Qt::white);
-    }
+    if (shadow > 0)
+        drawShadow(painter, shape, std::max(r.width(), r.height()));
     painter.save();
     painter.setClipPath(shape);
     painter.drawImage(r.topLeft(), picture);

@@ -67,6 +67,9 @@ struct Framing {
     void drawBackground(QPainter& painter, QSizeF canvas) const;
     // The rectangle with its corners rounded in the framing's corner style.
     QPainterPath outline(const QRectF& rect, double radius) const;
+    // The drop shadow under the picture's outline (its strength scaled to the picture's longer
+    // side), with the outline then filled white so a translucent picture stays clean over it.
+    void drawShadow(QPainter& painter, const QPainterPath& shape, double pictureSide) const;
     // The border line inside the picture's rectangle.
     void drawBorder(QPainter& painter, const QRectF& picture, double pixelsPerPoint) const;
 

@@ -1,6 +1,5 @@
 #include "markup/framing_preview.h"
 
-#include "brand/soft_shadow.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -98,11 +97,7 @@ std::optional<QImage> FramingPreview::image(const Framing& framing, QSizeF canva
             const QPainterPath shape =
                 QTransform::fromScale(shownAt, shownAt)
                     .map(framing.outline(picture, pixelsPerPoint * framing.cornerRadius));
-            const double s = 0.03 * std::max(picture.width(), picture.height());
-            SoftShadow::paintReduced(
-                painter, shape, QColor::fromRgbF(0, 0, 0, float(std::min(1.0, 0.55 * strength))),
-                (0.5 + strength) * s, QPointF(0, 0.4 * s * strength));
-            painter.fillPath(shape, Qt::white);
+            framing.drawShadow(painter, shape, std::max(picture.width(), picture.height()));
         }
     }
     key_ = key;

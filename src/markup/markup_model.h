@@ -151,7 +151,6 @@ public:
     // --- framing, scale and the stored document ---
     const Framing& framing() const { return m_framing; }
     void setFraming(const Framing& framing);
-    const Framing& loadedFraming() const { return m_loadedFraming; }
     bool loadedDocument() const { return m_loadedDocument; }
     // The history picture this editor writes back to when it closes; set once as it opens.
     const std::optional<QString>& historyPath() const { return m_historyPath; }
@@ -257,7 +256,6 @@ public:
     double currentVertical() const;
     // The family of the current font; nothing for the system font or no font.
     std::optional<QString> currentFamily() const;
-    TextAlignment pendingAlignment() const { return m_pendingAlignment; }
 
     using TextApply =
         std::function<void(RichText& text, qsizetype start, qsizetype length, double scale)>;

@@ -8,27 +8,17 @@
 
 #include <QJsonObject>
 
-namespace {
-
-std::optional<Framing> serviceFraming(const QJsonObject& record)
-{
-    CodingContext context;
-    return Coding<Framing>::decode(record, context);
-}
-
-} // namespace
-
 std::optional<QImage> MarkupService::compose(const QImage& picture, const QJsonObject& framing,
                                              double scale)
 {
-    const std::optional<Framing> decoded = serviceFraming(framing);
+    const std::optional<Framing> decoded = decodeJson<Framing>(framing);
     return decoded ? decoded->compose(picture, scale) : std::nullopt;
 }
 
 bool MarkupService::writeDocument(const QImage& picture, const QJsonObject& framing, double scale,
                                   const QString& historyPath)
 {
-    const std::optional<Framing> decoded = serviceFraming(framing);
+    const std::optional<Framing> decoded = decodeJson<Framing>(framing);
     if (!decoded)
         return false;
     SnapDocument document;

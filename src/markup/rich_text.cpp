@@ -107,17 +107,6 @@ RichText RichText::plain(const QString& text, const TextAttributes& attributes)
     return rich;
 }
 
-bool RichText::isValid() const
-{
-    qsizetype total = 0;
-    for (const TextRun& run : runs) {
-        if (run.length <= 0 || run.length > text.size() - total)
-            return false;
-        total += run.length;
-    }
-    return total == text.size();
-}
-
 const TextAttributes* RichText::attributesAt(qsizetype index) const
 {
     if (index < 0)

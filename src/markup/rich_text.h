@@ -73,8 +73,6 @@ struct RichText {
     static RichText plain(const QString& text, const TextAttributes& attributes = {});
     qsizetype length() const { return text.size(); }
     bool isEmpty() const { return text.isEmpty(); }
-    // Whether the runs cover the text exactly, without empty runs.
-    bool isValid() const;
     // The attributes at a character; nothing out of range.
     const TextAttributes* attributesAt(qsizetype index) const;
     // Appends text with its attributes.

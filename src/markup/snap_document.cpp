@@ -345,9 +345,8 @@ std::optional<QByteArray> SnapDocument::encode() const
     stored.reserve(annotations.size());
     for (const Annotation& annotation : annotations)
         stored.append(StoredAnnotation::store(annotation));
-    CodingContext context;
-    const QJsonValue framingJson = Coding<Framing>::encode(framing, context);
-    if (context.failed() || !framingJson.isObject())
+    const QJsonValue framingJson = encodeJson(framing);
+    if (!framingJson.isObject())
         return std::nullopt;
     return platform::PropertyList::encode({
         {QStringLiteral("version"), version},
@@ -378,9 +377,7 @@ std::optional<SnapDocument> SnapDocument::decode(const QByteArray& data)
     SnapDocument document;
     document.version = version.toLongLong();
     document.pointScale = pointScale.toDouble();
-    CodingContext context;
-    const std::optional<Framing> decodedFraming =
-        Coding<Framing>::decode(jsonOfStored(framing), context);
+    const std::optional<Framing> decodedFraming = decodeJson<Framing>(jsonOfStored(framing));
     if (!decodedFraming)
         return std::nullopt;
     document.framing = *decodedFraming;

@@ -25,16 +25,6 @@ QSizeF naturalSize(const QString& text, const QFont& font)
         .size();
 }
 
-double height(const QString& text, const QFont& font, double width)
-{
-    if (!available() || !(width > 0) || !std::isfinite(width))
-        return 0;
-    const QFontMetricsF metrics(font);
-    return std::ceil(
-        metrics.boundingRect(QRectF(0, 0, width, 0), Qt::TextWordWrap | Qt::TextExpandTabs, text)
-            .height());
-}
-
 QFont systemFont(double size)
 {
     QFont font = available() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont();

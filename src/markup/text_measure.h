@@ -12,8 +12,6 @@ namespace TextMeasure {
 bool available();
 // The text's own size, laid out without a width limit (lines broken only at line breaks).
 QSizeF naturalSize(const QString& text, const QFont& font);
-// The height of the text wrapped at that width, rounded up to a whole pixel.
-double height(const QString& text, const QFont& font, double width);
 // The system font at that pixel size (an emoji's font).
 QFont systemFont(double size);
 

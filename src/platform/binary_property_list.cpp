@@ -536,10 +536,7 @@ std::optional<quint64> uidOf(const Node& node)
     const int size = (marker & 0xF) + 1;
     if ((marker >> 4) != quint8(uid) || size > 8 || node.stored.size() != size + 1)
         return std::nullopt;
-    quint64 value = 0;
-    for (int i = 1; i <= size; ++i)
-        value = (value << 8) | quint8(node.stored.at(i));
-    return value;
+    return bigEndian(reinterpret_cast<const uchar*>(node.stored.constData()) + 1, quint64(size));
 }
 
 double secondsOf(const QDateTime& date)

@@ -1,4 +1,5 @@
 #include "recorder/live_recorder.h"
+#include "recorder/recording_catalog.h"
 
 #include "core/atomic_flag.h"
 #include "core/capture_link.h"
@@ -174,12 +175,10 @@ LiveRecorder::Services LiveRecorder::platformServices()
     services.secureInput = [] { return platform::Platform::current().secureInput().enabled(); };
     services.play = &RecordingSounds::play;
     services.windowFrame = [](quint32 window) -> std::optional<QRectF> {
-        for (const QVariantMap& entry :
-             platform::Platform::current().windowServer().copyWindowInfo(false))
-            if (entry.value(QStringLiteral("kCGWindowNumber")).toLongLong() == qint64(window))
-                return platform::WindowServer::rectFromDictionary(
-                    entry.value(QStringLiteral("kCGWindowBounds")));
-        return std::nullopt;
+        const RecordingWindowFrame found = RecordingCatalog::shared().frame(window);
+        if (found.kind != RecordingWindowFrame::Kind::found)
+            return std::nullopt;
+        return found.frame;
     };
     return services;
 }

@@ -153,7 +153,6 @@ RecordingLibrary::RecordingLibrary(Services services, QObject* parent)
 
 RecordingLibrary::~RecordingLibrary()
 {
-    *alive_ = false;
     queue_.reset();
 }
 

@@ -103,7 +103,6 @@ public:
     void setEditor(Editor editor) { editor_ = std::move(editor); }
     // The serial queue of scans and index work.
     platform::SerialQueue& queue() { return *queue_; }
-    const QString& indexPath() const { return services_.indexPath; }
 
     // Rebuilds the list in the background; `then` runs on the main thread after it is
     // published, unless a later refresh was asked for meanwhile.
@@ -176,5 +175,4 @@ private:
     int busy_ = 0;
     qint64 generation_ = 0;
     QSet<QString> detailsAsked_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -374,11 +374,8 @@ void CaptureOverlayWindow::dragTick()
         model_.tick(double(clock_.nsecsElapsed()) / 1e9, pointer, [this] { return beginExtending(); });
     if (tick.holdEdge)
         holdEdge();
-    if (tick.releaseEdge) {
-        overlayPointer().warp(setup_.globalFrame.topLeft() + model_.virtualPointer());
-        if (std::exchange(cursorHidden_, false))
-            overlayPointer().showCursor();
-    }
+    if (tick.releaseEdge)
+        restorePointer();
     if (tick.wheel != 0)
         postEdgeScroll(scrollPoint_, tick.wheel);
 }
@@ -429,8 +426,12 @@ void CaptureOverlayWindow::holdEdge()
 
 void CaptureOverlayWindow::releaseEdge()
 {
-    if (!model_.releaseEdge())
-        return;
+    if (model_.releaseEdge())
+        restorePointer();
+}
+
+void CaptureOverlayWindow::restorePointer()
+{
     overlayPointer().warp(setup_.globalFrame.topLeft() + model_.virtualPointer());
     if (std::exchange(cursorHidden_, false))
         overlayPointer().showCursor();

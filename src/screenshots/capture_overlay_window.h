@@ -62,6 +62,8 @@ private:
     void finishExtending();
     void holdEdge();
     void releaseEdge();
+    // The pointer put back where the held edge parked it, and shown again.
+    void restorePointer();
     double scale() const;
 
     QPointer<CaptureController> controller_;

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -34,25 +33,14 @@ TimedScreenshots& TimedScreenshots::shared()
     return Seam<TimedScreenshots>::current();
 }
 
-namespace {
-
-bool& timedInstalled()
-{
-    static bool installed = false;
-    return installed;
-}
-
-} // namespace
-
 void TimedScreenshots::install(TimedScreenshots* instance)
 {
     Seam<TimedScreenshots>::install(instance);
-    timedInstalled() = instance != nullptr;
 }
 
 bool TimedScreenshots::isInstalled()
 {
-    return timedInstalled();
+    return Seam<TimedScreenshots>::isInstalled();
 }
 
 void TimedScreenshots::toggle()
@@ -177,14 +165,9 @@ TimedScreenshotSeries::Context TimedScreenshotSeries::platformContext()
         QThreadPool::globalInstance()->start([picture, path, level, done, app] {
             CapturePrefs prefs;
             prefs.jpegLevel = level;
-            const std::optional<QByteArray> data =
-                ImageExport::data(picture, ImageFormat::jpeg, prefs);
-            bool written = false;
-            if (data) {
-                QSaveFile file(path);
-                written = file.open(QIODevice::WriteOnly) && file.write(*data) == data->size() &&
-                          file.commit();
-            }
+            // The series' names end in ".jpg": written as JPEG, whole or not at all.
+            QString problem;
+            const bool written = ImageExport::writeForExtension(picture, path, prefs, &problem);
             if (app)
                 QMetaObject::invokeMethod(app, [done, written] { done(written); },
                                           Qt::QueuedConnection);

@@ -108,7 +108,6 @@ void RecordingEditorController::moved(const QString& from, const QString& to)
     std::unique_ptr<RecordingEditorWindow> window = std::move(found->second);
     editors_.erase(found);
     window->model().moved(to);
-    window->setWindowTitle(RecordingEditorFiles::packageName(to));
     editors_.emplace(RecordingEditorFiles::standardPath(to), std::move(window));
 }
 

@@ -23,6 +23,12 @@ quint64 SimControlCentre::treeHandle(quint32 node)
     return (controlCentreTreeKind << 32) | node;
 }
 
+const SimControlCentre::Node* SimControlCentre::nodeAt(quint64 handle) const
+{
+    const quint32 index = quint32(handle & 0xFFFFFFFFu);
+    return isTreeHandle(handle) && index < quint32(nodes_.size()) ? &nodes_[index] : nullptr;
+}
+
 bool SimControlCentre::isTreeHandle(quint64 handle)
 {
     return (handle >> 32) == controlCentreTreeKind;
@@ -126,10 +132,10 @@ AXValueResult SimControlCentre::attribute(quint64 handle, const QString& name)
             return ccFound(QStringLiteral("AXApplication"));
         return ccMissing(AXError::attributeUnsupported);
     }
-    const quint32 index = quint32(handle & 0xFFFFFFFFu);
-    if (!isTreeHandle(handle) || index >= quint32(nodes_.size()))
+    const Node* found = nodeAt(handle);
+    if (!found)
         return ccMissing(AXError::invalidElement);
-    const Node& node = nodes_[index];
+    const Node& node = *found;
     if (name == QLatin1String("AXChildren")) {
         QList<AXElement> children;
         for (quint32 child : node.children)
@@ -147,20 +153,21 @@ AXValueResult SimControlCentre::attribute(quint64 handle, const QString& name)
 
 AXError SimControlCentre::actionNames(quint64 handle, QStringList* names)
 {
-    const quint32 index = quint32(handle & 0xFFFFFFFFu);
-    if (!isTreeHandle(handle) || index >= quint32(nodes_.size()))
+    const Node* node = nodeAt(handle);
+    if (!node)
         return AXError::invalidElement;
     if (names)
-        *names = nodes_[index].actions;
+        *names = node->actions;
     return AXError::success;
 }
 
 AXError SimControlCentre::perform(quint64 handle, const QString& action)
 {
-    const quint32 index = quint32(handle & 0xFFFFFFFFu);
-    if (!isTreeHandle(handle) || index >= quint32(nodes_.size()))
+    const Node* found = nodeAt(handle);
+    if (!found)
         return AXError::invalidElement;
-    const Node node = nodes_[index];
+    // A copy: pressing rebuilds the tree.
+    const Node node = *found;
     if (!node.actions.contains(action))
         return AXError::actionUnsupported;
     switch (node.role) {

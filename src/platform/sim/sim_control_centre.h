@@ -81,6 +81,8 @@ private:
     bool details_ = false;
     int reads_ = 0;
     QStringList presses_;
+    // The tree's node a handle names; none for another handle or one past the tree.
+    const Node* nodeAt(quint64 handle) const;
     QList<Node> nodes_;
     QList<quint32> windows_;
     std::optional<quint32> menuBar_;

@@ -6,8 +6,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace {} // namespace
-
 BluetoothPage::BluetoothPage(BluetoothModel& bluetooth, std::function<void()> back,
                              std::function<void()> openSettings, QWidget* parent)
     : QWidget(parent), bluetooth_(bluetooth)
