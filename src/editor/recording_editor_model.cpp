@@ -388,8 +388,6 @@ void RecordingEditorModel::redo()
 
 void RecordingEditorModel::publishUndo()
 {
-    canUndo_ = !history_.undoStack.empty() || liveBefore_.has_value();
-    canRedo_ = !history_.redoStack.empty();
     emit undoChanged();
 }
 

@@ -85,8 +85,8 @@ public:
     const RecordingEffects& effects() const { return state_.effects; }
     const RecordingEditState& state() const { return state_; }
     const RecordingCut& cut() const { return cut_; }
-    bool canUndo() const { return canUndo_; }
-    bool canRedo() const { return canRedo_; }
+    bool canUndo() const { return !history_.undoStack.empty() || liveBefore_.has_value(); }
+    bool canRedo() const { return !history_.redoStack.empty(); }
     const RecordingUndo<RecordingEditState>& history() const { return history_; }
     const std::optional<RecordingEditState>& liveBefore() const { return liveBefore_; }
     const std::optional<QUuid>& typing() const { return typing_; }
@@ -197,8 +197,6 @@ private:
     RecordingUndo<RecordingEditState> history_;
     std::optional<RecordingEditState> liveBefore_;
     std::optional<QUuid> typing_;
-    bool canUndo_ = false;
-    bool canRedo_ = false;
     double playhead_ = 0;
     std::optional<QJsonObject> builtAudio_;
     int buildGeneration_ = 0;

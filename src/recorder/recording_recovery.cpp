@@ -5,6 +5,7 @@
 #include "platform/scheduler.h"
 #include "recorder/recording_deadline.h"
 #include "recorder/recording_join.h"
+#include "recorder/recording_library.h"
 #include "recorder/recording_manifest.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_piece.h"
@@ -28,11 +29,6 @@ bool& offeredFlag()
 {
     static bool flag = false;
     return flag;
-}
-
-QString recoveryStandardised(const QString& path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 // Runs `work` on a thread of its own, then `then` on the main thread.
@@ -148,13 +144,13 @@ QStringList leftovers(const QString& folder, const QStringList& active)
 {
     QSet<QString> inUse;
     for (const QString& path : active)
-        inUse.insert(recoveryStandardised(path));
+        inUse.insert(RecordingLibrary::standardised(path));
     QStringList found;
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
     for (const QFileInfo& entry : entries)
         if (entry.isDir() && !entry.isSymLink() &&
-            !inUse.contains(recoveryStandardised(entry.filePath())))
+            !inUse.contains(RecordingLibrary::standardised(entry.filePath())))
             found << entry.filePath();
     std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
         return QFileInfo(a).fileName() < QFileInfo(b).fileName();
@@ -242,10 +238,10 @@ void removeUnlessActive(const QStringList& folders, const std::function<QStringL
     QSet<QString> inUse;
     if (active)
         for (const QString& path : active())
-            inUse.insert(recoveryStandardised(path));
+            inUse.insert(RecordingLibrary::standardised(path));
     QStringList removed;
     for (const QString& folder : folders)
-        if (!inUse.contains(recoveryStandardised(folder)))
+        if (!inUse.contains(RecordingLibrary::standardised(folder)))
             removed << folder;
     recoveryOffMain(
         [removed] {

@@ -38,4 +38,14 @@ xcb_window_t topLevelWindow(xcb_connection_t* connection, xcb_window_t window)
     return XCB_NONE;
 }
 
+xcb_pixmap_t rootBackgroundPixmap(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
+{
+    auto property = x11Reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, atom, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+    if (!property || property->type != XCB_ATOM_PIXMAP || property->format != 32 ||
+        xcb_get_property_value_length(property.get()) < int(sizeof(xcb_pixmap_t)))
+        return XCB_NONE;
+    return *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
+}
+
 } // namespace platform

@@ -29,5 +29,8 @@ template <typename T> std::unique_ptr<T, decltype(&std::free)> x11Reply(T* point
 // The top-level window that holds `window`: the window manager's frame around a client is the
 // child of the root that holds it. XCB_NONE when the window is gone.
 xcb_window_t topLevelWindow(xcb_connection_t* connection, xcb_window_t window);
+// The pixmap a background setter published on the root under `atom` (_XROOTPMAP_ID,
+// ESETROOT_PMAP_ID), or none.
+xcb_pixmap_t rootBackgroundPixmap(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom);
 
 } // namespace platform

@@ -717,17 +717,10 @@ QImage X11ScreenCapture::Impl::desktopPicture()
         auto atom = x11Reply(xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 1, uint16_t(name.size()), name.constData()),
             nullptr));
-        if (!atom || atom->atom == XCB_NONE)
-            continue;
-        auto property = x11Reply(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, screen_->root, atom->atom, XCB_ATOM_PIXMAP, 0, 1),
-            nullptr));
-        if (property && property->type == XCB_ATOM_PIXMAP && property->format == 32 &&
-            xcb_get_property_value_length(property.get()) >= int(sizeof(xcb_pixmap_t))) {
-            pixmap = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
+        if (atom && atom->atom != XCB_NONE)
+            pixmap = rootBackgroundPixmap(connection_, screen_->root, atom->atom);
+        if (pixmap != XCB_NONE)
             break;
-        }
     }
     if (pixmap == XCB_NONE)
         return {};

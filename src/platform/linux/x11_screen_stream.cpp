@@ -599,13 +599,7 @@ xcb_pixmap_t X11ScreenStream::Impl::backgroundPixmap()
             return XCB_NONE;
         backgroundAtom_ = atom->atom;
     }
-    auto property = x11Reply(xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 0, screen_->root, backgroundAtom_, XCB_ATOM_PIXMAP, 0, 1),
-        nullptr));
-    if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4)
-        return XCB_NONE;
-    return *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
+    return rootBackgroundPixmap(connection_, screen_->root, backgroundAtom_);
 }
 
 X11ScreenStream::X11ScreenStream(const QByteArray& display)
