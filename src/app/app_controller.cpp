@@ -603,14 +603,11 @@ void AppController::installTray()
         };
         platform::Platform& machine = *context_.platform;
         if (platform::Brightness* brightness = machine.brightness())
-            services.brightness = {[brightness] { return brightness->level(); },
-                                   {},
-                                   [brightness](double level) {
-                                       return brightness->setLevel(level);
-                                   }};
+            services.brightness = {
+                [brightness] { return brightness->level(); },
+                [brightness](double level) { return brightness->setLevel(level); }};
         if (platform::KeyboardLight* light = machine.keyboardLight())
             services.keyboardLight = {[light] { return light->level(); },
-                                      {},
                                       [light](double level) { return light->setLevel(level); }};
         services.hasPage = [this, &machine](QuickSettings::Page page) {
             if (page == QuickSettings::Page::wifi)

@@ -82,9 +82,19 @@ bool plainFileName(const QString& name)
 
 } // namespace
 
+namespace {
+
+// Where the chosen backgrounds lie, whether the folder is there yet or not.
+QString backgroundsPath()
+{
+    return PrefsStore::supportDirectory() + QStringLiteral("/Backgrounds");
+}
+
+} // namespace
+
 QString Framing::backgroundsFolder()
 {
-    const QString folder = PrefsStore::supportDirectory() + QStringLiteral("/Backgrounds");
+    const QString folder = backgroundsPath();
     QDir().mkpath(folder);
     return folder;
 }
@@ -168,7 +178,8 @@ std::optional<QImage> Framing::backgroundPicture() const
     }
     if (background.kind != Background::Kind::image || !plainFileName(background.image))
         return std::nullopt;
-    const QString path = backgroundsFolder() + QLatin1Char('/') + background.image;
+    // Read where the copy was kept, without making the folder on every draw.
+    const QString path = backgroundsPath() + QLatin1Char('/') + background.image;
     auto& cache = backgroundCache();
     for (const auto& [kept, picture] : cache) {
         if (kept == path)

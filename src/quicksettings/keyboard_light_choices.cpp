@@ -3,10 +3,25 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <iterator>
 
 namespace KeyboardLightChoices {
 
 namespace {
+
+struct ChoiceText {
+    double seconds;
+    const char* name;
+};
+
+constexpr ChoiceText keyboardChoiceTexts[] = {
+    {5, QT_TRANSLATE_NOOP("KeyboardLightPage", "After 5 seconds")},
+    {10, QT_TRANSLATE_NOOP("KeyboardLightPage", "After 10 seconds")},
+    {30, QT_TRANSLATE_NOOP("KeyboardLightPage", "After 30 seconds")},
+    {60, QT_TRANSLATE_NOOP("KeyboardLightPage", "After 1 minute")},
+    {300, QT_TRANSLATE_NOOP("KeyboardLightPage", "After 5 minutes")},
+    {0, QT_TRANSLATE_NOOP("KeyboardLightPage", "Never")},
+};
 
 QString keyboardChoiceText(const char* text)
 {
@@ -17,18 +32,17 @@ QString keyboardChoiceText(const char* text)
 
 QList<Choice> offAfter()
 {
-    return {
-        {5, keyboardChoiceText(QT_TRANSLATE_NOOP("KeyboardLightPage", "After 5 seconds"))},  {10, keyboardChoiceText(QT_TRANSLATE_NOOP("KeyboardLightPage", "After 10 seconds"))},
-        {30, keyboardChoiceText(QT_TRANSLATE_NOOP("KeyboardLightPage", "After 30 seconds"))}, {60, keyboardChoiceText(QT_TRANSLATE_NOOP("KeyboardLightPage", "After 1 minute"))},
-        {300, keyboardChoiceText(QT_TRANSLATE_NOOP("KeyboardLightPage", "After 5 minutes"))}, {0, keyboardChoiceText(QT_TRANSLATE_NOOP("KeyboardLightPage", "Never"))},
-    };
+    QList<Choice> choices;
+    choices.reserve(std::size(keyboardChoiceTexts));
+    for (const ChoiceText& choice : keyboardChoiceTexts)
+        choices.append({choice.seconds, keyboardChoiceText(choice.name)});
+    return choices;
 }
 
 int checkedIndex(double seconds)
 {
-    const QList<Choice> choices = offAfter();
-    for (qsizetype i = 0; i < choices.size(); ++i)
-        if (std::abs(choices[i].seconds - seconds) <= 0.5)
+    for (std::size_t i = 0; i < std::size(keyboardChoiceTexts); ++i)
+        if (std::abs(keyboardChoiceTexts[i].seconds - seconds) <= 0.5)
             return int(i);
     return -1;
 }
@@ -37,7 +51,7 @@ QString label(double seconds)
 {
     const int index = checkedIndex(seconds);
     if (index >= 0)
-        return offAfter()[index].name;
+        return keyboardChoiceText(keyboardChoiceTexts[index].name);
     const qint64 whole = std::isfinite(seconds) ? qint64(std::trunc(seconds)) : 0;
     return QCoreApplication::translate("KeyboardLightPage", "After %1 seconds").arg(whole);
 }

@@ -145,17 +145,11 @@ AboutPage::AboutPage(const PageContext& context, Updater& updater, QWidget* pare
     settingsFile_ = file->valueLabel();
     about->addRow(file);
 
-    auto* buttons = new QWidget;
-    auto* buttonLine = new QHBoxLayout(buttons);
-    buttonLine->setContentsMargins(0, 0, 0, 0);
     openFolder_ = new QPushButton(tr("Open the settings folder"));
     openFolder_->setObjectName(QStringLiteral("openSettingsFolder"));
     reset_ = new QPushButton(tr("Reset settings…"));
     reset_->setObjectName(QStringLiteral("resetSettings"));
-    buttonLine->addWidget(openFolder_);
-    buttonLine->addWidget(reset_);
-    buttonLine->addStretch();
-    about->addRow(buttons);
+    about->addRow(SettingsStyle::buttonLine({openFolder_, reset_}));
     // The folder the settings file lies in, shown by the desktop's file manager.
     connect(openFolder_, &QPushButton::clicked, this, [] {
         platform::Platform::current().workspace().openFile(PrefsStore::supportDirectory());

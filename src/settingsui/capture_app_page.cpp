@@ -17,17 +17,11 @@ CaptureAppPage::CaptureAppPage(const PageContext& context, QWidget* parent)
     if (installed_) {
         app->addCaption(tr("Tavelin Capture is a separate app. Its recording, editing and video "
                            "settings are in the app itself."));
-        auto* line = new QWidget;
-        auto* buttons = new QHBoxLayout(line);
-        buttons->setContentsMargins(0, 0, 0, 0);
         open_ = new QPushButton(tr("Open Tavelin Capture"));
         open_->setObjectName(QStringLiteral("openCapture"));
         settings_ = new QPushButton(tr("Tavelin Capture settings…"));
         settings_->setObjectName(QStringLiteral("captureSettings"));
-        buttons->addWidget(open_);
-        buttons->addWidget(settings_);
-        buttons->addStretch();
-        app->addRow(line);
+        app->addRow(SettingsStyle::buttonLine({open_, settings_}));
         connect(open_, &QPushButton::clicked, this,
                 [] { CaptureLink::open(QStringLiteral("library")); });
         connect(settings_, &QPushButton::clicked, this,

@@ -93,12 +93,7 @@ ClipboardPage::ClipboardPage(const PageContext& context, QWidget* parent)
             tr("Pinned items are kept."), tr("Clear"), QStringLiteral("clear"),
             [] { ClipboardController::shared().clearUnpinned(); });
     });
-    auto* clearLine = new QWidget;
-    auto* clearLayout = new QHBoxLayout(clearLine);
-    clearLayout->setContentsMargins(0, 0, 0, 0);
-    clearLayout->addWidget(clear_);
-    clearLayout->addStretch();
-    history->addRow(clearLine);
+    history->addRow(SettingsStyle::buttonLine({clear_}));
 }
 
 QMessageBox* ClipboardPage::confirmOff() const

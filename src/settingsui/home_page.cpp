@@ -75,12 +75,7 @@ HomePage::HomePage(const PageContext& context, QWidget* parent)
         if (this->context().actions.showWelcomeGuide)
             this->context().actions.showWelcomeGuide();
     });
-    auto* guideRow = new QWidget;
-    auto* guideLine = new QHBoxLayout(guideRow);
-    guideLine->setContentsMargins(0, 0, 0, 0);
-    guideLine->addWidget(guide);
-    guideLine->addStretch();
-    welcome->addRow(guideRow);
+    welcome->addRow(SettingsStyle::buttonLine({guide}));
 
     // Language.
     SectionCard* language = addSection(tr("Language"));

@@ -81,15 +81,6 @@ LayoutsPage::LayoutsPage(const PageContext& context, LayoutStore& layouts, QWidg
             row->toggle(), [field](const AppPrefs& config) { return config.layouts.*field; },
             [field](AppPrefs& config, bool on) { config.layouts.*field = on; });
     };
-    const auto buttonLine = [](std::initializer_list<QWidget*> widgets) {
-        auto* line = new QWidget;
-        auto* layout = new QHBoxLayout(line);
-        layout->setContentsMargins(0, 0, 0, 0);
-        for (QWidget* widget : widgets)
-            layout->addWidget(widget);
-        layout->addStretch();
-        return line;
-    };
 
     // These screens
     SectionCard* screens = addSection(tr("These screens"));
@@ -121,7 +112,7 @@ LayoutsPage::LayoutsPage(const PageContext& context, LayoutStore& layouts, QWidg
     restore_->setObjectName(QStringLiteral("restore"));
     connect(restore_, &QPushButton::clicked, this,
             [] { WindowLayouts::shared().restoreAll(false); });
-    screens->addRow(buttonLine({saveNow_, restore_}));
+    screens->addRow(SettingsStyle::buttonLine({saveNow_, restore_}));
     sections_ << screens;
 
     // Restore automatically

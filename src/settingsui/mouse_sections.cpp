@@ -265,12 +265,7 @@ QPushButton* SettingsListRows::addButtonLine(const QString& text, const QString&
 {
     auto* button = new QPushButton(text);
     button->setObjectName(objectName);
-    auto* line = new QWidget;
-    auto* lineLayout = new QHBoxLayout(line);
-    lineLayout->setContentsMargins(0, 0, 0, 0);
-    lineLayout->addWidget(button);
-    lineLayout->addStretch();
-    layout()->addWidget(line);
+    layout()->addWidget(SettingsStyle::buttonLine({button}));
     return button;
 }
 

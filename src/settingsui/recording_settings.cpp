@@ -116,12 +116,7 @@ RecordingSettings::RecordingSettings(PrefsStore& store, Services services, QWidg
         if (services_.openRecorder)
             services_.openRecorder();
     });
-    auto* line = new QWidget;
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(openRecorder_);
-    layout->addStretch();
-    main_->addRow(line);
+    main_->addRow(SettingsStyle::buttonLine({openRecorder_}));
 }
 
 bool RecordingSettings::soundApplies(const RecordingPrefs& prefs)

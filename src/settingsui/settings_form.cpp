@@ -64,6 +64,17 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+QWidget* buttonLine(std::initializer_list<QWidget*> widgets, QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch();
+    return line;
+}
+
 QLabel* caption(const QString& text, QWidget* parent)
 {
     QLabel* label = secondaryLabel(text, parent);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QAbstractButton;
@@ -32,6 +33,8 @@ QLabel* caption(const QString& text, QWidget* parent = nullptr);
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 // A label of plain text in the secondary colour.
 QLabel* secondaryLabel(const QString& text, QWidget* parent = nullptr);
+// A line of a card holding `widgets` side by side at its leading end (buttons, mostly).
+QWidget* buttonLine(std::initializer_list<QWidget*> widgets, QWidget* parent = nullptr);
 // A borderless button showing the "minus.circle" symbol that removes a list's row, with `help`
 // as its hover help and accessible name ("Remove" when empty).
 QPushButton* removeButton(const QString& help, QWidget* parent = nullptr);

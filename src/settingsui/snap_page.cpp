@@ -26,17 +26,6 @@ SnapPage::Now& snapNow()
     return now;
 }
 
-// A row holding one button at its leading end.
-QWidget* snapButtonLine(QPushButton* button)
-{
-    auto* line = new QWidget;
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(button);
-    layout->addStretch();
-    return line;
-}
-
 } // namespace
 
 SnapPage::SnapPage(const PageContext& context, QWidget* parent)
@@ -269,7 +258,7 @@ void SnapPage::addOptions()
     auto* library = new QPushButton(tr("Open the capture library"));
     library->setObjectName(QStringLiteral("openLibrary"));
     connect(library, &QPushButton::clicked, this, [] { CaptureLibrary::shared().show(); });
-    card->addRow(snapButtonLine(library));
+    card->addRow(SettingsStyle::buttonLine({library}));
 }
 
 void SnapPage::addTimed()
@@ -296,7 +285,7 @@ void SnapPage::addTimed()
             this->context().actions.toggleTimedScreenshots();
         showTimedState();
     });
-    card->addRow(snapButtonLine(timed_));
+    card->addRow(SettingsStyle::buttonLine({timed_}));
     showTimedState();
 }
 

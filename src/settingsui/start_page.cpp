@@ -57,10 +57,5 @@ StartPage::StartPage(const PageContext& context, QWidget* parent)
     // tree is assigned even when the list is empty already.
     connect(clearRecent_, &QPushButton::clicked, this,
             [this] { binder().write([](AppPrefs& config) { config.launcher.recent.clear(); }); });
-    auto* clearLine = new QWidget;
-    auto* clearLayout = new QHBoxLayout(clearLine);
-    clearLayout->setContentsMargins(0, 0, 0, 0);
-    clearLayout->addWidget(clearRecent_);
-    clearLayout->addStretch();
-    search->addRow(clearLine);
+    search->addRow(SettingsStyle::buttonLine({clearRecent_}));
 }

@@ -214,13 +214,9 @@ void QuickSettings::toggleMute()
 void QuickSettings::applyLevel(std::optional<double>& field, const Level& level, double value)
 {
     field = clampedLevel(value);
-    if (level.tryWrite) {
-        if (!level.tryWrite(*field) && level.read)
-            if (const std::optional<double> now = level.read())
-                field = *now;
-    } else if (level.write) {
-        level.write(*field);
-    }
+    if (level.write && !level.write(*field) && level.read)
+        if (const std::optional<double> now = level.read())
+            field = *now;
     emit changed();
 }
 

@@ -51,13 +51,12 @@ public:
     };
 
     // A level the flyout reads once and writes at each change (display brightness, keyboard
-    // light); an unset reader, or one that answers none, leaves its row out.
+    // light); an unset reader, or one that answers none, leaves its row out. The writer answers
+    // whether the device took the level; a refused one leaves the slider where the device is, as
+    // read back.
     struct Level {
         std::function<std::optional<double>()> read;
-        std::function<void(double)> write;
-        // When set, writes go through it instead; it answers whether the device took the level,
-        // and a refused one leaves the slider where the device is, as read back.
-        std::function<bool(double)> tryWrite = {};
+        std::function<bool(double)> write;
     };
 
     // What the flyout asks of the rest of the program; unset ones answer nothing.

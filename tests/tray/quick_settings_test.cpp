@@ -229,7 +229,10 @@ TEST_F(QuickSettingsTest, TheLevelButtonsRememberTheLevelTheyTurnedOff)
             QList<double> written;
             QuickSettings::Services services;
             QuickSettings::Level level{[&c] { return std::optional<double>(c.start); },
-                                       [&written](double value) { written << value; }, {}};
+                                       [&written](double value) {
+                                           written << value;
+                                           return true;
+                                       }};
             (keyboard ? services.keyboardLight : services.brightness) = level;
             QuickSettings quick(store, services);
             const auto current = [&] {
@@ -250,7 +253,10 @@ TEST_F(QuickSettingsTest, TheLevelButtonsRememberTheLevelTheyTurnedOff)
     QList<double> written;
     QuickSettings::Services services;
     services.brightness = {[] { return std::optional<double>(0.9); },
-                           [&written](double value) { written << value; }, {}};
+                           [&written](double value) {
+                               written << value;
+                               return true;
+                           }};
     QuickSettings quick(store, services);
     quick.setBrightness(0.3);
     quick.toggleBrightness();
@@ -263,7 +269,10 @@ TEST_F(QuickSettingsTest, SlidersAreClampedToTheirEnds)
     QList<double> written;
     QuickSettings::Services services;
     services.brightness = {[] { return std::optional<double>(0.5); },
-                           [&written](double value) { written << value; }, {}};
+                           [&written](double value) {
+                               written << value;
+                               return true;
+                           }};
     QuickSettings quick(store, services);
     const double cases[][2] = {{1.7, 1.0},
                                {-0.3, 0.0},
@@ -286,7 +295,7 @@ TEST_F(QuickSettingsTest, ARefusedLevelLeavesTheSliderWhereTheDeviceIs)
     bool refusing = false;
     QuickSettings::Services services;
     services.brightness.read = [&device] { return std::optional<double>(device); };
-    services.brightness.tryWrite = [&](double value) {
+    services.brightness.write = [&](double value) {
         if (refusing)
             return false;
         device = value;

@@ -21,10 +21,10 @@
 
 namespace {
 
-// The symbol, the title, a spacer and a switch in the brand's style that shows `on` and hands
-// a flip to `set` without moving itself.
+// The symbol, the title, a spacer and a switch in the brand's style that shows `on`. A flip is
+// handed to `set`, which answers what the switch shows from then on.
 QWidget* displaySwitchRow(const QString& title, const QString& symbol, bool on,
-                          std::function<void(bool)> set, QWidget* parent)
+                          std::function<bool(bool)> set, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -39,10 +39,8 @@ QWidget* displaySwitchRow(const QString& title, const QString& symbol, bool on,
     toggle->setAccessibleName(title);
     BrandSwitchStyle::apply(toggle);
     toggle->setChecked(on);
-    QObject::connect(toggle, &QAbstractButton::clicked, row, [toggle, on, set](bool wanted) {
-        toggle->setChecked(on);
-        set(wanted);
-    });
+    QObject::connect(toggle, &QAbstractButton::clicked, row,
+                     [toggle, set](bool wanted) { toggle->setChecked(set(wanted)); });
     layout->addWidget(toggle);
     return row;
 }
@@ -102,33 +100,38 @@ void DisplayPage::rebuild()
         if (const std::optional<bool> dark = services_.darkMode()) {
             QWidget* row = displaySwitchRow(
                 tr("Dark Mode"), QStringLiteral("circle.lefthalf.filled"), *dark,
-                [this](bool) { services_.toggleDarkMode(); }, content);
+                [this, dark = *dark](bool) {
+                    // The switch moves when the appearance does (appearanceChanged).
+                    services_.toggleDarkMode();
+                    return dark;
+                },
+                content);
             row->setObjectName(QStringLiteral("darkModeRow"));
             list->addWidget(row);
         }
     }
     platform::NightLight* night = services_.nightLight;
     if (night && night->nightShiftAvailable()) {
-        QWidget* row = displaySwitchRow(tr("Night Shift"), QStringLiteral("moon.circle"),
-                                        nightShift_,
-                                        [this](bool on) {
-                                            services_.nightLight->setNightShift(on);
-                                            nightShift_ = on;
-                                            rebuild();
-                                        },
-                                        content);
+        QWidget* row = displaySwitchRow(
+            tr("Night Shift"), QStringLiteral("moon.circle"), nightShift_,
+            [this](bool on) {
+                services_.nightLight->setNightShift(on);
+                nightShift_ = on;
+                return on;
+            },
+            content);
         row->setObjectName(QStringLiteral("nightShiftRow"));
         list->addWidget(row);
     }
     if (night && night->trueToneAvailable()) {
-        QWidget* row = displaySwitchRow(tr("True Tone"), QStringLiteral("sun.max.circle"),
-                                        trueTone_,
-                                        [this](bool on) {
-                                            services_.nightLight->setTrueTone(on);
-                                            trueTone_ = on;
-                                            rebuild();
-                                        },
-                                        content);
+        QWidget* row = displaySwitchRow(
+            tr("True Tone"), QStringLiteral("sun.max.circle"), trueTone_,
+            [this](bool on) {
+                services_.nightLight->setTrueTone(on);
+                trueTone_ = on;
+                return on;
+            },
+            content);
         row->setObjectName(QStringLiteral("trueToneRow"));
         list->addWidget(row);
     }

@@ -47,12 +47,12 @@ KeyboardLightPage::KeyboardLightPage(platform::KeyboardLight* light, Level level
     auto* header = new RadioHeader(tr("Keyboard light"), std::nullopt, std::move(back), this);
     FittingScroll* scroll =
         radioPageFrame(this, header, tr("Keyboard Settings…"), std::move(openSettings));
-    rows_ = new QWidget;
-    auto* list = new QVBoxLayout(rows_);
+    auto* rows = new QWidget;
+    auto* list = new QVBoxLayout(rows);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(12);
 
-    auto* brightness = new QWidget(rows_);
+    auto* brightness = new QWidget(rows);
     brightness->setObjectName(QStringLiteral("brightnessRow"));
     brightness->setToolTip(tr("Brightness"));
     auto* brightnessLayout = new QHBoxLayout(brightness);
@@ -73,7 +73,7 @@ KeyboardLightPage::KeyboardLightPage(platform::KeyboardLight* light, Level level
     levelChanged();
 
     if (light_ && light_->lowLight()) {
-        auto* row = new QWidget(rows_);
+        auto* row = new QWidget(rows);
         row->setObjectName(QStringLiteral("lowLightRow"));
         QHBoxLayout* layout = keyboardRow(row, tr("Adjust keyboard brightness in low light"));
         auto* toggle = new QCheckBox(row);
@@ -89,11 +89,9 @@ KeyboardLightPage::KeyboardLightPage(platform::KeyboardLight* light, Level level
         layout->addWidget(toggle);
         list->addWidget(row);
     }
-    if (light_ && light_->idleDimTime()) {
-        idle_ = idleRow(rows_);
-        list->addWidget(idle_);
-    }
-    scroll->setContent(rows_);
+    if (light_ && light_->idleDimTime())
+        list->addWidget(idleRow(rows));
+    scroll->setContent(rows);
 }
 
 void KeyboardLightPage::levelChanged()
@@ -109,6 +107,7 @@ QWidget* KeyboardLightPage::idleRow(QWidget* parent)
     row->setObjectName(QStringLiteral("idleRow"));
     QHBoxLayout* layout = keyboardRow(row, tr("Turn keyboard light off after inactivity"));
     auto* button = new QToolButton(row);
+    idleButton_ = button;
     button->setObjectName(QStringLiteral("idleMenu"));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
@@ -135,12 +134,9 @@ void KeyboardLightPage::chooseIdle(double seconds)
         light_->setIdleDimTime(seconds);
     // The menu shows what the system took.
     offAfter_ = light_ ? light_->idleDimTime().value_or(0) : 0;
-    QWidget* fresh = idleRow(rows_);
-    auto* list = static_cast<QVBoxLayout*>(rows_->layout());
-    list->replaceWidget(idle_, fresh);
-    // The old row may hold the menu that was chosen from: it goes once that returns.
-    idle_->hide();
-    idle_->setParent(nullptr);
-    idle_->deleteLater();
-    idle_ = fresh;
+    idleButton_->setText(KeyboardLightChoices::label(offAfter_));
+    const int checked = KeyboardLightChoices::checkedIndex(offAfter_);
+    const QList<QAction*> items = idleButton_->menu()->actions();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i]->setChecked(i == checked);
 }

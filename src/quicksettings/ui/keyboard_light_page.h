@@ -6,6 +6,7 @@
 #include <optional>
 
 class QSlider;
+class QToolButton;
 
 namespace platform {
 class KeyboardLight;
@@ -41,6 +42,5 @@ private:
     QSlider* slider_ = nullptr;
     bool lowLight_ = false;
     double offAfter_ = 0;
-    QWidget* rows_ = nullptr;
-    QWidget* idle_ = nullptr;
+    QToolButton* idleButton_ = nullptr;
 };

@@ -141,9 +141,11 @@ TEST_F(DisplayPageTest, SwitchesAskAndNightColoursKeepTheirPlace)
     page.appearanceChanged();
     EXPECT_TRUE(darkSwitch()->isChecked());
 
+    const int builds = page.builds();
     page.findChild<QWidget*>("nightShiftRow")->findChild<QCheckBox*>("switch")->click();
     EXPECT_TRUE(desktop().nightLight().nightShift());
     QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(page.builds(), builds) << "a flip moves its switch, the screens are not read again";
     EXPECT_TRUE(page.findChild<QWidget*>("nightShiftRow")->findChild<QCheckBox*>("switch")->isChecked());
     // Switched off elsewhere: the page keeps what it had until it is made again.
     desktop().nightLight().setNightShift(false);
@@ -308,6 +310,11 @@ TEST_F(KeyboardLightPageTest, RowsFollowTheFeaturesTheKeyboardHas)
     // "Never" is not taken by this system: the menu shows what it kept.
     idleMenu()->menu()->actions().at(5)->trigger();
     EXPECT_EQ(idleMenu()->text(), "After 1 minute");
+    checked.clear();
+    for (QAction* action : idleMenu()->menu()->actions())
+        if (action->isChecked())
+            checked.append(action->text());
+    EXPECT_EQ(checked, QStringList{"After 1 minute"});
 }
 
 // Pictures of the three pages to look at.
