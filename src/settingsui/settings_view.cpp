@@ -7,6 +7,7 @@
 #include "settings/prefs_store.h"
 #include "settingsui/settings_form.h"
 #include "settingsui/settings_navigator.h"
+#include "settingsui/prefs_binding.h"
 #include "settingsui/settings_pages.h"
 #include "settingsui/snap_page.h"
 

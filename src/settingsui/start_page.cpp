@@ -2,6 +2,7 @@
 
 #include "core/system_words.h"
 #include "settings/app_prefs.h"
+#include "settings/prefs_store.h"
 #include "settingsui/hotkey_row.h"
 #include "settingsui/prefs_binding.h"
 

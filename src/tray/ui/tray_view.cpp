@@ -18,6 +18,8 @@
 #include "tray/volume.h"
 #include "tray/volume_overlay.h"
 
+#include <QEvent>
+
 #include <algorithm>
 #include <cmath>
 
