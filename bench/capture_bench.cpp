@@ -42,6 +42,7 @@
 // `overlay_vs_fill`: one repaint of the pre-recording overlay of a 2560 × 1440 display with an
 // area and its handles, beside one QPainter fill of the same picture (the fill's time over the
 // overlay's; goal ≥ 0.5), so that dragging an area stays smooth.
+#include "editor/ui/recording_editor_controller.h"
 #include "media/av_handles.h"
 #include "media/filter_source.h"
 #include "media/gif_maker.h"
@@ -76,6 +77,8 @@ extern "C" {
 }
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -87,6 +90,7 @@ extern "C" {
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <sys/ipc.h>
 #include <sys/resource.h>
@@ -875,6 +879,11 @@ void BM_LibraryBesideListing(benchmark::State& state)
     project.height = 1080;
     project.duration = 60;
     project.tracks.push_back({RecordingProject::Track::Kind::screen, "recording.mov", 0, 0, {}});
+    // Each project cut into three clips, so its listed length is its cut's.
+    QJsonArray clips;
+    for (const auto& [start, end] : {std::pair{0.0, 10.0}, {20.0, 35.0}, {40.0, 60.0}})
+        clips.append(QJsonObject{{"start", start}, {"end", end}});
+    project.edits.insert("clips", clips);
     for (int i = 0; i < 500; ++i) {
         const QString package = QDir(folder).filePath(QStringLiteral("Take %1.tavelincapture").arg(i));
         QDir().mkpath(package);
@@ -913,10 +922,19 @@ void BM_LibraryBesideListing(benchmark::State& state)
         const double listing = timer.nsecsElapsed() / 1e9;
         benchmark::DoNotOptimize(seen);
         timer.restart();
+        // As the program scans: projects with the length of their edited cut.
+        RecordingLibrary::setEditedLength(&RecordingEditorController::editedLength);
         const QList<RecordingLibrary::Item> items = RecordingLibrary::scan(folder, {});
+        RecordingLibrary::setEditedLength({});
         const double library = timer.nsecsElapsed() / 1e9;
         if (items.size() != 1000) {
             state.SkipWithError("the scan did not list every recording");
+            return;
+        }
+        if (std::any_of(items.cbegin(), items.cend(), [](const RecordingLibrary::Item& item) {
+                return item.kind == RecordingLibrary::Item::Kind::project && item.duration != 45.0;
+            })) {
+            state.SkipWithError("a project was not listed with its edited length");
             return;
         }
         state.SetIterationTime(library);

@@ -309,11 +309,17 @@ void AppController::launchCapture()
     RecordingQuestionPanel::install();
     RecordingPreviewCard::install();
     RecordingLibraryWindowController::install();
+    RecordingLibrary::setEditedLength(&RecordingEditorController::editedLength);
     RecordingLibrary::shared().setEditor(
         {[](const QString& package, bool exportSheet) {
              RecordingEditorController::shared().open(QUrl::fromLocalFile(package), exportSheet);
          },
-         {}, {}});
+         [](const QString& from, const QString& to) {
+             RecordingEditorController::shared().moved(from, to);
+         },
+         [](const QString& package) {
+             RecordingEditorController::shared().close(QUrl::fromLocalFile(package));
+         }});
     warnAboutBrokenSettingsIfNeeded();
     offerRecordingRecovery();
     context_.platform->scheduler().after(libraryDelay, [self = QPointer<AppController>(this)] {

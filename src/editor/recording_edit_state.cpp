@@ -142,6 +142,17 @@ std::optional<RecordingEditState> RecordingEditState::fromEdits(const QJsonObjec
     return state;
 }
 
+double RecordingEditState::editedLength(const RecordingProject& project)
+{
+    const std::optional<RecordingEditState> state = fromEdits(project.edits);
+    if (!state)
+        return project.duration;
+    const std::vector<RecordingCutCard> cards = state->effects.cards();
+    if (state->clips.empty() && cards.empty())
+        return project.duration;
+    return RecordingCut(RecordingClipEdits::clips(state->clips, project.duration), cards).duration;
+}
+
 QJsonObject RecordingEditState::intoEdits(const QJsonObject& edits) const
 {
     QJsonObject into = edits;

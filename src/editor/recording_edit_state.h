@@ -2,6 +2,7 @@
 
 #include "editor/recording_clip.h"
 #include "editor/recording_cut.h"
+#include "recorder/recording_project.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -83,6 +84,9 @@ struct RecordingEditState {
     static std::optional<RecordingEditState> fromEdits(const QJsonObject& edits);
     // The stored edits with this state written into them; keys the editor does not know stay.
     QJsonObject intoEdits(const QJsonObject& edits) const;
+    // The seconds the edited output lasts: the cut's duration when the edits hold clips or
+    // title cards, else the recording's own duration.
+    static double editedLength(const RecordingProject& project);
 };
 
 // The snapshot history: the newest `limit` states to return to and those undone.

@@ -1,9 +1,7 @@
 #include "editor/recording_editor_files.h"
 
-#include "platform/file_system.h"
-#include "platform/platform.h"
 #include "platform/serial_queue.h"
-#include "platform/trash.h"
+#include "recorder/recording_library.h"
 #include "recorder/recording_package.h"
 
 #include <QCoreApplication>
@@ -13,8 +11,6 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QUuid>
-
-#include <cerrno>
 
 namespace RecordingEditorFiles {
 
@@ -40,39 +36,6 @@ QString saveFailureText(const QString& package, const QString& error)
                                            "The project couldn't be saved: the disk is full.");
     return QCoreApplication::translate("RecordingEditorModel", "The project couldn't be saved: %1")
         .arg(error);
-}
-
-QString cleanName(const QString& name)
-{
-    QString clean;
-    for (QChar c : name.trimmed())
-        clean += (c == QLatin1Char('/') || c.category() == QChar::Other_Control) ? QLatin1Char('-') : c;
-    while (clean.startsWith(QLatin1Char('.')))
-        clean.remove(0, 1);
-    return clean.trimmed();
-}
-
-Renamed rename(const QString& package, const QString& name)
-{
-    const QString clean = cleanName(name);
-    if (clean.isEmpty())
-        return {std::nullopt, RenameProblem::emptyName};
-    const QFileInfo info(standardPath(package));
-    const QString target =
-        info.dir().filePath(clean + QLatin1Char('.') + QLatin1String(RecordingPackage::extension));
-    if (target == info.filePath())
-        return {target, RenameProblem::none};
-    const int error = platform::renameNoReplace(info.filePath(), target);
-    if (error == EEXIST || error == ENOTEMPTY)
-        return {std::nullopt, RenameProblem::taken};
-    if (error != 0)
-        return {std::nullopt, RenameProblem::failed};
-    return {target, RenameProblem::none};
-}
-
-bool moveToTrash(const QString& package)
-{
-    return platform::Platform::current().trash().moveToTrash(standardPath(package)).ok();
 }
 
 std::optional<QString> saveCopy(const RecordingProject& project, const QString& package,
@@ -122,15 +85,7 @@ std::optional<QString> saveCopy(const RecordingProject& project, const QString& 
 
 QString packageName(const QString& package)
 {
-    return QFileInfo(standardPath(package)).completeBaseName();
-}
-
-QString standardPath(const QString& path)
-{
-    QString clean = QDir::cleanPath(path);
-    while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
-        clean.chop(1);
-    return clean;
+    return QFileInfo(RecordingLibrary::standardised(package)).completeBaseName();
 }
 
 } // namespace RecordingEditorFiles

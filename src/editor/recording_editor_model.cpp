@@ -5,6 +5,7 @@
 #include "platform/file_reference.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
+#include "recorder/recording_library.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_project_import.h"
 
@@ -603,7 +604,7 @@ std::optional<bool> RecordingEditorModel::saveNow(bool waiting)
     // A package moved or renamed meanwhile is written where it now is.
     if (reference_) {
         const std::optional<QString> now = reference_->resolve();
-        if (now && RecordingEditorFiles::standardPath(*now) != RecordingEditorFiles::standardPath(url_)) {
+        if (now && RecordingLibrary::standardised(*now) != RecordingLibrary::standardised(url_)) {
             if (movedHandler_)
                 movedHandler_(url_, *now);
             else
@@ -679,7 +680,7 @@ void RecordingEditorModel::close()
     closed_ = true;
 }
 
-bool RecordingEditorModel::moveToTrash()
+void RecordingEditorModel::moveToTrash()
 {
     if (saveWork_ != platform::TimerId::none) {
         platform::Platform::current().scheduler().cancel(saveWork_);
@@ -688,11 +689,8 @@ bool RecordingEditorModel::moveToTrash()
     // Whatever is still queued for this package is written before it moves.
     RecordingEditorFiles::saveQueue().drain();
     closed_ = true;
-    if (!RecordingEditorFiles::moveToTrash(url_)) {
-        CaptureToast::shared().show(tr("It couldn't be moved to the Trash."));
-        return false;
-    }
-    return true;
+    // The library closes this editor, moves the package and tells of a refusal.
+    RecordingLibrary::shared().moveToTrash(url_);
 }
 
 void RecordingEditorModel::rename()
@@ -700,27 +698,37 @@ void RecordingEditorModel::rename()
     if (renaming_ || name_ == RecordingEditorFiles::packageName(url_))
         return;
     renaming_ = true;
-    const RecordingEditorFiles::Renamed result = RecordingEditorFiles::rename(url_, name_);
-    if (result.path) {
-        if (movedHandler_)
-            movedHandler_(url_, *result.path);
-        else
-            moved(*result.path);
-    }
-    finishRename(result);
+    const QPointer<RecordingEditorModel> self(this);
+    const QString from = url_;
+    // The library claims the name, keeps its index and tells the windows controller of the
+    // move before the result comes back.
+    RecordingLibrary::shared().rename(url_, name_, [self, from](RecordingLibrary::RenameResult result) {
+        if (!self)
+            return;
+        const QString* to = std::get_if<QString>(&result);
+        if (to && RecordingLibrary::standardised(*to) != RecordingLibrary::standardised(self->url_) &&
+            RecordingLibrary::standardised(from) == RecordingLibrary::standardised(self->url_)) {
+            if (self->movedHandler_)
+                self->movedHandler_(self->url_, *to);
+            else
+                self->moved(*to);
+        }
+        self->finishRename(result);
+    });
 }
 
-void RecordingEditorModel::finishRename(const RecordingEditorFiles::Renamed& result)
+void RecordingEditorModel::finishRename(const RecordingLibrary::RenameResult& result)
 {
     renaming_ = false;
-    using Problem = RecordingEditorFiles::RenameProblem;
-    if (result.path) {
+    using Problem = RecordingLibrary::RenameError;
+    if (std::holds_alternative<QString>(result)) {
         renameProblem_.reset();
     } else {
         name_ = RecordingEditorFiles::packageName(url_);
-        if (result.problem == Problem::taken)
+        const Problem problem = std::get<Problem>(result);
+        if (problem == Problem::taken)
             renameProblem_ = tr("Another recording already has this name.");
-        else if (result.problem == Problem::failed)
+        else if (problem == Problem::failed)
             renameProblem_ = tr("It couldn't be renamed.");
         else
             renameProblem_.reset();

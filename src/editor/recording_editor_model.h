@@ -5,6 +5,7 @@
 #include "editor/recording_editor_files.h"
 #include "editor/recording_media.h"
 #include "platform/scheduler.h"
+#include "recorder/recording_library.h"
 #include "recorder/recording_project.h"
 
 #include <QObject>
@@ -76,8 +77,9 @@ public:
     void rename();
     void moved(const QString& to);
     void setMovedHandler(MovedHandler handler) { movedHandler_ = std::move(handler); }
-    // Drops a pending save and sends the package to the Trash; false when it stays.
-    bool moveToTrash();
+    // Drops a pending save and asks the recordings library to close this editor and send the
+    // package to the Trash (a refusal is told by toast).
+    void moveToTrash();
 
     // The edit state.
     const RecordingClips& clips() const { return state_.clips; }
@@ -178,7 +180,7 @@ private:
     void rebuild();
     void refreshPicture();
     void saveEnded(bool written, const QString& told, const QString& why);
-    void finishRename(const RecordingEditorFiles::Renamed& result);
+    void finishRename(const RecordingLibrary::RenameResult& result);
     std::optional<QUuid>& selectionField(Selection which);
 
     QString url_;

@@ -406,30 +406,35 @@ public:
         decided_ = fixed;
         PictureRun pictures(request_.video, bound, request_.pieceRead);
         const AVCodecParameters* video = pictures.parameters();
-        if (!video) {
-            result.noVideo = true;
-            result.error = QStringLiteral("no picture piece can be read");
-            return result;
-        }
         std::vector<std::unique_ptr<SoundRun>> runs;
         for (const std::vector<JoinPiece>& track : request_.sounds)
             if (!track.empty())
                 runs.push_back(std::make_unique<SoundRun>(track, request_.pieceRead));
         const bool hasSound = !runs.empty();
+        // Without a picture the sound alone is written, when asked for.
+        if (!video && !(request_.soundOnly && hasSound)) {
+            result.noVideo = true;
+            result.error = QStringLiteral("no picture piece can be read");
+            return result;
+        }
         SoundMixer mixer(std::move(runs),
                          fixed ? roundHalfAway(request_.length * joinRate) : unboundFrames);
         pictures_ = &pictures;
         mixer_ = &mixer;
-        if (!open(*video, hasSound))
+        if (!open(video, hasSound))
             return fail(result);
 
         PacketPtr next = allocatePacket();
         PacketPtr held = allocatePacket();
         double nextSeconds = 0;
-        hasHeld_ = pictures.next(held, heldSeconds_);
-        if (!hasHeld_) {
-            result.noVideo = true;
-            return fail(result, QStringLiteral("no picture piece can be read"));
+        if (video) {
+            hasHeld_ = pictures.next(held, heldSeconds_);
+            if (!hasHeld_) {
+                result.noVideo = true;
+                return fail(result, QStringLiteral("no picture piece can be read"));
+            }
+        } else {
+            picturesDone_ = true;
         }
         const auto writeHeld = [&](double endSeconds) {
             const qint64 pts = av_rescale_q(qint64(std::llround(heldSeconds_ * 1e6)),
@@ -552,18 +557,20 @@ private:
         return result;
     }
 
-    bool open(const AVCodecParameters& video, bool sound)
+    bool open(const AVCodecParameters* video, bool sound)
     {
         AVFormatContext* raw = nullptr;
         if (const int made = avformat_alloc_output_context2(&raw, nullptr, request_.quickTime ? "mov" : "mp4", nullptr);
             made < 0)
             return setError(errorText(made));
         output_.reset(raw);
-        videoStream_ = avformat_new_stream(output_.get(), nullptr);
-        if (!videoStream_ || avcodec_parameters_copy(videoStream_->codecpar, &video) < 0)
-            return setError(errorText(AVERROR(ENOMEM)));
-        videoStream_->codecpar->codec_tag = 0;
-        videoStream_->time_base = joinVideoBase;
+        if (video) {
+            videoStream_ = avformat_new_stream(output_.get(), nullptr);
+            if (!videoStream_ || avcodec_parameters_copy(videoStream_->codecpar, video) < 0)
+                return setError(errorText(AVERROR(ENOMEM)));
+            videoStream_->codecpar->codec_tag = 0;
+            videoStream_->time_base = joinVideoBase;
+        }
         if (sound) {
             const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
             if (!codec)

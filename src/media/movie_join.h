@@ -42,6 +42,9 @@ struct JoinRequest {
     std::vector<JoinPiece> video;
     // Each sound track's pieces in order; all tracks are summed into one sound track.
     std::vector<std::vector<JoinPiece>> sounds;
+    // When no picture piece can be read, the sound alone is written (a file without a video
+    // track) rather than nothing.
+    bool soundOnly = false;
     // Called once each fragment is on the disk, with the output time up to which every track
     // of the file is written; false ends the join as failed.
     std::function<bool(double writtenSeconds)> written;
@@ -57,7 +60,7 @@ struct JoinRequest {
 struct JoinResult {
     bool ok = false;
     QString error;
-    // No picture piece could be read: nothing was written.
+    // No picture piece could be read (and no sound alone was asked for): nothing was written.
     bool noVideo = false;
     double length = 0;
     // Pictures and sound packets that went into the file.

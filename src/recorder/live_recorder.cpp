@@ -154,7 +154,11 @@ LiveRecorder::Services LiveRecorder::platformServices()
         if (manifest && manifest->style == RecordingStyle::edit) {
             const RecordingProjectBuilder::Result built =
                 RecordingProjectBuilder::build(folder, prefs);
-            return Saved{built.path, built.path.isEmpty() ? built.why : QString(), true, {}};
+            // A project needs the screen's pictures; without them what was recorded is saved
+            // as a plain file.
+            if (built.error != RecordingError::noVideo)
+                return Saved{built.path, built.path.isEmpty() ? built.why : QString(), true, {}};
+            Log::info(QStringLiteral("Recording: no screen pictures for a project, saved as a file"));
         }
         const RecordingSaver::Result saved = RecordingSaver::save(folder, prefs);
         return Saved{saved.path, saved.path.isEmpty() ? saved.why : QString(), false, {}};

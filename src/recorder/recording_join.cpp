@@ -128,6 +128,7 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
     if (manifest.state == RecordingManifest::State::joined && QFileInfo::exists(joinedPath)) {
         outcome.wasJoined = true;
         outcome.path = joinedPath;
+        outcome.soundOnly = !media::pieceDuration(joinedPath, true);
         outcome.length = manifest.length.value_or(0);
         outcome.sounds = manifest.joinedSounds.value_or(QStringList());
         return outcome;
@@ -155,8 +156,13 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
             return true;
         });
     }
-    const std::vector<RecordingPiece> video = listed[RecordingTrack::video];
-    if (video.empty() && !partial) {
+    std::vector<RecordingPiece> video = listed[RecordingTrack::video];
+    // Without the screen's pictures, the camera's stand in for them.
+    if (video.empty() && !partial && options.withoutScreen)
+        video = listed[RecordingTrack::camera];
+    const bool anySound =
+        !listed[RecordingTrack::sound].empty() || !listed[RecordingTrack::microphone].empty();
+    if (video.empty() && !partial && !(options.withoutScreen && anySound)) {
         outcome.error = RecordingError::noVideo;
         outcome.why = QStringLiteral("the take holds no readable picture piece");
         return outcome;
@@ -196,6 +202,7 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
             request.sounds.push_back(std::move(pieces));
         }
     request.fragmentFault = options.fragmentFault;
+    request.soundOnly = options.withoutScreen;
 
     // The sound tracks found: those of the partial output and those with a piece not found
     // unreadable.
@@ -265,7 +272,13 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
         };
     }
 
-    const media::JoinResult result = media::joinMovie(request);
+    media::JoinResult result = media::joinMovie(request);
+    // Sound alone that could not be read either is nothing to keep.
+    if (result.ok && result.pictures == 0 && result.soundFrames == 0) {
+        result.ok = false;
+        result.noVideo = true;
+        result.error = QStringLiteral("no picture or sound piece can be read");
+    }
     if (!result.ok) {
         outcome.error = result.noVideo ? RecordingError::noVideo : RecordingError::writerFailed;
         outcome.why = result.error;
@@ -308,6 +321,7 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
     outcome.length = result.length;
     outcome.sounds = sounds;
     outcome.soundFrames = result.soundFrames;
+    outcome.soundOnly = result.pictures == 0;
     return outcome;
 }
 
@@ -356,7 +370,13 @@ CameraOutcome joinCamera(const QString& folder, const QString& output, double le
             return true;
         };
     }
-    const media::JoinResult result = media::joinMovie(request);
+    media::JoinResult result = media::joinMovie(request);
+    // Sound alone that could not be read either is nothing to keep.
+    if (result.ok && result.pictures == 0 && result.soundFrames == 0) {
+        result.ok = false;
+        result.noVideo = true;
+        result.error = QStringLiteral("no picture or sound piece can be read");
+    }
     if (!result.ok) {
         // An output that holds a deleted piece stays; any other is of no use.
         if (!someGone)

@@ -88,6 +88,9 @@ inline constexpr const char* joinedFileName = "joined.mp4";
 
 struct Options {
     bool lowSpace = false;
+    // A take without screen pieces is joined from what it has instead of failing: the camera's
+    // pictures as its video, else (or when no picture can be read) its sound alone.
+    bool withoutScreen = false;
     // For tests: an FFmpeg error code that writing the output's fragment `n` fails with, or 0.
     std::function<int(int fragment)> fragmentFault;
 };
@@ -105,10 +108,13 @@ struct Outcome {
     qint64 soundFrames = 0;
     // The take was joined before: nothing was written this time.
     bool wasJoined = false;
+    // The joined file holds sound alone (no video track).
+    bool soundOnly = false;
 };
 
 // Joins `take` on the calling thread (which should hold a slot of the gate). A take without a
-// readable picture piece fails with `noVideo` and is left as it was.
+// readable picture piece fails with `noVideo` and is left as it was, unless it is asked to do
+// without the screen and has camera or sound pieces.
 Outcome join(RecordingTakeFolder& take, const Options& options = {});
 
 struct CameraOutcome {

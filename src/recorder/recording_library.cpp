@@ -43,6 +43,12 @@ namespace {
 
 using Item = RecordingLibrary::Item;
 
+RecordingLibrary::EditedLength& editedLengthOfProjects()
+{
+    static RecordingLibrary::EditedLength length;
+    return length;
+}
+
 RecordingLibrary*& installedLibrary()
 {
     static RecordingLibrary* library = nullptr;
@@ -340,13 +346,19 @@ Item RecordingLibrary::project(const QString& path)
     if (read && read->isComplete()) {
         item.state = Item::State::ready;
         item.created = read->created;
-        item.duration = read->duration;
+        const RecordingLibrary::EditedLength& edited = editedLengthOfProjects();
+        item.duration = edited ? edited(*read) : read->duration;
     } else {
         item.state = Item::State::damaged;
         const QFileInfo info(path);
         item.created = info.birthTime().isValid() ? info.birthTime() : QDateTime();
     }
     return item;
+}
+
+void RecordingLibrary::setEditedLength(EditedLength length)
+{
+    editedLengthOfProjects() = std::move(length);
 }
 
 QList<Item> RecordingLibrary::scan(const QString& folder, const QStringList& index)

@@ -20,6 +20,8 @@ namespace platform {
 class SerialQueue;
 } // namespace platform
 
+struct RecordingProject;
+
 // The capture role's one list of the user's recordings: the recordings folder (project
 // packages, videos and GIFs, one level) and the project packages remembered elsewhere in the
 // index "Capture projects.json" (a JSON array of standardised paths, written atomically), newest
@@ -138,6 +140,11 @@ public:
     // each path once, sorted. Blocking.
     static QList<Item> scan(const QString& folder, const QStringList& index);
     static Item project(const QString& path);
+    // What a ready project's item gives as its duration: the length of its edited cut, which
+    // the editor works out; none: the recording's own duration. Set once, before the first
+    // scan (scans read it from any thread).
+    using EditedLength = std::function<double(const RecordingProject&)>;
+    static void setEditedLength(EditedLength length);
     static void sort(QList<Item>& items);
     // The index's paths; empty when absent, not JSON or not an array of strings. A file that
     // exists but does not decode is kept aside once as "<index>.unreadable" when `keepAside`.

@@ -279,8 +279,10 @@ std::optional<QString> placedBefore(const RecordingTakeFolder& take, const Recor
     if (!manifest.savedTo || (manifest.state != State::joined && manifest.state != State::saved))
         return std::nullopt;
     const QFileInfo target(*manifest.savedTo);
-    const bool gif = manifest.format == RecordingFormat::gif;
-    if (!target.isAbsolute() || target.suffix() != QLatin1String(gif ? "gif" : "mp4") ||
+    // A take without pictures was saved as its sound, whatever the format asked for.
+    const bool sound = target.suffix() == QLatin1String(soundExtension);
+    const bool gif = manifest.format == RecordingFormat::gif && !sound;
+    if (!target.isAbsolute() || (!sound && target.suffix() != QLatin1String(gif ? "gif" : "mp4")) ||
         target.isSymLink() || !target.isFile())
         return std::nullopt;
     const QString source = gif ? gifPartialPath(take, target.absolutePath())
@@ -327,6 +329,8 @@ Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Option
 
     RecordingJoin::Options join;
     join.fragmentFault = options.fragmentFault;
+    // What was recorded is kept, also when the screen's pictures are missing.
+    join.withoutScreen = true;
     const qint64 need = RecordingSpace::size(take->path()) + spaceMargin;
     const std::optional<qint64> available =
         options.freeSpace ? options.freeSpace(take->path()) : RecordingSpace::free(take->path());
@@ -354,7 +358,13 @@ Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Option
         return take->updateManifest([&](RecordingManifest& m) { m.savedTo = target; });
     };
     std::optional<QString> placed;
-    if (manifest.format == RecordingFormat::gif) {
+    if (joined.soundOnly) {
+        Log::info(QStringLiteral("Recording: no picture could be read, the sound is saved alone"));
+        placed = RecordingName::moveIntoPlace(joined.path, destination, base,
+                                              QLatin1String(soundExtension), &error, claim);
+        if (!placed)
+            return failed(RecordingError::writerFailed, error);
+    } else if (manifest.format == RecordingFormat::gif) {
         const QString partial = gifPartialPath(*take, destination);
         const std::function<bool(qint64)> going = [&](qint64 frame) {
             if (options.gifFrame)

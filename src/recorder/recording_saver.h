@@ -80,7 +80,9 @@ void mark(const QString& path);
 // Saves a finished quick recording: joins its take folder (RecordingJoin), moves the movie into
 // the recordings folder under a name of its own and marks it, or makes a looping GIF of it (12
 // frames a second, at most `gifMaxWidth` wide) under a hidden name there and names it only once
-// it is complete; then notes the take `saved` and removes its folder. Every step can be taken
+// it is complete; then notes the take `saved` and removes its folder. A take without the
+// screen's pictures is saved from the camera's, and one without any picture that holds sound as
+// that sound alone, an MPEG-4 audio file. Every step can be taken
 // again: a save cut off anywhere is finished by the next save of the same folder, and a take
 // folder is only removed once its movie is in place. The name a movie is given is noted in the
 // manifest before it is moved there, so a save cut off after the move finds the movie in place
@@ -89,6 +91,8 @@ namespace RecordingSaver {
 
 // Bytes kept free beyond the take's own size before a join runs in the normal way.
 inline constexpr qint64 spaceMargin = 200'000'000;
+// The extension of a take saved as its sound alone, when none of its pictures can be read.
+inline constexpr const char* soundExtension = "m4a";
 inline constexpr double gifFps = 12;
 
 struct Options {

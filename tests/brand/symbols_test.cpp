@@ -119,6 +119,11 @@ const char* const namedSymbols[] = {
     "video.fill",
     "wifi",
     "xmark",
+    "film",
+    "film.stack",
+    "ellipsis.circle",
+    "exclamationmark.triangle.fill",
+    "questionmark.folder",
 };
 
 TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)

@@ -3,6 +3,9 @@
 #include "../media/test_media.h"
 #include "media/fragmented_movie.h"
 #include "media/media_time.h"
+#include "platform/platform.h"
+#include "platform/serial_queue.h"
+#include "platform/trash.h"
 #include "recorder/recording_package.h"
 
 #include <QDir>
@@ -63,6 +66,32 @@ RecordingProject readProject(const QString& package)
     const std::optional<RecordingProject> project = RecordingPackage::read(package);
     EXPECT_TRUE(project);
     return project.value_or(RecordingProject());
+}
+
+InstalledLibrary::InstalledLibrary(const QString& folder)
+    : indexPath_(QDir(folder).filePath(QLatin1String(RecordingLibrary::indexFileName)))
+{
+    RecordingLibrary::Services services;
+    services.folder = [folder] { return folder; };
+    services.indexPath = indexPath_;
+    services.trash = [](const QString& path, QString*) {
+        return platform::Platform::current().trash().moveToTrash(path).ok();
+    };
+    services.prefs = [] { return RecordingPrefs{}; };
+    library_ = std::make_unique<RecordingLibrary>(std::move(services));
+    RecordingLibrary::install(library_.get());
+}
+
+InstalledLibrary::~InstalledLibrary()
+{
+    library_->queue().drain();
+    RecordingLibrary::install(nullptr);
+}
+
+QStringList InstalledLibrary::index()
+{
+    library_->queue().drain();
+    return RecordingLibrary::readIndex(indexPath_);
 }
 
 } // namespace editor_testing

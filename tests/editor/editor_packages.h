@@ -1,10 +1,14 @@
 #pragma once
 
+#include "recorder/recording_library.h"
 #include "recorder/recording_project.h"
 
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 // Project packages for the editor's tests: a real little movie and its project.
 namespace editor_testing {
@@ -16,5 +20,23 @@ QString makePackage(const QString& folder, const QString& name, double seconds =
 // Every file of the folder, at any depth, with its bytes.
 QMap<QString, QByteArray> filesOf(const QString& folder);
 RecordingProject readProject(const QString& package);
+
+// A recordings library over `folder`, its index in that folder and its Trash the platform's,
+// installed as the program's while it lives.
+class InstalledLibrary {
+public:
+    explicit InstalledLibrary(const QString& folder);
+    ~InstalledLibrary();
+    InstalledLibrary(const InstalledLibrary&) = delete;
+    InstalledLibrary& operator=(const InstalledLibrary&) = delete;
+
+    RecordingLibrary& library() { return *library_; }
+    // The index as it is on the disk once the library's queue has done its work.
+    QStringList index();
+
+private:
+    std::unique_ptr<RecordingLibrary> library_;
+    QString indexPath_;
+};
 
 } // namespace editor_testing

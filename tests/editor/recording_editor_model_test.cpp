@@ -1,6 +1,7 @@
 #include "editor/editor_packages.h"
 #include "editor/recording_editor_model.h"
 #include "core/capture_toast.h"
+#include "platform/platform.h"
 #include "platform/serial_queue.h"
 #include "platform/sim/sim_trash.h"
 #include "recorder/recording_package.h"
@@ -61,6 +62,15 @@ protected:
         QFile file(QDir(package).filePath("project.json"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // Renames through the library and waits for its answer.
+    void renameTo(RecordingEditorModel& model, const QString& name)
+    {
+        model.setName(name);
+        model.rename();
+        EXPECT_TRUE(testing_support::waitUntil([&] { return !model.renaming(); }));
+    }
+
+    editor_testing::InstalledLibrary library_{root()};
 };
 
 // Each kind of edit: commit, undo gives back the state before exactly, redo the state after.
@@ -365,18 +375,23 @@ TEST_F(EditorModelTest, RenamesAndFollowsAMovedPackage)
     const QString package = makePackage(root(), "First");
     makePackage(root(), "Other");
     auto model = open(package);
-    model->setName(QStringLiteral("Other"));
-    model->rename();
+    renameTo(*model, QStringLiteral("Other"));
     EXPECT_EQ(model->renameProblem(), QStringLiteral("Another recording already has this name."));
     EXPECT_EQ(model->name(), QStringLiteral("First"));
-    model->setName(QStringLiteral("   "));
-    model->rename();
+    renameTo(*model, QStringLiteral("   "));
     EXPECT_FALSE(model->renameProblem());
     EXPECT_EQ(model->name(), QStringLiteral("First"));
-    model->setName(QStringLiteral("Renamed"));
-    model->rename();
+
+    // The library renames, so its index follows the package.
+    library_.library().remember(package);
+    ASSERT_EQ(library_.index(), QStringList{RecordingLibrary::standardised(package)});
+    renameTo(*model, QStringLiteral("Renamed"));
+    EXPECT_FALSE(model->renameProblem());
     EXPECT_EQ(model->url(), QDir(root()).filePath("Renamed.tavelincapture"));
+    EXPECT_EQ(model->name(), QStringLiteral("Renamed"));
     EXPECT_TRUE(QFileInfo(model->url()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(package));
+    EXPECT_EQ(library_.index(), QStringList{model->url()});
 
     // Moved outside the editor: the next save goes where it now is.
     QDir().mkpath(QDir(root()).filePath("elsewhere"));
@@ -394,12 +409,21 @@ TEST_F(EditorModelTest, RenamesAndFollowsAMovedPackage)
     EXPECT_EQ(model->name(), QStringLiteral("Moved"));
     EXPECT_FALSE(editor_testing::readProject(moved).edits.value("showPointer").toBool());
 
-    // The Trash drops a pending save.
+    // The Trash drops a pending save, and the library asks the editor to close first.
+    QStringList closed;
+    library_.library().setEditor({{}, {}, [&](const QString& package) { closed << package; }});
+    const QByteArray before = projectBytes(moved);
     model->showPointer(true);
-    EXPECT_TRUE(model->moveToTrash());
+    model->moveToTrash();
     model->close();
     RecordingEditorFiles::saveQueue().drain();
-    EXPECT_FALSE(QFileInfo::exists(moved));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !QFileInfo::exists(moved); }));
+    EXPECT_EQ(closed, QStringList{moved});
+    const auto& trash = dynamic_cast<platform::SimTrash&>(platform::Platform::current().trash());
+    ASSERT_EQ(trash.items().size(), 1);
+    QFile trashed(QDir(trash.items().first().trashedPath).filePath("project.json"));
+    ASSERT_TRUE(trashed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(trashed.readAll(), before);
 }
 
 TEST_F(EditorModelTest, ALoadThatEndsAfterTheCloseChangesNothing)
@@ -586,4 +610,32 @@ TEST_F(EditorModelTest, PressTimesAreThePointersButtonDownsInOrder)
         ASSERT_TRUE(model->isLoaded());
         EXPECT_EQ(model->pressTimes(), c.presses);
     }
+}
+
+// The library lists a project with the length of its edited cut.
+TEST_F(EditorModelTest, TheLibraryListsAProjectWithItsEditedLength)
+{
+    RecordingLibrary::setEditedLength(&RecordingEditState::editedLength);
+    const auto clip = [](double start, double end, double speed = 1) {
+        return QJsonObject{{"start", start}, {"end", end}, {"speed", speed}};
+    };
+    struct Case {
+        const char* name;
+        QJsonObject edits;
+        double duration;
+    };
+    const Case cases[] = {
+        {"Unedited", {}, 4},
+        {"Cut", {{"clips", QJsonArray{clip(0, 1), clip(2, 4)}}}, 3},
+        {"Faster", {{"clips", QJsonArray{clip(0, 4, 2)}}}, 2},
+        {"Card", {{"texts", QJsonObject{{"texts", QJsonArray{itemOf("text", 1, 2.5, {{"layout", "card"}})}}}}}, 5.5},
+        {"Unreadable clip", {{"clips", QJsonArray{QJsonObject{{"start", "soon"}}}}}, 4},
+    };
+    for (const Case& each : cases) {
+        const RecordingLibrary::Item item =
+            RecordingLibrary::project(makePackage(root(), each.name, 4, each.edits));
+        ASSERT_TRUE(item.duration) << each.name;
+        EXPECT_NEAR(*item.duration, each.duration, 1e-6) << each.name;
+    }
+    RecordingLibrary::setEditedLength({});
 }

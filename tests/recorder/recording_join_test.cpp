@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 #include <sys/wait.h>
@@ -690,6 +691,66 @@ TEST_F(JoinTakeTest, AQuickRecordingIsSavedMarkedAndItsTakeRemoved)
         GTEST_SKIP() << "this file system keeps no user attributes";
     ASSERT_EQ(size, 1);
     EXPECT_EQ(value[0], 1);
+}
+
+// A take whose screen pictures are missing or unreadable keeps what it recorded: the camera's
+// pictures with the sound, else the sound alone; one with nothing readable stays for later.
+TEST_F(JoinTakeTest, AQuickSaveWithoutScreenPicturesKeepsTheCameraElseTheSound)
+{
+    const auto writeJunk = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a movie");
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> fill;
+        const char* extension; // none: not saved
+        size_t pictures;
+    };
+    const Case cases[] = {
+        {"sound and microphone",
+         [&] {
+             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+             addSound(RecordingTrack::microphone, 1, 0, 2, 660);
+         },
+         "m4a", 0},
+        {"camera and sound",
+         [&] {
+             addVideo(1, 0, 2, 0, RecordingTrack::camera);
+             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+         },
+         "mp4", 20},
+        {"unreadable screen and sound",
+         [&] {
+             writeJunk(take_->piecePath(RecordingTrack::video, 1, 0));
+             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+         },
+         "m4a", 0},
+        {"nothing readable", [&] { writeJunk(take_->piecePath(RecordingTrack::sound, 1, 0)); }, nullptr, 0},
+    };
+    const QString destination = root_.filePath("Recordings");
+    RecordingSaver::Options options;
+    options.destination = destination;
+    options.freeSpace = [](const QString&) { return std::nullopt; };
+    for (const Case& each : cases) {
+        take_ = makeTake(root_.filePath(each.name));
+        ASSERT_TRUE(take_);
+        each.fill();
+        const RecordingSaver::Result saved = RecordingSaver::save(take_->path(), RecordingPrefs{}, options);
+        if (!each.extension) {
+            EXPECT_EQ(saved.error, RecordingError::noVideo) << each.name;
+            EXPECT_TRUE(QFileInfo::exists(take_->path())) << each.name;
+            continue;
+        }
+        ASSERT_FALSE(saved.error) << each.name << ": " << saved.why.toStdString();
+        EXPECT_EQ(QFileInfo(saved.path).suffix(), each.extension) << each.name;
+        EXPECT_FALSE(QFileInfo::exists(take_->path())) << each.name;
+        const JoinedMovie joined = readJoined(saved.path);
+        EXPECT_EQ(joined.codes.size(), each.pictures) << each.name;
+        EXPECT_NEAR(double(joined.sound.size()) / 2 / 48000, 2.0, 0.1) << each.name;
+        EXPECT_GT(loudest(joined.sound, 0.5, 1.5), 0.1f) << each.name;
+    }
 }
 
 TEST_F(JoinTakeTest, TheFreeSpaceChoosesTheLowSpaceJoin)

@@ -3,13 +3,18 @@
 #include "core/seam.h"
 #include "editor/recording_editor_files.h"
 #include "editor/ui/recording_editor_window.h"
+#include "recorder/recording_library.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -25,6 +30,28 @@ void rememberEditorFrame(const RecordingEditorWindow* window)
         RecordingEditorPlacement::save(window->geometry(), displayOfScreen(screen));
 }
 
+// An application-wide watch on one kind of event, seen before its window gets it; `handle`
+// answers whether the event is used up.
+class EditorEventMonitor final : public QObject {
+public:
+    explicit EditorEventMonitor(std::function<bool(QObject*, QEvent*)> handle) : handle_(std::move(handle))
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->installEventFilter(this);
+    }
+    ~EditorEventMonitor() override
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return handle_(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> handle_;
+};
+
 } // namespace
 
 RecordingEditorController::RecordingEditorController() = default;
@@ -33,9 +60,12 @@ RecordingEditorController::~RecordingEditorController()
 {
     // The program's own controller goes with the process, after the application: its windows
     // cannot be taken down any more and go with it.
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         for (auto& [key, window] : editors_)
             (void)window.release();
+        (void)keyMonitor_.release();
+        (void)clickMonitor_.release();
+    }
 }
 
 RecordingEditorController& RecordingEditorController::shared()
@@ -51,7 +81,7 @@ void RecordingEditorController::install(RecordingEditorController* instance)
 void RecordingEditorController::open(const QUrl& project, bool exportSheet)
 {
     const QString path = project.isLocalFile() ? project.toLocalFile() : project.toString();
-    const QString key = RecordingEditorFiles::standardPath(path);
+    const QString key = RecordingLibrary::standardised(path);
     if (auto found = editors_.find(key); found != editors_.end()) {
         found->second->show();
         found->second->raise();
@@ -77,6 +107,9 @@ void RecordingEditorController::open(const QUrl& project, bool exportSheet)
                      [this](RecordingEditorWindow* window) { closed(window); });
     QObject::connect(shown, &RecordingEditorWindow::frameChanged, shown, &rememberEditorFrame);
     editors_.emplace(key, std::move(window));
+    // The library lists the package from now on, wherever it lies.
+    RecordingLibrary::shared().remember(path);
+    watchEvents();
     shown->show();
     shown->raise();
     shown->activateWindow();
@@ -91,7 +124,7 @@ void RecordingEditorController::open(const QUrl& project, bool exportSheet)
 void RecordingEditorController::close(const QUrl& project)
 {
     const QString key =
-        RecordingEditorFiles::standardPath(project.isLocalFile() ? project.toLocalFile() : project.toString());
+        RecordingLibrary::standardised(project.isLocalFile() ? project.toLocalFile() : project.toString());
     if (auto found = editors_.find(key); found != editors_.end()) {
         QPointer<RecordingEditorWindow> window(found->second.get());
         QTimer::singleShot(0, window, [window] {
@@ -103,13 +136,14 @@ void RecordingEditorController::close(const QUrl& project)
 
 void RecordingEditorController::moved(const QString& from, const QString& to)
 {
-    auto found = editors_.find(RecordingEditorFiles::standardPath(from));
+    auto found = editors_.find(RecordingLibrary::standardised(from));
     if (found == editors_.end())
         return;
     std::unique_ptr<RecordingEditorWindow> window = std::move(found->second);
     editors_.erase(found);
     window->model().moved(to);
-    editors_.emplace(RecordingEditorFiles::standardPath(to), std::move(window));
+    window->setWindowTitle(window->model().name());
+    editors_.emplace(RecordingLibrary::standardised(to), std::move(window));
 }
 
 void RecordingEditorController::saveAll()
@@ -119,9 +153,14 @@ void RecordingEditorController::saveAll()
             window->model().saveNow(true);
 }
 
+double RecordingEditorController::editedLength(const RecordingProject& project)
+{
+    return RecordingEditState::editedLength(project);
+}
+
 RecordingEditorWindow* RecordingEditorController::window(const QString& package) const
 {
-    auto found = editors_.find(RecordingEditorFiles::standardPath(package));
+    auto found = editors_.find(RecordingLibrary::standardised(package));
     return found == editors_.end() ? nullptr : found->second.get();
 }
 
@@ -135,6 +174,57 @@ void RecordingEditorController::closed(RecordingEditorWindow* window)
         // Released on a later pass, once the window has finished closing.
         it->second.release()->deleteLater();
         editors_.erase(it);
+        if (editors_.empty())
+            stopWatchingEvents();
         return;
     }
+}
+
+void RecordingEditorController::watchEvents()
+{
+    if (keyMonitor_)
+        return;
+    // The controller owns both monitors: they go before it does.
+    keyMonitor_ = std::make_unique<EditorEventMonitor>([this](QObject* target, QEvent* event) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        RecordingEditorWindow* editor = editorOf(target);
+        return editor && handleKey(*editor, *event);
+    });
+    clickMonitor_ = std::make_unique<EditorEventMonitor>([this](QObject* target, QEvent* event) {
+        if (event->type() != QEvent::MouseButtonPress ||
+            static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        RecordingEditorWindow* editor = editorOf(target);
+        return editor && handleClick(*editor, *event);
+    });
+}
+
+void RecordingEditorController::stopWatchingEvents()
+{
+    keyMonitor_.reset();
+    clickMonitor_.reset();
+}
+
+RecordingEditorWindow* RecordingEditorController::editorOf(const QObject* target) const
+{
+    const QWidget* widget = qobject_cast<const QWidget*>(target);
+    if (!widget)
+        return nullptr;
+    const QWidget* top = widget->window();
+    for (const auto& [key, window] : editors_)
+        if (window.get() == top)
+            return window.get();
+    return nullptr;
+}
+
+bool RecordingEditorController::handleKey(RecordingEditorWindow&, QEvent&)
+{
+    // The editor's keyboard commands are not bound yet: every key goes on to its window.
+    return false;
+}
+
+bool RecordingEditorController::handleClick(RecordingEditorWindow&, QEvent&)
+{
+    return false;
 }

@@ -1,8 +1,7 @@
 #include "editor/ui/recording_editor_window.h"
 
 #include "editor/ui/recording_clips_strip.h"
-#include "platform/platform.h"
-#include "platform/user_defaults.h"
+#include "recorder/recording_frame_memory.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -43,27 +42,12 @@ QRectF frame(const QRectF& visible, const std::optional<QRectF>& saved)
 
 std::optional<QRectF> saved(quint32 display)
 {
-    if (!platform::Platform::currentIfInstalled())
-        return std::nullopt;
-    const QStringList parts =
-        platform::Platform::current().defaults().value(placementKey(display)).toString().split(QLatin1Char(' '));
-    if (parts.size() != 4)
-        return std::nullopt;
-    const QRectF rect(parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble());
-    if (rect.isEmpty() || !std::isfinite(rect.width()) || !std::isfinite(rect.height()))
-        return std::nullopt;
-    return rect;
+    return RecordingFrameMemory::read(placementKey(display));
 }
 
 void save(const QRectF& frame, quint32 display)
 {
-    if (platform::Platform::currentIfInstalled())
-        platform::Platform::current().defaults().setValue(
-            placementKey(display), QStringLiteral("%1 %2 %3 %4")
-                                       .arg(frame.x())
-                                       .arg(frame.y())
-                                       .arg(frame.width())
-                                       .arg(frame.height()));
+    RecordingFrameMemory::write(placementKey(display), frame);
 }
 
 } // namespace RecordingEditorPlacement
@@ -130,10 +114,9 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     connect(trash_, &QPushButton::clicked, this, [this] {
         if (QMessageBox::question(this, tr("Delete this project?"), tr("It goes to the Trash.")) != QMessageBox::Yes)
             return;
-        if (model_->moveToTrash()) {
-            trashed_ = true;
-            close();
-        }
+        trashed_ = true;
+        model_->moveToTrash();
+        close();
     });
     for (auto signal : {&RecordingEditorModel::loadEnded, &RecordingEditorModel::stateChanged,
                         &RecordingEditorModel::undoChanged, &RecordingEditorModel::nameChanged,

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_clock.h"
+#include "recorder/recording_frame_memory.h"
 #include "recorder/recording_project_import.h"
 #include "recorder/recording_reveal.h"
 #include "settings/prefs_store.h"
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -146,11 +149,23 @@ void RecordingLibraryRow::build()
                                   .arg(colourText(project ? withAlpha(Brand::accent(), 0.25)
                                                           : QColor(128, 128, 128, 26))));
     Q_UNUSED(badge)
+    // A state's symbol sits just before its label.
+    const auto addSymbol = [&](const QString& name, const QColor& colour) {
+        const QPixmap drawn = symbolPixmap(name, 13, colour);
+        if (drawn.isNull())
+            return;
+        auto* symbol = new QLabel(details_);
+        symbol->setPixmap(drawn);
+        line->addWidget(symbol);
+        line->addSpacing(-4);
+    };
     switch (item_.state) {
     case Item::State::damaged:
-        addDetail(QStringLiteral("⚠ ") + tr("Damaged"), QStringLiteral("color: orange;"));
+        addSymbol(QStringLiteral("exclamationmark.triangle.fill"), QColor(255, 165, 0));
+        addDetail(tr("Damaged"), QStringLiteral("color: orange;"));
         break;
     case Item::State::missing:
+        addSymbol(QStringLiteral("questionmark.folder"), palette().color(QPalette::PlaceholderText));
         addDetail(tr("Missing"));
         break;
     case Item::State::ready:
@@ -205,7 +220,7 @@ void RecordingLibraryRow::build()
     }
     if (ready) {
         more_ = new QToolButton(this);
-        more_->setText(QStringLiteral("⋯"));
+        more_->setIconSize(QSize(18, 18));
         more_->setToolTip(tr("More"));
         more_->setAccessibleName(tr("More"));
         more_->setAutoRaise(true);
@@ -237,6 +252,8 @@ void RecordingLibraryRow::restyle()
     if (more_) {
         const QColor tint = selected_ ? QColor(Qt::white) : Brand::accent();
         const double opacity = hovering_ || selected_ ? 1.0 : 0.6;
+        more_->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), withAlpha(tint, opacity)));
+        more_->setText(Symbols::contains(QStringLiteral("ellipsis.circle")) ? QString() : QStringLiteral("⋯"));
         more_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 16pt; border: none; }"
                                             " QToolButton::menu-indicator { image: none; }")
                                  .arg(colourText(withAlpha(tint, opacity))));
@@ -254,7 +271,9 @@ void RecordingLibraryRow::updateDetails()
         thumbnail_->setPixmap(QPixmap::fromImage(*picture).scaled(thumbnail_->size(), Qt::KeepAspectRatio,
                                                                   Qt::SmoothTransformation));
     } else {
-        const QPixmap symbol = symbolPixmap(QStringLiteral("play.fill"), 22, QColor(128, 128, 128));
+        const QPixmap symbol =
+            symbolPixmap(item_.kind == Item::Kind::project ? QStringLiteral("film.stack") : QStringLiteral("film"),
+                         22, palette().color(QPalette::PlaceholderText));
         if (!symbol.isNull())
             thumbnail_->setPixmap(symbol);
         else
@@ -670,6 +689,56 @@ RecordingLibraryWindowController::~RecordingLibraryWindowController()
     delete window_.data();
 }
 
+namespace {
+
+const QString libraryFrameKey = QStringLiteral("TavelinCaptureLibrary");
+
+// The library window, which keeps its frame whenever the user moves or resizes it.
+class LibraryFrameWindow final : public QWidget {
+public:
+    LibraryFrameWindow() : QWidget(nullptr, Qt::Window) {}
+
+protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        keepFrame();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        keepFrame();
+    }
+
+private:
+    void keepFrame()
+    {
+        if (isVisible())
+            RecordingFrameMemory::write(libraryFrameKey, geometry());
+    }
+};
+
+// Where the user last left the window, when that is at least `smallest` and on a screen; else
+// `size` centred on the main screen.
+void placeLibraryWindow(QWidget& window, QSize size, QSize smallest)
+{
+    if (const std::optional<QRectF> saved = RecordingFrameMemory::read(libraryFrameKey);
+        saved && saved->width() >= smallest.width() && saved->height() >= smallest.height()) {
+        const QRect frame = saved->toRect();
+        for (const QScreen* screen : QGuiApplication::screens())
+            if (screen->availableGeometry().intersects(frame)) {
+                window.setGeometry(frame);
+                return;
+            }
+    }
+    QRect centred(QPoint(), size);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        centred.moveCenter(screen->availableGeometry().center());
+    window.setGeometry(centred);
+}
+
+} // namespace
+
 void RecordingLibraryWindowController::install()
 {
     // A controller installed before (a test's) stays.
@@ -692,7 +761,7 @@ void RecordingLibraryWindowController::show(const std::optional<QString>& select
     if (wanted)
         selection_ = wanted;
     if (!window_) {
-        auto* made = new QWidget(nullptr, Qt::Window);
+        auto* made = new LibraryFrameWindow;
         made->setWindowTitle(QCoreApplication::translate("RecordingLibraryWindow", "Recordings"));
         made->setAttribute(Qt::WA_DeleteOnClose, false);
         auto* layout = new QVBoxLayout(made);
@@ -700,7 +769,7 @@ void RecordingLibraryWindowController::show(const std::optional<QString>& select
         view_ = new RecordingLibraryView(library_, selection_, made);
         layout->addWidget(view_);
         made->setMinimumSize(smallest);
-        made->resize(size);
+        placeLibraryWindow(*made, size, smallest);
         window_ = made;
     } else if (view_) {
         view_->selectionChanged();

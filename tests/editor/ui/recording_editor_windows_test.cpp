@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,16 @@ TEST(RecordingEditorPlacementTest, SavedFramesOnlyWhenUsableElseTheDefault)
 
 class EditorWindowsTest : public testing_support::SimDesktopTest {
 protected:
+    EditorWindowsTest()
+    {
+        // The library tells this controller of renames and closes, as the program's does.
+        library_.library().setEditor(
+            {[this](const QString& package, bool exportSheet) {
+                 controller_.open(QUrl::fromLocalFile(package), exportSheet);
+             },
+             [this](const QString& from, const QString& to) { controller_.moved(from, to); },
+             [this](const QString& package) { controller_.close(QUrl::fromLocalFile(package)); }});
+    }
     RecordingEditorWindow* openLoaded(const QString& package)
     {
         controller_.open(QUrl::fromLocalFile(package), false);
@@ -50,6 +62,7 @@ protected:
     }
 
     RecordingEditorController controller_;
+    editor_testing::InstalledLibrary library_{root()};
 };
 
 TEST_F(EditorWindowsTest, OneWindowPerPackageWhateverFormOfItsPath)
@@ -81,10 +94,57 @@ TEST_F(EditorWindowsTest, RenamingFromTheTitleReKeysTheWindow)
     field->setText(QStringLiteral("After"));
     emit field->editingFinished();
     const QString renamed = QDir(root()).filePath("After.tavelincapture");
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !window->model().renaming(); }));
     EXPECT_EQ(controller_.window(renamed), window);
     EXPECT_FALSE(controller_.window(package));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("After"));
     closeAndRelease(window);
+}
+
+TEST_F(EditorWindowsTest, AnOpenedPackageIsRememberedAndEventsAreWatchedWhileAnEditorIsOpen)
+{
+    QDir().mkpath(QDir(root()).filePath("elsewhere"));
+    const QString first = editor_testing::makePackage(QDir(root()).filePath("elsewhere"), "First");
+    const QString second = editor_testing::makePackage(root(), "Second");
+    EXPECT_FALSE(controller_.watchingEvents());
+    RecordingEditorWindow* one = openLoaded(first);
+    ASSERT_TRUE(one);
+    EXPECT_TRUE(controller_.watchingEvents());
+    EXPECT_EQ(library_.index(), QStringList{RecordingLibrary::standardised(first)});
+    RecordingEditorWindow* two = openLoaded(second);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(library_.index().size(), 2);
+
+    // Keys still reach the editor's fields.
+    auto* field = two->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_X);
+    EXPECT_EQ(field->text(), QStringLiteral("Secondx"));
+    field->setText(QStringLiteral("Second"));
+
+    closeAndRelease(one);
+    EXPECT_TRUE(controller_.watchingEvents());
+    closeAndRelease(two);
+    EXPECT_FALSE(controller_.watchingEvents());
+    RecordingEditorWindow* again = openLoaded(first);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(controller_.watchingEvents());
+    EXPECT_EQ(library_.index().size(), 2);
+    closeAndRelease(again);
+}
+
+TEST_F(EditorWindowsTest, TheLibrarysTrashClosesTheEditorFirst)
+{
+    const QString package = editor_testing::makePackage(root(), "Going");
+    RecordingEditorWindow* window = openLoaded(package);
+    ASSERT_TRUE(window);
+    QPointer<RecordingEditorWindow> guard(window);
+    bool moved = false;
+    library_.library().moveToTrash(package, [&](bool done) { moved = done; });
+    EXPECT_TRUE(testing_support::waitUntil([&] { return moved && guard.isNull(); }));
+    EXPECT_EQ(controller_.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(package));
 }
 
 TEST_F(EditorWindowsTest, ClosingAfterAFailedSaveAsksUntilTheEditsAreSafe)

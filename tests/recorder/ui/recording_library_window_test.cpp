@@ -1,6 +1,7 @@
 // The library window: its rows for each kind and state, the count and the search, the row menu,
 // the rename sheet with its messages, the delete question and drops; with pictures to look at.
 #include "platform/serial_queue.h"
+#include "recorder/recording_frame_memory.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_project.h"
 #include "recorder/ui/recording_library_sections.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -170,6 +172,32 @@ TEST_F(RecordingLibraryWindowTest, RowsShowWhatEachItemIsAndOffersWhatFitsIt)
     }
     picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recording_library_row_menu.png"));
     menu.close();
+}
+
+TEST_F(RecordingLibraryWindowTest, TheWindowOpensWhereAndAsLargeAsItWasLeft)
+{
+    shown();
+    QWidget* window = controller_->window();
+    ASSERT_TRUE(window->screen());
+    const QRect visible = window->screen()->availableGeometry();
+    const auto centred = [&](const QWidget* shownWindow) {
+        return (shownWindow->geometry().center() - visible.center()).manhattanLength() <= 2;
+    };
+    EXPECT_TRUE(centred(window)) << "centred the first time";
+
+    const QRect left(visible.x() + 11, visible.y() + 13, 640, 420);
+    window->setGeometry(left);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return window->geometry() == left; }));
+    shown();
+    EXPECT_EQ(controller_->window()->geometry(), left);
+
+    // A kept frame smaller than the window may be, or on no screen, is not used.
+    for (const QRectF& kept : {QRectF(20, 20, 300, 200), QRectF(-9000, -9000, 800, 600)}) {
+        RecordingFrameMemory::write(QStringLiteral("TavelinCaptureLibrary"), kept);
+        shown();
+        EXPECT_EQ(controller_->window()->size(), RecordingLibraryWindowController::size);
+        EXPECT_TRUE(centred(controller_->window()));
+    }
 }
 
 TEST_F(RecordingLibraryWindowTest, SearchCountsAndTheEmptyTexts)
