@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
+
+#include <QStringList>
 
 #include <optional>
 
 class MarkupModel;
 class MarkupCanvas;
+class MarkupStage;
 class QBoxLayout;
 class QFrame;
 class QHBoxLayout;
@@ -28,9 +32,10 @@ class QVBoxLayout;
 //   addSidePanel(p, w)   the page shown on the right while sidePanel() is p, 280 points wide
 //   showSheet(w)         a sheet over the window (a window-modal dialog when w is a QDialog,
 //                        else a frameless panel centred on the view); hideSheet() dismisses it
-// and reads: fitScale(), sidePanel()/setSidePanel(), toolbarWidth(), optionsWidth(), palette(),
-// emojis(), fontNames(), canvas(). The signals tell the hosts when these change. A widget that
-// wants to see the recognised-text sheet listens to ocrRequested(). Main thread only.
+// and reads: fitScale(), scale(), zoomBy(), sidePanel()/setSidePanel(), toolbarWidth(),
+// optionsWidth(), colorPalette(), emojis(), fontNames(), canvas(). The signals tell the hosts
+// when these change. The recognised-text sheet's owner listens to ocrRequested(). Main thread
+// only.
 class MarkupView final : public QWidget {
     Q_OBJECT
 
@@ -67,9 +72,18 @@ public:
     void cancelCrop();
     void confirmCrop();
 
+    // One zoom step in (a positive step) or out from the current scale; a step that lands on
+    // the fit scale fits again. Nothing past the first or last step.
+    void zoomBy(int step);
+    // The zoom that step gives from `zoom` (nothing: fit) at `fit`: the new zoom, nothing to
+    // fit again, or no change at all (the outer nothing).
+    static std::optional<std::optional<double>> zoomStep(std::optional<double> zoom, double fit,
+                                                         int step);
+    static const QList<double>& zoomSteps();
+
     // The colour swatches, the emoji and the font families the options offer (none: the
     // system font).
-    static QList<QColor> palette();
+    static QList<QColor> colorPalette();
     static const QStringList& emojis();
     static const QList<std::optional<QString>>& fontNames();
 
@@ -83,22 +97,19 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void relayout();
     void updateCropBar();
-    void updateSidePanel();
 
     MarkupModel& model_;
-    QVBoxLayout* root_ = nullptr;
-    QWidget* toolbarSlot_ = nullptr;
+    QHBoxLayout* toolbarRow_ = nullptr;
+    QPointer<QWidget> toolbar_;
     QScrollArea* optionsScroll_ = nullptr;
-    QHBoxLayout* body_ = nullptr;
     QScrollArea* area_ = nullptr;
-    QWidget* stage_ = nullptr;  // holds the framed canvas inside the scroll area
-    QWidget* framed_ = nullptr; // the framing's background with the canvas on it
+    MarkupStage* stage_ = nullptr;
     MarkupCanvas* canvas_ = nullptr;
+    QWidget* border_ = nullptr;
     QFrame* sideDivider_ = nullptr;
     QStackedLayout* sideStack_ = nullptr;
     QWidget* sideHolder_ = nullptr;
@@ -107,4 +118,5 @@ private:
     QWidget* cropBar_ = nullptr;
     QPointer<QWidget> sheet_;
     double fitScale_ = 1;
+    bool laying_ = false;
 };

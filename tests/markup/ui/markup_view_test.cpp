@@ -1,0 +1,182 @@
+#include "markup/markup_model.h"
+#include "markup/ui/markup_canvas.h"
+#include "markup/ui/markup_view.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QImage viewPicture(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(200, 220, 240));
+    return picture;
+}
+
+} // namespace
+
+TEST(MarkupViewZoom, StepsFromTheCurrentScale)
+{
+    struct Case {
+        std::optional<double> zoom;
+        double fit;
+        int step;
+        // The outer nothing: no change; the inner nothing: fit again.
+        std::optional<std::optional<double>> expected;
+    };
+    using Zoom = std::optional<double>;
+    const Case cases[] = {
+        {std::nullopt, 0.62, +1, Zoom{0.67}},
+        {std::nullopt, 0.62, -1, Zoom{0.5}},
+        {std::nullopt, 0.5004, -1, Zoom{0.33}},
+        {std::nullopt, 0.5004, +1, Zoom{0.67}},
+        {0.75, 0.6705, -1, Zoom{}},
+        {4, 1, +1, std::nullopt},
+        {0.1, 1, -1, std::nullopt},
+        {5, 1, +1, std::nullopt},
+        {5, 1, -1, Zoom{4}},
+        {0.05, 1, -1, std::nullopt},
+        {0.05, 1, +1, Zoom{0.1}},
+        {std::nullopt, 1, +1, Zoom{1.5}},
+        {std::nullopt, 1, -1, Zoom{0.75}},
+        {1.5, 1, -1, Zoom{}},
+    };
+    for (const Case& c : cases) {
+        const auto got = MarkupView::zoomStep(c.zoom, c.fit, c.step);
+        EXPECT_EQ(got, c.expected) << c.zoom.value_or(-1) << " " << c.fit << " " << c.step;
+    }
+}
+
+class MarkupViewTest : public ::testing::Test {
+protected:
+    void make(QSize picture, QSize window)
+    {
+        view_.reset();
+        model_ = std::make_unique<MarkupModel>(viewPicture(picture.width(), picture.height()));
+        view_ = std::make_unique<MarkupView>(*model_);
+        view_->resize(window);
+        view_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+    }
+
+    std::unique_ptr<MarkupModel> model_;
+    std::unique_ptr<MarkupView> view_;
+};
+
+TEST_F(MarkupViewTest, TheCanvasFitsTheAreaAndIsNeverEnlarged)
+{
+    make({2880, 1800}, {1100, 720});
+    EXPECT_LE(view_->fitScale(), 1);
+    EXPECT_GT(view_->fitScale(), 0.3);
+    const MarkupCanvas& canvas = view_->canvas();
+    EXPECT_DOUBLE_EQ(canvas.scale(), view_->fitScale());
+    EXPECT_NEAR(canvas.width(), 2880 * view_->fitScale(), 1);
+    EXPECT_TRUE(canvas.width() <= 1100 && canvas.height() <= 720);
+
+    make({400, 300}, {1100, 720});
+    EXPECT_DOUBLE_EQ(view_->fitScale(), 1);
+    EXPECT_EQ(view_->canvas().size(), QSize(400, 300));
+}
+
+TEST_F(MarkupViewTest, ZoomScalesTheCanvasAndFitFollowsTheWindow)
+{
+    make({2880, 1800}, {1100, 720});
+    const double fit = view_->fitScale();
+    view_->zoomBy(+1);
+    ASSERT_TRUE(model_->zoom().has_value());
+    EXPECT_GT(*model_->zoom(), fit);
+    EXPECT_DOUBLE_EQ(view_->canvas().scale(), *model_->zoom());
+    model_->setZoom(std::nullopt);
+    EXPECT_DOUBLE_EQ(view_->canvas().scale(), fit);
+
+    QSignalSpy fits(view_.get(), &MarkupView::fitScaleChanged);
+    view_->resize(800, 600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fits.isEmpty(); }, 2000));
+    EXPECT_LT(view_->fitScale(), fit);
+    EXPECT_DOUBLE_EQ(view_->canvas().scale(), view_->fitScale());
+}
+
+TEST_F(MarkupViewTest, ASidePageTakesItsWidthFromTheCanvasArea)
+{
+    make({2880, 1800}, {1100, 720});
+    const double fit = view_->fitScale();
+    auto* page = new QWidget;
+    view_->addSidePanel(MarkupView::SidePanel::style, page);
+    EXPECT_FALSE(page->isVisible());
+    view_->setSidePanel(MarkupView::SidePanel::style);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view_->fitScale() < fit; }, 2000));
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->width(), MarkupView::sidePanelWidth);
+    EXPECT_LT(view_->fitScale(), fit);
+    view_->setSidePanel(std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view_->fitScale() == fit; }, 2000));
+    EXPECT_DOUBLE_EQ(view_->fitScale(), fit);
+}
+
+TEST_F(MarkupViewTest, TheCropBarCancelsAndCrops)
+{
+    make({800, 600}, {1100, 720});
+    EXPECT_FALSE(view_->cropBarShown());
+    model_->setTool(MarkupTool::crop);
+    model_->setCropRect(QRectF(100, 100, 200, 150));
+    EXPECT_TRUE(view_->cropBarShown());
+    view_->cancelCrop();
+    EXPECT_FALSE(model_->cropRect().has_value());
+    EXPECT_EQ(model_->tool(), MarkupTool::crop);
+
+    model_->setCropRect(QRectF(100, 100, 200, 150));
+    view_->confirmCrop();
+    EXPECT_EQ(model_->size(), QSize(200, 150));
+    EXPECT_EQ(model_->tool(), MarkupTool::select);
+    EXPECT_FALSE(view_->cropBarShown());
+}
+
+TEST_F(MarkupViewTest, RecognisedTextAsksForItsSheet)
+{
+    make({800, 600}, {1100, 720});
+    QSignalSpy asked(view_.get(), &MarkupView::ocrRequested);
+    model_->setOcrText(QStringLiteral("words"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front().front().toString(), QStringLiteral("words"));
+    model_->setOcrText(std::nullopt);
+    EXPECT_EQ(asked.size(), 1);
+}
+
+TEST_F(MarkupViewTest, HostedWidgetsTakeTheirPlaces)
+{
+    make({800, 600}, {1100, 720});
+    auto* toolbar = new QWidget;
+    toolbar->setFixedHeight(40);
+    auto* options = new QWidget;
+    options->setFixedHeight(36);
+    view_->setToolbar(toolbar);
+    view_->setOptionsBar(options);
+    auto* sheet = new QWidget;
+    sheet->resize(300, 200);
+    view_->showSheet(sheet);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar->isVisible() && options->isVisible(); }, 2000));
+    EXPECT_EQ(toolbar->window(), view_.get());
+    EXPECT_LT(toolbar->mapTo(view_.get(), QPoint()).y(), options->mapTo(view_.get(), QPoint()).y());
+    EXPECT_LT(options->mapTo(view_.get(), QPoint()).y(),
+              view_->canvas().mapTo(view_.get(), QPoint()).y());
+    EXPECT_EQ(view_->sheet(), sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    view_->hideSheet();
+    EXPECT_EQ(view_->sheet(), nullptr);
+}
+
+TEST(MarkupViewLists, FixedChoices)
+{
+    EXPECT_EQ(MarkupView::colorPalette().size(), 8);
+    EXPECT_EQ(MarkupView::colorPalette().back(), QColor(Qt::white));
+    ASSERT_EQ(MarkupView::emojis().size(), 10);
+    EXPECT_EQ(MarkupView::emojis().at(3), QString::fromUtf16(u"\u26A0\uFE0F"));
+    ASSERT_EQ(MarkupView::fontNames().size(), 10);
+    EXPECT_FALSE(MarkupView::fontNames().front().has_value());
+}
