@@ -107,6 +107,7 @@ void MarkupCanvas::setScale(double scale)
                  std::max(1, int(std::lround(picture.height() * scale_))));
     if (changedScale) {
         cacheValid_ = false;
+        pictureCache_ = QImage();
         // The text view shows its fonts at the scale it was made with; a new one takes over.
         if (editor_) {
             delete editor_.data();
@@ -507,11 +508,18 @@ void MarkupCanvas::render(QPainter& painter)
     const QSize pixels = (QSizeF(model_.size()) * scale_ * ratio).toSize();
     if (!draftDims && !pixels.isEmpty()) {
         if (!cacheValid_ || cache_.size() != pixels) {
-            cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            cache_.setDevicePixelRatio(ratio);
-            cache_.fill(Qt::white);
+            // The scaled picture alone is kept too: a change of the annotations paints them
+            // over it again without scaling the whole picture down once more.
+            if (pictureCache_.size() != pixels || pictureKey_ != model_.base().cacheKey()) {
+                pictureCache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                pictureCache_.setDevicePixelRatio(ratio);
+                pictureCache_.fill(Qt::white);
+                QPainter scaled(&pictureCache_);
+                paintPicture(scaled);
+                pictureKey_ = model_.base().cacheKey();
+            }
+            cache_ = pictureCache_.copy();
             QPainter layer(&cache_);
-            paintPicture(layer);
             layer.scale(scale_, scale_);
             MarkupRender::paint(layer, shown, model_.base());
             cacheValid_ = true;
@@ -696,4 +704,9 @@ void MarkupCanvas::changeEvent(QEvent* event)
     if (event->type() == QEvent::EnabledChange && !isEnabled())
         cancelGesture();
     QWidget::changeEvent(event);
+}
+
+MarkupTextEditor* MarkupCanvas::textEditor() const
+{
+    return editor_;
 }

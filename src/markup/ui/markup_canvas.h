@@ -50,7 +50,7 @@ public:
     // The rectangle being dragged out with the text tool, in picture pixels.
     const std::optional<QRectF>& textBox() const { return textBox_; }
     // The text view of the text being typed, if one is open.
-    MarkupTextEditor* textEditor() const { return editor_; }
+    MarkupTextEditor* textEditor() const;
 
     // Paints the whole canvas into `painter`, whose user space is view points.
     void render(QPainter& painter);
@@ -92,6 +92,8 @@ private:
     // The picture with its annotations at the current scale, and what it was made from.
     QImage cache_;
     bool cacheValid_ = false;
+    QImage pictureCache_;
+    qint64 pictureKey_ = 0;
     QPointer<MarkupTextEditor> editor_;
     bool makingEditor_ = false;
 };

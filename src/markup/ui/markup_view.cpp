@@ -6,6 +6,7 @@
 #include "markup/framing_preview.h"
 #include "markup/markup_model.h"
 #include "markup/ui/markup_canvas.h"
+#include "markup/ui/markup_text_editor.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -212,6 +213,11 @@ MarkupView::MarkupView(MarkupModel& model, QWidget* parent) : QWidget(parent), m
     connect(&model_, &MarkupModel::settingsChanged, this, &MarkupView::relayout);
     connect(&model_, &MarkupModel::toolChanged, this, &MarkupView::updateCropBar);
     connect(&model_, &MarkupModel::cropChanged, this, &MarkupView::updateCropBar);
+    // The text being typed stays in sight when the canvas is zoomed in.
+    connect(&model_, &MarkupModel::textChanged, this, [this] {
+        if (QWidget* editor = canvas_->textEditor())
+            area_->ensureWidgetVisible(editor, zoomMargin, zoomMargin);
+    });
     connect(&model_, &MarkupModel::ocrTextChanged, this, [this] {
         if (const std::optional<QString>& text = model_.ocrText())
             emit ocrRequested(*text);

@@ -1,13 +1,17 @@
 #include "markup/markup_model.h"
 #include "markup/ui/markup_canvas.h"
+#include "markup/ui/markup_text_editor.h"
 #include "markup/ui/markup_view.h"
 
+#include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -179,4 +183,122 @@ TEST(MarkupViewLists, FixedChoices)
     EXPECT_EQ(MarkupView::emojis().at(3), QString::fromUtf16(u"\u26A0\uFE0F"));
     ASSERT_EQ(MarkupView::fontNames().size(), 10);
     EXPECT_FALSE(MarkupView::fontNames().front().has_value());
+}
+
+namespace {
+
+QImage scenePicture()
+{
+    QImage picture(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 1600, 1000);
+    gradient.setColorAt(0, QColor(70, 110, 180));
+    gradient.setColorAt(1, QColor(230, 200, 150));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(Qt::white);
+    QFont font;
+    font.setPixelSize(40);
+    painter.setFont(font);
+    for (int row = 0; row < 10; ++row)
+        painter.drawText(QPointF(60, 80 + row * 95), QStringLiteral("Line of sample text %1").arg(row));
+    return picture;
+}
+
+Annotation sceneAnnotation(AnnotationKind kind, QRectF box, QColor color = QColor(255, 59, 48))
+{
+    Annotation a;
+    a.kind = kind;
+    a.points = {box.topLeft(), box.bottomRight()};
+    a.color = color;
+    a.width = 6;
+    return a;
+}
+
+QList<Annotation> everyKind()
+{
+    QList<Annotation> list;
+    list.append(sceneAnnotation(AnnotationKind::spotlight, {60, 40, 500, 120}));
+    Annotation text = sceneAnnotation(AnnotationKind::text, {900, 60, 500, 60});
+    TextAttributes attributes;
+    attributes.font = TextFont::system(44, true);
+    attributes.foreground = QColor(255, 59, 48);
+    text.text = RichText::plain(QStringLiteral("Every kind of markup"), attributes);
+    list.append(text);
+    Annotation counter = sceneAnnotation(AnnotationKind::counter, {640, 80, 0, 0});
+    counter.points = {{640, 90}};
+    counter.number = 1;
+    list.append(counter);
+    Annotation emoji = sceneAnnotation(AnnotationKind::emoji, {720, 50, 0, 0});
+    emoji.points = {{720, 50}};
+    emoji.emoji = QStringLiteral("\U0001F44D");
+    list.append(emoji);
+    Annotation image = sceneAnnotation(AnnotationKind::image, {1300, 700, 200, 200});
+    QImage square(64, 64, QImage::Format_ARGB32_Premultiplied);
+    square.fill(QColor(52, 199, 89));
+    image.image = square;
+    list.append(image);
+    Annotation star = sceneAnnotation(AnnotationKind::shape, {1000, 600, 200, 200},
+                                      QColor(175, 82, 222));
+    star.shape = SnapShape::star;
+    list.append(star);
+    Annotation pen = sceneAnnotation(AnnotationKind::pen, {}, QColor(0, 122, 255));
+    pen.points.clear();
+    for (int i = 0; i <= 40; ++i)
+        pen.points.append(QPointF(80 + i * 12, 900 + 40 * std::sin(i / 4.0)));
+    list.append(pen);
+    Annotation highlighter = sceneAnnotation(AnnotationKind::highlighter, {}, QColor(255, 204, 0));
+    highlighter.points = {{60, 360}, {700, 360}};
+    highlighter.width = 30;
+    list.append(highlighter);
+    list.append(sceneAnnotation(AnnotationKind::arrow, {760, 300, 300, 160}));
+    list.append(sceneAnnotation(AnnotationKind::rectangle, {60, 440, 420, 120}));
+    list.append(sceneAnnotation(AnnotationKind::ellipse, {540, 440, 300, 160}, QColor(52, 199, 89)));
+    Annotation blur = sceneAnnotation(AnnotationKind::blur, {60, 620, 520, 100});
+    blur.width = 20;
+    list.append(blur);
+    list.append(sceneAnnotation(AnnotationKind::magnifier, {1200, 400, 120, 0}));
+    return list;
+}
+
+} // namespace
+
+TEST_F(MarkupViewTest, PicturesOfTheEditorToLookAt)
+{
+    const QDir folder(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+    folder.mkpath(QStringLiteral("."));
+    model_ = std::make_unique<MarkupModel>(scenePicture());
+    for (const Annotation& a : everyKind())
+        model_->add(a);
+    view_ = std::make_unique<MarkupView>(*model_);
+    view_->resize(1100, 720);
+    view_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+    model_->setTool(MarkupTool::select);
+    model_->setSelection(9);
+    ASSERT_TRUE(view_->grab().save(folder.filePath(QStringLiteral("markup_editor_every_kind.png"))));
+
+    // In the middle of a text edit, zoomed in.
+    model_->setZoom(1);
+    model_->startEditing(1);
+    MarkupTextEditor* editor = view_->canvas().textEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([editor] { return editor->hasFocus(); }, 2000));
+    QTest::keyClicks(editor, QStringLiteral(", typed"));
+    EXPECT_TRUE(model_->editing()->text.text.endsWith(QStringLiteral(", typed")));
+    ASSERT_TRUE(view_->grab().save(folder.filePath(QStringLiteral("markup_editor_text_edit.png"))));
+    model_->commitEditing();
+    model_->setZoom(std::nullopt);
+
+    // Framed: a gradient behind, round corners and a border; cropping under way.
+    Framing framing;
+    framing.background.kind = Framing::Background::Kind::gradient;
+    framing.background.gradient = 2;
+    framing.padding = 0.06;
+    framing.cornerRadius = 24;
+    framing.border = 3;
+    framing.shadow = 0.5;
+    model_->setFraming(framing);
+    model_->setTool(MarkupTool::crop);
+    model_->setCropRect(QRectF(200, 150, 900, 600));
+    ASSERT_TRUE(view_->grab().save(folder.filePath(QStringLiteral("markup_editor_framed_crop.png"))));
 }
