@@ -25,23 +25,6 @@ constexpr double canvasClickDistance = 4;
 constexpr std::chrono::milliseconds canvasDoubleClickTime{400};
 constexpr double canvasDoubleClickDistance = 6;
 
-bool drawsShapes(MarkupTool tool)
-{
-    switch (tool) {
-    case MarkupTool::line:
-    case MarkupTool::arrow:
-    case MarkupTool::shapes:
-    case MarkupTool::rectangle:
-    case MarkupTool::ellipse:
-    case MarkupTool::blur:
-    case MarkupTool::spotlight:
-    case MarkupTool::magnifier:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool finiteCanvasPoint(QPointF p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());
@@ -194,7 +177,7 @@ void MarkupCanvas::changed(QPointF startView, QPointF currentView, Qt::KeyboardM
     const double tolerance = canvasHandleTolerance / scale_;
     const double gap = canvasRotateGap / scale_;
 
-    if (drawsShapes(tool)) {
+    if (MarkupTools::drawsShapes(tool)) {
         if (!first && model_.resizeOrigin()) {
             model_.resize(current);
             return;
@@ -332,7 +315,7 @@ void MarkupCanvas::ended(QPointF startView, QPointF endView)
     }
     const bool click = canvasDistance(startView, endView) < canvasClickDistance;
     const MarkupTool tool = model_.tool();
-    if (drawsShapes(tool)) {
+    if (MarkupTools::drawsShapes(tool)) {
         if (model_.resizeOrigin()) {
             model_.endResize();
             reset();
@@ -442,7 +425,7 @@ Qt::CursorShape MarkupCanvas::hoverCursor(QPointF point) const
     if (!finiteCanvasPoint(point))
         return Qt::ArrowCursor;
     const QPointF p = point / scale_;
-    if ((tool == MarkupTool::select || drawsShapes(tool)) &&
+    if ((tool == MarkupTool::select || MarkupTools::drawsShapes(tool)) &&
         model_.handleHit(p, canvasHandleTolerance / scale_, canvasRotateGap / scale_))
         return Qt::PointingHandCursor;
     if (tool == MarkupTool::select)
@@ -574,7 +557,7 @@ void MarkupCanvas::paintOverlays(QPainter& painter)
     const MarkupTool tool = model_.tool();
     const std::optional<qsizetype> primary = model_.selection();
     if (primary && model_.also().isEmpty() && selected.contains(*primary) &&
-        (tool == MarkupTool::select || drawsShapes(tool)) && !model_.editing()) {
+        (tool == MarkupTool::select || MarkupTools::drawsShapes(tool)) && !model_.editing()) {
         const Annotation& a = annotations.at(*primary);
         const QPen solid(accent, 1.5);
         if (const auto p = model_.rotateHandle(*primary, canvasRotateGap / s)) {

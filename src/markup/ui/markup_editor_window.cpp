@@ -106,6 +106,8 @@ MarkupEditorWindow::MarkupEditorWindow(std::unique_ptr<MarkupModel> model,
 
 MarkupEditorWindow::~MarkupEditorWindow()
 {
+    // The view and its text editor reach the model as they go: they go before it.
+    delete view_;
     // A window destroyed without closing (the program ending) still leaves the list.
     if (openEditorWindows().removeAll(this) > 0 && context_.windowsChanged)
         context_.windowsChanged();

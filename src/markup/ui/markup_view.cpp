@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -194,15 +195,32 @@ MarkupView::MarkupView(MarkupModel& model, QWidget* parent) : QWidget(parent), m
     cancel->setStyleSheet(QStringLiteral(
         "QToolButton { border-radius: 15px; background: palette(button); }"));
     connect(cancel, &QToolButton::clicked, this, &MarkupView::cancelCrop);
-    auto* confirm = new QPushButton(tr("Crop"));
+    // The confirm button: a check mark, "Crop" and the Return key's symbol on a light chip.
+    auto* confirm = new QPushButton;
     confirm->setObjectName(QStringLiteral("markupCropConfirm"));
-    confirm->setIcon(Symbols::icon(QStringLiteral("checkmark"), Qt::white));
+    confirm->setAccessibleName(tr("Crop"));
     confirm->setFixedHeight(32);
     confirm->setShortcut(QKeySequence(Qt::Key_Return));
-    confirm->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; "
-                                          "border-radius: 16px; padding: 0 14px; "
-                                          "font-weight: bold; }")
+    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 16px; }")
                                .arg(Brand::accent().name()));
+    auto* confirmRow = new QHBoxLayout(confirm);
+    confirmRow->setContentsMargins(14, 0, 14, 0);
+    confirmRow->setSpacing(8);
+    const qreal ratio = devicePixelRatioF();
+    auto* check = new QLabel;
+    check->setPixmap(Symbols::pixmap(QStringLiteral("checkmark"), 13, Qt::white, ratio));
+    auto* word = new QLabel(tr("Crop"));
+    word->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    auto* key = new QLabel;
+    key->setPixmap(Symbols::pixmap(QStringLiteral("return"), 11, Qt::white, ratio));
+    key->setContentsMargins(5, 2, 5, 2);
+    key->setStyleSheet(
+        QStringLiteral("background: rgba(255, 255, 255, 64); border-radius: 4px;"));
+    for (QLabel* part : {check, word, key}) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        confirmRow->addWidget(part);
+    }
+    confirm->setMinimumWidth(confirmRow->sizeHint().width());
     connect(confirm, &QPushButton::clicked, this, &MarkupView::confirmCrop);
     bar->addWidget(cancel);
     bar->addWidget(confirm);

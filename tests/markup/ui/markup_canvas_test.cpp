@@ -1,6 +1,7 @@
 #include "markup/markup_model.h"
 #include "markup/ui/markup_canvas.h"
 #include "markup/ui/markup_text_editor.h"
+#include "markup/ui/markup_ui_pictures.h"
 
 #include <QImage>
 #include <QPainter>
@@ -14,29 +15,13 @@
 
 namespace {
 
-TextAttributes canvasRedText()
-{
-    TextAttributes attributes;
-    attributes.font = TextFont::system(20);
-    attributes.foreground = QColor(Qt::red);
-    return attributes;
-}
-
-QImage canvasPicture(int width = 800, int height = 600,
-                     QImage::Format format = QImage::Format_ARGB32_Premultiplied)
-{
-    QImage picture(width, height, format);
-    picture.fill(Qt::white);
-    return picture;
-}
-
 Annotation canvasText(QRectF box, const QString& words = QStringLiteral("Hello"))
 {
     Annotation text;
     text.kind = AnnotationKind::text;
     text.points = {box.topLeft(), box.bottomRight()};
     text.color = Qt::red;
-    text.text = RichText::plain(words, canvasRedText());
+    text.text = RichText::plain(words, markupUiRedText());
     return text;
 }
 
@@ -53,7 +38,7 @@ Annotation canvasBox(QRectF box)
 
 class MarkupCanvasTest : public ::testing::Test {
 protected:
-    void make(const QImage& picture = canvasPicture(), double scale = 1)
+    void make(const QImage& picture = markupUiPicture(), double scale = 1)
     {
         canvas_.reset();
         model_ = std::make_unique<MarkupModel>(picture);
@@ -112,7 +97,7 @@ TEST_F(MarkupCanvasTest, ClicksAndShortDragsByTool)
         {MarkupTool::emoji, {100, 100}, 1, AnnotationKind::emoji},
     };
     for (const Case& c : cases) {
-        make(canvasPicture(), 2);
+        make(markupUiPicture(), 2);
         model_->add(canvasBox({300, 200, 40, 40}));
         model_->setTool(MarkupTool::select);
         model_->setSelection(0);
@@ -136,7 +121,7 @@ TEST_F(MarkupCanvasTest, ClicksAndShortDragsByTool)
 
 TEST_F(MarkupCanvasTest, BlurWidthFollowsThePictureAndTheLevel)
 {
-    make(canvasPicture(2000, 600));
+    make(markupUiPicture(2000, 600));
     model_->setTool(MarkupTool::blur);
     drag({10, 10}, {200, 100});
     ASSERT_EQ(model_->annotations().size(), 1);
@@ -236,7 +221,7 @@ TEST_F(MarkupCanvasTest, TextToolBoxes)
         {800, {100, 50}, {300, 150}, {100, 50, 200, 100}},
     };
     for (const Case& c : cases) {
-        make(canvasPicture(c.pictureWidth, 600));
+        make(markupUiPicture(c.pictureWidth, 600));
         model_->setTool(MarkupTool::text);
         drag(c.from, c.to);
         ASSERT_TRUE(model_->editing().has_value()) << c.pictureWidth;
@@ -287,7 +272,7 @@ TEST_F(MarkupCanvasTest, APressWhileEditingOnlyCommits)
 
 TEST_F(MarkupCanvasTest, CropWithAFixedRatioStaysInThePicture)
 {
-    make(canvasPicture(800, 600));
+    make(markupUiPicture(800, 600));
     model_->setTool(MarkupTool::crop);
     model_->setCropRatio(1);
     model_->setTool(MarkupTool::crop);
@@ -393,9 +378,9 @@ TEST_F(MarkupCanvasTest, TinyAndHugePicturesDrawAndPaint)
     const Case cases[] = {{{1, 1}, 1}, {{1, 1}, 40}, {{16384, 16384}, 0.05}};
     for (const Case& c : cases) {
         // The huge one in one byte a pixel, so the test stays small.
-        make(canvasPicture(c.size.width(), c.size.height(),
-                           c.size.width() > 1 ? QImage::Format_Grayscale8
-                                              : QImage::Format_ARGB32_Premultiplied),
+        make(markupUiPicture(c.size.width(), c.size.height(), Qt::white,
+                             c.size.width() > 1 ? QImage::Format_Grayscale8
+                                                : QImage::Format_ARGB32_Premultiplied),
              c.scale);
         EXPECT_GE(canvas_->width(), 1);
         model_->setTool(MarkupTool::pen);

@@ -1,12 +1,13 @@
 #include "core/capture_library.h"
+#include "core/markup_windows_watch.h"
 #include "markup/markup_model.h"
 #include "markup/snap_document.h"
 #include "markup/ui/markup_canvas.h"
 #include "markup/ui/markup_editor_window.h"
+#include "markup/ui/markup_ui_pictures.h"
 #include "markup/ui/markup_view.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "support/test_support.h"
-#include "core/markup_windows_watch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,13 +23,6 @@ struct WindowCountingLibrary final : CaptureLibrary {
 };
 
 namespace {
-
-QImage windowPicture(int width = 800, int height = 600)
-{
-    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(QColor(230, 236, 245));
-    return picture;
-}
 
 Annotation windowBox()
 {
@@ -46,7 +40,7 @@ protected:
     MarkupEditorWindowTest()
         : history_(QDir(root()).filePath(QStringLiteral("20250101-120000-000.png")))
     {
-        windowPicture().save(history_);
+        markupUiPicture(800, 600, QColor(230, 236, 245)).save(history_);
         MarkupEditorWindow::Context context;
         context.delivery = [this] {
             return MarkupSession::Delivery{&pasteboard_, &library_, copy_};
@@ -78,7 +72,7 @@ protected:
 
 TEST_F(MarkupEditorWindowTest, AWindowIsSizedTitledMarkedAndListed)
 {
-    MarkupEditorWindow* window = MarkupEditorWindow::open(windowPicture(2880, 1800), std::nullopt);
+    MarkupEditorWindow* window = MarkupEditorWindow::open(markupUiPicture(2880, 1800, QColor(230, 236, 245)), std::nullopt);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavelin Snap"));
     EXPECT_EQ(window->size(), QSize(1100, 720));
@@ -102,7 +96,7 @@ TEST_F(MarkupEditorWindowTest, AWindowIsSizedTitledMarkedAndListed)
 TEST_F(MarkupEditorWindowTest, WithoutAScreenTheWindowIsSizedForTheDefaultFrame)
 {
     frame_.reset();
-    MarkupEditorWindow* window = MarkupEditorWindow::open(windowPicture(400, 300), std::nullopt);
+    MarkupEditorWindow* window = MarkupEditorWindow::open(markupUiPicture(400, 300, QColor(230, 236, 245)), std::nullopt);
     EXPECT_EQ(window->size(), QSize(1100, 480));
     closeAndWait(window);
 }
@@ -110,7 +104,7 @@ TEST_F(MarkupEditorWindowTest, WithoutAScreenTheWindowIsSizedForTheDefaultFrame)
 TEST_F(MarkupEditorWindowTest, CloseWritesBackOnlyAnEditedPicture)
 {
     copy_ = true;
-    MarkupEditorWindow* untouched = MarkupEditorWindow::open(windowPicture(), history_);
+    MarkupEditorWindow* untouched = MarkupEditorWindow::open(markupUiPicture(800, 600, QColor(230, 236, 245)), history_);
     const QDateTime before = QFileInfo(history_).lastModified();
     closeAndWait(untouched);
     EXPECT_FALSE(QFileInfo::exists(SnapDocument::pathFor(history_)));
@@ -119,7 +113,7 @@ TEST_F(MarkupEditorWindowTest, CloseWritesBackOnlyAnEditedPicture)
     EXPECT_EQ(QFileInfo(history_).lastModified(), before);
 
     // Drawn on, then reopened from its document with the annotation.
-    MarkupEditorWindow* edited = MarkupEditorWindow::open(windowPicture(), history_);
+    MarkupEditorWindow* edited = MarkupEditorWindow::open(markupUiPicture(800, 600, QColor(230, 236, 245)), history_);
     edited->model().setTool(MarkupTool::rectangle);
     edited->view().canvas().changed({10, 10}, {10, 10});
     edited->view().canvas().changed({10, 10}, {120, 90});
@@ -130,7 +124,7 @@ TEST_F(MarkupEditorWindowTest, CloseWritesBackOnlyAnEditedPicture)
     EXPECT_EQ(library_.reloads, 1);
     EXPECT_TRUE(pasteboard_.data(QStringLiteral("image/png")).has_value());
 
-    MarkupEditorWindow* reopened = MarkupEditorWindow::open(windowPicture(), history_);
+    MarkupEditorWindow* reopened = MarkupEditorWindow::open(markupUiPicture(800, 600, QColor(230, 236, 245)), history_);
     EXPECT_TRUE(reopened->model().loadedDocument());
     EXPECT_EQ(reopened->model().annotations().size(), 1);
     EXPECT_FALSE(reopened->model().isEdited());
@@ -140,7 +134,7 @@ TEST_F(MarkupEditorWindowTest, CloseWritesBackOnlyAnEditedPicture)
 
 TEST_F(MarkupEditorWindowTest, ClosingMidGestureAddsNothing)
 {
-    MarkupEditorWindow* window = MarkupEditorWindow::open(windowPicture(), history_);
+    MarkupEditorWindow* window = MarkupEditorWindow::open(markupUiPicture(800, 600, QColor(230, 236, 245)), history_);
     MarkupCanvas& canvas = window->view().canvas();
     window->model().setTool(MarkupTool::pen);
     canvas.changed({10, 10}, {10, 10});
@@ -153,8 +147,8 @@ TEST_F(MarkupEditorWindowTest, ClosingMidGestureAddsNothing)
 
 TEST_F(MarkupEditorWindowTest, TheSamePictureTwiceGivesTwoWindowsThatEachWriteBack)
 {
-    MarkupEditorWindow* first = MarkupEditorWindow::open(windowPicture(), history_);
-    MarkupEditorWindow* second = MarkupEditorWindow::open(windowPicture(), history_);
+    MarkupEditorWindow* first = MarkupEditorWindow::open(markupUiPicture(800, 600, QColor(230, 236, 245)), history_);
+    MarkupEditorWindow* second = MarkupEditorWindow::open(markupUiPicture(800, 600, QColor(230, 236, 245)), history_);
     EXPECT_EQ(MarkupEditorWindow::all(), (QList<MarkupEditorWindow*>{first, second}));
     first->model().add(windowBox());
     second->model().add(windowBox());

@@ -1,6 +1,7 @@
 #include "markup/markup_model.h"
 #include "markup/ui/markup_canvas.h"
 #include "markup/ui/markup_text_editor.h"
+#include "markup/ui/markup_ui_pictures.h"
 
 #include <QImage>
 #include <QTest>
@@ -9,30 +10,11 @@
 
 #include <memory>
 
-namespace {
-
-TextAttributes editorRedText()
-{
-    TextAttributes attributes;
-    attributes.font = TextFont::system(20);
-    attributes.foreground = QColor(Qt::red);
-    return attributes;
-}
-
-QImage editorPicture()
-{
-    QImage picture(800, 600, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::white);
-    return picture;
-}
-
-} // namespace
-
 class MarkupTextEditorTest : public ::testing::Test {
 protected:
     void make(double scale)
     {
-        model_ = std::make_unique<MarkupModel>(editorPicture());
+        model_ = std::make_unique<MarkupModel>(markupUiPicture());
         canvas_ = std::make_unique<MarkupCanvas>(*model_);
         canvas_->setScale(scale);
         canvas_->show();
@@ -58,7 +40,7 @@ TEST_F(MarkupTextEditorTest, FontsAreShownAtTheZoomAndStoredInPicturePixels)
     text.kind = AnnotationKind::text;
     text.points = {{100, 100}, {300, 140}};
     text.color = Qt::red;
-    text.text = RichText::plain(QStringLiteral("Hi"), editorRedText());
+    text.text = RichText::plain(QStringLiteral("Hi"), markupUiRedText());
     model_->add(text);
     model_->startEditing(0);
     MarkupTextEditor* editor = canvas_->textEditor();

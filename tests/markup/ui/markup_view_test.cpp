@@ -1,6 +1,7 @@
 #include "markup/markup_model.h"
 #include "markup/ui/markup_canvas.h"
 #include "markup/ui/markup_text_editor.h"
+#include "markup/ui/markup_ui_pictures.h"
 #include "markup/ui/markup_view.h"
 
 #include <QDir>
@@ -13,17 +14,6 @@
 
 #include <cmath>
 #include <memory>
-
-namespace {
-
-QImage viewPicture(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(QColor(200, 220, 240));
-    return picture;
-}
-
-} // namespace
 
 TEST(MarkupViewZoom, StepsFromTheCurrentScale)
 {
@@ -62,7 +52,7 @@ protected:
     void make(QSize picture, QSize window)
     {
         view_.reset();
-        model_ = std::make_unique<MarkupModel>(viewPicture(picture.width(), picture.height()));
+        model_ = std::make_unique<MarkupModel>(markupUiPicture(picture.width(), picture.height(), QColor(200, 220, 240)));
         view_ = std::make_unique<MarkupView>(*model_);
         view_->resize(window);
         view_->show();
