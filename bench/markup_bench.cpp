@@ -19,10 +19,17 @@
 // A markup document of a 5120 x 2880 picture with 100 annotations written and read beside the
 // same picture written and read as a plain PNG file: snapdoc_write_vs_png and
 // snapdoc_read_vs_png (goal ≤ 1.2).
+//
+// One repaint of the editor's canvas showing a 5120 x 2880 picture with 100 annotations at the
+// scale that fits it into a 1100 x 610 area, beside drawing the scaled picture alone:
+// repaint_vs_picture (goal ≤ 2; the picture and its annotations are painted once into a cache at
+// the view's size). The first repaint after an annotation moved, which paints that cache again:
+// edit_repaint_vs_picture.
 #include "markup/framing.h"
 #include "markup/markup_model.h"
 #include "markup/snap_document.h"
 #include "markup/text_recognizer.h"
+#include "markup/ui/markup_canvas.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -315,6 +322,54 @@ void snapdocVsPng(benchmark::State& state)
 
 } // namespace
 
+double canvasRepaintSeconds(MarkupCanvas& canvas, QImage& target)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QPainter painter(&target);
+    canvas.render(painter);
+    painter.end();
+    benchmark::DoNotOptimize(target);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double scaledPictureSeconds(const QImage& picture, QImage& target)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(target.size())), picture);
+    painter.end();
+    benchmark::DoNotOptimize(target);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void canvasRepaintVsPicture(benchmark::State& state)
+{
+    const QImage picture = MoveFixture::picture(QSize(5120, 2880));
+    MarkupModel model(picture);
+    model.loadDocument(mixedAnnotations(picture.size()));
+    model.setTool(MarkupTool::select);
+    MarkupCanvas canvas(model);
+    canvas.setScale(std::min(1100.0 / picture.width(), 610.0 / picture.height()));
+    QImage target(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    canvasRepaintSeconds(canvas, target);
+    double repaint = 0;
+    double edited = 0;
+    double scaled = 0;
+    int round = 0;
+    for (auto _ : state) {
+        scaled += scaledPictureSeconds(picture, target);
+        repaint += canvasRepaintSeconds(canvas, target);
+        model.beginMove(round % 100);
+        model.move(QPointF(++round % 3, 0));
+        model.endMove();
+        edited += canvasRepaintSeconds(canvas, target);
+    }
+    state.counters["repaint_vs_picture"] = repaint / scaled;
+    state.counters["edit_repaint_vs_picture"] = edited / scaled;
+}
+
+BENCHMARK(canvasRepaintVsPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(ocrVsCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(snapdocVsPng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(frameVsCopy)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);

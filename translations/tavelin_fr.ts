@@ -6459,4 +6459,15 @@
         <translation>Impossible de le renommer.</translation>
     </message>
 </context>
+<context>
+    <name>MarkupView</name>
+    <message>
+        <source>Cancel (Esc)</source>
+        <translation>Annuler (Échap)</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Recadrer</translation>
+    </message>
+</context>
 </TS>

@@ -44,6 +44,7 @@
 #include "recorder/recording_privacy.h"
 #include "recorder/recording_style.h"
 #include "markup/markup_service.h"
+#include "markup/ui/markup_editor_window.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_recents.h"
 #include "recorder/recording_recovery.h"
@@ -64,6 +65,7 @@
 #include "settingsui/settings_view.h"
 #include "taskbar/jump_lists.h"
 #include "taskbar/taskbar_model.h"
+#include "taskbar/taskbar_own_entries.h"
 #include "taskbar/ui/hover_wiring.h"
 #include "taskbar/ui/taskbar_controller.h"
 #include "taskbar/ui/taskbar_view.h"
@@ -206,6 +208,8 @@ AppController::~AppController()
         CaptureLibrary::install(nullptr);
     if (markupService_ && &MarkupEditor::shared() == markupService_.get())
         MarkupEditor::install(nullptr);
+    if (snapWindowsRefresh_ && &MarkupWindowsWatch::shared() == snapWindowsRefresh_.get())
+        MarkupWindowsWatch::install(nullptr);
     // The overlay and the keyboard languages take themselves out as they go.
     volumeOverlayWindow_.reset();
 }
@@ -729,6 +733,11 @@ void AppController::installCaptureLibrary()
 {
     markupService_ = std::make_unique<MarkupService>();
     MarkupEditor::install(markupService_.get());
+    markupService_->setOpener([](const QImage& picture, const std::optional<QString>& historyPath) {
+        MarkupEditorWindow::open(picture, historyPath);
+    });
+    snapWindowsRefresh_ = std::make_unique<SnapWindowsRefresh>();
+    MarkupWindowsWatch::install(snapWindowsRefresh_.get());
     CaptureHistory::Context context = CaptureHistory::platformContext();
     context.reveal = [](const QString& path) { FinderReveal::show(path); };
     captureLibrary_ = std::make_unique<CaptureHistory>(std::move(context));

@@ -39,6 +39,7 @@ class ToastPanel;
 class CaptureHistory;
 class CaptureController;
 class MarkupService;
+class SnapWindowsRefresh;
 class LayoutPicker;
 class MenuBuilder;
 class PrefsStore;
@@ -188,6 +189,7 @@ private:
     std::unique_ptr<CaptureHistory> captureLibrary_;
     std::unique_ptr<CaptureController> screenshots_;
     std::unique_ptr<MarkupService> markupService_;
+    std::unique_ptr<SnapWindowsRefresh> snapWindowsRefresh_;
     std::unique_ptr<TimedScreenshotSeries> timedShots_;
     std::unique_ptr<LongCapture> longCapture_;
 };

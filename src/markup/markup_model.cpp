@@ -344,20 +344,8 @@ void MarkupModel::add(const Annotation& annotation)
     QList<Annotation> list = m_annotations;
     list.append(annotation);
     setAnnotations(std::move(list));
-    switch (m_tool) {
-    case MarkupTool::line:
-    case MarkupTool::arrow:
-    case MarkupTool::shapes:
-    case MarkupTool::rectangle:
-    case MarkupTool::ellipse:
-    case MarkupTool::blur:
-    case MarkupTool::spotlight:
-    case MarkupTool::magnifier:
+    if (MarkupTools::drawsShapes(m_tool))
         setSelection(m_annotations.size() - 1);
-        break;
-    default:
-        break;
-    }
 }
 
 std::optional<qsizetype> MarkupModel::hit(QPointF point) const

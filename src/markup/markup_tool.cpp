@@ -81,4 +81,21 @@ QString label(MarkupTool tool)
     return QCoreApplication::translate("MarkupTool", toolTexts[size_t(tool)].label);
 }
 
+bool drawsShapes(MarkupTool tool)
+{
+    switch (tool) {
+    case MarkupTool::line:
+    case MarkupTool::arrow:
+    case MarkupTool::shapes:
+    case MarkupTool::rectangle:
+    case MarkupTool::ellipse:
+    case MarkupTool::blur:
+    case MarkupTool::spotlight:
+    case MarkupTool::magnifier:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace MarkupTools

@@ -62,5 +62,8 @@ QString symbol(MarkupTool tool);
 QString title(MarkupTool tool);
 // The tool's short caption, translated.
 QString label(MarkupTool tool);
+// The tools that drag out a shape (line, arrow, shapes, rectangle, ellipse, blur, spotlight,
+// magnifier): the one they drew stays selected, and a selected annotation's handles work with them.
+bool drawsShapes(MarkupTool tool);
 
 } // namespace MarkupTools

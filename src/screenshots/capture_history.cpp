@@ -1,5 +1,6 @@
 #include "screenshots/capture_history.h"
 
+#include "core/markup_editor.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "screenshots/capture_history_window.h"
@@ -108,9 +109,12 @@ CaptureHistory::Context CaptureHistory::platformContext()
     context.now = [] { return QDateTime::currentDateTime(); };
     platform::Platform& platform = platform::Platform::current();
     context.folderEvents = &platform.folderEvents();
-    // Without the markup editor, a picture opens in the desktop's own viewer.
-    context.edit = [&platform](const QImage&, const QString& path) {
-        platform.workspace().openFile(path);
+    // A picture opens in the markup editor; without one, in the desktop's own viewer.
+    context.edit = [&platform](const QImage& picture, const QString& path) {
+        if (MarkupEditor::shared().canOpen())
+            MarkupEditor::shared().open(picture, path);
+        else
+            platform.workspace().openFile(path);
     };
     context.reveal = [&platform](const QString& path) { platform.workspace().reveal(path); };
     context.openFolder = [&platform](const QString& path) { platform.workspace().openFile(path); };

@@ -2,6 +2,7 @@
 
 #include "core/app_icon_file.h"
 #include "platform/suite.h"
+#include "taskbar/taskbar_model.h"
 #include "windows/coords.h"
 #include "windows/markup_window.h"
 #include "windows/snap_icon.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 
 TaskbarOwnEntries::TaskbarOwnEntries() : explorer_(platform::Suite::explorerIdentifier()) {}
@@ -95,4 +97,9 @@ void TaskbarOwnEntries::clickSnap(const TaskbarApp& app, BarClickAction action)
     QWindow* front = key ? key : windows.last();
     front->raise();
     front->requestActivate();
+}
+
+void SnapWindowsRefresh::changed()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { TaskbarModel::shared().refresh(); });
 }

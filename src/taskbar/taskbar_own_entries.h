@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/markup_windows_watch.h"
 #include "settings/bar_prefs.h"
 #include "taskbar/taskbar_app.h"
 
@@ -43,4 +44,11 @@ private:
     std::optional<QImage> explorerIcon_;
     std::optional<QDateTime> explorerIconDate_;
     qint64 explorerIconVersion_ = 0;
+};
+
+// The taskbar's ear for the editor's windows: each change refreshes the taskbar once the code
+// that opened or closed the window has returned.
+class SnapWindowsRefresh final : public MarkupWindowsWatch {
+public:
+    void changed() override;
 };

@@ -1,18 +1,17 @@
 #include "windows/markup_window.h"
 
-#include <QVariant>
-#include <QWindow>
+#include "core/markup_windows_watch.h"
 
 namespace MarkupWindow {
 
 void mark(QWindow& window)
 {
-    window.setProperty(property, true);
+    MarkupWindowsWatch::mark(window);
 }
 
 bool isMarkupWindow(const QWindow& window)
 {
-    return window.property(property).toBool();
+    return MarkupWindowsWatch::isMarked(window);
 }
 
 } // namespace MarkupWindow

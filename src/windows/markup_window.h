@@ -3,11 +3,8 @@
 class QWindow;
 
 // The markup editor's windows among the program's own: the window list shows them with the
-// screenshot editor's icon. The editor marks each window it makes.
+// screenshot editor's icon. The editor marks each window it makes (core's MarkupWindowsWatch).
 namespace MarkupWindow {
-
-// The dynamic property that marks a window (a bool, true).
-inline constexpr char property[] = "tavelinMarkupWindow";
 
 void mark(QWindow& window);
 bool isMarkupWindow(const QWindow& window);

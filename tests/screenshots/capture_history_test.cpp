@@ -1,11 +1,13 @@
 // The screenshot history: its names and order, pruning to the limit with the markup documents,
 // links and other files it must leave alone, the search by name and date, imports, pictures that
-// cannot be read, the folder watch; its window's states and actions, and offscreen pictures of
-// it to look at.
+// cannot be read, the folder watch, where its pictures open; its window's states and actions,
+// and offscreen pictures of it to look at.
 #include "brand/brand.h"
+#include "core/markup_editor.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_folder_events.h"
 #include "platform/sim/sim_pasteboard.h"
+#include "platform/sim/sim_workspace.h"
 #include "screenshots/capture_files.h"
 #include "screenshots/capture_history.h"
 #include "screenshots/capture_history_window.h"
@@ -644,6 +646,40 @@ TEST_F(CaptureHistoryTest, OffscreenPicturesOfTheWindow)
     take(window, "libraryUnreadable");
     window.searchField()->setText(QStringLiteral("décembre"));
     take(window, "libraryNoMatch");
+}
+
+
+struct HistoryOpeningEditor final : MarkupEditor {
+    bool canOpen() const override { return true; }
+    void open(const QImage& picture, const std::optional<QString>& historyPath) override
+    {
+        opened.append({picture.size(), historyPath});
+    }
+    QList<std::pair<QSize, std::optional<QString>>> opened;
+};
+
+TEST_F(CaptureHistoryTest, PicturesOpenInTheMarkupEditorElseInTheDesktopsViewer)
+{
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QDir().mkpath(folder_);
+    const QString path = folder_ + QStringLiteral("/20250101-120000-000.png");
+    ASSERT_TRUE(picture.save(path));
+    CaptureHistory::Context context = CaptureHistory::platformContext();
+    context.folder = folder_;
+    CaptureHistory library(std::move(context));
+
+    ASSERT_TRUE(library.edit(path));
+    EXPECT_EQ(desktop().workspace().openedFiles(), QStringList{path});
+
+    HistoryOpeningEditor editor;
+    MarkupEditor::install(&editor);
+    ASSERT_TRUE(library.edit(path));
+    MarkupEditor::install(nullptr);
+    ASSERT_EQ(editor.opened.size(), 1);
+    EXPECT_EQ(editor.opened.front().first, QSize(40, 30));
+    EXPECT_EQ(editor.opened.front().second, path);
+    EXPECT_EQ(desktop().workspace().openedFiles().size(), 1);
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "platform/platform.h"
 #include "platform/sim/sim_privacy.h"
 #include "platform/suite.h"
+#include "taskbar/taskbar_own_entries.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace std::chrono_literals;
 
@@ -536,3 +538,22 @@ TEST_F(TaskbarModelTest, ExplorerIconReloadsFromItsFileWhenAnnounced)
 }
 
 } // namespace
+
+struct SnapRefreshCountingModel final : TaskbarModel {
+    void refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+TEST(SnapWindowsRefresh, RefreshesTheTaskbarOnceTheChangeHasReturned)
+{
+    SnapRefreshCountingModel model;
+    TaskbarModel::install(&model);
+    SnapWindowsRefresh watch;
+    MarkupWindowsWatch::install(&watch);
+    MarkupWindowsWatch::shared().changed();
+    MarkupWindowsWatch::shared().changed();
+    EXPECT_EQ(model.refreshes, 0) << "not while the window opens or closes";
+    EXPECT_TRUE(QTest::qWaitFor([&model] { return model.refreshes == 2; }, 2000));
+    MarkupWindowsWatch::install(nullptr);
+    TaskbarModel::install(nullptr);
+}
