@@ -6459,4 +6459,11 @@
         <translation>Impossible de le renommer.</translation>
     </message>
 </context>
+<context>
+    <name>RecordingCameraPreview</name>
+    <message>
+        <source>Camera preview</source>
+        <translation>Aperçu de la caméra</translation>
+    </message>
+</context>
 </TS>
