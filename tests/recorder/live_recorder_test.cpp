@@ -9,6 +9,7 @@
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
 #include "platform/input_event.h"
+#include "platform/sim/sim_audio_capture.h"
 #include "platform/sim/sim_cameras.h"
 #include "platform/sim/sim_event_stream.h"
 #include "platform/sim/sim_pointer.h"
@@ -889,6 +890,42 @@ TEST_F(RecorderTest, TheCameraAloneIsRecordedAsTheVideoAndItsLossStopsAndSaves)
     EXPECT_FALSE(manifest->camera);
     EXPECT_EQ(manifest->pointerTrack, false);
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("pointer.log"))));
+    EXPECT_EQ(cameras.runningCount(), 0);
+}
+
+// With the computer's sound on, the camera alone records it beside the camera's pictures, from a
+// sound-only screen source that lets both go with the stop.
+TEST_F(RecorderTest, TheCameraAloneRecordsTheComputersSoundWhenItIsOn)
+{
+    platform::SimCameras& cameras = desktop().cameras();
+    platform::SimAudioCapture& audio = desktop().audioCapture();
+    prefs.systemAudio = true;
+    LiveRecorder::Services services = recorderServices();
+    services.sources = [](const RecordingTarget& target, const RecordingPrefs& settings,
+                          const RecordingStyleRules& rules, bool withMicrophone) {
+        return LiveRecorder::platformSources(target, settings, rules, withMicrophone);
+    };
+    recorder = std::make_unique<LiveRecorder>(std::move(services));
+    RecordingTarget target;
+    target.kind = RecordingKind::camera;
+    target.displayID = displayID;
+    target.pixelWidth = 64;
+    target.pixelHeight = 36;
+    recorder->start(target);
+    ASSERT_TRUE(runUntil([&] { return cameras.runningCount() == 1; }));
+    platform::CameraFrame face;
+    face.width = 64;
+    face.height = 36;
+    face.bytesPerLine = 128;
+    face.data = QByteArray(64 * 36 * 2, char(90));
+    face.hostNanos = qint64(media::hostSeconds() * 1e9);
+    cameras.feedDevice("sim-camera-0", face);
+    ASSERT_TRUE(runUntil([&] { return recorder->phase() != RecorderPhase::starting; }));
+    ASSERT_EQ(recorder->phase(), RecorderPhase::recording);
+    EXPECT_EQ(audio.runningCount(), 1);
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(audio.runningCount(), 0);
     EXPECT_EQ(cameras.runningCount(), 0);
 }
 
