@@ -6470,4 +6470,11 @@
         <translation>Recadrer</translation>
     </message>
 </context>
+<context>
+    <name>RecordingCameraPreview</name>
+    <message>
+        <source>Camera preview</source>
+        <translation>Aperçu de la caméra</translation>
+    </message>
+</context>
 </TS>

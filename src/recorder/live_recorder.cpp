@@ -8,6 +8,7 @@
 #include "core/recording_hot_keys.h"
 #include "media/media_time.h"
 #include "platform/audio_capture.h"
+#include "platform/event_stream.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/power_events.h"
@@ -21,6 +22,7 @@
 #include "recorder/recording_after_save.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_area_editor.h"
+#include "recorder/recording_camera_feed.h"
 #include "recorder/recording_camera_source.h"
 #include "recorder/recording_deadline.h"
 #include "recorder/recording_flow.h"
@@ -122,30 +124,7 @@ LiveRecorder::Services LiveRecorder::platformServices()
     services.inProgressFolder = RecordingTakeFolder::inProgressFolder();
     services.sources = [](const RecordingTarget& target, const RecordingPrefs& prefs,
                           const RecordingStyleRules& rules, bool microphone) {
-        Sources sources;
-        sources.screen = std::make_shared<ScreenRecordingSource>(
-            ScreenRecordingSource::platformDesktop(), target, rules.fps, rules.cursorInVideo,
-            rules.sound, prefs.excludedApps, QStringList(), true);
-        if (microphone) {
-            const QVariant chosen = platform::Platform::current().defaults().value(
-                QStringLiteral("recordingMicrophone"));
-            std::optional<QByteArray> device;
-            if (chosen.isValid() && !chosen.toString().isEmpty())
-                device = chosen.toString().toUtf8();
-            sources.microphone = std::make_shared<MicrophoneRecordingSource>(
-                platform::Platform::current().audioCapture(), device);
-        }
-        // The camera beside a display, window or area: the chosen one, else the first listed.
-        if (prefs.camera && target.kind != RecordingKind::camera) {
-            const QString chosen = platform::Platform::current()
-                                       .defaults()
-                                       .value(QStringLiteral("recordingCamera"))
-                                       .toString();
-            sources.camera = std::make_shared<RecordingCameraSource>(
-                platform::Platform::current().cameras(), RecordingTrack::camera,
-                chosen.isEmpty() ? std::nullopt : std::optional<QByteArray>(chosen.toUtf8()));
-        }
-        return sources;
+        return platformSources(target, prefs, rules, microphone);
     };
     services.save = [](const QString& folder, const RecordingPrefs& prefs) {
         QString error;
@@ -172,6 +151,7 @@ LiveRecorder::Services LiveRecorder::platformServices()
         return platform::Platform::current().pointer().pressedButtons();
     };
     services.cursorPicture = [] { return platform::Platform::current().pointer().cursorPicture(); };
+    services.clicks = &LiveRecorder::platformClicks;
     services.controlsHaveKeyboard = [] {
         const QWindow* focus = QGuiApplication::focusWindow();
         return focus && RecordingPrivacy::hiddenWindows().contains(quint32(focus->winId()));
@@ -185,6 +165,107 @@ LiveRecorder::Services LiveRecorder::platformServices()
         return found.frame;
     };
     return services;
+}
+
+std::shared_ptr<void> LiveRecorder::platformClicks(RecordingPointerRecorder::ClickHandler handler)
+{
+    using platform::InputEventType;
+    const platform::EventMask mask =
+        platform::eventMaskBit(InputEventType::leftMouseDown) |
+        platform::eventMaskBit(InputEventType::leftMouseUp) |
+        platform::eventMaskBit(InputEventType::rightMouseDown) |
+        platform::eventMaskBit(InputEventType::rightMouseUp) |
+        platform::eventMaskBit(InputEventType::otherMouseDown) |
+        platform::eventMaskBit(InputEventType::otherMouseUp);
+    // The port, for the callback to enable again when the system disabled it.
+    auto port = std::make_shared<std::atomic<platform::EventTapPort*>>(nullptr);
+    std::unique_ptr<platform::EventTapPort> tap =
+        platform::Platform::current().eventStream().createTap(
+            QStringLiteral("Tavelin.RecordingClicks"), mask,
+            [handler = std::move(handler), port](InputEventType type,
+                                                 platform::InputEvent& event)
+                -> platform::InputEvent* {
+                RecordingPointerRecorder::Click click;
+                switch (type) {
+                case InputEventType::leftMouseDown:
+                case InputEventType::leftMouseUp:
+                    click.button = platform::mouse_button::left;
+                    break;
+                case InputEventType::rightMouseDown:
+                case InputEventType::rightMouseUp:
+                    click.button = platform::mouse_button::right;
+                    break;
+                case InputEventType::otherMouseDown:
+                case InputEventType::otherMouseUp:
+                    click.button =
+                        int(event.integerField(platform::EventField::mouseEventButtonNumber));
+                    break;
+                default:
+                    // The system disabled the tap: it listens again.
+                    if (platform::EventTapPort* disabled = port->load())
+                        disabled->setEnabled(true);
+                    return &event;
+                }
+                click.down = type == InputEventType::leftMouseDown ||
+                             type == InputEventType::rightMouseDown ||
+                             type == InputEventType::otherMouseDown;
+                click.at = event.location();
+                click.time = media::hostSeconds();
+                handler(click);
+                return &event;
+            });
+    port->store(tap.get());
+    return std::shared_ptr<platform::EventTapPort>(std::move(tap));
+}
+
+std::optional<QByteArray> LiveRecorder::chosenCamera()
+{
+    const QString chosen =
+        platform::Platform::current().defaults().value(QStringLiteral("recordingCamera")).toString();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.toUtf8();
+}
+
+LiveRecorder::Sources LiveRecorder::platformSources(const RecordingTarget& target,
+                                                    const RecordingPrefs& prefs,
+                                                    const RecordingStyleRules& rules,
+                                                    bool microphone)
+{
+    Sources sources;
+    RecordingCameraFeed& feed = RecordingCameraFeed::shared();
+    if (target.kind == RecordingKind::camera) {
+        // The camera is the picture; the computer's sound, when recorded, comes from a screen
+        // source that runs no stream.
+        std::unique_ptr<RecordingSource> sound;
+        if (rules.sound)
+            sound = std::make_unique<ScreenRecordingSource>(ScreenRecordingSource::platformDesktop(),
+                                                            target, 1, false, true, QStringList(),
+                                                            QStringList(), false);
+        sources.screen = std::make_shared<RecordingCameraOnlySource>(
+            std::make_unique<RecordingCameraSource>(
+                feed, RecordingTrack::video, chosenCamera(),
+                QSize(target.pixelWidth, target.pixelHeight)),
+            std::move(sound));
+    } else {
+        sources.screen = std::make_shared<ScreenRecordingSource>(
+            ScreenRecordingSource::platformDesktop(), target, rules.fps, rules.cursorInVideo,
+            rules.sound, prefs.excludedApps, QStringList(), true);
+    }
+    if (microphone) {
+        const QVariant chosen =
+            platform::Platform::current().defaults().value(QStringLiteral("recordingMicrophone"));
+        std::optional<QByteArray> device;
+        if (chosen.isValid() && !chosen.toString().isEmpty())
+            device = chosen.toString().toUtf8();
+        sources.microphone = std::make_shared<MicrophoneRecordingSource>(
+            platform::Platform::current().audioCapture(), device);
+    }
+    // The camera beside a display, window or area: the chosen one, else the first listed.
+    if (prefs.camera && target.kind != RecordingKind::camera)
+        sources.camera =
+            std::make_shared<RecordingCameraSource>(feed, RecordingTrack::camera, chosenCamera());
+    return sources;
 }
 
 // ---- phase
@@ -310,6 +391,7 @@ void LiveRecorder::begin(const RecordingTarget& target)
         notice = tr("Microphone access is off for Tavelin: the recording goes on without it.");
     }
     cameraActive_ = sources.camera != nullptr;
+    cameraPart_ = cameraActive_;
     const QPointer<LiveRecorder> self(this);
     session_ = RecordingSession::create(
         *services_.scheduler, sources.screen, sources.microphone, sources.camera, nullptr,
@@ -355,6 +437,7 @@ void LiveRecorder::startPointer(const RecordingTarget& target, int fps, bool poi
     pointer.keys = keys;
     pointer.location = services_.pointerLocation;
     pointer.buttons = services_.pointerButtons;
+    pointer.clicks = services_.clicks;
     pointer.cursor = services_.cursorPicture;
     pointer.controlsHaveKeyboard = services_.controlsHaveKeyboard;
     pointer.secureInput = services_.secureInput;
@@ -457,6 +540,7 @@ void LiveRecorder::finishSession()
     target_.reset();
     pointer_.reset();
     cameraActive_ = false;
+    cameraPart_ = false;
     destination_.clear();
     pausedBySleep_ = false;
     setPhase(Phase::idle);
@@ -473,6 +557,11 @@ void LiveRecorder::stop(std::optional<QString> notice)
     if (!isRecording() || !session_)
         return;
     const double end = services_.hostNow();
+    // The take keeps the camera's look as it is now: the settings may have changed it since the
+    // start. Kept also when the camera went during the take.
+    session_->setCameraStyle(cameraPart_ ? std::optional<QJsonObject>(takeCameraStyle(
+                                               services_.prefs().cameraLook))
+                                         : std::nullopt);
     closeQuestion();
     setPhase(Phase::stopping);
     bar_.deleting = false;

@@ -77,6 +77,9 @@ public:
         // log of a take that keeps the pointer on a track; none: no log.
         std::function<QPointF()> pointerLocation;
         std::function<std::uint32_t()> pointerButtons;
+        // The presses and releases as they happen, for that log (a click shorter than a
+        // sample is kept); none, or a null handle: the buttons are sampled.
+        std::function<std::shared_ptr<void>(RecordingPointerRecorder::ClickHandler)> clicks;
         // The cursor's picture now, for that log; none: no pictures are logged.
         std::function<std::optional<platform::CursorPicture>()> cursorPicture;
         // Whether the keyboard is with one of the program's windows hidden from capture, and
@@ -106,6 +109,16 @@ public:
 
     // The services of the installed platform and settings.
     static Services platformServices();
+    // The sources of a take on the installed platform: the screen (or, for the camera alone,
+    // the camera with the computer's sound beside it), the microphone, the camera beside the
+    // screen. Cameras are read through the shared camera feed.
+    static Sources platformSources(const RecordingTarget& target, const RecordingPrefs& prefs,
+                                   const RecordingStyleRules& rules, bool microphone);
+    // The presses and releases of the platform's event stream, heard by a tap of their own
+    // that changes nothing; a null handle when the stream refuses a tap.
+    static std::shared_ptr<void> platformClicks(RecordingPointerRecorder::ClickHandler handler);
+    // The camera the user chose ("recordingCamera"); none for the first one listed.
+    static std::optional<QByteArray> chosenCamera();
 
     RecordingBarState bar() override { return bar_; }
     double elapsed() override { return elapsed_; }
@@ -201,6 +214,8 @@ private:
     double elapsed_ = 0;
     bool micActive_ = false;
     bool cameraActive_ = false;
+    // The take was started with the camera beside the screen (it may have gone since).
+    bool cameraPart_ = false;
     bool micMuted_ = false;
     bool barHidden_ = false;
     bool pausedBySleep_ = false;

@@ -260,10 +260,18 @@ void LiveRecordingFlow::overlayStarted(const platform::Display& screen,
         if (choice.window && overlay_->window())
             choice.window->frame = flipped(overlay_->window()->frame, primary);
     }
-    start(target(choice, screen, primary, area,
-                 services_.windowList ? services_.windowList() : QList<QVariantMap>(),
-                 services_.ownPID),
-          false, true);
+    RecordingTarget chosen =
+        target(choice, screen, primary, area,
+               services_.windowList ? services_.windowList() : QList<QVariantMap>(),
+               services_.ownPID);
+    if (chosen.kind == RecordingKind::camera) {
+        // The camera's picture, named after the camera.
+        const QSize size = overlay_->cameraPixelSize();
+        chosen.pixelWidth = size.width();
+        chosen.pixelHeight = size.height();
+        chosen.sourceName = overlay_->title();
+    }
+    start(chosen, false, true);
 }
 
 void LiveRecordingFlow::overlayCancelled()

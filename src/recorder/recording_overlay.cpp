@@ -157,9 +157,26 @@ QString RecordingOverlayController::title() const
     case RecordingKind::area:
         return QCoreApplication::translate("RecordingOverlay", "Area");
     case RecordingKind::camera:
+        if (services_.cameraName)
+            if (const QString name = services_.cameraName(); !name.isEmpty())
+                return name;
         break;
     }
     return QCoreApplication::translate("RecordingOverlay", "Camera");
+}
+
+QSize RecordingOverlayController::cameraOnlySize(const std::optional<QSizeF>& camera)
+{
+    const auto fits = [](double side) { return side >= 2 && side <= 8192; };
+    if (!camera || !fits(camera->width()) || !fits(camera->height()))
+        return {1280, 720};
+    const auto even = [](double side) { return int(side) / 2 * 2; };
+    return {even(camera->width()), even(camera->height())};
+}
+
+QSize RecordingOverlayController::cameraPixelSize() const
+{
+    return cameraOnlySize(services_.cameraSize ? services_.cameraSize() : std::nullopt);
 }
 
 QString RecordingOverlayController::sizeText() const
@@ -179,7 +196,7 @@ QString RecordingOverlayController::sizeText() const
         services_.cameraSize ? services_.cameraSize() : std::nullopt;
     if (!camera || camera->width() <= 0 || camera->height() <= 0)
         return QString();
-    return pixelSizeText(*camera, 1);
+    return pixelSizeText(QSizeF(cameraOnlySize(camera)), 1);
 }
 
 QRectF RecordingOverlayController::topLeftArea(const QRectF& rect) const
@@ -315,6 +332,15 @@ void RecordingOverlayController::follow()
         if (under && under->number != screen_.number) {
             build(*under);
             emit movedToScreen();
+            emit changed();
+        }
+        return;
+    }
+    if (kind_ == RecordingKind::camera) {
+        // The camera's size comes once its pictures do; the preview and the card follow it.
+        const std::optional<QSizeF> size = services_.cameraSize ? services_.cameraSize() : std::nullopt;
+        if (size != cameraSeen_) {
+            cameraSeen_ = size;
             emit changed();
         }
         return;

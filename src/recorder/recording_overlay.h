@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -61,8 +62,9 @@ public:
         std::function<void(const platform::Display&, const std::optional<QRectF>& area)> start;
         std::function<void()> cancel;
         std::function<void(const QString&)> toast;
-        // The camera picture's size, when known.
+        // The camera picture's size, when known, and the chosen camera's name.
         std::function<std::optional<QSizeF>()> cameraSize;
+        std::function<QString()> cameraName;
         std::function<QString(quint32 displayID)> displayKey;
     };
 
@@ -105,6 +107,11 @@ public:
     // The card's title and pixel size ("1920 × 1080", or empty).
     QString title() const;
     QString sizeText() const;
+    // The picture size of a camera-only recording for a camera's size: that size rounded down
+    // to even numbers when each side lies within 2 to 8192, else 1280 × 720.
+    static QSize cameraOnlySize(const std::optional<QSizeF>& camera);
+    // The picture size a camera-only recording gets now.
+    QSize cameraPixelSize() const;
 
     // Input from the view, in overlay coordinates. `onCard`: the press or release is on the
     // card.
@@ -147,6 +154,8 @@ private:
     Services services_;
     RecordingAreaEditor editor_;
     std::optional<QRectF> lastArea_;
+    // The camera's size at the last follow.
+    std::optional<QSizeF> cameraSeen_;
     bool pressed_ = false;
     bool closed_ = false;
     // A window-frame look-up is under way.

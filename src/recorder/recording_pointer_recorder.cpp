@@ -19,6 +19,9 @@ constexpr QFileDevice::Permissions pointerFilesMode = QFileDevice::ReadOwner | Q
 // Presses waiting for the next sample; more than this many at once are a flood, not typing.
 constexpr std::size_t mostWaitingKeyPresses = 4096;
 
+// Clicks waiting for the next sample; more than this many are a flood.
+constexpr std::size_t mostWaitingClicks = 4096;
+
 // Seconds between samples when only keys are logged.
 constexpr double keysOnlySamplePeriod = 0.25;
 
@@ -61,6 +64,16 @@ void RecordingPointerRecorder::start()
                 keys->presses.push_back(press);
         });
     }
+    if (services_.pointer && services_.clicks && !clickStream_) {
+        auto inbox = std::make_shared<ClickInbox>();
+        clickStream_ = services_.clicks([inbox](const Click& click) {
+            const std::lock_guard lock(inbox->mutex);
+            if (inbox->clicks.size() < mostWaitingClicks)
+                inbox->clicks.push_back(click);
+        });
+        if (clickStream_)
+            clickInbox_ = std::move(inbox);
+    }
     timer_ = services_.scheduler->every(platform::seconds(period_), [this] { sample(); });
     sample();
 }
@@ -94,23 +107,18 @@ void RecordingPointerRecorder::sample()
         const double now = services_.hostNow();
         if (const std::optional<QPointF> corner = origin(now)) {
             const QPointF at = services_.location() - *corner;
-            const std::uint32_t buttons = services_.buttons ? services_.buttons() : 0;
+            // Clicks of the stream happened before this sample and go first.
+            const QByteArray clicks = takeClicks(now, *corner, at);
+            if (clickInbox_)
+                lines += clicks;
             // A new cursor picture is a move where the pointer stands.
             if (!last_ || *last_ != at || cursorChanged_) {
                 lines += moveLine(now, at);
                 last_ = at;
                 cursorChanged_ = false;
             }
-            for (std::uint32_t button = 0; button < 32; ++button) {
-                const std::uint32_t bit = std::uint32_t(1) << button;
-                if ((buttons & bit) == (lastButtons_ & bit))
-                    continue;
-                RecordingPointerEntry click{(buttons & bit) ? QStringLiteral("d") : QStringLiteral("u"),
-                                            now, at.x(), at.y()};
-                click.b = button;
-                lines += click.encode() + '\n';
-            }
-            lastButtons_ = buttons;
+            if (!clickInbox_)
+                lines += clicks;
         }
     }
     lines += takeKeys();
@@ -118,6 +126,40 @@ void RecordingPointerRecorder::sample()
             return !written_.contains(known.first);
         }))
         write(folder, lines);
+}
+
+QByteArray RecordingPointerRecorder::takeClicks(double now, QPointF corner, QPointF at)
+{
+    QByteArray lines;
+    if (clickInbox_) {
+        std::vector<Click> clicks;
+        {
+            const std::lock_guard lock(clickInbox_->mutex);
+            clicks.swap(clickInbox_->clicks);
+        }
+        for (const Click& click : clicks) {
+            if (click.button < 0 || click.button >= 32)
+                continue;
+            const QPointF where = click.at - corner;
+            RecordingPointerEntry entry{click.down ? QStringLiteral("d") : QStringLiteral("u"),
+                                        click.time, where.x(), where.y()};
+            entry.b = click.button;
+            lines += entry.encode() + '\n';
+        }
+        return lines;
+    }
+    const std::uint32_t buttons = services_.buttons ? services_.buttons() : 0;
+    for (std::uint32_t button = 0; button < 32; ++button) {
+        const std::uint32_t bit = std::uint32_t(1) << button;
+        if ((buttons & bit) == (lastButtons_ & bit))
+            continue;
+        RecordingPointerEntry click{(buttons & bit) ? QStringLiteral("d") : QStringLiteral("u"),
+                                    now, at.x(), at.y()};
+        click.b = button;
+        lines += click.encode() + '\n';
+    }
+    lastButtons_ = buttons;
+    return lines;
 }
 
 QByteArray RecordingPointerRecorder::moveLine(double now, QPointF at) const
@@ -252,8 +294,9 @@ bool RecordingPointerRecorder::write(const QString& folder, const QByteArray& en
 bool RecordingPointerRecorder::finish(const QString& folder)
 {
     stopTimer();
-    // No press taken after this point.
+    // No press or click taken after this point.
     releaseKeys();
+    clickStream_.reset();
     bool written = true;
     if (!ended_ && !folder.isEmpty() && QFileInfo::exists(folder)) {
         QByteArray lines;
@@ -262,6 +305,8 @@ bool RecordingPointerRecorder::finish(const QString& folder)
             const double now = services_.hostNow();
             if (const std::optional<QPointF> corner = origin(now)) {
                 const QPointF at = services_.location() - *corner;
+                if (clickInbox_)
+                    lines += takeClicks(now, *corner, at);
                 if (!last_ || *last_ != at || cursorChanged_ || folder != folder_)
                     lines += moveLine(now, at);
             }
@@ -291,6 +336,7 @@ void RecordingPointerRecorder::cancel()
 {
     stopTimer();
     releaseKeys();
+    clickStream_.reset();
     if (keys_) {
         const std::lock_guard lock(keys_->mutex);
         keys_->presses.clear();

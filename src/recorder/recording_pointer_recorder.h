@@ -22,7 +22,8 @@ struct RecordingPointerEntry;
 
 // Logs the pointer and the keys of a take into the take folder's "pointer.log": a move ("m")
 // whenever the pointer stands elsewhere than at the last sample or shows another cursor picture,
-// a press ("d") or release ("u") whenever a button's state changed, sampled every 1 / fps
+// a press ("d") or release ("u") as the click stream hands it over (where it stood, when it
+// happened), else whenever a button's state changed between samples; sampled every 1 / fps
 // seconds (fps held to 10...120); a cursor picture ("c") with its pixels in "cursor-<id>.png"
 // beside the log, once per picture and folder, ids handed out in order of first appearance
 // (a picture that comes back keeps its id); key presses ("k") and releases ("r") from the key
@@ -34,6 +35,15 @@ struct RecordingPointerEntry;
 class RecordingPointerRecorder final : public QObject {
     Q_OBJECT
 public:
+    // A button pressed or released, as it happened: in global points, at host-clock seconds.
+    struct Click {
+        bool down = true;
+        int button = 0;
+        QPointF at;
+        double time = 0;
+    };
+    using ClickHandler = std::function<void(const Click&)>;
+
     struct Services {
         platform::Scheduler* scheduler = nullptr;
         // Whether the pointer (moves, buttons, cursor pictures) and the keys are logged.
@@ -42,6 +52,10 @@ public:
         // The pointer in global points, and bit n set while button n is down.
         std::function<QPointF()> location;
         std::function<std::uint32_t()> buttons;
+        // Hands every press and release to the handler (on any thread) until the returned
+        // handle goes, so that a click shorter than a sample is logged too; a null handle, or
+        // none: the buttons are sampled with the pointer.
+        std::function<std::shared_ptr<void>(ClickHandler)> clicks;
         // The cursor's picture now; none: no pictures are logged.
         std::function<std::optional<platform::CursorPicture>()> cursor;
         // Pixels per point of the recorded display: cursor pictures are kept at this scale.
@@ -94,6 +108,11 @@ private:
         bool paused = false;
         bool open = true;
     };
+    // The clicks the stream hands over, from its thread, until the next sample.
+    struct ClickInbox {
+        std::mutex mutex;
+        std::vector<Click> clicks;
+    };
     struct Cursor {
         QByteArray png;
         QByteArray entry; // its "c" line
@@ -107,6 +126,9 @@ private:
     void lookAtCursor();
     std::optional<qint64> cursorId(const platform::CursorPicture& picture);
     QByteArray takeKeys();
+    // The buttons' changes since the last sample as log lines, from the click stream or, without
+    // one, from the buttons' state now.
+    QByteArray takeClicks(double now, QPointF corner, QPointF at);
     QByteArray moveLine(double now, QPointF at) const;
     bool write(const QString& folder, const QByteArray& lines);
     bool writePictures(const QString& folder, QByteArray* lines);
@@ -129,5 +151,7 @@ private:
     std::optional<std::uint32_t> serial_;
     bool cursorChanged_ = false;
     std::shared_ptr<KeyInbox> keys_;
+    std::shared_ptr<ClickInbox> clickInbox_;
+    std::shared_ptr<void> clickStream_;
     QFile log_;
 };

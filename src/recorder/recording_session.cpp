@@ -171,6 +171,12 @@ void RecordingSession::setMuted(bool muted)
     muted_ = muted;
 }
 
+void RecordingSession::setCameraStyle(std::optional<QJsonObject> style)
+{
+    const std::lock_guard guard(lock_);
+    cameraStyle_ = std::move(style);
+}
+
 bool RecordingSession::retrying() const
 {
     const std::lock_guard guard(lock_);
@@ -733,10 +739,17 @@ void RecordingSession::stop(double host, std::function<void(std::shared_ptr<Reco
         });
         return;
     }
-    auto closeOnQueue = [self, take, host, began, done] {
+    std::optional<QJsonObject> cameraStyle;
+    {
+        const std::lock_guard guard(lock_);
+        cameraStyle = cameraStyle_;
+    }
+    auto closeOnQueue = [self, take, host, began, done, cameraStyle] {
         self->onQueue<bool>(
-            [take, host] {
+            [take, host, cameraStyle] {
                 take->stopAt(host);
+                if (cameraStyle)
+                    take->setCameraStyle(*cameraStyle);
                 return take->close();
             },
             [self, take, began, done](std::optional<bool> closed) {

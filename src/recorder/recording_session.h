@@ -119,6 +119,8 @@ public:
     // The folder of the current take, else of the one being ended; empty without either.
     QString activeFolder() const;
     void setMuted(bool muted);
+    // The camera's look and place at the end of the take, which stop writes into the take.
+    void setCameraStyle(std::optional<QJsonObject> style);
     bool retrying() const;
 
     // Whether a write error means a full disk.
@@ -179,6 +181,7 @@ private:
     std::shared_ptr<RecordingTake> closing_;
     bool retrying_ = false;
     bool muted_ = false;
+    std::optional<QJsonObject> cameraStyle_;
     bool cameraStopped_ = false;
     std::optional<double> endHost_;
 };

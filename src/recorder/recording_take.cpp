@@ -39,6 +39,8 @@ void TakeFolderStore::saveProgress(const Progress& progress)
             manifest.state = RecordingManifest::State::stopped;
         if (progress.length)
             manifest.length = *progress.length;
+        if (progress.camera)
+            manifest.camera = *progress.camera;
     });
 }
 
@@ -90,12 +92,19 @@ void RecordingTake::report(const QString& error)
         onFailure_(error);
 }
 
+void RecordingTake::setCameraStyle(const QJsonObject& style)
+{
+    std::lock_guard guard(lock_);
+    cameraStyle_ = style;
+}
+
 void RecordingTake::saveProgress(bool stopped, std::optional<double> length)
 {
     RecordingTakeStore::Progress progress;
     {
         std::lock_guard guard(lock_);
         progress.timeline = timeline_;
+        progress.camera = cameraStyle_;
     }
     progress.stopped = stopped;
     progress.length = length;

@@ -7,6 +7,7 @@
 #include "recorder/recording_timeline.h"
 #include "recorder/recording_writers.h"
 
+#include <QJsonObject>
 #include <QObject>
 
 #include <chrono>
@@ -23,6 +24,8 @@ public:
         RecordingTimeline timeline;
         bool stopped = false;
         std::optional<double> length;
+        // The camera bubble's look and place to keep with the take; none: left as it is.
+        std::optional<QJsonObject> camera;
     };
     virtual void saveProgress(const Progress& progress) = 0;
 };
@@ -80,6 +83,9 @@ public:
     void stopAt(double host);
     // Ends the time line and every piece; true when anything was recorded.
     bool close();
+    // The camera's look and place the take keeps, written with the next progress (at the
+    // latest its close).
+    void setCameraStyle(const QJsonObject& style);
     double recordedSeconds(double host) const;
 
     // Closes the take and throws away the pieces being written; finished pieces stay.
@@ -121,6 +127,7 @@ private:
     std::optional<double> lastCameraTime_;
     mutable std::mutex lock_;
     RecordingTimeline timeline_;
+    std::optional<QJsonObject> cameraStyle_; // guarded by lock_
     std::optional<qsizetype> openPart_;
     double lastHost_ = 0;
     bool closed_ = false;

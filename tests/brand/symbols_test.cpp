@@ -124,6 +124,8 @@ const char* const namedSymbols[] = {
     "ellipsis.circle",
     "exclamationmark.triangle.fill",
     "questionmark.folder",
+    "arrow.clockwise",
+    "return",
 };
 
 TEST(Symbols, EveryNamedSymbolDrawsInTheAskedColour)

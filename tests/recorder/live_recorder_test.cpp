@@ -8,6 +8,10 @@
 #include "platform/pasteboard.h"
 #include "platform/power_events.h"
 #include "platform/scheduler.h"
+#include "platform/input_event.h"
+#include "platform/sim/sim_audio_capture.h"
+#include "platform/sim/sim_cameras.h"
+#include "platform/sim/sim_event_stream.h"
 #include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_windows.h"
@@ -409,6 +413,94 @@ TEST_F(RecorderTest, AnEditTakeLogsThePointersMovesAndClicksIntoItsOwnFolder)
     EXPECT_FALSE(recorder->pointer());
 }
 
+// With the click stream, a press and release that both fall between two samples are logged,
+// where and when they happened, before the sample's move; the buttons' state is not read.
+TEST_F(RecorderTest, ClicksFromTheStreamAreLoggedEvenWhenShorterThanASample)
+{
+    prefs.style = RecordingStyle::edit;
+    prefs.pointerSeparate = true;
+    std::mutex handlerMutex;
+    RecordingPointerRecorder::ClickHandler handler;
+    int subscriptions = 0;
+    LiveRecorder::Services services = recorderServices();
+    services.clicks = [&](RecordingPointerRecorder::ClickHandler given) -> std::shared_ptr<void> {
+        std::lock_guard guard(handlerMutex);
+        handler = std::move(given);
+        ++subscriptions;
+        return std::shared_ptr<void>(new int(0), [&](void* handle) {
+            delete static_cast<int*>(handle);
+            std::lock_guard released(handlerMutex);
+            handler = nullptr;
+        });
+    };
+    recorder = std::make_unique<LiveRecorder>(std::move(services));
+    recorder->setBarHooks({});
+    ASSERT_TRUE(startRecording());
+    ASSERT_EQ(subscriptions, 1);
+    const QString folder = recorder->session()->current()->folder();
+    const auto click = [&](bool down, int button, QPointF at, double time) {
+        std::lock_guard guard(handlerMutex);
+        ASSERT_TRUE(handler);
+        handler({down, button, at, time});
+    };
+    // The buttons' state, which a sample would see, says nothing.
+    pointerButtons = 4;
+    click(true, 0, {120, 60}, 10.001);
+    click(false, 0, {121, 60}, 10.004);
+    click(true, 2, {122, 61}, 10.005);
+    click(false, 2, {122, 61}, 10.006);
+    click(true, 40, {122, 61}, 10.007); // no such button
+    pointerAt = {125, 62};
+    advance(40ms);
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    {
+        std::lock_guard guard(handlerMutex);
+        EXPECT_FALSE(handler) << "the stream is let go with the log";
+    }
+    struct Logged {
+        QString e;
+        double t;
+        double x;
+        double y;
+        std::optional<qint64> b;
+        bool operator==(const Logged&) const = default;
+    };
+    std::vector<Logged> logged;
+    for (const RecordingPointerEntry& entry : RecordingPointerEntry::read(folder))
+        if (entry.e != QStringLiteral("m"))
+            logged.push_back({entry.e, entry.t, entry.x.value_or(-1), entry.y.value_or(-1), entry.b});
+    EXPECT_EQ(logged, (std::vector<Logged>{{"d", 10.001, 120, 60, 0},
+                                           {"u", 10.004, 121, 60, 0},
+                                           {"d", 10.005, 122, 61, 2},
+                                           {"u", 10.006, 122, 61, 2}}));
+}
+
+// The platform's clicks come from a tap on the event stream that lets every event pass.
+TEST_F(RecorderTest, ThePlatformsClicksComeFromTheEventStream)
+{
+    std::mutex heardMutex;
+    std::vector<std::pair<bool, int>> heard;
+    std::shared_ptr<void> stream =
+        LiveRecorder::platformClicks([&](const RecordingPointerRecorder::Click& click) {
+            std::lock_guard guard(heardMutex);
+            heard.emplace_back(click.down, click.button);
+        });
+    ASSERT_TRUE(stream);
+    auto& events = desktop().eventStream();
+    using platform::InputEventType;
+    for (const auto& [type, button] :
+         {std::pair{InputEventType::leftMouseDown, 0}, std::pair{InputEventType::leftMouseUp, 0},
+          std::pair{InputEventType::mouseMoved, 0}, std::pair{InputEventType::rightMouseDown, 1},
+          std::pair{InputEventType::otherMouseUp, 2}})
+        events.inject(platform::InputEvent::mouse(nullptr, type, QPointF(5, 6), button));
+    ASSERT_TRUE(events.waitUntilDelivered());
+    stream.reset();
+    std::lock_guard guard(heardMutex);
+    EXPECT_EQ(heard, (std::vector<std::pair<bool, int>>{{true, 0}, {false, 0}, {true, 1},
+                                                        {false, 2}}));
+}
+
 TEST_F(RecorderTest, ThePointerIsDrawnIntoThePicturesOnlyWhenItIsNotKeptOnATrack)
 {
     struct Case {
@@ -702,8 +794,14 @@ TEST_F(RecorderTest, TheCameraIsRecordedOnItsOwnTrackUntilItGoes)
         return false;
     }));
 
+    // The take names the camera's look from its start, and keeps the look it has at the stop,
+    // also after the camera went.
+    EXPECT_EQ(RecordingTakeFolder::readManifest(folder, nullptr)->camera->value("shape").toString(),
+              "square");
     camera->report(RecordingSourceEvent::lost());
     ASSERT_TRUE(runUntil([&] { return !recorder->cameraActive(); }));
+    prefs.cameraLook.shape = RecordingCameraShape::roundedSquare;
+    prefs.cameraLook.mirrorRecording = true;
     EXPECT_EQ(lastToast(), QStringLiteral("The camera stopped (unplugged or no picture): the "
                                           "recording goes on without it."));
     EXPECT_EQ(recorder->phase(), RecorderPhase::recording);
@@ -712,7 +810,8 @@ TEST_F(RecorderTest, TheCameraIsRecordedOnItsOwnTrackUntilItGoes)
     const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(folder, nullptr);
     ASSERT_TRUE(manifest);
     ASSERT_TRUE(manifest->camera);
-    EXPECT_EQ(manifest->camera->value("shape").toString(), "square");
+    EXPECT_EQ(manifest->camera->value("shape").toString(), "roundedSquare");
+    EXPECT_EQ(manifest->camera->value("mirror").toBool(), true);
     EXPECT_EQ(manifest->camera->value("size").toDouble(), 0.2);
 
     // Without the camera switch no camera is built, and the manifest names none.
@@ -726,6 +825,108 @@ TEST_F(RecorderTest, TheCameraIsRecordedOnItsOwnTrackUntilItGoes)
     recorder->stop();
     ASSERT_TRUE(runUntilIdle());
     EXPECT_FALSE(RecordingTakeFolder::readManifest(plain, nullptr)->camera);
+}
+
+// The camera alone: the camera's pictures are the take's video, at scale 1, with neither a
+// camera track beside them nor a pointer log; the camera that goes ends the take, which is kept.
+TEST_F(RecorderTest, TheCameraAloneIsRecordedAsTheVideoAndItsLossStopsAndSaves)
+{
+    platform::SimCameras& cameras = desktop().cameras();
+    prefs.systemAudio = false;
+    prefs.style = RecordingStyle::edit;
+    prefs.pointerSeparate = true;
+    prefs.camera = true; // the camera is the picture: no second camera track
+    LiveRecorder::Services services = recorderServices();
+    services.sources = [](const RecordingTarget& target, const RecordingPrefs& settings,
+                          const RecordingStyleRules& rules, bool withMicrophone) {
+        return LiveRecorder::platformSources(target, settings, rules, withMicrophone);
+    };
+    recorder = std::make_unique<LiveRecorder>(std::move(services));
+    RecordingTarget target;
+    target.kind = RecordingKind::camera;
+    target.displayID = displayID;
+    target.pixelWidth = 64;
+    target.pixelHeight = 36;
+    target.sourceName = QStringLiteral("Built-in Camera");
+    recorder->start(target);
+    ASSERT_TRUE(runUntil([&] { return cameras.runningCount() == 1; }));
+    platform::CameraFrame face;
+    face.width = 64;
+    face.height = 36;
+    face.bytesPerLine = 128;
+    face.data = QByteArray(64 * 36 * 2, char(90));
+    const auto giveFace = [&] {
+        face.hostNanos = qint64(media::hostSeconds() * 1e9);
+        cameras.feedDevice("sim-camera-0", face);
+    };
+    giveFace();
+    ASSERT_TRUE(runUntil([&] { return recorder->phase() != RecorderPhase::starting; }));
+    ASSERT_EQ(recorder->phase(), RecorderPhase::recording);
+    EXPECT_FALSE(recorder->cameraActive());
+    EXPECT_FALSE(recorder->pointer());
+    const QString folder = recorder->session()->current()->folder();
+    for (int i = 0; i < 3; ++i) {
+        advance(40ms);
+        giveFace();
+    }
+    ASSERT_TRUE(runUntil([&] {
+        for (const FakeMovies::Piece& piece : movies->pieces())
+            if (piece.video && piece.pictureNanos.size() >= 3)
+                return true;
+        return false;
+    }));
+    for (const FakeMovies::Piece& piece : movies->pieces())
+        EXPECT_FALSE(piece.name.contains(QStringLiteral("camera"))) << piece.name.toStdString();
+
+    cameras.removeDevice("sim-camera-0");
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(savedFolders().back(), folder);
+    EXPECT_EQ(lastToast(), QStringLiteral("The camera was disconnected — recording saved"));
+    const std::optional<RecordingManifest> manifest =
+        RecordingTakeFolder::readManifest(folder, nullptr);
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->kind, RecordingKind::camera);
+    EXPECT_EQ(manifest->scale, 1);
+    EXPECT_FALSE(manifest->camera);
+    EXPECT_EQ(manifest->pointerTrack, false);
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("pointer.log"))));
+    EXPECT_EQ(cameras.runningCount(), 0);
+}
+
+// With the computer's sound on, the camera alone records it beside the camera's pictures, from a
+// sound-only screen source that lets both go with the stop.
+TEST_F(RecorderTest, TheCameraAloneRecordsTheComputersSoundWhenItIsOn)
+{
+    platform::SimCameras& cameras = desktop().cameras();
+    platform::SimAudioCapture& audio = desktop().audioCapture();
+    prefs.systemAudio = true;
+    LiveRecorder::Services services = recorderServices();
+    services.sources = [](const RecordingTarget& target, const RecordingPrefs& settings,
+                          const RecordingStyleRules& rules, bool withMicrophone) {
+        return LiveRecorder::platformSources(target, settings, rules, withMicrophone);
+    };
+    recorder = std::make_unique<LiveRecorder>(std::move(services));
+    RecordingTarget target;
+    target.kind = RecordingKind::camera;
+    target.displayID = displayID;
+    target.pixelWidth = 64;
+    target.pixelHeight = 36;
+    recorder->start(target);
+    ASSERT_TRUE(runUntil([&] { return cameras.runningCount() == 1; }));
+    platform::CameraFrame face;
+    face.width = 64;
+    face.height = 36;
+    face.bytesPerLine = 128;
+    face.data = QByteArray(64 * 36 * 2, char(90));
+    face.hostNanos = qint64(media::hostSeconds() * 1e9);
+    cameras.feedDevice("sim-camera-0", face);
+    ASSERT_TRUE(runUntil([&] { return recorder->phase() != RecorderPhase::starting; }));
+    ASSERT_EQ(recorder->phase(), RecorderPhase::recording);
+    EXPECT_EQ(audio.runningCount(), 1);
+    recorder->stop();
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(audio.runningCount(), 0);
+    EXPECT_EQ(cameras.runningCount(), 0);
 }
 
 TEST_F(RecorderTest, ATakeKeepsTheScaleOfTheDisplayItRecords)

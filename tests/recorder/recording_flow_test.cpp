@@ -106,6 +106,8 @@ public:
                     lastAreas.insert(key, area);
                 };
                 o.displayKey = [](quint32 id) { return QStringLiteral("display-%1").arg(id); };
+                o.cameraSize = [this] { return cameraSize; };
+                o.cameraName = [this] { return cameraName; };
                 return o;
             };
             s.showOverlay = [this](RecordingOverlayController&) { ++overlaysShown; };
@@ -181,6 +183,8 @@ public:
     QList<std::function<void()>> microphoneReads;
     QList<platform::Duration> holds;
     std::weak_ptr<int> cameraHold;
+    std::optional<QSizeF> cameraSize;
+    QString cameraName;
     std::unique_ptr<LiveRecordingFlow> flow;
 };
 
@@ -614,6 +618,8 @@ TEST(RecordingFlowTest, ACameraRecordingHoldsTheCameraThroughItsCountdownUntilCa
         desk.prefs.microphone = true;
         desk.prefs.countdown = c.countdown;
         desk.prefs.sounds = false;
+        desk.cameraSize = QSizeF(641, 481);
+        desk.cameraName = QStringLiteral("USB Camera");
         LiveRecordingFlow& flow = desk.make();
         flow.perform(Action::recordCamera);
         ASSERT_NE(flow.overlay(), nullptr);
@@ -627,6 +633,13 @@ TEST(RecordingFlowTest, ACameraRecordingHoldsTheCameraThroughItsCountdownUntilCa
         desk.scheduler.advance(std::chrono::seconds(5));
         desk.settle();
         EXPECT_EQ(desk.started.size(), c.recorded ? 1 : 0);
+        if (c.recorded) {
+            // The camera's picture, in even pixels, named after the camera.
+            EXPECT_EQ(desk.started[0].kind, RecordingKind::camera);
+            EXPECT_EQ(QSize(desk.started[0].pixelWidth, desk.started[0].pixelHeight),
+                      QSize(640, 480));
+            EXPECT_EQ(desk.started[0].sourceName, QStringLiteral("USB Camera"));
+        }
         EXPECT_EQ(flow.countdown(), nullptr);
         // A recording keeps the hold until its time is up; a cancelled one lets it go.
         EXPECT_EQ(desk.cameraHold.expired(), !c.recorded);

@@ -101,6 +101,8 @@ protected:
         services.cancel = [this] { ++cancels; };
         services.toast = [this](const QString& text) { toasts << text; };
         services.displayKey = [](quint32 id) { return QStringLiteral("display-%1").arg(id); };
+        services.cameraSize = [this] { return cameraSize; };
+        services.cameraName = [this] { return cameraName; };
         return std::make_unique<RecordingOverlayController>(kind, std::move(window), left,
                                                             services);
     }
@@ -126,7 +128,27 @@ protected:
     std::vector<Start> starts;
     int cancels = 0;
     QStringList toasts;
+    std::optional<QSizeF> cameraSize;
+    QString cameraName;
 };
+
+TEST(RecordingOverlayLayout, ACameraOnlyRecordingHasAnEvenSizeWithinLimits)
+{
+    struct Case {
+        std::optional<QSizeF> camera;
+        QSize size;
+    };
+    const Case cases[] = {
+        {QSizeF(1280, 720), {1280, 720}},  {QSizeF(641, 481), {640, 480}},
+        {QSizeF(2, 2), {2, 2}},            {QSizeF(8192, 8192), {8192, 8192}},
+        {QSizeF(1, 720), {1280, 720}},     {QSizeF(8194, 720), {1280, 720}},
+        {QSizeF(1280, -4), {1280, 720}},   {std::nullopt, {1280, 720}},
+        {QSizeF(1920.9, 1080.2), {1920, 1080}},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(RecordingOverlayController::cameraOnlySize(each.camera), each.size)
+            << (each.camera ? each.camera->width() : -1);
+}
 
 TEST_F(OverlayTest, AreaIsDrawnNudgedAndStartedWithReturnRememberingIt)
 {
@@ -279,6 +301,32 @@ TEST_F(OverlayTest, OneWindowLookUpAtATimeAndNoneCountsOnceTheOverlayIsClosed)
     pendingFrames.takeFirst()({RecordingWindowFrame::Kind::gone, {}});
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_EQ(cancels, 0);
+}
+
+// Camera mode names the camera, gives the even size of its pictures once they come, and its
+// follow notices when they do; the preview's place follows the camera's shape.
+TEST_F(OverlayTest, CameraModeFollowsTheCamerasSizeAndName)
+{
+    const auto overlay = make(RecordingKind::camera);
+    int changes = 0;
+    QObject::connect(overlay.get(), &RecordingOverlayController::changed, [&] { ++changes; });
+    overlay->show();
+    EXPECT_EQ(overlay->title(), QStringLiteral("Camera"));
+    EXPECT_EQ(overlay->sizeText(), QString());
+    EXPECT_EQ(overlay->cameraPixelSize(), QSize(1280, 720));
+    scheduler.advance(milliseconds(200));
+    EXPECT_EQ(changes, 0);
+    cameraName = QStringLiteral("USB Camera");
+    cameraSize = QSizeF(641, 480);
+    scheduler.advance(milliseconds(200));
+    EXPECT_EQ(changes, 1);
+    scheduler.advance(milliseconds(200));
+    EXPECT_EQ(changes, 1) << "only a change is told";
+    EXPECT_EQ(overlay->title(), QStringLiteral("USB Camera"));
+    EXPECT_EQ(overlay->sizeText(), QStringLiteral("640 × 480"));
+    EXPECT_EQ(overlay->cameraPixelSize(), QSize(640, 480));
+    EXPECT_EQ(overlay->targetRect(),
+              RecordingOverlayLayout::previewRect(overlay->bounds(), QSizeF(641, 480)));
 }
 
 } // namespace

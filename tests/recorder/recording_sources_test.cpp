@@ -2,6 +2,7 @@
 // options and kept-out windows, its samples on the session's queue, its lost and hidden events,
 // its sound; the microphone source's device, its replacement said aloud, lost and back; the
 // microphones list; the camera sources.
+#include "media/camera_pictures.h"
 #include "platform/cameras.h"
 #include "platform/manual_scheduler.h"
 #include "platform/serial_queue.h"
@@ -12,6 +13,7 @@
 #include "platform/sim/sim_screen_stream.h"
 #include "platform/sim/sim_windows.h"
 #include "recorder/microphone_recording_source.h"
+#include "recorder/recording_camera_feed.h"
 #include "recorder/recording_camera_source.h"
 #include "recorder/recording_cameras.h"
 #include "recorder/recording_microphones.h"
@@ -866,6 +868,142 @@ TEST_F(RecordingCameraSourceTest, CameraOnlyGoesOnWithoutSoundThatCannotStart)
     cameras.picture(100);
     queue.drain();
     EXPECT_EQ(session.sampleCount(), 1u);
+}
+
+// A grey YUYV picture of the simulated camera.
+platform::CameraFrame simCameraPicture(int width, int height)
+{
+    platform::CameraFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.bytesPerLine = width * 2;
+    frame.data = QByteArray(width * height * 2, char(126));
+    return frame;
+}
+
+// The feed opens a camera once for all its readers, at the first reader's size, and closes it
+// with the last; the camera's end reaches every reader once, and a reader after it opens the
+// camera afresh.
+TEST(RecordingCameraFeedTest, ReadersShareOneOpenCameraUntilTheLastStops)
+{
+    platform::SimCameras cameras;
+    RecordingCameraFeed feed(cameras);
+    std::atomic<int> firstPictures = 0;
+    std::atomic<int> secondPictures = 0;
+    std::vector<QString> ended;
+    std::mutex endedMutex;
+    const auto noteEnd = [&](const char* who) {
+        return [&, who](const QString& reason) {
+            std::lock_guard guard(endedMutex);
+            ended.push_back(QString::fromLatin1(who) + ": " + reason);
+        };
+    };
+    const platform::Cameras::Running first =
+        feed.start({}, QSize(640, 480), [&](const platform::CameraFrame&) { ++firstPictures; },
+                   noteEnd("first"));
+    ASSERT_NE(first.id, 0);
+    EXPECT_EQ(first.size, QSize(640, 480));
+    const platform::Cameras::Running second = feed.start(
+        "sim-camera-0", QSize(1280, 720), [&](const platform::CameraFrame&) { ++secondPictures; },
+        noteEnd("second"));
+    ASSERT_NE(second.id, 0);
+    EXPECT_NE(second.id, first.id);
+    EXPECT_EQ(second.size, QSize(640, 480)) << "the open camera's size";
+    EXPECT_EQ(cameras.runningCount(), 1);
+    EXPECT_EQ(feed.size("sim-camera-0"), QSize(640, 480));
+
+    cameras.feedDevice("sim-camera-0", simCameraPicture(640, 480));
+    EXPECT_EQ(firstPictures, 1);
+    EXPECT_EQ(secondPictures, 1);
+    feed.stop(first.id);
+    cameras.feedDevice("sim-camera-0", simCameraPicture(640, 480));
+    EXPECT_EQ(firstPictures, 1) << "a stopped reader gets nothing";
+    EXPECT_EQ(secondPictures, 2);
+    EXPECT_EQ(cameras.runningCount(), 1);
+    feed.stop(second.id);
+    EXPECT_EQ(cameras.runningCount(), 0);
+    EXPECT_FALSE(feed.size("sim-camera-0"));
+    feed.stop(second.id); // twice does no harm
+
+    const platform::Cameras::Running third =
+        feed.start({}, QSize(320, 240), {}, noteEnd("third"));
+    const platform::Cameras::Running fourth =
+        feed.start({}, QSize(320, 240), {}, noteEnd("fourth"));
+    cameras.removeDevice("sim-camera-0");
+    EXPECT_EQ(ended, (std::vector<QString>{"third: camera lost", "fourth: camera lost"}));
+    EXPECT_EQ(feed.openDevices(), 0);
+    cameras.addDevice({"sim-camera-0", QStringLiteral("Built-in Camera")});
+    const platform::Cameras::Running again = feed.start({}, QSize(320, 240), {}, {});
+    EXPECT_NE(again.id, 0);
+    EXPECT_EQ(cameras.runningCount(), 1) << "opened afresh";
+    feed.stop(third.id);
+    feed.stop(fourth.id);
+    EXPECT_EQ(cameras.runningCount(), 1);
+    feed.stop(again.id);
+    EXPECT_EQ(cameras.runningCount(), 0);
+
+    // A camera that is not there opens nothing.
+    EXPECT_EQ(feed.start("usb-9", QSize(320, 240), {}, {}).id, 0);
+    EXPECT_EQ(feed.openDevices(), 0);
+}
+
+// A hold keeps the camera open for its time, or until its handle goes; a reader that started
+// meanwhile keeps it open after the hold.
+TEST(RecordingCameraFeedTest, AHoldKeepsTheCameraOpenForItsTime)
+{
+    platform::ManualClock clock;
+    platform::ManualScheduler scheduler(clock);
+    platform::SimCameras cameras;
+    RecordingCameraFeed feed(cameras, &scheduler);
+    std::shared_ptr<void> held = feed.hold("sim-camera-0", std::chrono::seconds(3));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(cameras.runningCount(), 1);
+    scheduler.advance(std::chrono::milliseconds(2900));
+    EXPECT_EQ(cameras.runningCount(), 1);
+    scheduler.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(cameras.runningCount(), 0) << "let go at its time";
+    held.reset();
+
+    held = feed.hold("sim-camera-0", std::chrono::seconds(3));
+    const platform::Cameras::Running reader = feed.start("sim-camera-0", QSize(), {}, {});
+    held.reset();
+    EXPECT_EQ(cameras.runningCount(), 1) << "the reader keeps it";
+    scheduler.advance(std::chrono::seconds(5));
+    feed.stop(reader.id);
+    EXPECT_EQ(cameras.runningCount(), 0);
+    EXPECT_FALSE(feed.hold("usb-9", std::chrono::seconds(3)));
+}
+
+// A live simulated camera gives its pictures by itself, in the size it runs at, each later
+// than the one before, until it is stopped.
+TEST(RecordingCameraFeedTest, ALiveSimulatedCameraGivesPicturesUntilStopped)
+{
+    platform::SimCameras cameras(true);
+    std::mutex mutex;
+    std::vector<platform::CameraFrame> pictures;
+    const platform::Cameras::Running running =
+        cameras.start("sim-camera-0", QSize(64, 36), [&](const platform::CameraFrame& frame) {
+            std::lock_guard guard(mutex);
+            pictures.push_back(frame);
+        }, {});
+    ASSERT_NE(running.id, 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        std::lock_guard guard(mutex);
+        return pictures.size() >= 3;
+    }, std::chrono::seconds(30)));
+    cameras.stop(running.id);
+    std::lock_guard guard(mutex);
+    const std::size_t seen = pictures.size();
+    media::CameraPictures decoder;
+    for (std::size_t i = 0; i < seen; ++i) {
+        EXPECT_EQ(pictures[i].width, 64);
+        EXPECT_EQ(pictures[i].height, 36);
+        EXPECT_TRUE(decoder.picture(pictures[i]));
+        if (i > 0) {
+            EXPECT_GT(pictures[i].hostNanos, pictures[i - 1].hostNanos);
+        }
+    }
+    EXPECT_EQ(cameras.runningCount(), 0);
 }
 
 } // namespace

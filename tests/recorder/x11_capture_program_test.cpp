@@ -560,6 +560,23 @@ TEST_F(X11CaptureProgramTest, ATakeKeptForEditingIsSavedAsAProjectPackage)
     const QPoint moved = placed.center() + QPoint(40, 30);
     window.warp(moved);
     ASSERT_TRUE(testing_support::waitUntil([&] { return logLines() >= 2; }, 60s));
+    // A click far shorter than a picture, pressed and released back to back through XTest, is
+    // logged from the display's input stream.
+    {
+        xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(connection));
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        for (const uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)})
+            xcb_test_fake_input(connection, type, 1, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        xcb_disconnect(connection);
+    }
+    const auto logged = [&](const QByteArray& entry) {
+        QFile log(takeFile(QStringLiteral("pointer.log")));
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains(entry);
+    };
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return logged(R"("e":"d")") && logged(R"("e":"u")"); }, 60s));
     send(QStringLiteral("record/stop"));
 
     const QString package =
@@ -607,6 +624,13 @@ TEST_F(X11CaptureProgramTest, ATakeKeptForEditingIsSavedAsAProjectPackage)
     EXPECT_EQ(QPointF(pointer->moves.front().x, pointer->moves.front().y),
               QPointF(placed.center()));
     EXPECT_EQ(QPointF(pointer->moves.back().x, pointer->moves.back().y), QPointF(moved));
+    ASSERT_EQ(pointer->clicks.size(), 2u);
+    for (const RecordingPointerTrack::Click& click : pointer->clicks) {
+        EXPECT_EQ(click.button, 0);
+        EXPECT_EQ(QPointF(click.x, click.y), QPointF(moved));
+    }
+    EXPECT_TRUE(pointer->clicks[0].down);
+    EXPECT_FALSE(pointer->clicks[1].down);
     for (const RecordingPointerTrack::Move& move : pointer->moves) {
         EXPECT_GE(move.t, 0);
         EXPECT_LE(move.t, project->duration);

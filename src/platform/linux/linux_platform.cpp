@@ -45,6 +45,7 @@
 #include "platform/linux/x11_screen_stream.h"
 #include "platform/linux/pulse_audio_capture.h"
 #include "platform/linux/v4l2_cameras.h"
+#include "platform/sim/sim_cameras.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/linux/xdg_autostart_login_items.h"
 #include "platform/linux/xbel_recent_documents.h"
@@ -173,7 +174,11 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
                               : X11ScreenCapture::KeepApart::atFirstCapture),
         .screenStream = std::make_shared<X11ScreenStream>(),
         .audioCapture = std::make_shared<PulseAudioCapture>(),
-        .cameras = std::make_shared<V4l2Cameras>(),
+        // TAVELIN_SIMULATED_CAMERA=1: one simulated camera with a moving pattern, for a
+        // machine that has none.
+        .cameras = qEnvironmentVariableIntValue("TAVELIN_SIMULATED_CAMERA") == 1
+                       ? std::shared_ptr<Cameras>(std::make_shared<SimCameras>(true))
+                       : std::shared_ptr<Cameras>(std::make_shared<V4l2Cameras>()),
         .hidDevices = std::make_shared<LinuxHidDevices>(),
         // No secure keyboard entry here.
         .secureInput = std::make_shared<AbsentSecureInput>(),

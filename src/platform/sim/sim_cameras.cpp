@@ -1,10 +1,91 @@
 #include "platform/sim/sim_cameras.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+#include <vector>
 
 namespace platform {
 
-SimCameras::SimCameras() : devices_{{"sim-camera-0", QStringLiteral("Built-in Camera")}} {}
+// The pattern of a live camera: its thread and the way to end it.
+struct SimCameras::Pattern {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool over = false;
+    std::thread thread;
+};
+
+namespace {
+
+// A YUYV picture: a bar moving across a dark blue field with a light frame.
+CameraFrame simPatternPicture(QSize size, quint64 sequence)
+{
+    CameraFrame frame;
+    frame.width = size.width() / 2 * 2;
+    frame.height = size.height();
+    frame.bytesPerLine = frame.width * 2;
+    frame.data.resize(qsizetype(frame.bytesPerLine) * frame.height);
+    const int bar = int(sequence * 8 % quint64(std::max(1, frame.width)));
+    for (int row = 0; row < frame.height; ++row) {
+        char* line = frame.data.data() + qsizetype(row) * frame.bytesPerLine;
+        const bool edge = row < 8 || row >= frame.height - 8;
+        for (int pair = 0; pair < frame.width / 2; ++pair) {
+            const int x = pair * 2;
+            const bool inBar = x >= bar && x < bar + frame.width / 8;
+            const bool border = edge || x < 8 || x >= frame.width - 8;
+            line[pair * 4 + 0] = char(border ? 220 : inBar ? 170 : 50);
+            line[pair * 4 + 1] = char(border ? 128 : inBar ? 60 : 170);
+            line[pair * 4 + 2] = char(border ? 220 : inBar ? 170 : 50);
+            line[pair * 4 + 3] = char(border ? 128 : inBar ? 190 : 110);
+        }
+    }
+    frame.hostNanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+    frame.sequence = sequence;
+    return frame;
+}
+
+} // namespace
+
+SimCameras::SimCameras(bool live)
+    : live_(live), devices_{{"sim-camera-0", QStringLiteral("Built-in Camera")}}
+{}
+
+SimCameras::~SimCameras()
+{
+    std::vector<int> running;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, pattern] : patterns_)
+            running.push_back(id);
+    }
+    for (int id : running)
+        stopPattern(id);
+}
+
+void SimCameras::stopPattern(int running)
+{
+    std::unique_ptr<Pattern> pattern;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = patterns_.find(running);
+        if (found == patterns_.end())
+            return;
+        pattern = std::move(found->second);
+        patterns_.erase(found);
+    }
+    {
+        std::lock_guard lock(pattern->mutex);
+        pattern->over = true;
+    }
+    pattern->wake.notify_all();
+    if (pattern->thread.joinable() && pattern->thread.get_id() != std::this_thread::get_id())
+        pattern->thread.join();
+    else if (pattern->thread.joinable())
+        pattern->thread.detach();
+}
 
 QList<CameraDevice> SimCameras::devices()
 {
@@ -26,12 +107,33 @@ Cameras::Running SimCameras::start(const QByteArray& device, QSize wanted, Frame
     running.id = nextId_++;
     running.pixels = CameraPixels::yuyv;
     running.size = wanted.isValid() ? wanted : QSize(1280, 720);
-    running_.emplace(running.id, Run{device, std::move(frames), std::move(ended)});
+    running_.emplace(running.id, Run{device, std::move(frames), std::move(ended), running.size});
+    if (live_) {
+        auto pattern = std::make_unique<Pattern>();
+        Pattern* own = pattern.get();
+        const int id = running.id;
+        const QSize size = running.size;
+        pattern->thread = std::thread([this, own, id, size] {
+            const auto period = std::chrono::microseconds(1'000'000 / 30);
+            auto next = std::chrono::steady_clock::now();
+            for (quint64 sequence = 0;; ++sequence) {
+                next += period;
+                {
+                    std::unique_lock wait(own->mutex);
+                    if (own->wake.wait_until(wait, next, [own] { return own->over; }))
+                        return;
+                }
+                feed(id, simPatternPicture(size, sequence));
+            }
+        });
+        patterns_.emplace(running.id, std::move(pattern));
+    }
     return running;
 }
 
 void SimCameras::stop(int running)
 {
+    stopPattern(running);
     std::lock_guard lock(mutex_);
     running_.erase(running);
 }
@@ -90,6 +192,20 @@ void SimCameras::feed(int running, const CameraFrame& frame)
     }
     if (handler)
         handler(frame);
+}
+
+void SimCameras::feedDevice(const QByteArray& device, const CameraFrame& frame)
+{
+    std::vector<FrameHandler> handlers;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, run] : running_)
+            if (run.device == device)
+                handlers.push_back(run.frames);
+    }
+    for (const FrameHandler& handler : handlers)
+        if (handler)
+            handler(frame);
 }
 
 int SimCameras::runningCount() const

@@ -3,6 +3,7 @@
 #include "platform/cameras.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -13,7 +14,11 @@ namespace platform {
 // on the caller's thread, which is the main one).
 class SimCameras final : public Cameras {
 public:
-    SimCameras();
+    // `live`: each running camera gives a moving pattern 30 times a second by itself, on a
+    // thread of its own (for running a program where no camera exists); else only what the
+    // tests hand over.
+    explicit SimCameras(bool live = false);
+    ~SimCameras() override;
 
     QList<CameraDevice> devices() override;
     Running start(const QByteArray& device, QSize wanted, FrameHandler frames,
@@ -28,6 +33,8 @@ public:
     void removeDevice(const QByteArray& id);
     // Hands the picture to the running camera; nothing when it does not run.
     void feed(int running, const CameraFrame& frame);
+    // Hands the picture to every running start of the device.
+    void feedDevice(const QByteArray& device, const CameraFrame& frame);
     int runningCount() const;
 
 private:
@@ -35,10 +42,16 @@ private:
         QByteArray device;
         FrameHandler frames;
         EndHandler ended;
+        QSize size;
     };
+    struct Pattern;
+    void stopPattern(int running);
+
+    const bool live_;
     mutable std::mutex mutex_;
     QList<CameraDevice> devices_;
     std::map<int, Run> running_;
+    std::map<int, std::unique_ptr<Pattern>> patterns_; // guarded by mutex_
     int nextId_ = 1;
 };
 

@@ -793,8 +793,24 @@ void RecordingOverlayView::setBackdrop(const QImage& picture)
     update();
 }
 
+void RecordingOverlayView::setCameraPreview(QWidget* preview)
+{
+    delete preview_;
+    preview_ = preview;
+    if (!preview)
+        return;
+    preview->setParent(this);
+    preview->show();
+    card_->raise();
+    placeCard();
+}
+
 void RecordingOverlayView::placeCard()
 {
+    if (preview_ && controller_)
+        if (const std::optional<QRectF> target = controller_->targetRect())
+            if (preview_->geometry() != toWidget(*target).toRect())
+                preview_->setGeometry(toWidget(*target).toRect());
     const QRectF frame = cardFrame();
     card_->setVisible(!frame.isEmpty());
     if (!frame.isEmpty() && card_->geometry() != toWidget(frame).toRect())

@@ -165,6 +165,10 @@ public:
                                   PrefsStore* store = nullptr, QWidget* parent = nullptr);
 
     RecordingOverlayCard* card() const { return card_; }
+    // The camera's live picture of a camera recording, which the view takes and keeps over
+    // the target, beneath the card.
+    void setCameraPreview(QWidget* preview);
+    QWidget* cameraPreview() const { return preview_; }
     // What the screen showed under the overlay, drawn beneath it where the window system
     // blends no translucent windows with what lies behind; null: nothing beneath.
     void setBackdrop(const QImage& picture);
@@ -204,6 +208,7 @@ private:
 
     QPointer<RecordingOverlayController> controller_;
     RecordingOverlayCard* card_ = nullptr;
+    QPointer<QWidget> preview_;
     QImage backdrop_;
 };
 

@@ -12,11 +12,13 @@
 #include "recorder/live_recorder.h"
 #include "recorder/recorder.h"
 #include "recorder/recording_area_editor.h"
+#include "recorder/recording_camera_feed.h"
 #include "recorder/recording_cameras.h"
 #include "recorder/recording_library_controller.h"
 #include "recorder/recording_microphones.h"
 #include "recorder/recording_privacy.h"
 #include "recorder/ui/recording_bar_controller.h"
+#include "recorder/ui/recording_camera_preview.h"
 #include "recorder/ui/recording_live_views.h"
 #include "recorder/ui/recording_panel_view.h"
 #include "settings/prefs_store.h"
@@ -174,6 +176,20 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
         };
         overlay.toast = [](const QString& text) { CaptureToast::shared().show(text); };
         overlay.displayKey = [](quint32 id) { return RecordingDisplays::key(id); };
+        overlay.cameraSize = []() -> std::optional<QSizeF> {
+            RecordingCameraFeed& feed = RecordingCameraFeed::shared();
+            const std::optional<QSize> size =
+                feed.size(feed.resolve(LiveRecorder::chosenCamera().value_or(QByteArray())));
+            return size ? std::optional<QSizeF>(QSizeF(*size)) : std::nullopt;
+        };
+        overlay.cameraName = [] {
+            const QByteArray id = RecordingCameraFeed::shared().resolve(
+                LiveRecorder::chosenCamera().value_or(QByteArray()));
+            for (const RecordingCamera& camera : RecordingCameras::shared().devices())
+                if (camera.id == id)
+                    return camera.name;
+            return QString();
+        };
         return overlay;
     };
     flow.showOverlay = [](RecordingOverlayController& overlay) {
@@ -193,7 +209,19 @@ RecordingSetup::RecordingSetup(std::function<void()> showSettings, QObject* pare
                     .captureArea(RecordingDisplays::flipped(screen.frame))
                     .image;
             });
+        if (overlay.kind() == RecordingKind::camera) {
+            RecordingCameraFeed& feed = RecordingCameraFeed::shared();
+            auto* preview = new RecordingCameraPreview(
+                feed, feed.resolve(LiveRecorder::chosenCamera().value_or(QByteArray())));
+            preview->setMirror(PrefsStore::shared().config().recording.cameraLook.mirror);
+            window->view()->setCameraPreview(preview);
+        }
         window->present();
+    };
+    flow.holdCamera = [](platform::Duration duration) {
+        RecordingCameraFeed& feed = RecordingCameraFeed::shared();
+        return feed.hold(feed.resolve(LiveRecorder::chosenCamera().value_or(QByteArray())),
+                         duration);
     };
     flow.countdownServices = [&system](QPointF centre) {
         return RecordingCountdownWindows::services(system.scheduler(), centre.toPoint());

@@ -4,13 +4,16 @@
 #include "platform/manual_scheduler.h"
 #include "platform/platform.h"
 #include "platform/sim/memory_user_defaults.h"
+#include "platform/sim/sim_cameras.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_windows.h"
 #include "platform/sim/sim_workspace.h"
+#include "recorder/recording_camera_feed.h"
 #include "recorder/recording_overlay.h"
 #include "recorder/recording_privacy.h"
 #include "recorder/recording_prompter_controller.h"
 #include "recorder/ui/recording_bar_controller.h"
+#include "recorder/ui/recording_camera_preview.h"
 #include "recorder/ui/recording_live_views.h"
 #include "recorder/ui/recording_settings_sections.h"
 #include "recorder/ui/recording_shortcut_row.h"
@@ -18,6 +21,7 @@
 #include "settings/app_prefs.h"
 #include "settings/bar_prefs.h"
 #include "settings/prefs_store.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -203,6 +207,89 @@ TEST(RecordingOverlayView, DrawsTheAreaWithHandlesAndTheCardStartsIt)
     QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(10, 10));
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_EQ(cancels, 3);
+}
+
+// A camera picture whose left half is red and right half blue, as the camera codes it (YUYV).
+platform::CameraFrame redAndBlueCameraPicture(int width, int height)
+{
+    platform::CameraFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.bytesPerLine = width * 2;
+    frame.data.resize(width * height * 2);
+    for (int row = 0; row < height; ++row)
+        for (int pair = 0; pair < width / 2; ++pair) {
+            const bool left = pair * 2 < width / 2;
+            const char y = char(left ? 76 : 29);
+            char* at = frame.data.data() + row * frame.bytesPerLine + pair * 4;
+            at[0] = y;
+            at[1] = char(left ? 84 : 255);
+            at[2] = y;
+            at[3] = char(left ? 255 : 107);
+        }
+    return frame;
+}
+
+// In camera mode the overlay shows the camera's live picture where the target stands, mirrored
+// as the settings say, beneath the card; the camera is let go with the preview.
+TEST(RecordingOverlayView, CameraModeShowsTheCamerasLivePictureMirrored)
+{
+    platform::ManualClock clock;
+    platform::ManualScheduler scheduler(clock);
+    platform::SimCameras cameras;
+    RecordingCameraFeed feed(cameras);
+    platform::Display screen;
+    screen.frame = {0, 0, 1280, 800};
+    screen.number = 1;
+    RecordingOverlayController::Services services;
+    services.scheduler = &scheduler;
+    services.cameraSize = [&feed]() -> std::optional<QSizeF> {
+        const std::optional<QSize> size = feed.size("sim-camera-0");
+        return size ? std::optional<QSizeF>(QSizeF(*size)) : std::nullopt;
+    };
+    services.cameraName = [] { return QStringLiteral("Built-in Camera"); };
+    RecordingOverlayController controller(RecordingKind::camera, std::nullopt, screen, services);
+    RecordingOverlayView view(&controller);
+    auto* preview = new RecordingCameraPreview(feed, "sim-camera-0");
+    ASSERT_TRUE(preview->running());
+    view.setCameraPreview(preview);
+    EXPECT_EQ(view.cameraPreview(), preview);
+    const std::optional<QRectF> target = controller.targetRect();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(preview->geometry(),
+              QRect(int(target->left()), int(800 - target->bottom()), int(target->width()),
+                    int(target->height())));
+    const QDir folder = pictureFolder();
+    EXPECT_TRUE(onDesktop(view).save(
+        folder.filePath(QStringLiteral("recording_overlay_camera_waiting.png"))));
+
+    cameras.feedDevice("sim-camera-0", redAndBlueCameraPicture(1280, 720));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !preview->picture().isNull(); },
+                                           std::chrono::seconds(30)));
+    EXPECT_EQ(preview->cameraSize(), QSize(1280, 720));
+    const QRect shown = preview->geometry().translated(20, 20);
+    const QPoint leftSide(shown.left() + shown.width() / 4, shown.center().y());
+    const QPoint rightSide(shown.right() - shown.width() / 4, shown.center().y());
+    struct Case {
+        bool mirror;
+        const char* picture;
+        bool blueOnTheLeft;
+    };
+    for (const Case& each : {Case{true, "recording_overlay_camera.png", true},
+                             Case{false, "recording_overlay_camera_plain.png", false}}) {
+        SCOPED_TRACE(each.picture);
+        preview->setMirror(each.mirror);
+        const QImage picture = onDesktop(view);
+        EXPECT_TRUE(picture.save(folder.filePath(QString::fromLatin1(each.picture))));
+        const QColor left = picture.pixelColor(leftSide);
+        const QColor right = picture.pixelColor(rightSide);
+        EXPECT_EQ(left.blue() > left.red(), each.blueOnTheLeft) << left.name().toStdString();
+        EXPECT_EQ(right.red() > right.blue(), each.blueOnTheLeft) << right.name().toStdString();
+    }
+    // The card stays above the picture.
+    EXPECT_TRUE(view.card()->isVisibleTo(&view));
+    view.setCameraPreview(nullptr);
+    EXPECT_EQ(cameras.runningCount(), 0);
 }
 
 // The card's choices are the recording settings, and what it offers follows the mode.

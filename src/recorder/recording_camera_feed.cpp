@@ -1,0 +1,237 @@
+#include "recorder/recording_camera_feed.h"
+
+#include "platform/platform.h"
+
+#include <QPointer>
+
+#include <vector>
+
+// One open device and its readers.
+struct RecordingCameraFeed::Device {
+    QByteArray id;
+    int running = 0;
+    platform::CameraPixels pixels = platform::CameraPixels::yuyv;
+    QSize size;
+    // Held while pictures are handed out, so a reader that stopped gets none afterwards.
+    std::mutex mutex;
+    std::map<int, FrameHandler> frames; // guarded by mutex
+    std::map<int, EndHandler> ended;    // guarded by mutex
+    bool over = false;                  // guarded by mutex
+};
+
+RecordingCameraFeed::RecordingCameraFeed(platform::Cameras& cameras,
+                                         platform::Scheduler* scheduler, QObject* parent)
+    : platform::Cameras(parent), cameras_(cameras), scheduler_(scheduler)
+{
+    connect(&cameras_, &platform::Cameras::changed, this, &platform::Cameras::changed);
+}
+
+RecordingCameraFeed::~RecordingCameraFeed()
+{
+    std::vector<int> running;
+    {
+        std::lock_guard guard(mutex_);
+        for (const auto& [reader, entry] : readers_)
+            if (entry.device->running)
+                running.push_back(entry.device->running);
+        readers_.clear();
+        devices_.clear();
+    }
+    std::sort(running.begin(), running.end());
+    running.erase(std::unique(running.begin(), running.end()), running.end());
+    for (int id : running)
+        cameras_.stop(id);
+}
+
+RecordingCameraFeed& RecordingCameraFeed::shared()
+{
+    // Made again when another platform was installed (tests install their own). Never
+    // destroyed: the platform's cameras may be gone by the time statics are.
+    static RecordingCameraFeed* feed = nullptr;
+    platform::Platform& system = platform::Platform::current();
+    if (!feed || &feed->cameras_ != &system.cameras())
+        feed = new RecordingCameraFeed(system.cameras(), &system.scheduler());
+    return *feed;
+}
+
+QList<platform::CameraDevice> RecordingCameraFeed::devices()
+{
+    return cameras_.devices();
+}
+
+QByteArray RecordingCameraFeed::resolve(const QByteArray& device)
+{
+    if (!device.isEmpty())
+        return device;
+    const QList<platform::CameraDevice> listed = cameras_.devices();
+    return listed.isEmpty() ? QByteArray() : listed.first().id;
+}
+
+platform::Cameras::Running RecordingCameraFeed::start(const QByteArray& wantedDevice, QSize wanted,
+                                                      FrameHandler frames, EndHandler ended)
+{
+    const QByteArray id = resolve(wantedDevice);
+    std::unique_lock guard(mutex_);
+    const int reader = nextReader_++;
+    std::shared_ptr<Device> device;
+    if (const auto open = devices_.find(id); open != devices_.end())
+        device = open->second;
+    if (!device) {
+        // Starts are on the main thread alone; the camera's end handler takes the lock.
+        guard.unlock();
+        device = std::make_shared<Device>();
+        device->id = id;
+        const std::weak_ptr<Device> weak = device;
+        const Running running = cameras_.start(
+            id, wanted,
+            [weak](const platform::CameraFrame& picture) {
+                const std::shared_ptr<Device> open = weak.lock();
+                if (!open)
+                    return;
+                std::lock_guard handing(open->mutex);
+                for (const auto& [each, handler] : open->frames)
+                    if (handler)
+                        handler(picture);
+            },
+            [this, weak](const QString& reason) {
+                const std::shared_ptr<Device> open = weak.lock();
+                if (!open)
+                    return;
+                std::vector<EndHandler> told;
+                {
+                    std::lock_guard handing(open->mutex);
+                    open->over = true;
+                    for (const auto& [each, handler] : open->ended)
+                        told.push_back(handler);
+                    open->frames.clear();
+                    open->ended.clear();
+                }
+                {
+                    // A reader starting after this opens the device afresh.
+                    std::lock_guard feedGuard(mutex_);
+                    if (const auto found = devices_.find(open->id);
+                        found != devices_.end() && found->second == open)
+                        devices_.erase(found);
+                }
+                for (const EndHandler& handler : told)
+                    if (handler)
+                        handler(reason);
+            });
+        if (!running.id)
+            return {0, running.pixels, running.size, running.error};
+        guard.lock();
+        device->running = running.id;
+        device->pixels = running.pixels;
+        device->size = running.size;
+        bool over = false;
+        {
+            std::lock_guard handing(device->mutex);
+            over = device->over;
+        }
+        if (over) {
+            // It ended before it was listed.
+            guard.unlock();
+            cameras_.stop(running.id);
+            return {0, running.pixels, running.size, QStringLiteral("camera lost")};
+        }
+        devices_[id] = device;
+    }
+    {
+        std::lock_guard handing(device->mutex);
+        if (device->over)
+            return {0, device->pixels, device->size, QStringLiteral("camera lost")};
+        device->frames[reader] = std::move(frames);
+        device->ended[reader] = std::move(ended);
+    }
+    readers_[reader] = Reader{device};
+    return {reader, device->pixels, device->size, {}};
+}
+
+void RecordingCameraFeed::stop(int reader)
+{
+    int closing = 0;
+    {
+        std::lock_guard guard(mutex_);
+        const auto found = readers_.find(reader);
+        if (found == readers_.end())
+            return;
+        const std::shared_ptr<Device> device = found->second.device;
+        readers_.erase(found);
+        bool last = false;
+        {
+            std::lock_guard handing(device->mutex);
+            device->frames.erase(reader);
+            device->ended.erase(reader);
+        }
+        last = std::none_of(readers_.begin(), readers_.end(),
+                            [&device](const auto& entry) { return entry.second.device == device; });
+        if (last) {
+            if (const auto open = devices_.find(device->id);
+                open != devices_.end() && open->second == device)
+                devices_.erase(open);
+            closing = device->running;
+        }
+    }
+    // Outside the lock: stopping waits for the camera's thread, which may be handing out.
+    if (closing)
+        cameras_.stop(closing);
+}
+
+quint64 RecordingCameraFeed::droppedBuffers(int reader) const
+{
+    std::lock_guard guard(mutex_);
+    const auto found = readers_.find(reader);
+    return found == readers_.end() ? 0 : cameras_.droppedBuffers(found->second.device->running);
+}
+
+std::optional<QSize> RecordingCameraFeed::size(const QByteArray& device) const
+{
+    std::lock_guard guard(mutex_);
+    const auto open = devices_.find(device);
+    if (open == devices_.end() || !open->second->size.isValid())
+        return std::nullopt;
+    return open->second->size;
+}
+
+int RecordingCameraFeed::openDevices() const
+{
+    std::lock_guard guard(mutex_);
+    return int(devices_.size());
+}
+
+std::shared_ptr<void> RecordingCameraFeed::hold(const QByteArray& device,
+                                                platform::Duration duration)
+{
+    if (!scheduler_)
+        return nullptr;
+    const Running running = start(device, QSize(1280, 720), {}, {});
+    if (!running.id)
+        return nullptr;
+    // The reader stops once: at the end of the time or when the handle goes.
+    struct Held {
+        QPointer<RecordingCameraFeed> feed;
+        platform::Scheduler* scheduler = nullptr;
+        int reader = 0;
+        platform::TimerId timer = platform::TimerId::none;
+        void let()
+        {
+            if (feed && reader)
+                feed->stop(std::exchange(reader, 0));
+        }
+        ~Held()
+        {
+            scheduler->cancel(timer);
+            let();
+        }
+    };
+    auto held = std::make_shared<Held>();
+    held->feed = this;
+    held->scheduler = scheduler_;
+    held->reader = running.id;
+    const std::weak_ptr<Held> weak = held;
+    held->timer = scheduler_->after(duration, [weak] {
+        if (const std::shared_ptr<Held> live = weak.lock())
+            live->let();
+    });
+    return held;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/cameras.h"
+#include "platform/scheduler.h"
+
+#include <QByteArray>
+#include <QSize>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// One open camera shared by all its readers: the overlay's preview, the hold through a
+// countdown and the recording itself. A camera hands its pictures to one reader at a time, so
+// the first reader of a device opens it (at the size that reader asks for) and later readers
+// get the same pictures at that size; the device closes when its last reader stops. A camera
+// that ends tells every reader. Starts and stops on the main thread; the readers' handlers run
+// on the camera's thread.
+class RecordingCameraFeed final : public platform::Cameras {
+    Q_OBJECT
+public:
+    explicit RecordingCameraFeed(platform::Cameras& cameras,
+                                 platform::Scheduler* scheduler = nullptr,
+                                 QObject* parent = nullptr);
+    ~RecordingCameraFeed() override;
+
+    // The feed over the installed platform's cameras.
+    static RecordingCameraFeed& shared();
+
+    QList<platform::CameraDevice> devices() override;
+    Running start(const QByteArray& device, QSize wanted, FrameHandler frames,
+                  EndHandler ended) override;
+    void stop(int reader) override;
+    quint64 droppedBuffers(int reader) const override;
+
+    // The device a reader of `device` gets: that one, or the first listed when it is empty.
+    QByteArray resolve(const QByteArray& device);
+    // The size the device's pictures come at while it is open.
+    std::optional<QSize> size(const QByteArray& device) const;
+    // How many devices are open now.
+    int openDevices() const;
+    // Keeps the device open for `duration` (or until the handle goes, if sooner), so that a
+    // reader starting meanwhile gets pictures at once. Null when the device can't be opened or
+    // no scheduler was given.
+    std::shared_ptr<void> hold(const QByteArray& device, platform::Duration duration);
+
+private:
+    struct Device;
+    struct Reader {
+        std::shared_ptr<Device> device;
+    };
+
+    platform::Cameras& cameras_;
+    platform::Scheduler* scheduler_;
+    mutable std::mutex mutex_; // guards devices_ and readers_
+    std::map<QByteArray, std::shared_ptr<Device>> devices_;
+    std::map<int, Reader> readers_;
+    int nextReader_ = 1;
+};
