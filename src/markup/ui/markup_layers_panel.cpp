@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,6 +31,13 @@ QLabel* layersCaption(const QString& text, QWidget* parent)
     return label;
 }
 
+// Draws nothing under the rows, which draw their own highlight from the model's selection.
+class LayerRowBackdrop final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
+};
+
 // The list whose drops reorder the model rather than its own items.
 class LayerDropList final : public QListWidget {
 public:
@@ -40,9 +48,9 @@ public:
         setSelectionMode(QAbstractItemView::SingleSelection);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // The rows draw their own selection from the model's.
+        setItemDelegate(new LayerRowBackdrop(this));
+        setFocusPolicy(Qt::NoFocus);
         QPalette plain = palette();
-        plain.setColor(QPalette::Highlight, Qt::transparent);
         plain.setColor(QPalette::Base, Qt::transparent);
         setPalette(plain);
     }

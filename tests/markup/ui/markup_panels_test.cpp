@@ -493,10 +493,10 @@ TEST(PanelToggleTest, Picture)
 {
     QWidget strip;
     auto* line = new QHBoxLayout(&strip);
-    auto* style = new MarkupPanelToggle(QStringLiteral("Style"), QStringLiteral("paintpalette"), &strip);
+    auto* style = new MarkupPanelToggle(QStringLiteral("Style"), QStringLiteral("photo"), &strip);
     style->setOn(true);
     line->addWidget(style);
-    line->addWidget(new MarkupPanelToggle(QStringLiteral("Layers"), QStringLiteral("square.3.layers.3d"), &strip));
+    line->addWidget(new MarkupPanelToggle(QStringLiteral("Layers"), QStringLiteral("square.grid.3x3.fill"), &strip));
     line->addWidget(new MarkupPanelToggle(QString(), QStringLiteral("trash"), &strip));
     int clicks = 0;
     QObject::connect(style, &QAbstractButton::clicked, [&] { ++clicks; });
