@@ -125,15 +125,6 @@ QString MarkupLayerRow::name() const
     return name_->text();
 }
 
-void MarkupLayerRow::mousePressEvent(QMouseEvent* event)
-{
-    // The model ignores a hidden annotation; the press still starts a drag of the row.
-    if (event->button() == Qt::LeftButton)
-        model_.selectLayer(index_);
-    QWidget::mousePressEvent(event);
-    event->ignore();
-}
-
 void MarkupLayerRow::paintEvent(QPaintEvent*)
 {
     if (!model_.allSelected().contains(index_))
@@ -162,6 +153,12 @@ MarkupLayersPanel::MarkupLayersPanel(MarkupModel& model, QWidget* parent)
     heading->setContentsMargins(14, 0, 14, 0);
     column->addWidget(heading);
     list_ = new LayerDropList(*this, this);
+    // A click, not the press that may start a drag: picking a row up to move it leaves the tool.
+    // A hidden annotation's row is ignored by the model.
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (auto* row = static_cast<MarkupLayerRow*>(list_->itemWidget(item)))
+            model_.selectLayer(row->index());
+    });
     column->addWidget(list_, 1);
     dragNote_ = layersCaption(tr("Drag a line to put it in front of or behind the others."), this);
     column->addWidget(dragNote_);

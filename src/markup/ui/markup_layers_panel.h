@@ -9,8 +9,8 @@ class QLabel;
 class QListWidget;
 
 // One row of the layers list: the annotation's symbol and name, a show/hide button and a delete
-// button, tinted while the annotation is selected. A click outside the buttons selects the
-// annotation (a hidden one ignores it).
+// button, tinted while the annotation is selected. Presses outside the buttons go on to the
+// list, where a click selects the annotation and a drag moves it.
 class MarkupLayerRow final : public QWidget {
     Q_OBJECT
 
@@ -23,7 +23,6 @@ public:
     MarkupPanelToggle* deleteButton() const { return delete_; }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -305,6 +305,18 @@ protected:
             names.append(row->name());
         return names;
     }
+    // A click on the row's name, as the list under it gets it.
+    void clickRow(MarkupLayerRow* row)
+    {
+        QListWidget* list = panel_.list();
+        for (int k = 0; k < list->count(); ++k) {
+            if (list->itemWidget(list->item(k)) == row) {
+                const QRect place = list->visualItemRect(list->item(k));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  QPoint(place.left() + 30, place.center().y()));
+            }
+        }
+    }
     QList<qint64> numbers() const
     {
         QList<qint64> list;
@@ -335,6 +347,8 @@ TEST_F(LayersPanelTest, RowsShowFrontFirstAndDropsReorder)
 
 TEST_F(LayersPanelTest, ButtonsHideShowAndDelete)
 {
+    panel_.resize(280, 300);
+    panel_.show();
     model_.setTool(MarkupTool::select);
     model_.setSelection(2);
     // Hiding a row that is not selected still clears the selection.
@@ -347,11 +361,11 @@ TEST_F(LayersPanelTest, ButtonsHideShowAndDelete)
 
     // Its row ignores clicks; a visible row's click selects it with the select tool.
     model_.setTool(MarkupTool::pen);
-    QTest::mouseClick(hidden, Qt::LeftButton, {}, QPoint(30, hidden->height() / 2));
+    clickRow(hidden);
     EXPECT_EQ(model_.tool(), MarkupTool::pen);
     EXPECT_TRUE(model_.allSelected().isEmpty());
     MarkupLayerRow* front = panel_.rows().at(0);
-    QTest::mouseClick(front, Qt::LeftButton, {}, QPoint(30, front->height() / 2));
+    clickRow(front);
     EXPECT_EQ(model_.tool(), MarkupTool::select);
     EXPECT_EQ(model_.allSelected(), (QList<qsizetype>{2}));
 
