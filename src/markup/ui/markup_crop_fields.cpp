@@ -69,6 +69,10 @@ std::optional<qint64> MarkupCropFields::readNumber(const QString& text, const QL
 
 void MarkupCropFields::commit(MarkupModel::CropField which)
 {
+    // Leaving a field without typing in it keeps the picture uncropped.
+    if (!field(which)->isModified())
+        return;
+    field(which)->setModified(false);
     if (const std::optional<qint64> value = readNumber(field(which)->text(), cropFieldLocale()))
         model_.setCropValue(which, *value);
     // Also after a text that did not read, or a value the model held to the picture.

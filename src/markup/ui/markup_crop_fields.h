@@ -11,7 +11,7 @@ class QLineEdit;
 
 // The crop frame in whole picture pixels as four number fields, W, H, X and Y, shown while the
 // crop tool is active. A field shows the model's value (the whole picture before the first
-// crop change); Return or leaving the field hands a whole number in the current locale's
+// crop change); Return or leaving a field typed in hands a whole number in the current locale's
 // format to the model, which keeps the frame inside the picture. A text that is not a whole
 // number changes nothing and the field shows the model's value again.
 class MarkupCropFields final : public QWidget {

@@ -422,6 +422,7 @@ protected:
     {
         QLineEdit* field = fields_.field(which);
         field->setText(text);
+        field->setModified(true);
         emit field->editingFinished();
     }
 
@@ -468,6 +469,24 @@ TEST_F(CropFieldsTest, EntriesAreHeldInsideThePicture)
     }
 }
 
+TEST_F(CropFieldsTest, LeavingAFieldUntouchedCropsNothing)
+{
+    fields_.show();
+    QLineEdit* width = fields_.field(MarkupModel::CropField::width);
+    for (QLineEdit* field : {width, fields_.field(MarkupModel::CropField::x)}) {
+        field->setFocus();
+        emit field->editingFinished();
+    }
+    EXPECT_FALSE(model_.cropRect());
+    // Typed keys count; the field then shows what the model kept.
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("640"));
+    QTest::keyClick(width, Qt::Key_Return);
+    ASSERT_TRUE(model_.cropRect());
+    EXPECT_EQ(*model_.cropRect(), QRectF(0, 0, 640, 600));
+    EXPECT_FALSE(width->isModified());
+}
+
 TEST_F(CropFieldsTest, TheRatioIsKeptUntilTheClamp)
 {
     MarkupModel wide(plainPicture(1000, 300));
@@ -475,6 +494,7 @@ TEST_F(CropFieldsTest, TheRatioIsKeptUntilTheClamp)
     wide.setCropRatio(2);
     QLineEdit* width = fields.field(MarkupModel::CropField::width);
     width->setText(QStringLiteral("800"));
+    width->setModified(true);
     emit width->editingFinished();
     ASSERT_TRUE(wide.cropRect());
     EXPECT_EQ(wide.cropRect()->size(), QSizeF(800, 300));
