@@ -4,6 +4,7 @@
 #include "brand/symbols.h"
 #include "markup/layer_labels.h"
 #include "markup/markup_model.h"
+#include "markup/ui/markup_panel_parts.h"
 #include "markup/ui/markup_panel_toggle.h"
 
 #include <QDropEvent>
@@ -21,12 +22,7 @@ namespace {
 
 QLabel* layersCaption(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    QFont caption = label->font();
-    caption.setPixelSize(11);
-    label->setFont(caption);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    label->setWordWrap(true);
+    QLabel* label = MarkupPanelParts::caption(text, parent);
     label->setContentsMargins(14, 0, 14, 0);
     return label;
 }
@@ -145,11 +141,7 @@ MarkupLayersPanel::MarkupLayersPanel(MarkupModel& model, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 14, 0, 14);
     column->setSpacing(8);
-    auto* heading = new QLabel(tr("Layers"), this);
-    QFont headline = heading->font();
-    headline.setBold(true);
-    headline.setPixelSize(13);
-    heading->setFont(headline);
+    QLabel* heading = MarkupPanelParts::heading(tr("Layers"), 13, this);
     heading->setContentsMargins(14, 0, 14, 0);
     column->addWidget(heading);
     list_ = new LayerDropList(*this, this);

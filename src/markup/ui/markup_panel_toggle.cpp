@@ -1,11 +1,10 @@
 #include "markup/ui/markup_panel_toggle.h"
 
-#include "brand/brand.h"
 #include "brand/symbols.h"
+#include "markup/ui/markup_panel_parts.h"
 
 #include <QEnterEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -58,17 +57,7 @@ void MarkupPanelToggle::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor primary = palette().color(QPalette::WindowText);
-    QColor fill = Qt::transparent;
-    if (on_) {
-        fill = Brand::accent();
-        fill.setAlphaF(0.3);
-    } else if (hovering_) {
-        fill = primary;
-        fill.setAlphaF(0.1);
-    }
-    QPainterPath square;
-    square.addRoundedRect(QRectF(rect()), 5, 5);
-    painter.fillPath(square, fill);
+    MarkupPanelParts::paintBackdrop(painter, QRectF(rect()), 5, on_, hovering_, primary);
 
     const QColor ink = isEnabled() ? primary : palette().color(QPalette::Disabled, QPalette::WindowText);
     if (text().isEmpty()) {

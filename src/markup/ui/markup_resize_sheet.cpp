@@ -1,6 +1,7 @@
 #include "markup/ui/markup_resize_sheet.h"
 
 #include "markup/markup_model.h"
+#include "markup/ui/markup_panel_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,20 +11,6 @@
 
 #include <cmath>
 #include <limits>
-
-namespace {
-
-QLabel* resizeSheetHeadline(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPixelSize(15);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
 
 MarkupResizeSheet::MarkupResizeSheet(MarkupModel& model, QWidget* parent)
     : QDialog(parent), model_(model)
@@ -36,7 +23,7 @@ MarkupResizeSheet::MarkupResizeSheet(MarkupModel& model, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setSpacing(12);
     column->setContentsMargins(20, 20, 20, 20);
-    column->addWidget(resizeSheetHeadline(tr("Resize the picture"), this));
+    column->addWidget(MarkupPanelParts::heading(tr("Resize the picture"), 15, this));
 
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(tr("Width"), this));

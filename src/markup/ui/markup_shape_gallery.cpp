@@ -1,15 +1,14 @@
 #include "markup/ui/markup_shape_gallery.h"
 
-#include "brand/brand.h"
 #include "markup/annotation.h"
 #include "markup/markup_model.h"
 #include "markup/markup_render.h"
+#include "markup/ui/markup_panel_parts.h"
 
 #include <QEnterEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace MarkupShapeIcon {
@@ -67,17 +66,8 @@ void MarkupShapeCell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Qt::transparent;
-    if (on_) {
-        fill = Brand::accent();
-        fill.setAlphaF(0.3);
-    } else if (hovering_) {
-        fill = palette().color(QPalette::WindowText);
-        fill.setAlphaF(0.1);
-    }
-    QPainterPath back;
-    back.addRoundedRect(QRectF(rect()), 4, 4);
-    painter.fillPath(back, fill);
+    MarkupPanelParts::paintBackdrop(painter, QRectF(rect()), 4, on_, hovering_,
+                                    palette().color(QPalette::WindowText));
     if (icon_.isNull() || !qFuzzyCompare(icon_.devicePixelRatio(), devicePixelRatioF()))
         icon_ = MarkupShapeIcon::picture(shape_, 22, MarkupShapeIcon::isDark(palette()),
                                          devicePixelRatioF());

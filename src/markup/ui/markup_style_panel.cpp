@@ -4,6 +4,7 @@
 #include "brand/symbols.h"
 #include "markup/markup_model.h"
 #include "markup/snap_looks.h"
+#include "markup/ui/markup_panel_parts.h"
 #include "markup/ui/markup_panel_toggle.h"
 #include "settings/prefs_store.h"
 
@@ -34,27 +35,6 @@ constexpr int stylePanelSliderSteps = 1000;
 QColor stylePanelColor(const RGBA& c)
 {
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.opacity));
-}
-
-QLabel* stylePanelHeading(const QString& text, int pixels, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPixelSize(pixels);
-    label->setFont(font);
-    return label;
-}
-
-QLabel* stylePanelCaption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(11);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    label->setWordWrap(true);
-    return label;
 }
 
 QFrame* stylePanelDivider(QWidget* parent)
@@ -141,7 +121,7 @@ MarkupStylePanel::MarkupStylePanel(MarkupModel& model, PrefsStore& store, QWidge
     column->setSpacing(14);
     column->setContentsMargins(14, 14, 14, 14);
 
-    column->addWidget(stylePanelHeading(tr("Background"), 13, content));
+    column->addWidget(MarkupPanelParts::heading(tr("Background"), 13, content));
     auto* grid = new QGridLayout;
     grid->setSpacing(8);
     grid->setAlignment(Qt::AlignLeft);
@@ -238,7 +218,7 @@ MarkupStylePanel::MarkupStylePanel(MarkupModel& model, PrefsStore& store, QWidge
     addSlider(column, tr("Shadow"), &Framing::shadow, 0, 1, &MarkupStylePanel::percentText);
     addSlider(column, tr("Border"), &Framing::border, 0, 10, &MarkupStylePanel::pointsText);
 
-    column->addWidget(stylePanelHeading(tr("Format"), 12, content));
+    column->addWidget(MarkupPanelParts::heading(tr("Format"), 12, content));
     auto* formatLine = new QHBoxLayout;
     formatLine->setSpacing(0);
     formats_ = new QButtonGroup(this);
@@ -265,7 +245,7 @@ MarkupStylePanel::MarkupStylePanel(MarkupModel& model, PrefsStore& store, QWidge
     column->addWidget(remove_, 0, Qt::AlignLeft);
     column->addWidget(stylePanelDivider(content));
 
-    column->addWidget(stylePanelHeading(tr("Looks"), 13, content));
+    column->addWidget(MarkupPanelParts::heading(tr("Looks"), 13, content));
     saveLook_ = new QPushButton(Symbols::icon(QStringLiteral("plus"), ink), tr("Save this look…"),
                                 content);
     connect(saveLook_, &QPushButton::clicked, this, &MarkupStylePanel::askLookName);
@@ -275,7 +255,7 @@ MarkupStylePanel::MarkupStylePanel(MarkupModel& model, PrefsStore& store, QWidge
     looksRows_->setContentsMargins(0, 0, 0, 0);
     looksRows_->setSpacing(14);
     column->addWidget(looksBox_);
-    looksNote_ = stylePanelCaption(QString(), content);
+    looksNote_ = MarkupPanelParts::caption(QString(), content);
     column->addWidget(looksNote_);
     column->addStretch(1);
     setWidget(content);
@@ -284,7 +264,7 @@ MarkupStylePanel::MarkupStylePanel(MarkupModel& model, PrefsStore& store, QWidge
     naming_->setWindowTitle(tr("Save this look"));
     naming_->setWindowModality(Qt::WindowModal);
     auto* form = new QVBoxLayout(naming_);
-    form->addWidget(stylePanelHeading(tr("Save this look"), 13, naming_));
+    form->addWidget(MarkupPanelParts::heading(tr("Save this look"), 13, naming_));
     form->addWidget(new QLabel(tr("You can apply it to any screenshot, or give it to every new one."),
                                naming_));
     auto* nameLine = new QHBoxLayout;
@@ -483,7 +463,7 @@ void MarkupStylePanel::addSlider(QVBoxLayout* column, const QString& title, doub
     name->setFont(sub);
     line->addWidget(name);
     line->addStretch(1);
-    entry.value = stylePanelCaption(QString(), entry.row);
+    entry.value = MarkupPanelParts::caption(QString(), entry.row);
     entry.value->setWordWrap(false);
     line->addWidget(entry.value);
     rows->addLayout(line);

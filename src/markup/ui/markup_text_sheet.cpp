@@ -2,6 +2,7 @@
 
 #include "markup/markup_model.h"
 #include "markup/qr_code.h"
+#include "markup/ui/markup_panel_parts.h"
 #include "platform/pasteboard.h"
 
 #include <QHBoxLayout>
@@ -28,12 +29,7 @@ MarkupTextSheet::MarkupTextSheet(MarkupModel& model, platform::Pasteboard& paste
     column->setSpacing(12);
     column->setContentsMargins(20, 20, 20, 20);
 
-    auto* title = new QLabel(tr("Recognized text"), this);
-    QFont headline = title->font();
-    headline.setBold(true);
-    headline.setPixelSize(15);
-    title->setFont(headline);
-    column->addWidget(title);
+    column->addWidget(MarkupPanelParts::heading(tr("Recognized text"), 15, this));
 
     editor_ = new QPlainTextEdit(this);
     QFont body = editor_->font();
@@ -48,9 +44,10 @@ MarkupTextSheet::MarkupTextSheet(MarkupModel& model, platform::Pasteboard& paste
     codePicture_ = new QLabel(codeRow_);
     codePicture_->setFixedSize(codeSide, codeSide);
     codeLine->addWidget(codePicture_);
-    auto* hint = new QLabel(tr("Scan this code with your phone to get the text."), codeRow_);
-    hint->setForegroundRole(QPalette::PlaceholderText);
-    hint->setWordWrap(true);
+    QLabel* hint = MarkupPanelParts::caption(tr("Scan this code with your phone to get the text."), codeRow_);
+    QFont body13 = hint->font();
+    body13.setPixelSize(13);
+    hint->setFont(body13);
     codeLine->addWidget(hint, 1);
     codeRow_->hide();
     column->addWidget(codeRow_);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QColor;
+class QLabel;
+class QPainter;
+class QRectF;
+class QWidget;
+
+// The small pieces the editor's panels and sheets share.
+namespace MarkupPanelParts {
+
+// A bold heading of that pixel size.
+QLabel* heading(const QString& text, int pixels, QWidget* parent);
+// A wrapped note in the caption size and the secondary colour.
+QLabel* caption(const QString& text, QWidget* parent);
+// The rounded square behind a hover button: the brand accent at 0.3 while on, the primary
+// colour at 0.1 while hovered, nothing otherwise.
+void paintBackdrop(QPainter& painter, const QRectF& rect, double radius, bool on, bool hovering,
+                   const QColor& primary);
+
+} // namespace MarkupPanelParts
