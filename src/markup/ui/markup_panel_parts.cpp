@@ -2,6 +2,7 @@
 
 #include "brand/brand.h"
 
+#include <QEnterEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -48,3 +49,31 @@ void paintBackdrop(QPainter& painter, const QRectF& rect, double radius, bool on
 }
 
 } // namespace MarkupPanelParts
+
+void MarkupHoverButton::setOn(bool on)
+{
+    if (on_ == on)
+        return;
+    on_ = on;
+    update();
+}
+
+void MarkupHoverButton::paintBackdrop(QPainter& painter, double radius) const
+{
+    MarkupPanelParts::paintBackdrop(painter, QRectF(rect()), radius, on_, hovering_,
+                                    palette().color(QPalette::WindowText));
+}
+
+void MarkupHoverButton::enterEvent(QEnterEvent* event)
+{
+    hovering_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void MarkupHoverButton::leaveEvent(QEvent* event)
+{
+    hovering_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QString>
 
 class QColor;
@@ -21,3 +22,25 @@ void paintBackdrop(QPainter& painter, const QRectF& rect, double radius, bool on
                    const QColor& primary);
 
 } // namespace MarkupPanelParts
+
+// A flat button with an on state and a hover state, drawing the backdrop of paintBackdrop; the
+// subclass draws its content over it.
+class MarkupHoverButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    using QAbstractButton::QAbstractButton;
+
+    bool isOn() const { return on_; }
+    void setOn(bool on);
+    bool isHovering() const { return hovering_; }
+
+protected:
+    void paintBackdrop(QPainter& painter, double radius) const;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool on_ = false;
+    bool hovering_ = false;
+};

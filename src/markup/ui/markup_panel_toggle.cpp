@@ -1,9 +1,7 @@
 #include "markup/ui/markup_panel_toggle.h"
 
 #include "brand/symbols.h"
-#include "markup/ui/markup_panel_parts.h"
 
-#include <QEnterEvent>
 #include <QPainter>
 
 namespace {
@@ -16,7 +14,7 @@ constexpr int toggleGap = 5;
 } // namespace
 
 MarkupPanelToggle::MarkupPanelToggle(const QString& title, const QString& symbol, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol)
+    : MarkupHoverButton(parent), symbol_(symbol)
 {
     setText(title);
     setCursor(Qt::ArrowCursor);
@@ -36,14 +34,6 @@ void MarkupPanelToggle::setSymbol(const QString& symbol)
     update();
 }
 
-void MarkupPanelToggle::setOn(bool on)
-{
-    if (on_ == on)
-        return;
-    on_ = on;
-    update();
-}
-
 QSize MarkupPanelToggle::sizeHint() const
 {
     if (text().isEmpty())
@@ -56,8 +46,8 @@ void MarkupPanelToggle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    paintBackdrop(painter, 5);
     const QColor primary = palette().color(QPalette::WindowText);
-    MarkupPanelParts::paintBackdrop(painter, QRectF(rect()), 5, on_, hovering_, primary);
 
     const QColor ink = isEnabled() ? primary : palette().color(QPalette::Disabled, QPalette::WindowText);
     if (text().isEmpty()) {
@@ -72,18 +62,4 @@ void MarkupPanelToggle::paintEvent(QPaintEvent*)
     painter.setPen(ink);
     painter.drawText(QRectF(box.right() + toggleGap, 0, width(), height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
-}
-
-void MarkupPanelToggle::enterEvent(QEnterEvent* event)
-{
-    hovering_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void MarkupPanelToggle::leaveEvent(QEvent* event)
-{
-    hovering_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }

@@ -5,7 +5,6 @@
 #include "markup/markup_render.h"
 #include "markup/ui/markup_panel_parts.h"
 
-#include <QEnterEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -46,7 +45,7 @@ bool isDark(const QPalette& palette)
 } // namespace MarkupShapeIcon
 
 MarkupShapeCell::MarkupShapeCell(SnapShape shape, QWidget* parent)
-    : QAbstractButton(parent), shape_(shape)
+    : MarkupHoverButton(parent), shape_(shape)
 {
     setToolTip(SnapShapes::title(shape));
     setAccessibleName(SnapShapes::title(shape));
@@ -54,38 +53,15 @@ MarkupShapeCell::MarkupShapeCell(SnapShape shape, QWidget* parent)
     setFixedSize(30, 30);
 }
 
-void MarkupShapeCell::setOn(bool on)
-{
-    if (on_ == on)
-        return;
-    on_ = on;
-    update();
-}
-
 void MarkupShapeCell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    MarkupPanelParts::paintBackdrop(painter, QRectF(rect()), 4, on_, hovering_,
-                                    palette().color(QPalette::WindowText));
+    paintBackdrop(painter, 4);
     if (icon_.isNull() || !qFuzzyCompare(icon_.devicePixelRatio(), devicePixelRatioF()))
         icon_ = MarkupShapeIcon::picture(shape_, 22, MarkupShapeIcon::isDark(palette()),
                                          devicePixelRatioF());
     painter.drawPixmap(QPointF((width() - 22) / 2.0, (height() - 22) / 2.0), icon_);
-}
-
-void MarkupShapeCell::enterEvent(QEnterEvent* event)
-{
-    hovering_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void MarkupShapeCell::leaveEvent(QEvent* event)
-{
-    hovering_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 void MarkupShapeCell::changeEvent(QEvent* event)
@@ -95,7 +71,7 @@ void MarkupShapeCell::changeEvent(QEvent* event)
         icon_ = QPixmap();
         update();
     }
-    QAbstractButton::changeEvent(event);
+    MarkupHoverButton::changeEvent(event);
 }
 
 MarkupShapeGallery::MarkupShapeGallery(MarkupModel& model, int columns, QWidget* parent)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "markup/snap_shape.h"
+#include "markup/ui/markup_panel_parts.h"
 
-#include <QAbstractButton>
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
@@ -22,27 +22,21 @@ bool isDark(const QPalette& palette);
 
 // One cell of the gallery: the shape's icon in a 30-point square, tinted while it is the current
 // shape and faintly while hovered; its help is the shape's title.
-class MarkupShapeCell final : public QAbstractButton {
+class MarkupShapeCell final : public MarkupHoverButton {
     Q_OBJECT
 
 public:
     MarkupShapeCell(SnapShape shape, QWidget* parent = nullptr);
 
     SnapShape shape() const { return shape_; }
-    bool isOn() const { return on_; }
-    void setOn(bool on);
     QSize sizeHint() const override { return {30, 30}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     SnapShape shape_;
-    bool on_ = false;
-    bool hovering_ = false;
     QPixmap icon_;
 };
 
