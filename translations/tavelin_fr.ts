@@ -6477,4 +6477,238 @@
         <translation>Aperçu de la caméra</translation>
     </message>
 </context>
+<context>
+    <name>MarkupCropFields</name>
+    <message>
+        <source>Crop frame in pixels: width, height, then its left and top position</source>
+        <translation>Cadre de recadrage en pixels : largeur, hauteur, puis position gauche et haute</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+</context>
+<context>
+    <name>MarkupLayerRow</name>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
+    <name>MarkupLayersPanel</name>
+    <message>
+        <source>Layers</source>
+        <translation>Calques</translation>
+    </message>
+    <message>
+        <source>Drag a line to put it in front of or behind the others.</source>
+        <translation>Faites glisser une ligne pour la placer devant ou derrière les autres.</translation>
+    </message>
+    <message>
+        <source>Your drawings appear here, the one in front at the top.</source>
+        <translation>Vos dessins apparaissent ici, celui du premier plan en haut.</translation>
+    </message>
+</context>
+<context>
+    <name>MarkupResizeSheet</name>
+    <message>
+        <source>Resize the picture</source>
+        <translation>Redimensionner l’image</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Largeur</translation>
+    </message>
+    <message>
+        <source>pixels</source>
+        <translation>pixels</translation>
+    </message>
+    <message>
+        <source>× %1 pixels</source>
+        <translation>× %1 pixels</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Resize</source>
+        <translation>Redimensionner</translation>
+    </message>
+</context>
+<context>
+    <name>MarkupStylePanel</name>
+    <message>
+        <source>Background</source>
+        <translation>Arrière-plan</translation>
+    </message>
+    <message>
+        <source>No background</source>
+        <translation>Aucun arrière-plan</translation>
+    </message>
+    <message>
+        <source>Gradient</source>
+        <translation>Dégradé</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Any colour</source>
+        <translation>Toute couleur</translation>
+    </message>
+    <message>
+        <source>Image…</source>
+        <translation>Image…</translation>
+    </message>
+    <message>
+        <source>My wallpaper</source>
+        <translation>Mon fond d’écran</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Flou</translation>
+    </message>
+    <message>
+        <source>Margin</source>
+        <translation>Marge</translation>
+    </message>
+    <message>
+        <source>Corners</source>
+        <translation>Coins</translation>
+    </message>
+    <message>
+        <source>Rounded</source>
+        <translation>Arrondis</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Adoucis</translation>
+    </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Ombre</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Bordure</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Remove the style</source>
+        <translation>Retirer le style</translation>
+    </message>
+    <message>
+        <source>Looks</source>
+        <translation>Looks</translation>
+    </message>
+    <message>
+        <source>Save this look…</source>
+        <translation>Enregistrer ce look…</translation>
+    </message>
+    <message>
+        <source>Save this look</source>
+        <translation>Enregistrer ce look</translation>
+    </message>
+    <message>
+        <source>You can apply it to any screenshot, or give it to every new one.</source>
+        <translation>Vous pourrez l’appliquer à n’importe quelle capture, ou le donner à chaque nouvelle capture.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Pictures (%1)</source>
+        <translation>Images (%1)</translation>
+    </message>
+    <message>
+        <source>My look %1</source>
+        <translation>Mon look %1</translation>
+    </message>
+    <message>
+        <source>My look</source>
+        <translation>Mon look</translation>
+    </message>
+    <message>
+        <source>Apply this look</source>
+        <translation>Appliquer ce look</translation>
+    </message>
+    <message>
+        <source>Give it to every new screenshot</source>
+        <translation>Le donner à chaque nouvelle capture</translation>
+    </message>
+    <message>
+        <source>Delete this look</source>
+        <translation>Supprimer ce look</translation>
+    </message>
+    <message>
+        <source>The look with a star is given to every new screenshot.</source>
+        <translation>Le look marqué d’une étoile est donné à chaque nouvelle capture.</translation>
+    </message>
+    <message>
+        <source>Save a style here to use it again in one click.</source>
+        <translation>Enregistrez un style ici pour le réutiliser en un clic.</translation>
+    </message>
+</context>
+<context>
+    <name>MarkupTextSheet</name>
+    <message>
+        <source>Recognized text</source>
+        <translation>Texte reconnu</translation>
+    </message>
+    <message>
+        <source>Scan this code with your phone to get the text.</source>
+        <translation>Scannez ce code avec votre téléphone pour obtenir le texte.</translation>
+    </message>
+    <message>
+        <source>QR code</source>
+        <translation>Code QR</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Copy text</source>
+        <translation>Copier le texte</translation>
+    </message>
+</context>
 </TS>

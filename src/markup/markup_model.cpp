@@ -1058,7 +1058,10 @@ void MarkupModel::resizePicture(int width)
     if (!flat || flat->isNull())
         return;
     const double exactHeight = std::round(double(flat->height()) * width / flat->width());
-    if (exactHeight > std::numeric_limits<int>::max())
+    // No larger picture than the framing could compose, so a mistyped width cannot exhaust
+    // the memory.
+    if (width > Framing::largestSide || exactHeight > Framing::largestSide ||
+        double(width) * exactHeight * 4 > double(Framing::largestBytes))
         return;
     const int height = std::max(1, int(exactHeight));
     const QImage scaled = flat->convertToFormat(QImage::Format_ARGB32_Premultiplied)

@@ -289,6 +289,8 @@ public:
     void crop(const QRectF& rect);
     void rotate();
     void flip();
+    // Scales the picture to that width, its height in proportion; a width below 16, or a
+    // picture larger than Framing::largestSide or Framing::largestBytes, does nothing.
     void resizePicture(int width);
     void addFrame(FrameStyle style);
     // Adds a picture as an image annotation centred on the picture, at most half its width;

@@ -504,6 +504,14 @@ TEST(MarkupPicture, ResizeKeepsTheAspectRatio)
     tall.resizePicture(std::numeric_limits<int>::max());
     EXPECT_EQ(tall.size(), QSize(16, 5000));
     EXPECT_FALSE(tall.canUndo());
+
+    // Nor one past the largest picture the framing makes, a side or the bytes.
+    for (int width : {Framing::largestSide + 1, 100000, 9500}) {
+        MarkupModel wide(editPicture(1000, 800));
+        wide.resizePicture(width);
+        EXPECT_EQ(wide.size(), QSize(1000, 800)) << width;
+        EXPECT_FALSE(wide.canUndo());
+    }
 }
 
 TEST(MarkupPicture, FramesAddTheirMargins)

@@ -4,6 +4,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QString>
+
+class QWidget;
 
 // A picture of one colour for the editor's widgets to show.
 inline QImage markupUiPicture(int width = 800, int height = 600, QColor color = Qt::white,
@@ -22,3 +25,13 @@ inline TextAttributes markupUiRedText()
     attributes.foreground = QColor(Qt::red);
     return attributes;
 }
+
+namespace markup_ui_testing {
+
+// A white picture of that size, to edit.
+QImage plainPicture(int width, int height);
+// Shows the widget offscreen, lets it lay out, and writes what it draws to the screenshots
+// folder under `name`.png; the picture written.
+QImage savePicture(QWidget& widget, const QString& name);
+
+} // namespace markup_ui_testing
