@@ -41,6 +41,7 @@ QToolButton* textOptionMenuButton(QWidget* parent, const QString& symbol, const 
     button->setToolTip(help);
     button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     button->setMenu(new QMenu(button));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
 
@@ -68,6 +69,8 @@ MarkupTextOptions::MarkupTextOptions(MarkupModel& model, QList<std::optional<QSt
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_font = textOptionMenuButton(this, QStringLiteral("character"), textOptionText("Font"));
     for (const std::optional<QString>& family : std::as_const(m_fontNames)) {

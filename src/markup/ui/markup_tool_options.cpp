@@ -206,7 +206,9 @@ MarkupToolOptions::MarkupToolOptions(MarkupModel& model, QStringList emojis,
                                      QList<std::optional<QString>> fontNames, QWidget* parent)
     : QWidget(parent), m_model(model), m_emojis(std::move(emojis))
 {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* stack = new QHBoxLayout(this);
+    stack->setSizeConstraint(QLayout::SetMinimumSize);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
