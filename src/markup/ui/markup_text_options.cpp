@@ -75,7 +75,7 @@ MarkupTextOptions::MarkupTextOptions(MarkupModel& model, QList<std::optional<QSt
     m_font = textOptionMenuButton(this, QStringLiteral("character"), textOptionText("Font"));
     for (const std::optional<QString>& family : std::as_const(m_fontNames)) {
         QAction* action = m_font->menu()->addAction(
-            family ? *family : textOptionText("Mac font"), this,
+            family ? *family : textOptionText("System font"), this,
             [this, family] { m_model.setFamily(family); });
         if (family) {
             QFont font(*family);
@@ -223,7 +223,7 @@ MarkupAlignButton* MarkupTextOptions::button(const QString& help) const
 void MarkupTextOptions::refresh()
 {
     const std::optional<QString> family = m_model.currentFamily();
-    m_font->setText(family ? *family : textOptionText("Mac font"));
+    m_font->setText(family ? *family : textOptionText("System font"));
     m_size->setText(textOptionText("Size %1").arg(m_model.currentTextSize()));
     const std::optional<TextFont> font = m_model.currentFont();
     const TextAlignment alignment = m_model.currentAlignment();

@@ -304,7 +304,7 @@ TEST_F(MarkupOptionsTest, TextSizeStepsAndStates)
     model_.startNewText(QRectF(10, 10, 100, 40));
     MarkupTextOptions* text = bar().toolOptions()->textOptions();
     text->refresh();
-    EXPECT_EQ(text->fontButton()->text(), "Mac font");
+    EXPECT_EQ(text->fontButton()->text(), "System font");
     EXPECT_TRUE(text->button("Align left")->isOn()) << "natural alignment lights left";
     EXPECT_TRUE(text->button("Top of the box")->isOn() || text->button("Middle of the box")->isOn()
                 || text->button("Bottom of the box")->isOn());
