@@ -16,24 +16,13 @@ QString textOptionText(const char* text)
     return QCoreApplication::translate("MarkupTextOptions", text);
 }
 
-QIcon textOptionIcon(const QString& symbol, const QColor& colour)
-{
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    MarkupSymbol::paint(painter, QRectF(2, 2, 20, 20), symbol, colour);
-    painter.end();
-    return QIcon(pixmap);
-}
-
 QToolButton* textOptionMenuButton(QWidget* parent, const QString& symbol, const QString& help)
 {
     auto* button = new QToolButton(parent);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setAutoRaise(true);
-    button->setIcon(textOptionIcon(symbol, parent->palette().color(QPalette::WindowText)));
+    button->setIcon(MarkupSymbol::icon(symbol, parent->palette().color(QPalette::WindowText)));
     button->setIconSize({14, 14});
     QFont font = button->font();
     font.setPixelSize(12);

@@ -99,6 +99,23 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
     painter.restore();
 }
 
+QPixmap pixmap(const QString& name, int side, const QColor& color)
+{
+    QPixmap drawn(side * 2, side * 2);
+    drawn.setDevicePixelRatio(2);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, QRectF(0, 0, side, side), name, color);
+    painter.end();
+    return drawn;
+}
+
+QIcon icon(const QString& name, const QColor& color)
+{
+    return QIcon(pixmap(name, 16, color));
+}
+
 } // namespace MarkupSymbol
 
 namespace {

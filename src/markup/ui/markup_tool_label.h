@@ -15,6 +15,9 @@ class QPainter;
 // not hold yet is drawn as a close text glyph, so no button goes blank.
 namespace MarkupSymbol {
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);
+// The symbol on a clear square of `side` points, drawn at twice that in pixels.
+QPixmap pixmap(const QString& name, int side, const QColor& color);
+QIcon icon(const QString& name, const QColor& color);
 }
 
 // A toolbar button's face: the symbol over a caption (the caption hidden in compact mode), an

@@ -42,17 +42,10 @@ QLabel* toolOptionCaption(const QString& text, QWidget* parent, bool primary = f
 
 QLabel* toolOptionSymbol(const QString& symbol, int size, QWidget* parent)
 {
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
     QColor secondary = parent->palette().color(QPalette::WindowText);
     secondary.setAlphaF(0.55f);
-    MarkupSymbol::paint(painter, QRectF(0, 0, size, size), symbol, secondary);
-    painter.end();
     auto* label = new QLabel(parent);
-    label->setPixmap(pixmap);
+    label->setPixmap(MarkupSymbol::pixmap(symbol, size, secondary));
     return label;
 }
 

@@ -81,17 +81,6 @@ QString toolbarHelp(const Slot& slot)
     return {};
 }
 
-QIcon toolbarSymbolIcon(const QString& symbol, const QColor& colour)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    MarkupSymbol::paint(painter, QRectF(2, 2, 28, 28), symbol, colour);
-    painter.end();
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 MarkupToolbar::MarkupToolbar(MarkupModel& model, MarkupExport::Context context, QWidget* parent)
@@ -345,7 +334,7 @@ void MarkupToolbar::fillMoreMenu(const QList<Item>& folded)
         if (!MarkupToolbarFit::contains(folded, tool))
             continue;
         anyTool = true;
-        menu->addAction(toolbarSymbolIcon(MarkupTools::symbol(tool), ink),
+        menu->addAction(MarkupSymbol::icon(MarkupTools::symbol(tool), ink),
                         MarkupTools::label(tool), this, [this, tool] { m_model.setTool(tool); });
     }
     using K = Item::Kind;

@@ -1,8 +1,9 @@
 // The programs of the toolbar's X11 test, each on the test's display: "toolbar FOLDER" shows the
-// markup toolbar over a known edit and tells where its drag handle and Copy button are; "drop"
-// shows a window that takes dropped files and tells their paths; "paste FILE" writes the PNG it
-// reads from the clipboard into FILE.
+// markup toolbar over a known edit and tells where its drag handle and Copy button are; "paste
+// FILE" writes the PNG it reads from the clipboard into FILE; "window FOLDER" shows the toolbar
+// and the options bar over the framed picture in one window, to try them by hand.
 #include "markup/ui/markup_export.h"
+#include "markup/ui/markup_options_bar.h"
 #include "markup/ui/markup_toolbar.h"
 #include "markup/ui/markup_tool_label.h"
 #include "markup_peer_picture.h"
@@ -12,12 +13,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QMimeData>
 #include <QTimer>
-#include <QUrl>
 #include <QWindow>
 
 #include <cstdio>
@@ -49,30 +49,6 @@ void tellWhenShown(QWidget& window, const std::function<void()>& told)
     timer->start();
 }
 
-class DropTarget final : public QWidget {
-public:
-    DropTarget()
-    {
-        setAcceptDrops(true);
-        setWindowTitle(QStringLiteral("Drop target"));
-    }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override
-    {
-        tell(QStringLiteral("entered ") + event->mimeData()->formats().join(QLatin1Char(',')));
-        if (event->mimeData()->hasUrls())
-            event->acceptProposedAction();
-    }
-    void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
-    void dropEvent(QDropEvent* event) override
-    {
-        for (const QUrl& url : event->mimeData()->urls())
-            tell(QStringLiteral("dropped ") + url.toLocalFile());
-        event->acceptProposedAction();
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,13 +59,6 @@ int main(int argc, char** argv)
         return 2;
     const QByteArray mode(argv[1]);
 
-    if (mode == "drop") {
-        DropTarget target;
-        target.setGeometry(700, 300, 400, 300);
-        target.show();
-        tellWhenShown(target, [&target] { tell(QStringLiteral("target ") + centreOf(&target)); });
-        return application.exec();
-    }
     if (mode == "paste" && argc >= 3) {
         const QString file = QString::fromLocal8Bit(argv[2]);
         // Asks the clipboard's owner (another program) for its PNG.
@@ -101,7 +70,7 @@ int main(int argc, char** argv)
         tell(QStringLiteral("pasted"));
         return 0;
     }
-    if (mode != "toolbar" || argc < 3)
+    if ((mode != "toolbar" && mode != "window") || argc < 3)
         return 2;
 
     platform::SimDesktop desktop(QString::fromLocal8Bit(argv[2]), platform::SimDesktop::Time::real);
@@ -111,6 +80,42 @@ int main(int argc, char** argv)
     platform::ScopedPlatform installed(shell);
 
     std::unique_ptr<MarkupModel> model = markupPeerModel();
+    if (mode == "window") {
+        // A pinned picture outlives the editor's window.
+        application.setQuitOnLastWindowClosed(false);
+        auto* window = new QWidget;
+        window->setWindowTitle(QStringLiteral("Markup"));
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* toolbar = new MarkupToolbar(*model, MarkupExport::platformContext(), window);
+        MarkupOptionsBar::Lists lists{
+            {QColor(255, 59, 48), QColor(255, 149, 0), QColor(255, 204, 0), QColor(52, 199, 89),
+             QColor(0, 122, 255), QColor(175, 82, 222), Qt::black, Qt::white},
+            {QStringLiteral("👍"), QStringLiteral("✅"), QStringLiteral("❌")},
+            {std::nullopt, QStringLiteral("DejaVu Serif")}};
+        auto* options = new MarkupOptionsBar(*model, lists, window);
+        auto* picture = new QLabel(window);
+        picture->setAlignment(Qt::AlignCenter);
+        const auto show = [model = model.get(), picture] {
+            if (const std::optional<QImage> framed = MarkupExport::framedPicture(*model))
+                picture->setPixmap(QPixmap::fromImage(*framed));
+        };
+        for (auto signal : {&MarkupModel::annotationsChanged, &MarkupModel::pictureChanged,
+                            &MarkupModel::framingChanged})
+            QObject::connect(model.get(), signal, picture, show);
+        show();
+        QObject::connect(toolbar, &MarkupToolbar::resizeRequested, [](int width) {
+            tell(QStringLiteral("resize asked %1").arg(width));
+        });
+        QObject::connect(toolbar, &MarkupToolbar::closeRequested, window, &QWidget::close);
+        layout->addWidget(toolbar);
+        layout->addWidget(options);
+        layout->addWidget(picture, 1);
+        window->resize(1200, 600);
+        window->show();
+        return application.exec();
+    }
     MarkupToolbar toolbar(*model, MarkupExport::platformContext());
     toolbar.setWindowTitle(QStringLiteral("Markup toolbar"));
     toolbar.setGeometry(0, 100, 1500, toolbar.sizeHint().height());
@@ -122,16 +127,6 @@ int main(int argc, char** argv)
         if (drag && copy)
             tell(QStringLiteral("buttons ") + centreOf(drag) + QLatin1Char(' ') + centreOf(copy));
     });
-    // Tells the pointer's press on the drag handle, for the test's messages.
-    struct PressWatch final : QObject {
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
-                tell(QStringLiteral("pressed ") + watched->metaObject()->className());
-            return false;
-        }
-    } watch;
-    application.installEventFilter(&watch);
     QObject::connect(&application, &QApplication::aboutToQuit,
                      [] { MarkupHandoffFolder::shared().clear(); });
     return application.exec();
