@@ -399,8 +399,12 @@ void MarkupToolbar::startDrag()
 {
     auto* drag = new QDrag(this);
     drag->setMimeData(dragData().release());
-    if (MarkupToolLabel* handle = button({Slot::Kind::drag, {}}))
+    if (MarkupToolLabel* handle = button({Slot::Kind::drag, {}})) {
+        // The picture follows below and right of the pointer, never under it, so the window
+        // under the pointer is the one the drop goes to.
         drag->setPixmap(handle->grab());
+        drag->setHotSpot(QPoint(-12, -12));
+    }
     drag->exec(Qt::CopyAction);
 }
 

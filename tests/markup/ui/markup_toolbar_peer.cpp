@@ -118,7 +118,7 @@ int main(int argc, char** argv)
     }
     MarkupToolbar toolbar(*model, MarkupExport::platformContext());
     toolbar.setWindowTitle(QStringLiteral("Markup toolbar"));
-    toolbar.setGeometry(0, 100, 1500, toolbar.sizeHint().height());
+    toolbar.setGeometry(0, 100, 1200, toolbar.sizeHint().height());
     toolbar.show();
     using Slot = MarkupToolbarFit::Slot;
     tellWhenShown(toolbar, [&toolbar] {

@@ -316,9 +316,7 @@ protected:
     xcb_window_t root_ = 0;
 };
 
-// Off for now: the toolbar sees the press and the moves, but under the test's fake pointer the
-// drop target never gets XdndEnter (by hand, with xdotool, the drag runs); the copy below passes.
-TEST_F(X11MarkupToolbarTest, DISABLED_DraggingTheHandleOntoAProgramDeliversThePictureAsAFile)
+TEST_F(X11MarkupToolbarTest, DraggingTheHandleOntoAProgramDeliversThePictureAsAFile)
 {
     MarkupPeer toolbar(session(), {"toolbar", home_.path()});
     XdndDropTarget target(session().display(), QRect(600, 300, 400, 300));
