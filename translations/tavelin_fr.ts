@@ -6711,4 +6711,396 @@
         <translation>Copier le texte</translation>
     </message>
 </context>
+<context>
+    <name>MarkupToolbar</name>
+    <message>
+        <source>Add a border (current colour)</source>
+        <translation>Ajouter une bordure (couleur actuelle)</translation>
+    </message>
+    <message>
+        <source>Add a coloured background</source>
+        <translation>Ajouter un fond coloré</translation>
+    </message>
+    <message>
+        <source>Add a white margin and a shadow</source>
+        <translation>Ajouter une marge blanche et une ombre</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Copy text (OCR)</source>
+        <translation>Copier le texte (OCR)</translation>
+    </message>
+    <message>
+        <source>Drag</source>
+        <translation>Glisser</translation>
+    </message>
+    <message>
+        <source>Drag the screenshot into an email, a message or a folder</source>
+        <translation>Glissez la capture dans un courriel, un message ou un dossier</translation>
+    </message>
+    <message>
+        <source>Flip horizontally</source>
+        <translation>Retourner horizontalement</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Keep the screenshot on top of all windows</source>
+        <translation>Garder la capture au-dessus de toutes les fenêtres</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>Plus</translation>
+    </message>
+    <message>
+        <source>Paste an image on top</source>
+        <translation>Coller une image par-dessus</translation>
+    </message>
+    <message>
+        <source>Pin</source>
+        <translation>Épingler</translation>
+    </message>
+    <message>
+        <source>Read text</source>
+        <translation>Lire le texte</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Resize…</source>
+        <translation>Redimensionner…</translation>
+    </message>
+    <message>
+        <source>Rotate 90°</source>
+        <translation>Pivoter de 90°</translation>
+    </message>
+    <message>
+        <source>Rotate, flip, resize, add a border or a background</source>
+        <translation>Pivoter, retourner, redimensionner, ajouter une bordure ou un fond</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save (click), or choose PNG, JPG or PDF (hold)</source>
+        <translation>Enregistrer (clic), ou choisir PNG, JPG ou PDF (maintenir)</translation>
+    </message>
+    <message>
+        <source>Save as JPG…</source>
+        <translation>Enregistrer en JPG…</translation>
+    </message>
+    <message>
+        <source>Save as PDF…</source>
+        <translation>Enregistrer en PDF…</translation>
+    </message>
+    <message>
+        <source>Save as PNG…</source>
+        <translation>Enregistrer en PNG…</translation>
+    </message>
+    <message>
+        <source>Saved to %1</source>
+        <translation>Enregistré dans %1</translation>
+    </message>
+    <message>
+        <source>Shapes</source>
+        <translation>Formes</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>Show history</source>
+        <translation>Afficher l’historique</translation>
+    </message>
+    <message>
+        <source>The buttons that don't fit in the window</source>
+        <translation>Les boutons qui ne tiennent pas dans la fenêtre</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>MarkupToolOptions</name>
+    <message>
+        <source>A black box hides for sure: nothing can be guessed under it</source>
+        <translation>Un cache noir masque à coup sûr : rien ne se devine dessous</translation>
+    </message>
+    <message>
+        <source>Black box</source>
+        <translation>Cache noir</translation>
+    </message>
+    <message>
+        <source>Blur strength</source>
+        <translation>Intensité du flou</translation>
+    </message>
+    <message>
+        <source>Bold arrow</source>
+        <translation>Flèche épaisse</translation>
+    </message>
+    <message>
+        <source>Click or drag over the drawings to remove</source>
+        <translation>Cliquez ou glissez sur les dessins à effacer</translation>
+    </message>
+    <message>
+        <source>Curved arrow</source>
+        <translation>Flèche courbe</translation>
+    </message>
+    <message>
+        <source>Dashed line</source>
+        <translation>Trait en pointillés</translation>
+    </message>
+    <message>
+        <source>Double arrow</source>
+        <translation>Double flèche</translation>
+    </message>
+    <message>
+        <source>Draw the area to keep bright</source>
+        <translation>Tracez la zone à garder éclairée</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Libre</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Trait</translation>
+    </message>
+    <message>
+        <source>Next: %1</source>
+        <translation>Suivant : %1</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Contour</translation>
+    </message>
+    <message>
+        <source>Pixelate</source>
+        <translation>Pixeliser</translation>
+    </message>
+    <message>
+        <source>Proportions</source>
+        <translation>Proportions</translation>
+    </message>
+    <message>
+        <source>Proportions of the crop frame</source>
+        <translation>Proportions du cadre de recadrage</translation>
+    </message>
+    <message>
+        <source>Round</source>
+        <translation>Rond</translation>
+    </message>
+    <message>
+        <source>See-through fill</source>
+        <translation>Remplissage transparent</translation>
+    </message>
+    <message>
+        <source>Shift-click or draw a frame to select several</source>
+        <translation>Maj-clic ou tracez un cadre pour en sélectionner plusieurs</translation>
+    </message>
+    <message>
+        <source>Solid fill</source>
+        <translation>Remplissage plein</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>Carré</translation>
+    </message>
+    <message>
+        <source>Straight arrow</source>
+        <translation>Flèche droite</translation>
+    </message>
+    <message>
+        <source>The number the next click gives</source>
+        <translation>Le numéro que donne le prochain clic</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>Épaisseur</translation>
+    </message>
+</context>
+<context>
+    <name>MarkupTextOptions</name>
+    <message>
+        <source>Align left</source>
+        <translation>Aligner à gauche</translation>
+    </message>
+    <message>
+        <source>Align right</source>
+        <translation>Aligner à droite</translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation>Fond</translation>
+    </message>
+    <message>
+        <source>Black label</source>
+        <translation>Étiquette noire</translation>
+    </message>
+    <message>
+        <source>Black outline</source>
+        <translation>Contour noir</translation>
+    </message>
+    <message>
+        <source>Bold (⌘B)</source>
+        <translation>Gras (⌘B)</translation>
+    </message>
+    <message>
+        <source>Bottom of the box</source>
+        <translation>Bas du cadre</translation>
+    </message>
+    <message>
+        <source>Centre</source>
+        <translation>Centrer</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Police</translation>
+    </message>
+    <message>
+        <source>Italic (⌘I)</source>
+        <translation>Italique (⌘I)</translation>
+    </message>
+    <message>
+        <source>Justify</source>
+        <translation>Justifier</translation>
+    </message>
+    <message>
+        <source>Label in the current colour</source>
+        <translation>Étiquette de la couleur actuelle</translation>
+    </message>
+    <message>
+        <source>Label, speech bubble or outline behind the text</source>
+        <translation>Étiquette, bulle ou contour derrière le texte</translation>
+    </message>
+    <message>
+        <source>Larger</source>
+        <translation>Plus grand</translation>
+    </message>
+    <message>
+        <source>System font</source>
+        <translation>Police du système</translation>
+    </message>
+    <message>
+        <source>Middle of the box</source>
+        <translation>Milieu du cadre</translation>
+    </message>
+    <message>
+        <source>No background</source>
+        <translation>Sans fond</translation>
+    </message>
+    <message>
+        <source>No outline</source>
+        <translation>Sans contour</translation>
+    </message>
+    <message>
+        <source>Size %1</source>
+        <translation>Taille %1</translation>
+    </message>
+    <message>
+        <source>Smaller</source>
+        <translation>Plus petit</translation>
+    </message>
+    <message>
+        <source>Speech bubble in the current colour</source>
+        <translation>Bulle de la couleur actuelle</translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>Taille du texte</translation>
+    </message>
+    <message>
+        <source>Top of the box</source>
+        <translation>Haut du cadre</translation>
+    </message>
+    <message>
+        <source>Underline (⌘U)</source>
+        <translation>Souligné (⌘U)</translation>
+    </message>
+    <message>
+        <source>White label</source>
+        <translation>Étiquette blanche</translation>
+    </message>
+    <message>
+        <source>White outline</source>
+        <translation>Contour blanc</translation>
+    </message>
+    <message>
+        <source>White speech bubble</source>
+        <translation>Bulle blanche</translation>
+    </message>
+    <message>
+        <source>Yellow label</source>
+        <translation>Étiquette jaune</translation>
+    </message>
+    <message>
+        <source>Yellow speech bubble</source>
+        <translation>Bulle jaune</translation>
+    </message>
+</context>
+<context>
+    <name>MarkupOptionsBar</name>
+    <message>
+        <source>Any colour</source>
+        <translation>Toute couleur</translation>
+    </message>
+    <message>
+        <source>Background, margin, corners, shadow and format around the screenshot</source>
+        <translation>Fond, marge, coins, ombre et format autour de la capture</translation>
+    </message>
+    <message>
+        <source>Bring to front</source>
+        <translation>Mettre au premier plan</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Duplicate (⌘D)</source>
+        <translation>Dupliquer (⌘D)</translation>
+    </message>
+    <message>
+        <source>Every drawing, the one in front at the top</source>
+        <translation>Tous les dessins, celui de devant en haut</translation>
+    </message>
+    <message>
+        <source>Fit in the window (⌘0)</source>
+        <translation>Ajuster à la fenêtre (⌘0)</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Calques</translation>
+    </message>
+    <message>
+        <source>Pick a colour on the screen</source>
+        <translation>Prendre une couleur à l’écran</translation>
+    </message>
+    <message>
+        <source>Send to back</source>
+        <translation>Mettre à l’arrière-plan</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Zoom in (⌘+)</source>
+        <translation>Zoom avant (⌘+)</translation>
+    </message>
+    <message>
+        <source>Zoom out (⌘−)</source>
+        <translation>Zoom arrière (⌘−)</translation>
+    </message>
+</context>
 </TS>

@@ -644,6 +644,21 @@ void MarkupModel::recolorSelection(const QColor& color)
     setAnnotations(std::move(list));
 }
 
+void MarkupModel::changeStyle(const std::function<void(AnnotationStyle&)>& change)
+{
+    AnnotationStyle current = m_style;
+    change(current);
+    setStyle(current);
+    const QList<qsizetype> indices = allSelected();
+    if (indices.isEmpty())
+        return;
+    checkpoint();
+    QList<Annotation> list = m_annotations;
+    for (qsizetype index : indices)
+        change(list[index].style);
+    setAnnotations(std::move(list));
+}
+
 void MarkupModel::setWidth(double width)
 {
     if (!std::isfinite(width))

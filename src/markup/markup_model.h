@@ -210,6 +210,10 @@ public:
 
     // --- selection edits ---
     void recolorSelection(const QColor& color);
+    // A style button: `change` applied to the current style, then to the style of every
+    // selected annotation on its own (whatever its kind), with one undo step when any is
+    // selected.
+    void changeStyle(const std::function<void(AnnotationStyle&)>& change);
     void setWidth(double width);
     void duplicateSelection();
     void moveSelection(bool toFront);

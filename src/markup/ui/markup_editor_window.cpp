@@ -4,6 +4,17 @@
 #include "core/markup_windows_watch.h"
 #include "markup/markup_model.h"
 #include "markup/ui/markup_canvas.h"
+#include "markup/ui/markup_crop_fields.h"
+#include "markup/ui/markup_export.h"
+#include "markup/ui/markup_layers_panel.h"
+#include "markup/ui/markup_options_bar.h"
+#include "markup/ui/markup_resize_sheet.h"
+#include "markup/ui/markup_shape_gallery.h"
+#include "markup/ui/markup_shortcuts.h"
+#include "markup/ui/markup_style_panel.h"
+#include "markup/ui/markup_text_sheet.h"
+#include "markup/ui/markup_tool_options.h"
+#include "markup/ui/markup_toolbar.h"
 #include "markup/ui/markup_view.h"
 #include "platform/platform.h"
 #include "settings/prefs_store.h"
@@ -48,6 +59,7 @@ MarkupEditorWindow::Context MarkupEditorWindow::platformContext()
         return std::nullopt;
     };
     context.windowsChanged = [] { MarkupWindowsWatch::shared().changed(); };
+    context.exports = [] { return MarkupExport::platformContext(); };
     return context;
 }
 
@@ -91,6 +103,7 @@ MarkupEditorWindow::MarkupEditorWindow(std::unique_ptr<MarkupModel> model,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
+    buildTools();
 
     const std::optional<QRectF> frame = context_.visibleFrame ? context_.visibleFrame()
                                                               : std::nullopt;
@@ -102,6 +115,64 @@ MarkupEditorWindow::MarkupEditorWindow(std::unique_ptr<MarkupModel> model,
     winId();
     if (QWindow* handle = windowHandle())
         MarkupWindowsWatch::mark(*handle);
+}
+
+void MarkupEditorWindow::buildTools()
+{
+    MarkupModel& model = *model_;
+    const MarkupExport::Context exports =
+        context_.exports ? context_.exports() : MarkupExport::Context{};
+
+    auto* toolbar = new MarkupToolbar(model, exports);
+    view_->setToolbar(toolbar);
+    connect(toolbar, &MarkupToolbar::closeRequested, this, &QWidget::close);
+    // The shape gallery opens as a popup below the shapes button and closes once a shape is
+    // picked.
+    connect(toolbar, &MarkupToolbar::shapesRequested, this, [this](QWidget* anchor) {
+        auto* popup = new QWidget(this, Qt::Popup);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        auto* popupLayout = new QVBoxLayout(popup);
+        popupLayout->setContentsMargins(8, 8, 8, 8);
+        auto* gallery = new MarkupShapeGallery(*model_, 12, popup);
+        popupLayout->addWidget(gallery);
+        connect(gallery, &MarkupShapeGallery::done, popup, &QWidget::close);
+        popup->adjustSize();
+        const QPoint below =
+            anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : mapToGlobal(QPoint());
+        popup->move(below);
+        popup->show();
+    });
+    auto* resize = new MarkupResizeSheet(model, this);
+    connect(toolbar, &MarkupToolbar::resizeRequested, resize,
+            [resize] { resize->openForPicture(); });
+    // The recognised text's sheet opens by itself when a text arrives.
+    new MarkupTextSheet(model, platform::Platform::current().pasteboard(), this);
+
+    auto* options = new MarkupOptionsBar(
+        model, {MarkupView::colorPalette(), MarkupView::emojis(), MarkupView::fontNames()});
+    view_->setOptionsBar(options);
+    options->toolOptions()->setCropFields(new MarkupCropFields(model));
+    options->setFitScale(view_->fitScale());
+    connect(view_, &MarkupView::fitScaleChanged, options, &MarkupOptionsBar::setFitScale);
+    view_->addSidePanel(MarkupView::SidePanel::style,
+                        new MarkupStylePanel(model, PrefsStore::shared()));
+    view_->addSidePanel(MarkupView::SidePanel::layers, new MarkupLayersPanel(model));
+    connect(options, &MarkupOptionsBar::sidePanelChanged, view_,
+            [this](MarkupOptionsBar::SidePanel panel) {
+                if (panel == MarkupOptionsBar::SidePanel::none)
+                    view_->setSidePanel(std::nullopt);
+                else
+                    view_->setSidePanel(panel == MarkupOptionsBar::SidePanel::style
+                                            ? MarkupView::SidePanel::style
+                                            : MarkupView::SidePanel::layers);
+            });
+
+    auto* keys = new MarkupShortcuts(model, *this);
+    connect(keys, &MarkupShortcuts::zoomRequested, view_, &MarkupView::zoomBy);
+    connect(keys, &MarkupShortcuts::copyRequested, this,
+            [this, exports] { MarkupExport(exports).copy(*model_); });
+    connect(keys, &MarkupShortcuts::saveRequested, this,
+            [this, exports] { MarkupExport(exports).save(*model_, this); });
 }
 
 MarkupEditorWindow::~MarkupEditorWindow()

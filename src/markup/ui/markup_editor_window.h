@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markup/markup_session.h"
+#include "markup/ui/markup_export.h"
 
 #include <QImage>
 #include <QList>
@@ -31,6 +32,8 @@ public:
         std::function<std::optional<QRectF>()> visibleFrame;
         // The list of open windows changed.
         std::function<void()> windowsChanged;
+        // Where the toolbar's and the keys' copy, save, pin and share go (unset: nowhere).
+        std::function<MarkupExport::Context()> exports;
     };
     // The running program's: the platform's pasteboard, the screenshot library, the screenshot
     // settings, Qt's primary screen and the taskbar's watch.
@@ -57,6 +60,8 @@ protected:
 
 private:
     MarkupEditorWindow(std::unique_ptr<MarkupModel> model, const Context& context);
+    // The toolbar, options bar, side pages, sheets, shape gallery and keys around the view.
+    void buildTools();
 
     std::unique_ptr<MarkupModel> model_;
     MarkupView* view_ = nullptr;
