@@ -45,6 +45,12 @@ quint64 RecordingCompositor::generation() const
     return m_generation;
 }
 
+int RecordingCompositor::inFlight() const
+{
+    std::lock_guard lock(m_lock);
+    return int(m_open.size());
+}
+
 void RecordingCompositor::start(std::shared_ptr<const RecordingVideoComposition> composition,
                                 double time, Finished finished)
 {

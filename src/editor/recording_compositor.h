@@ -46,6 +46,8 @@ public:
     int threads() const { return int(m_workers.size()); }
     int capacity() const { return 2 * threads(); }
     quint64 generation() const;
+    // Requests queued or being drawn.
+    int inFlight() const;
 
     void start(std::shared_ptr<const RecordingVideoComposition> composition, double time,
                Finished finished);
