@@ -118,3 +118,73 @@ void BM_SaveBesideWrite(benchmark::State& state)
 BENCHMARK(BM_SaveBesideWrite)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// `compose_vs_draw`: one 1080p output frame composed through the scene and its instruction
+// (gradient canvas with padding, rounded corners and shadow, and a camera bubble) beside one
+// QPainter drawImage of the same 1080p frame onto a 1080p picture (goal ≥ 0.25).
+#include "editor/recording_instruction.h"
+
+#include <QPainter>
+
+namespace {
+
+QImage composeBenchPicture(QSize size, QColor tint)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(tint);
+    QPainter painter(&picture);
+    for (int y = 0; y < size.height(); y += 40)
+        painter.fillRect(QRect(0, y, size.width(), 12), QColor(240, 240, 240));
+    return picture;
+}
+
+void BM_ComposeBesideDraw(benchmark::State& state)
+{
+    const QSize size(1920, 1080);
+    auto scene = std::make_shared<RecordingScene>();
+    scene->sourceSize = QSizeF(size);
+    RecordingCanvas canvas;
+    canvas.stored = QJsonObject{{"background", "gradient"}, {"padding", 0.08}, {"radius", 12},
+                                {"shadow", 0.6}};
+    scene->canvas = std::make_shared<const RecordingCanvasRender>(canvas, QSizeF(size), size, 1,
+                                                                  QString());
+    scene->camera = std::make_shared<const RecordingCameraPainter>(
+        QJsonObject{{"shown", true}, {"position", "bottomRight"}, {"size", 0.25}, {"shadow", 0.5},
+                    {"border", true}},
+        size, 1, nullptr);
+    scene->bubble = true;
+    RecordingInstruction::Layer layer;
+    layer.track = 1;
+    layer.camera = 2;
+    layer.end = 10;
+    const RecordingInstruction instruction(0, 10, {layer}, scene);
+    const QImage screen = composeBenchPicture(size, QColor(30, 60, 120));
+    const QImage camera = composeBenchPicture(QSize(1280, 720), QColor(160, 90, 40));
+    const RecordingInstruction::Pictures pictures = [&](qint32 track) -> std::optional<QImage> {
+        return track == 1 ? screen : camera;
+    };
+    QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration compose{};
+    Clock::duration draw{};
+    double time = 0;
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        QImage frame = instruction.render(time, pictures);
+        benchmark::DoNotOptimize(frame.constBits());
+        const auto b = Clock::now();
+        {
+            QPainter painter(&target);
+            painter.drawImage(0, 0, screen);
+        }
+        benchmark::DoNotOptimize(target.constBits());
+        const auto c = Clock::now();
+        compose += b - a;
+        draw += c - b;
+        time += 1.0 / 30;
+    }
+    state.counters["compose_vs_draw"] = double(draw.count()) / double(compose.count());
+}
+BENCHMARK(BM_ComposeBesideDraw)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -124,6 +124,34 @@ RecordingCameraPainter::Look RecordingCameraPainter::panelLook(const RecordingCa
     return look;
 }
 
+QImage RecordingCameraPainter::shadowFor(const QPainterPath& shape, const QRectF& rect,
+                                         const Look& look, QPoint* at) const
+{
+    std::lock_guard lock(m_shadowLock);
+    if (!m_shadowPicture.isNull() && m_shadowRect == rect && m_shadowLook == look) {
+        *at = m_shadowAt;
+        return m_shadowPicture;
+    }
+    const int margin = int(std::ceil(3 * look.shadowRadius + std::abs(look.shadowOffset))) + 2;
+    const QRect area = rect.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-area.topLeft());
+        SoftShadow::paintReduced(painter, shape,
+                                 QColor(0, 0, 0, int(std::lround(160 * look.shadowOpacity))),
+                                 look.shadowRadius, QPointF(0, look.shadowOffset));
+    }
+    m_shadowPicture = picture;
+    m_shadowAt = area.topLeft();
+    m_shadowRect = rect;
+    m_shadowLook = look;
+    *at = m_shadowAt;
+    return picture;
+}
+
 void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRectF& rect,
                                   const Look& look, double opacity, double) const
 {
@@ -145,10 +173,11 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
     painter.setOpacity(std::min(opacity, 1.0));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (look.shadowOpacity > 0)
-        SoftShadow::paintReduced(painter, shape,
-                                 QColor(0, 0, 0, int(std::lround(160 * look.shadowOpacity))),
-                                 look.shadowRadius, QPointF(0, look.shadowOffset));
+    if (look.shadowOpacity > 0) {
+        QPoint at;
+        const QImage shadow = shadowFor(shape, rect, look, &at);
+        painter.drawImage(at, shadow);
+    }
     QTransform transform;
     transform.translate(rect.x(), rect.y());
     transform.scale(rect.width() / source.width(), rect.height() / source.height());

@@ -9,6 +9,9 @@
 #include <QSize>
 
 #include <memory>
+#include <mutex>
+
+class QPainterPath;
 
 class RecordingCanvasRender;
 
@@ -54,6 +57,10 @@ public:
               double opacity, double time) const;
 
 private:
+    // The blurred shadow under a shape, made once for each place and look in a row.
+    QImage shadowFor(const QPainterPath& shape, const QRectF& rect, const Look& look,
+                     QPoint* at) const;
+
     enum class Shape { circle, square, rounded };
     Position m_position = Position::free;
     Shape m_shape = Shape::circle;
@@ -69,4 +76,10 @@ private:
     QSize m_frame;
     double m_pixelsPerPoint = 1;
     std::shared_ptr<const RecordingZoomPlan> m_zoom;
+
+    mutable std::mutex m_shadowLock;
+    mutable QImage m_shadowPicture;
+    mutable QPoint m_shadowAt;
+    mutable QRectF m_shadowRect;
+    mutable Look m_shadowLook;
 };

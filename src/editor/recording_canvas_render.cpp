@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -106,7 +107,8 @@ RecordingCanvasRender::RecordingCanvasRender(const RecordingCanvas& canvas, QSiz
                        double(m_size.height()) / std::max(layout.height(), 1.0));
     const double inset = m_padding * std::min(m_size.width(), m_size.height());
     const QRectF inner = QRectF(QPointF(0, 0), QSizeF(m_size)).adjusted(inset, inset, -inset, -inset);
-    m_window = canvasFit(inner, m_crop.width() / std::max(m_crop.height(), 1.0));
+    const QRectF fitted = canvasFit(inner, m_crop.width() / std::max(m_crop.height(), 1.0));
+    m_window = QRectF(fitted.toRect()).intersected(QRectF(QPointF(0, 0), QSizeF(m_size)));
 }
 
 QSizeF RecordingCanvasRender::layoutSize(const RecordingCanvas& canvas, QSizeF recording)
@@ -208,15 +210,68 @@ QImage RecordingCanvasRender::shadowFor(const QRectF& rect, double radius) const
     return full;
 }
 
+QRectF RecordingCanvasRender::placeIn(const QRectF& rect) const
+{
+    return canvasFit(rect, m_crop.width() / std::max(m_crop.height(), 1.0));
+}
+
+double RecordingCanvasRender::radiusFor(const QRectF& place) const
+{
+    const double scale = place.width() / std::max(m_crop.width(), 1.0);
+    return std::min(m_radius * m_pixelsPerPoint * scale, std::min(place.width(), place.height()) / 2);
+}
+
+const RecordingCanvasRender::Still& RecordingCanvasRender::still() const
+{
+    const QImage backdrop = stillBackdrop();
+    const double radius = radiusFor(m_window);
+    const QImage shadow = m_shadow > 0 ? shadowFor(m_window, radius) : QImage();
+    std::lock_guard lock(m_stillLock);
+    if (m_framed)
+        return *m_framed;
+    Still made;
+    made.framed = backdrop.copy();
+    if (!shadow.isNull())
+        QPainter(&made.framed).drawImage(0, 0, shadow);
+    if (radius >= 0.5) {
+        QPainterPath outline;
+        outline.addRoundedRect(m_window, radius, radius);
+        const int side = int(std::ceil(radius)) + 1;
+        const QRect window = m_window.toAlignedRect();
+        for (const QPoint at : {window.topLeft(), QPoint(window.right() + 1 - side, window.top()),
+                                QPoint(window.left(), window.bottom() + 1 - side),
+                                QPoint(window.right() + 1 - side, window.bottom() + 1 - side)}) {
+            Still::Corner corner;
+            corner.at = at;
+            corner.coverage = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+            corner.coverage.fill(Qt::transparent);
+            {
+                QPainter painter(&corner.coverage);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(-at);
+                painter.fillPath(outline, Qt::white);
+            }
+            corner.outside = made.framed.copy(QRect(at, QSize(side, side)));
+            {
+                QPainter painter(&corner.outside);
+                painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+                painter.drawImage(0, 0, corner.coverage);
+            }
+            made.corners.push_back(std::move(corner));
+        }
+    }
+    m_framed = std::move(made);
+    return *m_framed;
+}
+
 void RecordingCanvasRender::drawRecording(QImage& canvas, const QImage& screen, const QRectF& rect,
                                           double opacity) const
 {
     if (rect.width() < 1 || rect.height() < 1 || !(opacity > 0) || screen.isNull())
         return;
-    const QRectF place = canvasFit(rect, m_crop.width() / std::max(m_crop.height(), 1.0));
+    const QRectF place = placeIn(rect);
     const double scale = place.width() / std::max(m_crop.width(), 1.0);
-    const double radius =
-        std::min(m_radius * m_pixelsPerPoint * scale, std::min(place.width(), place.height()) / 2);
+    const double radius = radiusFor(place);
     QPainter painter(&canvas);
     painter.setOpacity(std::min(opacity, 1.0));
     if (m_shadow > 0)
@@ -240,7 +295,46 @@ void RecordingCanvasRender::drawRecording(QImage& canvas, const QImage& screen, 
 
 QImage RecordingCanvasRender::compose(const QImage& screen) const
 {
-    QImage canvas = backdrop(screen).copy();
-    drawRecording(canvas, screen, m_window, 1);
+    if (m_background == Background::blurredVideo) {
+        QImage canvas = backdrop(screen).copy();
+        drawRecording(canvas, screen, m_window, 1);
+        return canvas;
+    }
+    // The still parts come ready: the screen is scaled into its window and only the corners
+    // are cut round again.
+    const Still& parts = still();
+    if (screen.isNull() || screen.hasAlphaChannel() || m_window.isEmpty())
+        return composeOver(parts.framed.copy(), screen, parts);
+    // An opaque screen covers its whole window: only what lies around it is copied.
+    QImage canvas(m_size, QImage::Format_ARGB32_Premultiplied);
+    const QRect window = m_window.toRect();
+    const qsizetype line = canvas.bytesPerLine();
+    for (int y = 0; y < m_size.height(); ++y) {
+        const uchar* from = parts.framed.constScanLine(y);
+        uchar* to = canvas.scanLine(y);
+        if (y < window.top() || y > window.bottom()) {
+            std::memcpy(to, from, std::size_t(line));
+            continue;
+        }
+        std::memcpy(to, from, std::size_t(window.left()) * 4);
+        const qsizetype right = qsizetype(window.right() + 1) * 4;
+        std::memcpy(to + right, from + right, std::size_t(line - right));
+    }
+    return composeOver(std::move(canvas), screen, parts);
+}
+
+QImage RecordingCanvasRender::composeOver(QImage canvas, const QImage& screen,
+                                          const Still& parts) const
+{
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!screen.isNull())
+        painter.drawImage(m_window, screen, m_crop);
+    for (const Still::Corner& corner : parts.corners) {
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(corner.at, corner.coverage);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(corner.at, corner.outside);
+    }
     return canvas;
 }

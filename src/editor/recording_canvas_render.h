@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <mutex>
+#include <optional>
+#include <vector>
 
 // The canvas of one composition at its output size: the background, and the framed recording
 // (cropped, scaled into its window, with rounded corners and a drop shadow) on it. Shared
@@ -56,8 +58,23 @@ public:
                        double opacity) const;
 
 private:
+    // The framed recording's still parts, made once: the background with the shadow under the
+    // window, and for each rounded corner of the window its coverage and what shows outside it.
+    struct Still {
+        QImage framed;
+        struct Corner {
+            QPoint at;
+            QImage coverage; // alpha: how much of each pixel the recording covers
+            QImage outside;  // the framed background times what the recording leaves uncovered
+        };
+        std::vector<Corner> corners;
+    };
     QImage stillBackdrop() const;
+    const Still& still() const;
+    QImage composeOver(QImage canvas, const QImage& screen, const Still& parts) const;
     QImage shadowFor(const QRectF& rect, double radius) const;
+    double radiusFor(const QRectF& place) const;
+    QRectF placeIn(const QRectF& rect) const;
 
     Background m_background = Background::none;
     QColor m_colour = Qt::white;
@@ -76,6 +93,7 @@ private:
     mutable std::mutex m_stillLock;
     mutable QImage m_still;
     mutable bool m_stillMade = false;
+    mutable std::optional<Still> m_framed;
     mutable QImage m_shadowPicture;
     mutable QRectF m_shadowRect;
 };

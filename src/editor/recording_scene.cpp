@@ -139,7 +139,9 @@ QRectF RecordingSceneFrame::rounded(const QRectF& rect)
 
 QImage RecordingScene::shown(const QImage& input, double time, bool pointer, double speed) const
 {
-    QImage picture = RecordingKernels::premultiplied(input);
+    // The delivered picture is drawn as it comes unless something paints on it.
+    QImage picture = masks || painter || look || orientation ? RecordingKernels::premultiplied(input)
+                                                             : input;
     if (orientation && !orientation->isIdentity())
         picture = RecordingKernels::premultiplied(
             picture.transformed(*orientation, Qt::SmoothTransformation));

@@ -399,6 +399,19 @@ TEST(RecordingCanvasRender, PaddingPutsTheRecordingInsideItsBackground)
     EXPECT_EQ(at(composed, 2, 2), (Channels{255, 0, 255, 0}));
     EXPECT_EQ(canvas->window(), QRectF(20, 10, 160, 80));
 
+    // An opaque screen is drawn over only what lies around its window: every pixel of the
+    // window is the screen's, up to its edges, and the rounded corners show the background.
+    QImage opaque(200, 100, QImage::Format_RGB32);
+    opaque.fill(Qt::blue);
+    const QImage fast = canvas->compose(opaque);
+    const QRect window = canvas->window().toRect();
+    for (const QPoint p : {QPoint(window.left(), 50), QPoint(window.right(), 50),
+                           QPoint(100, window.top()), QPoint(100, window.bottom())})
+        EXPECT_EQ(at(fast, p.x(), p.y()), (Channels{255, 0, 0, 255})) << p.x() << "," << p.y();
+    EXPECT_GT(at(fast, window.left(), window.top()).g, 200); // the background, under the shadow
+    EXPECT_LT(at(fast, window.left(), window.top()).b, 50);
+    EXPECT_EQ(fast.copy(QRect(30, 20, 140, 60)), composed.copy(QRect(30, 20, 140, 60)));
+
     const auto clear = canvasOf(QSize(200, 100), QJsonObject{{"padding", 0.1}});
     EXPECT_EQ(at(clear->compose(solid(QSize(200, 100), Qt::blue)), 2, 2).a, 0);
 
