@@ -463,3 +463,98 @@ TEST(RecordingCompositor, KeepsNoMoreThanTwiceItsThreadsInFlight)
     EXPECT_EQ(compositor.inFlight(), 0);
     EXPECT_EQ(source->calls.load(), count);
 }
+
+namespace {
+
+// Marks what was drawn: each painter fills its own pixel of the first row.
+class MarkingTexts final : public RecordingTextPainter {
+public:
+    MarkingTexts(QUuid card, double background) : m_card(card), m_background(background) {}
+    void draw(QImage& canvas, double, double) const override { canvas.setPixel(1, 0, qRgb(0, 0, 255)); }
+    bool hasCard(const QUuid& card) const override { return card == m_card; }
+    double cardBackground(const QUuid&, double) const override { return m_background; }
+    QImage drawCard(const QUuid&, double, const QImage& under, const QImage&) const override
+    {
+        QImage card = under.copy();
+        card.setPixel(2, 0, qRgb(255, 255, 0));
+        return card;
+    }
+
+private:
+    QUuid m_card;
+    double m_background;
+};
+
+class MarkingCaptions final : public RecordingCaptionPainter {
+public:
+    void draw(QImage& canvas, double, double) const override { canvas.setPixel(3, 0, qRgb(0, 255, 0)); }
+    std::optional<QRectF> box(double) const override { return QRectF(0, 6, 8, 2); }
+};
+
+class MarkingKeys final : public RecordingKeysPainter {
+public:
+    QSize frame() const override { return QSize(8, 8); }
+    std::optional<Showing> showing(double, double, const std::optional<QRectF>& avoiding) const override
+    {
+        avoided = avoiding;
+        QImage picture(2, 2, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        return Showing{picture, QRectF(0, 0, 2, 2), QRectF(5, 4, 2, 2), 0.5};
+    }
+    mutable std::optional<QRectF> avoided;
+};
+
+} // namespace
+
+TEST(RecordingInstruction, TitleCardsReplaceOverlaysAndKeysAvoidTheCaptions)
+{
+    const QUuid id = QUuid::createUuid();
+    RecordingCut::Hold hold;
+    hold.card = id;
+    hold.start = 1;
+    hold.length = 2;
+    hold.frozen = 0.5;
+    RecordingInstruction::Layer layer = layerOf(0, 5, 0, 1, {hold});
+    layer.track = 1;
+    auto grey = [](qint32) -> std::optional<QImage> {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(QColor(100, 100, 100));
+        return picture;
+    };
+    auto keys = std::make_shared<MarkingKeys>();
+    auto sceneWith = [&](double cardBackground) {
+        auto scene = std::make_shared<RecordingScene>(*plainScene(QSize(8, 8)));
+        scene->texts = std::make_shared<MarkingTexts>(id, cardBackground);
+        scene->captions = std::make_shared<MarkingCaptions>();
+        scene->keys = keys;
+        return std::shared_ptr<const RecordingScene>(scene);
+    };
+    struct Case {
+        const char* name;
+        double cardBackground, time;
+        QRgb video, text, card, caption;
+        bool keys;
+    };
+    const QRgb grey100 = qRgb(100, 100, 100), none = 0;
+    const Case cases[] = {
+        {"normal frame", 1, 0.5, grey100, qRgb(0, 0, 255), grey100, qRgb(0, 255, 0), true},
+        {"card covering the frame", 1, 2, none, none, qRgb(255, 255, 0), none, false},
+        {"half-clear card over the video", 0.5, 2, grey100, qRgb(0, 0, 255), qRgb(255, 255, 0),
+         grey100, false},
+    };
+    for (const Case& c : cases) {
+        keys->avoided.reset();
+        const RecordingInstruction instruction(0, 5, {layer}, sceneWith(c.cardBackground));
+        const QImage frame = instruction.render(c.time, grey);
+        EXPECT_EQ(frame.pixel(0, 0), c.video) << c.name;
+        EXPECT_EQ(frame.pixel(1, 0), c.text) << c.name;
+        EXPECT_EQ(frame.pixel(2, 0), c.card) << c.name;
+        EXPECT_EQ(frame.pixel(3, 0), c.caption) << c.name;
+        EXPECT_EQ(keys->avoided.has_value(), c.keys) << c.name;
+        if (c.keys) {
+            EXPECT_EQ(*keys->avoided, QRectF(0, 6, 8, 2));
+            // White at half opacity over grey 100.
+            EXPECT_EQ(frame.pixel(5, 4), qRgb(178, 178, 178)) << c.name;
+        }
+    }
+}
