@@ -188,3 +188,81 @@ void BM_ComposeBesideDraw(benchmark::State& state)
 BENCHMARK(BM_ComposeBesideDraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// `peak_rss_mb`: 60 s of a 4K composition at 30 frames per second drawn through the compositor's
+// pool (canvas, padding, shadow, camera bubble, a crossfade every ten seconds), each frame
+// dropped as soon as it is finished; the compositor keeps at most twice its threads of frames in
+// flight, so the peak stays near (threads × 2 + 2) output frames of 32 MB above the program.
+#include "editor/recording_compositor.h"
+#include "editor/recording_video_composition.h"
+
+#include <sys/resource.h>
+
+namespace {
+
+class StillFrames final : public RecordingFrameSource {
+public:
+    StillFrames(QImage screen, QImage camera) : m_screen(std::move(screen)), m_camera(std::move(camera)) {}
+    std::optional<QImage> picture(qint32 track, double, quint64) override
+    {
+        return track >= 10 ? m_camera : m_screen;
+    }
+    void cancel(quint64) override {}
+
+private:
+    QImage m_screen;
+    QImage m_camera;
+};
+
+void BM_Compose4KMinute(benchmark::State& state)
+{
+    const QSize size(3840, 2160);
+    RecordingClips clips;
+    for (int i = 0; i < 6; ++i) {
+        RecordingClip clip;
+        clip.start = i * 10;
+        clip.end = i * 10 + 10.5;
+        clip.transition = {RecordingTransition::Kind::crossfade, 0.5};
+        clips.push_back(clip);
+    }
+    const RecordingCut cut(clips, {});
+    RecordingCanvas canvas;
+    canvas.stored = QJsonObject{{"background", "gradient"}, {"padding", 0.08}, {"radius", 12},
+                                {"shadow", 0.6}};
+    RecordingEffects effects;
+    effects.camera = QJsonObject{{"shown", true}, {"position", "bottomRight"}, {"size", 0.2}};
+    RecordingVideoComposition::Recording recording;
+    recording.size = QSizeF(size);
+    recording.fps = 30;
+    RecordingVideoComposition::Camera camera;
+    camera.length = 70;
+    camera.lanes = {10, 20};
+    const auto composition = RecordingVideoComposition::make(cut, {1, 2}, camera, canvas, effects,
+                                                             recording, cut.duration, {});
+    auto source = std::make_shared<StillFrames>(composeBenchPicture(size, QColor(30, 60, 120)),
+                                                composeBenchPicture(QSize(1280, 720), QColor(160, 90, 40)));
+    const int frames = int(std::min(cut.duration, 60.0) * 30);
+    for (auto _ : state) {
+        RecordingCompositor compositor(source);
+        std::mutex lock;
+        std::condition_variable done;
+        int finished = 0;
+        for (int i = 0; i < frames; ++i)
+            compositor.start(composition, i / 30.0, [&](RecordingCompositor::Frame frame) {
+                benchmark::DoNotOptimize(frame.picture.constBits());
+                std::lock_guard guard(lock);
+                ++finished;
+                done.notify_all();
+            });
+        std::unique_lock guard(lock);
+        done.wait(guard, [&] { return finished == frames; });
+        state.counters["threads"] = compositor.threads();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_Compose4KMinute)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
