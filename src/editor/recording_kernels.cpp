@@ -24,6 +24,17 @@ void ensurePremultiplied(QImage& picture)
         picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// Every pixel of the picture, premultiplied first, replaced by `change` of it.
+template <typename Change> void eachPixel(QImage& picture, Change change)
+{
+    ensurePremultiplied(picture);
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = change(row[x]);
+    }
+}
+
 QRect kernelArea(const QImage& picture, QRect area)
 {
     return area.isNull() ? picture.rect() : area.intersected(picture.rect());
@@ -79,54 +90,38 @@ QImage premultiplied(const QImage& picture)
 
 void colourMatrix(QImage& picture, const ColourMatrix& m)
 {
-    ensurePremultiplied(picture);
-    for (int y = 0; y < picture.height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            const int a = kernelAlpha(row[x]);
-            const float alpha = float(a) / 255.0f;
-            const float inverse = a > 0 ? 1.0f / float(a) : 0.0f;
-            const float c[4] = {float(kernelRed(row[x])) * inverse,
-                                float(kernelGreen(row[x])) * inverse,
-                                float(kernelBlue(row[x])) * inverse, alpha};
-            float out[4];
-            for (int r = 0; r < 4; ++r)
-                out[r] = std::clamp(m[std::size_t(r * 5)] * c[0] + m[std::size_t(r * 5 + 1)] * c[1] +
-                                        m[std::size_t(r * 5 + 2)] * c[2] +
-                                        m[std::size_t(r * 5 + 3)] * c[3] + m[std::size_t(r * 5 + 4)],
-                                    0.0f, 1.0f);
-            const float scale = out[3] * 255.0f;
-            row[x] = kernelPack(kernelByte(scale), kernelByte(out[0] * scale),
-                                kernelByte(out[1] * scale), kernelByte(out[2] * scale));
-        }
-    }
+    eachPixel(picture, [&m](QRgb pixel) {
+        const int a = kernelAlpha(pixel);
+        const float inverse = a > 0 ? 1.0f / float(a) : 0.0f;
+        const float c[4] = {float(kernelRed(pixel)) * inverse, float(kernelGreen(pixel)) * inverse,
+                            float(kernelBlue(pixel)) * inverse, float(a) / 255.0f};
+        float out[4];
+        for (std::size_t r = 0; r < 4; ++r)
+            out[r] = std::clamp(m[r * 5] * c[0] + m[r * 5 + 1] * c[1] + m[r * 5 + 2] * c[2] +
+                                    m[r * 5 + 3] * c[3] + m[r * 5 + 4],
+                                0.0f, 1.0f);
+        const float scale = out[3] * 255.0f;
+        return kernelPack(kernelByte(scale), kernelByte(out[0] * scale), kernelByte(out[1] * scale),
+                          kernelByte(out[2] * scale));
+    });
 }
 
 void scaleColours(QImage& picture, float factor)
 {
-    ensurePremultiplied(picture);
     const int f = std::clamp(int(std::lround(factor * 256.0f)), 0, 256);
-    for (int y = 0; y < picture.height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            row[x] = kernelPack(kernelAlpha(row[x]), (kernelRed(row[x]) * f + 128) >> 8,
-                                (kernelGreen(row[x]) * f + 128) >> 8,
-                                (kernelBlue(row[x]) * f + 128) >> 8);
-    }
+    eachPixel(picture, [f](QRgb p) {
+        return kernelPack(kernelAlpha(p), (kernelRed(p) * f + 128) >> 8,
+                          (kernelGreen(p) * f + 128) >> 8, (kernelBlue(p) * f + 128) >> 8);
+    });
 }
 
 void scaleAlpha(QImage& picture, float factor)
 {
-    ensurePremultiplied(picture);
     const int f = std::clamp(int(std::lround(factor * 256.0f)), 0, 256);
-    for (int y = 0; y < picture.height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            row[x] = kernelPack((kernelAlpha(row[x]) * f + 128) >> 8,
-                                (kernelRed(row[x]) * f + 128) >> 8,
-                                (kernelGreen(row[x]) * f + 128) >> 8,
-                                (kernelBlue(row[x]) * f + 128) >> 8);
-    }
+    eachPixel(picture, [f](QRgb p) {
+        return kernelPack((kernelAlpha(p) * f + 128) >> 8, (kernelRed(p) * f + 128) >> 8,
+                          (kernelGreen(p) * f + 128) >> 8, (kernelBlue(p) * f + 128) >> 8);
+    });
 }
 
 void addInto(QImage& sum, const QImage& over, QPoint at)
@@ -216,22 +211,18 @@ Tables Tables::identity()
 
 void lookUp(QImage& picture, const Tables& tables)
 {
-    ensurePremultiplied(picture);
-    for (int y = 0; y < picture.height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            const int a = kernelAlpha(row[x]);
-            if (a == 0)
-                continue;
-            auto through = [a](const std::array<std::uint8_t, 256>& table, int premul) {
-                const int plain = std::min(255, (premul * 255 + a / 2) / a);
-                return (table[std::size_t(plain)] * a + 127) / 255;
-            };
-            row[x] = kernelPack(a, through(tables.red, kernelRed(row[x])),
-                                through(tables.green, kernelGreen(row[x])),
-                                through(tables.blue, kernelBlue(row[x])));
-        }
-    }
+    eachPixel(picture, [&tables](QRgb pixel) {
+        const int a = kernelAlpha(pixel);
+        if (a == 0)
+            return pixel;
+        auto through = [a](const std::array<std::uint8_t, 256>& table, int premul) {
+            const int plain = std::min(255, (premul * 255 + a / 2) / a);
+            return (table[std::size_t(plain)] * a + 127) / 255;
+        };
+        return kernelPack(a, through(tables.red, kernelRed(pixel)),
+                          through(tables.green, kernelGreen(pixel)),
+                          through(tables.blue, kernelBlue(pixel)));
+    });
 }
 
 } // namespace RecordingKernels
