@@ -124,6 +124,22 @@ RecordingCameraPainter::Look RecordingCameraPainter::panelLook(const RecordingCa
     return look;
 }
 
+QImage RecordingCameraPainter::maskFor(QSize side, double radius) const
+{
+    std::lock_guard lock(m_shadowLock);
+    if (m_mask.size() != side || m_maskRadius != radius) {
+        m_mask = QImage(side, QImage::Format_ARGB32_Premultiplied);
+        m_mask.fill(Qt::transparent);
+        QPainter painter(&m_mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(side)), radius, radius);
+        m_maskRadius = radius;
+    }
+    return m_mask;
+}
+
 QImage RecordingCameraPainter::shadowFor(const QPainterPath& shape, const QRectF& rect,
                                          const Look& look, QPoint* at) const
 {
@@ -178,22 +194,27 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
         const QImage shadow = shadowFor(shape, rect, look, &at);
         painter.drawImage(at, shadow);
     }
-    QTransform transform;
-    transform.translate(rect.x(), rect.y());
-    transform.scale(rect.width() / source.width(), rect.height() / source.height());
-    if (m_mirror) {
-        transform.translate(source.width(), 0);
-        transform.scale(-1, 1);
-        transform.translate(-source.left(), 0);
-    } else {
-        transform.translate(-source.x(), 0);
+    // The camera's middle scaled to the rectangle's size once, mirrored when asked, then laid
+    // in the shape: only the small picture is resampled.
+    const QSize side = rect.size().toSize().expandedTo(QSize(1, 1));
+    QImage fitted(side, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter scaler(&fitted);
+        scaler.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (m_mirror) {
+            scaler.translate(side.width(), 0);
+            scaler.scale(-1, 1);
+        }
+        scaler.setCompositionMode(QPainter::CompositionMode_Source);
+        scaler.drawImage(QRectF(QPointF(0, 0), QSizeF(side)), camera, source);
     }
-    transform.translate(0, -source.y());
-    QBrush brush(camera);
-    brush.setTransform(transform);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(brush);
-    painter.drawPath(shape);
+    {
+        // Cut to the shape with its coverage, made once for each size and radius.
+        QPainter cutter(&fitted);
+        cutter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        cutter.drawImage(0, 0, maskFor(side, radius));
+    }
+    painter.drawImage(rect, fitted);
     if (look.borderWidth > 0) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(look.borderColour, look.borderWidth));

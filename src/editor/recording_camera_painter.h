@@ -58,6 +58,8 @@ public:
 
 private:
     // The blurred shadow under a shape, made once for each place and look in a row.
+    // The coverage of the rounded shape of that size, made once for each size and radius.
+    QImage maskFor(QSize side, double radius) const;
     QImage shadowFor(const QPainterPath& shape, const QRectF& rect, const Look& look,
                      QPoint* at) const;
 
@@ -82,4 +84,6 @@ private:
     mutable QPoint m_shadowAt;
     mutable QRectF m_shadowRect;
     mutable Look m_shadowLook;
+    mutable QImage m_mask;
+    mutable double m_maskRadius = -1;
 };

@@ -376,6 +376,24 @@ TEST(RecordingScene, CameraFollowsTheBubbleSwitchAndNeedsAPicture)
     EXPECT_EQ(at(scene.composed(screen, 0, 1, camera), inside.x(), inside.y()),
               (Channels{255, 0, 0, 255}));
 
+    // A mirrored camera shows its left half on the right.
+    QImage halves(40, 40, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(QRect(20, 0, 20, 40), Qt::blue);
+    QJsonObject mirrored = cameraStyle("topLeft");
+    mirrored.insert("mirror", true);
+    mirrored.insert("shape", "square");
+    for (const bool mirror : {false, true}) {
+        const RecordingCameraPainter painter(mirror ? mirrored : cameraStyle("topLeft"),
+                                             QSize(200, 100), 1, nullptr);
+        QImage onto = solid(QSize(200, 100), Qt::black);
+        painter.draw(halves, onto, bubble, painter.bubbleLook(bubble.width()), 1, 0);
+        const int leftX = int(bubble.left()) + 4, rightX = int(bubble.right()) - 4;
+        const int midY = int(bubble.center().y());
+        EXPECT_EQ(at(onto, leftX, midY).r, mirror ? 0 : 255) << mirror;
+        EXPECT_EQ(at(onto, rightX, midY).b, mirror ? 0 : 255) << mirror;
+    }
+
     // A camera-only scene hides the screen and fills the canvas with the camera.
     scene.layouts = std::make_shared<const RecordingScenePlan>(
         QJsonArray{QJsonObject{{"start", 0}, {"end", 10}, {"layout", "cameraOnly"}, {"transition", "cut"}}});
