@@ -50,6 +50,8 @@ public:
     bool isOpen() const { return bool(context_); }
     const QString& error() const { return error_; }
     const QString& path() const { return path_; }
+    // The opened demuxer, for readers that seek (`TrackDecoder`); null when not open.
+    AVFormatContext* context() const { return context_.get(); }
     std::vector<StreamFacts> streams() const;
 
     // Decodes every picture of the first video stream, in order, calling `take` with each; stops
