@@ -176,6 +176,7 @@ std::optional<QImage> RecordingFrameFetcher::picture(double seconds, const std::
     auto seek = [&] {
         queue_.clear();
         seekTo_ = seconds;
+        aim_ = seconds;
         seeking_ = true;
         ended_ = false;
         changed_.notify_all();
@@ -199,7 +200,9 @@ std::optional<QImage> RecordingFrameFetcher::picture(double seconds, const std::
                 // The first frame after a seek stands for the times before it down to the seek's
                 // (the file's first frame, for a time before any frame).
                 const bool reaches = front.at <= wanted || (front.first && front.target <= wanted);
-                if (!reaches || wanted > front.at + seekAhead) {
+                // A run of frames that follows a seek heads for that seek's time, however far
+                // before it its key frame lay.
+                if (!reaches || wanted > std::max(front.at, front.target) + seekAhead) {
                     seek();
                 } else if (queue_.size() >= 2 || ended_) {
                     found = front;
@@ -215,8 +218,11 @@ std::optional<QImage> RecordingFrameFetcher::picture(double seconds, const std::
                     // Nothing more to decode: the last picture shown stands (none when the
                     // file gave no picture at all).
                     break;
-            } else if (position_ > wanted || wanted > position_ + seekAhead) {
-                seek();
+            } else {
+                // Right after a seek the decoder heads for the time it was sent to.
+                const double from = std::isfinite(position_) ? std::max(position_, aim_) : aim_;
+                if ((std::isfinite(position_) && position_ > wanted) || aim_ > wanted || wanted > from + seekAhead)
+                    seek();
             }
         }
         changed_.wait(lock);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -85,7 +86,10 @@ private:
     std::condition_variable changed_;
     std::deque<Decoded> queue_;
     std::optional<double> seekTo_;
-    double position_ = -1; // media time of the newest frame decoded since the last seek
+    // Media time of the newest frame decoded since the last seek (none yet: -infinity), and
+    // the time of that seek.
+    double position_ = -std::numeric_limits<double>::infinity();
+    double aim_ = 0;
     bool seeking_ = false;
     bool ended_ = false;
     bool stop_ = false;

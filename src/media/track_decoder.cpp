@@ -52,6 +52,7 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
     }
     decoder->pkt_timebase = stream_->time_base;
     decoder->thread_count = threads;
+    decoder->thread_type = FF_THREAD_SLICE;
     if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0) {
         refuse(errorText(opened));
         return;
@@ -81,7 +82,11 @@ bool TrackDecoder::seek(double seconds)
     if (av_seek_frame(reader_->context(), stream_->index, target, AVSEEK_FLAG_BACKWARD) < 0 &&
         av_seek_frame(reader_->context(), stream_->index, 0, AVSEEK_FLAG_BACKWARD) < 0)
         return damaged(QStringLiteral("it cannot be searched"));
-    avcodec_flush_buffers(decoder_.get());
+    // Flushing a frame-threaded decoder that has had no packet yet can leave its threads
+    // waiting on one another; there is nothing to flush then.
+    if (fed_)
+        avcodec_flush_buffers(decoder_.get());
+    fed_ = false;
     // A damaged file stays damaged: what lies past the damage is not read again.
     if (state_ != State::damaged)
         state_ = State::going;
@@ -108,6 +113,7 @@ bool TrackDecoder::fill()
         }
         const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
         av_packet_unref(packet_.get());
+        fed_ = true;
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
             if (sent == AVERROR_INVALIDDATA) {
                 // A broken packet is passed over; what follows it may decode again.
@@ -118,6 +124,16 @@ bool TrackDecoder::fill()
         }
         return true;
     }
+}
+
+void TrackDecoder::ended()
+{
+    if (state_ != State::going)
+        return;
+    if (reader_->cutShort())
+        damaged(QStringLiteral("it was cut off at %1 s").arg(lastEnd_, 0, 'f', 2));
+    else
+        state_ = State::ended;
 }
 
 FramePtr TrackDecoder::next(double* seconds)
@@ -141,8 +157,7 @@ FramePtr TrackDecoder::next(double* seconds)
             return frame;
         }
         if (got == AVERROR_EOF) {
-            if (state_ == State::going)
-                state_ = State::ended;
+            ended();
             return {};
         }
         if (got == AVERROR_INVALIDDATA)
@@ -153,8 +168,7 @@ FramePtr TrackDecoder::next(double* seconds)
         }
         if (draining_) {
             // The decoder wants more but the stream has ended.
-            if (state_ == State::going)
-                state_ = State::ended;
+            ended();
             return {};
         }
         fill();

@@ -44,6 +44,7 @@ public:
 private:
     bool damaged(const QString& why);
     bool fill();
+    void ended();
 
     QString path_;
     QString error_;
@@ -53,6 +54,7 @@ private:
     PacketPtr packet_;
     State state_ = State::going;
     bool draining_ = false;
+    bool fed_ = false;
     double duration_ = 0;
     double frameLength_ = 0;
     double lastEnd_ = 0;
