@@ -7,7 +7,7 @@
 // through the fetcher at 30 output frames per second, with a seek back every 10 s; the fetcher
 // keeps at most queueFrames + cacheFrames + 1 frames of the source, so the peak stays near the
 // codec's own reference frames plus 8 frames of 12 MB (YUV) or 32 MB (BGRA) above the program.
-// The counter is the whole process's peak: run it alone (--benchmark_filter=BM_Fetch4KMinute).
+// The resident size is sampled after every fetch (`rss_before_mb`: before the fetcher starts).
 #include "editor/recording_frame_fetcher.h"
 #include "media/colour_converter.h"
 #include "media/fragmented_movie.h"
@@ -16,13 +16,14 @@
 #include "media/track_decoder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -138,8 +139,17 @@ void BM_Fetch4KMinute(benchmark::State& state)
         state.SkipWithError(qPrintable(error));
         return;
     }
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
+    // Making the movie takes more memory than reading it, so the process's own peak would only
+    // tell the encoder's: the resident size is sampled after every fetch instead.
+    auto residentMb = [] {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return 0.0;
+        const QList<QByteArray> fields = statm.readAll().split(' ');
+        return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0.0;
+    };
+    const double before = residentMb();
+    double peak = before;
     int fetched = 0;
     for (auto _ : state) {
         RecordingFrameFetcher fetcher(path);
@@ -149,13 +159,12 @@ void BM_Fetch4KMinute(benchmark::State& state)
                 benchmark::DoNotOptimize(fetcher.picture(i / 30.0 - 2));
             if (fetcher.picture(i / 30.0))
                 ++fetched;
+            peak = std::max(peak, residentMb());
         }
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     state.counters["fetched"] = fetched;
-    state.counters["rss_before_mb"] = double(before.ru_maxrss) / 1024.0;
-    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["rss_before_mb"] = before;
+    state.counters["peak_rss_mb"] = peak;
 }
 BENCHMARK(BM_Fetch4KMinute)->Unit(benchmark::kSecond)->Iterations(1);
 

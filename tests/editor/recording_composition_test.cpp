@@ -1,4 +1,5 @@
 #include "../media/test_media.h"
+#include "editor/editor_packages.h"
 #include "editor/recording_composition_media.h"
 #include "editor/recording_frame_fetcher.h"
 #include "editor/recording_media.h"
@@ -99,6 +100,18 @@ double shownAt(const RecordingPlayback::Made& made, qint32 lane, double time)
     return segment ? segment->sourceTime(time) : std::nan("");
 }
 
+// A table row's name as a test name.
+struct RowName {
+    template <typename Info> std::string operator()(const Info& info) const
+    {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    }
+};
+
 struct SourceTimeCase {
     const char* name;
     std::vector<RecordingClip> clips;
@@ -109,6 +122,11 @@ struct SourceTimeCase {
     double source;
     bool held = false;
 };
+
+void PrintTo(const SourceTimeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CompositionSourceTime : public testing::TestWithParam<SourceTimeCase> {};
 
@@ -146,13 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A hold at the clip's very end shows one hold frame before it (5 fps: 0.1 s).
         SourceTimeCase{"hold at the end, 5 fps", {clipOver(0, 4)}, {card(3.99, 5)}, 5, 4.5, 0, 3.9, true},
         SourceTimeCase{"hold at the end, 500 fps", {clipOver(0, 4)}, {card(3.999, 5)}, 500, 4.5, 0, 4 - 1.0 / 240, true}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    RowName{});
 
 TEST(CompositionBuild, KeepsBothLaneIdentifiersAndDropsEmptyTracks)
 {
@@ -195,6 +207,11 @@ struct SoundCase {
     double from = 0;
     float boost = 1;
 };
+
+void PrintTo(const SoundCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CompositionSounds : public testing::TestWithParam<SoundCase> {};
 
@@ -249,13 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
         SoundCase{"+6 dB boosts", Kind::sound, clipOver(0, 5), source("sound", 6), 0, true, 0, 5, 0, 1.9953f},
         SoundCase{"+20 dB held to 12", Kind::sound, clipOver(0, 5), source("sound", 20), 0, true, 0, 5, 0, 3.9811f},
         SoundCase{"overlap of a millisecond", Kind::sound, clipOver(0, 3.0005), {}, 3, false}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    RowName{});
 
 TEST(CompositionSounds, RampsOutOfAndIntoAHold)
 {
@@ -436,6 +447,11 @@ struct ClickCase {
     double heard; // output second of the click
 };
 
+void PrintTo(const ClickCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class CompositionMixer : public CompositionMedia, public testing::WithParamInterface<ClickCase> {};
 
 TEST_P(CompositionMixer, PlaysTheClickWhereTheEditPutsIt)
@@ -467,13 +483,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompositionMixer,
                                          ClickCase{"moved earlier", clipOver(0, 5), 1, -0.75, 0.75},
                                          ClickCase{"clip starts in the sound", clipOver(1, 5), 1, 0, 0.5},
                                          ClickCase{"at 2x", clipOver(0, 5, 2), 1, 0, 0.75}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         RowName{});
 
 TEST_F(CompositionMedia, MusicPlaysItsStretchAtItsLevel)
 {
@@ -542,6 +552,37 @@ TEST(RecordingSpeech, JoinsLoudStretchesAndPlacesThemOnTheCut)
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_NEAR(placed[0].first, 0.5, 1e-9);
     EXPECT_NEAR(placed[0].second, 0.6, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RecordingMediaLoad, TurnsTheScreenUprightAndKeepsUsableSounds)
+{
+    QTemporaryDir folder;
+    const QString package = editor_testing::makePackage(folder.path(), QStringLiteral("Turned"), 1);
+    RecordingProject project = editor_testing::readProject(package);
+    project.tracks[0].transform = std::vector<double>{0, 1, -1, 0, 96, 0};
+    editor_testing::writeSound(QDir(package).filePath("microphone.m4a"));
+    project.tracks.push_back({Kind::microphone, "microphone.m4a", 0, -0.3, {}});
+    project.tracks.push_back({Kind::sound, "microphone.m4a", 1, 0, {}}); // the file has one track
+    QString error;
+    const std::optional<RecordingMedia> media = RecordingMedia::load(project, package, &error);
+    ASSERT_TRUE(media) << error.toStdString();
+    ASSERT_TRUE(media->orientation);
+    const QTransform& turn = *media->orientation;
+    EXPECT_EQ(QTransform(turn.m11(), turn.m12(), turn.m21(), turn.m22(), turn.dx(), turn.dy()),
+              QTransform(0, -1, 1, 0, 0, 160));
+    EXPECT_EQ(turn.mapRect(QRectF(0, 0, 160, 96)), QRectF(0, 0, 96, 160));
+    ASSERT_EQ(media->sounds.size(), 1u);
+    EXPECT_EQ(media->sounds[0].start, 0);
+    EXPECT_NEAR(media->sounds[0].length, 1, 0.05);
+    EXPECT_FALSE(media->camera);
+
+    project.tracks.push_back({Kind::sound, "missing.m4a", 0, 0, {}});
+    EXPECT_FALSE(RecordingMedia::load(project, package, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("missing.m4a"))) << error.toStdString();
 }
 
 } // namespace
