@@ -6,7 +6,8 @@
 // `peak_rss_mb`: 60 s of a 4K screen movie (10 frames per second, key frames every 2 s) read
 // through the fetcher at 30 output frames per second, with a seek back every 10 s; the fetcher
 // keeps at most queueFrames + cacheFrames + 1 frames of the source, so the peak stays near the
-// codec's own reference frames plus 8 frames of 12 MB (YUV) or 32 MB (BGRA) above the program.
+// codec's own reference frames plus 8 frames of 12 MB (YUV) or 32 MB (BGRA) above the program:
+// under 400 MB in all (measured: 324 MB, 112 MB above the 211 MB before the fetcher started).
 // The resident size is sampled after every fetch (`rss_before_mb`: before the fetcher starts).
 #include "editor/recording_frame_fetcher.h"
 #include "media/colour_converter.h"
