@@ -249,7 +249,8 @@ bool RecordingEditorModel::hasAudioTab() const
     using Kind = RecordingProject::Track::Kind;
     if (musicShown())
         return true;
-    return media_ && std::any_of(media_->sounds.begin(), media_->sounds.end(), [](Kind kind) {
+    return media_ && std::any_of(media_->sounds.begin(), media_->sounds.end(), [](const RecordingMedia::Sound& sound) {
+               const Kind kind = sound.kind;
                return kind == Kind::microphone || kind == Kind::sound || kind == Kind::audio;
            });
 }

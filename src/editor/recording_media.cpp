@@ -1,12 +1,18 @@
 #include "editor/recording_media.h"
 
+#include "core/log.h"
+#include "media/track_decoder.h"
 #include "recorder/recording_package.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +29,20 @@ std::optional<QString> mediaMemberPath(const QString& package, const QString& na
     return QDir(package).filePath(name);
 }
 
+// The stored turn of the screen made into one that turns its frames upright in a space whose
+// y axis points up, the turned frame starting at the origin.
+QTransform uprightTurn(const std::array<double, 6>& t, double w, double h)
+{
+    const QTransform stored(t[0], t[1], t[2], t[3], t[4], t[5]);
+    const QRectF frame(0, 0, w, h);
+    const double turnedHeight = stored.mapRect(frame).height();
+    auto flip = [](double y0) { return QTransform(1, 0, 0, -1, 0, y0); };
+    // QTransform applies the left factor first.
+    const QTransform m = flip(h) * stored * flip(turnedHeight);
+    const QRectF bounds = m.mapRect(frame);
+    return m * QTransform::fromTranslate(-bounds.left(), -bounds.top());
+}
+
 } // namespace
 
 std::optional<RecordingMedia> RecordingMedia::load(const RecordingProject& project,
@@ -30,40 +50,184 @@ std::optional<RecordingMedia> RecordingMedia::load(const RecordingProject& proje
 {
     QString why;
     RecordingMedia media;
+    media.project = project;
+    media.package = package;
     const std::optional<RecordingProject::Track> screen = project.screen();
     if (!screen) {
         *error = QStringLiteral("no screen track");
         return std::nullopt;
     }
+    const std::optional<QString> screenPath = mediaMemberPath(package, screen->file, &why);
+    if (!screenPath) {
+        *error = why;
+        return std::nullopt;
+    }
+    const std::optional<media::MovieFacts> facts = media::movieFacts(*screenPath, &why);
+    if (!facts) {
+        *error = why;
+        return std::nullopt;
+    }
+    media.screen = *facts;
+    media.screenPath = *screenPath;
+    media.screenIndex = int(screen->index);
+    if (screen->index != 0) {
+        media::TrackDecoder probe(*screenPath, AVMEDIA_TYPE_VIDEO, int(screen->index));
+        if (screen->index < 0 || !probe.isOpen()) {
+            *error = QStringLiteral("%1: no such picture track").arg(screen->file);
+            return std::nullopt;
+        }
+    }
+    const double asset = facts->duration;
+    media.length = std::isnan(project.duration) ? asset : std::min(project.duration, asset);
+    if (!std::isfinite(media.length) || media.length <= 0) {
+        *error = QStringLiteral("%1: the movie has no length").arg(screen->file);
+        return std::nullopt;
+    }
+
+    using Kind = RecordingProject::Track::Kind;
     for (const RecordingProject::Track& track : project.tracks) {
+        if (track.kind != Kind::sound && track.kind != Kind::microphone && track.kind != Kind::audio)
+            continue;
         const std::optional<QString> path = mediaMemberPath(package, track.file, &why);
         if (!path) {
             *error = why;
             return std::nullopt;
         }
-        if (track.kind == RecordingProject::Track::Kind::screen ||
-            track.kind == RecordingProject::Track::Kind::camera) {
-            const std::optional<media::MovieFacts> facts = media::movieFacts(*path, &why);
-            if (!facts) {
-                *error = why;
+        media::TrackDecoder probe(*path, AVMEDIA_TYPE_AUDIO, int(std::max<qint64>(track.index, 0)));
+        if (probe.state() == media::TrackDecoder::State::damaged && !probe.stream()) {
+            // A file that cannot be opened fails the load; one without that track leaves it out.
+            media::MovieReader reader(*path);
+            if (!reader.isOpen()) {
+                *error = reader.error();
                 return std::nullopt;
             }
-            if (track.kind == RecordingProject::Track::Kind::camera)
-                media.hasCamera = true;
-            else if (track.file == screen->file && track.index == screen->index)
-                media.screen = *facts;
+            continue;
+        }
+        if (track.index < 0 || !(probe.duration() > 0) || !std::isfinite(probe.duration()))
+            continue;
+        Sound sound;
+        sound.path = *path;
+        sound.index = int(track.index);
+        sound.start = track.start >= 0 ? track.start : 0;
+        sound.length = probe.duration();
+        sound.kind = track.kind;
+        media.sounds.push_back(sound);
+    }
+
+    if (const std::optional<RecordingProject::Track> camera = project.camera(); camera && std::isfinite(camera->start)) {
+        const std::optional<QString> path = mediaMemberPath(package, camera->file, &why);
+        std::optional<media::MovieFacts> cameraFacts;
+        if (path)
+            cameraFacts = media::movieFacts(*path, &why);
+        if (!cameraFacts || !(cameraFacts->duration > 0) || !std::isfinite(cameraFacts->duration)) {
+            Log::error(QStringLiteral("Editor: the camera's track can't be read"));
         } else {
-            media.sounds.push_back(track.kind);
+            media.camera = Camera{*path, camera->start, cameraFacts->duration};
+            media.hasCamera = true;
         }
     }
+
     // The pointer and the key presses only add to the editor: a file of theirs that is gone or
     // damaged leaves them out.
-    if (project.pointerFile)
-        if (const std::optional<QByteArray> bytes = RecordingPackage::readMember(package, *project.pointerFile))
+    if (!project.pointerInVideo && project.pointerFile)
+        if (const std::optional<QByteArray> bytes = RecordingPackage::readMember(package, *project.pointerFile)) {
             media.pointer = RecordingPointerTrack::decode(*bytes);
+            if (media.pointer)
+                media.cursors = RecordingPackage::cursorImages(*media.pointer, package);
+        }
     if (project.keysFile)
         if (const std::optional<QByteArray> bytes = RecordingPackage::readMember(package, *project.keysFile))
             media.keys = RecordingKeysTrack::decode(*bytes);
-    media.length = media.screen.duration > 0 ? media.screen.duration : project.duration;
+    if (const std::optional<std::array<double, 6>> turn = screen->affineTransform())
+        media.orientation = uprightTurn(*turn, facts->width, facts->height);
     return media;
+}
+
+double RecordingMedia::holdRate() const
+{
+    return std::clamp(double(project.fps), 10.0, 240.0);
+}
+
+RecordingMedia::Music RecordingMedia::read(const RecordingMusic& music, const QString& package)
+{
+    Music result;
+    const std::optional<QString> name = music.packageFile();
+    if (!name) {
+        result.problem = Music::Problem::missing;
+        return result;
+    }
+    result.path = QDir(package).filePath(*name);
+    if (!QFileInfo(result.path).isFile()) {
+        Log::error(QStringLiteral("Editor: the Audio track's file is missing"));
+        result.problem = Music::Problem::missing;
+        return result;
+    }
+    media::TrackDecoder probe(result.path, AVMEDIA_TYPE_AUDIO, 0);
+    if (!probe.isOpen() || !(probe.duration() > 0) || !std::isfinite(probe.duration())) {
+        Log::error(QStringLiteral("Editor: the Audio track's file can't be read"));
+        result.problem = Music::Problem::damaged;
+        return result;
+    }
+    result.duration = probe.duration();
+    return result;
+}
+
+void RecordingMedia::prepare(const RecordingAudioMix& mix) const
+{
+    if (!mix.music)
+        return;
+    if (!music(mix.music->file)) {
+        Music read = RecordingMedia::read(*mix.music, package);
+        std::lock_guard guard(caches_->soundLock);
+        caches_->musics[mix.music->file] = std::move(read);
+    }
+    if (mix.music->ducking)
+        speech();
+}
+
+std::optional<RecordingMedia::Music> RecordingMedia::music(const QString& file) const
+{
+    std::lock_guard guard(caches_->soundLock);
+    const auto it = caches_->musics.find(file);
+    if (it == caches_->musics.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<RecordingSpeechMap> RecordingMedia::speechMap() const
+{
+    std::lock_guard guard(caches_->soundLock);
+    return caches_->speechMap;
+}
+
+std::optional<RecordingSpeechMap> RecordingMedia::speech() const
+{
+    const auto microphone = std::find_if(sounds.begin(), sounds.end(), [](const Sound& sound) {
+        return sound.kind == RecordingProject::Track::Kind::microphone;
+    });
+    if (microphone == sounds.end())
+        return std::nullopt;
+    std::shared_future<std::optional<RecordingSpeechMap>> task;
+    {
+        std::lock_guard guard(caches_->soundLock);
+        if (!caches_->speechRead) {
+            const std::weak_ptr<Caches> weak = caches_;
+            const Sound sound = *microphone;
+            auto promise = std::make_shared<std::promise<std::optional<RecordingSpeechMap>>>();
+            caches_->speechRead = promise->get_future().share();
+            std::thread([weak, sound, promise] {
+                QString why;
+                std::optional<RecordingSpeechMap> map = RecordingSpeechMap::read(sound.path, sound.index, sound.start, &why);
+                if (!map)
+                    Log::error(QStringLiteral("Editor: the microphone's speech couldn't be read: ") + why);
+                if (const std::shared_ptr<Caches> caches = weak.lock()) {
+                    std::lock_guard guard(caches->soundLock);
+                    caches->speechMap = map;
+                }
+                promise->set_value(map);
+            }).detach();
+        }
+        task = *caches_->speechRead;
+    }
+    return task.get();
 }

@@ -4,7 +4,10 @@
 #include "media/colour_converter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace media {
 
@@ -15,6 +18,100 @@ constexpr const char* movieDemuxers = "mov,mp4,m4a,3gp,3g2,mj2";
 
 } // namespace
 
+void MovieReader::IoFreer::operator()(AVIOContext* io) const
+{
+    if (io)
+        av_freep(&io->buffer);
+    avio_context_free(&io);
+}
+
+namespace {
+
+// Where the last whole top-level box of a QuickTime file ends (the whole size when every box
+// is whole).
+qint64 wholeBoxesEnd(QFile& file)
+{
+    const qint64 size = file.size();
+    qint64 at = 0;
+    while (at + 8 <= size) {
+        if (!file.seek(at))
+            break;
+        const QByteArray head = file.read(16);
+        if (head.size() < 8)
+            break;
+        auto big = [&](int from, int bytes) {
+            quint64 v = 0;
+            for (int i = 0; i < bytes; ++i)
+                v = (v << 8) | quint8(head[from + i]);
+            return v;
+        };
+        quint64 length = big(0, 4);
+        if (length == 0)
+            return size;
+        if (length == 1) {
+            if (head.size() < 16)
+                break;
+            length = big(8, 8);
+        }
+        if (length < 8 || qint64(length) > size - at)
+            break;
+        at += qint64(length);
+    }
+    return at;
+}
+
+} // namespace
+
+int MovieReader::readCut(void* opaque, uint8_t* buffer, int size)
+{
+    auto* cut = static_cast<CutFile*>(opaque);
+    const qint64 left = cut->length - cut->file.pos();
+    if (left <= 0)
+        return AVERROR_EOF;
+    const qint64 got = cut->file.read(reinterpret_cast<char*>(buffer), std::min<qint64>(size, left));
+    return got <= 0 ? AVERROR_EOF : int(got);
+}
+
+int64_t MovieReader::seekCut(void* opaque, int64_t offset, int whence)
+{
+    auto* cut = static_cast<CutFile*>(opaque);
+    if (whence & AVSEEK_SIZE)
+        return cut->length;
+    whence &= ~AVSEEK_FORCE;
+    const qint64 base = whence == SEEK_CUR ? cut->file.pos() : whence == SEEK_END ? cut->length : 0;
+    const qint64 target = base + offset;
+    if (target < 0 || target > cut->length || !cut->file.seek(target))
+        return -1;
+    return target;
+}
+
+int MovieReader::open(const AVInputFormat* demuxer, AVIOContext* io)
+{
+    AVDictionary* rawOptions = nullptr;
+    av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
+    av_dict_set(&rawOptions, "format_whitelist", movieDemuxers, 0);
+    DictionaryPtr options(rawOptions);
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        return AVERROR(ENOMEM);
+    if (io) {
+        raw->pb = io;
+        raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+    const QByteArray location = "file:" + QFile::encodeName(QFileInfo(path_).absoluteFilePath());
+    rawOptions = options.release();
+    const int opened = avformat_open_input(&raw, location.constData(), demuxer, &rawOptions);
+    options.reset(rawOptions);
+    if (opened < 0)
+        return opened;
+    InputContext context(raw);
+    const int found = avformat_find_stream_info(context.get(), nullptr);
+    if (found < 0)
+        return found;
+    context_ = std::move(context);
+    return 0;
+}
+
 MovieReader::MovieReader(const QString& path) : path_(path)
 {
     quietLibraryLog();
@@ -23,34 +120,38 @@ MovieReader::MovieReader(const QString& path) : path_(path)
         fail(QStringLiteral("this system has no reader of QuickTime movies"));
         return;
     }
-    AVDictionary* rawOptions = nullptr;
-    av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
-    av_dict_set(&rawOptions, "format_whitelist", movieDemuxers, 0);
-    DictionaryPtr options(rawOptions);
-    AVFormatContext* raw = avformat_alloc_context();
-    if (!raw) {
-        fail(errorText(AVERROR(ENOMEM)));
-        return;
+    int opened = open(demuxer, nullptr);
+    if (opened == AVERROR_INVALIDDATA) {
+        // A movie cut off inside a box (a fragment's header) is read up to its last whole box.
+        auto cut = std::make_unique<CutFile>();
+        cut->file.setFileName(path);
+        if (cut->file.open(QIODevice::ReadOnly)) {
+            cut->length = wholeBoxesEnd(cut->file);
+            cut->file.seek(0);
+            if (cut->length > 0 && cut->length < cut->file.size()) {
+                constexpr int ioBuffer = 64 * 1024;
+                auto* buffer = static_cast<unsigned char*>(av_malloc(ioBuffer));
+                std::unique_ptr<AVIOContext, IoFreer> io(
+                    buffer ? avio_alloc_context(buffer, ioBuffer, 0, cut.get(), readCut, nullptr, seekCut)
+                           : nullptr);
+                if (!io)
+                    av_free(buffer);
+                else if ((opened = open(demuxer, io.get())) == 0) {
+                    io_ = std::move(io);
+                    cut_ = std::move(cut);
+                }
+            }
+        }
     }
-    const QByteArray location = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    rawOptions = options.release();
-    const int opened = avformat_open_input(&raw, location.constData(), demuxer, &rawOptions);
-    options.reset(rawOptions);
     if (opened < 0) {
         fail(errorText(opened));
         return;
     }
-    InputContext context(raw);
-    const int found = avformat_find_stream_info(context.get(), nullptr);
-    if (found < 0) {
-        fail(errorText(found));
-        return;
-    }
-    if (context->nb_streams == 0) {
+    if (context_->nb_streams == 0) {
+        context_.reset();
         fail(QStringLiteral("it holds no tracks"));
         return;
     }
-    context_ = std::move(context);
 }
 
 bool MovieReader::fail(const QString& why)

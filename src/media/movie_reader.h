@@ -3,9 +3,11 @@
 #include "media/av_handles.h"
 #include "media/media_samples.h"
 
+#include <QFile>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,8 +50,13 @@ public:
     MovieReader& operator=(const MovieReader&) = delete;
 
     bool isOpen() const { return bool(context_); }
+    // The file was cut off inside a box (a recording that stopped mid-write) and is read only
+    // up to the end of its last whole box.
+    bool cutShort() const { return bool(cut_); }
     const QString& error() const { return error_; }
     const QString& path() const { return path_; }
+    // The opened demuxer, for readers that seek (`TrackDecoder`); null when not open.
+    AVFormatContext* context() const { return context_.get(); }
     std::vector<StreamFacts> streams() const;
 
     // Decodes every picture of the first video stream, in order, calling `take` with each; stops
@@ -64,7 +71,21 @@ private:
     bool fail(const QString& why);
 
     QString path_;
+    // A file read only up to a length: the part of a cut-off movie that holds whole boxes.
+    struct CutFile {
+        QFile file;
+        qint64 length = 0;
+    };
+    static int readCut(void* opaque, uint8_t* buffer, int size);
+    static int64_t seekCut(void* opaque, int64_t offset, int whence);
+    struct IoFreer {
+        void operator()(AVIOContext* io) const;
+    };
+    int open(const AVInputFormat* demuxer, AVIOContext* io);
+
     QString error_;
+    std::unique_ptr<CutFile> cut_;
+    std::unique_ptr<AVIOContext, IoFreer> io_;
     InputContext context_;
 };
 

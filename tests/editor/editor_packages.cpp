@@ -48,6 +48,19 @@ QString makePackage(const QString& folder, const QString& name, double seconds, 
     return package;
 }
 
+void writeSound(const QString& path, double seconds)
+{
+    QString error;
+    auto movie = media::FragmentedMovie::createSound(path, media::SoundEncoding{}, &error);
+    ASSERT_TRUE(movie) << error.toStdString();
+    const media::AudioFormat format{48000, 2, AV_SAMPLE_FMT_FLTP};
+    for (qint64 at = 0; at < qint64(seconds * 48000); at += 960) {
+        media::FramePtr block = test_media::toneBuffer(format, 960, at, 440);
+        ASSERT_TRUE(movie->writeSound(*block, &error)) << error.toStdString();
+    }
+    ASSERT_TRUE(movie->finish(0, &error)) << error.toStdString();
+}
+
 QMap<QString, QByteArray> filesOf(const QString& folder)
 {
     QMap<QString, QByteArray> files;

@@ -17,6 +17,8 @@ namespace editor_testing {
 // its project (edits: `edits` laid over the defaults). The package's path.
 QString makePackage(const QString& folder, const QString& name, double seconds = 3,
                     const QJsonObject& edits = {});
+// A real sound file of `seconds` of a quiet tone, as the recorder writes one.
+void writeSound(const QString& path, double seconds = 1);
 // Every file of the folder, at any depth, with its bytes.
 QMap<QString, QByteArray> filesOf(const QString& folder);
 RecordingProject readProject(const QString& package);

@@ -536,7 +536,7 @@ TEST_F(EditorModelTest, TheAudioTabMusicRowAndKeysFollowThePackage)
         QString error;
         for (std::size_t i = 0; i < c.sounds.size(); ++i) {
             const QString file = QStringLiteral("sound-%1.m4a").arg(i);
-            ASSERT_TRUE(RecordingPackage::writeMember(package, file, "sound", 0600, &error));
+            editor_testing::writeSound(QDir(package).filePath(file));
             project.tracks.push_back({c.sounds[i], file, 0, 0, {}});
         }
         if (c.keys) {

@@ -1,0 +1,205 @@
+#include "editor/recording_composition_media.h"
+
+#include "editor/recording_frame_fetcher.h"
+#include "editor/recording_media.h"
+#include "media/audio_resampler.h"
+#include "media/track_decoder.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+RecordingCompositionFrames::RecordingCompositionFrames(const RecordingMedia& media,
+                                                       const RecordingPlayback::Made& made)
+    : composition_(made.composition), screenLength_(media.length)
+{
+    if (media.camera) {
+        cameraPath_ = media.camera->path;
+        cameraLength_ = media.camera->length;
+    }
+}
+
+RecordingCompositionFrames::~RecordingCompositionFrames() = default;
+
+RecordingFrameFetcher* RecordingCompositionFrames::fetcher(const RecordingComposition::Track& track)
+{
+    std::lock_guard guard(lock_);
+    std::unique_ptr<RecordingFrameFetcher>& slot = fetchers_[track.id];
+    if (!slot)
+        slot = std::make_unique<RecordingFrameFetcher>(track.path, track.index,
+                                                       track.path == cameraPath_ ? cameraLength_ : screenLength_);
+    return slot.get();
+}
+
+std::optional<QImage> RecordingCompositionFrames::picture(qint32 id, double time, quint64 generation)
+{
+    if (generation < cancelled_.load())
+        return std::nullopt;
+    const RecordingComposition::Track* track = composition_.track(id);
+    if (!track || track->medium != RecordingComposition::Medium::video)
+        return std::nullopt;
+    const RecordingComposition::Segment* segment = track->at(time);
+    if (!segment)
+        return std::nullopt;
+    RecordingFrameFetcher* source = fetcher(*track);
+    return source->picture(segment->sourceTime(time), [&] { return generation < cancelled_.load(); });
+}
+
+void RecordingCompositionFrames::cancel(quint64 generation)
+{
+    quint64 seen = cancelled_.load();
+    while (seen < generation && !cancelled_.compare_exchange_weak(seen, generation)) {
+    }
+    std::lock_guard guard(lock_);
+    for (auto& [id, fetcher] : fetchers_)
+        fetcher->wake();
+}
+
+QStringList RecordingCompositionFrames::damage() const
+{
+    QStringList found;
+    std::lock_guard guard(lock_);
+    for (const auto& [id, fetcher] : fetchers_) {
+        std::optional<QString> why = fetcher->damage();
+        if (!why && !fetcher->isOpen())
+            why = fetcher->error();
+        if (why && !found.contains(*why))
+            found.append(*why);
+    }
+    return found;
+}
+
+// One sound track of a file read as 48 kHz float stereo, kept in a window that reading
+// forward slides along; a jump back, or far ahead, seeks.
+class RecordingSoundMixer::Reader {
+public:
+    Reader(const QString& path, int index) : decoder_(path, AVMEDIA_TYPE_AUDIO, index) {}
+
+    // Stereo frames [first, first + count) of the track at 48 kHz; silence where it has none.
+    std::vector<float> frames(qint64 first, qint64 count)
+    {
+        std::vector<float> out(std::size_t(std::max<qint64>(count, 0)) * 2, 0.0f);
+        if (!decoder_.isOpen() || count <= 0)
+            return out;
+        const qint64 bufferEnd = start_ + qint64(buffer_.size() / 2);
+        if (!started_ || first < start_ || first > bufferEnd + rate * 2) {
+            decoder_.seek(double(first) / rate);
+            resampler_ = std::make_unique<media::AudioResampler>();
+            buffer_.clear();
+            started_ = false;
+            ended_ = false;
+        }
+        while (!ended_ && (!started_ || start_ + qint64(buffer_.size() / 2) < first + count)) {
+            double at = 0;
+            media::FramePtr frame = decoder_.next(&at);
+            media::FramePtr converted = frame ? resampler_->convert(*frame) : resampler_->drain();
+            if (!frame)
+                ended_ = true;
+            if (!converted || converted->nb_samples <= 0)
+                continue;
+            if (!started_) {
+                start_ = qint64(std::llround(at * rate));
+                started_ = true;
+            }
+            const auto* data = reinterpret_cast<const float*>(converted->data[0]);
+            buffer_.insert(buffer_.end(), data, data + qsizetype(converted->nb_samples) * 2);
+        }
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 at = first + i - start_;
+            if (started_ && at >= 0 && at < qint64(buffer_.size() / 2)) {
+                out[std::size_t(i) * 2] = buffer_[std::size_t(at) * 2];
+                out[std::size_t(i) * 2 + 1] = buffer_[std::size_t(at) * 2 + 1];
+            }
+        }
+        // What lies more than a second behind this read is not needed again going forward.
+        const qint64 keepFrom = first - rate;
+        if (started_ && keepFrom > start_) {
+            const qint64 drop = std::min<qint64>(keepFrom - start_, qint64(buffer_.size() / 2));
+            buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(drop * 2));
+            start_ += drop;
+        }
+        return out;
+    }
+
+    std::optional<QString> damage() const
+    {
+        if (decoder_.state() == media::TrackDecoder::State::damaged)
+            return decoder_.error();
+        return std::nullopt;
+    }
+
+private:
+    media::TrackDecoder decoder_;
+    std::unique_ptr<media::AudioResampler> resampler_ = std::make_unique<media::AudioResampler>();
+    std::vector<float> buffer_;
+    qint64 start_ = 0;
+    bool started_ = false;
+    bool ended_ = false;
+};
+
+RecordingSoundMixer::RecordingSoundMixer(const RecordingMedia&, const RecordingPlayback::Made& made)
+    : composition_(made.composition), volumes_(made.audioMix)
+{
+}
+
+RecordingSoundMixer::~RecordingSoundMixer() = default;
+
+std::vector<float> RecordingSoundMixer::mix(double from, int frames)
+{
+    std::vector<float> out(std::size_t(std::max(frames, 0)) * 2, 0.0f);
+    const double to = from + double(frames) / rate;
+    for (const RecordingComposition::Track& track : composition_.tracks) {
+        if (track.medium != RecordingComposition::Medium::audio)
+            continue;
+        const auto volumes = volumes_.find(track.id);
+        for (const RecordingComposition::Segment& segment : track.segments) {
+            const double a = std::max(from, segment.at);
+            const double b = std::min(to, segment.at + segment.length);
+            if (!(b > a))
+                continue;
+            const auto i0 = qint64(std::ceil((a - from) * rate - 1e-6));
+            const auto i1 = std::min<qint64>(frames, qint64(std::ceil((b - from) * rate - 1e-6)));
+            if (i1 <= i0)
+                continue;
+            std::unique_ptr<Reader>& reader = readers_[track.id];
+            if (!reader)
+                reader = std::make_unique<Reader>(track.path, track.index);
+            const double ratio = segment.source / segment.length;
+            const double s0 = segment.sourceTime(from + double(i0) / rate);
+            const auto first = qint64(std::floor(s0 * rate));
+            const auto count = qint64(std::ceil(double(i1 - i0) * ratio)) + 2;
+            const std::vector<float> source = reader->frames(first, count);
+            for (qint64 i = i0; i < i1; ++i) {
+                const double t = from + double(i) / rate;
+                const double p = segment.sourceTime(t) * rate - double(first);
+                const auto k = qint64(std::floor(p));
+                if (k < 0 || k + 1 >= count + 0)
+                    continue;
+                const auto f = float(p - double(k));
+                float left = source[std::size_t(k) * 2] * (1 - f) + source[std::size_t(k + 1) * 2] * f;
+                float right = source[std::size_t(k) * 2 + 1] * (1 - f) + source[std::size_t(k + 1) * 2 + 1] * f;
+                float gain = 1;
+                if (volumes != volumes_.end()) {
+                    gain = volumes->second.volume(t) * volumes->second.boost;
+                    if (volumes->second.channel == RecordingAudioMix::Channel::left)
+                        right = left;
+                    else if (volumes->second.channel == RecordingAudioMix::Channel::right)
+                        left = right;
+                }
+                out[std::size_t(i) * 2] += left * gain;
+                out[std::size_t(i) * 2 + 1] += right * gain;
+            }
+        }
+    }
+    return out;
+}
+
+QStringList RecordingSoundMixer::damage() const
+{
+    QStringList found;
+    for (const auto& [id, reader] : readers_)
+        if (const std::optional<QString> why = reader->damage(); why && !found.contains(*why))
+            found.append(*why);
+    return found;
+}

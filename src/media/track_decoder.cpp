@@ -1,0 +1,178 @@
+#include "media/track_decoder.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace media {
+
+TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int threads)
+    : path_(path), reader_(std::make_unique<MovieReader>(path)), packet_(allocatePacket())
+{
+    const QString name = QFileInfo(path).fileName();
+    auto refuse = [&](const QString& why) {
+        error_ = QStringLiteral("“%1” cannot be read: %2").arg(name, why);
+        state_ = State::damaged;
+    };
+    if (!reader_->isOpen()) {
+        error_ = reader_->error();
+        state_ = State::damaged;
+        return;
+    }
+    AVFormatContext* context = reader_->context();
+    int seen = 0;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        if (context->streams[i]->codecpar->codec_type != type)
+            continue;
+        if (seen++ == nth) {
+            stream_ = context->streams[i];
+            break;
+        }
+    }
+    if (!stream_) {
+        refuse(type == AVMEDIA_TYPE_VIDEO ? QStringLiteral("it holds no such picture track")
+                                          : QStringLiteral("it holds no such sound track"));
+        return;
+    }
+    // Only this track's packets are wanted; the demuxer passes over the others.
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        if (context->streams[i] != stream_)
+            context->streams[i]->discard = AVDISCARD_ALL;
+    const AVCodecParameters* parameters = stream_->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    if (!codec) {
+        refuse(QStringLiteral("its track is in a format this system cannot decode (%1)")
+                   .arg(QString::fromUtf8(avcodec_get_name(parameters->codec_id))));
+        return;
+    }
+    CodecContext decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), parameters) < 0) {
+        refuse(errorText(AVERROR(ENOMEM)));
+        return;
+    }
+    decoder->pkt_timebase = stream_->time_base;
+    decoder->thread_count = threads;
+    decoder->thread_type = FF_THREAD_SLICE;
+    if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0) {
+        refuse(errorText(opened));
+        return;
+    }
+    decoder_ = std::move(decoder);
+    if (stream_->duration > 0 && stream_->duration != AV_NOPTS_VALUE)
+        duration_ = double(stream_->duration) * av_q2d(stream_->time_base);
+    else if (context->duration > 0)
+        duration_ = double(context->duration) / AV_TIME_BASE;
+    const AVRational rate = stream_->avg_frame_rate.num > 0 ? stream_->avg_frame_rate : stream_->r_frame_rate;
+    if (type == AVMEDIA_TYPE_VIDEO && rate.num > 0 && rate.den > 0)
+        frameLength_ = av_q2d(av_inv_q(rate));
+}
+
+bool TrackDecoder::damaged(const QString& why)
+{
+    error_ = QStringLiteral("“%1” is damaged: %2").arg(QFileInfo(path_).fileName(), why);
+    state_ = State::damaged;
+    return false;
+}
+
+bool TrackDecoder::seek(double seconds)
+{
+    if (!decoder_)
+        return false;
+    const auto target = qint64(std::floor(std::max(0.0, seconds) / av_q2d(stream_->time_base)));
+    if (av_seek_frame(reader_->context(), stream_->index, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(reader_->context(), stream_->index, 0, AVSEEK_FLAG_BACKWARD) < 0)
+        return damaged(QStringLiteral("it cannot be searched"));
+    // Flushing a frame-threaded decoder that has had no packet yet can leave its threads
+    // waiting on one another; there is nothing to flush then.
+    if (fed_)
+        avcodec_flush_buffers(decoder_.get());
+    fed_ = false;
+    // A damaged file stays damaged: what lies past the damage is not read again.
+    if (state_ != State::damaged)
+        state_ = State::going;
+    draining_ = false;
+    return true;
+}
+
+// Hands the decoder one more packet of the track, or the end of the stream.
+bool TrackDecoder::fill()
+{
+    while (true) {
+        const int read = av_read_frame(reader_->context(), packet_.get());
+        if (read < 0) {
+            draining_ = true;
+            avcodec_send_packet(decoder_.get(), nullptr);
+            // A file cut off mid-fragment reads as invalid data or a failed read.
+            if (read != AVERROR_EOF)
+                damaged(QStringLiteral("it stops at %1 s (%2)").arg(lastEnd_, 0, 'f', 2).arg(errorText(read)));
+            return true;
+        }
+        if (packet_->stream_index != stream_->index) {
+            av_packet_unref(packet_.get());
+            continue;
+        }
+        const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
+        av_packet_unref(packet_.get());
+        fed_ = true;
+        if (sent < 0 && sent != AVERROR(EAGAIN)) {
+            if (sent == AVERROR_INVALIDDATA) {
+                // A broken packet is passed over; what follows it may decode again.
+                continue;
+            }
+            draining_ = true;
+            return damaged(errorText(sent));
+        }
+        return true;
+    }
+}
+
+void TrackDecoder::ended()
+{
+    if (state_ != State::going)
+        return;
+    if (reader_->cutShort())
+        damaged(QStringLiteral("it was cut off at %1 s").arg(lastEnd_, 0, 'f', 2));
+    else
+        state_ = State::ended;
+}
+
+FramePtr TrackDecoder::next(double* seconds)
+{
+    if (!decoder_)
+        return {};
+    FramePtr frame = allocateFrame();
+    while (true) {
+        const int got = avcodec_receive_frame(decoder_.get(), frame.get());
+        if (got == 0) {
+            const qint64 stamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp
+                                                                                : frame->pts;
+            const double at = stamp == AV_NOPTS_VALUE ? lastEnd_ : double(stamp) * av_q2d(stream_->time_base);
+            const double length = frame->pkt_duration > 0 ? double(frame->pkt_duration) * av_q2d(stream_->time_base)
+                                  : frameLength_ > 0  ? frameLength_
+                                  : frame->sample_rate > 0 ? double(frame->nb_samples) / frame->sample_rate
+                                                           : 0.0;
+            lastEnd_ = std::max(lastEnd_, at + length);
+            if (seconds)
+                *seconds = at;
+            return frame;
+        }
+        if (got == AVERROR_EOF) {
+            ended();
+            return {};
+        }
+        if (got == AVERROR_INVALIDDATA)
+            continue;
+        if (got != AVERROR(EAGAIN)) {
+            damaged(errorText(got));
+            return {};
+        }
+        if (draining_) {
+            // The decoder wants more but the stream has ended.
+            ended();
+            return {};
+        }
+        fill();
+    }
+}
+
+} // namespace media

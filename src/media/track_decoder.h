@@ -1,0 +1,63 @@
+#pragma once
+
+#include "media/av_handles.h"
+#include "media/movie_reader.h"
+
+#include <QString>
+
+#include <memory>
+
+// Decodes one track of a movie the media layer reads, from any place in it: a seek goes to the
+// key frame at or before the time asked for, and reading goes forward from there. A file that
+// stops decoding part-way (cut off, damaged) ends with the state `damaged` and an error that
+// names it, after every frame it could give.
+namespace media {
+
+class TrackDecoder final {
+public:
+    enum class State { going, ended, damaged };
+
+    // The `nth` track of `type` in the movie at `path` (0 = the first). `threads` is handed to
+    // the codec (0 lets it choose).
+    TrackDecoder(const QString& path, AVMediaType type, int nth = 0, int threads = 0);
+    TrackDecoder(const TrackDecoder&) = delete;
+    TrackDecoder& operator=(const TrackDecoder&) = delete;
+
+    bool isOpen() const { return bool(decoder_); }
+    const QString& path() const { return path_; }
+    // Why the file cannot be opened, or where it stopped decoding; names the file.
+    const QString& error() const { return error_; }
+    State state() const { return state_; }
+    const AVStream* stream() const { return stream_; }
+    const AVCodecContext* codec() const { return decoder_.get(); }
+    // The track's length in seconds from the file's header; 0 when it does not say.
+    double duration() const { return duration_; }
+    // Seconds of one frame by the stream's frame rate (video), or 0 when it does not say.
+    double frameLength() const { return frameLength_; }
+
+    // Goes to the key frame at or before `seconds`; the next frames read come from there.
+    bool seek(double seconds);
+    // The next frame with its time in seconds (in `seconds`); none once the track has ended or
+    // stopped decoding (see `state`).
+    FramePtr next(double* seconds);
+
+private:
+    bool damaged(const QString& why);
+    bool fill();
+    void ended();
+
+    QString path_;
+    QString error_;
+    std::unique_ptr<MovieReader> reader_;
+    AVStream* stream_ = nullptr;
+    CodecContext decoder_;
+    PacketPtr packet_;
+    State state_ = State::going;
+    bool draining_ = false;
+    bool fed_ = false;
+    double duration_ = 0;
+    double frameLength_ = 0;
+    double lastEnd_ = 0;
+};
+
+} // namespace media
