@@ -292,6 +292,14 @@ void RecordingEditorModel::showExport()
     emit sidebarChanged();
 }
 
+void RecordingEditorModel::closeExport()
+{
+    if (sidebar_ != RecordingEditorSidebar::exportPanel)
+        return;
+    sidebar_ = lastTab_;
+    emit sidebarChanged();
+}
+
 RecordingExportMemory RecordingEditorModel::exportMemory() const
 {
     if (!project_)

@@ -114,6 +114,8 @@ public:
     RecordingEditorSidebar lastTab() const { return lastTab_; }
     void openTab(RecordingEditorSidebar tab);
     void showExport();
+    // Leaves the export tab for the tab shown before it.
+    void closeExport();
     bool exportWhenLoaded() const { return exportWhenLoaded_; }
     // The export settings the project remembers (the defaults without a readable memory).
     RecordingExportMemory exportMemory() const;

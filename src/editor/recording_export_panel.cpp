@@ -303,7 +303,7 @@ void RecordingExportPanel::start()
         return;
     QString base = cleanExportName(editor_->name());
     if (base.isEmpty())
-        base = panelText("Recording");
+        base = panelText(QT_TRANSLATE_NOOP("RecordingExportPanel", "Recording"));
     const bool clipboard = settings.destination == RecordingExportSettings::Destination::clipboard;
     const QString target = clipboard ? clipboardFolder() : folder_;
     exporter_ = std::make_shared<RecordingExporter>(*job);
@@ -379,7 +379,7 @@ void RecordingExportPanel::ended(const Outcome& outcome, const RecordingExportSe
     if (!outcome.file) {
         if (outcome.error.kind == RecordingExportError::Kind::cancelled) {
             setPhase(Phase());
-            CaptureToast::shared().show(panelText("Export cancelled"));
+            CaptureToast::shared().show(panelText(QT_TRANSLATE_NOOP("RecordingExportPanel", "Export cancelled")));
         } else {
             setPhase(Phase{Phase::Kind::failed, 0, std::nullopt, {}, false, std::nullopt, outcome.error.description()});
         }
@@ -401,12 +401,12 @@ void RecordingExportPanel::finished(const QString& file, const RecordingExportSe
         platform::Platform::current().pasteboard().setData({{QStringLiteral("text/uri-list"), uri + "\r\n"},
                                                              {QStringLiteral("x-special/gnome-copied-files"), "copy\n" + uri}});
         setPhase(Phase{Phase::Kind::done, 1, std::nullopt, file, true, std::nullopt, {}});
-        CaptureToast::shared().show(panelText("Exported and copied"));
+        CaptureToast::shared().show(panelText(QT_TRANSLATE_NOOP("RecordingExportPanel", "Exported and copied")));
         return;
     }
     setPhase(Phase{Phase::Kind::done, 1, std::nullopt, file, false, subtitles, {}});
     RecordingLibrary::shared().remember(file);
     RecordingLibrary::shared().refresh();
-    CaptureToast::shared().show(settings.format == RecordingExportSettings::Format::m4a ? panelText("Sound exported")
-                                                                                       : panelText("Video exported"));
+    CaptureToast::shared().show(settings.format == RecordingExportSettings::Format::m4a ? panelText(QT_TRANSLATE_NOOP("RecordingExportPanel", "Sound exported"))
+                                                                                       : panelText(QT_TRANSLATE_NOOP("RecordingExportPanel", "Video exported")));
 }

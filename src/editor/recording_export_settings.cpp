@@ -95,21 +95,21 @@ QString RecordingExportSettings::name(Codec codec)
 
 QString RecordingExportSettings::label(Destination destination)
 {
-    return destination == Destination::file ? exportText("File") : exportText("Clipboard");
+    return destination == Destination::file ? exportText(QT_TRANSLATE_NOOP("RecordingExport", "File")) : exportText(QT_TRANSLATE_NOOP("RecordingExport", "Clipboard"));
 }
 
 QString RecordingExportSettings::label(Resolution resolution)
 {
-    return resolution == Resolution::original ? exportText("Original") : name(resolution);
+    return resolution == Resolution::original ? exportText(QT_TRANSLATE_NOOP("RecordingExport", "Original")) : name(resolution);
 }
 
 QString RecordingExportSettings::label(Quality quality)
 {
     switch (quality) {
-    case Quality::small: return exportText("Small");
-    case Quality::balanced: return exportText("Balanced");
-    case Quality::high: return exportText("High");
-    case Quality::best: return exportText("Best");
+    case Quality::small: return exportText(QT_TRANSLATE_NOOP("RecordingExport", "Small"));
+    case Quality::balanced: return exportText(QT_TRANSLATE_NOOP("RecordingExport", "Balanced"));
+    case Quality::high: return exportText(QT_TRANSLATE_NOOP("RecordingExport", "High"));
+    case Quality::best: return exportText(QT_TRANSLATE_NOOP("RecordingExport", "Best"));
     }
     return {};
 }
@@ -263,11 +263,11 @@ QString RecordingExportError::description() const
 {
     switch (kind) {
     case Kind::noSpace:
-        return exportText("Not enough space to export: it needs about %1, only %2 free.")
+        return exportText(QT_TRANSLATE_NOOP("RecordingExport", "Not enough space to export: it needs about %1, only %2 free."))
             .arg(recordingExportBytes(needed), recordingExportBytes(free));
-    case Kind::cancelled: return exportText("The export was cancelled.");
+    case Kind::cancelled: return exportText(QT_TRANSLATE_NOOP("RecordingExport", "The export was cancelled."));
     case Kind::failed:
-        return detail.isEmpty() ? exportText("The export failed.") : exportText("The export failed: %1").arg(detail);
+        return detail.isEmpty() ? exportText(QT_TRANSLATE_NOOP("RecordingExport", "The export failed.")) : exportText(QT_TRANSLATE_NOOP("RecordingExport", "The export failed: %1")).arg(detail);
     }
     return {};
 }
@@ -285,10 +285,10 @@ QString recordingExportDuration(double seconds)
     const qint64 rest = whole % 60;
     QStringList parts;
     if (hours > 0)
-        parts << exportText("%1 h").arg(hours);
+        parts << exportText(QT_TRANSLATE_NOOP("RecordingExport", "%1 h")).arg(hours);
     if (minutes > 0)
-        parts << exportText("%1 min").arg(minutes);
+        parts << exportText(QT_TRANSLATE_NOOP("RecordingExport", "%1 min")).arg(minutes);
     if (rest > 0)
-        parts << exportText("%1 s").arg(rest);
+        parts << exportText(QT_TRANSLATE_NOOP("RecordingExport", "%1 s")).arg(rest);
     return parts.join(QLatin1Char(' '));
 }

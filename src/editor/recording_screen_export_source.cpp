@@ -125,59 +125,53 @@ public:
             *error = QStringLiteral("cancelled");
             return {};
         }
-        for (const auto& [at, picture] : recent_)
-            if (std::abs(at - wanted) < 1e-6)
-                return picture;
-        // Held: the latest picture at or before `wanted`.
-        const bool behind = !recent_.empty() && wanted < recent_.front().first;
-        const bool farAhead = !recent_.empty() && wanted > recent_.back().first + 2;
-        if (recent_.empty() || behind || farAhead) {
+        // The workers ask a few frames out of order: the last pictures decoded serve them
+        // without going back in the movie.
+        const bool behind = !decoded_.empty() && wanted < decoded_.front().first && !startsAtFront_;
+        const bool farAhead = !decoded_.empty() && wanted > decoded_.back().first + 2;
+        if (decoded_.empty() || behind || farAhead) {
             pictures_.seek(std::max(0.0, wanted - 0.5));
-            recent_.clear();
-            held_ = {};
-            heldAt_ = -1;
-            aheadPicture_ = {};
-            aheadAt_ = -1;
+            decoded_.clear();
+            ended_ = false;
+            startsAtFront_ = wanted - 0.5 <= 0;
         }
-        // `held_` is the latest picture at or before `wanted`, `aheadPicture_` the first after.
-        for (;;) {
-            if (!aheadPicture_.isNull()) {
-                if (aheadAt_ > wanted + 1e-6 && !held_.isNull())
-                    break;
-                if (aheadAt_ <= wanted + 1e-6 || held_.isNull()) {
-                    held_ = std::move(aheadPicture_);
-                    heldAt_ = aheadAt_;
-                    aheadPicture_ = {};
-                    aheadAt_ = -1;
-                }
+        while (!ended_ && (decoded_.empty() || decoded_.back().first <= wanted + 1e-6)) {
+            if (cancelled_.load()) {
+                *error = QStringLiteral("cancelled");
+                return {};
             }
-            if (cancelled_.load())
-                break;
             double at = 0;
             QString why;
-            media::FramePtr decoded = pictures_.next(&at, &why);
-            if (!decoded) {
+            media::FramePtr frame = pictures_.next(&at, &why);
+            if (!frame) {
                 if (!why.isEmpty()) {
                     *error = why;
                     return {};
                 }
-                break; // the movie's end: the last picture holds
+                ended_ = true; // the movie's end: the last picture holds
+                break;
             }
-            aheadPicture_ = fitted(*decoded);
-            aheadAt_ = at;
-            if (aheadPicture_.isNull()) {
+            QImage picture = fitted(*frame);
+            if (picture.isNull()) {
                 *error = QStringLiteral("a picture cannot be converted");
                 return {};
             }
+            decoded_.emplace_back(at, std::move(picture));
+            while (decoded_.size() > 10) {
+                decoded_.pop_front();
+                startsAtFront_ = false;
+            }
         }
-        if (held_.isNull()) {
-            *error = cancelled_.load() ? QStringLiteral("cancelled") : QStringLiteral("the movie has no picture");
+        if (decoded_.empty()) {
+            *error = QStringLiteral("the movie has no picture");
             return {};
         }
-        recent_.emplace_back(wanted, held_);
-        while (recent_.size() > 16)
-            recent_.pop_front();
-        return held_;
+        // The latest picture at or before `wanted` (the first one before the movie's start).
+        QImage found = decoded_.front().second;
+        for (const auto& [at, picture] : decoded_)
+            if (at <= wanted + 1e-6)
+                found = picture;
+        return found;
     }
 
     bool sound(double start, int frames, float* into, QString* error) override
@@ -256,11 +250,9 @@ private:
     std::mutex pictureLock_;
     ScreenStreamDecoder pictures_;
     std::unique_ptr<media::ColourConverter> converter_;
-    std::deque<std::pair<double, QImage>> recent_;
-    QImage held_;
-    double heldAt_ = -1;
-    QImage aheadPicture_;
-    double aheadAt_ = -1;
+    std::deque<std::pair<double, QImage>> decoded_;
+    bool ended_ = false;
+    bool startsAtFront_ = false;
     QString soundPath_;
     std::unique_ptr<ScreenStreamDecoder> sound_;
     std::unique_ptr<media::AudioResampler> resampler_ = std::make_unique<media::AudioResampler>();
