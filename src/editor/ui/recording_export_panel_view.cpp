@@ -94,6 +94,15 @@ RecordingExportPanelView::RecordingExportPanelView(RecordingExportPanel& panel, 
     build();
     connect(&panel_, &RecordingExportPanel::changed, this, &RecordingExportPanelView::refresh);
     connect(&editor_, &RecordingEditorModel::stateChanged, this, &RecordingExportPanelView::refresh);
+    // Names for the tests and the accessibility tree.
+    const std::pair<QWidget*, const char*> named[] = {
+        {close_, "close"}, {form_, "form"}, {format_, "format"}, {resolution_, "resolution"}, {fps_, "fps"},
+        {quality_, "quality"}, {codec_, "codec"}, {codecText_, "codecText"}, {sizeLine_, "sizeLine"},
+        {keepTransparency_, "keepTransparency"}, {transparencyNote_, "transparencyNote"}, {gifWidth_, "gifWidth"},
+        {gifFps_, "gifFps"}, {gifNote_, "gifNote"}, {captions_, "captions"}, {burn_, "burn"}, {srt_, "srt"},
+        {folderLine_, "folderLine"}, {export_, "export"}, {gifTooLong_, "gifTooLong"}, {masksNotice_, "masksNotice"}};
+    for (const auto& [widget, name] : named)
+        widget->setObjectName(QLatin1String(name));
     refresh();
 }
 
