@@ -120,58 +120,18 @@ public:
     {
         const RecordingCut::Placed* placed = cut_.clip(time);
         const double wanted = placed ? placed->sourceTime(time) : time;
-        const std::lock_guard guard(pictureLock_);
-        if (cancelled_.load()) {
-            *error = QStringLiteral("cancelled");
+        media::SharedFrame found;
+        {
+            const std::lock_guard guard(pictureLock_);
+            found = decodedAt(wanted, error);
+        }
+        if (!found)
             return {};
-        }
-        // The workers ask a few frames out of order: the last pictures decoded serve them
-        // without going back in the movie.
-        const bool behind = !decoded_.empty() && wanted < decoded_.front().first && !startsAtFront_;
-        const bool farAhead = !decoded_.empty() && wanted > decoded_.back().first + 2;
-        if (decoded_.empty() || behind || farAhead) {
-            pictures_.seek(std::max(0.0, wanted - 0.5));
-            decoded_.clear();
-            ended_ = false;
-            startsAtFront_ = wanted - 0.5 <= 0;
-        }
-        while (!ended_ && (decoded_.empty() || decoded_.back().first <= wanted + 1e-6)) {
-            if (cancelled_.load()) {
-                *error = QStringLiteral("cancelled");
-                return {};
-            }
-            double at = 0;
-            QString why;
-            media::FramePtr frame = pictures_.next(&at, &why);
-            if (!frame) {
-                if (!why.isEmpty()) {
-                    *error = why;
-                    return {};
-                }
-                ended_ = true; // the movie's end: the last picture holds
-                break;
-            }
-            QImage picture = fitted(*frame);
-            if (picture.isNull()) {
-                *error = QStringLiteral("a picture cannot be converted");
-                return {};
-            }
-            decoded_.emplace_back(at, std::move(picture));
-            while (decoded_.size() > 10) {
-                decoded_.pop_front();
-                startsAtFront_ = false;
-            }
-        }
-        if (decoded_.empty()) {
-            *error = QStringLiteral("the movie has no picture");
-            return {};
-        }
-        // The latest picture at or before `wanted` (the first one before the movie's start).
-        QImage found = decoded_.front().second;
-        for (const auto& [at, picture] : decoded_)
-            if (at <= wanted + 1e-6)
-                found = picture;
-        return found;
+        // Converted and fitted outside the lock, so the workers share that work.
+        QImage picture = fitted(*found);
+        if (picture.isNull())
+            *error = QStringLiteral("a picture cannot be converted");
+        return picture;
     }
 
     bool sound(double start, int frames, float* into, QString* error) override
@@ -227,30 +187,85 @@ private:
         return bufferedAt_ < 0 ? 0 : std::max<qint64>(0, qint64(std::llround((wanted - bufferedAt_) * 48000)));
     }
 
-    QImage fitted(const AVFrame& decoded)
+    // The latest decoded picture at or before `wanted` (the first one before the movie's
+    // start). The workers ask a few frames out of order: the pictures decoded last serve them
+    // without going back in the movie. Under `pictureLock_`.
+    media::SharedFrame decodedAt(double wanted, QString* error)
     {
-        if (!converter_)
-            converter_ = std::make_unique<media::ColourConverter>(decoded.width, decoded.height, AV_PIX_FMT_BGRA);
-        media::FramePtr bgra = converter_->convert(decoded);
+        if (cancelled_.load()) {
+            *error = QStringLiteral("cancelled");
+            return {};
+        }
+        const bool behind = !decoded_.empty() && wanted < decoded_.front().first && !startsAtFront_;
+        const bool farAhead = !decoded_.empty() && wanted > decoded_.back().first + 2;
+        if (decoded_.empty() || behind || farAhead) {
+            pictures_.seek(std::max(0.0, wanted - 0.5));
+            decoded_.clear();
+            ended_ = false;
+            startsAtFront_ = wanted - 0.5 <= 0;
+        }
+        while (!ended_ && (decoded_.empty() || decoded_.back().first <= wanted + 1e-6)) {
+            if (cancelled_.load()) {
+                *error = QStringLiteral("cancelled");
+                return {};
+            }
+            double at = 0;
+            QString why;
+            media::FramePtr frame = pictures_.next(&at, &why);
+            if (!frame) {
+                if (!why.isEmpty()) {
+                    *error = why;
+                    return {};
+                }
+                ended_ = true; // the movie's end: the last picture holds
+                break;
+            }
+            decoded_.emplace_back(at, media::share(std::move(frame)));
+            while (decoded_.size() > keptPictures) {
+                decoded_.pop_front();
+                startsAtFront_ = false;
+            }
+        }
+        if (decoded_.empty()) {
+            *error = QStringLiteral("the movie has no picture");
+            return {};
+        }
+        media::SharedFrame found = decoded_.front().second;
+        for (const auto& [at, picture] : decoded_)
+            if (at <= wanted + 1e-6)
+                found = picture;
+        return found;
+    }
+
+    // The picture scaled to fit the frame, centred on black.
+    QImage fitted(const AVFrame& decoded) const
+    {
+        const QSizeF fit = QSizeF(decoded.width, decoded.height).scaled(QSizeF(size_), Qt::KeepAspectRatio);
+        const int width = std::max(2, int(std::lround(fit.width())));
+        const int height = std::max(2, int(std::lround(fit.height())));
+        media::ColourConverter converter(width, height, AV_PIX_FMT_BGRA);
+        media::FramePtr bgra = converter.convert(decoded);
         if (!bgra)
             return {};
-        const QImage source = media::imageOfFrame(*bgra);
+        QImage source = media::imageOfFrame(*bgra);
+        if (source.size() == size_)
+            return source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QImage picture(size_, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::black);
         QPainter painter(&picture);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSizeF fit = QSizeF(source.size()).scaled(QSizeF(size_), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(QPointF((size_.width() - fit.width()) / 2, (size_.height() - fit.height()) / 2), fit),
-                          source);
+        painter.drawImage(QPoint((size_.width() - width) / 2, (size_.height() - height) / 2), source);
         return picture;
     }
+
+    // Decoded pictures kept for requests out of order: more than the exporter has in flight,
+    // at twice its rate.
+    static constexpr std::size_t keptPictures = 24;
 
     QSize size_;
     RecordingCut cut_;
     std::mutex pictureLock_;
     ScreenStreamDecoder pictures_;
-    std::unique_ptr<media::ColourConverter> converter_;
-    std::deque<std::pair<double, QImage>> decoded_;
+    std::deque<std::pair<double, media::SharedFrame>> decoded_;
     bool ended_ = false;
     bool startsAtFront_ = false;
     QString soundPath_;

@@ -97,7 +97,7 @@ RecordingExportPanelView::RecordingExportPanelView(RecordingExportPanel& panel, 
     // Names for the tests and the accessibility tree.
     const std::pair<QWidget*, const char*> named[] = {
         {close_, "close"}, {form_, "form"}, {format_, "format"}, {resolution_, "resolution"}, {fps_, "fps"},
-        {quality_, "quality"}, {codec_, "codec"}, {codecText_, "codecText"}, {sizeLine_, "sizeLine"},
+        {quality_, "quality"}, {codec_, "codec"}, {codecText_, "codecText"}, {sizeLine_, "sizeLine"}, {gifSizeLine_, "gifSizeLine"},
         {keepTransparency_, "keepTransparency"}, {transparencyNote_, "transparencyNote"}, {gifWidth_, "gifWidth"},
         {gifFps_, "gifFps"}, {gifNote_, "gifNote"}, {captions_, "captions"}, {burn_, "burn"}, {srt_, "srt"},
         {folderLine_, "folderLine"}, {export_, "export"}, {gifTooLong_, "gifTooLong"}, {masksNotice_, "masksNotice"}};
@@ -374,12 +374,12 @@ void RecordingExportPanelView::build()
     connect(again, &QPushButton::clicked, &panel_, &RecordingExportPanel::start);
     doneRow->addWidget(open);
     doneRow->addWidget(reveal_);
-    doneRow->addWidget(again);
     doneRow->addStretch();
     doneColumn->addWidget(doneTitle_);
     doneColumn->addWidget(doneFile_);
     doneColumn->addWidget(doneSubtitles_);
     doneColumn->addLayout(doneRow);
+    doneColumn->addWidget(again, 0, Qt::AlignLeft);
     actions_->addWidget(done);
     // Failed.
     auto* failed = new QWidget;
@@ -436,7 +436,9 @@ void RecordingExportPanelView::refresh()
     codecText_->setVisible(video && transparent);
     const QSizeF size = panel_.outputSize();
     sizeLine_->setText(QStringLiteral("%1 × %2 px").arg(qint64(size.width())).arg(qint64(size.height())));
-    sizeLine_->setVisible(video || gif);
+    sizeLine_->setVisible(video);
+    gifSizeLine_->setText(sizeLine_->text());
+    gifSizeLine_->setVisible(gif);
     keepTransparency_->setVisible(mov);
     keepTransparency_->setChecked(settings.keepTransparency);
     keepTransparency_->setEnabled(panel_.canBeTransparent());

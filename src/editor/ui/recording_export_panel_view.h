@@ -72,6 +72,7 @@ private:
     QLabel* transparencyNote_ = nullptr;
     QComboBox* gifWidth_ = nullptr;
     QComboBox* gifFps_ = nullptr;
+    QLabel* gifSizeLine_ = nullptr;
     QLabel* gifNote_ = nullptr;
     QList<QWidget*> videoRows_;
     QList<QWidget*> gifRows_;

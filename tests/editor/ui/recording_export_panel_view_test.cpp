@@ -66,9 +66,9 @@ TEST_F(ExportPanelViewTest, TheRowsFollowTheFormat)
     };
     const Case cases[] = {
         {Format::mp4, {"resolution", "fps", "quality", "codec", "sizeLine"}, {"gifWidth", "gifFps", "gifNote", "keepTransparency"}},
-        {Format::gif, {"gifWidth", "gifFps", "gifNote", "sizeLine"}, {"resolution", "fps", "quality", "codec"}},
+        {Format::gif, {"gifWidth", "gifFps", "gifNote", "gifSizeLine"}, {"resolution", "fps", "quality", "codec", "sizeLine"}},
         {Format::mov, {"resolution", "quality", "keepTransparency", "transparencyNote"}, {"gifWidth"}},
-        {Format::m4a, {"quality"}, {"resolution", "fps", "codec", "sizeLine", "gifWidth", "keepTransparency"}},
+        {Format::m4a, {"quality"}, {"resolution", "fps", "codec", "sizeLine", "gifSizeLine", "gifWidth", "keepTransparency"}},
     };
     for (const Case& c : cases) {
         set([&](Settings& s) { s.format = c.format; });
