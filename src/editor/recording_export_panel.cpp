@@ -7,7 +7,9 @@
 #include "platform/volumes.h"
 #include "platform/pasteboard.h"
 #include "platform/user_defaults.h"
+#include "platform/workspace.h"
 #include "recorder/recording_library.h"
+#include "recorder/recording_reveal.h"
 #include "settings/prefs_store.h"
 
 #include <QCoreApplication>
@@ -281,6 +283,18 @@ void RecordingExportPanel::stop()
 {
     if (exporter_)
         exporter_->cancel();
+}
+
+void RecordingExportPanel::openExported()
+{
+    if (phase_.kind == Phase::Kind::done && !platform::Platform::current().workspace().openFile(phase_.file))
+        Log::error(QStringLiteral("Export: not opened: %1").arg(phase_.file));
+}
+
+void RecordingExportPanel::revealExported()
+{
+    if (phase_.kind == Phase::Kind::done)
+        RecordingReveal::show(phase_.file);
 }
 
 void RecordingExportPanel::setPhase(Phase phase)

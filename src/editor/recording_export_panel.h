@@ -67,6 +67,10 @@ public:
     void start();
     // Stops the running export ("Stop" in the confirmation); nothing without one.
     void stop();
+    // The exported file of the `done` phase opened, or shown in the file manager; their
+    // failures are only logged.
+    void openExported();
+    void revealExported();
 
     // The folder of clipboard exports.
     static QString clipboardFolder();

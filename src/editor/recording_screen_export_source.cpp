@@ -29,6 +29,8 @@ public:
         const AVStream* track = input_->streams[stream_];
         const AVCodec* codec = avcodec_find_decoder(track->codecpar->codec_id);
         decoder_.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
+        if (decoder_)
+            decoder_->thread_count = 0; // as many decoding threads as the machine has
         if (!decoder_ || avcodec_parameters_to_context(decoder_.get(), track->codecpar) < 0 ||
             avcodec_open2(decoder_.get(), codec, nullptr) < 0)
             return fail(error, QStringLiteral("“%1” has a codec that cannot be decoded (%2)")
@@ -37,6 +39,8 @@ public:
         packet_ = media::allocatePacket();
         return true;
     }
+
+    QString fileName() const { return QFileInfo(path_).fileName(); }
 
     // The next decoded frame with its time, or none at the end (`error` set on a failure).
     media::FramePtr next(double* seconds, QString* error)
@@ -228,6 +232,14 @@ private:
         }
         if (decoded_.empty()) {
             *error = QStringLiteral("the movie has no picture");
+            return {};
+        }
+        // A movie that ends well before the moment asked for was cut off.
+        if (ended_ && wanted > decoded_.back().first + 0.5) {
+            *error = QStringLiteral("“%1” ends at %2 s, before %3 s")
+                         .arg(pictures_.fileName())
+                         .arg(decoded_.back().first, 0, 'f', 1)
+                         .arg(wanted, 0, 'f', 1);
             return {};
         }
         media::SharedFrame found = decoded_.front().second;

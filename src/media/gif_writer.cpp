@@ -86,13 +86,7 @@ bool GifWriter::start(const AVFrame& first, AVRational aspect, int maxWidth)
     if (!stream_ || avcodec_parameters_from_context(stream_->codecpar, encoder_.get()) < 0)
         return fail(AVERROR(ENOMEM));
     stream_->time_base = encoder_->time_base;
-    AVDictionary* rawOptions = nullptr;
-    av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
-    DictionaryPtr ioOptions(rawOptions);
-    const QByteArray location = "file:" + QFile::encodeName(QFileInfo(path_).absoluteFilePath());
-    rawOptions = ioOptions.release();
-    const int io = avio_open2(&output_->pb, location.constData(), AVIO_FLAG_WRITE, nullptr, &rawOptions);
-    ioOptions.reset(rawOptions);
+    const int io = openOutputFile(*output_, path_);
     if (io < 0)
         return fail(io);
     AVDictionary* muxOptions = nullptr;

@@ -70,13 +70,7 @@ std::unique_ptr<MovieWriter> MovieWriter::create(const QString& path, MovieConta
         movieWriterFails(error, QStringLiteral("nothing to write"));
         return {};
     }
-    AVDictionary* rawOptions = nullptr;
-    av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
-    DictionaryPtr ioOptions(rawOptions);
-    const QByteArray location = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    rawOptions = ioOptions.release();
-    const int io = avio_open2(&writer->output_->pb, location.constData(), AVIO_FLAG_WRITE, nullptr, &rawOptions);
-    ioOptions.reset(rawOptions);
+    const int io = openOutputFile(*writer->output_, path);
     if (io < 0) {
         movieWriterFails(error, errorText(io));
         return {};

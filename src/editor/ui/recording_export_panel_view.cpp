@@ -3,9 +3,6 @@
 #include "editor/recording_editor_model.h"
 #include "editor/recording_export_panel.h"
 #include "editor/recording_screen_export_source.h"
-#include "platform/platform.h"
-#include "platform/workspace.h"
-#include "recorder/recording_reveal.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -363,14 +360,8 @@ void RecordingExportPanelView::build()
     auto* open = new QPushButton(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Open")));
     reveal_ = new QPushButton(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Show in the file manager")));
     auto* again = new QPushButton(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Export again")));
-    connect(open, &QPushButton::clicked, this, [this] {
-        if (panel_.phase().kind == RecordingExportPanel::Phase::Kind::done)
-            platform::Platform::current().workspace().openFile(panel_.phase().file);
-    });
-    connect(reveal_, &QPushButton::clicked, this, [this] {
-        if (panel_.phase().kind == RecordingExportPanel::Phase::Kind::done)
-            RecordingReveal::show(panel_.phase().file);
-    });
+    connect(open, &QPushButton::clicked, &panel_, &RecordingExportPanel::openExported);
+    connect(reveal_, &QPushButton::clicked, &panel_, &RecordingExportPanel::revealExported);
     connect(again, &QPushButton::clicked, &panel_, &RecordingExportPanel::start);
     doneRow->addWidget(open);
     doneRow->addWidget(reveal_);
