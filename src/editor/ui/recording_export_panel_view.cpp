@@ -223,6 +223,8 @@ void RecordingExportPanelView::build()
     gifRows_ << label << gifFps_;
     for (int rate : Settings::gifFrameRates)
         gifFps_->addItem(QString::number(rate), rate);
+    gifSizeLine_ = secondaryNote(QString());
+    grid_->addWidget(gifSizeLine_, row++, 1);
     gifNote_ = secondaryNote(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Loops forever, without sound.")));
     grid_->addWidget(gifNote_, row++, 1);
 
