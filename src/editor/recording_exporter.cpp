@@ -84,6 +84,12 @@ qint64 frameCount(double length, int fps)
 
 } // namespace
 
+// A composed frame, and what the encoder makes of it when the workers prepare that too.
+struct ExportComposed {
+    QImage image;
+    media::FramePtr prepared;
+};
+
 // One export run: the source, the composed frames waiting for the encoder, and what the
 // watchdog saw.
 struct RecordingExporter::Run {
@@ -95,7 +101,7 @@ struct RecordingExporter::Run {
     bool stalled = false;
     bool stop = false;
     QString error;
-    std::map<qint64, QImage> composed;
+    std::map<qint64, ExportComposed> composed;
     qint64 next = 0;
     qint64 taken = 0;
     // The watchdog's own view, under `lock`.
@@ -246,9 +252,11 @@ namespace {
 template <typename RunType>
 class ExportFramePump final {
 public:
+    using Prepare = std::function<media::FramePtr(const QImage&)>;
     ExportFramePump(RunType& run, const std::atomic<bool>& cancelled, double start, int fps, qint64 count,
-                    QSize size, int workers, int window)
-        : run_(run), cancelled_(cancelled), start_(start), fps_(fps), count_(count), size_(size), window_(window)
+                    QSize size, int workers, int window, Prepare prepare = {})
+        : run_(run), cancelled_(cancelled), start_(start), fps_(fps), count_(count), size_(size), window_(window),
+          prepare_(std::move(prepare))
     {
         for (int i = 0; i < workers && count > 0; ++i)
             threads_.emplace_back([this] { work(); });
@@ -266,15 +274,15 @@ public:
     ExportFramePump(const ExportFramePump&) = delete;
     ExportFramePump& operator=(const ExportFramePump&) = delete;
 
-    // Frame `index`, or a null image when the run ends first (stalled, cancelled, failed).
-    QImage take(qint64 index)
+    // Frame `index`, or nothing when the run ends first (stalled, cancelled, failed).
+    std::optional<ExportComposed> take(qint64 index)
     {
         std::unique_lock lock(run_.lock);
         run_.changed.wait(lock, [&] { return run_.composed.count(index) || ended(); });
         const auto found = run_.composed.find(index);
         if (found == run_.composed.end())
-            return {};
-        QImage image = std::move(found->second);
+            return std::nullopt;
+        ExportComposed image = std::move(found->second);
         run_.composed.erase(found);
         run_.taken = index + 1;
         run_.changed.notify_all();
@@ -302,13 +310,21 @@ private:
             run_.reads.fetch_add(1);
             if (!image.isNull() && image.size() != size_)
                 image = image.scaled(size_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            ExportComposed composed;
+            if (!image.isNull() && prepare_) {
+                composed.prepared = prepare_(image);
+                if (!composed.prepared)
+                    why = QStringLiteral("the picture at %1 s cannot be converted").arg(plainSeconds(start_ + double(index) / fps_));
+            } else {
+                composed.image = image;
+            }
             const std::lock_guard guard(run_.lock);
-            if (image.isNull()) {
+            if (image.isNull() || (prepare_ && !composed.prepared)) {
                 if (run_.error.isEmpty())
                     run_.error = why.isEmpty() ? QStringLiteral("no picture at %1 s").arg(plainSeconds(start_ + double(index) / fps_))
                                                : why;
             } else {
-                run_.composed.emplace(index, std::move(image));
+                run_.composed.emplace(index, std::move(composed));
             }
             run_.changed.notify_all();
         }
@@ -321,6 +337,7 @@ private:
     qint64 count_;
     QSize size_;
     int window_;
+    Prepare prepare_;
     std::vector<std::thread> threads_;
 };
 
@@ -431,17 +448,19 @@ std::optional<RecordingExportError> RecordingExporter::writeMovie(Run& run, cons
     };
 
     {
+        media::MovieWriter* encoder = writer.get();
         ExportFramePump<Run> pump(run, cancelled_, span.first, fps, frames, QSize(int(size.width()), int(size.height())),
-                                  workerCount(), framesInFlight());
+                                  workerCount(), framesInFlight(),
+                                  [encoder](const QImage& image) { return encoder->prepared(image); });
         bool going = true;
         for (qint64 index = 0; index < frames && going; ++index) {
             going = soundUntil(qint64(std::llround(double(index + 1) * soundRate / fps)));
             if (!going)
                 break;
-            const QImage frame = pump.take(index);
-            if (frame.isNull())
+            std::optional<ExportComposed> frame = pump.take(index);
+            if (!frame)
                 break;
-            if (!writer->writePicture(frame, index, &why)) {
+            if (!writer->writePrepared(std::move(frame->prepared), index, &why)) {
                 failedWrite = true;
                 break;
             }
@@ -476,9 +495,10 @@ std::optional<RecordingExportError> RecordingExporter::writeGif(Run& run, const 
     {
         ExportFramePump<Run> pump(run, cancelled_, span.first, fps, frames, pixels, workerCount(), framesInFlight());
         for (qint64 index = 0; index < frames; ++index) {
-            const QImage frame = pump.take(index);
-            if (frame.isNull())
+            const std::optional<ExportComposed> composed = pump.take(index);
+            if (!composed)
                 break;
+            const QImage& frame = composed->image;
             const QImage opaque = frame.format() == QImage::Format_ARGB32_Premultiplied ||
                                           frame.format() == QImage::Format_RGB32
                                       ? frame

@@ -127,7 +127,6 @@ bool MovieWriter::openPictures(const MoviePictures& pictures, QString* error)
         return movieWriterFails(error, errorText(AVERROR(ENOMEM)));
     videoStream_->time_base = c->time_base;
     videoStream_->avg_frame_rate = c->framerate;
-    converter_ = std::make_unique<ColourConverter>(c->width, c->height, c->pix_fmt);
     return true;
 }
 
@@ -159,8 +158,13 @@ bool MovieWriter::openSound(const MovieSound& sound, QString* error)
 
 bool MovieWriter::writePicture(const QImage& picture, qint64 index, QString* error)
 {
-    if (!video_ || finished_)
-        return movieWriterFails(error, QStringLiteral("no pictures in this movie"));
+    return writePrepared(prepared(picture), index, error);
+}
+
+FramePtr MovieWriter::prepared(const QImage& picture) const
+{
+    if (!video_)
+        return {};
     // ProRes keeps the alpha straight; the other codecs see opaque pictures, where both agree.
     QImage straight;
     const QImage* source = &picture;
@@ -173,17 +177,24 @@ bool MovieWriter::writePicture(const QImage& picture, qint64 index, QString* err
     }
     FramePtr view = allocateFrame();
     if (!view)
-        return movieWriterFails(error, errorText(AVERROR(ENOMEM)));
+        return {};
     view->width = source->width();
     view->height = source->height();
     view->format = AV_PIX_FMT_BGRA; // 32-bit Qt images are B, G, R, A in memory on little-endian
     view->data[0] = const_cast<uint8_t*>(source->constBits());
     view->linesize[0] = int(source->bytesPerLine());
-    FramePtr converted = converter_->convert(*view);
-    if (!converted)
+    ColourConverter converter(video_->width, video_->height, video_->pix_fmt);
+    return converter.convert(*view);
+}
+
+bool MovieWriter::writePrepared(FramePtr picture, qint64 index, QString* error)
+{
+    if (!video_ || finished_)
+        return movieWriterFails(error, QStringLiteral("no pictures in this movie"));
+    if (!picture)
         return movieWriterFails(error, QStringLiteral("the picture cannot be converted"));
-    converted->pts = index;
-    return encode(video_.get(), videoStream_, converted.get(), error);
+    picture->pts = index;
+    return encode(video_.get(), videoStream_, picture.get(), error);
 }
 
 bool MovieWriter::writeSound(const float* samples, int frames, QString* error)

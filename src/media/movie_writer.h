@@ -49,6 +49,10 @@ public:
     // Frame `index` (from 0) of the pictures: a 32-bit image of the pictures' size,
     // premultiplied or not.
     bool writePicture(const QImage& picture, qint64 index, QString* error);
+    // The same in two steps: the picture converted for the encoder (none when it cannot be),
+    // from any thread, and the converted picture written.
+    FramePtr prepared(const QImage& picture) const;
+    bool writePrepared(FramePtr picture, qint64 index, QString* error);
     // `frames` interleaved stereo frames at 48 kHz following the sound written before.
     bool writeSound(const float* samples, int frames, QString* error);
     // Sound frames written so far.
@@ -69,7 +73,6 @@ private:
     CodecContext audio_;
     AVStream* videoStream_ = nullptr;
     AVStream* audioStream_ = nullptr;
-    std::unique_ptr<ColourConverter> converter_;
     bool alpha_ = false;
     PacketPtr packet_;
     AudioFifoPtr fifo_;
