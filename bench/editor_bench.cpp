@@ -6,9 +6,19 @@
 // bytes atomically (goal ≥ 0.8).
 #include "editor/recording_edit_state.h"
 #include "editor/recording_editor_model.h"
+#include "editor/recording_export_estimate.h"
+#include "editor/recording_screen_export_source.h"
+#include "media/filter_source.h"
+#include "media/media_samples.h"
+#include "media/movie_writer.h"
 #include "recorder/recording_package.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -264,5 +274,184 @@ void BM_Compose4KMinute(benchmark::State& state)
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_Compose4KMinute)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The editor's export, each beside the `ffmpeg` program doing the same work with the same
+// encoder, preset and bit rate (skipped with a message when the program is missing):
+// `export_vs_ffmpeg`: a 30 s project of a 1280 × 720 screen movie at 60 fps exported as MP4
+// 1080p30 (fitted into the frame with a background around it) beside fps+scale+pad (goal ≥ 0.9).
+// `gif_vs_ffmpeg`: 10 s of it as a 720-pixel GIF at 15 fps beside palettegen/paletteuse with a
+// palette per frame (goal ≥ 0.9). `m4a_vs_ffmpeg`: its 30 s of sound as M4A beside the sound
+// alone through amix (goal ≥ 0.9). `estimate_vs_size`: the estimate of the MP4 beside its real
+// size (goal within 0.75–1.25). `peak_rss_mb` and `rss_growth_mb`: the resident memory of a
+// 10-minute 1080p export at its peak and its growth after the first minute (flat: near 0).
+
+namespace {
+
+QString benchMovie(const QString& folder, double seconds)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("screen-%1.mov").arg(seconds));
+    if (QFileInfo::exists(path))
+        return path;
+    media::MoviePictures pictures;
+    pictures.width = 1280;
+    pictures.height = 720;
+    pictures.fps = 60;
+    pictures.bitRate = 4'000'000;
+    QString error;
+    auto writer = media::MovieWriter::create(path, media::MovieContainer::mov, pictures, media::MovieSound{}, &error);
+    media::FilterSource video(QStringLiteral("testsrc2=size=1280x720:rate=60,format=bgra"), false);
+    media::FilterSource sound(QStringLiteral("sine=frequency=440:sample_rate=48000,aformat=sample_fmts=flt:channel_layouts=stereo"), true);
+    if (!writer || !video.isValid() || !sound.isValid())
+        return {};
+    const qint64 frames = qint64(seconds * 60);
+    for (qint64 i = 0; i < frames; ++i) {
+        media::FramePtr frame = video.next();
+        if (!frame || !writer->writePicture(media::imageOfFrame(*frame), i, &error))
+            return {};
+        while (writer->soundFrames() < (i + 1) * 800) {
+            media::FramePtr block = sound.nextSound(1024);
+            if (!block || !writer->writeSound(reinterpret_cast<const float*>(block->data[0]), block->nb_samples, &error))
+                return {};
+        }
+    }
+    return writer->finish(&error) ? path : QString();
+}
+
+RecordingExportJob benchJob(const QString& movie, double seconds, RecordingExportSettings::Format format)
+{
+    RecordingClip clip;
+    clip.end = seconds;
+    RecordingExportJob job;
+    job.source = RecordingScreenExport::source(movie, movie, RecordingCut({clip}, {}));
+    job.duration = seconds;
+    job.canvas = QSizeF(1920, 1080);
+    job.settings.format = format;
+    return job;
+}
+
+double timed(const std::function<bool()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    return work() ? double(timer.nsecsElapsed()) / 1e9 : -1;
+}
+
+bool runFfmpeg(const QStringList& arguments)
+{
+    QProcess program;
+    program.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y", "-threads", "0"} + arguments);
+    return program.waitForFinished(600'000) && program.exitCode() == 0;
+}
+
+qint64 residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return 0;
+}
+
+void BM_ExportBesideFfmpeg(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+        state.SkipWithError("the ffmpeg program is not installed: nothing to compare with");
+        return;
+    }
+    QTemporaryDir folder;
+    const QString movie = benchMovie(folder.path(), 30);
+    if (movie.isEmpty()) {
+        state.SkipWithError("the source movie could not be made");
+        return;
+    }
+    double ours = 0, theirs = 0, gifOurs = 0, gifTheirs = 0, soundOurs = 0, soundTheirs = 0, estimate = 0;
+    for (auto _ : state) {
+        const RecordingExportJob mp4 = benchJob(movie, 30, RecordingExportSettings::Format::mp4);
+        const QString mp4Out = folder.filePath("ours.mp4");
+        ours = timed([&] { return !RecordingExporter(mp4).exportTo(mp4Out); });
+        const QString rate = QString::number(mp4.settings.videoBitRate(QSizeF(1920, 1080)));
+        theirs = timed([&] {
+            return runFfmpeg({"-i", movie, "-vf",
+                              "fps=30,scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2",
+                              "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "high", "-g", "60", "-b:v", rate,
+                              "-c:a", "aac", "-b:a", "160k", folder.filePath("theirs.mp4")});
+        });
+        RecordingExporter estimator(mp4);
+        const std::atomic<bool> cancelled{false};
+        const auto measured = RecordingExportEstimate::measure(estimator, cancelled);
+        estimate = measured ? double(measured->bytes) / double(QFileInfo(mp4Out).size()) : 0;
+
+        RecordingExportJob gif = benchJob(movie, 10, RecordingExportSettings::Format::gif);
+        gifOurs = timed([&] { return !RecordingExporter(gif).exportTo(folder.filePath("ours.gif")); });
+        gifTheirs = timed([&] {
+            return runFfmpeg({"-t", "10", "-i", movie, "-filter_complex",
+                              "fps=15,scale=720:406:flags=lanczos,split[a][b];[a]palettegen=stats_mode=single[p];"
+                              "[b][p]paletteuse=new=1",
+                              "-loop", "0", folder.filePath("theirs.gif")});
+        });
+        const RecordingExportJob m4a = benchJob(movie, 30, RecordingExportSettings::Format::m4a);
+        soundOurs = timed([&] { return !RecordingExporter(m4a).exportTo(folder.filePath("ours.m4a")); });
+        soundTheirs = timed([&] {
+            return runFfmpeg({"-i", movie, "-filter_complex", "[0:a]amix=inputs=1", "-c:a", "aac", "-b:a", "160k",
+                              folder.filePath("theirs.m4a")});
+        });
+    }
+    state.counters["export_s"] = ours;
+    state.counters["ffmpeg_s"] = theirs;
+    state.counters["export_vs_ffmpeg"] = ours > 0 ? theirs / ours : 0;
+    state.counters["gif_vs_ffmpeg"] = gifOurs > 0 ? gifTheirs / gifOurs : 0;
+    state.counters["m4a_vs_ffmpeg"] = soundOurs > 0 ? soundTheirs / soundOurs : 0;
+    state.counters["estimate_vs_size"] = estimate;
+}
+BENCHMARK(BM_ExportBesideFfmpeg)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A generated 1080p picture per frame, cheap to make, so the export's own memory shows.
+class BenchPatternSource final : public RecordingExportSource {
+public:
+    explicit BenchPatternSource(QSize size) : size_(size) {}
+    bool hasPicture() const override { return true; }
+    bool hasSound() const override { return true; }
+    QImage frame(double time, QString*) override
+    {
+        QImage picture(size_, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor::fromHsv(int(time * 36) % 360, 160, 200));
+        return picture;
+    }
+    bool sound(double, int frames, float* into, QString*) override
+    {
+        std::fill(into, into + 2 * frames, 0.0f);
+        return true;
+    }
+    void cancel() override {}
+
+private:
+    QSize size_;
+};
+
+void BM_LongExportMemory(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    qint64 peak = 0;
+    qint64 afterFirstMinute = 0;
+    for (auto _ : state) {
+        RecordingExportJob job;
+        job.source = [](QSize size, int, QString*) { return std::make_unique<BenchPatternSource>(size); };
+        job.duration = 600;
+        job.canvas = QSizeF(1920, 1080);
+        job.settings.quality = RecordingExportSettings::Quality::small;
+        RecordingExporter exporter(job);
+        exporter.exportTo(folder.filePath("long.mp4"), std::nullopt, [&](double p) {
+            const qint64 now = residentMegabytes();
+            peak = std::max(peak, now);
+            if (p >= 0.1 && afterFirstMinute == 0)
+                afterFirstMinute = peak;
+        });
+    }
+    state.counters["peak_rss_mb"] = double(peak);
+    state.counters["rss_growth_mb"] = double(peak - afterFirstMinute);
+}
+BENCHMARK(BM_LongExportMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -5805,6 +5805,10 @@
         <source>The copy couldn't be saved.</source>
         <translation>La copie n’a pas pu être enregistrée.</translation>
     </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
 </context>
 <context>
     <name>SnapPage</name>
@@ -7101,6 +7105,239 @@
     <message>
         <source>Zoom out (⌘−)</source>
         <translation>Zoom arrière (⌘−)</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingExport</name>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Presse-papiers</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Originale</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Petite</translation>
+    </message>
+    <message>
+        <source>Balanced</source>
+        <translation>Équilibrée</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Haute</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Maximale</translation>
+    </message>
+    <message>
+        <source>Not enough space to export: it needs about %1, only %2 free.</source>
+        <translation>Pas assez d’espace pour exporter : il faut environ %1, seuls %2 sont libres.</translation>
+    </message>
+    <message>
+        <source>The export was cancelled.</source>
+        <translation>L’exportation a été annulée.</translation>
+    </message>
+    <message>
+        <source>The export failed.</source>
+        <translation>L’exportation a échoué.</translation>
+    </message>
+    <message>
+        <source>The export failed: %1</source>
+        <translation>L’exportation a échoué : %1</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>About %1 · about %2</source>
+        <translation>Environ %1 · environ %2</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingExportPanel</name>
+    <message>
+        <source>Recording</source>
+        <translation>Enregistrement</translation>
+    </message>
+    <message>
+        <source>Export cancelled</source>
+        <translation>Exportation annulée</translation>
+    </message>
+    <message>
+        <source>Exported and copied</source>
+        <translation>Exporté et copié</translation>
+    </message>
+    <message>
+        <source>Sound exported</source>
+        <translation>Son exporté</translation>
+    </message>
+    <message>
+        <source>Video exported</source>
+        <translation>Vidéo exportée</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingExportPanelView</name>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>Back to the canvas</source>
+        <translation>Retour au canevas</translation>
+    </message>
+    <message>
+        <source>Destination</source>
+        <translation>Destination</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Sound only (M4A)</source>
+        <translation>Son seul (M4A)</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Résolution</translation>
+    </message>
+    <message>
+        <source>Frame rate</source>
+        <translation>Fréquence d’images</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualité</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>HEVC with transparency</source>
+        <translation>HEVC avec transparence</translation>
+    </message>
+    <message>
+        <source>Keep transparency</source>
+        <translation>Garder la transparence</translation>
+    </message>
+    <message>
+        <source>Only with no background.</source>
+        <translation>Seulement sans arrière-plan.</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Largeur</translation>
+    </message>
+    <message>
+        <source>Loops forever, without sound.</source>
+        <translation>Tourne en boucle, sans son.</translation>
+    </message>
+    <message>
+        <source>Captions</source>
+        <translation>Sous-titres</translation>
+    </message>
+    <message>
+        <source>Burn into the video</source>
+        <translation>Incruster dans la vidéo</translation>
+    </message>
+    <message>
+        <source>Save a .srt file next to it</source>
+        <translation>Enregistrer un fichier .srt à côté</translation>
+    </message>
+    <message>
+        <source>Only when exporting to a file.</source>
+        <translation>Seulement pour une exportation vers un fichier.</translation>
+    </message>
+    <message>
+        <source>Change…</source>
+        <translation>Changer…</translation>
+    </message>
+    <message>
+        <source>Estimating the size…</source>
+        <translation>Estimation de la taille…</translation>
+    </message>
+    <message>
+        <source>GIFs last two minutes at most: export a shorter part, or an MP4.</source>
+        <translation>Un GIF dure deux minutes au plus : exportez une partie plus courte, ou un MP4.</translation>
+    </message>
+    <message>
+        <source>The Masks track is hidden: what its masks hide will show in the video.</source>
+        <translation>La piste Masques est masquée : ce que ses masques cachent apparaîtra dans la vidéo.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Show in the file manager</source>
+        <translation>Afficher dans le gestionnaire de fichiers</translation>
+    </message>
+    <message>
+        <source>Export again</source>
+        <translation>Exporter à nouveau</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>Réessayer</translation>
+    </message>
+    <message>
+        <source>Export and copy</source>
+        <translation>Exporter et copier</translation>
+    </message>
+    <message>
+        <source>About %1 left</source>
+        <translation>Environ %1 restantes</translation>
+    </message>
+    <message>
+        <source>Exported and copied</source>
+        <translation>Exporté et copié</translation>
+    </message>
+    <message>
+        <source>Exported</source>
+        <translation>Exporté</translation>
+    </message>
+    <message>
+        <source>Stop the export?</source>
+        <translation>Arrêter l’exportation ?</translation>
+    </message>
+    <message>
+        <source>What was exported so far is removed.</source>
+        <translation>Ce qui a déjà été exporté est supprimé.</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Go on</source>
+        <translation>Continuer</translation>
+    </message>
+    <message>
+        <source>Choose</source>
+        <translation>Choisir</translation>
     </message>
 </context>
 </TS>

@@ -294,6 +294,34 @@ void RecordingEditorModel::showExport()
     emit sidebarChanged();
 }
 
+void RecordingEditorModel::closeExport()
+{
+    if (sidebar_ != RecordingEditorSidebar::exportPanel)
+        return;
+    sidebar_ = lastTab_;
+    emit sidebarChanged();
+}
+
+RecordingExportMemory RecordingEditorModel::exportMemory() const
+{
+    if (!project_)
+        return {};
+    return RecordingExportMemory::fromJson(
+               RecordingJSON::merge(RecordingProject::defaultExport(), project_->exportMemory))
+        .value_or(RecordingExportMemory());
+}
+
+void RecordingEditorModel::rememberExport(const RecordingExportSettings& settings)
+{
+    if (!project_)
+        return;
+    const std::optional<RecordingExportMemory> changed = exportMemory().remembering(settings);
+    if (!changed)
+        return;
+    project_->exportMemory = changed->toJson();
+    scheduleSave();
+}
+
 // ---- The commit ----
 
 void RecordingEditorModel::changeLook(bool live, const std::function<void(RecordingEditState&)>& change)

@@ -3,6 +3,7 @@
 #include "editor/recording_cut.h"
 #include "editor/recording_edit_state.h"
 #include "editor/recording_editor_files.h"
+#include "editor/recording_export_settings.h"
 #include "editor/recording_media.h"
 #include "platform/scheduler.h"
 #include "recorder/recording_library.h"
@@ -115,7 +116,14 @@ public:
     RecordingEditorSidebar lastTab() const { return lastTab_; }
     void openTab(RecordingEditorSidebar tab);
     void showExport();
+    // Leaves the export tab for the tab shown before it.
+    void closeExport();
     bool exportWhenLoaded() const { return exportWhenLoaded_; }
+    // The export settings the project remembers (the defaults without a readable memory).
+    RecordingExportMemory exportMemory() const;
+    // Remembers `settings` as the last export's of their format; saves the project when that
+    // changes what it remembers.
+    void rememberExport(const RecordingExportSettings& settings);
     void setExportWhenLoaded(bool on) { exportWhenLoaded_ = on; }
 
     // The one commit: `change` alters a copy of the state; live while a gesture runs.

@@ -1,5 +1,8 @@
 #include "media/av_handles.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/log.h>
@@ -38,6 +41,18 @@ void quietLibraryLog()
 {
     static std::once_flag once;
     std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
+int openOutputFile(AVFormatContext& context, const QString& path)
+{
+    AVDictionary* rawOptions = nullptr;
+    av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
+    DictionaryPtr options(rawOptions);
+    const QByteArray location = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    rawOptions = options.release();
+    const int opened = avio_open2(&context.pb, location.constData(), AVIO_FLAG_WRITE, nullptr, &rawOptions);
+    options.reset(rawOptions);
+    return opened;
 }
 
 } // namespace media

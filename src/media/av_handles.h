@@ -79,6 +79,10 @@ SharedFrame share(FramePtr frame);
 // FFmpeg's text for an error code.
 QString errorText(int code);
 
+// Opens `path` for writing as the output of `context` through the file protocol only (so a
+// name never reaches another protocol). FFmpeg's error code, or 0.
+int openOutputFile(AVFormatContext& context, const QString& path);
+
 // Keeps FFmpeg's own log quiet below errors: the media code reports failures itself.
 void quietLibraryLog();
 

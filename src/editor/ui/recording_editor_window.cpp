@@ -1,6 +1,7 @@
 #include "editor/ui/recording_editor_window.h"
 
 #include "editor/ui/recording_clips_strip.h"
+#include "editor/ui/recording_export_panel_view.h"
 #include "recorder/recording_frame_memory.h"
 
 #include <QBoxLayout>
@@ -77,6 +78,8 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     top->addWidget(redo_);
     top->addWidget(split_);
     top->addWidget(trash_);
+    auto* exportButton = new QPushButton(tr("Export"), this);
+    top->addWidget(exportButton);
     column->addLayout(top);
 
     centre_ = new QStackedWidget(this);
@@ -98,7 +101,12 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     centre_->addWidget(loading);
     centre_->addWidget(failed);
     centre_->addWidget(preview_);
-    column->addWidget(centre_, 1);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(centre_, 1);
+    exportSidebar_ = new RecordingExportSidebar(*model_, this);
+    middle->addWidget(exportSidebar_);
+    column->addLayout(middle, 1);
+    connect(exportButton, &QPushButton::clicked, exportSidebar_, &RecordingExportSidebar::toggle);
 
     strip_ = new RecordingClipsStrip(*model_, this);
     column->addWidget(strip_);

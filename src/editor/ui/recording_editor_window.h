@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class RecordingClipsStrip;
+class RecordingExportSidebar;
 
 // Where a new editor window goes: a remembered frame of that display when it is usable, else
 // 1120 × 780 centred, held to 760 × 560 at least and to the visible frame at most.
@@ -34,6 +35,7 @@ public:
     ~RecordingEditorWindow() override;
 
     RecordingEditorModel& model() const { return *model_; }
+    RecordingExportSidebar& exportSidebar() const { return *exportSidebar_; }
     // What the close question's answer is, for tests (none: ask the user).
     enum class CloseAnswer { tryAgain, saveCopy, discard, cancel };
     void setCloseAnswerForTests(std::function<CloseAnswer()> answer) { closeAnswer_ = std::move(answer); }
@@ -67,6 +69,7 @@ private:
     QPushButton* repair_ = nullptr;
     QLabel* preview_ = nullptr;
     RecordingClipsStrip* strip_ = nullptr;
+    RecordingExportSidebar* exportSidebar_ = nullptr;
     std::function<CloseAnswer()> closeAnswer_;
     std::function<QString()> copyFolder_;
     bool trashed_ = false;

@@ -1,0 +1,281 @@
+#include "media/movie_writer.h"
+
+#include "media/media_samples.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+#include <vector>
+
+namespace media {
+
+namespace {
+
+bool movieWriterFails(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace
+
+MovieWriter::~MovieWriter() = default;
+
+namespace {
+const char* encoderName(MovieCodec codec)
+{
+    switch (codec) {
+    case MovieCodec::h264: return "libx264";
+    case MovieCodec::hevc: return "libx265";
+    case MovieCodec::prores4444: return "prores_ks";
+    }
+    return "libx264";
+}
+} // namespace
+
+bool MovieWriter::canEncode(MovieCodec codec)
+{
+    return avcodec_find_encoder_by_name(encoderName(codec)) != nullptr;
+}
+
+std::unique_ptr<MovieWriter> MovieWriter::create(const QString& path, MovieContainer container,
+                                                 const std::optional<MoviePictures>& pictures,
+                                                 const std::optional<MovieSound>& sound, QString* error)
+{
+    quietLibraryLog();
+    std::unique_ptr<MovieWriter> writer(new MovieWriter);
+    writer->path_ = path;
+    const char* format = container == MovieContainer::mp4 ? "mp4" : container == MovieContainer::mov ? "mov" : "ipod";
+    AVFormatContext* raw = nullptr;
+    if (const int made = avformat_alloc_output_context2(&raw, nullptr, format, nullptr); made < 0) {
+        movieWriterFails(error, errorText(made));
+        return {};
+    }
+    writer->output_.reset(raw);
+    writer->packet_ = allocatePacket();
+    if (!writer->packet_) {
+        movieWriterFails(error, errorText(AVERROR(ENOMEM)));
+        return {};
+    }
+    if (pictures && !writer->openPictures(*pictures, error))
+        return {};
+    if (sound && !writer->openSound(*sound, error))
+        return {};
+    if (!pictures && !sound) {
+        movieWriterFails(error, QStringLiteral("nothing to write"));
+        return {};
+    }
+    const int io = openOutputFile(*writer->output_, path);
+    if (io < 0) {
+        movieWriterFails(error, errorText(io));
+        return {};
+    }
+    if (const int header = avformat_write_header(writer->output_.get(), nullptr); header < 0) {
+        movieWriterFails(error, errorText(header));
+        return {};
+    }
+    return writer;
+}
+
+bool MovieWriter::openPictures(const MoviePictures& pictures, QString* error)
+{
+    const char* name = encoderName(pictures.codec);
+    const AVCodec* codec = avcodec_find_encoder_by_name(name);
+    if (!codec)
+        return movieWriterFails(error, QStringLiteral("no %1 encoder").arg(QLatin1String(name)));
+    video_.reset(avcodec_alloc_context3(codec));
+    if (!video_)
+        return movieWriterFails(error, errorText(AVERROR(ENOMEM)));
+    AVCodecContext* c = video_.get();
+    const int fps = std::max(1, pictures.fps);
+    alpha_ = pictures.codec == MovieCodec::prores4444;
+    c->width = pictures.width;
+    c->height = pictures.height;
+    c->pix_fmt = alpha_ ? AV_PIX_FMT_YUVA444P10LE : AV_PIX_FMT_YUV420P;
+    c->time_base = AVRational{1, fps};
+    c->framerate = AVRational{fps, 1};
+    c->colorspace = AVCOL_SPC_BT709;
+    c->color_primaries = AVCOL_PRI_BT709;
+    c->color_trc = AVCOL_TRC_BT709;
+    c->color_range = AVCOL_RANGE_MPEG;
+    if (output_->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (alpha_) {
+        av_opt_set(c->priv_data, "profile", "4444", 0);
+        av_opt_set_int(c->priv_data, "alpha_bits", 16, 0);
+        c->codec_tag = MKTAG('a', 'p', '4', 'h');
+    } else {
+        c->bit_rate = pictures.bitRate;
+        c->gop_size = fps * std::max(1, pictures.keyIntervalSeconds);
+        av_opt_set(c->priv_data, "preset", "veryfast", 0);
+        if (pictures.codec == MovieCodec::hevc) {
+            av_opt_set(c->priv_data, "x265-params", "log-level=none", 0);
+            c->codec_tag = MKTAG('h', 'v', 'c', '1');
+        } else {
+            av_opt_set(c->priv_data, "profile", "high", 0);
+        }
+    }
+    if (const int opened = avcodec_open2(c, codec, nullptr); opened < 0)
+        return movieWriterFails(error, errorText(opened));
+    videoStream_ = avformat_new_stream(output_.get(), nullptr);
+    if (!videoStream_ || avcodec_parameters_from_context(videoStream_->codecpar, c) < 0)
+        return movieWriterFails(error, errorText(AVERROR(ENOMEM)));
+    videoStream_->time_base = c->time_base;
+    videoStream_->avg_frame_rate = c->framerate;
+    return true;
+}
+
+bool MovieWriter::openSound(const MovieSound& sound, QString* error)
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!codec)
+        return movieWriterFails(error, QStringLiteral("no AAC encoder"));
+    audio_.reset(avcodec_alloc_context3(codec));
+    if (!audio_)
+        return movieWriterFails(error, errorText(AVERROR(ENOMEM)));
+    AVCodecContext* c = audio_.get();
+    c->sample_rate = 48000;
+    c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    av_channel_layout_default(&c->ch_layout, 2);
+    c->bit_rate = sound.bitRate;
+    c->time_base = AVRational{1, 48000};
+    if (output_->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (const int opened = avcodec_open2(c, codec, nullptr); opened < 0)
+        return movieWriterFails(error, errorText(opened));
+    audioStream_ = avformat_new_stream(output_.get(), nullptr);
+    if (!audioStream_ || avcodec_parameters_from_context(audioStream_->codecpar, c) < 0)
+        return movieWriterFails(error, errorText(AVERROR(ENOMEM)));
+    audioStream_->time_base = c->time_base;
+    fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, 4096));
+    return fifo_ ? true : movieWriterFails(error, errorText(AVERROR(ENOMEM)));
+}
+
+bool MovieWriter::writePicture(const QImage& picture, qint64 index, QString* error)
+{
+    return writePrepared(prepared(picture), index, error);
+}
+
+FramePtr MovieWriter::prepared(const QImage& picture) const
+{
+    if (!video_)
+        return {};
+    // ProRes keeps the alpha straight; the other codecs see opaque pictures, where both agree.
+    QImage straight;
+    const QImage* source = &picture;
+    if (alpha_ && picture.format() != QImage::Format_ARGB32) {
+        straight = picture.convertToFormat(QImage::Format_ARGB32);
+        source = &straight;
+    } else if (source->depth() != 32) {
+        straight = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        source = &straight;
+    }
+    FramePtr view = allocateFrame();
+    if (!view)
+        return {};
+    view->width = source->width();
+    view->height = source->height();
+    view->format = AV_PIX_FMT_BGRA; // 32-bit Qt images are B, G, R, A in memory on little-endian
+    view->data[0] = const_cast<uint8_t*>(source->constBits());
+    view->linesize[0] = int(source->bytesPerLine());
+    ColourConverter converter(video_->width, video_->height, video_->pix_fmt);
+    return converter.convert(*view);
+}
+
+bool MovieWriter::writePrepared(FramePtr picture, qint64 index, QString* error)
+{
+    if (!video_ || finished_)
+        return movieWriterFails(error, QStringLiteral("no pictures in this movie"));
+    if (!picture)
+        return movieWriterFails(error, QStringLiteral("the picture cannot be converted"));
+    picture->pts = index;
+    return encode(video_.get(), videoStream_, picture.get(), error);
+}
+
+bool MovieWriter::writeSound(const float* samples, int frames, QString* error)
+{
+    if (!audio_ || finished_)
+        return movieWriterFails(error, QStringLiteral("no sound in this movie"));
+    if (frames <= 0)
+        return true;
+    std::vector<float> left(static_cast<std::size_t>(frames));
+    std::vector<float> right(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        left[std::size_t(i)] = samples[2 * i];
+        right[std::size_t(i)] = samples[2 * i + 1];
+    }
+    void* planes[2] = {left.data(), right.data()};
+    if (av_audio_fifo_write(fifo_.get(), planes, frames) < frames)
+        return movieWriterFails(error, errorText(AVERROR(ENOMEM)));
+    soundIn_ += frames;
+    return sendSound(false, error);
+}
+
+bool MovieWriter::sendSound(bool all, QString* error)
+{
+    const int block = audio_->frame_size > 0 ? audio_->frame_size : 1024;
+    while (av_audio_fifo_size(fifo_.get()) >= block || (all && av_audio_fifo_size(fifo_.get()) > 0)) {
+        const int count = std::min(block, av_audio_fifo_size(fifo_.get()));
+        FramePtr frame = allocateFrame();
+        if (!frame)
+            return movieWriterFails(error, errorText(AVERROR(ENOMEM)));
+        frame->nb_samples = count;
+        frame->format = AV_SAMPLE_FMT_FLTP;
+        frame->sample_rate = 48000;
+        av_channel_layout_copy(&frame->ch_layout, &audio_->ch_layout);
+        if (av_frame_get_buffer(frame.get(), 0) < 0)
+            return movieWriterFails(error, errorText(AVERROR(ENOMEM)));
+        if (av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), count) < count)
+            return movieWriterFails(error, errorText(AVERROR(EIO)));
+        frame->pts = soundOut_;
+        soundOut_ += count;
+        if (!encode(audio_.get(), audioStream_, frame.get(), error))
+            return false;
+    }
+    return true;
+}
+
+bool MovieWriter::encode(AVCodecContext* encoder, AVStream* stream, const AVFrame* frame, QString* error)
+{
+    if (const int sent = avcodec_send_frame(encoder, frame); sent < 0)
+        return movieWriterFails(error, errorText(sent));
+    for (;;) {
+        const int got = avcodec_receive_packet(encoder, packet_.get());
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+            return true;
+        if (got < 0)
+            return movieWriterFails(error, errorText(got));
+        av_packet_rescale_ts(packet_.get(), encoder->time_base, stream->time_base);
+        packet_->stream_index = stream->index;
+        const int written = av_interleaved_write_frame(output_.get(), packet_.get());
+        av_packet_unref(packet_.get());
+        if (written < 0)
+            return movieWriterFails(error, errorText(written));
+    }
+}
+
+bool MovieWriter::finish(QString* error)
+{
+    if (finished_)
+        return movieWriterFails(error, QStringLiteral("already finished"));
+    finished_ = true;
+    if (audio_ && (!sendSound(true, error) || !encode(audio_.get(), audioStream_, nullptr, error)))
+        return false;
+    if (video_ && !encode(video_.get(), videoStream_, nullptr, error))
+        return false;
+    if (const int trailer = av_write_trailer(output_.get()); trailer < 0)
+        return movieWriterFails(error, errorText(trailer));
+    avio_flush(output_->pb);
+    if (output_->pb->error < 0)
+        return movieWriterFails(error, errorText(output_->pb->error));
+    if (const int closed = avio_closep(&output_->pb); closed < 0)
+        return movieWriterFails(error, errorText(closed));
+    return true;
+}
+
+} // namespace media

@@ -1,0 +1,126 @@
+#include "editor/editor_packages.h"
+#include "editor/recording_editor_model.h"
+#include "editor/recording_export_panel.h"
+#include "editor/ui/recording_export_panel_view.h"
+#include "support/test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using Settings = RecordingExportSettings;
+using Format = Settings::Format;
+
+class ExportPanelViewTest : public testing_support::SimDesktopTest {
+protected:
+    ExportPanelViewTest()
+    {
+        editor_ = std::make_unique<RecordingEditorModel>(editor_testing::makePackage(root(), "Demo", 2));
+        QSignalSpy ended(editor_.get(), &RecordingEditorModel::loadEnded);
+        editor_->load();
+        EXPECT_TRUE(testing_support::waitUntil([&] { return ended.count() > 0; }));
+        panel_ = std::make_unique<RecordingExportPanel>(
+            editor_.get(), [this](const RecordingEditorModel& editor, const Settings& settings) {
+                RecordingExportJob job;
+                job.duration = editor.cut().duration;
+                job.canvas = QSizeF(1920, 1080);
+                job.canvasHasBackground = background_;
+                job.settings = settings;
+                return std::optional<RecordingExportJob>(job);
+            });
+        view_ = std::make_unique<RecordingExportPanelView>(*panel_, *editor_);
+        view_->resize(286, 800);
+        view_->show();
+    }
+
+    bool shown(const char* name) const
+    {
+        auto* widget = view_->findChild<QWidget*>(QLatin1String(name));
+        EXPECT_TRUE(widget) << name;
+        return widget && widget->isVisibleTo(view_.get());
+    }
+    QWidget* widget(const char* name) const { return view_->findChild<QWidget*>(QLatin1String(name)); }
+    void set(const std::function<void(Settings&)>& change)
+    {
+        Settings settings = panel_->settings();
+        change(settings);
+        panel_->setSettings(settings);
+    }
+
+    bool background_ = true;
+    std::unique_ptr<RecordingEditorModel> editor_;
+    std::unique_ptr<RecordingExportPanel> panel_;
+    std::unique_ptr<RecordingExportPanelView> view_;
+};
+
+TEST_F(ExportPanelViewTest, TheRowsFollowTheFormat)
+{
+    struct Case {
+        Format format;
+        std::vector<const char*> shown;
+        std::vector<const char*> hidden;
+    };
+    const Case cases[] = {
+        {Format::mp4, {"resolution", "fps", "quality", "codec", "sizeLine"}, {"gifWidth", "gifFps", "gifNote", "keepTransparency"}},
+        {Format::gif, {"gifWidth", "gifFps", "gifNote", "gifSizeLine"}, {"resolution", "fps", "quality", "codec", "sizeLine"}},
+        {Format::mov, {"resolution", "quality", "keepTransparency", "transparencyNote"}, {"gifWidth"}},
+        {Format::m4a, {"quality"}, {"resolution", "fps", "codec", "sizeLine", "gifSizeLine", "gifWidth", "keepTransparency"}},
+    };
+    for (const Case& c : cases) {
+        set([&](Settings& s) { s.format = c.format; });
+        for (const char* name : c.shown)
+            EXPECT_TRUE(shown(name)) << name << " for " << RecordingExportSettings::name(c.format).toStdString();
+        for (const char* name : c.hidden)
+            EXPECT_FALSE(shown(name)) << name << " for " << RecordingExportSettings::name(c.format).toStdString();
+    }
+    set([](Settings& s) { s.format = Format::mp4; });
+    EXPECT_EQ(qobject_cast<QLabel*>(widget("sizeLine"))->text(), QStringLiteral("1920 × 1080 px"));
+}
+
+TEST_F(ExportPanelViewTest, TransparencyNeedsACanvasWithoutBackground)
+{
+    set([](Settings& s) { s.format = Format::mov; });
+    EXPECT_FALSE(widget("keepTransparency")->isEnabled());
+    EXPECT_TRUE(shown("transparencyNote"));
+    EXPECT_TRUE(shown("codec"));
+    background_ = false;
+    emit panel_->changed();
+    EXPECT_TRUE(widget("keepTransparency")->isEnabled());
+    EXPECT_FALSE(shown("transparencyNote"));
+    EXPECT_FALSE(shown("codec"));
+    EXPECT_TRUE(shown("codecText"));
+}
+
+TEST_F(ExportPanelViewTest, TheClipboardDestinationChangesTheAction)
+{
+    auto* button = qobject_cast<QPushButton*>(widget("export"));
+    EXPECT_EQ(button->text(), QStringLiteral("Export"));
+    EXPECT_TRUE(shown("folderLine"));
+    set([](Settings& s) { s.destination = Settings::Destination::clipboard; });
+    EXPECT_EQ(button->text(), QStringLiteral("Export and copy"));
+    EXPECT_FALSE(shown("folderLine"));
+    // Choosing in the form writes the panel's settings.
+    auto* format = qobject_cast<QComboBox*>(widget("format"));
+    format->setCurrentIndex(format->findData(int(Format::gif)));
+    emit format->activated(format->currentIndex());
+    EXPECT_EQ(panel_->settings().format, Format::gif);
+    EXPECT_EQ(panel_->settings().destination, Settings::Destination::clipboard);
+}
+
+TEST_F(ExportPanelViewTest, TheCheckerboardCoversTheDrawing)
+{
+    EXPECT_EQ(RecordingCheckerboard::squares(QSize(300, 150)), QSize(38, 19));
+    EXPECT_EQ(RecordingCheckerboard::squares(QSize(0, 0)), QSize(0, 0));
+    RecordingCheckerboard board;
+    board.resize(16, 16);
+    QImage drawn(16, 16, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    board.render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+    EXPECT_GT(qAlpha(drawn.pixel(2, 2)), 0);  // column 0, row 0: grey
+    EXPECT_EQ(qAlpha(drawn.pixel(10, 2)), 0); // its right neighbour: clear
+    EXPECT_EQ(qAlpha(drawn.pixel(2, 10)), 0); // below it: clear
+}
