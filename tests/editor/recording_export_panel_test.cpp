@@ -15,7 +15,7 @@
 
 using namespace std::chrono_literals;
 using Settings = RecordingExportSettings;
-using Kind = RecordingExportPanel::Phase::Kind;
+using PhaseKind = RecordingExportPanel::Phase::Kind;
 
 namespace {
 
@@ -53,7 +53,7 @@ protected:
         return made;
     }
 
-    bool waitForPhase(RecordingExportPanel& panel, Kind kind)
+    bool waitForPhase(RecordingExportPanel& panel, PhaseKind kind)
     {
         return testing_support::waitUntil([&] { return panel.phase().kind == kind; }, 60s);
     }
@@ -97,13 +97,13 @@ TEST_F(ExportPanelTest, TooLittleFreeSpaceRefusesTheExport)
     desktop().volumes().mount(root(), "Disk", 1'000'000);
     auto sheet = panel();
     sheet->start();
-    ASSERT_TRUE(waitForPhase(*sheet, Kind::failed));
+    ASSERT_TRUE(waitForPhase(*sheet, PhaseKind::failed));
     EXPECT_TRUE(sheet->phase().message.startsWith(QLatin1String("Not enough space to export"))) << sheet->phase().message.toStdString();
     EXPECT_TRUE(QDir(out_).entryList(QDir::Files | QDir::Hidden).isEmpty());
     // Enough space: the same export goes through.
     desktop().volumes().setAvailableCapacity("Disk", 10'000'000'000);
     sheet->start();
-    ASSERT_TRUE(waitForPhase(*sheet, Kind::done));
+    ASSERT_TRUE(waitForPhase(*sheet, PhaseKind::done));
 }
 
 TEST_F(ExportPanelTest, ANameThatClashesWithNothingIsChosen)
@@ -115,12 +115,12 @@ TEST_F(ExportPanelTest, ANameThatClashesWithNothingIsChosen)
     auto sheet = panel();
     std::vector<double> progress;
     QObject::connect(sheet.get(), &RecordingExportPanel::changed, [&] {
-        if (sheet->phase().kind == Kind::exporting)
+        if (sheet->phase().kind == PhaseKind::exporting)
             progress.push_back(sheet->phase().progress);
     });
     sheet->start();
-    EXPECT_EQ(sheet->phase().kind, Kind::exporting);
-    ASSERT_TRUE(waitForPhase(*sheet, Kind::done));
+    EXPECT_EQ(sheet->phase().kind, PhaseKind::exporting);
+    ASSERT_TRUE(waitForPhase(*sheet, PhaseKind::done));
     EXPECT_EQ(QFileInfo(sheet->phase().file).fileName(), QStringLiteral("Demo 2.mp4"));
     EXPECT_FALSE(sheet->phase().copied);
     EXPECT_FALSE(sheet->running());
@@ -129,7 +129,7 @@ TEST_F(ExportPanelTest, ANameThatClashesWithNothingIsChosen)
     // The next edit clears the result.
     editor_->openTab(RecordingEditorSidebar::canvas);
     sheet->editsChanged();
-    EXPECT_EQ(sheet->phase().kind, Kind::ready);
+    EXPECT_EQ(sheet->phase().kind, PhaseKind::ready);
 }
 
 TEST_F(ExportPanelTest, AClipboardExportGoesToThePasteboard)
@@ -140,7 +140,7 @@ TEST_F(ExportPanelTest, AClipboardExportGoesToThePasteboard)
     settings.saveSubtitles = true;
     sheet->setSettings(settings);
     sheet->start();
-    ASSERT_TRUE(waitForPhase(*sheet, Kind::done));
+    ASSERT_TRUE(waitForPhase(*sheet, PhaseKind::done));
     EXPECT_TRUE(sheet->phase().copied);
     EXPECT_FALSE(sheet->phase().subtitles);
     EXPECT_TRUE(sheet->phase().file.startsWith(RecordingExportPanel::clipboardFolder()));
@@ -155,12 +155,12 @@ TEST_F(ExportPanelTest, StoppingAnExportReturnsToReadyAndWritesNothing)
     sheet->start();
     ASSERT_TRUE(sheet->running());
     sheet->stop();
-    ASSERT_TRUE(waitForPhase(*sheet, Kind::ready));
+    ASSERT_TRUE(waitForPhase(*sheet, PhaseKind::ready));
     EXPECT_FALSE(sheet->running());
     EXPECT_TRUE(QDir(out_).entryList(QDir::Files | QDir::Hidden).isEmpty());
     // A second stop finds nothing to stop.
     sheet->stop();
-    EXPECT_EQ(sheet->phase().kind, Kind::ready);
+    EXPECT_EQ(sheet->phase().kind, PhaseKind::ready);
 }
 
 TEST_F(ExportPanelTest, TheEstimateComesAfterItsDelayAndOnlyTheNewestCounts)
