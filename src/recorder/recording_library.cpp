@@ -655,7 +655,8 @@ void RecordingLibrary::moveToTrash(const QString& path, std::function<void(bool)
     });
 }
 
-void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingle)
+void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingle,
+                                    std::optional<RecordingNewLook> newLook)
 {
     QStringList kept;
     for (const QString& path : paths)
@@ -670,7 +671,7 @@ void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingl
     changeBusy(1);
     const QPointer<RecordingLibrary> self(this);
     auto importer = services_.importVideo;
-    std::thread([self, kept, prefs, importer, openWhenSingle] {
+    std::thread([self, kept, prefs, importer, openWhenSingle, newLook = std::move(newLook)] {
         QStringList made;
         for (const QString& video : kept) {
             QString error;
@@ -678,8 +679,10 @@ void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingl
             if (importer) {
                 package = importer(video, prefs, &error);
             } else {
+                RecordingProjectImport::ImportOptions options;
+                options.newLook = newLook;
                 const RecordingProjectImport::Result result =
-                    RecordingProjectImport::importVideo(video, prefs);
+                    RecordingProjectImport::importVideo(video, prefs, options);
                 package = result.path;
                 error = result.why;
             }
@@ -708,7 +711,14 @@ void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingl
 
 void RecordingLibrary::edit(const QString& path)
 {
-    importVideos({path}, true);
+    // A video of the quick recorder starts with the look chosen for new recordings.
+    std::optional<RecordingNewLook> newLook;
+    // Asked of the file a link leads to, as the mark is set on the video itself.
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (!target.isEmpty() &&
+        platform::extendedAttribute(target, RecordingQuickMark::attributeName()))
+        newLook = RecordingNewLook::current(services_.prefs ? services_.prefs() : RecordingPrefs());
+    importVideos({path}, true, std::move(newLook));
 }
 
 void RecordingLibrary::repair(const Item& item)
