@@ -709,16 +709,21 @@ void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingl
     }).detach();
 }
 
+std::optional<RecordingNewLook> RecordingLibrary::newLookForEditing(const QString& video,
+                                                                    const RecordingPrefs& prefs)
+{
+    // Asked of the file a link leads to, as the mark is set on the video itself.
+    const QString target = QFileInfo(video).canonicalFilePath();
+    if (target.isEmpty() ||
+        !platform::extendedAttribute(target, RecordingQuickMark::attributeName()))
+        return std::nullopt;
+    return RecordingNewLook::current(prefs);
+}
+
 void RecordingLibrary::edit(const QString& path)
 {
-    // A video of the quick recorder starts with the look chosen for new recordings.
-    std::optional<RecordingNewLook> newLook;
-    // Asked of the file a link leads to, as the mark is set on the video itself.
-    const QString target = QFileInfo(path).canonicalFilePath();
-    if (!target.isEmpty() &&
-        platform::extendedAttribute(target, RecordingQuickMark::attributeName()))
-        newLook = RecordingNewLook::current(services_.prefs ? services_.prefs() : RecordingPrefs());
-    importVideos({path}, true, std::move(newLook));
+    importVideos({path}, true,
+                 newLookForEditing(path, services_.prefs ? services_.prefs() : RecordingPrefs()));
 }
 
 void RecordingLibrary::repair(const Item& item)

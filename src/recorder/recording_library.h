@@ -129,6 +129,10 @@ public:
                       std::optional<RecordingNewLook> newLook = std::nullopt);
     // A plain video turned into a project and opened in the editor.
     void edit(const QString& path);
+    // The look a video made into a project for editing gets: the one marked for new
+    // recordings when the quick recorder made the video, else none.
+    static std::optional<RecordingNewLook> newLookForEditing(const QString& video,
+                                                             const RecordingPrefs& prefs);
     // Rebuilds a damaged project.
     void repair(const Item& item);
     // Opens a ready item: a project in the editor, a video with its default application.
