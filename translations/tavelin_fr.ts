@@ -357,6 +357,13 @@
     </message>
 </context>
 <context>
+    <name>RecordingLook</name>
+    <message>
+        <source>My look</source>
+        <translation>Mon style</translation>
+    </message>
+</context>
+<context>
     <name>RecordingPrefs</name>
     <message>
         <source>{source} {date} at {time}</source>

@@ -131,8 +131,10 @@ LiveRecorder::Services LiveRecorder::platformServices()
         const std::optional<RecordingManifest> manifest =
             RecordingTakeFolder::readManifest(folder, &error);
         if (manifest && manifest->style == RecordingStyle::edit) {
+            RecordingProjectBuilder::Options lookOptions;
+            lookOptions.newLook = RecordingNewLook::current(prefs);
             const RecordingProjectBuilder::Result built =
-                RecordingProjectBuilder::build(folder, prefs);
+                RecordingProjectBuilder::build(folder, prefs, lookOptions);
             // A project needs the screen's pictures; without them what was recorded is saved
             // as a plain file.
             if (built.error != RecordingError::noVideo)

@@ -655,7 +655,8 @@ void RecordingLibrary::moveToTrash(const QString& path, std::function<void(bool)
     });
 }
 
-void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingle)
+void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingle,
+                                    std::optional<RecordingNewLook> newLook)
 {
     QStringList kept;
     for (const QString& path : paths)
@@ -670,7 +671,7 @@ void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingl
     changeBusy(1);
     const QPointer<RecordingLibrary> self(this);
     auto importer = services_.importVideo;
-    std::thread([self, kept, prefs, importer, openWhenSingle] {
+    std::thread([self, kept, prefs, importer, openWhenSingle, newLook = std::move(newLook)] {
         QStringList made;
         for (const QString& video : kept) {
             QString error;
@@ -678,8 +679,10 @@ void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingl
             if (importer) {
                 package = importer(video, prefs, &error);
             } else {
+                RecordingProjectImport::ImportOptions options;
+                options.newLook = newLook;
                 const RecordingProjectImport::Result result =
-                    RecordingProjectImport::importVideo(video, prefs);
+                    RecordingProjectImport::importVideo(video, prefs, options);
                 package = result.path;
                 error = result.why;
             }
@@ -706,9 +709,21 @@ void RecordingLibrary::importVideos(const QStringList& paths, bool openWhenSingl
     }).detach();
 }
 
+std::optional<RecordingNewLook> RecordingLibrary::newLookForEditing(const QString& video,
+                                                                    const RecordingPrefs& prefs)
+{
+    // Asked of the file a link leads to, as the mark is set on the video itself.
+    const QString target = QFileInfo(video).canonicalFilePath();
+    if (target.isEmpty() ||
+        !platform::extendedAttribute(target, RecordingQuickMark::attributeName()))
+        return std::nullopt;
+    return RecordingNewLook::current(prefs);
+}
+
 void RecordingLibrary::edit(const QString& path)
 {
-    importVideos({path}, true);
+    importVideos({path}, true,
+                 newLookForEditing(path, services_.prefs ? services_.prefs() : RecordingPrefs()));
 }
 
 void RecordingLibrary::repair(const Item& item)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recorder/recording_new_look.h"
 #include "settings/recording_prefs.h"
 
 #include <QDateTime>
@@ -123,9 +124,15 @@ public:
     void moveToTrash(const QString& path, std::function<void(bool)> done = {});
     // Imports the importable videos of `paths` one after another into the recordings folder,
     // remembers the packages, and opens the editor when `openWhenSingle` and one was made.
-    void importVideos(const QStringList& paths, bool openWhenSingle);
+    // `newLook`: the look the new projects get; none for the import's own.
+    void importVideos(const QStringList& paths, bool openWhenSingle,
+                      std::optional<RecordingNewLook> newLook = std::nullopt);
     // A plain video turned into a project and opened in the editor.
     void edit(const QString& path);
+    // The look a video made into a project for editing gets: the one marked for new
+    // recordings when the quick recorder made the video, else none.
+    static std::optional<RecordingNewLook> newLookForEditing(const QString& video,
+                                                             const RecordingPrefs& prefs);
     // Rebuilds a damaged project.
     void repair(const Item& item);
     // Opens a ready item: a project in the editor, a video with its default application.

@@ -271,6 +271,8 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
                                        *cameraStart, {}});
         if (cameraStart || manifest.kind == RecordingKind::camera)
             project->edits.insert("camera", manifest.camera.value_or(defaultCameraStyle()));
+        if (options.newLook)
+            options.newLook->applyTo(*project, package, RecordingLookApply::Parts::all);
         RecordingPackage::writeThumbnail(screen, package);
         if (!RecordingPackage::write(*project, package, &error))
             return buildFailed(RecordingError::writerFailed, error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recorder/recording_error.h"
+#include "recorder/recording_new_look.h"
 #include "settings/recording_prefs.h"
 
 #include <QString>
@@ -29,6 +30,8 @@ enum class Stage { joining, cameraJoin, writingPackage, placing };
 struct Options {
     // Where the package goes; empty for the recordings folder of the settings.
     QString destination;
+    // The look the new project gets, with every part the project has a recording for.
+    std::optional<RecordingNewLook> newLook;
     // The free space of a path (RecordingSpace::free unless set).
     std::function<std::optional<qint64>(const QString&)> freeSpace;
     // For tests: told as each stage begins, and the join's writer fault.

@@ -219,6 +219,8 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
         return fail(*failure.error, failure.why);
     project->created = createdOf(video);
     project->source = source.completeBaseName();
+    if (options.newLook)
+        options.newLook->applyTo(*project, working, RecordingLookApply::Parts::canvasAndCaptions);
     QString error;
     if (!(lock.isHeld() ? RecordingPackage::writeHeld(*project, working, &error)
                         : RecordingPackage::write(*project, working, &error)))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recorder/recording_error.h"
+#include "recorder/recording_new_look.h"
 #include "recorder/recording_project.h"
 #include "settings/recording_prefs.h"
 
@@ -40,6 +41,8 @@ struct ImportOptions {
     // What copies the movie's bytes: none for the installed platform's, or a plain buffered
     // copy where no platform is installed.
     platform::FileCopy* fileCopy = nullptr;
+    // The look the new project gets: its canvas and caption look only.
+    std::optional<RecordingNewLook> newLook;
 };
 
 // Copies `video` into a hidden working package in the destination, writes its project and

@@ -1,14 +1,17 @@
 // The recordings library: its index, the scan and its order, the search, the details, and the
 // item operations (rename, Trash, import, repair) with the sweep of abandoned imports.
 #include "core/capture_toast.h"
+#include "platform/file_system.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_project.h"
+#include "recorder/recording_saver.h"
 #include "recorder/recording_fixtures.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -377,6 +380,55 @@ TEST_F(RecordingLibraryTest, TheSweepRemovesOnlyAbandonedImportsNotOneStillWriti
     EXPECT_TRUE(QDir(other).exists());
     EXPECT_TRUE(QDir(plain).exists());
     EXPECT_TRUE(QFileInfo::exists(inFolder("." + uuid + ".mp4")));
+}
+
+} // namespace
+
+namespace {
+
+// A video made editable starts with the look for new recordings only when the quick recorder
+// made it, a link to it included.
+TEST_F(RecordingLibraryTest, OnlyAQuickRecordingIsEditedWithTheLookForNewRecordings)
+{
+    const QString quick = inFolder("quick.mp4");
+    const QString plain = inFolder("plain.mp4");
+    const QString link = QDir(root()).filePath("link.mp4");
+    for (const QString& path : {quick, plain}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(quick, link));
+    if (platform::setExtendedAttribute(quick, RecordingQuickMark::attributeName(), {}) != 0)
+        GTEST_SKIP() << "the temporary folder keeps no extended attributes";
+
+    RecordingPrefs prefs;
+    const QUuid id = QUuid::createUuid();
+    prefs.looks.saved.append(QJsonObject{{"id", id.toString(QUuid::WithoutBraces)}, {"name", "Mine"}});
+    prefs.looks.forNewRecordings = id;
+    struct Case {
+        const char* what;
+        QString video;
+        bool marked;
+        bool look;
+    };
+    const Case cases[] = {
+        {"a quick recording", quick, true, true},
+        {"a link to one", link, true, true},
+        {"another video", plain, true, false},
+        {"a quick recording with no look marked", quick, false, false},
+        {"a video that is gone", inFolder("gone.mp4"), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingPrefs asked = prefs;
+        if (!c.marked)
+            asked.looks.forNewRecordings.reset();
+        const std::optional<RecordingNewLook> look = RecordingLibrary::newLookForEditing(c.video, asked);
+        ASSERT_EQ(look.has_value(), c.look);
+        if (look) {
+            EXPECT_EQ(look->look.name, "Mine");
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "media/movie_reader.h"
 #include "media/test_media.h"
 #include "platform/linux/linux_file_copy.h"
+#include "recorder/recording_new_look.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_pointer_tracks.h"
 #include "recorder/recording_project_builder.h"
@@ -289,6 +290,63 @@ TEST_F(BuildTakeTest, LittleFreeSpaceDeletesPiecesAsTheyAreJoined)
 }
 
 // Which side files a take's pointer and key choices give.
+// The look marked for new recordings, with its picture in a folder of its own.
+RecordingNewLook newLookWithPicture(const QString& picturesFolder, bool pictureThere)
+{
+    RecordingNewLook look;
+    look.pictures.folder = picturesFolder;
+    QDir().mkpath(picturesFolder);
+    if (pictureThere) {
+        QImage picture(12, 8, QImage::Format_RGB32);
+        picture.fill(Qt::magenta);
+        picture.save(QDir(picturesFolder).filePath("look-5EED0001.png"));
+    }
+    look.look.canvas = QJsonObject{{"background", "image"}, {"imageFile", "look-5EED0001.png"},
+                                   {"padding", 0.1}};
+    look.look.camera = QJsonObject{{"shape", "square"}, {"shown", true}};
+    look.look.pointer = QJsonObject{{"size", 2}};
+    look.look.captions = QJsonObject{{"size", 30}};
+    look.look.keys = QJsonObject{{"stay", 4}};
+    return look;
+}
+
+TEST_F(BuildTakeTest, TheNewProjectGetsTheMarkedLookAndItsPicture)
+{
+    // The second build is of a copy of the take.
+    copyTakeFolder(take_->path(), root_.filePath("spare take"));
+    for (const bool pictureThere : {true, false}) {
+        SCOPED_TRACE(pictureThere ? "picture there" : "picture gone");
+        QTemporaryDir pictures;
+        ASSERT_TRUE(pictures.isValid());
+        if (!pictureThere) {
+            ASSERT_TRUE(QDir().rename(root_.filePath("spare take"), take_->path()));
+        }
+        RecordingProjectBuilder::Options options;
+        options.newLook = newLookWithPicture(pictures.filePath("Look pictures"), pictureThere);
+        const RecordingProjectBuilder::Result result = build(options);
+        ASSERT_FALSE(result.error) << result.why.toStdString();
+        const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
+        ASSERT_TRUE(project);
+        const QJsonObject canvas = project->edits.value("canvas").toObject();
+        EXPECT_EQ(canvas.value("padding"), 0.1);
+        EXPECT_EQ(canvas.value("backgroundChosen"), pictureThere);
+        if (pictureThere) {
+            EXPECT_EQ(canvas.value("background"), "image");
+            const QString picture = canvas.value("imageFile").toString();
+            EXPECT_TRUE(picture.startsWith("background-"));
+            EXPECT_EQ(QImage(QDir(result.path).filePath(picture)).pixelColor(2, 2), QColor(Qt::magenta));
+        } else {
+            EXPECT_EQ(canvas.value("background"), "none");
+            EXPECT_FALSE(canvas.contains("imageFile"));
+        }
+        // The take has a camera, a pointer apart from the video and recorded keys.
+        EXPECT_EQ(project->edits.value("camera"), *options.newLook->look.camera);
+        EXPECT_EQ(project->edits.value("pointer"), *options.newLook->look.pointer);
+        EXPECT_EQ(project->edits.value("captions").toObject().value("look"), options.newLook->look.captions);
+        EXPECT_EQ(project->edits.value("keys").toObject().value("look"), *options.newLook->look.keys);
+    }
+}
+
 struct SideFilesCase {
     const char* name;
     std::optional<bool> pointerTrack;
@@ -570,6 +628,36 @@ TEST_F(ImportTest, ATurnedMovieWithTwoSoundTracksBecomesAProject)
     ASSERT_FALSE(again.error);
     EXPECT_EQ(QFileInfo(again.path).fileName(), "Phone Clip 2.tavelincapture");
     EXPECT_EQ(hashOf(QDir(again.path).filePath("video.mp4")), before);
+}
+
+TEST_F(ImportTest, AnEditedQuickRecordingGetsTheLooksCanvasAndCaptionsOnly)
+{
+    const QString source = root_.filePath("Quick.mp4");
+    writeOrdinaryMovie(source, false, 1, scratch_);
+    QImage desktopPicture(10, 10, QImage::Format_RGB32);
+    desktopPicture.fill(Qt::yellow);
+    RecordingNewLook look = newLookWithPicture(root_.filePath("Look pictures"), true);
+    look.look.canvas = QJsonObject{{"background", "wallpaper"}, {"frame", QJsonObject{{"kind", "window"}}}};
+    look.wallpaper = desktopPicture;
+
+    RecordingProjectImport::ImportOptions options;
+    options.destination = destination_;
+    options.newLook = look;
+    const RecordingProjectImport::Result result =
+        RecordingProjectImport::importVideo(source, RecordingPrefs{}, options);
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
+    ASSERT_TRUE(project);
+    const QJsonObject canvas = project->edits.value("canvas").toObject();
+    EXPECT_EQ(canvas.value("background"), "wallpaper");
+    EXPECT_EQ(canvas.value("frameChosen"), true);
+    const QString picture = canvas.value("wallpaperFile").toString();
+    EXPECT_TRUE(picture.startsWith("wallpaper-"));
+    EXPECT_EQ(QImage(QDir(result.path).filePath(picture)).pixelColor(4, 4), QColor(Qt::yellow));
+    EXPECT_EQ(project->edits.value("captions").toObject().value("look"), look.look.captions);
+    EXPECT_EQ(project->edits.value("camera"), QJsonObject());
+    EXPECT_EQ(project->edits.value("pointer"), QJsonObject());
+    EXPECT_EQ(project->edits.value("keys"), QJsonObject());
 }
 
 TEST_F(ImportTest, RefusedMoviesLeaveNothingBehind)

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "recorder/recording_project.h"
+#include "settings/recording_look_library.h"
+#include "settings/recording_prefs.h"
+
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace platform {
+class ScreenCapture;
+}
+
+// One saved look: the canvas, the camera bubble's, pointer's and key overlay's styles when the
+// look carries them, and the captions' look. Each part is kept as its owner stores it.
+struct RecordingLook {
+    QUuid id = QUuid::createUuid();
+    QString name;
+    QJsonObject canvas;
+    std::optional<QJsonObject> camera;
+    std::optional<QJsonObject> pointer;
+    QJsonObject captions;
+    std::optional<QJsonObject> keys;
+
+    bool operator==(const RecordingLook&) const = default;
+
+    // Lenient in every part: a missing, null or damaged id is a new one, the name "My look", a
+    // damaged canvas or caption look their defaults, a damaged optional part absent. None only
+    // for a value that is not an object.
+    static std::optional<RecordingLook> fromJson(const QJsonValue& value);
+    // The optional parts only when present.
+    QJsonObject toJson() const;
+    // The library's looks in order, those that do not read left out and later ones whose id
+    // was seen before dropped.
+    static std::vector<RecordingLook> saved(const RecordingLookLibrary& library);
+};
+
+// The folder where saved looks keep their own copies of their background pictures, named by
+// their bare file names in the looks' canvases.
+struct RecordingLookPictures {
+    QString folder;
+
+    bool operator==(const RecordingLookPictures&) const = default;
+
+    // "Look pictures" in the settings folder; under a test run a folder in the temporary
+    // folder instead. Not made here.
+    static RecordingLookPictures standard();
+    // Not empty, no "/", no leading ".": a name that stays inside the folder and is not hidden.
+    static bool isPlain(const QString& name);
+    // Copies the picture `name` of the folder into `project` as "background-XXXXXXXX.ext"; the
+    // copy's name, or none for a name that is not plain, a missing picture or a failed copy.
+    std::optional<QString> place(const QString& name, const QString& project) const;
+};
+
+// Pictures that a look brings into a project.
+namespace RecordingLookApply {
+// Copies `picture` into the existing folder `project` as prefix + "-" + 8 hexadecimal digits +
+// the picture's extension in lower case ("png" without one), never replacing a file. The name,
+// or none (logged).
+std::optional<QString> copy(const QString& picture, const QString& project, const QString& prefix);
+// The same for a picture held in memory, written as PNG.
+std::optional<QString> write(const QImage& picture, const QString& project, const QString& prefix);
+
+// What a look changes in a new project besides its canvas and caption look.
+enum class Parts { canvasAndCaptions, all };
+} // namespace RecordingLookApply
+
+// The look that new recordings get: the saved look marked for them, the pictures folder its
+// picture comes from and, for a desktop-picture background, the desktop's picture as it was
+// when the look was asked for.
+struct RecordingNewLook {
+    RecordingLook look;
+    RecordingLookPictures pictures;
+    QImage wallpaper;
+
+    // None when no look is marked or no saved look has the mark. The desktop's picture is asked
+    // of `screens` only for a look whose background is the desktop picture.
+    static std::optional<RecordingNewLook> current(const RecordingPrefs& prefs,
+                                                   platform::ScreenCapture& screens);
+    // The same with the installed platform's screens.
+    static std::optional<RecordingNewLook> current(const RecordingPrefs& prefs);
+
+    // Gives the look to `project`, whose package folder `package` exists: the look's canvas
+    // with the project's crop, frame title and address and picture names kept, its picture
+    // copied into the package (a background whose picture cannot be copied becomes none), the
+    // caption look, and with `Parts::all` the camera style when the project has a camera track,
+    // the pointer style when the pointer lies apart from the video, the key overlay's look when
+    // the project has recorded keys.
+    void applyTo(RecordingProject& project, const QString& package,
+                 RecordingLookApply::Parts parts) const;
+};
