@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,19 @@ TEST(RecordingExportEstimateTest, SamplesAreScaledToTheWholeOutput)
 
 TEST(RecordingExportEstimateTest, AMeasurementWorksInAPrivateFolderItRemoves)
 {
+    // A temporary folder of this test's own, so the estimates of other tests running at the same
+    // time are not counted.
+    const QTemporaryDir ownTemp;
+    ASSERT_TRUE(ownTemp.isValid());
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", ownTemp.path().toLocal8Bit());
+    const auto restoreTemp = qScopeGuard([&] {
+        if (oldTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp);
+    });
+    ASSERT_EQ(QDir::tempPath(), ownTemp.path());
     const auto estimateFolders = [] {
         return QDir::temp().entryInfoList({QStringLiteral("Tavelin export estimate *")}, QDir::Dirs | QDir::NoDotAndDotDot);
     };
