@@ -275,6 +275,8 @@ void BM_Compose4KMinute(benchmark::State& state)
 }
 BENCHMARK(BM_Compose4KMinute)->Unit(benchmark::kSecond)->Iterations(1);
 
+} // namespace
+
 // The editor's export, each beside the `ffmpeg` program doing the same work with the same
 // encoder, preset and bit rate (skipped with a message when the program is missing):
 // `export_vs_ffmpeg`: a 30 s project of a 1280 × 720 screen movie at 60 fps exported as MP4
