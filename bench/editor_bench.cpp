@@ -7,7 +7,7 @@
 #include "editor/recording_edit_state.h"
 #include "editor/recording_editor_model.h"
 #include "editor/recording_export_estimate.h"
-#include "editor/recording_screen_export_source.h"
+#include "editor/recording_composition_export.h"
 #include "media/filter_source.h"
 #include "media/media_samples.h"
 #include "media/movie_writer.h"
@@ -323,8 +323,17 @@ RecordingExportJob benchJob(const QString& movie, double seconds, RecordingExpor
 {
     RecordingClip clip;
     clip.end = seconds;
+    RecordingMedia media;
+    media.project.width = 1280;
+    media.project.height = 720;
+    media.project.fps = 60;
+    media.project.scale = 1;
+    media.project.duration = seconds;
+    media.screenPath = movie;
+    media.length = seconds;
+    media.sounds = {RecordingMedia::Sound{movie, 0, 0, seconds, RecordingProject::Track::Kind::sound}};
     RecordingExportJob job;
-    job.source = RecordingScreenExport::source(movie, movie, RecordingCut({clip}, {}));
+    job.source = RecordingCompositionExport::source(media, {clip}, RecordingCanvas{}, RecordingEffects{});
     job.duration = seconds;
     job.canvas = QSizeF(1920, 1080);
     job.settings.format = format;

@@ -1,9 +1,11 @@
 #include "../media/test_media.h"
 #include "editor/editor_packages.h"
 #include "editor/recording_composition_media.h"
+#include "editor/recording_compositor.h"
 #include "editor/recording_frame_fetcher.h"
 #include "editor/recording_media.h"
 #include "editor/recording_playback.h"
+#include "editor/recording_video_composition.h"
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"
 #include "media/media_time.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-using Kind = RecordingProject::Track::Kind;
+using TrackKind = RecordingProject::Track::Kind;
 
 // A block-coded movie: picture i carries the code i.
 void writeCodedMovie(const QString& path, int frames, int fps, int width = 160, int height = 96)
@@ -196,7 +198,7 @@ TEST(CompositionBuild, CrossfadePlaysBothLanesAtOnce)
 
 struct SoundCase {
     const char* name;
-    Kind kind;
+    TrackKind kind;
     RecordingClip clip;
     QJsonObject audio;
     double soundStart;
@@ -252,26 +254,26 @@ QJsonObject source(const char* name, double volume, bool muted = false, double o
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompositionSounds,
     testing::Values(
-        SoundCase{"starts later", Kind::sound, clipOver(0, 10), {}, 3, true, 3, 7, 0},
-        SoundCase{"moved by its offset", Kind::microphone, clipOver(0, 10), source("microphone", 0, false, 0.5), 3, true, 3.5, 6.5, 0},
-        SoundCase{"offset held to one second", Kind::sound, clipOver(0, 10), source("sound", 0, false, 4), 3, true, 4, 6, 0},
-        SoundCase{"video sound ignores its offset", Kind::audio, clipOver(0, 10), source("video", 0, false, 0.5), 3, true, 3, 7, 0},
-        SoundCase{"clip starting inside the sound", Kind::sound, clipOver(5, 10), {}, 3, true, 0, 5, 2},
-        SoundCase{"at 2x keeping pitch", Kind::sound, clipOver(4, 8, 2), {}, 0, true, 0, 2, 4},
-        SoundCase{"at 2x muted for speed", Kind::sound, [] { auto c = clipOver(4, 8, 2); c.speedSound = RecordingClip::SpeedSound::mute; return c; }(), {}, 0, false},
-        SoundCase{"at 1x muted for speed keeps it", Kind::sound, [] { auto c = clipOver(0, 5); c.speedSound = RecordingClip::SpeedSound::mute; return c; }(), {}, 0, true, 0, 5, 0},
-        SoundCase{"muted clip", Kind::sound, [] { auto c = clipOver(0, 5); c.muted = true; return c; }(), {}, 0, false},
-        SoundCase{"source at -60 dB", Kind::sound, clipOver(0, 5), source("sound", -60), 0, false},
-        SoundCase{"source muted", Kind::microphone, clipOver(0, 5), source("microphone", 0, true), 0, false},
-        SoundCase{"+6 dB boosts", Kind::sound, clipOver(0, 5), source("sound", 6), 0, true, 0, 5, 0, 1.9953f},
-        SoundCase{"+20 dB held to 12", Kind::sound, clipOver(0, 5), source("sound", 20), 0, true, 0, 5, 0, 3.9811f},
-        SoundCase{"overlap of a millisecond", Kind::sound, clipOver(0, 3.0005), {}, 3, false}),
+        SoundCase{"starts later", TrackKind::sound, clipOver(0, 10), {}, 3, true, 3, 7, 0},
+        SoundCase{"moved by its offset", TrackKind::microphone, clipOver(0, 10), source("microphone", 0, false, 0.5), 3, true, 3.5, 6.5, 0},
+        SoundCase{"offset held to one second", TrackKind::sound, clipOver(0, 10), source("sound", 0, false, 4), 3, true, 4, 6, 0},
+        SoundCase{"video sound ignores its offset", TrackKind::audio, clipOver(0, 10), source("video", 0, false, 0.5), 3, true, 3, 7, 0},
+        SoundCase{"clip starting inside the sound", TrackKind::sound, clipOver(5, 10), {}, 3, true, 0, 5, 2},
+        SoundCase{"at 2x keeping pitch", TrackKind::sound, clipOver(4, 8, 2), {}, 0, true, 0, 2, 4},
+        SoundCase{"at 2x muted for speed", TrackKind::sound, [] { auto c = clipOver(4, 8, 2); c.speedSound = RecordingClip::SpeedSound::mute; return c; }(), {}, 0, false},
+        SoundCase{"at 1x muted for speed keeps it", TrackKind::sound, [] { auto c = clipOver(0, 5); c.speedSound = RecordingClip::SpeedSound::mute; return c; }(), {}, 0, true, 0, 5, 0},
+        SoundCase{"muted clip", TrackKind::sound, [] { auto c = clipOver(0, 5); c.muted = true; return c; }(), {}, 0, false},
+        SoundCase{"source at -60 dB", TrackKind::sound, clipOver(0, 5), source("sound", -60), 0, false},
+        SoundCase{"source muted", TrackKind::microphone, clipOver(0, 5), source("microphone", 0, true), 0, false},
+        SoundCase{"+6 dB boosts", TrackKind::sound, clipOver(0, 5), source("sound", 6), 0, true, 0, 5, 0, 1.9953f},
+        SoundCase{"+20 dB held to 12", TrackKind::sound, clipOver(0, 5), source("sound", 20), 0, true, 0, 5, 0, 3.9811f},
+        SoundCase{"overlap of a millisecond", TrackKind::sound, clipOver(0, 3.0005), {}, 3, false}),
     RowName{});
 
 TEST(CompositionSounds, RampsOutOfAndIntoAHold)
 {
     RecordingMedia media = bareMedia();
-    media.sounds = {RecordingMedia::Sound{QStringLiteral("sound.m4a"), 0, 0, 30, Kind::sound}};
+    media.sounds = {RecordingMedia::Sound{QStringLiteral("sound.m4a"), 0, 0, 30, TrackKind::sound}};
     QString error;
     const auto made = RecordingPlayback::compose(media, {clipOver(0, 10)}, effectsWith({}, {card(4, 6)}), &error);
     ASSERT_TRUE(made);
@@ -371,6 +373,59 @@ TEST_F(CompositionMedia, EveryOutputFrameIsItsSourceFrame)
     EXPECT_TRUE(frames.damage().isEmpty());
 }
 
+TEST_F(CompositionMedia, InstructionSequencesComposeTheirSourceFrames)
+{
+    const RecordingMedia media = codedMedia();
+    // p0 crossfades into p1, p1 cuts to p2: p0, p0+p1, p1, p2.
+    RecordingClip p0 = clipOver(0, 1);
+    p0.transition = {RecordingTransition::Kind::crossfade, 0.4};
+    const std::vector<RecordingClip> clips{p0, clipOver(1.5, 2.2), clipOver(2.5, 3)};
+    QString error;
+    const auto made = RecordingPlayback::compose(media, clips, RecordingEffects{}, &error);
+    ASSERT_TRUE(made) << error.toStdString();
+    RecordingVideoComposition::Recording recording;
+    recording.size = QSizeF(160, 96);
+    recording.pixelsPerPoint = 1;
+    recording.fps = 30;
+    const auto composition = RecordingVideoComposition::make(
+        made->cut, {made->lanes[0], made->lanes[1]}, std::nullopt, RecordingCanvas{}, RecordingEffects{},
+        recording, made->duration, {});
+    ASSERT_EQ(composition->size(), QSize(160, 96)); // no padding around the recording
+
+    std::vector<std::vector<qint32>> sequence;
+    for (const auto& instruction : composition->list()) {
+        std::vector<qint32> tracks;
+        for (const RecordingInstruction::Layer& layer : instruction->layers())
+            tracks.push_back(layer.track);
+        sequence.push_back(tracks);
+    }
+    const qint32 lane0 = made->lanes[0];
+    const qint32 lane1 = made->lanes[1];
+    EXPECT_EQ(sequence, (std::vector<std::vector<qint32>>{{lane0}, {lane0, lane1}, {lane1}, {lane0}}));
+
+    auto frames = std::make_shared<RecordingCompositionFrames>(media, *made);
+    RecordingCompositor compositor(frames, 2);
+    const int count = int(std::lround(made->duration * 30));
+    int checked = 0;
+    for (int n = 0; n < count; ++n) {
+        const double t = n / 30.0;
+        const RecordingInstruction* instruction = composition->instruction(t);
+        ASSERT_TRUE(instruction);
+        const RecordingCompositor::Frame frame = compositor.render(composition, t);
+        ASSERT_EQ(frame.status, RecordingCompositor::Frame::Status::done) << n;
+        ASSERT_EQ(frame.picture.size(), QSize(160, 96));
+        if (instruction->layers().size() != 1)
+            continue; // a dissolve blends two codes
+        const RecordingCut::Placed* placed = made->cut.clip(t);
+        ASSERT_TRUE(placed);
+        const int expected = int(std::floor(placed->sourceTime(t) * 30 + 1e-6));
+        EXPECT_EQ(codeOf(frame.picture), expected) << "output frame " << n;
+        ++checked;
+    }
+    EXPECT_GT(checked, count / 2);
+    EXPECT_TRUE(frames->damage().isEmpty());
+}
+
 TEST_F(CompositionMedia, FetchesTheFrameOfAnyTimeInAnyOrder)
 {
     codedMedia();
@@ -459,7 +514,7 @@ TEST_P(CompositionMixer, PlaysTheClickWhereTheEditPutsIt)
     const ClickCase& c = GetParam();
     writeClick(file("sound.m4a"), 4, 0.5);
     RecordingMedia media = bareMedia();
-    media.sounds = {RecordingMedia::Sound{file("sound.m4a"), 0, c.soundStart, 4, Kind::sound}};
+    media.sounds = {RecordingMedia::Sound{file("sound.m4a"), 0, c.soundStart, 4, TrackKind::sound}};
     QString error;
     const auto made = RecordingPlayback::compose(media, {c.clip}, effectsWith(source("sound", 0, false, c.offset)), &error);
     ASSERT_TRUE(made) << error.toStdString();
@@ -565,8 +620,8 @@ TEST(RecordingMediaLoad, TurnsTheScreenUprightAndKeepsUsableSounds)
     RecordingProject project = editor_testing::readProject(package);
     project.tracks[0].transform = std::vector<double>{0, 1, -1, 0, 96, 0};
     editor_testing::writeSound(QDir(package).filePath("microphone.m4a"));
-    project.tracks.push_back({Kind::microphone, "microphone.m4a", 0, -0.3, {}});
-    project.tracks.push_back({Kind::sound, "microphone.m4a", 1, 0, {}}); // the file has one track
+    project.tracks.push_back({TrackKind::microphone, "microphone.m4a", 0, -0.3, {}});
+    project.tracks.push_back({TrackKind::sound, "microphone.m4a", 1, 0, {}}); // the file has one track
     QString error;
     const std::optional<RecordingMedia> media = RecordingMedia::load(project, package, &error);
     ASSERT_TRUE(media) << error.toStdString();
@@ -580,7 +635,7 @@ TEST(RecordingMediaLoad, TurnsTheScreenUprightAndKeepsUsableSounds)
     EXPECT_NEAR(media->sounds[0].length, 1, 0.05);
     EXPECT_FALSE(media->camera);
 
-    project.tracks.push_back({Kind::sound, "missing.m4a", 0, 0, {}});
+    project.tracks.push_back({TrackKind::sound, "missing.m4a", 0, 0, {}});
     EXPECT_FALSE(RecordingMedia::load(project, package, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("missing.m4a"))) << error.toStdString();
 }

@@ -2,7 +2,7 @@
 
 #include "editor/recording_editor_model.h"
 #include "editor/recording_export_panel.h"
-#include "editor/recording_screen_export_source.h"
+#include "editor/recording_composition_export.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -551,7 +551,7 @@ void RecordingExportSidebar::follow()
 {
     const bool shown = editor_.sidebar() == RecordingEditorSidebar::exportPanel;
     if (shown && !panel_) {
-        panel_ = std::make_unique<RecordingExportPanel>(&editor_, RecordingScreenExport::job);
+        panel_ = std::make_unique<RecordingExportPanel>(&editor_, RecordingCompositionExport::job);
         view_ = new RecordingExportPanelView(*panel_, editor_, this);
         layout()->addWidget(view_);
     }
