@@ -9,7 +9,9 @@
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
 #include "recorder/recording_library.h"
+#include "recorder/recording_preview.h"
 #include "recorder/recording_reveal.h"
+#include "recorder/recording_thumbnail.h"
 #include "settings/prefs_store.h"
 
 #include <QCoreApplication>
@@ -361,10 +363,13 @@ void RecordingExportPanel::start()
                 qApp, [guard, p] { if (guard) guard->progressed(p); }, Qt::QueuedConnection);
         });
         Outcome outcome;
-        if (failure)
+        if (failure) {
             outcome.error = *failure;
-        else
+        } else {
             outcome.file = file;
+            if (!clipboard && settings.format != RecordingExportSettings::Format::m4a)
+                outcome.thumbnail = RecordingThumbnail::of(file, previewThumbnailPixels);
+        }
         QMetaObject::invokeMethod(
             qApp, [guard, outcome, settings, subtitles] { if (guard) guard->ended(outcome, settings, subtitles); },
             Qt::QueuedConnection);
@@ -404,11 +409,12 @@ void RecordingExportPanel::ended(const Outcome& outcome, const RecordingExportSe
         const QFileInfo info(*outcome.file);
         captionFile = info.dir().filePath(info.completeBaseName() + QStringLiteral(".srt"));
     }
-    finished(*outcome.file, settings, captionFile);
+    finished(*outcome.file, settings, captionFile, outcome.thumbnail);
 }
 
 void RecordingExportPanel::finished(const QString& file, const RecordingExportSettings& settings,
-                                    const std::optional<QString>& subtitles)
+                                    const std::optional<QString>& subtitles,
+                                    const std::optional<QImage>& thumbnail)
 {
     if (settings.destination == RecordingExportSettings::Destination::clipboard) {
         const QByteArray uri = QUrl::fromLocalFile(file).toEncoded();
@@ -421,6 +427,11 @@ void RecordingExportPanel::finished(const QString& file, const RecordingExportSe
     setPhase(Phase{Phase::Kind::done, 1, std::nullopt, file, false, subtitles, {}});
     RecordingLibrary::shared().remember(file);
     RecordingLibrary::shared().refresh();
-    CaptureToast::shared().show(settings.format == RecordingExportSettings::Format::m4a ? panelText(QT_TRANSLATE_NOOP("RecordingExportPanel", "Sound exported"))
-                                                                                       : panelText(QT_TRANSLATE_NOOP("RecordingExportPanel", "Video exported")));
+    const bool sound = settings.format == RecordingExportSettings::Format::m4a;
+    const QString title = sound ? panelText(QT_TRANSLATE_NOOP("RecordingExportPanel", "Sound exported"))
+                                : panelText(QT_TRANSLATE_NOOP("RecordingExportPanel", "Video exported"));
+    // The exported file's card, on the main screen and without "Edit"; a sound has no picture.
+    // Where nothing presents cards, the toast says it instead.
+    if (!RecordingPreview::show({file, thumbnail, title, std::nullopt, false}))
+        CaptureToast::shared().show(title);
 }

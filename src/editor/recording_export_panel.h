@@ -76,6 +76,8 @@ public:
     static QString clipboardFolder();
     static constexpr double longestGif = 120;
     static constexpr double estimateDelay = 0.6;
+    // The longest side of the exported file's picture on its card.
+    static constexpr int previewThumbnailPixels = 256;
 
 signals:
     // Any of the published state above changed.
@@ -85,11 +87,14 @@ private:
     struct Outcome {
         std::optional<QString> file;
         RecordingExportError error;
+        // The exported movie's first picture for its card, made on the export's thread.
+        std::optional<QImage> thumbnail;
     };
     void setPhase(Phase phase);
     void progressed(double progress);
     void ended(const Outcome& outcome, const RecordingExportSettings& settings, bool subtitles);
-    void finished(const QString& file, const RecordingExportSettings& settings, const std::optional<QString>& subtitles);
+    void finished(const QString& file, const RecordingExportSettings& settings, const std::optional<QString>& subtitles,
+                  const std::optional<QImage>& thumbnail);
     void cancelEstimate();
     static QString initialFolder();
     static bool burnsCaptions(const RecordingExportSettings& settings);

@@ -5,10 +5,12 @@
 #include "platform/pasteboard.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_volumes.h"
+#include "recorder/recording_preview.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -147,6 +149,36 @@ TEST_F(ExportPanelTest, AClipboardExportGoesToThePasteboard)
     const auto uris = platform().pasteboard().data("text/uri-list");
     ASSERT_TRUE(uris);
     EXPECT_EQ(QUrl(QString::fromUtf8(uris->trimmed())).toLocalFile(), sheet->phase().file);
+}
+
+TEST_F(ExportPanelTest, AFileExportShowsItsCardAndAClipboardExportNone)
+{
+    std::vector<RecordingPreview> cards;
+    RecordingPreview::setPresenter([&](const RecordingPreview& card) { cards.push_back(card); });
+    const auto noPresenter = qScopeGuard([] { RecordingPreview::setPresenter({}); });
+    const struct {
+        Settings::Destination destination;
+        bool card;
+    } cases[] = {{Settings::Destination::file, true}, {Settings::Destination::clipboard, false}};
+    for (const auto& c : cases) {
+        cards.clear();
+        auto sheet = panel();
+        Settings settings = sheet->settings();
+        settings.destination = c.destination;
+        sheet->setSettings(settings);
+        sheet->start();
+        ASSERT_TRUE(waitForPhase(*sheet, PhaseKind::done));
+        ASSERT_EQ(cards.size(), c.card ? 1u : 0u);
+        if (!c.card)
+            continue;
+        EXPECT_EQ(cards[0].path, sheet->phase().file);
+        EXPECT_EQ(cards[0].title, QStringLiteral("Video exported"));
+        ASSERT_TRUE(cards[0].thumbnail);
+        EXPECT_LE(std::max(cards[0].thumbnail->width(), cards[0].thumbnail->height()),
+                  RecordingExportPanel::previewThumbnailPixels);
+        EXPECT_FALSE(cards[0].display);
+        EXPECT_FALSE(cards[0].offersEdit);
+    }
 }
 
 TEST_F(ExportPanelTest, StoppingAnExportReturnsToReadyAndWritesNothing)
