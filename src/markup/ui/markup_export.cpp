@@ -3,6 +3,7 @@
 #include "core/capture_library.h"
 #include "core/capture_toast.h"
 #include "markup/markup_model.h"
+#include "markup/snap_document.h"
 #include "platform/folders.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
@@ -10,7 +11,6 @@
 #include "screenshots/pinned_capture.h"
 #include "settings/prefs_store.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -143,27 +143,12 @@ std::optional<QImage> MarkupExport::framedPicture(MarkupModel& model)
     return flat;
 }
 
-namespace {
-
-std::optional<QByteArray> markupPngBytes(QImage picture)
-{
-    picture.setDevicePixelRatio(1);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG"))
-        return std::nullopt;
-    return png;
-}
-
-} // namespace
-
 bool MarkupExport::copy(MarkupModel& model) const
 {
     const std::optional<QImage> picture = framedPicture(model);
     if (!picture)
         return false;
-    const std::optional<QByteArray> png = markupPngBytes(*picture);
+    const std::optional<QByteArray> png = SnapDocument::png(*picture);
     if (!png)
         return false;
     return platform::Platform::current().pasteboard().setData(
