@@ -314,7 +314,7 @@ void MarkupToolLabel::changeEvent(QEvent* event)
 }
 
 MarkupAlignButton::MarkupAlignButton(const QString& symbol, const QString& help, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(symbol)
+    : MarkupHoverButton(parent), m_symbol(symbol)
 {
     setToolTip(help);
     setAccessibleName(help);
@@ -322,37 +322,13 @@ MarkupAlignButton::MarkupAlignButton(const QString& symbol, const QString& help,
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void MarkupAlignButton::setOn(bool on)
-{
-    if (m_on == on)
-        return;
-    m_on = on;
-    update();
-}
-
 void MarkupAlignButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF square(0, 0, 26, 26);
-    if (m_on)
-        paintToolBackground(painter, square, withOpacity(Brand::accent(), 0.3));
-    else if (m_hovering)
-        paintToolBackground(painter, square, withOpacity(primaryTextColour(*this), 0.1));
+    paintBackdrop(painter, 5);
     MarkupSymbol::paint(painter, square.adjusted(6.5, 6.5, -6.5, -6.5), m_symbol,
                         primaryTextColour(*this));
 }
 
-void MarkupAlignButton::enterEvent(QEnterEvent* event)
-{
-    m_hovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void MarkupAlignButton::leaveEvent(QEvent* event)
-{
-    m_hovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "markup/ui/markup_panel_parts.h"
+
 #include <QAbstractButton>
 #include <QMenu>
 #include <QPointer>
@@ -79,24 +81,18 @@ private:
 
 // A small square button of the option rows: a symbol on a 26-point square, the accent behind it
 // while `on`, a soft background while hovered.
-class MarkupAlignButton : public QAbstractButton {
+class MarkupAlignButton : public MarkupHoverButton {
     Q_OBJECT
 public:
     MarkupAlignButton(const QString& symbol, const QString& help, QWidget* parent = nullptr);
 
-    void setOn(bool on);
-    bool isOn() const { return m_on; }
     const QString& symbol() const { return m_symbol; }
 
     QSize sizeHint() const override { return {26, 26}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QString m_symbol;
-    bool m_on = false;
-    bool m_hovering = false;
 };
