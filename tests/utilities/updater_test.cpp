@@ -273,9 +273,11 @@ TEST_F(UpdaterTest, OversizedManifestOrSignatureFailsTheCheck)
         SCOPED_TRACE(c.name);
         server_.answer(manifestPath, c.manifest);
         server_.answer(signaturePath, c.signature);
+        // What this case's flood sent, apart from the cases before it.
+        const qint64 sentBefore = server_.floodSent();
         check(false);
         EXPECT_EQ(updater().status(), (Updater::Status{State::failed, {}, checkMessage}));
-        EXPECT_LT(server_.floodSent(), qint64(16) << 20);
+        EXPECT_LT(server_.floodSent() - sentBefore, qint64(16) << 20);
     }
     EXPECT_FALSE(server_.requests().contains(packagePath));
     EXPECT_EQ(announced(), QString());
@@ -411,11 +413,12 @@ TEST_F(UpdaterTest, RejectedPackagesAreDeletedAndNeverOpened)
             if (updater().status().state == State::failed)
                 filesWhenFailed = downloadedFiles();
         });
+        const qint64 sentBefore = server_.floodSent();
         install(offered);
         EXPECT_EQ(updater().status(), (Updater::Status{State::failed, {}, c.message}));
         EXPECT_EQ(filesWhenFailed, QStringList());
         EXPECT_TRUE(workspace().openedFiles().isEmpty());
-        EXPECT_LT(server_.floodSent(), qint64(256) << 20);
+        EXPECT_LT(server_.floodSent() - sentBefore, qint64(256) << 20);
     }
 }
 
