@@ -102,7 +102,8 @@ protected:
         ASSERT_TRUE(daemon_.waitForStarted(5000));
         QByteArray line;
         QDeadlineTimer deadline(10000);
-        while (!line.contains('\n') && !deadline.hasExpired() && daemon_.waitForReadyRead(1000))
+        while (!line.contains('\n') && !deadline.hasExpired() &&
+               daemon_.waitForReadyRead(int(deadline.remainingTime())))
             line += daemon_.readAllStandardOutput();
         address_ = QString::fromUtf8(line).trimmed();
         ASSERT_FALSE(address_.isEmpty());

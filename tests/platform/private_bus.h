@@ -23,7 +23,10 @@ public:
             return;
         QByteArray line;
         QDeadlineTimer deadline(10000);
-        while (!line.contains('\n') && !deadline.hasExpired() && process_.waitForReadyRead(1000))
+        // The whole deadline is waited for: a loaded machine may take more than a second to
+        // start the daemon.
+        while (!line.contains('\n') && !deadline.hasExpired() &&
+               process_.waitForReadyRead(int(deadline.remainingTime())))
             line += process_.readAllStandardOutput();
         address_ = QString::fromUtf8(line).trimmed();
     }
