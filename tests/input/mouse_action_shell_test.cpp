@@ -26,7 +26,12 @@ protected:
         real_ = std::make_unique<Platform>(std::move(services));
         installation_ = std::make_unique<ScopedPlatform>(*real_);
         desktop().systemInfo().setLoginShell(QStringLiteral("/bin/sh"));
+        // A login shell reads the profile in the home folder, and what the machine's own
+        // profile does (a line that fails, a program it starts) is not this test's business.
+        savedHome_ = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(root()));
     }
+    ~ShellCommandChildTest() override { qputenv("HOME", savedHome_); }
 
     // A field of /proc/<pid>/stat, counted from 1; 0 when it cannot be read.
     static qint64 statField(pid_t pid, int field)
@@ -56,6 +61,7 @@ protected:
     }
 
 private:
+    QByteArray savedHome_;
     std::unique_ptr<Platform> real_;
     std::unique_ptr<ScopedPlatform> installation_;
 };
