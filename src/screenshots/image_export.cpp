@@ -197,6 +197,21 @@ bool writeForExtension(const QImage& image, const QString& path, const CapturePr
     return true;
 }
 
+QString panelFolder(const CapturePrefs& prefs)
+{
+    if (QDir::isAbsolutePath(prefs.saveFolder)) {
+        for (QString folder = QDir::cleanPath(prefs.saveFolder);;) {
+            if (QFileInfo(folder).isDir())
+                return folder;
+            const QString parent = QFileInfo(folder).path();
+            if (parent == folder)
+                break;
+            folder = parent;
+        }
+    }
+    return QDir::homePath();
+}
+
 void saveWithPanel(const QImage& image, QWidget* parent, const QString& type)
 {
     const CapturePrefs prefs = PrefsStore::shared().config().screenshot;
@@ -217,7 +232,7 @@ void saveWithPanel(const QImage& image, QWidget* parent, const QString& type)
     }
     const QString path = QFileDialog::getSaveFileName(
         parent, exportText(QT_TRANSLATE_NOOP("ImageExport", "Save Screenshot")),
-        QDir(prefs.saveFolder).filePath(name), filters.join(QStringLiteral(";;")));
+        QDir(panelFolder(prefs)).filePath(name), filters.join(QStringLiteral(";;")));
     if (path.isEmpty())
         return;
     QString problem;

@@ -284,4 +284,24 @@ TEST(ImageExportTest, APanelsPathWritesTheTypeItsExtensionNames)
     EXPECT_EQ(QImageReader(path).size(), QSize(10, 10));
 }
 
+TEST(ImageExportTest, TheSavePanelStartsInTheNearestFolderThatExists)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("Pictures/Shots"));
+    const QString pictures = root.filePath("Pictures");
+    const struct {
+        QString saveFolder;
+        QString expected;
+    } cases[] = {
+        {root.filePath("Pictures/Shots"), root.filePath("Pictures/Shots")},
+        {root.filePath("Pictures/Shots/"), root.filePath("Pictures/Shots")},
+        {root.filePath("Pictures/Not yet/Deeper"), pictures}, // made at the first save
+        {QString(), QDir::homePath()},
+        {QStringLiteral("relative/folder"), QDir::homePath()}, // never the working folder
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImageExport::panelFolder(exportPrefs(c.saveFolder)), c.expected)
+            << c.saveFolder.toStdString();
+}
+
 } // namespace
