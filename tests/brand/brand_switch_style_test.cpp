@@ -91,6 +91,35 @@ TEST_F(BrandSwitchTest, TrackColoursAndRightToLeft)
     EXPECT_EQ(track().left(), 0) << "the track leads in right-to-left rows";
 }
 
+TEST_F(BrandSwitchTest, ADisabledSwitchIsFadedOnAndOff)
+{
+    box_.setChecked(true);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return qFuzzyCompare(style_->knobRect(&box_).right() + 2, track().left() + 50.0); },
+        2s));
+    const QPoint trackEnd = track().topLeft() + QPoint(3, 12);
+    const QImage enabled = render(box_);
+    box_.setEnabled(false);
+    const QImage disabled = render(box_);
+    const QColor background = box_.palette().color(QPalette::Window);
+    // Faded towards what lies behind: nearer the background than the full accent is.
+    const auto distance = [&](QColor a) {
+        return std::abs(a.red() - background.red()) + std::abs(a.green() - background.green()) +
+               std::abs(a.blue() - background.blue());
+    };
+    EXPECT_EQ(enabled.pixel(trackEnd), Brand::accent().rgb());
+    EXPECT_LT(distance(disabled.pixelColor(trackEnd)), distance(enabled.pixelColor(trackEnd)) / 2);
+
+    box_.setChecked(false);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return style_->knobRect(&box_).left() == track().left() + 2.0; }, 2s));
+    const QPoint offTrack = track().topRight() + QPoint(-4, 12);
+    box_.setEnabled(true);
+    const QColor offEnabled = render(box_).pixelColor(offTrack);
+    box_.setEnabled(false);
+    EXPECT_LT(distance(render(box_).pixelColor(offTrack)), distance(offEnabled));
+}
+
 TEST_F(BrandSwitchTest, Screenshots)
 {
     for (bool dark : {false, true}) {
