@@ -231,3 +231,23 @@ std::optional<RecordingSpeechMap> RecordingMedia::speech() const
     }
     return task.get();
 }
+
+std::shared_ptr<const RecordingPointerMotion>
+RecordingMedia::motion(const std::optional<RecordingPointerStyle::Spring>& spring) const
+{
+    if (!pointer)
+        return nullptr;
+    {
+        std::lock_guard guard(caches_->motionLock);
+        for (const auto& [made, motion] : caches_->motions)
+            if (made == spring)
+                return motion;
+    }
+    // Made outside the lock: two callers that miss at once may both make one; both are kept.
+    auto made = std::make_shared<const RecordingPointerMotion>(*pointer, spring);
+    std::lock_guard guard(caches_->motionLock);
+    caches_->motions.insert(caches_->motions.begin(), {spring, made});
+    if (caches_->motions.size() > motionsKept)
+        caches_->motions.resize(motionsKept);
+    return made;
+}

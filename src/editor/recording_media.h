@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/recording_audio_mix.h"
+#include "editor/recording_pointer_motion.h"
 #include "media/movie_facts.h"
 #include "recorder/recording_pointer_tracks.h"
 #include "recorder/recording_project.h"
@@ -20,7 +21,7 @@
 // its facts, the usable sound tracks, the camera, the recorded pointer with its cursor pictures
 // and the key presses, the screen's orientation and the recording's usable length. Beside
 // them, caches shared by every build of the package (copies of one loaded media share them):
-// the music files read and the microphone's speech map.
+// the music files read, the microphone's speech map and the pointer's smoothed motions.
 struct RecordingMedia {
     struct Sound {
         QString path;      // the sound file
@@ -77,6 +78,10 @@ struct RecordingMedia {
     std::optional<RecordingSpeechMap> speechMap() const;
     // Reads the microphone's speech once per loaded media; every later call shares that read.
     std::optional<RecordingSpeechMap> speech() const;
+    // The pointer's motion through `spring`; none without a pointer track. Any thread. The
+    // three motions made last are kept, so builds with an unchanged style reuse theirs.
+    std::shared_ptr<const RecordingPointerMotion>
+    motion(const std::optional<RecordingPointerStyle::Spring>& spring) const;
     // The project's frame rate held to 10 … 240: the rate of one held frame.
     double holdRate() const;
 
@@ -89,6 +94,12 @@ private:
         std::map<QString, Music> musics;
         std::optional<std::shared_future<std::optional<RecordingSpeechMap>>> speechRead;
         std::optional<RecordingSpeechMap> speechMap;
+        // Newest first, at most motionsKept.
+        std::mutex motionLock;
+        std::vector<std::pair<std::optional<RecordingPointerStyle::Spring>,
+                              std::shared_ptr<const RecordingPointerMotion>>>
+            motions;
     };
+    static constexpr std::size_t motionsKept = 3;
     std::shared_ptr<Caches> caches_ = std::make_shared<Caches>();
 };

@@ -127,6 +127,25 @@ QByteArray RecordingPointerTrack::encode() const
         .toJson(QJsonDocument::Compact);
 }
 
+std::optional<RecordingPointerTrack::Position> RecordingPointerTrack::position(double t) const
+{
+    if (moves.empty() || !(t >= moves.front().t))
+        return std::nullopt;
+    const auto after = std::upper_bound(moves.begin(), moves.end(), t,
+                                        [](double at, const Move& move) { return at < move.t; });
+    const Move& move = *(after - 1);
+    Position position{move.x, move.y, move.cursor};
+    if (after != moves.end()) {
+        const double gap = after->t - move.t;
+        if (gap > 0 && gap < 0.1) {
+            const double f = (t - move.t) / gap;
+            position.x += (after->x - move.x) * f;
+            position.y += (after->y - move.y) * f;
+        }
+    }
+    return position;
+}
+
 std::optional<RecordingPointerTrack> RecordingPointerTrack::decode(const QByteArray& bytes)
 {
     const std::optional<QJsonObject> object = documentObject(bytes);

@@ -46,6 +46,18 @@ struct RecordingPointerTrack {
 
     bool operator==(const RecordingPointerTrack&) const = default;
 
+    struct Position {
+        double x = 0;
+        double y = 0;
+        qint64 cursor = 0;
+        bool operator==(const Position&) const = default;
+    };
+    // Where the pointer was at recording time `t`: the last move at or before it (of moves at
+    // one time the last), led linearly towards the next move when that comes less than 0.1 s
+    // later; the cursor is the earlier move's. None before the first move or without moves.
+    // A binary search over the moves, which are kept by time.
+    std::optional<Position> position(double t) const;
+
     QByteArray encode() const;
     // Strict: every key required, a move exactly four numbers (the fourth whole); nothing when
     // anything is missing or of another type.

@@ -523,4 +523,49 @@ TEST(RecordingTrackFiles, ReadBackAndRefuseWhatIsMissing)
     EXPECT_FALSE(RecordingKeysTrack::decode("{\"presses\":[{\"t\":1,\"code\":1,\"characters\":\"\",\"modifiers\":-1,\"down\":true}]}"));
 }
 
+struct PointerPositionCase {
+    const char* name;
+    double t;
+    std::optional<RecordingPointerTrack::Position> expected;
+};
+
+class PointerPositionTest : public ::testing::TestWithParam<PointerPositionCase> {};
+
+// Moves 0.05 s apart lead into each other; 0.2 s apart the earlier one holds. Two moves at
+// 2 s: the later one counts.
+TEST_P(PointerPositionTest, FollowsTheMovesLeadingOnlyAcrossShortGaps)
+{
+    RecordingPointerTrack track;
+    track.moves = {
+        {1, 100, 50, 1}, {1.05, 200, 150, 2}, {1.25, 300, 150, 3}, {2, 0, 0, 3}, {2, 40, 20, 4}};
+    const std::optional<RecordingPointerTrack::Position> at = track.position(GetParam().t);
+    ASSERT_EQ(at.has_value(), GetParam().expected.has_value());
+    if (!at)
+        return;
+    EXPECT_NEAR(at->x, GetParam().expected->x, 1e-9);
+    EXPECT_NEAR(at->y, GetParam().expected->y, 1e-9);
+    EXPECT_EQ(at->cursor, GetParam().expected->cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PointerPositionTest,
+    ::testing::Values(
+        PointerPositionCase{"beforeTheFirstMove", 0.5, std::nullopt},
+        PointerPositionCase{"notANumber", std::nan(""), std::nullopt},
+        PointerPositionCase{"atTheFirstMove", 1, RecordingPointerTrack::Position{100, 50, 1}},
+        PointerPositionCase{"leadsAcrossAShortGap", 1.025,
+                            RecordingPointerTrack::Position{150, 100, 1}},
+        PointerPositionCase{"holdsAcrossALongGap", 1.2,
+                            RecordingPointerTrack::Position{200, 150, 2}},
+        PointerPositionCase{"theLastOfEqualTimes", 2, RecordingPointerTrack::Position{40, 20, 4}},
+        PointerPositionCase{"afterTheLastMove", 60, RecordingPointerTrack::Position{40, 20, 4}}),
+    [](const ::testing::TestParamInfo<PointerPositionCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(PointerPosition, NoMovesNoPosition)
+{
+    EXPECT_FALSE(RecordingPointerTrack{}.position(1));
+}
+
 } // namespace

@@ -1,0 +1,193 @@
+#include "editor/recording_pointer_motion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Ascending, with times that are not numbers last, so a damaged track still sorts soundly.
+bool earlierMotionTime(double a, double b)
+{
+    return a < b || (!std::isnan(a) && std::isnan(b));
+}
+
+// The path runs on this long past the last move.
+constexpr double motionRunOn = 1.5;
+// Integration steps are half a sample long.
+constexpr double motionStep = 1.0 / (2 * RecordingPointerMotion::sampleRate);
+// A recorded move farther than this within one step is taken at once, not glided across.
+constexpr double motionJump = 120;
+// 1 − e^(−dt / 0.08): the lean's low-pass with a time constant of 0.08 s.
+constexpr double motionLeanAlpha = 0.0507502405998248;
+// A move farther than a pixel's half from the last moment is a new moment.
+constexpr double motionStillness = 0.5;
+// The longest path made: a damaged track with a move days later cannot ask for gigabytes.
+constexpr double motionLongestPath = 24 * 3600;
+// A still pointer fades out over this long, and comes back over the second.
+constexpr double stillnessFadeOut = 0.3;
+constexpr double stillnessFadeIn = 0.15;
+
+} // namespace
+
+RecordingPointerMotion::RecordingPointerMotion(RecordingPointerTrack track,
+                                               std::optional<Spring> spring)
+    : track_(std::move(track)), spring_(spring)
+{
+    for (const Click& click : track_.clicks)
+        if (click.down)
+            presses_.push_back(click);
+    std::stable_sort(presses_.begin(), presses_.end(),
+                     [](const Click& a, const Click& b) { return earlierMotionTime(a.t, b.t); });
+    pressTimes_.reserve(presses_.size());
+    for (const Click& press : presses_)
+        pressTimes_.push_back(press.t);
+
+    const std::vector<RecordingPointerTrack::Move>& moves = track_.moves;
+    if (!moves.empty()) {
+        double refX = moves.front().x;
+        double refY = moves.front().y;
+        activity_.push_back(moves.front().t);
+        for (std::size_t i = 1; i < moves.size(); ++i)
+            if (std::abs(moves[i].x - refX) > motionStillness ||
+                std::abs(moves[i].y - refY) > motionStillness) {
+                activity_.push_back(moves[i].t);
+                refX = moves[i].x;
+                refY = moves[i].y;
+            }
+    }
+    activity_.insert(activity_.end(), pressTimes_.begin(), pressTimes_.end());
+    std::stable_sort(activity_.begin(), activity_.end(), earlierMotionTime);
+
+    if (moves.empty() || !std::isfinite(moves.front().t) || !std::isfinite(moves.back().t))
+        return;
+    start_ = moves.front().t;
+    const double span = std::min(moves.back().t - start_ + motionRunOn, motionLongestPath);
+    const auto count = std::size_t(std::max(1.0, std::ceil(span * sampleRate) + 1));
+    xs_.assign(count, 0);
+    ys_.assign(count, 0);
+    lean_.assign(count, 0);
+
+    // Implicit Euler steps of the spring, two a sample.
+    double px = moves.front().x;
+    double py = moves.front().y;
+    double vx = 0;
+    double vy = 0;
+    double lean = 0;
+    double qx = px;
+    double qy = py;
+    std::size_t at = 0; // the last move at or before the step's time
+    const std::size_t steps = 2 * count - 1;
+    for (std::size_t i = 0; i < steps; ++i) {
+        const double time = start_ + double(i) * motionStep;
+        while (at + 1 < moves.size() && moves[at + 1].t <= time)
+            ++at;
+        double tx = moves[at].x;
+        double ty = moves[at].y;
+        if (at + 1 < moves.size()) {
+            const double gap = moves[at + 1].t - moves[at].t;
+            if (gap > 0 && gap < 0.1) {
+                const double f = (time - moves[at].t) / gap;
+                tx += (moves[at + 1].x - tx) * f;
+                ty += (moves[at + 1].y - ty) * f;
+            }
+        }
+        const double jump = std::hypot(tx - qx, ty - qy);
+        const double before = px;
+        if (spring_ && jump <= motionJump) {
+            const double k = spring_->stiffness;
+            const double c = spring_->damping;
+            const double m = spring_->mass;
+            const double dt = motionStep;
+            const double divisor = 1 + c * dt / m + k * dt * dt / m;
+            vx = (vx + (k * dt / m) * (tx - px)) / divisor;
+            vy = (vy + (k * dt / m) * (ty - py)) / divisor;
+            px += vx * dt;
+            py += vy * dt;
+        } else {
+            px = tx;
+            py = ty;
+            vx = 0;
+            vy = 0;
+        }
+        const double speed = jump > motionJump ? 0 : (px - before) / motionStep;
+        lean += (speed - lean) * motionLeanAlpha;
+        if (i % 2 == 0) {
+            xs_[i / 2] = float(px);
+            ys_[i / 2] = float(py);
+            lean_[i / 2] = float(lean);
+        }
+        qx = tx;
+        qy = ty;
+    }
+}
+
+std::optional<QPointF> RecordingPointerMotion::position(double t) const
+{
+    if (!spring_) {
+        const std::optional<RecordingPointerTrack::Position> recorded = track_.position(t);
+        if (!recorded)
+            return std::nullopt;
+        return QPointF(recorded->x, recorded->y);
+    }
+    const std::optional<double> x = sample(xs_, t);
+    const std::optional<double> y = sample(ys_, t);
+    if (!x || !y)
+        return std::nullopt;
+    return QPointF(*x, *y);
+}
+
+std::optional<double> RecordingPointerMotion::sample(const std::vector<float>& samples,
+                                                     double t) const
+{
+    if (samples.empty() || !std::isfinite(t) || t < start_)
+        return std::nullopt;
+    const double f = (t - start_) * sampleRate;
+    const std::size_t last = samples.size() - 1;
+    if (!(f < double(last)))
+        return samples[last];
+    const auto k = std::size_t(f);
+    return samples[k] + (double(samples[k + 1]) - samples[k]) * (f - double(k));
+}
+
+std::span<const RecordingPointerMotion::Click> RecordingPointerMotion::presses(double from,
+                                                                               double to) const
+{
+    const auto first =
+        std::lower_bound(pressTimes_.begin(), pressTimes_.end(), from, earlierMotionTime);
+    const auto end =
+        std::upper_bound(pressTimes_.begin(), pressTimes_.end(), to, earlierMotionTime);
+    if (first >= end)
+        return {};
+    return std::span<const Click>(presses_).subspan(std::size_t(first - pressTimes_.begin()),
+                                                    std::size_t(end - first));
+}
+
+RecordingPointerStillness::RecordingPointerStillness(std::vector<double> activity, double delay)
+    : delay(delay), activity(std::move(activity))
+{
+    for (std::size_t j = 1; j < this->activity.size(); ++j) {
+        const double gap = this->activity[j] - this->activity[j - 1];
+        if (gap > delay) {
+            wakes.push_back(this->activity[j]);
+            wakeFrom.push_back(std::max(0.0, 1 - (gap - delay) / stillnessFadeOut));
+        }
+    }
+}
+
+double RecordingPointerStillness::visibility(double t) const
+{
+    const auto afterActivity =
+        std::upper_bound(activity.begin(), activity.end(), t, earlierMotionTime);
+    if (afterActivity == activity.begin())
+        return 1;
+    const double still = t - *(afterActivity - 1);
+    const double fade = still <= delay ? 1 : std::max(0.0, 1 - (still - delay) / stillnessFadeOut);
+    const auto afterWake = std::upper_bound(wakes.begin(), wakes.end(), t, earlierMotionTime);
+    if (afterWake == wakes.begin())
+        return fade;
+    const double since = t - *(afterWake - 1);
+    if (!(since < stillnessFadeIn))
+        return fade;
+    const double from = wakeFrom[std::size_t(afterWake - wakes.begin()) - 1];
+    return std::min(fade, from + since * (1 - from) / stillnessFadeIn);
+}
