@@ -47,20 +47,6 @@ std::vector<float> stretched(double tempo, const std::vector<float>& input, int 
     return out;
 }
 
-// The strength of `frequency` Hz in the left channel of `stereo` over frames [from, from + n),
-// relative to a full-scale sine.
-double strengthAt(const std::vector<float>& stereo, qsizetype from, qsizetype n, double frequency)
-{
-    double re = 0;
-    double im = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const double phase = 2 * std::numbers::pi * frequency * double(i) / stretchRate;
-        re += stereo[std::size_t(from + i) * 2] * std::cos(phase);
-        im += stereo[std::size_t(from + i) * 2] * std::sin(phase);
-    }
-    return 2 * std::hypot(re, im) / double(n);
-}
-
 TEST(TimeStretch, SplitsTempoIntoStagesTheFilterTakes)
 {
     for (const double tempo : {1.0, 0.25, 0.5, 0.75, 2.0, 8.0, 1.0 / 64, 64.0}) {
@@ -111,9 +97,9 @@ TEST_P(TimeStretchTempo, KeepsThePitchAndScalesTheLength)
     const qsizetype probe = qsizetype(out.size() / 2) * 2 / 3 - window / 2;
     EXPECT_NEAR(test_media::toneFrequency({out.begin() + probe * 2, out.begin() + (probe + window) * 2}, stretchRate),
                 440, 3);
-    EXPECT_NEAR(strengthAt(out, probe, window, 440), 0.5, 0.1);
-    EXPECT_LT(strengthAt(out, probe, window, 440 * tempo), 0.05);
-    EXPECT_LT(strengthAt(out, probe, window, 440 / tempo), 0.05);
+    EXPECT_NEAR(test_media::toneStrength(out, stretchRate, probe, window, 440), 0.5, 0.1);
+    EXPECT_LT(test_media::toneStrength(out, stretchRate, probe, window, 440 * tempo), 0.05);
+    EXPECT_LT(test_media::toneStrength(out, stretchRate, probe, window, 440 / tempo), 0.05);
 
     // The tone starts where its place in the input, scaled, puts it.
     const qsizetype loud = test_media::firstLoudFrame(out, 0.25f);
