@@ -143,9 +143,9 @@ private:
 struct RecordingSoundMixer::Stretch {
     std::size_t segment = 0;
     std::unique_ptr<media::TimeStretch> stretch;
-    qint64 fed = 0;     // the next source frame to hand to the stretch
-    qint64 next = 0;    // the output frame the stretch gives next
-    qint64 skip = 0;    // stretched frames to throw away before `next`
+    qint64 fed = 0;  // the next source frame to hand to the stretch
+    qint64 next = 0; // the output frame the stretch gives next
+    qint64 skip = 0; // stretched frames to throw away before `next`
 };
 
 namespace {
@@ -167,14 +167,16 @@ RecordingSoundMixer::RecordingSoundMixer(const RecordingMedia&, const RecordingP
 
 RecordingSoundMixer::~RecordingSoundMixer() = default;
 
-std::vector<float> RecordingSoundMixer::stretched(const RecordingComposition::Track& track, std::size_t index,
-                                                  Reader& reader, qint64 base, qint64 i0, qint64 i1)
+std::vector<float> RecordingSoundMixer::stretched(const RecordingComposition::Track& track,
+                                                  std::size_t index, Reader& reader, qint64 base,
+                                                  qint64 i0, qint64 i1)
 {
     const RecordingComposition::Segment& segment = track.segments[index];
     const double tempo = segment.source / segment.length;
     const qint64 first = base + i0;
     std::unique_ptr<Stretch>& state = stretches_[track.id];
-    const bool carriesOn = state && state->stretch && state->segment == index && first >= state->next &&
+    const bool carriesOn = state && state->stretch && state->segment == index &&
+                           first >= state->next &&
                            first - state->next <= qint64(mixerStretchSkip * rate);
     if (!carriesOn) {
         state = std::make_unique<Stretch>();
@@ -203,13 +205,15 @@ std::vector<float> RecordingSoundMixer::stretched(const RecordingComposition::Tr
             continue;
         }
         if (state->skip == 0 && stretch.available() > 0) {
-            got += stretch.pull(out.data() + got * 2, int(std::min<qint64>(count - got, stretch.available())));
+            got += stretch.pull(out.data() + got * 2,
+                                int(std::min<qint64>(count - got, stretch.available())));
             continue;
         }
         // Before the file's start there is only silence; the file is not asked for it.
-        std::vector<float> piece = state->fed + mixerStretchPiece <= 0
-                                       ? std::vector<float>(std::size_t(mixerStretchPiece) * 2, 0.0f)
-                                       : reader.frames(state->fed, mixerStretchPiece);
+        std::vector<float> piece =
+            state->fed + mixerStretchPiece <= 0
+                ? std::vector<float>(std::size_t(mixerStretchPiece) * 2, 0.0f)
+                : reader.frames(state->fed, mixerStretchPiece);
         if (!stretch.push(piece.data(), int(mixerStretchPiece)))
             break;
         state->fed += mixerStretchPiece;
@@ -271,7 +275,8 @@ std::vector<float> RecordingSoundMixer::mix(double from, int frames)
                     continue;
                 const auto f = float(p - double(k));
                 add(i, source[std::size_t(k) * 2] * (1 - f) + source[std::size_t(k + 1) * 2] * f,
-                    source[std::size_t(k) * 2 + 1] * (1 - f) + source[std::size_t(k + 1) * 2 + 1] * f);
+                    source[std::size_t(k) * 2 + 1] * (1 - f) +
+                        source[std::size_t(k + 1) * 2 + 1] * f);
             }
         }
     }

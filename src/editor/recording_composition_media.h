@@ -68,8 +68,8 @@ public:
 private:
     // Sound of segment `index` of `track` for output frames [i0, i1) of a read whose frame 0 is
     // output frame `base`, stretched at its pitch: (i1 - i0) interleaved stereo frames.
-    std::vector<float> stretched(const RecordingComposition::Track& track, std::size_t index, Reader& reader,
-                                 qint64 base, qint64 i0, qint64 i1);
+    std::vector<float> stretched(const RecordingComposition::Track& track, std::size_t index,
+                                 Reader& reader, qint64 base, qint64 i0, qint64 i1);
 
     RecordingComposition composition_;
     std::map<qint32, RecordingVolumes> volumes_;

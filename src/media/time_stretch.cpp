@@ -48,7 +48,10 @@ TimeStretch::TimeStretch(double tempo, int rate, int channels)
     quietLibraryLog();
     const std::vector<double> factors = stages(tempo);
     if (factors.empty() || rate <= 0 || channels <= 0 || channels > 8) {
-        error_ = QStringLiteral("no stretch for tempo %1 at %2 Hz, %3 channels").arg(tempo).arg(rate).arg(channels);
+        error_ = QStringLiteral("no stretch for tempo %1 at %2 Hz, %3 channels")
+                     .arg(tempo)
+                     .arg(rate)
+                     .arg(channels);
         return;
     }
     if (!build(factors)) {
@@ -74,55 +77,52 @@ bool TimeStretch::build(const std::vector<double>& factors)
     char layoutName[64] = {};
     av_channel_layout_describe(&layout, layoutName, sizeof layoutName);
     av_channel_layout_uninit(&layout);
-    const QByteArray sourceArguments = QStringLiteral("sample_rate=%1:sample_fmt=flt:channel_layout=%2:time_base=1/%1")
-                                           .arg(rate_)
-                                           .arg(QString::fromLatin1(layoutName))
-                                           .toLatin1();
+    const QByteArray sourceArguments =
+        QStringLiteral("sample_rate=%1:sample_fmt=flt:channel_layout=%2:time_base=1/%1")
+            .arg(rate_)
+            .arg(QString::fromLatin1(layoutName))
+            .toLatin1();
     const QByteArray formatArguments =
-        QStringLiteral("sample_fmts=flt:sample_rates=%1:channel_layouts=%2").arg(rate_).arg(QString::fromLatin1(layoutName)).toLatin1();
+        QStringLiteral("sample_fmts=flt:sample_rates=%1:channel_layouts=%2")
+            .arg(rate_)
+            .arg(QString::fromLatin1(layoutName))
+            .toLatin1();
 
-    auto fail = [this](int code) {
-        error_ = errorText(code);
-        return false;
+    // Each filter goes after the one before it in the chain.
+    AVFilterContext* last = nullptr;
+    auto append = [&](const AVFilter* filter, const QByteArray& name, const QByteArray& arguments) {
+        AVFilterContext* context = nullptr;
+        int code = avfilter_graph_create_filter(
+            &context, filter, name.constData(),
+            arguments.isEmpty() ? nullptr : arguments.constData(), nullptr, graph_.get());
+        if (code >= 0 && last)
+            code = avfilter_link(last, 0, context, 0);
+        if (code < 0) {
+            error_ = errorText(code);
+            return false;
+        }
+        last = context;
+        return true;
     };
-    AVFilterContext* sourceContext = nullptr;
-    if (const int made = avfilter_graph_create_filter(&sourceContext, source, "in", sourceArguments.constData(),
-                                                      nullptr, graph_.get());
-        made < 0)
-        return fail(made);
-    AVFilterContext* last = sourceContext;
-    for (std::size_t i = 0; i < factors.size(); ++i) {
-        AVFilterContext* stageContext = nullptr;
-        const QByteArray name = QByteArray("tempo") + QByteArray::number(qulonglong(i));
-        const QByteArray arguments = QByteArray("tempo=") + QByteArray::number(factors[i], 'g', 17);
-        if (const int made = avfilter_graph_create_filter(&stageContext, stage, name.constData(),
-                                                          arguments.constData(), nullptr, graph_.get());
-            made < 0)
-            return fail(made);
-        if (const int linked = avfilter_link(last, 0, stageContext, 0); linked < 0)
-            return fail(linked);
-        last = stageContext;
+    if (!append(source, "in", sourceArguments))
+        return false;
+    AVFilterContext* sourceContext = last;
+    for (std::size_t i = 0; i < factors.size(); ++i)
+        if (!append(stage, QByteArray("tempo") + QByteArray::number(qulonglong(i)),
+                    QByteArray("tempo=") + QByteArray::number(factors[i], 'g', 17)))
+            return false;
+    if (!append(format, "format", formatArguments) || !append(sink, "out", {}))
+        return false;
+    if (const int configured = avfilter_graph_config(graph_.get(), nullptr); configured < 0) {
+        error_ = errorText(configured);
+        return false;
     }
-    AVFilterContext* formatContext = nullptr;
-    if (const int made = avfilter_graph_create_filter(&formatContext, format, "format", formatArguments.constData(),
-                                                      nullptr, graph_.get());
-        made < 0)
-        return fail(made);
-    AVFilterContext* sinkContext = nullptr;
-    if (const int made = avfilter_graph_create_filter(&sinkContext, sink, "out", nullptr, nullptr, graph_.get());
-        made < 0)
-        return fail(made);
-    if (const int linked = avfilter_link(last, 0, formatContext, 0); linked < 0)
-        return fail(linked);
-    if (const int linked = avfilter_link(formatContext, 0, sinkContext, 0); linked < 0)
-        return fail(linked);
-    if (const int configured = avfilter_graph_config(graph_.get(), nullptr); configured < 0)
-        return fail(configured);
     source_ = sourceContext;
-    sink_ = sinkContext;
+    sink_ = last;
     // The filter's output runs ahead of the ideal place by about this much of its input, so
     // that much silence goes first and output frame k then stands for input frame k × tempo.
-    const std::vector<float> lead(std::size_t(std::lround(stretchLeadSeconds * rate_)) * std::size_t(channels_), 0.0f);
+    const std::vector<float> lead(
+        std::size_t(std::lround(stretchLeadSeconds * rate_)) * std::size_t(channels_), 0.0f);
     if (!push(lead.data(), int(lead.size()) / channels_))
         return false;
     pushed_ = 0;
@@ -169,7 +169,8 @@ bool TimeStretch::finish()
     // the silence is cut off, so the whole output is the input's length over the tempo.
     limit_ = qint64(std::llround(double(pushed_) / tempo_));
     const qint64 pushed = pushed_;
-    const std::vector<float> tail(std::size_t(std::lround(stretchTailSeconds * rate_)) * std::size_t(channels_), 0.0f);
+    const std::vector<float> tail(
+        std::size_t(std::lround(stretchTailSeconds * rate_)) * std::size_t(channels_), 0.0f);
     if (!push(tail.data(), int(tail.size()) / channels_))
         return false;
     pushed_ = pushed;

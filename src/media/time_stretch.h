@@ -49,7 +49,7 @@ private:
     int rate_ = 0;
     int channels_ = 0;
     qint64 pushed_ = 0;
-    qint64 made_ = 0;  // frames that came out of the filter and were kept
+    qint64 made_ = 0; // frames that came out of the filter and were kept
     qint64 limit_ = std::numeric_limits<qint64>::max(); // frames kept in all, once finished
     bool finished_ = false;
     FilterGraphPtr graph_;

@@ -51,7 +51,8 @@ void writeClick(const QString& path, double seconds, double clickAt, double freq
     const auto total = qint64(seconds * 48000);
     const auto click = qint64(clickAt * 48000);
     for (qint64 at = 0; at < total; at += 960) {
-        media::FramePtr block = test_media::toneBuffer(format, 960, at, frequency, click, click + 480);
+        media::FramePtr block =
+            test_media::toneBuffer(format, 960, at, frequency, click, click + 480);
         ASSERT_TRUE(movie->writeSound(*block, &error)) << error.toStdString();
     }
     ASSERT_TRUE(movie->finish(0, &error)) << error.toStdString();
@@ -554,7 +555,8 @@ void PrintTo(const StretchCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class CompositionStretch : public CompositionMedia, public testing::WithParamInterface<StretchCase> {
+class CompositionStretch : public CompositionMedia,
+                           public testing::WithParamInterface<StretchCase> {
 protected:
     // A clip over recording seconds 1…5 at the case's speed, over a 440 Hz tone that starts at
     // recording second 2 and clicks at its second 2 (recording second 4).
@@ -591,8 +593,12 @@ TEST_P(CompositionStretch, HoldsThePitchOverTheScaledLength)
     EXPECT_TRUE(mixer.damage().isEmpty());
 
     // The tone plays from its place to the clip's end, and is silent around that.
-    const auto frameAt = [](double second) { return qsizetype(std::llround(second * RecordingSoundMixer::rate)); };
-    EXPECT_NEAR(double(test_media::firstLoudFrame(blocks, 0.1f)) / RecordingSoundMixer::rate, at(2), 0.003) << c.name;
+    const auto frameAt = [](double second) {
+        return qsizetype(std::llround(second * RecordingSoundMixer::rate));
+    };
+    EXPECT_NEAR(double(test_media::firstLoudFrame(blocks, 0.1f)) / RecordingSoundMixer::rate, at(2),
+                0.003)
+        << c.name;
     qsizetype last = -1;
     for (qsizetype i = 0; i < qsizetype(blocks.size() / 2); ++i)
         if (std::abs(blocks[std::size_t(i) * 2]) > 0.1f)
@@ -603,10 +609,16 @@ TEST_P(CompositionStretch, HoldsThePitchOverTheScaledLength)
     // raised or lowered by the speed.
     const qsizetype probe = frameAt((at(2) + at(4)) / 2 - 0.05);
     const qsizetype window = frameAt(0.1);
-    const std::vector<float> middle(blocks.begin() + probe * 2, blocks.begin() + (probe + window) * 2);
+    const std::vector<float> middle(blocks.begin() + probe * 2,
+                                    blocks.begin() + (probe + window) * 2);
     EXPECT_NEAR(test_media::toneFrequency(middle, RecordingSoundMixer::rate), 440, 3) << c.name;
-    EXPECT_NEAR(test_media::toneStrength(blocks, RecordingSoundMixer::rate, probe, window, 440), 0.25, 0.05) << c.name;
-    EXPECT_LT(test_media::toneStrength(blocks, RecordingSoundMixer::rate, probe, window, 440 * c.speed), 0.03) << c.name;
+    EXPECT_NEAR(test_media::toneStrength(blocks, RecordingSoundMixer::rate, probe, window, 440),
+                0.25, 0.05)
+        << c.name;
+    EXPECT_LT(
+        test_media::toneStrength(blocks, RecordingSoundMixer::rate, probe, window, 440 * c.speed),
+        0.03)
+        << c.name;
 
     // The click comes where the speed puts it.
     qsizetype click = frameAt(at(4));
@@ -620,8 +632,10 @@ TEST_P(CompositionStretch, HoldsThePitchOverTheScaledLength)
     const float steepest = float(2 * M_PI * 440 * 0.25 / RecordingSoundMixer::rate);
     const qsizetype edge = frameAt(0.01);
     const qsizetype away = frameAt(0.05) + frameAt(c.slack.value_or(0.02));
-    EXPECT_LT(test_media::largestStep(blocks, frameAt(at(2)) + edge, click - away), steepest * 1.5f) << c.name;
-    EXPECT_LT(test_media::largestStep(blocks, click + away, frameAt(at(5)) - edge), steepest * 1.5f) << c.name;
+    EXPECT_LT(test_media::largestStep(blocks, frameAt(at(2)) + edge, click - away), steepest * 1.5f)
+        << c.name;
+    EXPECT_LT(test_media::largestStep(blocks, click + away, frameAt(at(5)) - edge), steepest * 1.5f)
+        << c.name;
 
     // One long read gives the same sound as the blocks.
     RecordingSoundMixer whole(media, *made);
@@ -645,7 +659,8 @@ TEST_P(CompositionStretch, JumpsGiveTheSoundOfWhereTheyLand)
         mixer.mix(from, rate / 10);
     const std::vector<float> onClick = mixer.mix(at(4) - 0.05, rate / 10);
     if (c.slack) {
-        EXPECT_NEAR(double(test_media::firstLoudFrame(onClick, 0.5f)) / rate, 0.05, *c.slack) << c.name;
+        EXPECT_NEAR(double(test_media::firstLoudFrame(onClick, 0.5f)) / rate, 0.05, *c.slack)
+            << c.name;
     }
     const std::vector<float> before = mixer.mix(at(3) - 0.05, rate / 10);
     EXPECT_NEAR(test_media::toneFrequency(before, rate), 440, 3) << c.name;
@@ -660,7 +675,8 @@ TEST_P(CompositionStretch, JumpsGiveTheSoundOfWhereTheyLand)
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, CompositionStretch,
-                         testing::Values(StretchCase{"twice as fast", 2, 0.005}, StretchCase{"half as fast", 0.5, 0.025},
+                         testing::Values(StretchCase{"twice as fast", 2, 0.005},
+                                         StretchCase{"half as fast", 0.5, 0.025},
                                          StretchCase{"four times as fast", 4, std::nullopt},
                                          StretchCase{"a quarter as fast", 0.25, 0.08}),
                          RowName{});

@@ -114,7 +114,8 @@ double toneFrequency(const std::vector<float>& stereo, int rate)
     return double(crossings) * rate / double(last - first);
 }
 
-double toneStrength(const std::vector<float>& stereo, int rate, qsizetype from, qsizetype count, double frequency)
+double toneStrength(const std::vector<float>& stereo, int rate, qsizetype from, qsizetype count,
+                    double frequency)
 {
     double re = 0;
     double im = 0;
@@ -129,9 +130,11 @@ double toneStrength(const std::vector<float>& stereo, int rate, qsizetype from, 
 float largestStep(const std::vector<float>& stereo, qsizetype from, qsizetype to)
 {
     float largest = 0;
-    for (qsizetype i = std::max<qsizetype>(from, 1); i < to && i < qsizetype(stereo.size() / 2); ++i)
+    for (qsizetype i = std::max<qsizetype>(from, 1); i < to && i < qsizetype(stereo.size() / 2);
+         ++i)
         for (int c = 0; c < 2; ++c)
-            largest = std::max(largest, std::abs(stereo[size_t(i) * 2 + c] - stereo[size_t(i - 1) * 2 + c]));
+            largest = std::max(largest,
+                               std::abs(stereo[size_t(i) * 2 + c] - stereo[size_t(i - 1) * 2 + c]));
     return largest;
 }
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace {
 
@@ -12,11 +12,14 @@ constexpr int stretchRate = 48000;
 
 // Interleaved stereo: silence up to frame `onset`, then a tone of `frequency` Hz at half scale,
 // with a full-scale click of 5 ms from frame `click` (none when negative).
-std::vector<float> toneWithClick(qint64 frames, double frequency, qint64 click = -1, qint64 onset = 0)
+std::vector<float> toneWithClick(qint64 frames, double frequency, qint64 click = -1,
+                                 qint64 onset = 0)
 {
     std::vector<float> out(std::size_t(frames) * 2);
     for (qint64 i = 0; i < frames; ++i) {
-        float value = i < onset ? 0 : 0.5f * float(std::sin(2 * std::numbers::pi * frequency * double(i) / stretchRate));
+        float value = i < onset ? 0
+                                : 0.5f * float(std::sin(2 * std::numbers::pi * frequency *
+                                                        double(i) / stretchRate));
         if (click >= 0 && i >= click && i < click + 240)
             value = 1;
         out[std::size_t(i) * 2] = value;
@@ -68,7 +71,6 @@ TEST(TimeStretch, SplitsTempoIntoStagesTheFilterTakes)
     EXPECT_FALSE(media::TimeStretch(2, stretchRate, 0).isValid());
 }
 
-
 struct TempoCase {
     double tempo;
     // How far from its ideal place an onset may come out: the filter overlaps windows of
@@ -95,7 +97,8 @@ TEST_P(TimeStretchTempo, KeepsThePitchAndScalesTheLength)
     // (a resampled tone) is absent.
     const auto window = qsizetype(stretchRate / 10);
     const qsizetype probe = qsizetype(out.size() / 2) * 2 / 3 - window / 2;
-    EXPECT_NEAR(test_media::toneFrequency({out.begin() + probe * 2, out.begin() + (probe + window) * 2}, stretchRate),
+    EXPECT_NEAR(test_media::toneFrequency(
+                    {out.begin() + probe * 2, out.begin() + (probe + window) * 2}, stretchRate),
                 440, 3);
     EXPECT_NEAR(test_media::toneStrength(out, stretchRate, probe, window, 440), 0.5, 0.1);
     EXPECT_LT(test_media::toneStrength(out, stretchRate, probe, window, 440 * tempo), 0.05);
@@ -108,8 +111,9 @@ TEST_P(TimeStretchTempo, KeepsThePitchAndScalesTheLength)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tempos, TimeStretchTempo,
-                         testing::Values(TempoCase{2, 0.005}, TempoCase{0.5, 0.025}, TempoCase{0.25, 0.08},
-                                         TempoCase{1.5, 0.015}, TempoCase{4, 0.02}, TempoCase{8, 0.02}));
+                         testing::Values(TempoCase{2, 0.005}, TempoCase{0.5, 0.025},
+                                         TempoCase{0.25, 0.08}, TempoCase{1.5, 0.015},
+                                         TempoCase{4, 0.02}, TempoCase{8, 0.02}));
 
 TEST(TimeStretch, PiecesOfAnySizeMakeOneStream)
 {
