@@ -21,6 +21,8 @@ constexpr double stretchStageFastest = 100;
 constexpr double stretchLeadSeconds = 0.0094;
 // Enough silence to push out what one stage holds (its window is under a tenth of a second).
 constexpr double stretchTailSeconds = 0.2;
+// The longest frame handed to the filter.
+constexpr int stretchPieceFrames = 1024;
 
 } // namespace
 
@@ -133,8 +135,16 @@ bool TimeStretch::push(const float* data, int frames)
 {
     if (!sink_ || finished_)
         return false;
-    if (frames <= 0)
-        return true;
+    // The filter goes wrong on long frames at fast tempos (it asserts and aborts), so sound
+    // goes in in short pieces.
+    for (int at = 0; at < frames; at += stretchPieceFrames)
+        if (!pushPiece(data + qsizetype(at) * channels_, std::min(stretchPieceFrames, frames - at)))
+            return false;
+    return true;
+}
+
+bool TimeStretch::pushPiece(const float* data, int frames)
+{
     FramePtr frame = allocateFrame();
     if (!frame) {
         error_ = errorText(AVERROR(ENOMEM));
@@ -166,21 +176,23 @@ bool TimeStretch::finish()
     if (finished_)
         return true;
     // Silence after the end lets the filter give out the last of the sound; what it makes of
-    // the silence is cut off, so the whole output is the input's length over the tempo.
+    // the silence is cut off, so the whole output is the input's length over the tempo. The
+    // filter is never told the stream ends: its own flush aborts the program at some fast
+    // tempos, and the silence does the same work.
     limit_ = qint64(std::llround(double(pushed_) / tempo_));
     const qint64 pushed = pushed_;
-    const std::vector<float> tail(
-        std::size_t(std::lround(stretchTailSeconds * rate_)) * std::size_t(channels_), 0.0f);
-    if (!push(tail.data(), int(tail.size()) / channels_))
-        return false;
+    const auto piece = int(std::lround(stretchTailSeconds * rate_ * std::max(tempo_, 1.0)));
+    const std::vector<float> tail(std::size_t(piece) * std::size_t(channels_), 0.0f);
+    // Each piece gives at least a tail's length of output once the filter holds a window, so
+    // a few always do.
+    for (int round = 0; made_ < limit_ && round < 8; ++round)
+        if (!push(tail.data(), piece)) {
+            pushed_ = pushed;
+            return false;
+        }
     pushed_ = pushed;
     finished_ = true;
-    if (const int closed = av_buffersrc_add_frame_flags(source_, nullptr, 0); closed < 0) {
-        error_ = errorText(closed);
-        return false;
-    }
-    collect();
-    return true;
+    return made_ >= limit_;
 }
 
 void TimeStretch::collect()

@@ -43,6 +43,7 @@ public:
 
 private:
     bool build(const std::vector<double>& factors);
+    bool pushPiece(const float* data, int frames);
     void collect();
 
     double tempo_ = 1;

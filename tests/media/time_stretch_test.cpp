@@ -131,6 +131,19 @@ TEST(TimeStretch, PiecesOfAnySizeMakeOneStream)
     }
 }
 
+TEST(TimeStretch, FinishesAnySoundAtAnyTempo)
+{
+    // Silence with a click, at fast tempos, once made the filter's own end-of-stream flush
+    // abort; a tone, at the range's ends, must come out whole as well.
+    const std::vector<float> click = toneWithClick(2 * stretchRate, 0, stretchRate / 2);
+    const std::vector<float> tone = toneWithClick(2 * stretchRate, 440);
+    for (const double tempo : {8.0, 12.0, 64.0, 0.25, 1.0 / 64})
+        for (const std::vector<float>* input : {&click, &tone}) {
+            const std::vector<float> out = stretched(tempo, *input, 1000);
+            EXPECT_EQ(qint64(out.size() / 2), std::llround(2.0 * stretchRate / tempo)) << tempo;
+        }
+}
+
 TEST(TimeStretch, PullsOnlyWhatIsReady)
 {
     media::TimeStretch stretch(2, stretchRate, 2);
