@@ -678,6 +678,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, CompositionStretch,
                          testing::Values(StretchCase{"twice as fast", 2, 0.005},
                                          StretchCase{"half as fast", 0.5, 0.025},
                                          StretchCase{"four times as fast", 4, std::nullopt},
+                                         StretchCase{"eight times as fast", 8, std::nullopt},
                                          StretchCase{"a quarter as fast", 0.25, 0.08}),
                          RowName{});
 
