@@ -3,6 +3,7 @@
 #include "editor/recording_frame_fetcher.h"
 #include "editor/recording_media.h"
 #include "media/audio_resampler.h"
+#include "media/time_stretch.h"
 #include "media/track_decoder.h"
 
 #include <QStringList>
@@ -138,6 +139,27 @@ private:
     bool ended_ = false;
 };
 
+// The stretch of one sound track's current segment, carried on from one read to the next.
+struct RecordingSoundMixer::Stretch {
+    std::size_t segment = 0;
+    std::unique_ptr<media::TimeStretch> stretch;
+    qint64 fed = 0;  // the next source frame to hand to the stretch
+    qint64 next = 0; // the output frame the stretch gives next
+    qint64 skip = 0; // stretched frames to throw away before `next`
+};
+
+namespace {
+
+// How much sound a fresh stretch is given before the place it starts at (in output seconds),
+// so that it has settled when that place comes, and how far ahead a read may jump while the
+// stretch goes on (skipping what lies between) rather than starting afresh.
+constexpr double mixerStretchLead = 0.1;
+constexpr double mixerStretchSkip = 1;
+// Source frames handed to a stretch at a time.
+constexpr qint64 mixerStretchPiece = 4096;
+
+} // namespace
+
 RecordingSoundMixer::RecordingSoundMixer(const RecordingMedia&, const RecordingPlayback::Made& made)
     : composition_(made.composition), volumes_(made.audioMix)
 {
@@ -145,15 +167,85 @@ RecordingSoundMixer::RecordingSoundMixer(const RecordingMedia&, const RecordingP
 
 RecordingSoundMixer::~RecordingSoundMixer() = default;
 
+std::vector<float> RecordingSoundMixer::stretched(const RecordingComposition::Track& track,
+                                                  std::size_t index, Reader& reader, qint64 base,
+                                                  qint64 i0, qint64 i1)
+{
+    const RecordingComposition::Segment& segment = track.segments[index];
+    const double tempo = segment.source / segment.length;
+    const qint64 first = base + i0;
+    std::unique_ptr<Stretch>& state = stretches_[track.id];
+    const bool carriesOn = state && state->stretch && state->segment == index &&
+                           first >= state->next &&
+                           first - state->next <= qint64(mixerStretchSkip * rate);
+    if (!carriesOn) {
+        state = std::make_unique<Stretch>();
+        state->segment = index;
+        state->stretch = std::make_unique<media::TimeStretch>(tempo, rate, 2);
+        // Stretch output frame 0 stands for source frame `fed`; the frames before `first` go.
+        const double source = segment.sourceTime(double(first) / rate) * rate;
+        state->fed = qint64(std::floor(source - mixerStretchLead * rate * tempo));
+        state->skip = std::max<qint64>(0, std::llround((source - double(state->fed)) / tempo));
+        state->next = first;
+    }
+    state->skip += first - state->next;
+    state->next = first;
+
+    const qint64 count = i1 - i0;
+    std::vector<float> out(std::size_t(count) * 2, 0.0f);
+    media::TimeStretch& stretch = *state->stretch;
+    if (!stretch.isValid())
+        return out;
+    std::vector<float> scrap;
+    qint64 got = 0;
+    while (got < count) {
+        if (state->skip > 0 && stretch.available() > 0) {
+            scrap.resize(std::size_t(std::min<qint64>(state->skip, stretch.available())) * 2);
+            state->skip -= stretch.pull(scrap.data(), int(scrap.size() / 2));
+            continue;
+        }
+        if (state->skip == 0 && stretch.available() > 0) {
+            got += stretch.pull(out.data() + got * 2,
+                                int(std::min<qint64>(count - got, stretch.available())));
+            continue;
+        }
+        // Before the file's start there is only silence; the file is not asked for it.
+        std::vector<float> piece =
+            state->fed + mixerStretchPiece <= 0
+                ? std::vector<float>(std::size_t(mixerStretchPiece) * 2, 0.0f)
+                : reader.frames(state->fed, mixerStretchPiece);
+        if (!stretch.push(piece.data(), int(mixerStretchPiece)))
+            break;
+        state->fed += mixerStretchPiece;
+    }
+    state->next = first + got;
+    return out;
+}
+
 std::vector<float> RecordingSoundMixer::mix(double from, int frames)
 {
     std::vector<float> out(std::size_t(std::max(frames, 0)) * 2, 0.0f);
     const double to = from + double(frames) / rate;
+    const qint64 base = std::llround(from * rate);
     for (const RecordingComposition::Track& track : composition_.tracks) {
         if (track.medium != RecordingComposition::Medium::audio)
             continue;
         const auto volumes = volumes_.find(track.id);
-        for (const RecordingComposition::Segment& segment : track.segments) {
+        // Adds one frame of the track's sound at output frame i of this read.
+        auto add = [&](qint64 i, float left, float right) {
+            float gain = 1;
+            if (volumes != volumes_.end()) {
+                gain = volumes->second.volume(from + double(i) / rate) * volumes->second.boost;
+                if (volumes->second.channel == RecordingAudioMix::Channel::left)
+                    right = left;
+                else if (volumes->second.channel == RecordingAudioMix::Channel::right)
+                    left = right;
+            }
+            out[std::size_t(i) * 2] += left * gain;
+            out[std::size_t(i) * 2 + 1] += right * gain;
+        };
+        for (std::size_t index = 0; index < track.segments.size(); ++index) {
+            const RecordingComposition::Segment& segment = track.segments[index];
             const double a = std::max(from, segment.at);
             const double b = std::min(to, segment.at + segment.length);
             if (!(b > a))
@@ -166,29 +258,25 @@ std::vector<float> RecordingSoundMixer::mix(double from, int frames)
             if (!reader)
                 reader = std::make_unique<Reader>(track.path, track.index);
             const double ratio = segment.source / segment.length;
+            if (std::abs(ratio - 1) > 1e-9) {
+                const std::vector<float> sound = stretched(track, index, *reader, base, i0, i1);
+                for (qint64 i = i0; i < i1; ++i)
+                    add(i, sound[std::size_t(i - i0) * 2], sound[std::size_t(i - i0) * 2 + 1]);
+                continue;
+            }
             const double s0 = segment.sourceTime(from + double(i0) / rate);
             const auto first = qint64(std::floor(s0 * rate));
             const auto count = qint64(std::ceil(double(i1 - i0) * ratio)) + 2;
             const std::vector<float> source = reader->frames(first, count);
             for (qint64 i = i0; i < i1; ++i) {
-                const double t = from + double(i) / rate;
-                const double p = segment.sourceTime(t) * rate - double(first);
+                const double p = segment.sourceTime(from + double(i) / rate) * rate - double(first);
                 const auto k = qint64(std::floor(p));
-                if (k < 0 || k + 1 >= count + 0)
+                if (k < 0 || k + 1 >= count)
                     continue;
                 const auto f = float(p - double(k));
-                float left = source[std::size_t(k) * 2] * (1 - f) + source[std::size_t(k + 1) * 2] * f;
-                float right = source[std::size_t(k) * 2 + 1] * (1 - f) + source[std::size_t(k + 1) * 2 + 1] * f;
-                float gain = 1;
-                if (volumes != volumes_.end()) {
-                    gain = volumes->second.volume(t) * volumes->second.boost;
-                    if (volumes->second.channel == RecordingAudioMix::Channel::left)
-                        right = left;
-                    else if (volumes->second.channel == RecordingAudioMix::Channel::right)
-                        left = right;
-                }
-                out[std::size_t(i) * 2] += left * gain;
-                out[std::size_t(i) * 2 + 1] += right * gain;
+                add(i, source[std::size_t(k) * 2] * (1 - f) + source[std::size_t(k + 1) * 2] * f,
+                    source[std::size_t(k) * 2 + 1] * (1 - f) +
+                        source[std::size_t(k + 1) * 2 + 1] * f);
             }
         }
     }

@@ -43,7 +43,9 @@ private:
 };
 
 // The sound of a built composition, mixed: every sound track read from its file (resampled to
-// 48 kHz float stereo), laid at its output place, scaled for its speed, at its volumes, summed.
+// 48 kHz float stereo), laid at its output place, at its volumes, summed. A stretch played
+// faster or slower is stretched in time at its own pitch; reading on from where the last read
+// ended carries the stretch on seamlessly, any other read starts it afresh at that place.
 // Reading forward reads each file forward; a file that stops part-way is silent from there.
 // One caller at a time.
 class RecordingSoundMixer final {
@@ -61,9 +63,16 @@ public:
     QStringList damage() const;
 
     class Reader;
+    struct Stretch;
 
 private:
+    // Sound of segment `index` of `track` for output frames [i0, i1) of a read whose frame 0 is
+    // output frame `base`, stretched at its pitch: (i1 - i0) interleaved stereo frames.
+    std::vector<float> stretched(const RecordingComposition::Track& track, std::size_t index,
+                                 Reader& reader, qint64 base, qint64 i0, qint64 i1);
+
     RecordingComposition composition_;
     std::map<qint32, RecordingVolumes> volumes_;
     std::map<qint32, std::unique_ptr<Reader>> readers_;
+    std::map<qint32, std::unique_ptr<Stretch>> stretches_; // one at a time per sound track
 };

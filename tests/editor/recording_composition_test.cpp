@@ -40,8 +40,9 @@ void writeCodedMovie(const QString& path, int frames, int fps, int width = 160, 
     ASSERT_TRUE(movie->finish(qint64(frames) * media::nanoScale / fps, &error)) << error.toStdString();
 }
 
-// Silence of `seconds` with one full-scale click of 10 ms at `clickAt` seconds of the file.
-void writeClick(const QString& path, double seconds, double clickAt)
+// Silence (or a tone of `frequency` Hz) of `seconds` with one full-scale click of 10 ms at
+// `clickAt` seconds of the file.
+void writeClick(const QString& path, double seconds, double clickAt, double frequency = 0)
 {
     QString error;
     auto movie = media::FragmentedMovie::createSound(path, media::SoundEncoding{}, &error);
@@ -50,7 +51,8 @@ void writeClick(const QString& path, double seconds, double clickAt)
     const auto total = qint64(seconds * 48000);
     const auto click = qint64(clickAt * 48000);
     for (qint64 at = 0; at < total; at += 960) {
-        media::FramePtr block = test_media::toneBuffer(format, 960, at, 0, click, click + 480);
+        media::FramePtr block =
+            test_media::toneBuffer(format, 960, at, frequency, click, click + 480);
         ASSERT_TRUE(movie->writeSound(*block, &error)) << error.toStdString();
     }
     ASSERT_TRUE(movie->finish(0, &error)) << error.toStdString();
@@ -538,6 +540,146 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompositionMixer,
                                          ClickCase{"moved earlier", clipOver(0, 5), 1, -0.75, 0.75},
                                          ClickCase{"clip starts in the sound", clipOver(1, 5), 1, 0, 0.5},
                                          ClickCase{"at 2x", clipOver(0, 5, 2), 1, 0, 0.75}),
+                         RowName{});
+
+struct StretchCase {
+    const char* name;
+    double speed;
+    // How far the click may stray, as the stretch smears it over its window; none where the
+    // stretch runs so fast that it may leave out a click shorter than its window.
+    std::optional<double> slack;
+};
+
+void PrintTo(const StretchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CompositionStretch : public CompositionMedia,
+                           public testing::WithParamInterface<StretchCase> {
+protected:
+    // A clip over recording seconds 1…5 at the case's speed, over a 440 Hz tone that starts at
+    // recording second 2 and clicks at its second 2 (recording second 4).
+    std::optional<RecordingPlayback::Made> compose()
+    {
+        writeClick(file("tone.m4a"), 4, 2, 440);
+        media = bareMedia();
+        media.sounds = {RecordingMedia::Sound{file("tone.m4a"), 0, 2, 4, TrackKind::sound}};
+        QString error;
+        auto made = RecordingPlayback::compose(media, {clipOver(1, 5, GetParam().speed)},
+                                               effectsWith(source("sound", 0)), &error);
+        EXPECT_TRUE(made) << error.toStdString();
+        return made;
+    }
+    // Where the edit puts the tone's start, its click and its end on the output.
+    double at(double recording) const { return (recording - 1) / GetParam().speed; }
+
+    RecordingMedia media;
+};
+
+TEST_P(CompositionStretch, HoldsThePitchOverTheScaledLength)
+{
+    const StretchCase& c = GetParam();
+    const auto made = compose();
+    ASSERT_TRUE(made);
+    RecordingSoundMixer mixer(media, *made);
+    const double total = at(5) + 0.5;
+    // Read as the exporter does, in blocks of 0.1 s.
+    std::vector<float> blocks;
+    for (int block = 0; block * 0.1 < total; ++block) {
+        const std::vector<float> part = mixer.mix(block * 0.1, 4800);
+        blocks.insert(blocks.end(), part.begin(), part.end());
+    }
+    EXPECT_TRUE(mixer.damage().isEmpty());
+
+    // The tone plays from its place to the clip's end, and is silent around that.
+    const auto frameAt = [](double second) {
+        return qsizetype(std::llround(second * RecordingSoundMixer::rate));
+    };
+    EXPECT_NEAR(double(test_media::firstLoudFrame(blocks, 0.1f)) / RecordingSoundMixer::rate, at(2),
+                0.003)
+        << c.name;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < qsizetype(blocks.size() / 2); ++i)
+        if (std::abs(blocks[std::size_t(i) * 2]) > 0.1f)
+            last = i;
+    EXPECT_NEAR(double(last) / RecordingSoundMixer::rate, at(5), 0.003) << c.name;
+
+    // Halfway between its start and the click, it is 440 Hz at its own level; not the tone
+    // raised or lowered by the speed.
+    const qsizetype probe = frameAt((at(2) + at(4)) / 2 - 0.05);
+    const qsizetype window = frameAt(0.1);
+    const std::vector<float> middle(blocks.begin() + probe * 2,
+                                    blocks.begin() + (probe + window) * 2);
+    EXPECT_NEAR(test_media::toneFrequency(middle, RecordingSoundMixer::rate), 440, 3) << c.name;
+    EXPECT_NEAR(test_media::toneStrength(blocks, RecordingSoundMixer::rate, probe, window, 440),
+                0.25, 0.05)
+        << c.name;
+    EXPECT_LT(
+        test_media::toneStrength(blocks, RecordingSoundMixer::rate, probe, window, 440 * c.speed),
+        0.03)
+        << c.name;
+
+    // The click comes where the speed puts it.
+    qsizetype click = frameAt(at(4));
+    if (c.slack) {
+        click = test_media::firstLoudFrame(blocks, 0.5f);
+        EXPECT_NEAR(double(click) / RecordingSoundMixer::rate, at(4), *c.slack) << c.name;
+    }
+
+    // The blocks join without a click: away from the click and the tone's two ends, no step
+    // from one frame to the next is larger than the tone's own steepest.
+    const float steepest = float(2 * M_PI * 440 * 0.25 / RecordingSoundMixer::rate);
+    const qsizetype edge = frameAt(0.01);
+    const qsizetype away = frameAt(0.05) + frameAt(c.slack.value_or(0.02));
+    EXPECT_LT(test_media::largestStep(blocks, frameAt(at(2)) + edge, click - away), steepest * 1.5f)
+        << c.name;
+    EXPECT_LT(test_media::largestStep(blocks, click + away, frameAt(at(5)) - edge), steepest * 1.5f)
+        << c.name;
+
+    // One long read gives the same sound as the blocks.
+    RecordingSoundMixer whole(media, *made);
+    const std::vector<float> once = whole.mix(0, int(blocks.size() / 2));
+    ASSERT_EQ(once.size(), blocks.size());
+    float worst = 0;
+    for (std::size_t i = 0; i < once.size(); ++i)
+        worst = std::max(worst, std::abs(once[i] - blocks[i]));
+    EXPECT_LT(worst, 0.01f) << c.name;
+}
+
+TEST_P(CompositionStretch, JumpsGiveTheSoundOfWhereTheyLand)
+{
+    const StretchCase& c = GetParam();
+    const auto made = compose();
+    ASSERT_TRUE(made);
+    RecordingSoundMixer mixer(media, *made);
+    const int rate = RecordingSoundMixer::rate;
+    // Forward a little, then far ahead onto the click, back before it, and past the clip.
+    for (double from = 0; from < at(2) + 0.3; from += 0.1)
+        mixer.mix(from, rate / 10);
+    const std::vector<float> onClick = mixer.mix(at(4) - 0.05, rate / 10);
+    if (c.slack) {
+        EXPECT_NEAR(double(test_media::firstLoudFrame(onClick, 0.5f)) / rate, 0.05, *c.slack)
+            << c.name;
+    }
+    const std::vector<float> before = mixer.mix(at(3) - 0.05, rate / 10);
+    EXPECT_NEAR(test_media::toneFrequency(before, rate), 440, 3) << c.name;
+    EXPECT_NEAR(test_media::toneStrength(before, rate, 0, rate / 10, 440), 0.25, 0.05) << c.name;
+    EXPECT_LT(*std::max_element(before.begin(), before.end()), 0.4f) << c.name; // no click there
+    const std::vector<float> after = mixer.mix(at(5) + 0.1, rate / 10);
+    EXPECT_EQ(*std::max_element(after.begin(), after.end()), 0.0f) << c.name;
+    // A read that starts a fresh stretch sounds as the stretch carried on from the start does.
+    const std::vector<float> again = mixer.mix(at(3) - 0.05, rate / 10);
+    EXPECT_NEAR(test_media::toneStrength(again, rate, 0, rate / 10, 440), 0.25, 0.05) << c.name;
+    EXPECT_TRUE(mixer.damage().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, CompositionStretch,
+                         testing::Values(StretchCase{"twice as fast", 2, 0.005},
+                                         StretchCase{"half as fast", 0.5, 0.025},
+                                         StretchCase{"four times as fast", 4, std::nullopt},
+                                         StretchCase{"eight times as fast", 8, std::nullopt},
+                                         StretchCase{"a quarter as fast", 0.25, 0.08}),
                          RowName{});
 
 TEST_F(CompositionMedia, MusicPlaysItsStretchAtItsLevel)

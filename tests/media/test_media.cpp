@@ -4,6 +4,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -111,6 +112,30 @@ double toneFrequency(const std::vector<float>& stereo, int rate)
     if (crossings == 0)
         return 0;
     return double(crossings) * rate / double(last - first);
+}
+
+double toneStrength(const std::vector<float>& stereo, int rate, qsizetype from, qsizetype count,
+                    double frequency)
+{
+    double re = 0;
+    double im = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const double phase = 2 * M_PI * frequency * double(i) / rate;
+        re += stereo[size_t(from + i) * 2] * std::cos(phase);
+        im += stereo[size_t(from + i) * 2] * std::sin(phase);
+    }
+    return count > 0 ? 2 * std::hypot(re, im) / double(count) : 0;
+}
+
+float largestStep(const std::vector<float>& stereo, qsizetype from, qsizetype to)
+{
+    float largest = 0;
+    for (qsizetype i = std::max<qsizetype>(from, 1); i < to && i < qsizetype(stereo.size() / 2);
+         ++i)
+        for (int c = 0; c < 2; ++c)
+            largest = std::max(largest,
+                               std::abs(stereo[size_t(i) * 2 + c] - stereo[size_t(i - 1) * 2 + c]));
+    return largest;
 }
 
 qsizetype firstLoudFrame(const std::vector<float>& stereo, float level)

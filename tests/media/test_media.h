@@ -27,6 +27,12 @@ media::FramePtr toneBuffer(const media::AudioFormat& format, int frames, qint64 
 // The tone's frequency in interleaved stereo samples at `rate`, by counting rising zero
 // crossings of the left channel.
 double toneFrequency(const std::vector<float>& stereo, int rate);
+// The strength of `frequency` Hz in the left channel of frames [from, from + count) of
+// interleaved stereo at `rate` (one DFT bin), as the amplitude of a sine of that frequency.
+double toneStrength(const std::vector<float>& stereo, int rate, qsizetype from, qsizetype count,
+                    double frequency);
+// The largest change from one frame to the next in frames [from, to) of interleaved stereo.
+float largestStep(const std::vector<float>& stereo, qsizetype from, qsizetype to);
 // The index of the first stereo frame louder than `level`, or -1.
 qsizetype firstLoudFrame(const std::vector<float>& stereo, float level);
 
