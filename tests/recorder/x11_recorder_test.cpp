@@ -647,7 +647,8 @@ TEST_P(X11ScreenMovieTest, TheScreensColoursReachTheSavedMovie)
         RecordingTarget framed;
         framed.kind = RecordingKind::window;
         framed.windowID = window.id();
-        framed.pixelWidth = RecordingTarget::pixelSize(client->width() + frame.left() + frame.right(), 1);
+        framed.pixelWidth =
+            RecordingTarget::pixelSize(client->width() + frame.left() + frame.right(), 1);
         framed.pixelHeight =
             RecordingTarget::pixelSize(client->height() + frame.top() + frame.bottom(), 1);
         framed.sourceName = QStringLiteral("Bands");

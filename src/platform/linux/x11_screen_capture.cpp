@@ -565,7 +565,8 @@ QImage X11ScreenCapture::Impl::sharedPixels(const QRect& rect)
     if (!hasShm_)
         return {};
     // Straight into a picture only where the server's pixels are Qt's 32-bit RGB ones.
-    const std::optional<X11PixelLayout> layout = layoutFor(screen_->root_depth, screen_->root_visual);
+    const std::optional<X11PixelLayout> layout =
+        layoutFor(screen_->root_depth, screen_->root_visual);
     if (!layout || layout->bitsPerPixel != 32 || layout->depth != 24 ||
         layout->redMask != 0xff0000 || layout->greenMask != 0xff00 || layout->blueMask != 0xff ||
         xcb_get_setup(connection_)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||

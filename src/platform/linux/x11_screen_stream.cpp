@@ -132,11 +132,13 @@ X11ScreenStream::Impl::Impl(const QByteArray& display)
         return;
     }
     layouts_.push_back(*root);
-    for (const int depth : {24, 30, 32})
-        if (depth != root->depth)
-            if (const std::optional<X11PixelLayout> other = x11PixelLayout(connection_, screen_, depth);
-                other && other->readsAsRgb32())
-                layouts_.push_back(*other);
+    for (const int depth : {24, 30, 32}) {
+        if (depth == root->depth)
+            continue;
+        const std::optional<X11PixelLayout> other = x11PixelLayout(connection_, screen_, depth);
+        if (other && other->readsAsRgb32())
+            layouts_.push_back(*other);
+    }
 
     const xcb_query_extension_reply_t* composite =
         xcb_get_extension_data(connection_, &xcb_composite_id);
