@@ -453,16 +453,19 @@ TEST_F(X11ScreenCaptureTest, TakesOverFromACompositingManagerThatLeaves)
         << std::hex << picture.pixel(size.width() / 2, size.height() / 2);
 }
 
-// The same on a server without the Composite extension: the screen's pixels under the window.
-class X11ScreenCaptureWithoutCompositeTest : public X11ScreenCaptureTest {
+// The same tests' fixture on a server of the suite's own, started with other options.
+template <const char* const* options> class X11ScreenCaptureOn : public X11ScreenCaptureTest {
 protected:
-    static void SetUpTestSuite() { SuiteSession<serverWithoutComposite>::start(); }
-    static void TearDownTestSuite() { SuiteSession<serverWithoutComposite>::stop(); }
+    static void SetUpTestSuite() { SuiteSession<options>::start(); }
+    static void TearDownTestSuite() { SuiteSession<options>::stop(); }
     testing_support::X11Session* session() const override
     {
-        return SuiteSession<serverWithoutComposite>::running();
+        return SuiteSession<options>::running();
     }
 };
+
+// The same on a server without the Composite extension: the screen's pixels under the window.
+using X11ScreenCaptureWithoutCompositeTest = X11ScreenCaptureOn<serverWithoutComposite>;
 
 TEST_F(X11ScreenCaptureWithoutCompositeTest, TakesTheScreensPixelsUnderTheWindowWithoutACompositor)
 {
@@ -514,15 +517,7 @@ TEST_F(X11ScreenCaptureWithoutCompositeTest, WhatLiesBeyondTheScreensEdgeStaysTr
 
 // The same on a display of 30 bits a pixel (10 bits a channel): pictures of 8 bits a channel
 // in the colours the windows show.
-class X11ScreenCapture30BitTest : public X11ScreenCaptureTest {
-protected:
-    static void SetUpTestSuite() { SuiteSession<serverOf30Bits>::start(); }
-    static void TearDownTestSuite() { SuiteSession<serverOf30Bits>::stop(); }
-    testing_support::X11Session* session() const override
-    {
-        return SuiteSession<serverOf30Bits>::running();
-    }
-};
+using X11ScreenCapture30BitTest = X11ScreenCaptureOn<serverOf30Bits>;
 
 TEST_F(X11ScreenCapture30BitTest, AWindowAndTheScreenAroundItComeInTheirColours)
 {

@@ -195,6 +195,20 @@ bool runUntilHost(double from, double seconds)
                                       std::chrono::milliseconds(qint64(seconds * 1000) + 30000));
 }
 
+// The toasts and the folders the recorder looks up come from a simulated desktop, installed for
+// a test's time over a folder of its own; the pictures come from the X server.
+struct RecorderSurroundings {
+    RecorderSurroundings()
+        : desktop(temporary.path()), system(desktop.makePlatform(platform::Bundle::main())),
+          installation(*system)
+    {}
+
+    QTemporaryDir temporary;
+    platform::SimDesktop desktop;
+    std::unique_ptr<platform::Platform> system;
+    platform::ScopedPlatform installation;
+};
+
 class X11RecorderTest : public testing_support::X11SessionTest {
 protected:
     static void SetUpTestSuite() { startSession(recordedScreen); }
@@ -204,24 +218,13 @@ protected:
         X11SessionTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(temporary_.isValid());
-        // The toasts and the folders the recorder looks up come from a simulated desktop; the
-        // pictures come from the X server.
-        desktop_ = std::make_unique<platform::SimDesktop>(temporary_.path());
-        platform_ = desktop_->makePlatform(platform::Bundle::main());
-        installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
+        around_ = std::make_unique<RecorderSurroundings>();
+        ASSERT_TRUE(around_->temporary.isValid());
     }
-    void TearDown() override
-    {
-        installation_.reset();
-        platform_.reset();
-        desktop_.reset();
-    }
+    void TearDown() override { around_.reset(); }
+    QString folder() const { return around_->temporary.path(); }
 
-    QTemporaryDir temporary_;
-    std::unique_ptr<platform::SimDesktop> desktop_;
-    std::unique_ptr<platform::Platform> platform_;
-    std::unique_ptr<platform::ScopedPlatform> installation_;
+    std::unique_ptr<RecorderSurroundings> around_;
 };
 
 TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
@@ -238,7 +241,7 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
         xcb_disconnect(connection);
     });
 
-    DisplayRecorder recording(session().display(), temporary_.path());
+    DisplayRecorder recording(session().display(), folder());
     ASSERT_TRUE(recording.stream.isAvailable());
     LiveRecorder& recorder = *recording.recorder;
     // The saved movie's preview card, with its first picture.
@@ -304,7 +307,7 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
         << std::hex << thumbnail.pixel(placed.center() * 256 / 640);
     thumbnail.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_thumbnail.png"));
     // Nothing is left of the take.
-    EXPECT_TRUE(QDir(QDir(temporary_.path()).filePath(QStringLiteral("Recordings in progress")))
+    EXPECT_TRUE(QDir(QDir(folder()).filePath(QStringLiteral("Recordings in progress")))
                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                     .isEmpty());
 }
@@ -351,7 +354,7 @@ TEST_F(X11RecorderTest, AnEditTakeKeepsTheCursorPicturesThePointerShowed)
     }));
     pointer.warp({40, 40});
 
-    DisplayRecorder recording(session().display(), temporary_.path(), [&] {
+    DisplayRecorder recording(session().display(), folder(), [&] {
         LiveRecorder::Services services;
         services.pointerLocation = [&pointer] { return pointer.location(); };
         services.pointerButtons = [&pointer] { return pointer.pressedButtons(); };
@@ -427,7 +430,7 @@ TEST_F(X11RecorderTest, ATakeKilledMidRecordingIsSavedUpToItsLastFragment)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TAVELIN_RECORDER_CRASH_FOLDER", temporary_.path());
+    environment.insert("TAVELIN_RECORDER_CRASH_FOLDER", folder());
     environment.insert("TAVELIN_RECORDER_CRASH_DISPLAY", QString::fromLatin1(session().display()));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
@@ -450,7 +453,7 @@ TEST_F(X11RecorderTest, ATakeKilledMidRecordingIsSavedUpToItsLastFragment)
 
     // The take is where the next start looks for it, its manifest readable, its pieces whole
     // up to their last fragment.
-    const QDir inProgress(QDir(temporary_.path()).filePath(QStringLiteral("Recordings in progress")));
+    const QDir inProgress(QDir(folder()).filePath(QStringLiteral("Recordings in progress")));
     const QStringList takes = inProgress.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(takes.size(), 1);
     const QString takePath = inProgress.filePath(takes[0]);
@@ -462,7 +465,7 @@ TEST_F(X11RecorderTest, ATakeKilledMidRecordingIsSavedUpToItsLastFragment)
 
     // The saver makes a movie of it, which holds what was recorded but the last fragment.
     RecordingPrefs prefs;
-    prefs.folder = QDir(temporary_.path()).filePath(QStringLiteral("Movies"));
+    prefs.folder = QDir(folder()).filePath(QStringLiteral("Movies"));
     const RecordingSaver::Result saved = RecordingSaver::save(takePath, prefs);
     ASSERT_FALSE(saved.path.isEmpty()) << saved.why.toStdString();
     const double length = movieVideoSeconds(saved.path);
@@ -566,33 +569,15 @@ private:
     xcb_window_t window_ = 0;
 };
 
-// A display of its own at the depth the test is given, with the recorder's desktop simulated
-// around it as in X11RecorderTest.
-class X11ScreenMovieTest : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(temporary_.isValid());
-        desktop_ = std::make_unique<platform::SimDesktop>(temporary_.path());
-        platform_ = desktop_->makePlatform(platform::Bundle::main());
-        installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
-    }
-    void TearDown() override
-    {
-        installation_.reset();
-        platform_.reset();
-        desktop_.reset();
-    }
-
-    QTemporaryDir temporary_;
-    std::unique_ptr<platform::SimDesktop> desktop_;
-    std::unique_ptr<platform::Platform> platform_;
-    std::unique_ptr<platform::ScopedPlatform> installation_;
-};
+// The display's depth is the parameter.
+class X11ScreenMovieTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(X11ScreenMovieTest, TheScreensColoursReachTheSavedMovie)
 {
+    const RecorderSurroundings around;
+    ASSERT_TRUE(around.temporary.isValid());
     const int depth = GetParam();
+    // A display of its own at that depth.
     testing_support::X11Session session;
     // Xvfb takes the last size given for a screen: this one, at the depth under test.
     session.start(recordedScreen,
@@ -657,7 +642,8 @@ TEST_P(X11ScreenMovieTest, TheScreensColoursReachTheSavedMovie)
 
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
-        const QString root = QDir(temporary_.path()).filePath(QString::fromLatin1(source.name));
+        const QString root =
+            QDir(around.temporary.path()).filePath(QString::fromLatin1(source.name));
         DisplayRecorder recording(session.display(), root);
         ASSERT_TRUE(recording.stream.isAvailable());
         recording.windows = {RecordingExclusion::Window{window.id(), std::nullopt, 0}};

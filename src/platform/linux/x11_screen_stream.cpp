@@ -43,7 +43,6 @@ public:
     ~Impl();
 
     bool available() const { return connection_ != nullptr; }
-    const QString& unavailable() const { return unavailable_; }
     bool sharedMemory() const { return !segments_.empty(); }
     bool start(const ScreenStreamOptions& options, FrameHandler frames, EndHandler ended,
                QString* error);
