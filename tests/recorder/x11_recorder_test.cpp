@@ -147,9 +147,11 @@ struct DisplayRecorder {
     }
     // Records the whole display: the host time of the take's first picture once it records,
     // none when it does not.
-    std::optional<double> recordWholeDisplay()
+    std::optional<double> recordWholeDisplay() { return record(wholeDisplay()); }
+    // Records `target`: the same.
+    std::optional<double> record(const RecordingTarget& target)
     {
-        recorder->start(wholeDisplay());
+        recorder->start(target);
         if (!testing_support::waitUntil(
                 [&] { return recorder->phase() != Recorder::Phase::starting; }, 60s) ||
             recorder->phase() != Recorder::Phase::recording)
@@ -168,6 +170,22 @@ struct DisplayRecorder {
         if (timeline.parts.empty())
             return std::nullopt;
         return timeline.parts.front().start;
+    }
+    // Stops the take and waits for the saver: the one movie saved, or why there is none.
+    LiveRecorder::Saved stopAndSave()
+    {
+        recorder->stop();
+        if (!testing_support::waitUntil(
+                [&] {
+                    return recorder->phase() == Recorder::Phase::idle &&
+                           recorder->saving().isEmpty();
+                },
+                120s))
+            return {{}, QStringLiteral("still saving"), false, {}};
+        const std::vector<LiveRecorder::Saved> movies = savedMovies();
+        if (movies.size() != 1)
+            return {{}, QStringLiteral("%1 movies saved").arg(movies.size()), false, {}};
+        return movies.front();
     }
     std::vector<LiveRecorder::Saved> savedMovies()
     {
@@ -364,7 +382,6 @@ TEST_F(X11RecorderTest, AnEditTakeKeepsTheCursorPicturesThePointerShowed)
     recording.prefs.style = RecordingStyle::edit;
     recording.prefs.editFps = recordedFps;
     recording.prefs.pointerSeparate = true;
-    LiveRecorder& recorder = *recording.recorder;
     const std::optional<double> begun = recording.recordWholeDisplay();
     ASSERT_TRUE(begun);
     ASSERT_TRUE(runUntilHost(*begun, 1));
@@ -372,12 +389,7 @@ TEST_F(X11RecorderTest, AnEditTakeKeepsTheCursorPicturesThePointerShowed)
     ASSERT_TRUE(runUntilHost(*begun, 2));
     pointer.warp({60, 50});
     ASSERT_TRUE(runUntilHost(*begun, 3));
-    recorder.stop();
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return recorder.phase() == RecorderPhase::idle && recorder.saving().isEmpty(); },
-        120s));
-    const std::vector<LiveRecorder::Saved> saved = recording.savedMovies();
-    ASSERT_EQ(saved.size(), 1u);
+    const std::vector<LiveRecorder::Saved> saved{recording.stopAndSave()};
     ASSERT_TRUE(saved[0].error.isEmpty()) << saved[0].error.toStdString();
     ASSERT_TRUE(saved[0].project);
 
@@ -647,24 +659,14 @@ TEST_P(X11ScreenMovieTest, TheScreensColoursReachTheSavedMovie)
         DisplayRecorder recording(session.display(), root);
         ASSERT_TRUE(recording.stream.isAvailable());
         recording.windows = {RecordingExclusion::Window{window.id(), std::nullopt, 0}};
-        LiveRecorder& recorder = *recording.recorder;
-        recorder.start(source.target);
-        ASSERT_TRUE(testing_support::waitUntil(
-            [&] { return recorder.phase() != RecorderPhase::starting; }, 60s));
-        ASSERT_EQ(recorder.phase(), RecorderPhase::recording);
-        const std::optional<double> begun = recording.takeStart();
+        const std::optional<double> begun = recording.record(source.target);
         ASSERT_TRUE(begun);
         ASSERT_TRUE(runUntilHost(*begun, 1));
-        recorder.stop();
-        ASSERT_TRUE(testing_support::waitUntil(
-            [&] { return recorder.phase() == RecorderPhase::idle && recorder.saving().isEmpty(); },
-            120s));
-        const std::vector<LiveRecorder::Saved> saved = recording.savedMovies();
-        ASSERT_EQ(saved.size(), 1u);
-        ASSERT_TRUE(saved[0].error.isEmpty()) << saved[0].error.toStdString();
+        const LiveRecorder::Saved saved = recording.stopAndSave();
+        ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
 
-        const QImage picture = x11_takes::moviePicture(saved[0].path, 0.5);
-        ASSERT_FALSE(picture.isNull()) << saved[0].path.toStdString();
+        const QImage picture = x11_takes::moviePicture(saved.path, 0.5);
+        ASSERT_FALSE(picture.isNull()) << saved.path.toStdString();
         EXPECT_EQ(picture.size(), QSize(source.target.pixelWidth, source.target.pixelHeight));
         QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
         picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_bands_%1_%2.png")
