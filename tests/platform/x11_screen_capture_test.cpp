@@ -110,6 +110,8 @@ public:
 
 constexpr const char* const fullServer[] = {nullptr};
 constexpr const char* const serverWithoutComposite[] = {"-extension", "Composite", nullptr};
+// Xvfb takes the last size given for a screen: 10 bits a channel.
+constexpr const char* const serverOf30Bits[] = {"-screen", "0", "1280x1024x30", nullptr};
 
 class X11ScreenCaptureTest : public ::testing::Test {
 protected:
@@ -169,7 +171,14 @@ protected:
     xcb_window_t create(QRect geometry, QRgb color, bool overrideRedirect = false)
     {
         const xcb_window_t window = xcb_generate_id(connection_);
-        const uint32_t values[] = {color & 0xffffff, overrideRedirect ? 1u : 0u};
+        // The server's pixel for the colour at the display's depth.
+        auto allocated = capturedReply(xcb_alloc_color_reply(
+            connection_,
+            xcb_alloc_color(connection_, screen_->default_colormap, uint16_t(qRed(color) * 257),
+                            uint16_t(qGreen(color) * 257), uint16_t(qBlue(color) * 257)),
+            nullptr));
+        const uint32_t values[] = {allocated ? allocated->pixel : color & 0xffffff,
+                                   overrideRedirect ? 1u : 0u};
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen_->root,
                           int16_t(geometry.x()), int16_t(geometry.y()), uint16_t(geometry.width()),
                           uint16_t(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -444,16 +453,19 @@ TEST_F(X11ScreenCaptureTest, TakesOverFromACompositingManagerThatLeaves)
         << std::hex << picture.pixel(size.width() / 2, size.height() / 2);
 }
 
-// The same on a server without the Composite extension: the screen's pixels under the window.
-class X11ScreenCaptureWithoutCompositeTest : public X11ScreenCaptureTest {
+// The same tests' fixture on a server of the suite's own, started with other options.
+template <const char* const* options> class X11ScreenCaptureOn : public X11ScreenCaptureTest {
 protected:
-    static void SetUpTestSuite() { SuiteSession<serverWithoutComposite>::start(); }
-    static void TearDownTestSuite() { SuiteSession<serverWithoutComposite>::stop(); }
+    static void SetUpTestSuite() { SuiteSession<options>::start(); }
+    static void TearDownTestSuite() { SuiteSession<options>::stop(); }
     testing_support::X11Session* session() const override
     {
-        return SuiteSession<serverWithoutComposite>::running();
+        return SuiteSession<options>::running();
     }
 };
+
+// The same on a server without the Composite extension: the screen's pixels under the window.
+using X11ScreenCaptureWithoutCompositeTest = X11ScreenCaptureOn<serverWithoutComposite>;
 
 TEST_F(X11ScreenCaptureWithoutCompositeTest, TakesTheScreensPixelsUnderTheWindowWithoutACompositor)
 {
@@ -503,6 +515,34 @@ TEST_F(X11ScreenCaptureWithoutCompositeTest, WhatLiesBeyondTheScreensEdgeStaysTr
               QStringLiteral("the window is off the screen"));
 }
 
+// The same on a display of 30 bits a pixel (10 bits a channel): pictures of 8 bits a channel
+// in the colours the windows show.
+using X11ScreenCapture30BitTest = X11ScreenCaptureOn<serverOf30Bits>;
+
+TEST_F(X11ScreenCapture30BitTest, AWindowAndTheScreenAroundItComeInTheirColours)
+{
+    ASSERT_EQ(screen_->root_depth, 30);
+    const xcb_window_t window = open("Deep", {400, 300}, red);
+    const QRectF frame = find(window)->frame;
+    const QSize half(int(frame.width() / 2), int(frame.height() / 2));
+    QImage picture;
+    EXPECT_TRUE(showsInTheMiddle(window, half, red, &picture))
+        << std::hex << picture.pixel(half.width() / 2, half.height() / 2);
+    // An area from the window's middle to that of another window beside it.
+    const QPoint middle = frame.center().toPoint();
+    const xcb_window_t beside =
+        create({int(frame.right()) + 40, middle.y() - 100, 200, 200}, blue, true);
+    xcb_map_window(connection_, beside);
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    const QRect area(middle.x(), middle.y() - 50, int(frame.right()) + 140 - middle.x(), 100);
+    platform::ScreenGrab grab;
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        grab = capture_->captureArea(QRectF(area));
+        return !grab.image.isNull() && grab.image.pixel(0, 50) == red &&
+               grab.image.pixel(grab.image.width() - 1, 50) == blue;
+    })) << grab.error.toStdString() << std::hex << " "
+        << (grab.image.isNull() ? 0u : grab.image.pixel(0, 50));
+}
 
 TEST_F(X11ScreenCaptureTest, TheDesktopPictureIsThePixmapABackgroundSetterPublished)
 {

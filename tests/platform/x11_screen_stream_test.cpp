@@ -1,5 +1,6 @@
 // Frames of a real X server (Xvfb, with a window manager) through the screen stream: their
-// order and rate, a recorded window followed and ended, a window kept out, the pointer.
+// order and rate, a recorded window followed and ended, a window kept out, the pointer; a
+// display whose pixels are not read.
 #include "platform/linux/x11_screen_stream.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
@@ -331,6 +332,26 @@ TEST_F(X11ScreenStreamTest, RequestsTheDisplayRefusesAreReadOffAsTheyCome)
     stream_->stop();
     // Only what came after the last tick's reading (the stop's own release) may be left.
     EXPECT_LE(stream_->takeUnreadEvents(), 2);
+}
+
+// A display of 16 bits a pixel is not recorded, and a start says why rather than that there is
+// no display.
+TEST(X11ScreenStreamDepthTest, ADisplayOfSixteenBitsIsNotAvailableAndAStartSaysWhy)
+{
+    testing_support::X11Session session;
+    // Xvfb takes the last size given for a screen.
+    session.start({640, 480}, {QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("640x480x16")});
+    if (!session.skipReason().empty())
+        GTEST_SKIP() << session.skipReason();
+    ASSERT_TRUE(session.error().empty()) << session.error();
+    X11ScreenStream stream(session.display());
+    EXPECT_FALSE(stream.isAvailable());
+    ScreenStreamOptions options;
+    options.framesPerSecond = 30;
+    QString error;
+    EXPECT_FALSE(stream.start(options, [](const ScreenFrame&) {}, [](const QString&) {}, &error));
+    EXPECT_EQ(error, QStringLiteral("the display's 16-bit pixels are not read for recording"));
 }
 
 } // namespace

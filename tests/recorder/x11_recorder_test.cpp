@@ -1,7 +1,8 @@
 // The recorder on a real X server (Xvfb with a window manager): the screen source's frames of
 // the display, the real writers and the saver. A recording paused and resumed is saved as a
 // movie as long as the time recorded; a recording process killed in the middle of a take leaves
-// a take folder the saver turns into a movie.
+// a take folder the saver turns into a movie. The screen's colours reach the saved movie on
+// displays of 24 and 30 bits, from the whole display, an area and a window.
 #include "core/atomic_flag.h"
 #include "core/recording_hot_keys.h"
 #include "media/media_time.h"
@@ -31,11 +32,13 @@ extern "C" {
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMargins>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -102,6 +105,7 @@ struct DisplayRecorder {
         services.sources = [this](const RecordingTarget& target, const RecordingPrefs&,
                                   const RecordingStyleRules& rules, bool) {
             ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
+            desktop.windows = [this] { return windows; };
             LiveRecorder::Sources sources;
             sources.screen = std::make_shared<ScreenRecordingSource>(
                 desktop, target, rules.fps, rules.cursorInVideo, false, QStringList(),
@@ -143,9 +147,11 @@ struct DisplayRecorder {
     }
     // Records the whole display: the host time of the take's first picture once it records,
     // none when it does not.
-    std::optional<double> recordWholeDisplay()
+    std::optional<double> recordWholeDisplay() { return record(wholeDisplay()); }
+    // Records `target`: the same.
+    std::optional<double> record(const RecordingTarget& target)
     {
-        recorder->start(wholeDisplay());
+        recorder->start(target);
         if (!testing_support::waitUntil(
                 [&] { return recorder->phase() != Recorder::Phase::starting; }, 60s) ||
             recorder->phase() != Recorder::Phase::recording)
@@ -165,6 +171,22 @@ struct DisplayRecorder {
             return std::nullopt;
         return timeline.parts.front().start;
     }
+    // Stops the take and waits for the saver: the one movie saved, or why there is none.
+    LiveRecorder::Saved stopAndSave()
+    {
+        recorder->stop();
+        if (!testing_support::waitUntil(
+                [&] {
+                    return recorder->phase() == Recorder::Phase::idle &&
+                           recorder->saving().isEmpty();
+                },
+                120s))
+            return {{}, QStringLiteral("still saving"), false, {}};
+        const std::vector<LiveRecorder::Saved> movies = savedMovies();
+        if (movies.size() != 1)
+            return {{}, QStringLiteral("%1 movies saved").arg(movies.size()), false, {}};
+        return movies.front();
+    }
     std::vector<LiveRecorder::Saved> savedMovies()
     {
         const std::lock_guard guard(savedMutex);
@@ -172,6 +194,8 @@ struct DisplayRecorder {
     }
 
     platform::X11ScreenStream stream;
+    // The windows a window target may name.
+    QList<RecordingExclusion::Window> windows;
     platform::SimAudioCapture silence;
     platform::QtScheduler scheduler;
     QString root;
@@ -189,6 +213,20 @@ bool runUntilHost(double from, double seconds)
                                       std::chrono::milliseconds(qint64(seconds * 1000) + 30000));
 }
 
+// The toasts and the folders the recorder looks up come from a simulated desktop, installed for
+// a test's time over a folder of its own; the pictures come from the X server.
+struct RecorderSurroundings {
+    RecorderSurroundings()
+        : desktop(temporary.path()), system(desktop.makePlatform(platform::Bundle::main())),
+          installation(*system)
+    {}
+
+    QTemporaryDir temporary;
+    platform::SimDesktop desktop;
+    std::unique_ptr<platform::Platform> system;
+    platform::ScopedPlatform installation;
+};
+
 class X11RecorderTest : public testing_support::X11SessionTest {
 protected:
     static void SetUpTestSuite() { startSession(recordedScreen); }
@@ -198,24 +236,13 @@ protected:
         X11SessionTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(temporary_.isValid());
-        // The toasts and the folders the recorder looks up come from a simulated desktop; the
-        // pictures come from the X server.
-        desktop_ = std::make_unique<platform::SimDesktop>(temporary_.path());
-        platform_ = desktop_->makePlatform(platform::Bundle::main());
-        installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
+        around_ = std::make_unique<RecorderSurroundings>();
+        ASSERT_TRUE(around_->temporary.isValid());
     }
-    void TearDown() override
-    {
-        installation_.reset();
-        platform_.reset();
-        desktop_.reset();
-    }
+    void TearDown() override { around_.reset(); }
+    QString folder() const { return around_->temporary.path(); }
 
-    QTemporaryDir temporary_;
-    std::unique_ptr<platform::SimDesktop> desktop_;
-    std::unique_ptr<platform::Platform> platform_;
-    std::unique_ptr<platform::ScopedPlatform> installation_;
+    std::unique_ptr<RecorderSurroundings> around_;
 };
 
 TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
@@ -232,7 +259,7 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
         xcb_disconnect(connection);
     });
 
-    DisplayRecorder recording(session().display(), temporary_.path());
+    DisplayRecorder recording(session().display(), folder());
     ASSERT_TRUE(recording.stream.isAvailable());
     LiveRecorder& recorder = *recording.recorder;
     // The saved movie's preview card, with its first picture.
@@ -298,7 +325,7 @@ TEST_F(X11RecorderTest, APausedRecordingIsSavedAsLongAsTheTimeRecorded)
         << std::hex << thumbnail.pixel(placed.center() * 256 / 640);
     thumbnail.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_thumbnail.png"));
     // Nothing is left of the take.
-    EXPECT_TRUE(QDir(QDir(temporary_.path()).filePath(QStringLiteral("Recordings in progress")))
+    EXPECT_TRUE(QDir(QDir(folder()).filePath(QStringLiteral("Recordings in progress")))
                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                     .isEmpty());
 }
@@ -345,7 +372,7 @@ TEST_F(X11RecorderTest, AnEditTakeKeepsTheCursorPicturesThePointerShowed)
     }));
     pointer.warp({40, 40});
 
-    DisplayRecorder recording(session().display(), temporary_.path(), [&] {
+    DisplayRecorder recording(session().display(), folder(), [&] {
         LiveRecorder::Services services;
         services.pointerLocation = [&pointer] { return pointer.location(); };
         services.pointerButtons = [&pointer] { return pointer.pressedButtons(); };
@@ -355,7 +382,6 @@ TEST_F(X11RecorderTest, AnEditTakeKeepsTheCursorPicturesThePointerShowed)
     recording.prefs.style = RecordingStyle::edit;
     recording.prefs.editFps = recordedFps;
     recording.prefs.pointerSeparate = true;
-    LiveRecorder& recorder = *recording.recorder;
     const std::optional<double> begun = recording.recordWholeDisplay();
     ASSERT_TRUE(begun);
     ASSERT_TRUE(runUntilHost(*begun, 1));
@@ -363,12 +389,7 @@ TEST_F(X11RecorderTest, AnEditTakeKeepsTheCursorPicturesThePointerShowed)
     ASSERT_TRUE(runUntilHost(*begun, 2));
     pointer.warp({60, 50});
     ASSERT_TRUE(runUntilHost(*begun, 3));
-    recorder.stop();
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return recorder.phase() == RecorderPhase::idle && recorder.saving().isEmpty(); },
-        120s));
-    const std::vector<LiveRecorder::Saved> saved = recording.savedMovies();
-    ASSERT_EQ(saved.size(), 1u);
+    const std::vector<LiveRecorder::Saved> saved{recording.stopAndSave()};
     ASSERT_TRUE(saved[0].error.isEmpty()) << saved[0].error.toStdString();
     ASSERT_TRUE(saved[0].project);
 
@@ -421,7 +442,7 @@ TEST_F(X11RecorderTest, ATakeKilledMidRecordingIsSavedUpToItsLastFragment)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TAVELIN_RECORDER_CRASH_FOLDER", temporary_.path());
+    environment.insert("TAVELIN_RECORDER_CRASH_FOLDER", folder());
     environment.insert("TAVELIN_RECORDER_CRASH_DISPLAY", QString::fromLatin1(session().display()));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
@@ -444,7 +465,7 @@ TEST_F(X11RecorderTest, ATakeKilledMidRecordingIsSavedUpToItsLastFragment)
 
     // The take is where the next start looks for it, its manifest readable, its pieces whole
     // up to their last fragment.
-    const QDir inProgress(QDir(temporary_.path()).filePath(QStringLiteral("Recordings in progress")));
+    const QDir inProgress(QDir(folder()).filePath(QStringLiteral("Recordings in progress")));
     const QStringList takes = inProgress.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(takes.size(), 1);
     const QString takePath = inProgress.filePath(takes[0]);
@@ -456,7 +477,7 @@ TEST_F(X11RecorderTest, ATakeKilledMidRecordingIsSavedUpToItsLastFragment)
 
     // The saver makes a movie of it, which holds what was recorded but the last fragment.
     RecordingPrefs prefs;
-    prefs.folder = QDir(temporary_.path()).filePath(QStringLiteral("Movies"));
+    prefs.folder = QDir(folder()).filePath(QStringLiteral("Movies"));
     const RecordingSaver::Result saved = RecordingSaver::save(takePath, prefs);
     ASSERT_FALSE(saved.path.isEmpty()) << saved.why.toStdString();
     const double length = movieVideoSeconds(saved.path);
@@ -464,5 +485,207 @@ TEST_F(X11RecorderTest, ATakeKilledMidRecordingIsSavedUpToItsLastFragment)
     EXPECT_LE(length, recorded + 1.0) << "recorded " << recorded << " s";
     EXPECT_FALSE(QFileInfo::exists(takePath));
 }
+
+// A window of four upright bands of colour side by side, framed by the window manager: a
+// window of the first colour holding three of the others. The colours are the server's own for
+// the display's depth.
+class BandedWindow {
+public:
+    static constexpr int bands = 4;
+
+    BandedWindow(xcb_connection_t* connection, const QRect& placed,
+                 const std::array<QRgb, bands>& colours)
+        : connection_(connection)
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const auto pixel = [&](QRgb colour) {
+            const auto allocated = x11Reply(xcb_alloc_color_reply(
+                connection,
+                xcb_alloc_color(connection, screen->default_colormap,
+                                uint16_t(qRed(colour) * 257), uint16_t(qGreen(colour) * 257),
+                                uint16_t(qBlue(colour) * 257)),
+                nullptr));
+            return allocated ? allocated->pixel : 0u;
+        };
+        const int width = placed.width() / bands;
+        window_ = xcb_generate_id(connection);
+        const uint32_t first[] = {pixel(colours[0])};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window_, screen->root,
+                          int16_t(placed.x()), int16_t(placed.y()), uint16_t(width * bands),
+                          uint16_t(placed.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL, first);
+        for (int band = 1; band < bands; ++band) {
+            const xcb_window_t part = xcb_generate_id(connection);
+            const uint32_t colour[] = {pixel(colours[std::size_t(band)])};
+            xcb_create_window(connection, XCB_COPY_FROM_PARENT, part, window_,
+                              int16_t(band * width), 0, uint16_t(width), uint16_t(placed.height()),
+                              0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                              XCB_CW_BACK_PIXEL, colour);
+            xcb_map_window(connection, part);
+        }
+        // Where it was asked to be, as a program that remembers its place asks.
+        const uint32_t hints[18] = {1 | 2, uint32_t(placed.x()), uint32_t(placed.y()),
+                                    uint32_t(width * bands), uint32_t(placed.height())};
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+        xcb_map_window(connection, window_);
+        xcb_flush(connection);
+    }
+    ~BandedWindow()
+    {
+        xcb_destroy_window(connection_, window_);
+        xcb_flush(connection_);
+    }
+    BandedWindow(const BandedWindow&) = delete;
+    BandedWindow& operator=(const BandedWindow&) = delete;
+
+    xcb_window_t id() const { return window_; }
+    // Where it shows on the root, without the manager's frame; none while it is not there.
+    std::optional<QRect> shown() const
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const auto geometry = x11Reply(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr));
+        const auto moved = x11Reply(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window_, screen->root, 0, 0),
+            nullptr));
+        if (!geometry || !moved)
+            return std::nullopt;
+        return QRect(moved->dst_x, moved->dst_y, geometry->width, geometry->height);
+    }
+    // The manager's frame around it (_NET_FRAME_EXTENTS); none where it does not say.
+    QMargins frame() const
+    {
+        const char name[] = "_NET_FRAME_EXTENTS";
+        const auto atom = x11Reply(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr));
+        if (!atom)
+            return {};
+        const auto reply = x11Reply(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window_, atom->atom, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr));
+        if (!reply || xcb_get_property_value_length(reply.get()) < 16)
+            return {};
+        const auto* extents = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+    }
+
+private:
+    template <class Reply> static std::unique_ptr<Reply, decltype(&std::free)> x11Reply(Reply* r)
+    {
+        return {r, &std::free};
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t window_ = 0;
+};
+
+// The display's depth is the parameter.
+class X11ScreenMovieTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(X11ScreenMovieTest, TheScreensColoursReachTheSavedMovie)
+{
+    const RecorderSurroundings around;
+    ASSERT_TRUE(around.temporary.isValid());
+    const int depth = GetParam();
+    // A display of its own at that depth.
+    testing_support::X11Session session;
+    // Xvfb takes the last size given for a screen: this one, at the depth under test.
+    session.start(recordedScreen,
+                  {QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("%1x%2x%3")
+                       .arg(recordedScreen.width())
+                       .arg(recordedScreen.height())
+                       .arg(depth)});
+    if (!session.skipReason().empty())
+        GTEST_SKIP() << session.skipReason();
+    ASSERT_TRUE(session.error().empty()) << session.error();
+    xcb_connection_t* connection = xcb_connect(session.display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const auto disconnect = qScopeGuard([&] { xcb_disconnect(connection); });
+    ASSERT_EQ(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root_depth, depth);
+
+    // Dark and light colours, each channel of them apart: a dark blue drawn with the bits of
+    // another depth's layout comes out black.
+    const std::array<QRgb, BandedWindow::bands> colours{0xffe07010, 0xff2050c0, 0xff20c040,
+                                                        0xffd0d0d0};
+    const BandedWindow window(connection, QRect(120, 100, 320, 200), colours);
+    ASSERT_TRUE(testing_support::waitUntilManaged(connection, window.id()));
+    std::optional<QRect> client;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return (client = window.shown()).has_value(); },
+                                           testing_support::managerBound));
+    // The pointer in a corner away from the window, where no source's pictures look.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_warp_pointer(connection, XCB_NONE, root, 0, 0, 0, 0, int16_t(recordedScreen.width() - 1),
+                     int16_t(recordedScreen.height() - 1));
+    xcb_flush(connection);
+
+    struct Source {
+        const char* name;
+        RecordingTarget target;
+        // Where the window's client lies in the movie's pictures.
+        QPoint client;
+    };
+    std::vector<Source> sources;
+    sources.push_back({"display", DisplayRecorder::wholeDisplay(), client->topLeft()});
+    {
+        RecordingTarget area;
+        area.kind = RecordingKind::area;
+        const QRect around = client->adjusted(-40, -30, 40, 30);
+        area.area = QRectF(around);
+        area.pixelWidth = around.width();
+        area.pixelHeight = around.height();
+        area.sourceName = QStringLiteral("Area");
+        sources.push_back({"area", area, QPoint(40, 30)});
+    }
+    {
+        const QMargins frame = window.frame();
+        RecordingTarget framed;
+        framed.kind = RecordingKind::window;
+        framed.windowID = window.id();
+        framed.pixelWidth =
+            RecordingTarget::pixelSize(client->width() + frame.left() + frame.right(), 1);
+        framed.pixelHeight =
+            RecordingTarget::pixelSize(client->height() + frame.top() + frame.bottom(), 1);
+        framed.sourceName = QStringLiteral("Bands");
+        sources.push_back({"window", framed, QPoint(frame.left(), frame.top())});
+    }
+
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        const QString root =
+            QDir(around.temporary.path()).filePath(QString::fromLatin1(source.name));
+        DisplayRecorder recording(session.display(), root);
+        ASSERT_TRUE(recording.stream.isAvailable());
+        recording.windows = {RecordingExclusion::Window{window.id(), std::nullopt, 0}};
+        const std::optional<double> begun = recording.record(source.target);
+        ASSERT_TRUE(begun);
+        ASSERT_TRUE(runUntilHost(*begun, 1));
+        const LiveRecorder::Saved saved = recording.stopAndSave();
+        ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+
+        const QImage picture = x11_takes::moviePicture(saved.path, 0.5);
+        ASSERT_FALSE(picture.isNull()) << saved.path.toStdString();
+        EXPECT_EQ(picture.size(), QSize(source.target.pixelWidth, source.target.pixelHeight));
+        QDir().mkpath(QStringLiteral(TAVELIN_SCREENSHOT_DIR));
+        picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_bands_%1_%2.png")
+                         .arg(depth)
+                         .arg(QString::fromLatin1(source.name)));
+        const int width = client->width() / BandedWindow::bands;
+        for (int band = 0; band < BandedWindow::bands; ++band) {
+            const QPoint middle =
+                source.client + QPoint(band * width + width / 2, client->height() / 2);
+            EXPECT_TRUE(nearColour(picture.pixel(middle), colours[std::size_t(band)]))
+                << "band " << band << ": " << std::hex << picture.pixel(middle) << " for "
+                << colours[std::size_t(band)];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, X11ScreenMovieTest, ::testing::Values(24, 30),
+                         [](const ::testing::TestParamInfo<int>& depth) {
+                             return "Depth" + std::to_string(depth.param);
+                         });
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_cursor_image.h"
+#include "platform/linux/x11_pixel_layout.h"
 
 #include <QPainter>
 #include <QRect>
@@ -46,14 +47,6 @@ namespace {
 
 constexpr quint32 allDesktops = 0xFFFFFFFF;
 
-// Pixels as a server sends them, and what they mean.
-struct PixelLayout {
-    int depth = 0;
-    int bitsPerPixel = 0;
-    int scanlinePad = 0;
-    quint32 redMask = 0, greenMask = 0, blueMask = 0;
-};
-
 // A picture's hold on the kept segment, given back with the picture's last copy.
 void returnKeptSegment(void* held)
 {
@@ -85,7 +78,7 @@ public:
     QImage desktopPicture();
 
 private:
-    std::optional<PixelLayout> layoutFor(int depth, xcb_visualid_t visual) const;
+    std::optional<X11PixelLayout> layoutFor(int depth, xcb_visualid_t visual) const;
     // The image's pixels as a picture; a null one when their layout is not one Qt reads.
     QImage toImage(const xcb_get_image_reply_t& reply, int width, int height,
                    xcb_visualid_t visual) const;
@@ -319,38 +312,16 @@ ShareableContent X11ScreenCapture::Impl::content()
     return content;
 }
 
-std::optional<PixelLayout> X11ScreenCapture::Impl::layoutFor(int depth, xcb_visualid_t visual) const
+std::optional<X11PixelLayout> X11ScreenCapture::Impl::layoutFor(int depth,
+                                                                xcb_visualid_t visual) const
 {
-    const xcb_setup_t* setup = xcb_get_setup(connection_);
-    PixelLayout layout;
-    layout.depth = depth;
-    for (xcb_format_iterator_t it = xcb_setup_pixmap_formats_iterator(setup); it.rem;
-         xcb_format_next(&it)) {
-        if (it.data->depth == depth) {
-            layout.bitsPerPixel = it.data->bits_per_pixel;
-            layout.scanlinePad = it.data->scanline_pad;
-        }
-    }
-    for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(screen_); depths.rem;
-         xcb_depth_next(&depths)) {
-        for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data);
-             visuals.rem; xcb_visualtype_next(&visuals)) {
-            if (visuals.data->visual_id == visual) {
-                layout.redMask = visuals.data->red_mask;
-                layout.greenMask = visuals.data->green_mask;
-                layout.blueMask = visuals.data->blue_mask;
-            }
-        }
-    }
-    if (layout.bitsPerPixel == 0 || layout.scanlinePad == 0)
-        return std::nullopt;
-    return layout;
+    return x11PixelLayout(connection_, screen_, depth, visual);
 }
 
 QImage X11ScreenCapture::Impl::toImage(const xcb_get_image_reply_t& reply, int width, int height,
                                        xcb_visualid_t visual) const
 {
-    const std::optional<PixelLayout> layout = layoutFor(reply.depth, visual);
+    const std::optional<X11PixelLayout> layout = layoutFor(reply.depth, visual);
     if (!layout || xcb_get_setup(connection_)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
         Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
         return {};
@@ -361,13 +332,14 @@ QImage X11ScreenCapture::Impl::toImage(const xcb_get_image_reply_t& reply, int w
         return {};
     QImage::Format format = QImage::Format_Invalid;
     bool swapped = false;
-    if (layout->bitsPerPixel == 32 && (layout->depth == 24 || layout->depth == 32)) {
-        format = layout->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (layout->bitsPerPixel == 32 && layout->depth == 32) {
+        format = QImage::Format_ARGB32_Premultiplied;
         if (layout->redMask == 0xff && layout->blueMask == 0xff0000)
             swapped = true;
-        else if (layout->redMask != 0xff0000 || layout->greenMask != 0xff00 ||
-                 layout->blueMask != 0xff)
+        else if (!layout->isQtRgb32())
             return {};
+    } else if (layout->readsAsRgb32()) {
+        format = QImage::Format_RGB32;
     } else if (layout->bitsPerPixel == 16 && layout->depth == 16 && layout->redMask == 0xf800 &&
                layout->greenMask == 0x7e0 && layout->blueMask == 0x1f) {
         format = QImage::Format_RGB16;
@@ -376,15 +348,12 @@ QImage X11ScreenCapture::Impl::toImage(const xcb_get_image_reply_t& reply, int w
     }
     const QImage borrowed(xcb_get_image_data(&reply), width, height, stride, format);
     QImage picture = swapped ? borrowed.rgbSwapped() : borrowed.copy();
-    // The server leaves the unused byte of 24-bit pixels as it likes; pictures without alpha
-    // hold 0xff there, or they draw as transparent.
-    if (format == QImage::Format_RGB32) {
-        for (int y = 0; y < picture.height(); ++y) {
-            auto* line = reinterpret_cast<quint32*>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x)
-                line[x] |= 0xff000000u;
-        }
-    }
+    // The server leaves the unused bits of 24-bit and 30-bit pixels as it likes; pictures without
+    // alpha hold 0xff there, or they draw as transparent. 30-bit pixels, and those in the other
+    // channel order, become Qt's 8 bits a channel.
+    if (format == QImage::Format_RGB32)
+        x11PixelsToOpaqueRgb32(picture.bits(), picture.width(), picture.height(),
+                               picture.bytesPerLine(), *layout);
     return picture;
 }
 
@@ -596,7 +565,8 @@ QImage X11ScreenCapture::Impl::sharedPixels(const QRect& rect)
     if (!hasShm_)
         return {};
     // Straight into a picture only where the server's pixels are Qt's 32-bit RGB ones.
-    const std::optional<PixelLayout> layout = layoutFor(screen_->root_depth, screen_->root_visual);
+    const std::optional<X11PixelLayout> layout =
+        layoutFor(screen_->root_depth, screen_->root_visual);
     if (!layout || layout->bitsPerPixel != 32 || layout->depth != 24 ||
         layout->redMask != 0xff0000 || layout->greenMask != 0xff00 || layout->blueMask != 0xff ||
         xcb_get_setup(connection_)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||

@@ -3,6 +3,7 @@
 #include "platform/frame_pool.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_cursor_image.h"
+#include "platform/linux/x11_pixel_layout.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -14,9 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <thread>
+#include <vector>
 #include <xcb/composite.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
@@ -30,16 +33,6 @@ qint64 hostNow()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// Sets the unused top byte of 32-bit pixels, so they read as opaque RGB32.
-void makeOpaque(uchar* pixels, int width, int height, qsizetype bytesPerLine)
-{
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<quint32*>(pixels + y * bytesPerLine);
-        for (int x = 0; x < width; ++x)
-            line[x] |= 0xff000000u;
-    }
 }
 
 } // namespace
@@ -67,8 +60,11 @@ private:
     // Has the server keep the root's children apart unless a compositing manager does; whether
     // window pixmaps are kept now.
     bool keepApart();
-    // Reads `rect` of `drawable` into the pool buffer `slot`; the bytes per line, or 0.
+    // Reads `rect` of `drawable` into the pool buffer `slot` as opaque RGB32; the bytes per
+    // line, or 0.
     qsizetype read(xcb_drawable_t drawable, const QRect& rect, int slot);
+    // The layout of 32-bit pixels of `depth` this stream reads; none for any other.
+    const X11PixelLayout* layoutOf(int depth) const;
     // Fills the excluded windows' rectangles again from what lies beneath them.
     void refillExcluded(QImage& frame, QPoint origin, const QList<quint32>& excluded);
     QImage drawablePixels(xcb_drawable_t drawable, const QRect& rect);
@@ -79,7 +75,12 @@ private:
     int drain();
 
     xcb_connection_t* connection_ = nullptr;
+    // Why there is no connection (the display's pixels are not read here), or empty.
+    QString unavailable_;
     xcb_screen_t* screen_ = nullptr;
+    // The layouts of the depths whose 32-bit pixels are read: the root's, and those a window's
+    // own pixmap may have (24-bit and 32-bit windows on a 30-bit display, say).
+    std::vector<X11PixelLayout> layouts_;
     int screenNumber_ = 0;
     bool hasComposite_ = false;
     bool hasXfixes_ = false;
@@ -117,17 +118,25 @@ X11ScreenStream::Impl::Impl(const QByteArray& display)
     screen_ = opened.screen;
     screenNumber_ = opened.screenNumber;
 
-    // Frames are 32-bit pixels: the root's depth must be stored so.
-    bool thirtyTwoBits = false;
-    for (xcb_format_iterator_t it = xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection_));
-         it.rem; xcb_format_next(&it))
-        if (it.data->depth == screen_->root_depth)
-            thirtyTwoBits = it.data->bits_per_pixel == 32;
-    if (!thirtyTwoBits) {
-        qInfo("Screen recording: the display's pixels are not 32-bit; not available");
+    // Frames are 32-bit pixels: the root's must be stored so, with 8 bits or more a channel
+    // (24-bit and 30-bit displays), and are turned into Qt's RGB32 as they are read.
+    const std::optional<X11PixelLayout> root =
+        x11PixelLayout(connection_, screen_, screen_->root_depth, screen_->root_visual);
+    if (!root || !root->readsAsRgb32()) {
+        unavailable_ = QStringLiteral("the display's %1-bit pixels are not read for recording")
+                           .arg(screen_->root_depth);
+        qInfo("Screen recording: %s; not available", qPrintable(unavailable_));
         xcb_disconnect(connection_);
         connection_ = nullptr;
         return;
+    }
+    layouts_.push_back(*root);
+    for (const int depth : {24, 30, 32}) {
+        if (depth == root->depth)
+            continue;
+        const std::optional<X11PixelLayout> other = x11PixelLayout(connection_, screen_, depth);
+        if (other && other->readsAsRgb32())
+            layouts_.push_back(*other);
     }
 
     const xcb_query_extension_reply_t* composite =
@@ -220,7 +229,7 @@ bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandl
         return false;
     };
     if (!connection_)
-        return fail(QStringLiteral("no X11 display"));
+        return fail(unavailable_.isEmpty() ? QStringLiteral("no X11 display") : unavailable_);
     if (thread_.joinable())
         return fail(QStringLiteral("the stream is already running"));
     if (options.framesPerSecond <= 0 || options.framesPerSecond > 240)
@@ -378,8 +387,11 @@ qsizetype X11ScreenStream::Impl::read(xcb_drawable_t drawable, const QRect& rect
                               XCB_IMAGE_FORMAT_Z_PIXMAP, segments_[std::size_t(slot)], 0),
             nullptr));
         // The server says how much it wrote: never read past it.
-        if (!reply || reply->size < quint32(bytesPerLine * rect.height()))
+        const X11PixelLayout* layout = reply ? layoutOf(reply->depth) : nullptr;
+        if (!layout || reply->size < quint32(bytesPerLine * rect.height()))
             return 0;
+        x11PixelsToOpaqueRgb32(pool_->data(slot), rect.width(), rect.height(), bytesPerLine,
+                               *layout);
         return bytesPerLine;
     }
     auto reply = x11Reply(xcb_get_image_reply(
@@ -387,11 +399,21 @@ qsizetype X11ScreenStream::Impl::read(xcb_drawable_t drawable, const QRect& rect
         xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()),
                       int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
         nullptr));
-    if (!reply || xcb_get_image_data_length(reply.get()) < bytesPerLine * rect.height())
+    const X11PixelLayout* layout = reply ? layoutOf(reply->depth) : nullptr;
+    if (!layout || xcb_get_image_data_length(reply.get()) < bytesPerLine * rect.height())
         return 0;
     std::memcpy(pool_->data(slot), xcb_get_image_data(reply.get()),
                 std::size_t(bytesPerLine) * std::size_t(rect.height()));
+    x11PixelsToOpaqueRgb32(pool_->data(slot), rect.width(), rect.height(), bytesPerLine, *layout);
     return bytesPerLine;
+}
+
+const X11PixelLayout* X11ScreenStream::Impl::layoutOf(int depth) const
+{
+    for (const X11PixelLayout& layout : layouts_)
+        if (layout.depth == depth)
+            return &layout;
+    return nullptr;
 }
 
 bool X11ScreenStream::Impl::grab(quint64 tick)
@@ -470,7 +492,6 @@ bool X11ScreenStream::Impl::grab(quint64 tick)
         pixmapSize_ = {};
         return true;
     }
-    makeOpaque(pool_->data(*slot), rect.width(), rect.height(), bytesPerLine);
     QImage image =
         pool_->lend(*slot, rect.width(), rect.height(), bytesPerLine, QImage::Format_RGB32);
     QList<quint32> excluded;
@@ -499,14 +520,15 @@ QImage X11ScreenStream::Impl::drawablePixels(xcb_drawable_t drawable, const QRec
                       int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
         nullptr));
     const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
-    if (!reply || reply->depth < 24 ||
-        xcb_get_image_data_length(reply.get()) < bytesPerLine * rect.height())
+    const X11PixelLayout* layout = reply ? layoutOf(reply->depth) : nullptr;
+    if (!layout || xcb_get_image_data_length(reply.get()) < bytesPerLine * rect.height())
         return {};
     QImage image(rect.size(), QImage::Format_RGB32);
     for (int y = 0; y < rect.height(); ++y)
         std::memcpy(image.scanLine(y), xcb_get_image_data(reply.get()) + y * bytesPerLine,
                     std::size_t(bytesPerLine));
-    makeOpaque(image.bits(), image.width(), image.height(), image.bytesPerLine());
+    x11PixelsToOpaqueRgb32(image.bits(), image.width(), image.height(), image.bytesPerLine(),
+                           *layout);
     return image;
 }
 

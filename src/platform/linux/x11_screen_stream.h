@@ -20,8 +20,11 @@ namespace platform {
 // pointer comes from XFixes (`GetCursorImage`) and is blended where it lies; without XFixes it is
 // never drawn. Ticks follow the host clock at the frame rate; a read that runs late counts the
 // ticks it passed as missed, and a tick with every buffer held by the consumer is dropped. The
-// capture thread reads the connection's events and refusals after every tick, so they never
-// pile up in its queue.
+// frames are opaque RGB32 whatever the display's pixels: 24-bit ones as they come, 30-bit ones
+// (10 bits a channel) and those in the other channel order turned into it as they are read; a
+// display of fewer bits a pixel (16-bit) is not available, and `start` says so. The capture
+// thread reads the connection's events and refusals after every tick, so they never pile up in
+// its queue.
 class X11ScreenStream final : public ScreenStream {
 public:
     static constexpr int pooledFrames = 4;
