@@ -326,15 +326,11 @@ QImage RecordingCanvasRender::compose(const QImage& screen) const
 QImage RecordingCanvasRender::composeOver(QImage canvas, const QImage& screen,
                                           const Still& parts) const
 {
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!screen.isNull())
-        painter.drawImage(m_window, screen, m_crop);
+        RecordingKernels::scaleInto(canvas, m_window.toRect(), screen, m_crop);
     for (const Still::Corner& corner : parts.corners) {
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.drawImage(corner.at, corner.coverage);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(corner.at, corner.outside);
+        RecordingKernels::keepCoverage(canvas, corner.coverage, corner.at);
+        RecordingKernels::overInto(canvas, corner.outside, corner.at);
     }
     return canvas;
 }
