@@ -194,17 +194,28 @@ __attribute__((target("avx2"))) inline __m256i scaleMixWide(__m256i a, __m256i b
     return _mm256_packus_epi16(low, high);
 }
 
-// `ahead`, the source row the next output row reads first from memory, is fetched meanwhile.
+// Rows the next output row needs from memory, fetched meanwhile: the source row it reads
+// first (`count` pixels) and the row it writes (`written` pixels).
+struct ScaleAhead {
+    const QRgb* source = nullptr;
+    QRgb* written = nullptr;
+    int writtenCount = 0;
+};
+
 __attribute__((target("avx2"))) void scaleVerticalWide(const QRgb* a, const QRgb* b,
                                                        std::uint32_t w, QRgb opaque, QRgb* out,
-                                                       int count, const QRgb* ahead)
+                                                       int count, const ScaleAhead& ahead)
 {
     const __m256i weight = _mm256_set1_epi16(short(w));
     const __m256i alpha = _mm256_set1_epi32(int(opaque));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        if (ahead && (i & 15) == 0)
-            _mm_prefetch(reinterpret_cast<const char*>(ahead + i), _MM_HINT_T0);
+        if ((i & 15) == 0) {
+            if (ahead.source)
+                _mm_prefetch(reinterpret_cast<const char*>(ahead.source + i), _MM_HINT_T0);
+            if (ahead.written)
+                __builtin_prefetch(ahead.written + std::int64_t(i) * ahead.writtenCount / count, 1);
+        }
         const __m256i pa =
             _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), alpha);
         const __m256i pb =
@@ -278,6 +289,7 @@ __attribute__((target("avx2"))) void blendOverWide(const QRgb* over, QRgb* onto,
 {
     const __m256i fade = _mm256_set1_epi16(short(opacity));
     const __m256i full = _mm256_set1_epi16(255);
+    const __m256i alphas = _mm256_set1_epi32(int(0xff000000u));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i));
@@ -285,6 +297,10 @@ __attribute__((target("avx2"))) void blendOverWide(const QRgb* over, QRgb* onto,
             s = blendByteMulWide(s, fade, fade);
         if (_mm256_testz_si256(s, s))
             continue;
+        if (_mm256_testc_si256(s, alphas)) { // all eight opaque
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto + i), s);
+            continue;
+        }
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(onto + i));
         const __m256i kept = blendByteMulWide(d, _mm256_sub_epi16(full, blendAlphaLow(s)),
                                               _mm256_sub_epi16(full, blendAlphaHigh(s)));
@@ -386,11 +402,18 @@ void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRect
         QRgb* written = opaque ? target : out.data();
 #ifdef RECORDING_SCALE_AVX2
         if (wide) {
-            const QRgb* ahead =
-                r + 1 < visible.height() && rows[std::size_t(r + 1)].second != tap.second
-                    ? reinterpret_cast<const QRgb*>(source.constScanLine(
-                          bounds.top() + rows[std::size_t(r + 1)].second)) + bounds.left()
-                    : nullptr;
+            ScaleAhead ahead;
+            if (r + 1 < visible.height()) {
+                const ScaleTap& next = rows[std::size_t(r + 1)];
+                if (next.second != tap.second)
+                    ahead.source = reinterpret_cast<const QRgb*>(
+                                       source.constScanLine(bounds.top() + next.second)) +
+                                   bounds.left();
+                if (opaque) {
+                    ahead.written = target + into.bytesPerLine() / 4;
+                    ahead.writtenCount = visible.width();
+                }
+            }
             scaleVerticalWide(a, b, std::uint32_t(tap.weight), alpha, mid.data(), bounds.width(),
                               ahead);
             scaleHorizontalWide(mid.data(), blocks, written, visible.width());

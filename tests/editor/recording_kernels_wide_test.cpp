@@ -149,8 +149,12 @@ TEST(RecordingKernels, ScaleIntoDrawsWhatQtsSmoothTransformDraws)
 TEST(RecordingKernels, OverIntoAndKeepCoverageBlendAsQPainterDoes)
 {
     const QImage under = noisePicture(QSize(40, 30), true, 11);
-    const QImage over = noisePicture(QSize(23, 17), true, 5);
     const QPoint at(25, -4); // partly outside
+    // Half-clear pixels, and opaque ones with a clear band through them.
+    QImage opaque = noisePicture(QSize(23, 17), false, 5).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < opaque.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(opaque.scanLine(y)) + 9, 5, 0u);
+    for (const QImage& over : {noisePicture(QSize(23, 17), true, 5), opaque})
     for (const Lanes lanes : {Lanes::plain, Lanes::widest}) {
         QImage painted = under;
         {
