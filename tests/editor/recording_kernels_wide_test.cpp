@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,36 +155,36 @@ TEST(RecordingKernels, OverIntoAndKeepCoverageBlendAsQPainterDoes)
     QImage opaque = noisePicture(QSize(23, 17), false, 5).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < opaque.height(); ++y)
         std::fill_n(reinterpret_cast<QRgb*>(opaque.scanLine(y)) + 9, 5, 0u);
-    for (const QImage& over : {noisePicture(QSize(23, 17), true, 5), opaque})
-    for (const Lanes lanes : {Lanes::plain, Lanes::widest}) {
-        QImage painted = under;
-        {
-            QPainter painter(&painted);
+    for (const QImage& over : {noisePicture(QSize(23, 17), true, 5), opaque}) {
+        const auto byQPainter = [&](double opacity, QPainter::CompositionMode mode) {
+            QImage picture = under;
+            QPainter painter(&picture);
+            painter.setOpacity(opacity);
+            painter.setCompositionMode(mode);
             painter.drawImage(at, over);
-        }
-        QImage blended = under;
-        RecordingKernels::overInto(blended, over, at, 1, lanes);
-        EXPECT_EQ(largestGap(blended, painted, under.rect()), 0);
-
-        QImage faded = under;
-        {
-            QPainter painter(&faded);
-            painter.setOpacity(0.5);
-            painter.drawImage(at, over);
-        }
-        QImage half = under;
-        RecordingKernels::overInto(half, over, at, 0.5, lanes);
-        EXPECT_LE(largestGap(half, faded, under.rect()), 2);
-
-        QImage cut = under;
-        {
-            QPainter painter(&cut);
-            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            painter.drawImage(at, over);
-        }
-        QImage kept = under;
-        RecordingKernels::keepCoverage(kept, over, at, lanes);
-        EXPECT_EQ(largestGap(kept, cut, under.rect()), 0);
+            return picture;
+        };
+        struct Case {
+            const char* name;
+            QImage expected;
+            std::function<void(QImage&, Lanes)> ours;
+            int tolerance; // Qt rounds an opacity to 1/256 first
+        };
+        const Case cases[] = {
+            {"source over", byQPainter(1, QPainter::CompositionMode_SourceOver),
+             [&](QImage& p, Lanes l) { RecordingKernels::overInto(p, over, at, 1, l); }, 0},
+            {"source over at half opacity", byQPainter(0.5, QPainter::CompositionMode_SourceOver),
+             [&](QImage& p, Lanes l) { RecordingKernels::overInto(p, over, at, 0.5, l); }, 2},
+            {"destination in", byQPainter(1, QPainter::CompositionMode_DestinationIn),
+             [&](QImage& p, Lanes l) { RecordingKernels::keepCoverage(p, over, at, l); }, 0},
+        };
+        for (const Case& c : cases)
+            for (const Lanes lanes : {Lanes::plain, Lanes::widest}) {
+                QImage ours = under;
+                c.ours(ours, lanes);
+                EXPECT_LE(largestGap(ours, c.expected, under.rect()), c.tolerance)
+                    << c.name << (lanes == Lanes::plain ? " (plain)" : " (widest)");
+            }
     }
 }
 
