@@ -153,8 +153,9 @@ QImage RecordingCameraPainter::borderFor(QSize side, double radius, const Look& 
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(look.borderColour, look.borderWidth));
         const double inset = look.borderWidth / 2;
-        painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(side)).adjusted(inset, inset, -inset, -inset),
-                                std::max(0.0, radius - inset), std::max(0.0, radius - inset));
+        painter.drawRoundedRect(
+            QRectF(QPointF(0, 0), QSizeF(side)).adjusted(inset, inset, -inset, -inset),
+            std::max(0.0, radius - inset), std::max(0.0, radius - inset));
         m_borderRadius = radius;
         m_borderWidthDrawn = look.borderWidth;
         m_borderColourDrawn = look.borderColour;
@@ -236,6 +237,7 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
     }
     QPainter painter(&onto);
     painter.setOpacity(fade);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect, fitted);
     if (!border.isNull() && !borderFirst)

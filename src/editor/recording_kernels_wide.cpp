@@ -67,7 +67,8 @@ inline QRgb scaleMix(QRgb a, QRgb b, std::uint32_t w)
 {
     const std::uint32_t v = 256 - w;
     const std::uint32_t rb = ((a & 0xff00ff) * v + (b & 0xff00ff) * w + 0x800080) >> 8;
-    const std::uint32_t ag = (((a >> 8) & 0xff00ff) * v + ((b >> 8) & 0xff00ff) * w + 0x800080) >> 8;
+    const std::uint32_t ag =
+        (((a >> 8) & 0xff00ff) * v + ((b >> 8) & 0xff00ff) * w + 0x800080) >> 8;
     return (rb & 0xff00ff) | ((ag & 0xff00ff) << 8);
 }
 
@@ -182,7 +183,7 @@ std::vector<ScaleBlock> scaleBlocks(const std::vector<ScaleTap>& taps)
 // The pixels of `a` towards those of `b` by the second pixels' weights, as the bytes widen to
 // 16 bits (see ScaleBlock). mulhrs gives (d × w × 128 + 2¹⁴) >> 15 = (d × w + 128) >> 8.
 __attribute__((target("avx2"))) inline __m256i scaleMixWide(__m256i a, __m256i b, __m256i wLow,
-                                                             __m256i wHigh)
+                                                            __m256i wHigh)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i aLow = _mm256_unpacklo_epi8(a, zero), aHigh = _mm256_unpackhi_epi8(a, zero);
@@ -220,18 +221,19 @@ __attribute__((target("avx2"))) void scaleVerticalWide(const QRgb* a, const QRgb
             _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), alpha);
         const __m256i pb =
             _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), alpha);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), scaleMixWide(pa, pb, weight, weight));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            scaleMixWide(pa, pb, weight, weight));
     }
     scaleVerticalPlain(a + i, b + i, w, opaque, out + i, count - i);
 }
 
 // `count` output pixels; `mid` must be readable eight pixels past the last block's base.
-__attribute__((target("avx2"))) void scaleHorizontalWide(const QRgb* mid,
-                                                         const std::vector<ScaleBlock>& blocks,
-                                                         QRgb* out, int count)
+__attribute__((target("avx2"))) void
+scaleHorizontalWide(const QRgb* mid, const std::vector<ScaleBlock>& blocks, QRgb* out, int count)
 {
     for (const ScaleBlock& block : blocks) {
-        const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mid + block.base));
+        const __m256i source =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mid + block.base));
         const __m256i left = _mm256_permutevar8x32_epi32(
             source, _mm256_load_si256(reinterpret_cast<const __m256i*>(block.left)));
         const __m256i right = _mm256_permutevar8x32_epi32(
@@ -270,8 +272,8 @@ __attribute__((target("avx2"))) inline __m256i blendAlphaLow(__m256i p)
 __attribute__((target("avx2"))) inline __m256i blendAlphaHigh(__m256i p)
 {
     const __m256i spread =
-        _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1,
-                         11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+        _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11,
+                         -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
     return _mm256_shuffle_epi8(p, spread);
 }
 
@@ -329,7 +331,10 @@ bool scaleHasAvx2()
 
 #else
 
-bool scaleHasAvx2() { return false; }
+bool scaleHasAvx2()
+{
+    return false;
+}
 
 #endif
 
@@ -360,8 +365,6 @@ QRect blendArea(QImage& onto, const QImage& picture, QPoint at)
 }
 
 } // namespace
-
-bool wideLanes() { return scaleHasAvx2(); }
 
 void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRectF& from,
                bool mirror, Lanes lanes)
@@ -395,9 +398,11 @@ void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRect
     for (int r = 0; r < visible.height(); ++r) {
         const ScaleTap& tap = rows[std::size_t(r)];
         const QRgb* a =
-            reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.first)) + bounds.left();
+            reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.first)) +
+            bounds.left();
         const QRgb* b =
-            reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.second)) + bounds.left();
+            reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.second)) +
+            bounds.left();
         QRgb* target = reinterpret_cast<QRgb*>(into.scanLine(visible.top() + r)) + visible.left();
         QRgb* written = opaque ? target : out.data();
 #ifdef RECORDING_SCALE_AVX2
@@ -431,15 +436,16 @@ void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRect
 void overInto(QImage& onto, const QImage& over, QPoint at, double opacity, Lanes lanes)
 {
     const QRect area = blendArea(onto, over, at);
-    const std::uint32_t fade =
-        std::uint32_t(std::lround(std::clamp(std::isfinite(opacity) ? opacity : 0.0, 0.0, 1.0) * 255));
+    const std::uint32_t fade = std::uint32_t(
+        std::lround(std::clamp(std::isfinite(opacity) ? opacity : 0.0, 0.0, 1.0) * 255));
     if (area.isEmpty() || fade == 0)
         return;
     const QImage top = premultiplied(over);
     const bool wide = lanes == Lanes::widest && scaleHasAvx2();
     for (int y = area.top(); y <= area.bottom(); ++y)
-        blendOverRow(reinterpret_cast<const QRgb*>(top.constScanLine(y - at.y())) + (area.left() - at.x()),
-                     reinterpret_cast<QRgb*>(onto.scanLine(y)) + area.left(), area.width(), fade, wide);
+        blendOverRow(
+            reinterpret_cast<const QRgb*>(top.constScanLine(y - at.y())) + (area.left() - at.x()),
+            reinterpret_cast<QRgb*>(onto.scanLine(y)) + area.left(), area.width(), fade, wide);
 }
 
 void keepCoverage(QImage& picture, const QImage& coverage, QPoint at, Lanes lanes)
@@ -450,8 +456,9 @@ void keepCoverage(QImage& picture, const QImage& coverage, QPoint at, Lanes lane
     const QImage shape = premultiplied(coverage);
     const bool wide = lanes == Lanes::widest && scaleHasAvx2();
     for (int y = area.top(); y <= area.bottom(); ++y)
-        blendKeepRow(reinterpret_cast<const QRgb*>(shape.constScanLine(y - at.y())) + (area.left() - at.x()),
-                     reinterpret_cast<QRgb*>(picture.scanLine(y)) + area.left(), area.width(), wide);
+        blendKeepRow(
+            reinterpret_cast<const QRgb*>(shape.constScanLine(y - at.y())) + (area.left() - at.x()),
+            reinterpret_cast<QRgb*>(picture.scanLine(y)) + area.left(), area.width(), wide);
 }
 
 } // namespace RecordingKernels

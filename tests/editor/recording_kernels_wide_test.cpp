@@ -76,10 +76,11 @@ QImage exactScale(QImage onto, QRect to, const QImage& source, QRectF from, bool
                                        (bl[i] * (1 - fx) + br[i] * fx) * fy));
             const QRgb under = onto.pixel(x, y);
             const double keep = 1 - c[0] / 255.0;
-            onto.setPixel(x, y, qRgba(int(std::lround(c[1] + qRed(under) * keep)),
-                                      int(std::lround(c[2] + qGreen(under) * keep)),
-                                      int(std::lround(c[3] + qBlue(under) * keep)),
-                                      int(std::lround(c[0] + qAlpha(under) * keep))));
+            onto.setPixel(x, y,
+                          qRgba(int(std::lround(c[1] + qRed(under) * keep)),
+                                int(std::lround(c[2] + qGreen(under) * keep)),
+                                int(std::lround(c[3] + qBlue(under) * keep)),
+                                int(std::lround(c[0] + qAlpha(under) * keep))));
         }
     return onto;
 }
@@ -103,8 +104,8 @@ TEST(RecordingKernels, ScaleIntoSamplesBilinearlyAtPixelCentresWithEitherLanes)
          QRect(3, 4, 27, 27), false, false},
         {"the same, mirrored", QSize(128, 72), QRectF(28, 0, 72, 72), QRect(3, 4, 27, 27), true,
          false},
-        {"a fractional crop, enlarged", QSize(40, 30), QRectF(5.5, 3.25, 20.5, 11), QRect(0, 0, 97, 53),
-         false, false},
+        {"a fractional crop, enlarged", QSize(40, 30), QRectF(5.5, 3.25, 20.5, 11),
+         QRect(0, 0, 97, 53), false, false},
         {"a half-clear picture laid over what is there", QSize(64, 48), QRectF(0, 0, 64, 48),
          QRect(10, 6, 51, 38), false, true},
         {"a window reaching past the picture's edges", QSize(64, 48), QRectF(0, 0, 64, 48),
@@ -152,7 +153,8 @@ TEST(RecordingKernels, OverIntoAndKeepCoverageBlendAsQPainterDoes)
     const QImage under = noisePicture(QSize(40, 30), true, 11);
     const QPoint at(25, -4); // partly outside
     // Half-clear pixels, and opaque ones with a clear band through them.
-    QImage opaque = noisePicture(QSize(23, 17), false, 5).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage opaque =
+        noisePicture(QSize(23, 17), false, 5).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < opaque.height(); ++y)
         std::fill_n(reinterpret_cast<QRgb*>(opaque.scanLine(y)) + 9, 5, 0u);
     for (const QImage& over : {noisePicture(QSize(23, 17), true, 5), opaque}) {
@@ -194,8 +196,11 @@ TEST(RecordingCameraPainter, StillPartsFollowEveryChangeOfSizeAndLook)
     // painter that never drew before draws, never a still part kept from the one before.
     const QSize frame(320, 180);
     const QImage camera = noisePicture(QSize(160, 90), false, 9);
-    const QJsonObject style{{"shown", true}, {"position", "bottomRight"}, {"size", 0.3},
-                            {"shadow", 0.6}, {"border", true}};
+    const QJsonObject style{{"shown", true},
+                            {"position", "bottomRight"},
+                            {"size", 0.3},
+                            {"shadow", 0.6},
+                            {"border", true}};
     const RecordingCameraPainter painter(style, frame, 1, nullptr);
     const QRectF large = painter.rect(0);
     RecordingCameraPainter::Look look = painter.bubbleLook(large.width());
@@ -213,16 +218,13 @@ TEST(RecordingCameraPainter, StillPartsFollowEveryChangeOfSizeAndLook)
     };
     const QRectF small = large.adjusted(10, 10, -10, -10);
     const Step steps[] = {
-        {"large", large, look, 1},
-        {"smaller", small, painter.bubbleLook(small.width()), 1},
-        {"large again", large, look, 1},
-        {"red border", large, red, 1},
-        {"wider border", large, wide, 1},
-        {"square", large, square, 1},
-        {"fading", large, look, 0.5},
-        {"moved", large.translated(-40, -30), look, 1},
+        {"large", large, look, 1},        {"smaller", small, painter.bubbleLook(small.width()), 1},
+        {"large again", large, look, 1},  {"red border", large, red, 1},
+        {"wider border", large, wide, 1}, {"square", large, square, 1},
+        {"fading", large, look, 0.5},     {"moved", large.translated(-40, -30), look, 1},
     };
-    const QImage under = noisePicture(frame, false, 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage under =
+        noisePicture(frame, false, 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (const Step& step : steps) {
         QImage drawn = under;
         painter.draw(camera, drawn, step.rect, step.look, step.opacity, 0);
@@ -237,8 +239,8 @@ TEST(RecordingCameraPainter, StillPartsFollowEveryChangeOfSizeAndLook)
 TEST(RecordingCanvasRender, ShadowFollowsTheRectangleTheRecordingIsDrawnIn)
 {
     RecordingCanvas canvas;
-    canvas.stored = QJsonObject{{"background", "gradient"}, {"padding", 0.1}, {"radius", 8},
-                                {"shadow", 0.8}};
+    canvas.stored =
+        QJsonObject{{"background", "gradient"}, {"padding", 0.1}, {"radius", 8}, {"shadow", 0.8}};
     const QSize size(320, 180);
     const RecordingCanvasRender render(canvas, QSizeF(size), size, 1, QString());
     const QImage screen = noisePicture(size, false, 4);
@@ -254,5 +256,6 @@ TEST(RecordingCanvasRender, ShadowFollowsTheRectangleTheRecordingIsDrawnIn)
     }
     // Composing after drawing elsewhere still gives the window's own picture.
     const RecordingCanvasRender fresh(canvas, QSizeF(size), size, 1, QString());
-    EXPECT_EQ(largestGap(render.compose(screen), fresh.compose(screen), QRect(QPoint(0, 0), size)), 0);
+    EXPECT_EQ(largestGap(render.compose(screen), fresh.compose(screen), QRect(QPoint(0, 0), size)),
+              0);
 }
