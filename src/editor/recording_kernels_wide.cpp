@@ -129,6 +129,8 @@ void scaleHorizontalPlain(const QRgb* mid, const std::vector<ScaleTap>& taps, QR
     }
 }
 
+#ifdef RECORDING_SCALE_AVX2
+
 // Up to eight output pixels whose source pixels lie within eight pixels from `base`, for one
 // permute of one load.
 struct alignas(32) ScaleBlock {
@@ -177,8 +179,6 @@ std::vector<ScaleBlock> scaleBlocks(const std::vector<ScaleTap>& taps)
     }
     return blocks;
 }
-
-#ifdef RECORDING_SCALE_AVX2
 
 // The pixels of `a` towards those of `b` by the second pixels' weights, as the bytes widen to
 // 16 bits (see ScaleBlock). mulhrs gives (d × w × 128 + 2¹⁴) >> 15 = (d × w + 128) >> 8.
@@ -338,7 +338,8 @@ bool scaleHasAvx2()
 
 #endif
 
-void blendOverRow(const QRgb* over, QRgb* onto, int count, std::uint32_t opacity, bool wide)
+void blendOverRow(const QRgb* over, QRgb* onto, int count, std::uint32_t opacity,
+                  [[maybe_unused]] bool wide)
 {
 #ifdef RECORDING_SCALE_AVX2
     if (wide)
@@ -347,7 +348,7 @@ void blendOverRow(const QRgb* over, QRgb* onto, int count, std::uint32_t opacity
     blendOverPlain(over, onto, count, opacity);
 }
 
-void blendKeepRow(const QRgb* coverage, QRgb* onto, int count, bool wide)
+void blendKeepRow(const QRgb* coverage, QRgb* onto, int count, [[maybe_unused]] bool wide)
 {
 #ifdef RECORDING_SCALE_AVX2
     if (wide)
