@@ -2,6 +2,7 @@
 
 #include "brand/soft_shadow.h"
 #include "editor/recording_canvas_render.h"
+#include "editor/recording_kernels.h"
 
 #include <QJsonArray>
 #include <QPainter>
@@ -140,6 +141,28 @@ QImage RecordingCameraPainter::maskFor(QSize side, double radius) const
     return m_mask;
 }
 
+QImage RecordingCameraPainter::borderFor(QSize side, double radius, const Look& look) const
+{
+    std::lock_guard lock(m_shadowLock);
+    if (m_borderPicture.size() != side || m_borderRadius != radius ||
+        m_borderWidthDrawn != look.borderWidth || m_borderColourDrawn != look.borderColour) {
+        m_borderPicture = QImage(side, QImage::Format_ARGB32_Premultiplied);
+        m_borderPicture.fill(Qt::transparent);
+        QPainter painter(&m_borderPicture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(look.borderColour, look.borderWidth));
+        const double inset = look.borderWidth / 2;
+        painter.drawRoundedRect(
+            QRectF(QPointF(0, 0), QSizeF(side)).adjusted(inset, inset, -inset, -inset),
+            std::max(0.0, radius - inset), std::max(0.0, radius - inset));
+        m_borderRadius = radius;
+        m_borderWidthDrawn = look.borderWidth;
+        m_borderColourDrawn = look.borderColour;
+    }
+    return m_borderPicture;
+}
+
 QImage RecordingCameraPainter::shadowFor(const QPainterPath& shape, const QRectF& rect,
                                          const Look& look, QPoint* at) const
 {
@@ -185,41 +208,38 @@ void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRec
     QPainterPath shape;
     const double radius = std::min(look.radius, std::min(rect.width(), rect.height()) / 2);
     shape.addRoundedRect(rect, radius, radius);
-    QPainter painter(&onto);
-    painter.setOpacity(std::min(opacity, 1.0));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double fade = std::min(opacity, 1.0);
+    // Every layer below is a still picture made once for its size and look, or the camera
+    // scaled once to the rectangle: each frame only resamples the small picture and blends.
     if (look.shadowOpacity > 0) {
         QPoint at;
         const QImage shadow = shadowFor(shape, rect, look, &at);
-        painter.drawImage(at, shadow);
+        RecordingKernels::overInto(onto, shadow, at, fade);
     }
-    // The camera's middle scaled to the rectangle's size once, mirrored when asked, then laid
-    // in the shape: only the small picture is resampled.
     const QSize side = rect.size().toSize().expandedTo(QSize(1, 1));
     QImage fitted(side, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter scaler(&fitted);
-        scaler.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (m_mirror) {
-            scaler.translate(side.width(), 0);
-            scaler.scale(-1, 1);
-        }
-        scaler.setCompositionMode(QPainter::CompositionMode_Source);
-        scaler.drawImage(QRectF(QPointF(0, 0), QSizeF(side)), camera, source);
+    if (camera.hasAlphaChannel())
+        fitted.fill(Qt::transparent);
+    RecordingKernels::scaleInto(fitted, fitted.rect(), camera, source, m_mirror);
+    RecordingKernels::keepCoverage(fitted, maskFor(side, radius));
+    const QImage border = look.borderWidth > 0 ? borderFor(side, radius, look) : QImage();
+    // At full opacity the border may go onto the small picture first: the same as laying it
+    // over the drawn camera. Fading, each is laid on at the opacity by itself.
+    const bool borderFirst = !border.isNull() && fade >= 1;
+    if (borderFirst)
+        RecordingKernels::overInto(fitted, border);
+    const QPointF corner = rect.topLeft();
+    if (corner == QPointF(corner.toPoint()) && QSizeF(side) == rect.size()) {
+        RecordingKernels::overInto(onto, fitted, corner.toPoint(), fade);
+        if (!border.isNull() && !borderFirst)
+            RecordingKernels::overInto(onto, border, corner.toPoint(), fade);
+        return;
     }
-    {
-        // Cut to the shape with its coverage, made once for each size and radius.
-        QPainter cutter(&fitted);
-        cutter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        cutter.drawImage(0, 0, maskFor(side, radius));
-    }
+    QPainter painter(&onto);
+    painter.setOpacity(fade);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect, fitted);
-    if (look.borderWidth > 0) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(look.borderColour, look.borderWidth));
-        const double inset = look.borderWidth / 2;
-        painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset),
-                                std::max(0.0, radius - inset), std::max(0.0, radius - inset));
-    }
+    if (!border.isNull() && !borderFirst)
+        painter.drawImage(rect, border);
 }

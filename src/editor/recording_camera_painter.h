@@ -62,6 +62,9 @@ private:
     QImage maskFor(QSize side, double radius) const;
     QImage shadowFor(const QPainterPath& shape, const QRectF& rect, const Look& look,
                      QPoint* at) const;
+    // The border ring alone on a transparent picture of the shape's size, made once for each
+    // size, radius and border in a row.
+    QImage borderFor(QSize side, double radius, const Look& look) const;
 
     enum class Shape { circle, square, rounded };
     Position m_position = Position::free;
@@ -86,4 +89,8 @@ private:
     mutable Look m_shadowLook;
     mutable QImage m_mask;
     mutable double m_maskRadius = -1;
+    mutable QImage m_borderPicture;
+    mutable double m_borderRadius = -1;
+    mutable double m_borderWidthDrawn = -1;
+    mutable QColor m_borderColourDrawn;
 };

@@ -203,7 +203,9 @@ QImage RecordingCanvasRender::shadowFor(const QRectF& rect, double radius) const
         painter.drawRoundedRect(place, radius / reduce, radius / reduce);
     }
     RecordingKernels::blur(small, std::max(1, int(std::lround(spread / reduce))));
-    QImage full = small.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage full(m_size, QImage::Format_ARGB32_Premultiplied);
+    full.fill(Qt::transparent);
+    RecordingKernels::scaleInto(full, full.rect(), small, small.rect());
     std::lock_guard lock(m_stillLock);
     m_shadowPicture = full;
     m_shadowRect = rect;
@@ -232,7 +234,7 @@ const RecordingCanvasRender::Still& RecordingCanvasRender::still() const
     Still made;
     made.framed = backdrop.copy();
     if (!shadow.isNull())
-        QPainter(&made.framed).drawImage(0, 0, shadow);
+        RecordingKernels::overInto(made.framed, shadow);
     if (radius >= 0.5) {
         QPainterPath outline;
         outline.addRoundedRect(m_window, radius, radius);
@@ -326,15 +328,11 @@ QImage RecordingCanvasRender::compose(const QImage& screen) const
 QImage RecordingCanvasRender::composeOver(QImage canvas, const QImage& screen,
                                           const Still& parts) const
 {
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!screen.isNull())
-        painter.drawImage(m_window, screen, m_crop);
+        RecordingKernels::scaleInto(canvas, m_window.toRect(), screen, m_crop);
     for (const Still::Corner& corner : parts.corners) {
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.drawImage(corner.at, corner.coverage);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(corner.at, corner.outside);
+        RecordingKernels::keepCoverage(canvas, corner.coverage, corner.at);
+        RecordingKernels::overInto(canvas, corner.outside, corner.at);
     }
     return canvas;
 }

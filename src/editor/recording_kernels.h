@@ -39,4 +39,22 @@ struct Tables {
 };
 void lookUp(QImage& picture, const Tables& tables);
 
+// Which instructions the row kernels below may use: the widest the processor has, or plain
+// C++ only. Both give the same pixels.
+enum class Lanes { widest, plain };
+// `source`'s rectangle `from` (source pixels, may be fractional) resampled bilinearly onto the
+// whole-pixel rectangle `to` of `into`, mirrored left to right when asked; samples outside
+// `from` take its nearest edge pixel. An opaque source format (RGB32) replaces what `to`
+// covers; one with alpha is laid over it. Only the part of `to` inside `into` is drawn.
+// Qt's smooth transform is matched to within rounding.
+void scaleInto(QImage& into, const QRect& to, const QImage& source, const QRectF& from,
+               bool mirror = false, Lanes lanes = Lanes::widest);
+// `over` at `opacity` laid on `onto` at `at`, premultiplied source over (as QPainter's).
+void overInto(QImage& onto, const QImage& over, QPoint at = {}, double opacity = 1,
+              Lanes lanes = Lanes::widest);
+// The pixels of `picture` under `coverage` placed at `at` times its alpha (QPainter's
+// destination in); the rest stays.
+void keepCoverage(QImage& picture, const QImage& coverage, QPoint at = {},
+                  Lanes lanes = Lanes::widest);
+
 } // namespace RecordingKernels
