@@ -4,6 +4,7 @@
 #include "media/fragmented_movie.h"
 #include "media/media_time.h"
 #include "media/movie_reader.h"
+#include "media/track_decoder.h"
 #include "test_media.h"
 #include "support/test_support.h"
 
@@ -314,6 +315,69 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"notAMovie",
                    [](QByteArray) { return QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16).repeated(8); },
                    false, "cannot be read", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Movies whose picture size changes part-way: every picture comes back at the first size, its
+// content scaled (the code and the red quarter where they were painted), and the decoder reads
+// on through each change to the end.
+struct ResizeCase {
+    const char* name;
+    std::vector<test_media::MovieStretch> stretches;
+};
+
+class ResizedMovieTest : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(ResizedMovieTest, GivesEveryPictureAtTheFirstSizeWithItsContentScaled)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("recording.mov");
+    const auto& stretches = GetParam().stretches;
+    const QSize first = stretches.front().size;
+    ASSERT_EQ(test_media::writeResizedMovie(path, first, stretches), QString());
+    std::vector<QSize> encodedSizes;
+    for (const auto& stretch : stretches)
+        encodedSizes.insert(encodedSizes.end(), size_t(stretch.frames), stretch.size);
+    const int total = int(encodedSizes.size());
+
+    media::MovieReader reader(path);
+    ASSERT_TRUE(reader.isOpen()) << reader.error().toStdString();
+    ASSERT_EQ(reader.streams().size(), 1u);
+    EXPECT_EQ(QSize(reader.streams()[0].width, reader.streams()[0].height), first);
+    int next = 0;
+    EXPECT_TRUE(reader.readPictures([&](media::DecodedPicture&& picture) {
+        EXPECT_EQ(QSize(picture.frame->width, picture.frame->height), first) << next;
+        EXPECT_EQ(test_media::blockCode(*picture.frame), next);
+        EXPECT_TRUE(test_media::hasRedQuarter(*picture.frame)) << next;
+        ++next;
+        return true;
+    })) << reader.error().toStdString();
+    EXPECT_EQ(next, total);
+
+    // The seeking decoder gives each picture at its own size, in order, from the start and from
+    // the key frame of a later stretch.
+    media::TrackDecoder decoder(path, AVMEDIA_TYPE_VIDEO);
+    ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
+    for (const int from : {0, total - stretches.back().frames}) {
+        SCOPED_TRACE(from);
+        ASSERT_TRUE(decoder.seek(from / 30.0));
+        int frame = from;
+        double seconds = 0;
+        while (media::FramePtr decoded = decoder.next(&seconds)) {
+            ASSERT_LT(frame, total);
+            EXPECT_NEAR(seconds, frame / 30.0, 0.001);
+            EXPECT_EQ(QSize(decoded->width, decoded->height), encodedSizes[size_t(frame)]) << frame;
+            ++frame;
+        }
+        EXPECT_EQ(frame, total);
+        EXPECT_EQ(decoder.state(), media::TrackDecoder::State::ended) << decoder.error().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ResizedMovieTest,
+    ::testing::Values(ResizeCase{"grows", {{{160, 96}, 20}, {{320, 240}, 20}}},
+                      ResizeCase{"shrinks", {{{256, 160}, 15}, {{128, 72}, 15}}},
+                      ResizeCase{"changesTwice", {{{160, 96}, 12}, {{96, 160}, 12}, {{160, 96}, 12}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MovieReaderTest, ProbesOnlyTheMovieDemuxer)

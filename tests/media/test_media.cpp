@@ -1,6 +1,9 @@
 #include "test_media.h"
 
+#include "media/colour_converter.h"
+
 extern "C" {
+#include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
 }
 
@@ -119,6 +122,115 @@ qsizetype firstLoudFrame(const std::vector<float>& stereo, float level)
         if (std::abs(stereo[size_t(i)]) > level)
             return i / 2;
     return -1;
+}
+
+namespace {
+
+media::FramePtr paintedWithRedQuarter(QSize painted, int index)
+{
+    media::FramePtr frame = paintedPicture(painted.width(), painted.height(), index);
+    for (int y = painted.height() * 3 / 4; y < painted.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(frame->data[0] + qsizetype(y) * frame->linesize[0]);
+        for (int x = painted.width() * 3 / 4; x < painted.width(); ++x)
+            row[x] = 0xFFFF0000u;
+    }
+    return frame;
+}
+
+QString codecError(const char* what, int code)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), media::errorText(code));
+}
+
+} // namespace
+
+QString writeResizedMovie(const QString& path, QSize painted, const std::vector<MovieStretch>& stretches,
+                          int keyInterval)
+{
+    media::quietLibraryLog();
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec || stretches.empty())
+        return QStringLiteral("no libx264 encoder");
+    AVFormatContext* rawOutput = nullptr;
+    const QByteArray name = path.toLocal8Bit();
+    if (const int made = avformat_alloc_output_context2(&rawOutput, nullptr, "mov", name.constData()); made < 0)
+        return codecError("output", made);
+    media::OutputContext output(rawOutput);
+    AVStream* stream = avformat_new_stream(output.get(), nullptr);
+    if (!stream)
+        return QStringLiteral("no stream");
+    media::PacketPtr packet = media::allocatePacket();
+    qint64 index = 0;
+    bool started = false;
+    // Writes what the encoder has ready (all of it when `frame` is null).
+    auto drain = [&](AVCodecContext* encoder, const AVFrame* frame) -> QString {
+        if (const int sent = avcodec_send_frame(encoder, frame); sent < 0)
+            return codecError("send", sent);
+        while (true) {
+            const int got = avcodec_receive_packet(encoder, packet.get());
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+                return {};
+            if (got < 0)
+                return codecError("receive", got);
+            // Every picture lasts one frame: the movie's length counts the last one too.
+            packet->duration = 1;
+            av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            if (const int written = av_interleaved_write_frame(output.get(), packet.get()); written < 0)
+                return codecError("write", written);
+        }
+    };
+    for (const MovieStretch& stretch : stretches) {
+        media::CodecContext encoder(avcodec_alloc_context3(codec));
+        AVCodecContext* c = encoder.get();
+        c->width = stretch.size.width();
+        c->height = stretch.size.height();
+        c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->time_base = AVRational{1, 30};
+        c->framerate = AVRational{30, 1};
+        c->gop_size = keyInterval;
+        c->max_b_frames = 0;
+        c->bit_rate = qint64(c->width) * c->height * 30;
+        av_opt_set(c->priv_data, "preset", "ultrafast", 0);
+        av_opt_set(c->priv_data, "tune", "zerolatency", 0);
+        // No global header: every key frame carries the parameter sets of its stretch.
+        if (const int opened = avcodec_open2(c, codec, nullptr); opened < 0)
+            return codecError("open", opened);
+        if (!started) {
+            if (const int copied = avcodec_parameters_from_context(stream->codecpar, c); copied < 0)
+                return codecError("parameters", copied);
+            stream->time_base = AVRational{1, 30};
+            if (const int opened = avio_open(&output->pb, name.constData(), AVIO_FLAG_WRITE); opened < 0)
+                return codecError("file", opened);
+            if (const int header = avformat_write_header(output.get(), nullptr); header < 0)
+                return codecError("header", header);
+            started = true;
+        }
+        media::ColourConverter scale(c->width, c->height, AV_PIX_FMT_YUV420P);
+        for (int i = 0; i < stretch.frames; ++i, ++index) {
+            media::FramePtr picture = scale.convert(*paintedWithRedQuarter(painted, int(index)));
+            if (!picture)
+                return QStringLiteral("cannot scale");
+            picture->pts = index;
+            if (QString failed = drain(c, picture.get()); !failed.isEmpty())
+                return failed;
+        }
+        if (QString failed = drain(c, nullptr); !failed.isEmpty())
+            return failed;
+    }
+    if (const int trailer = av_write_trailer(output.get()); trailer < 0)
+        return codecError("trailer", trailer);
+    return {};
+}
+
+bool hasRedQuarter(const AVFrame& bgra)
+{
+    auto pixel = [&](int x, int y) {
+        return bgra.data[0] + qsizetype(y) * bgra.linesize[0] + qsizetype(x) * 4;
+    };
+    const uchar* red = pixel(bgra.width * 7 / 8, bgra.height * 7 / 8);
+    const uchar* grey = pixel(bgra.width / 8, bgra.height * 7 / 8);
+    return red[2] > 190 && red[1] < 60 && red[0] < 60 && grey[2] < 100;
 }
 
 } // namespace test_media

@@ -2,6 +2,7 @@
 
 #include "media/media_samples.h"
 
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -29,5 +30,20 @@ media::FramePtr toneBuffer(const media::AudioFormat& format, int frames, qint64 
 double toneFrequency(const std::vector<float>& stereo, int rate);
 // The index of the first stereo frame louder than `level`, or -1.
 qsizetype firstLoudFrame(const std::vector<float>& stereo, float level);
+
+// A QuickTime movie of H.264 pictures at 30 per second whose picture size changes: it is
+// written in stretches, each of `frames` pictures at `size`, and each stretch begins with a key
+// frame that carries its own parameter sets (as a screen that changed its resolution would
+// leave it). Picture i is the painted picture of index i at `painted` size, with a red block
+// over its lower right quarter, scaled to its stretch's size. Gives an error, or nothing.
+struct MovieStretch {
+    QSize size;
+    int frames = 0;
+};
+QString writeResizedMovie(const QString& path, QSize painted, const std::vector<MovieStretch>& stretches,
+                          int keyInterval = 10);
+// Whether the centre of the lower right quarter of a BGRA picture is red (as painted by
+// `writeResizedMovie`), and that of its lower left quarter is not.
+bool hasRedQuarter(const AVFrame& bgra);
 
 } // namespace test_media

@@ -1,0 +1,74 @@
+#include "../media/test_media.h"
+#include "editor/recording_frame_fetcher.h"
+#include "media/media_samples.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int fetchedCode(const QImage& image)
+{
+    media::FramePtr frame = media::frameOfImage(image);
+    return frame ? test_media::blockCode(*frame) : -1;
+}
+
+bool fetchedRedQuarter(const QImage& image)
+{
+    media::FramePtr frame = media::frameOfImage(image);
+    return frame && test_media::hasRedQuarter(*frame);
+}
+
+struct FetcherResizeCase {
+    const char* name;
+    std::vector<test_media::MovieStretch> stretches;
+};
+
+class FetcherResizeTest : public testing::TestWithParam<FetcherResizeCase> {
+protected:
+    QTemporaryDir folder;
+};
+
+// A movie whose picture size changes part-way gives every picture at its first size, scaled,
+// whether it is read forward or by jumps across the changes.
+TEST_P(FetcherResizeTest, GivesEveryPictureAtTheFirstSize)
+{
+    const auto& stretches = GetParam().stretches;
+    const QSize first = stretches.front().size;
+    const QString path = QDir(folder.path()).filePath("recording.mov");
+    ASSERT_EQ(test_media::writeResizedMovie(path, first, stretches, 8), QString());
+    int total = 0;
+    for (const auto& stretch : stretches)
+        total += stretch.frames;
+
+    RecordingFrameFetcher fetcher(path, 0, total / 30.0);
+    ASSERT_TRUE(fetcher.isOpen()) << fetcher.error().toStdString();
+    EXPECT_EQ(fetcher.size(), first);
+    std::vector<int> order(std::size_t(total), 0);
+    for (int i = 0; i < total; ++i)
+        order[size_t(i)] = i;
+    std::uint32_t seed = 777;
+    for (int i = 0; i < 2 * total; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        order.push_back(int(seed >> 8) % total);
+    }
+    for (const int frame : order) {
+        const std::optional<QImage> picture = fetcher.picture(frame / 30.0);
+        ASSERT_TRUE(picture) << frame;
+        EXPECT_EQ(picture->size(), first) << frame;
+        EXPECT_EQ(fetchedCode(*picture), frame);
+        EXPECT_TRUE(fetchedRedQuarter(*picture)) << frame;
+    }
+    EXPECT_FALSE(fetcher.damage()) << fetcher.damage()->toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FetcherResizeTest,
+    testing::Values(FetcherResizeCase{"grows", {{{160, 96}, 20}, {{320, 240}, 20}}},
+                    FetcherResizeCase{"shrinks", {{{256, 160}, 15}, {{128, 72}, 15}}},
+                    FetcherResizeCase{"turns", {{{160, 96}, 12}, {{96, 160}, 12}, {{160, 96}, 12}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
