@@ -85,6 +85,17 @@ int64_t MovieReader::seekCut(void* opaque, int64_t offset, int whence)
     return target;
 }
 
+bool picturesTooLarge(const AVCodecParameters& parameters)
+{
+    return parameters.codec_type == AVMEDIA_TYPE_VIDEO &&
+           qint64(parameters.width) * parameters.height > maxPicturePixels;
+}
+
+void limitPictureSize(AVCodecContext& decoder)
+{
+    decoder.max_pixels = maxPicturePixels;
+}
+
 int MovieReader::open(const AVInputFormat* demuxer, AVIOContext* io)
 {
     AVDictionary* rawOptions = nullptr;
@@ -105,7 +116,13 @@ int MovieReader::open(const AVInputFormat* demuxer, AVIOContext* io)
     if (opened < 0)
         return opened;
     InputContext context(raw);
-    const int found = avformat_find_stream_info(context.get(), nullptr);
+    // The decoders that look for the streams' facts make no picture beyond the limit either.
+    std::vector<AVDictionary*> limits(context->nb_streams, nullptr);
+    for (AVDictionary*& limit : limits)
+        av_dict_set_int(&limit, "max_pixels", maxPicturePixels, 0);
+    const int found = avformat_find_stream_info(context.get(), limits.empty() ? nullptr : limits.data());
+    for (AVDictionary*& limit : limits)
+        av_dict_free(&limit);
     if (found < 0)
         return found;
     context_ = std::move(context);
@@ -193,6 +210,8 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
         return fail(type == AVMEDIA_TYPE_VIDEO ? QStringLiteral("it holds no picture track")
                                                : QStringLiteral("it holds no sound track"));
     const AVCodecParameters* parameters = context_->streams[stream]->codecpar;
+    if (picturesTooLarge(*parameters))
+        return fail(QStringLiteral("its pictures are too large (%1 × %2)").arg(parameters->width).arg(parameters->height));
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     if (!codec)
         return fail(QStringLiteral("its track is in a format this system cannot decode (%1)")
@@ -201,6 +220,7 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
     if (!decoder || avcodec_parameters_to_context(decoder.get(), parameters) < 0)
         return fail(errorText(AVERROR(ENOMEM)));
     decoder->pkt_timebase = context_->streams[stream]->time_base;
+    limitPictureSize(*decoder);
     if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0)
         return fail(errorText(opened));
 

@@ -17,6 +17,15 @@
 // failure names the file.
 namespace media {
 
+// The most pixels a decoded picture may have (an 8K screen has 33 million): a header that
+// claims more is damaged or hostile, and decoding it would take gigabytes.
+inline constexpr qint64 maxPicturePixels = qint64(8192) * 8192;
+
+// Whether `parameters` describe pictures larger than `maxPicturePixels`.
+bool picturesTooLarge(const AVCodecParameters& parameters);
+// Keeps the codec from making pictures larger than `maxPicturePixels`.
+void limitPictureSize(AVCodecContext& decoder);
+
 struct StreamFacts {
     int index = -1;
     AVMediaType type = AVMEDIA_TYPE_UNKNOWN;

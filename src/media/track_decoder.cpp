@@ -39,6 +39,10 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
         if (context->streams[i] != stream_)
             context->streams[i]->discard = AVDISCARD_ALL;
     const AVCodecParameters* parameters = stream_->codecpar;
+    if (picturesTooLarge(*parameters)) {
+        refuse(QStringLiteral("its pictures are too large (%1 × %2)").arg(parameters->width).arg(parameters->height));
+        return;
+    }
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     if (!codec) {
         refuse(QStringLiteral("its track is in a format this system cannot decode (%1)")
@@ -51,6 +55,7 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
         return;
     }
     decoder->pkt_timebase = stream_->time_base;
+    limitPictureSize(*decoder);
     decoder->thread_count = threads;
     decoder->thread_type = FF_THREAD_SLICE;
     if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0) {
@@ -117,6 +122,7 @@ bool TrackDecoder::fill()
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
             if (sent == AVERROR_INVALIDDATA) {
                 // A broken packet is passed over; what follows it may decode again.
+                passedOver_ = true;
                 continue;
             }
             draining_ = true;
@@ -132,6 +138,8 @@ void TrackDecoder::ended()
         return;
     if (reader_->cutShort())
         damaged(QStringLiteral("it was cut off at %1 s").arg(lastEnd_, 0, 'f', 2));
+    else if (passedOver_ && !given_)
+        damaged(QStringLiteral("nothing in its track can be decoded"));
     else
         state_ = State::ended;
 }
@@ -144,6 +152,7 @@ FramePtr TrackDecoder::next(double* seconds)
     while (true) {
         const int got = avcodec_receive_frame(decoder_.get(), frame.get());
         if (got == 0) {
+            given_ = true;
             const qint64 stamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp
                                                                                 : frame->pts;
             const double at = stamp == AV_NOPTS_VALUE ? lastEnd_ : double(stamp) * av_q2d(stream_->time_base);

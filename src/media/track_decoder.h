@@ -10,7 +10,8 @@
 // Decodes one track of a movie the media layer reads, from any place in it: a seek goes to the
 // key frame at or before the time asked for, and reading goes forward from there. A file that
 // stops decoding part-way (cut off, damaged) ends with the state `damaged` and an error that
-// names it, after every frame it could give.
+// names it, after every frame it could give. A track whose pictures would be larger than
+// `maxPicturePixels` is refused, and a picture of a later, larger size is passed over.
 namespace media {
 
 class TrackDecoder final {
@@ -55,6 +56,8 @@ private:
     State state_ = State::going;
     bool draining_ = false;
     bool fed_ = false;
+    bool given_ = false;      // a frame has come out since the file was opened
+    bool passedOver_ = false; // a packet the codec refused was passed over
     double duration_ = 0;
     double frameLength_ = 0;
     double lastEnd_ = 0;

@@ -71,4 +71,45 @@ INSTANTIATE_TEST_SUITE_P(
                     FetcherResizeCase{"turns", {{{160, 96}, 12}, {{96, 160}, 12}, {{160, 96}, 12}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A header claiming a size beyond the cap is scaled down to fit it, one beyond the decodable
+// limit is refused when the fetcher opens, naming the file; neither crashes nor waits for ever.
+struct FetcherClaimCase {
+    const char* name;
+    QSize claimed;
+    QSize shown; // empty: refused
+};
+
+class FetcherClaimTest : public testing::TestWithParam<FetcherClaimCase> {
+protected:
+    QTemporaryDir folder;
+};
+
+TEST_P(FetcherClaimTest, CapsOrRefusesTheClaimedSize)
+{
+    const QString path = QDir(folder.path()).filePath("recording.mov");
+    ASSERT_EQ(test_media::writeMovieClaimingSize(path, GetParam().claimed, 3), QString());
+    RecordingFrameFetcher fetcher(path, 0, 0.1);
+    if (GetParam().shown.isEmpty()) {
+        EXPECT_FALSE(fetcher.isOpen());
+        EXPECT_TRUE(fetcher.error().contains("recording.mov")) << fetcher.error().toStdString();
+        EXPECT_FALSE(fetcher.picture(0));
+        return;
+    }
+    ASSERT_TRUE(fetcher.isOpen()) << fetcher.error().toStdString();
+    EXPECT_EQ(fetcher.size(), GetParam().shown);
+    for (const double seconds : {0.0, 1.0 / 30, 0.05, 0.0, 5.0}) {
+        const std::optional<QImage> picture = fetcher.picture(seconds);
+        ASSERT_TRUE(picture) << seconds;
+        EXPECT_EQ(picture->size(), GetParam().shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, FetcherClaimTest,
+    testing::Values(FetcherClaimCase{"wide", {16000, 96}, {8192, 48}},
+                    FetcherClaimCase{"tall", {64, 12000}, {44, 8192}},
+                    FetcherClaimCase{"huge", {16000, 16000}, {}},
+                    FetcherClaimCase{"beyondTheFormat", {65520, 65520}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -380,6 +380,44 @@ INSTANTIATE_TEST_SUITE_P(
                       ResizeCase{"changesTwice", {{{160, 96}, 12}, {{96, 160}, 12}, {{160, 96}, 12}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A header that claims a size far beyond any screen is refused before anything is decoded at
+// that size; one within the limit decodes what its slices hold.
+struct ClaimCase {
+    const char* name;
+    QSize claimed;
+    bool decodes;
+};
+
+class ClaimedSizeTest : public ::testing::TestWithParam<ClaimCase> {};
+
+TEST_P(ClaimedSizeTest, RefusesPicturesBeyondTheLimit)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("recording.mov");
+    ASSERT_EQ(test_media::writeMovieClaimingSize(path, GetParam().claimed, 3), QString());
+    media::TrackDecoder decoder(path, AVMEDIA_TYPE_VIDEO);
+    if (!GetParam().decodes) {
+        // Refused when opened, or when nothing of it decodes.
+        EXPECT_FALSE(decoder.next(nullptr));
+        EXPECT_EQ(decoder.state(), media::TrackDecoder::State::damaged);
+        EXPECT_TRUE(decoder.error().contains("recording.mov")) << decoder.error().toStdString();
+        return;
+    }
+    ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
+    int frames = 0;
+    while (media::FramePtr frame = decoder.next(nullptr)) {
+        EXPECT_EQ(QSize(frame->width, frame->height), GetParam().claimed);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, ClaimedSizeTest,
+    ::testing::Values(ClaimCase{"wide", {16000, 96}, true}, ClaimCase{"huge", {16000, 16000}, false},
+                      ClaimCase{"beyondTheFormat", {65520, 65520}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(MovieReaderTest, ProbesOnlyTheMovieDemuxer)
 {
     // A PNG picture (which another demuxer would take) is refused under its own name.

@@ -233,4 +233,221 @@ bool hasRedQuarter(const AVFrame& bgra)
     return red[2] > 190 && red[1] < 60 && red[0] < 60 && grey[2] < 100;
 }
 
+namespace {
+
+// The bits of a NAL unit's payload, read past its emulation-prevention bytes.
+class NalBits {
+public:
+    explicit NalBits(const QByteArray& nal)
+    {
+        int zeros = 0;
+        for (const char c : nal) {
+            const auto byte = quint8(c);
+            if (zeros >= 2 && byte == 3) {
+                zeros = 0;
+                continue;
+            }
+            zeros = byte == 0 ? zeros + 1 : 0;
+            bytes_.push_back(byte);
+        }
+    }
+    qsizetype position() const { return at_; }
+    qsizetype size() const { return qsizetype(bytes_.size()) * 8; }
+    bool bit(qsizetype at) const { return (bytes_[size_t(at / 8)] >> (7 - at % 8)) & 1; }
+    quint32 read(int count)
+    {
+        quint32 value = 0;
+        for (int i = 0; i < count; ++i)
+            value = value << 1 | (bit(at_++) ? 1 : 0);
+        return value;
+    }
+    quint32 golomb()
+    {
+        int zeros = 0;
+        while (!bit(at_++))
+            ++zeros;
+        return (1u << zeros) - 1 + read(zeros);
+    }
+
+private:
+    std::vector<quint8> bytes_;
+    qsizetype at_ = 0;
+};
+
+class NalWriter {
+public:
+    void write(quint32 value, int count)
+    {
+        for (int i = count - 1; i >= 0; --i)
+            put((value >> i) & 1);
+    }
+    void golomb(quint32 value)
+    {
+        const quint32 coded = value + 1;
+        int length = 0;
+        while ((coded >> length) > 1)
+            ++length;
+        write(0, length);
+        write(coded, length + 1);
+    }
+    void put(bool bit)
+    {
+        if (used_ == 0)
+            bytes_.push_back(0);
+        if (bit)
+            bytes_.back() |= quint8(0x80 >> used_);
+        used_ = (used_ + 1) % 8;
+    }
+    // The payload with emulation-prevention bytes put back.
+    QByteArray escaped() const
+    {
+        QByteArray out;
+        int zeros = 0;
+        for (const quint8 byte : bytes_) {
+            if (zeros >= 2 && byte <= 3) {
+                out.append('\x03');
+                zeros = 0;
+            }
+            out.append(char(byte));
+            zeros = byte == 0 ? zeros + 1 : 0;
+        }
+        return out;
+    }
+
+private:
+    std::vector<quint8> bytes_;
+    int used_ = 0;
+};
+
+// A sequence parameter set (with its NAL header) that says `claimed` instead of its own size.
+QByteArray spsClaiming(const QByteArray& sps, QSize claimed)
+{
+    NalBits in(sps);
+    NalWriter out;
+    auto copy = [&](int count) { out.write(in.read(count), count); };
+    auto copyGolomb = [&] { const quint32 v = in.golomb(); out.golomb(v); return v; };
+    copy(8); // NAL header
+    const quint32 profile = in.read(8);
+    out.write(profile, 8);
+    copy(16); // constraints, level
+    copyGolomb(); // id
+    if (profile == 100 || profile == 110 || profile == 122 || profile == 244 || profile == 44) {
+        if (copyGolomb() == 3) // chroma format
+            copy(1);
+        copyGolomb();
+        copyGolomb();
+        copy(1);
+        if (in.read(1))
+            return {}; // scaling lists: not written by this encoder's defaults
+        out.write(0, 1);
+    }
+    copyGolomb(); // frame number bits
+    const quint32 order = copyGolomb();
+    if (order == 0)
+        copyGolomb();
+    else if (order == 1)
+        return {};
+    copyGolomb(); // reference frames
+    copy(1);
+    in.golomb();
+    in.golomb();
+    out.golomb(quint32(claimed.width() / 16 - 1));
+    out.golomb(quint32(claimed.height() / 16 - 1));
+    // The rest as it was, up to the stop bit, which is written anew.
+    qsizetype stop = in.size() - 1;
+    while (stop > in.position() && !in.bit(stop))
+        --stop;
+    while (in.position() < stop)
+        copy(1);
+    out.put(true);
+    return out.escaped();
+}
+
+} // namespace
+
+QString writeMovieClaimingSize(const QString& path, QSize claimed, int frames)
+{
+    media::quietLibraryLog();
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec)
+        return QStringLiteral("no libx264 encoder");
+    const QSize painted(160, 96);
+    media::CodecContext encoder(avcodec_alloc_context3(codec));
+    AVCodecContext* c = encoder.get();
+    c->width = painted.width();
+    c->height = painted.height();
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->time_base = AVRational{1, 30};
+    c->framerate = AVRational{30, 1};
+    c->max_b_frames = 0;
+    c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(c->priv_data, "preset", "ultrafast", 0);
+    av_opt_set(c->priv_data, "tune", "zerolatency", 0);
+    if (const int opened = avcodec_open2(c, codec, nullptr); opened < 0)
+        return codecError("open", opened);
+    // The header's parameter sets, start code by start code, the sequence one rewritten.
+    const QByteArray header(reinterpret_cast<const char*>(c->extradata), c->extradata_size);
+    const QByteArray startCode("\0\0\1", 3);
+    QByteArray rewritten;
+    qsizetype at = header.indexOf(startCode);
+    while (at >= 0) {
+        const qsizetype from = at + 3;
+        qsizetype next = header.indexOf(startCode, from);
+        qsizetype end = next < 0 ? header.size() : next;
+        while (end > from && header[end - 1] == '\0')
+            --end;
+        QByteArray nal = header.mid(from, end - from);
+        if (!nal.isEmpty() && (nal[0] & 0x1f) == 7) {
+            nal = spsClaiming(nal, claimed);
+            if (nal.isEmpty())
+                return QStringLiteral("unexpected parameter set");
+        }
+        rewritten += QByteArray("\0\0\0\1", 4) + nal;
+        at = next;
+    }
+
+    AVFormatContext* rawOutput = nullptr;
+    const QByteArray name = path.toLocal8Bit();
+    if (const int made = avformat_alloc_output_context2(&rawOutput, nullptr, "mov", name.constData()); made < 0)
+        return codecError("output", made);
+    media::OutputContext output(rawOutput);
+    AVStream* stream = avformat_new_stream(output.get(), nullptr);
+    if (!stream)
+        return QStringLiteral("no stream");
+    if (const int copied = avcodec_parameters_from_context(stream->codecpar, c); copied < 0)
+        return codecError("parameters", copied);
+    stream->codecpar->width = claimed.width();
+    stream->codecpar->height = claimed.height();
+    av_freep(&stream->codecpar->extradata);
+    stream->codecpar->extradata = static_cast<uint8_t*>(av_mallocz(size_t(rewritten.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
+    memcpy(stream->codecpar->extradata, rewritten.constData(), size_t(rewritten.size()));
+    stream->codecpar->extradata_size = int(rewritten.size());
+    stream->time_base = AVRational{1, 30};
+    if (const int opened = avio_open(&output->pb, name.constData(), AVIO_FLAG_WRITE); opened < 0)
+        return codecError("file", opened);
+    if (const int written = avformat_write_header(output.get(), nullptr); written < 0)
+        return codecError("header", written);
+    media::PacketPtr packet = media::allocatePacket();
+    media::ColourConverter yuv(c->width, c->height, AV_PIX_FMT_YUV420P);
+    for (int i = 0; i <= frames; ++i) {
+        media::FramePtr picture;
+        if (i < frames) {
+            picture = yuv.convert(*paintedWithRedQuarter(painted, i));
+            picture->pts = i;
+        }
+        if (const int sent = avcodec_send_frame(c, picture.get()); sent < 0)
+            return codecError("send", sent);
+        while (avcodec_receive_packet(c, packet.get()) == 0) {
+            packet->duration = 1;
+            av_packet_rescale_ts(packet.get(), c->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            if (const int written = av_interleaved_write_frame(output.get(), packet.get()); written < 0)
+                return codecError("write", written);
+        }
+    }
+    if (const int trailer = av_write_trailer(output.get()); trailer < 0)
+        return codecError("trailer", trailer);
+    return {};
+}
+
 } // namespace test_media

@@ -42,6 +42,10 @@ struct MovieStretch {
 };
 QString writeResizedMovie(const QString& path, QSize painted, const std::vector<MovieStretch>& stretches,
                           int keyInterval = 10);
+// A QuickTime movie of `frames` H.264 pictures painted at 160 × 96 whose parameter set claims
+// they are of `claimed` size (multiples of 16), as a damaged or hostile header would: the
+// pictures' slices cover only the start of the claimed picture. Gives an error, or nothing.
+QString writeMovieClaimingSize(const QString& path, QSize claimed, int frames);
 // Whether the centre of the lower right quarter of a BGRA picture is red (as painted by
 // `writeResizedMovie`), and that of its lower left quarter is not.
 bool hasRedQuarter(const AVFrame& bgra);
