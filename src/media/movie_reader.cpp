@@ -62,9 +62,16 @@ qint64 wholeBoxesEnd(QFile& file)
 
 } // namespace
 
+int MovieReader::isInterrupted(void* opaque)
+{
+    return static_cast<const MovieReader*>(opaque)->interrupted() ? 1 : 0;
+}
+
 int MovieReader::readCut(void* opaque, uint8_t* buffer, int size)
 {
     auto* cut = static_cast<CutFile*>(opaque);
+    if (*cut->interrupted)
+        return AVERROR_EXIT;
     const qint64 left = cut->length - cut->file.pos();
     if (left <= 0)
         return AVERROR_EOF;
@@ -105,6 +112,7 @@ int MovieReader::open(const AVInputFormat* demuxer, AVIOContext* io)
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
         return AVERROR(ENOMEM);
+    raw->interrupt_callback = AVIOInterruptCB{&MovieReader::isInterrupted, this};
     if (io) {
         raw->pb = io;
         raw->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -141,6 +149,7 @@ MovieReader::MovieReader(const QString& path) : path_(path)
     if (opened == AVERROR_INVALIDDATA) {
         // A movie cut off inside a box (a fragment's header) is read up to its last whole box.
         auto cut = std::make_unique<CutFile>();
+        cut->interrupted = &interrupted_;
         cut->file.setFileName(path);
         if (cut->file.open(QIODevice::ReadOnly)) {
             cut->length = wholeBoxesEnd(cut->file);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,10 @@ public:
     // The opened demuxer, for readers that seek (`TrackDecoder`); null when not open.
     AVFormatContext* context() const { return context_.get(); }
     std::vector<StreamFacts> streams() const;
+    // Makes every later read of the file fail at once, from any thread: a reader waiting on a
+    // slow file, or passing over a long stretch of it, gives up.
+    void interrupt() { interrupted_ = true; }
+    bool interrupted() const { return interrupted_; }
 
     // Decodes every picture of the first video stream, in order, calling `take` with each; stops
     // when `take` returns false. False with `error()` set when the stream cannot be decoded.
@@ -84,7 +89,9 @@ private:
     struct CutFile {
         QFile file;
         qint64 length = 0;
+        const std::atomic<bool>* interrupted = nullptr;
     };
+    static int isInterrupted(void* opaque);
     static int readCut(void* opaque, uint8_t* buffer, int size);
     static int64_t seekCut(void* opaque, int64_t offset, int whence);
     struct IoFreer {
@@ -93,6 +100,7 @@ private:
     int open(const AVInputFormat* demuxer, AVIOContext* io);
 
     QString error_;
+    std::atomic<bool> interrupted_ = false;
     std::unique_ptr<CutFile> cut_;
     std::unique_ptr<AVIOContext, IoFreer> io_;
     InputContext context_;

@@ -99,11 +99,21 @@ bool TrackDecoder::seek(double seconds)
     return true;
 }
 
+void TrackDecoder::interrupt()
+{
+    if (reader_)
+        reader_->interrupt();
+}
+
 // Hands the decoder one more packet of the track, or the end of the stream.
 bool TrackDecoder::fill()
 {
     while (true) {
         const int read = av_read_frame(reader_->context(), packet_.get());
+        if (read < 0 && reader_->interrupted()) {
+            stopped_ = true;
+            return false;
+        }
         if (read < 0) {
             draining_ = true;
             avcodec_send_packet(decoder_.get(), nullptr);
@@ -146,7 +156,7 @@ void TrackDecoder::ended()
 
 FramePtr TrackDecoder::next(double* seconds)
 {
-    if (!decoder_)
+    if (!decoder_ || stopped_)
         return {};
     FramePtr frame = allocateFrame();
     while (true) {
@@ -180,7 +190,8 @@ FramePtr TrackDecoder::next(double* seconds)
             ended();
             return {};
         }
-        fill();
+        if (!fill() && stopped_)
+            return {};
     }
 }
 

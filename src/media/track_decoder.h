@@ -39,8 +39,11 @@ public:
     // Goes to the key frame at or before `seconds`; the next frames read come from there.
     bool seek(double seconds);
     // The next frame with its time in seconds (in `seconds`); none once the track has ended or
-    // stopped decoding (see `state`).
+    // stopped decoding (see `state`), or once `interrupt` was called.
     FramePtr next(double* seconds);
+    // Makes a `next` call running on another thread give up its reading at once, and every
+    // later one give none: for a decoder that is going away.
+    void interrupt();
 
 private:
     bool damaged(const QString& why);
@@ -56,6 +59,7 @@ private:
     State state_ = State::going;
     bool draining_ = false;
     bool fed_ = false;
+    bool stopped_ = false;    // reading was interrupted
     bool given_ = false;      // a frame has come out since the file was opened
     bool passedOver_ = false; // a packet the codec refused was passed over
     double duration_ = 0;

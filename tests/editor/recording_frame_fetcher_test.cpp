@@ -1,11 +1,22 @@
 #include "../media/test_media.h"
 #include "editor/recording_frame_fetcher.h"
+#include "media/fragmented_movie.h"
 #include "media/media_samples.h"
+#include "media/media_time.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,5 +122,85 @@ INSTANTIATE_TEST_SUITE_P(
                     FetcherClaimCase{"huge", {16000, 16000}, {}},
                     FetcherClaimCase{"beyondTheFormat", {65520, 65520}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A fetcher that goes away while its decoder is in the middle of a read stops that read at
+// once rather than waiting for it to end. The movie comes through a pipe whose writer, after the
+// movie's pictures, feeds a long box that the demuxer passes over: without the stop, going away
+// would last until the writer gave up.
+TEST(FetcherStopTest, GoesAwayWhileItsDecoderIsReading)
+{
+    QTemporaryDir folder;
+    const QString moviePath = QDir(folder.path()).filePath("movie.mov");
+    {
+        media::VideoEncoding encoding;
+        encoding.width = 160;
+        encoding.height = 96;
+        encoding.bitRate = 400000;
+        encoding.keyIntervalSeconds = 1;
+        QString error;
+        auto movie = media::FragmentedMovie::createVideo(moviePath, encoding, &error);
+        ASSERT_TRUE(movie) << error.toStdString();
+        for (int i = 0; i < 90; ++i)
+            ASSERT_TRUE(movie->writePicture(*test_media::paintedPicture(160, 96, i), qint64(i) * media::nanoScale / 30, &error));
+        ASSERT_TRUE(movie->finish(qint64(90) * media::nanoScale / 30, &error)) << error.toStdString();
+    }
+    QFile movieFile(moviePath);
+    ASSERT_TRUE(movieFile.open(QIODevice::ReadOnly));
+    const QByteArray movie = movieFile.readAll();
+    const QString pipePath = QDir(folder.path()).filePath("recording.mov");
+    const QByteArray pipeName = QFile::encodeName(pipePath);
+    ASSERT_EQ(mkfifo(pipeName.constData(), 0600), 0);
+
+    // Far more than the reader takes to stop, and less than the box it is in.
+    constexpr qint64 feedLimit = qint64(4) << 30;
+    std::atomic<bool> fetcherGone = false;
+    std::atomic<bool> fedToTheLimit = false;
+    std::thread writer([&] {
+        // A reader that goes away makes writes fail instead of ending the program.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const int pipe = ::open(pipeName.constData(), O_WRONLY); // until the fetcher opens it
+        if (pipe < 0)
+            return;
+        auto put = [&](const QByteArray& bytes) {
+            for (qsizetype at = 0; at < bytes.size();) {
+                const ssize_t wrote = ::write(pipe, bytes.constData() + at, size_t(bytes.size() - at));
+                if (wrote <= 0)
+                    return false;
+                at += wrote;
+            }
+            return true;
+        };
+        // A free box of 64-bit size, a terabyte long.
+        const QByteArray freeBox = QByteArray("\0\0\0\1free\0\0\1\0\0\0\0\0", 16);
+        bool going = put(movie) && put(freeBox);
+        const QByteArray zeros(256 * 1024, '\0');
+        qint64 fed = 0;
+        while (going && !fetcherGone && fed < feedLimit) {
+            going = put(zeros);
+            fed += zeros.size();
+        }
+        fedToTheLimit = fed >= feedLimit;
+        ::close(pipe);
+    });
+    // (In a function of its own, so that a failed check still reaches the writer's join.)
+    [&] {
+        RecordingFrameFetcher fetcher(pipePath, 0, 3.0);
+        ASSERT_TRUE(fetcher.isOpen()) << fetcher.error().toStdString();
+        // Forward through the movie, without a seek (a pipe cannot seek), to its second last
+        // picture; the decoder then reads on into the box.
+        for (const int frame : {15, 40, 65, 88}) {
+            const std::optional<QImage> picture = fetcher.picture(frame / 30.0);
+            ASSERT_TRUE(picture) << frame;
+            EXPECT_EQ(fetchedCode(*picture), frame);
+        }
+    }();
+    const bool fedWhileGoing = fedToTheLimit;
+    fetcherGone = true;
+    writer.join();
+    EXPECT_FALSE(fedWhileGoing);
+}
 
 } // namespace
