@@ -43,16 +43,24 @@ protected:
 };
 
 // A movie whose picture size changes part-way gives every picture at its first size, scaled,
-// whether it is read forward or by jumps across the changes.
+// whether it is read forward or by jumps across the changes. A stretch claiming a size beyond
+// the limit shows a good picture beside it: the last before it, or after a jump into it the
+// first after it.
 TEST_P(FetcherResizeTest, GivesEveryPictureAtTheFirstSize)
 {
     const auto& stretches = GetParam().stretches;
     const QSize first = stretches.front().size;
     const QString path = QDir(folder.path()).filePath("recording.mov");
     ASSERT_EQ(test_media::writeResizedMovie(path, first, stretches, 8), QString());
-    int total = 0;
-    for (const auto& stretch : stretches)
-        total += stretch.frames;
+    // For each frame, the good frames that may stand for it (itself when it decodes).
+    std::vector<std::pair<int, int>> shown;
+    int index = 0;
+    for (const auto& stretch : stretches) {
+        for (int i = 0; i < stretch.frames; ++i, ++index)
+            shown.emplace_back(stretch.claimed.isValid() ? index - i - 1 : index,
+                               stretch.claimed.isValid() ? index - i + stretch.frames : index);
+    }
+    const int total = index;
 
     RecordingFrameFetcher fetcher(path, 0, total / 30.0);
     ASSERT_TRUE(fetcher.isOpen()) << fetcher.error().toStdString();
@@ -69,7 +77,9 @@ TEST_P(FetcherResizeTest, GivesEveryPictureAtTheFirstSize)
         const std::optional<QImage> picture = fetcher.picture(frame / 30.0);
         ASSERT_TRUE(picture) << frame;
         EXPECT_EQ(picture->size(), first) << frame;
-        EXPECT_EQ(fetchedCode(*picture), frame);
+        const int code = fetchedCode(*picture);
+        const auto [before, after] = shown[size_t(frame)];
+        EXPECT_TRUE(code == before || code == after) << frame << " shows " << code;
         EXPECT_TRUE(fetchedRedQuarter(*picture)) << frame;
     }
     EXPECT_FALSE(fetcher.damage()) << fetcher.damage()->toStdString();
@@ -79,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, FetcherResizeTest,
     testing::Values(FetcherResizeCase{"grows", {{{160, 96}, 20}, {{320, 240}, 20}}},
                     FetcherResizeCase{"shrinks", {{{256, 160}, 15}, {{128, 72}, 15}}},
-                    FetcherResizeCase{"turns", {{{160, 96}, 12}, {{96, 160}, 12}, {{160, 96}, 12}}}),
+                    FetcherResizeCase{"turns", {{{160, 96}, 12}, {{96, 160}, 12}, {{160, 96}, 12}}},
+                    FetcherResizeCase{"claimsTooMuchPartWay",
+                                      {{{160, 96}, 8}, {{160, 96}, 8, {16000, 16000}}, {{320, 192}, 8}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A header claiming a size beyond the cap is scaled down to fit it, one beyond the decodable

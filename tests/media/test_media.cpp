@@ -142,6 +142,8 @@ QString codecError(const char* what, int code)
     return QStringLiteral("%1: %2").arg(QLatin1String(what), media::errorText(code));
 }
 
+QByteArray claimingSize(const QByteArray& annexB, QSize claimed);
+
 } // namespace
 
 QString writeResizedMovie(const QString& path, QSize painted, const std::vector<MovieStretch>& stretches,
@@ -162,6 +164,7 @@ QString writeResizedMovie(const QString& path, QSize painted, const std::vector<
     media::PacketPtr packet = media::allocatePacket();
     qint64 index = 0;
     bool started = false;
+    QSize claimed; // what the parameter sets of the stretch being written claim
     // Writes what the encoder has ready (all of it when `frame` is null).
     auto drain = [&](AVCodecContext* encoder, const AVFrame* frame) -> QString {
         if (const int sent = avcodec_send_frame(encoder, frame); sent < 0)
@@ -174,6 +177,16 @@ QString writeResizedMovie(const QString& path, QSize painted, const std::vector<
                 return codecError("receive", got);
             // Every picture lasts one frame: the movie's length counts the last one too.
             packet->duration = 1;
+            if (claimed.isValid()) {
+                const QByteArray data = claimingSize(
+                    QByteArray(reinterpret_cast<const char*>(packet->data), packet->size), claimed);
+                if (data.isEmpty())
+                    return QStringLiteral("unexpected parameter set");
+                if (const int grown = av_grow_packet(packet.get(), int(std::max<qsizetype>(0, data.size() - packet->size))); grown < 0)
+                    return codecError("packet", grown);
+                memcpy(packet->data, data.constData(), size_t(data.size()));
+                packet->size = int(data.size());
+            }
             av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
             if (const int written = av_interleaved_write_frame(output.get(), packet.get()); written < 0)
@@ -181,6 +194,7 @@ QString writeResizedMovie(const QString& path, QSize painted, const std::vector<
         }
     };
     for (const MovieStretch& stretch : stretches) {
+        claimed = stretch.claimed;
         media::CodecContext encoder(avcodec_alloc_context3(codec));
         AVCodecContext* c = encoder.get();
         c->width = stretch.size.width();
@@ -363,6 +377,31 @@ QByteArray spsClaiming(const QByteArray& sps, QSize claimed)
     return out.escaped();
 }
 
+// H.264 in start codes with each sequence parameter set rewritten to claim `claimed`; empty when
+// one cannot be.
+QByteArray claimingSize(const QByteArray& annexB, QSize claimed)
+{
+    const QByteArray startCode("\0\0\1", 3);
+    QByteArray rewritten;
+    qsizetype at = annexB.indexOf(startCode);
+    while (at >= 0) {
+        const qsizetype from = at + 3;
+        const qsizetype next = annexB.indexOf(startCode, from);
+        qsizetype end = next < 0 ? annexB.size() : next;
+        while (end > from && annexB[end - 1] == '\0')
+            --end;
+        QByteArray nal = annexB.mid(from, end - from);
+        if (!nal.isEmpty() && (nal[0] & 0x1f) == 7) {
+            nal = spsClaiming(nal, claimed);
+            if (nal.isEmpty())
+                return {};
+        }
+        rewritten += QByteArray("\0\0\0\1", 4) + nal;
+        at = next;
+    }
+    return rewritten;
+}
+
 } // namespace
 
 QString writeMovieClaimingSize(const QString& path, QSize claimed, int frames)
@@ -385,26 +424,10 @@ QString writeMovieClaimingSize(const QString& path, QSize claimed, int frames)
     av_opt_set(c->priv_data, "tune", "zerolatency", 0);
     if (const int opened = avcodec_open2(c, codec, nullptr); opened < 0)
         return codecError("open", opened);
-    // The header's parameter sets, start code by start code, the sequence one rewritten.
-    const QByteArray header(reinterpret_cast<const char*>(c->extradata), c->extradata_size);
-    const QByteArray startCode("\0\0\1", 3);
-    QByteArray rewritten;
-    qsizetype at = header.indexOf(startCode);
-    while (at >= 0) {
-        const qsizetype from = at + 3;
-        qsizetype next = header.indexOf(startCode, from);
-        qsizetype end = next < 0 ? header.size() : next;
-        while (end > from && header[end - 1] == '\0')
-            --end;
-        QByteArray nal = header.mid(from, end - from);
-        if (!nal.isEmpty() && (nal[0] & 0x1f) == 7) {
-            nal = spsClaiming(nal, claimed);
-            if (nal.isEmpty())
-                return QStringLiteral("unexpected parameter set");
-        }
-        rewritten += QByteArray("\0\0\0\1", 4) + nal;
-        at = next;
-    }
+    const QByteArray rewritten =
+        claimingSize(QByteArray(reinterpret_cast<const char*>(c->extradata), c->extradata_size), claimed);
+    if (rewritten.isEmpty())
+        return QStringLiteral("unexpected parameter set");
 
     AVFormatContext* rawOutput = nullptr;
     const QByteArray name = path.toLocal8Bit();

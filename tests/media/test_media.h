@@ -35,10 +35,13 @@ qsizetype firstLoudFrame(const std::vector<float>& stereo, float level);
 // written in stretches, each of `frames` pictures at `size`, and each stretch begins with a key
 // frame that carries its own parameter sets (as a screen that changed its resolution would
 // leave it). Picture i is the painted picture of index i at `painted` size, with a red block
-// over its lower right quarter, scaled to its stretch's size. Gives an error, or nothing.
+// over its lower right quarter, scaled to its stretch's size. A stretch with a `claimed` size
+// has parameter sets that claim it (multiples of 16), as a damaged or hostile header would.
+// Gives an error, or nothing.
 struct MovieStretch {
     QSize size;
     int frames = 0;
+    QSize claimed = {};
 };
 QString writeResizedMovie(const QString& path, QSize painted, const std::vector<MovieStretch>& stretches,
                           int keyInterval = 10);
