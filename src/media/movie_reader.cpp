@@ -173,6 +173,11 @@ MovieReader::MovieReader(const QString& path) : path_(path)
         fail(errorText(opened));
         return;
     }
+    if (!cut_) {
+        // A movie whose header is whole may still have lost the end of its last box.
+        QFile file(path);
+        endLost_ = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && wholeBoxesEnd(file) < file.size();
+    }
     if (context_->nb_streams == 0) {
         context_.reset();
         fail(QStringLiteral("it holds no tracks"));

@@ -60,9 +60,9 @@ public:
     MovieReader& operator=(const MovieReader&) = delete;
 
     bool isOpen() const { return bool(context_); }
-    // The file was cut off inside a box (a recording that stopped mid-write) and is read only
-    // up to the end of its last whole box.
-    bool cutShort() const { return bool(cut_); }
+    // The file was cut off inside a box (a recording that stopped mid-write): it is read only up
+    // to the end of its last whole box, or, when its header is whole, up to where it stops.
+    bool cutShort() const { return bool(cut_) || endLost_; }
     const QString& error() const { return error_; }
     const QString& path() const { return path_; }
     // The opened demuxer, for readers that seek (`TrackDecoder`); null when not open.
@@ -101,6 +101,7 @@ private:
 
     QString error_;
     std::atomic<bool> interrupted_ = false;
+    bool endLost_ = false;
     std::unique_ptr<CutFile> cut_;
     std::unique_ptr<AVIOContext, IoFreer> io_;
     InputContext context_;
