@@ -1,8 +1,6 @@
 #include "../media/test_media.h"
 #include "editor/recording_frame_fetcher.h"
-#include "media/fragmented_movie.h"
 #include "media/media_samples.h"
-#include "media/media_time.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,19 +141,7 @@ TEST(FetcherStopTest, GoesAwayWhileItsDecoderIsReading)
 {
     QTemporaryDir folder;
     const QString moviePath = QDir(folder.path()).filePath("movie.mov");
-    {
-        media::VideoEncoding encoding;
-        encoding.width = 160;
-        encoding.height = 96;
-        encoding.bitRate = 400000;
-        encoding.keyIntervalSeconds = 1;
-        QString error;
-        auto movie = media::FragmentedMovie::createVideo(moviePath, encoding, &error);
-        ASSERT_TRUE(movie) << error.toStdString();
-        for (int i = 0; i < 90; ++i)
-            ASSERT_TRUE(movie->writePicture(*test_media::paintedPicture(160, 96, i), qint64(i) * media::nanoScale / 30, &error));
-        ASSERT_TRUE(movie->finish(qint64(90) * media::nanoScale / 30, &error)) << error.toStdString();
-    }
+    ASSERT_EQ(test_media::writeCodedMovie(moviePath, 90), QString());
     QFile movieFile(moviePath);
     ASSERT_TRUE(movieFile.open(QIODevice::ReadOnly));
     const QByteArray movie = movieFile.readAll();

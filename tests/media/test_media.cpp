@@ -1,6 +1,8 @@
 #include "test_media.h"
 
 #include "media/colour_converter.h"
+#include "media/fragmented_movie.h"
+#include "media/media_time.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -144,98 +146,172 @@ QString codecError(const char* what, int code)
 
 QByteArray claimingSize(const QByteArray& annexB, QSize claimed);
 
-} // namespace
+// A QuickTime file of one H.264 picture track at 30 per second, written packet by packet.
+class TestMovie {
+public:
+    // Creates the file with its track as `encoder` describes it, its parameter sets and size
+    // replaced by what `header` and `size` say when they are given.
+    QString start(const QString& path, const AVCodecContext& encoder, const QByteArray& header = {},
+                  QSize size = {})
+    {
+        AVFormatContext* raw = nullptr;
+        const QByteArray name = path.toLocal8Bit();
+        if (const int made = avformat_alloc_output_context2(&raw, nullptr, "mov", name.constData()); made < 0)
+            return codecError("output", made);
+        output_.reset(raw);
+        stream_ = avformat_new_stream(raw, nullptr);
+        if (!stream_)
+            return QStringLiteral("no stream");
+        if (const int copied = avcodec_parameters_from_context(stream_->codecpar, &encoder); copied < 0)
+            return codecError("parameters", copied);
+        AVCodecParameters& parameters = *stream_->codecpar;
+        if (!header.isEmpty()) {
+            av_freep(&parameters.extradata);
+            parameters.extradata =
+                static_cast<uint8_t*>(av_mallocz(size_t(header.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
+            memcpy(parameters.extradata, header.constData(), size_t(header.size()));
+            parameters.extradata_size = int(header.size());
+        }
+        if (size.isValid()) {
+            parameters.width = size.width();
+            parameters.height = size.height();
+        }
+        stream_->time_base = AVRational{1, 30};
+        if (const int opened = avio_open(&raw->pb, name.constData(), AVIO_FLAG_WRITE); opened < 0)
+            return codecError("file", opened);
+        if (const int written = avformat_write_header(raw, nullptr); written < 0)
+            return codecError("header", written);
+        return {};
+    }
 
-QString writeResizedMovie(const QString& path, QSize painted, const std::vector<MovieStretch>& stretches,
-                          int keyInterval)
-{
-    media::quietLibraryLog();
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-    if (!codec || stretches.empty())
-        return QStringLiteral("no libx264 encoder");
-    AVFormatContext* rawOutput = nullptr;
-    const QByteArray name = path.toLocal8Bit();
-    if (const int made = avformat_alloc_output_context2(&rawOutput, nullptr, "mov", name.constData()); made < 0)
-        return codecError("output", made);
-    media::OutputContext output(rawOutput);
-    AVStream* stream = avformat_new_stream(output.get(), nullptr);
-    if (!stream)
-        return QStringLiteral("no stream");
-    media::PacketPtr packet = media::allocatePacket();
-    qint64 index = 0;
-    bool started = false;
-    QSize claimed; // what the parameter sets of the stretch being written claim
-    // Writes what the encoder has ready (all of it when `frame` is null).
-    auto drain = [&](AVCodecContext* encoder, const AVFrame* frame) -> QString {
-        if (const int sent = avcodec_send_frame(encoder, frame); sent < 0)
+    // Sends `frame` (none: the end of the encoder's pictures) and writes what comes out, the
+    // parameter sets in it claiming `claimed` when that is given.
+    QString encode(AVCodecContext& encoder, const AVFrame* frame, QSize claimed = {})
+    {
+        if (const int sent = avcodec_send_frame(&encoder, frame); sent < 0)
             return codecError("send", sent);
         while (true) {
-            const int got = avcodec_receive_packet(encoder, packet.get());
+            const int got = avcodec_receive_packet(&encoder, packet_.get());
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
                 return {};
             if (got < 0)
                 return codecError("receive", got);
             // Every picture lasts one frame: the movie's length counts the last one too.
-            packet->duration = 1;
+            packet_->duration = 1;
             if (claimed.isValid()) {
                 const QByteArray data = claimingSize(
-                    QByteArray(reinterpret_cast<const char*>(packet->data), packet->size), claimed);
+                    QByteArray(reinterpret_cast<const char*>(packet_->data), packet_->size), claimed);
                 if (data.isEmpty())
                     return QStringLiteral("unexpected parameter set");
-                if (const int grown = av_grow_packet(packet.get(), int(std::max<qsizetype>(0, data.size() - packet->size))); grown < 0)
+                const int more = int(std::max<qsizetype>(0, data.size() - packet_->size));
+                if (const int grown = av_grow_packet(packet_.get(), more); grown < 0)
                     return codecError("packet", grown);
-                memcpy(packet->data, data.constData(), size_t(data.size()));
-                packet->size = int(data.size());
+                memcpy(packet_->data, data.constData(), size_t(data.size()));
+                packet_->size = int(data.size());
             }
-            av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            if (const int written = av_interleaved_write_frame(output.get(), packet.get()); written < 0)
+            av_packet_rescale_ts(packet_.get(), encoder.time_base, stream_->time_base);
+            packet_->stream_index = stream_->index;
+            if (const int written = av_interleaved_write_frame(output_.get(), packet_.get()); written < 0)
                 return codecError("write", written);
         }
-    };
+    }
+
+    QString finish()
+    {
+        if (const int trailer = av_write_trailer(output_.get()); trailer < 0)
+            return codecError("trailer", trailer);
+        return {};
+    }
+
+private:
+    media::OutputContext output_;
+    AVStream* stream_ = nullptr;
+    media::PacketPtr packet_ = media::allocatePacket();
+};
+
+// An H.264 encoder of `size` at 30 pictures a second, real-time settings, with its parameter
+// sets in the header (`global`) or at each key frame.
+media::CodecContext testEncoder(QSize size, int keyInterval, bool global, QString* error)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec) {
+        *error = QStringLiteral("no libx264 encoder");
+        return {};
+    }
+    media::CodecContext encoder(avcodec_alloc_context3(codec));
+    AVCodecContext* c = encoder.get();
+    c->width = size.width();
+    c->height = size.height();
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->time_base = AVRational{1, 30};
+    c->framerate = AVRational{30, 1};
+    c->gop_size = keyInterval;
+    c->max_b_frames = 0;
+    c->bit_rate = qint64(c->width) * c->height * 30;
+    if (global)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(c->priv_data, "preset", "ultrafast", 0);
+    av_opt_set(c->priv_data, "tune", "zerolatency", 0);
+    if (const int opened = avcodec_open2(c, codec, nullptr); opened < 0) {
+        *error = codecError("open", opened);
+        return {};
+    }
+    return encoder;
+}
+
+} // namespace
+
+QString writeCodedMovie(const QString& path, int frames, int fps, QSize size)
+{
+    media::VideoEncoding encoding;
+    encoding.width = size.width();
+    encoding.height = size.height();
+    encoding.fps = fps;
+    encoding.bitRate = qint64(size.width()) * size.height() * 26;
+    encoding.keyIntervalSeconds = 1;
+    QString error;
+    auto movie = media::FragmentedMovie::createVideo(path, encoding, &error);
+    if (!movie)
+        return error;
+    for (int i = 0; i < frames; ++i)
+        if (!movie->writePicture(*paintedPicture(size.width(), size.height(), i), qint64(i) * media::nanoScale / fps, &error))
+            return error;
+    if (!movie->finish(qint64(frames) * media::nanoScale / fps, &error))
+        return error;
+    return {};
+}
+
+QString writeResizedMovie(const QString& path, QSize painted, const std::vector<MovieStretch>& stretches,
+                          int keyInterval)
+{
+    media::quietLibraryLog();
+    if (stretches.empty())
+        return QStringLiteral("no stretches");
+    TestMovie movie;
+    qint64 index = 0;
     for (const MovieStretch& stretch : stretches) {
-        claimed = stretch.claimed;
-        media::CodecContext encoder(avcodec_alloc_context3(codec));
-        AVCodecContext* c = encoder.get();
-        c->width = stretch.size.width();
-        c->height = stretch.size.height();
-        c->pix_fmt = AV_PIX_FMT_YUV420P;
-        c->time_base = AVRational{1, 30};
-        c->framerate = AVRational{30, 1};
-        c->gop_size = keyInterval;
-        c->max_b_frames = 0;
-        c->bit_rate = qint64(c->width) * c->height * 30;
-        av_opt_set(c->priv_data, "preset", "ultrafast", 0);
-        av_opt_set(c->priv_data, "tune", "zerolatency", 0);
         // No global header: every key frame carries the parameter sets of its stretch.
-        if (const int opened = avcodec_open2(c, codec, nullptr); opened < 0)
-            return codecError("open", opened);
-        if (!started) {
-            if (const int copied = avcodec_parameters_from_context(stream->codecpar, c); copied < 0)
-                return codecError("parameters", copied);
-            stream->time_base = AVRational{1, 30};
-            if (const int opened = avio_open(&output->pb, name.constData(), AVIO_FLAG_WRITE); opened < 0)
-                return codecError("file", opened);
-            if (const int header = avformat_write_header(output.get(), nullptr); header < 0)
-                return codecError("header", header);
-            started = true;
-        }
-        media::ColourConverter scale(c->width, c->height, AV_PIX_FMT_YUV420P);
+        QString error;
+        media::CodecContext encoder = testEncoder(stretch.size, keyInterval, false, &error);
+        if (!encoder)
+            return error;
+        if (index == 0 && !(error = movie.start(path, *encoder)).isEmpty())
+            return error;
+        media::ColourConverter scale(stretch.size.width(), stretch.size.height(), AV_PIX_FMT_YUV420P);
         for (int i = 0; i < stretch.frames; ++i, ++index) {
             media::FramePtr picture = scale.convert(*paintedWithRedQuarter(painted, int(index)));
             if (!picture)
                 return QStringLiteral("cannot scale");
             picture->pts = index;
-            if (QString failed = drain(c, picture.get()); !failed.isEmpty())
-                return failed;
+            if (!(error = movie.encode(*encoder, picture.get(), stretch.claimed)).isEmpty())
+                return error;
         }
-        if (QString failed = drain(c, nullptr); !failed.isEmpty())
-            return failed;
+        if (!(error = movie.encode(*encoder, nullptr, stretch.claimed)).isEmpty())
+            return error;
     }
-    if (const int trailer = av_write_trailer(output.get()); trailer < 0)
-        return codecError("trailer", trailer);
-    return {};
+    return movie.finish();
 }
+
 
 bool hasRedQuarter(const AVFrame& bgra)
 {
@@ -407,70 +483,29 @@ QByteArray claimingSize(const QByteArray& annexB, QSize claimed)
 QString writeMovieClaimingSize(const QString& path, QSize claimed, int frames)
 {
     media::quietLibraryLog();
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-    if (!codec)
-        return QStringLiteral("no libx264 encoder");
     const QSize painted(160, 96);
-    media::CodecContext encoder(avcodec_alloc_context3(codec));
-    AVCodecContext* c = encoder.get();
-    c->width = painted.width();
-    c->height = painted.height();
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
-    c->time_base = AVRational{1, 30};
-    c->framerate = AVRational{30, 1};
-    c->max_b_frames = 0;
-    c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(c->priv_data, "preset", "ultrafast", 0);
-    av_opt_set(c->priv_data, "tune", "zerolatency", 0);
-    if (const int opened = avcodec_open2(c, codec, nullptr); opened < 0)
-        return codecError("open", opened);
-    const QByteArray rewritten =
-        claimingSize(QByteArray(reinterpret_cast<const char*>(c->extradata), c->extradata_size), claimed);
-    if (rewritten.isEmpty())
+    QString error;
+    media::CodecContext encoder = testEncoder(painted, 30, true, &error);
+    if (!encoder)
+        return error;
+    const QByteArray header = claimingSize(
+        QByteArray(reinterpret_cast<const char*>(encoder->extradata), encoder->extradata_size), claimed);
+    if (header.isEmpty())
         return QStringLiteral("unexpected parameter set");
-
-    AVFormatContext* rawOutput = nullptr;
-    const QByteArray name = path.toLocal8Bit();
-    if (const int made = avformat_alloc_output_context2(&rawOutput, nullptr, "mov", name.constData()); made < 0)
-        return codecError("output", made);
-    media::OutputContext output(rawOutput);
-    AVStream* stream = avformat_new_stream(output.get(), nullptr);
-    if (!stream)
-        return QStringLiteral("no stream");
-    if (const int copied = avcodec_parameters_from_context(stream->codecpar, c); copied < 0)
-        return codecError("parameters", copied);
-    stream->codecpar->width = claimed.width();
-    stream->codecpar->height = claimed.height();
-    av_freep(&stream->codecpar->extradata);
-    stream->codecpar->extradata = static_cast<uint8_t*>(av_mallocz(size_t(rewritten.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
-    memcpy(stream->codecpar->extradata, rewritten.constData(), size_t(rewritten.size()));
-    stream->codecpar->extradata_size = int(rewritten.size());
-    stream->time_base = AVRational{1, 30};
-    if (const int opened = avio_open(&output->pb, name.constData(), AVIO_FLAG_WRITE); opened < 0)
-        return codecError("file", opened);
-    if (const int written = avformat_write_header(output.get(), nullptr); written < 0)
-        return codecError("header", written);
-    media::PacketPtr packet = media::allocatePacket();
-    media::ColourConverter yuv(c->width, c->height, AV_PIX_FMT_YUV420P);
-    for (int i = 0; i <= frames; ++i) {
-        media::FramePtr picture;
-        if (i < frames) {
-            picture = yuv.convert(*paintedWithRedQuarter(painted, i));
-            picture->pts = i;
-        }
-        if (const int sent = avcodec_send_frame(c, picture.get()); sent < 0)
-            return codecError("send", sent);
-        while (avcodec_receive_packet(c, packet.get()) == 0) {
-            packet->duration = 1;
-            av_packet_rescale_ts(packet.get(), c->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            if (const int written = av_interleaved_write_frame(output.get(), packet.get()); written < 0)
-                return codecError("write", written);
-        }
+    TestMovie movie;
+    if (!(error = movie.start(path, *encoder, header, claimed)).isEmpty())
+        return error;
+    media::ColourConverter yuv(painted.width(), painted.height(), AV_PIX_FMT_YUV420P);
+    for (int i = 0; i < frames; ++i) {
+        media::FramePtr picture = yuv.convert(*paintedWithRedQuarter(painted, i));
+        picture->pts = i;
+        if (!(error = movie.encode(*encoder, picture.get())).isEmpty())
+            return error;
     }
-    if (const int trailer = av_write_trailer(output.get()); trailer < 0)
-        return codecError("trailer", trailer);
-    return {};
+    if (!(error = movie.encode(*encoder, nullptr)).isEmpty())
+        return error;
+    return movie.finish();
 }
+
 
 } // namespace test_media

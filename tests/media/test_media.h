@@ -31,6 +31,10 @@ double toneFrequency(const std::vector<float>& stereo, int rate);
 // The index of the first stereo frame louder than `level`, or -1.
 qsizetype firstLoudFrame(const std::vector<float>& stereo, float level);
 
+// A fragmented movie as the recorder writes one: `frames` painted pictures of `size` at `fps`,
+// a key frame every second. Gives an error, or nothing.
+QString writeCodedMovie(const QString& path, int frames, int fps = 30, QSize size = {160, 96});
+
 // A QuickTime movie of H.264 pictures at 30 per second whose picture size changes: it is
 // written in stretches, each of `frames` pictures at `size`, and each stretch begins with a key
 // frame that carries its own parameter sets (as a screen that changed its resolution would
