@@ -174,9 +174,11 @@ MovieReader::MovieReader(const QString& path) : path_(path)
         return;
     }
     if (!cut_) {
-        // A movie whose header is whole may still have lost the end of its last box.
+        // A movie whose header is whole may still have lost the end of its last box. (Unbuffered:
+        // only the boxes' heads are read.)
         QFile file(path);
-        endLost_ = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && wholeBoxesEnd(file) < file.size();
+        endLost_ = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) &&
+                   wholeBoxesEnd(file) < file.size();
     }
     if (context_->nb_streams == 0) {
         context_.reset();

@@ -156,7 +156,7 @@ void TrackDecoder::ended()
 
 FramePtr TrackDecoder::next(double* seconds)
 {
-    if (!decoder_ || stopped_)
+    if (!decoder_ || stopped_ || reader_->interrupted())
         return {};
     FramePtr frame = allocateFrame();
     while (true) {
