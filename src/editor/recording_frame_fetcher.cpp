@@ -73,6 +73,8 @@ RecordingFrameFetcher::~RecordingFrameFetcher()
         std::lock_guard guard(lock_);
         stop_ = true;
     }
+    // A read under way (a slow file, a long stretch passed over) gives up at once.
+    decoder_->interrupt();
     changed_.notify_all();
     if (thread_.joinable())
         thread_.join();

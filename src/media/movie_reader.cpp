@@ -62,9 +62,16 @@ qint64 wholeBoxesEnd(QFile& file)
 
 } // namespace
 
+int MovieReader::isInterrupted(void* opaque)
+{
+    return static_cast<const MovieReader*>(opaque)->interrupted() ? 1 : 0;
+}
+
 int MovieReader::readCut(void* opaque, uint8_t* buffer, int size)
 {
     auto* cut = static_cast<CutFile*>(opaque);
+    if (*cut->interrupted)
+        return AVERROR_EXIT;
     const qint64 left = cut->length - cut->file.pos();
     if (left <= 0)
         return AVERROR_EOF;
@@ -85,6 +92,17 @@ int64_t MovieReader::seekCut(void* opaque, int64_t offset, int whence)
     return target;
 }
 
+bool picturesTooLarge(const AVCodecParameters& parameters)
+{
+    return parameters.codec_type == AVMEDIA_TYPE_VIDEO &&
+           qint64(parameters.width) * parameters.height > maxPicturePixels;
+}
+
+void limitPictureSize(AVCodecContext& decoder)
+{
+    decoder.max_pixels = maxPicturePixels;
+}
+
 int MovieReader::open(const AVInputFormat* demuxer, AVIOContext* io)
 {
     AVDictionary* rawOptions = nullptr;
@@ -94,6 +112,7 @@ int MovieReader::open(const AVInputFormat* demuxer, AVIOContext* io)
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
         return AVERROR(ENOMEM);
+    raw->interrupt_callback = AVIOInterruptCB{&MovieReader::isInterrupted, this};
     if (io) {
         raw->pb = io;
         raw->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -105,7 +124,13 @@ int MovieReader::open(const AVInputFormat* demuxer, AVIOContext* io)
     if (opened < 0)
         return opened;
     InputContext context(raw);
-    const int found = avformat_find_stream_info(context.get(), nullptr);
+    // The decoders that look for the streams' facts make no picture beyond the limit either.
+    std::vector<AVDictionary*> limits(context->nb_streams, nullptr);
+    for (AVDictionary*& limit : limits)
+        av_dict_set_int(&limit, "max_pixels", maxPicturePixels, 0);
+    const int found = avformat_find_stream_info(context.get(), limits.empty() ? nullptr : limits.data());
+    for (AVDictionary*& limit : limits)
+        av_dict_free(&limit);
     if (found < 0)
         return found;
     context_ = std::move(context);
@@ -124,6 +149,7 @@ MovieReader::MovieReader(const QString& path) : path_(path)
     if (opened == AVERROR_INVALIDDATA) {
         // A movie cut off inside a box (a fragment's header) is read up to its last whole box.
         auto cut = std::make_unique<CutFile>();
+        cut->interrupted = &interrupted_;
         cut->file.setFileName(path);
         if (cut->file.open(QIODevice::ReadOnly)) {
             cut->length = wholeBoxesEnd(cut->file);
@@ -146,6 +172,13 @@ MovieReader::MovieReader(const QString& path) : path_(path)
     if (opened < 0) {
         fail(errorText(opened));
         return;
+    }
+    if (!cut_) {
+        // A movie whose header is whole may still have lost the end of its last box. (Unbuffered:
+        // only the boxes' heads are read.)
+        QFile file(path);
+        endLost_ = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) &&
+                   wholeBoxesEnd(file) < file.size();
     }
     if (context_->nb_streams == 0) {
         context_.reset();
@@ -193,6 +226,8 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
         return fail(type == AVMEDIA_TYPE_VIDEO ? QStringLiteral("it holds no picture track")
                                                : QStringLiteral("it holds no sound track"));
     const AVCodecParameters* parameters = context_->streams[stream]->codecpar;
+    if (picturesTooLarge(*parameters))
+        return fail(QStringLiteral("its pictures are too large (%1 × %2)").arg(parameters->width).arg(parameters->height));
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     if (!codec)
         return fail(QStringLiteral("its track is in a format this system cannot decode (%1)")
@@ -201,6 +236,7 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
     if (!decoder || avcodec_parameters_to_context(decoder.get(), parameters) < 0)
         return fail(errorText(AVERROR(ENOMEM)));
     decoder->pkt_timebase = context_->streams[stream]->time_base;
+    limitPictureSize(*decoder);
     if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0)
         return fail(errorText(opened));
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,15 @@
 // that claims to be anything else is refused rather than handed to another demuxer. Every
 // failure names the file.
 namespace media {
+
+// The most pixels a decoded picture may have (an 8K screen has 33 million): a header that
+// claims more is damaged or hostile, and decoding it would take gigabytes.
+inline constexpr qint64 maxPicturePixels = qint64(8192) * 8192;
+
+// Whether `parameters` describe pictures larger than `maxPicturePixels`.
+bool picturesTooLarge(const AVCodecParameters& parameters);
+// Keeps the codec from making pictures larger than `maxPicturePixels`.
+void limitPictureSize(AVCodecContext& decoder);
 
 struct StreamFacts {
     int index = -1;
@@ -50,14 +60,18 @@ public:
     MovieReader& operator=(const MovieReader&) = delete;
 
     bool isOpen() const { return bool(context_); }
-    // The file was cut off inside a box (a recording that stopped mid-write) and is read only
-    // up to the end of its last whole box.
-    bool cutShort() const { return bool(cut_); }
+    // The file was cut off inside a box (a recording that stopped mid-write): it is read only up
+    // to the end of its last whole box, or, when its header is whole, up to where it stops.
+    bool cutShort() const { return bool(cut_) || endLost_; }
     const QString& error() const { return error_; }
     const QString& path() const { return path_; }
     // The opened demuxer, for readers that seek (`TrackDecoder`); null when not open.
     AVFormatContext* context() const { return context_.get(); }
     std::vector<StreamFacts> streams() const;
+    // Makes every later read of the file fail at once, from any thread: a reader waiting on a
+    // slow file, or passing over a long stretch of it, gives up.
+    void interrupt() { interrupted_ = true; }
+    bool interrupted() const { return interrupted_; }
 
     // Decodes every picture of the first video stream, in order, calling `take` with each; stops
     // when `take` returns false. False with `error()` set when the stream cannot be decoded.
@@ -75,7 +89,9 @@ private:
     struct CutFile {
         QFile file;
         qint64 length = 0;
+        const std::atomic<bool>* interrupted = nullptr;
     };
+    static int isInterrupted(void* opaque);
     static int readCut(void* opaque, uint8_t* buffer, int size);
     static int64_t seekCut(void* opaque, int64_t offset, int whence);
     struct IoFreer {
@@ -84,6 +100,8 @@ private:
     int open(const AVInputFormat* demuxer, AVIOContext* io);
 
     QString error_;
+    std::atomic<bool> interrupted_ = false;
+    bool endLost_ = false;
     std::unique_ptr<CutFile> cut_;
     std::unique_ptr<AVIOContext, IoFreer> io_;
     InputContext context_;

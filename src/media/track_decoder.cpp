@@ -39,6 +39,10 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
         if (context->streams[i] != stream_)
             context->streams[i]->discard = AVDISCARD_ALL;
     const AVCodecParameters* parameters = stream_->codecpar;
+    if (picturesTooLarge(*parameters)) {
+        refuse(QStringLiteral("its pictures are too large (%1 × %2)").arg(parameters->width).arg(parameters->height));
+        return;
+    }
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     if (!codec) {
         refuse(QStringLiteral("its track is in a format this system cannot decode (%1)")
@@ -51,6 +55,7 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
         return;
     }
     decoder->pkt_timebase = stream_->time_base;
+    limitPictureSize(*decoder);
     decoder->thread_count = threads;
     decoder->thread_type = FF_THREAD_SLICE;
     if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0) {
@@ -94,11 +99,21 @@ bool TrackDecoder::seek(double seconds)
     return true;
 }
 
+void TrackDecoder::interrupt()
+{
+    if (reader_)
+        reader_->interrupt();
+}
+
 // Hands the decoder one more packet of the track, or the end of the stream.
 bool TrackDecoder::fill()
 {
     while (true) {
         const int read = av_read_frame(reader_->context(), packet_.get());
+        if (read < 0 && reader_->interrupted()) {
+            stopped_ = true;
+            return false;
+        }
         if (read < 0) {
             draining_ = true;
             avcodec_send_packet(decoder_.get(), nullptr);
@@ -117,6 +132,7 @@ bool TrackDecoder::fill()
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
             if (sent == AVERROR_INVALIDDATA) {
                 // A broken packet is passed over; what follows it may decode again.
+                passedOver_ = true;
                 continue;
             }
             draining_ = true;
@@ -132,18 +148,21 @@ void TrackDecoder::ended()
         return;
     if (reader_->cutShort())
         damaged(QStringLiteral("it was cut off at %1 s").arg(lastEnd_, 0, 'f', 2));
+    else if (passedOver_ && !given_)
+        damaged(QStringLiteral("nothing in its track can be decoded"));
     else
         state_ = State::ended;
 }
 
 FramePtr TrackDecoder::next(double* seconds)
 {
-    if (!decoder_)
+    if (!decoder_ || stopped_ || reader_->interrupted())
         return {};
     FramePtr frame = allocateFrame();
     while (true) {
         const int got = avcodec_receive_frame(decoder_.get(), frame.get());
         if (got == 0) {
+            given_ = true;
             const qint64 stamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp
                                                                                 : frame->pts;
             const double at = stamp == AV_NOPTS_VALUE ? lastEnd_ : double(stamp) * av_q2d(stream_->time_base);
@@ -171,7 +190,8 @@ FramePtr TrackDecoder::next(double* seconds)
             ended();
             return {};
         }
-        fill();
+        if (!fill() && stopped_)
+            return {};
     }
 }
 

@@ -10,7 +10,8 @@
 // Decodes one track of a movie the media layer reads, from any place in it: a seek goes to the
 // key frame at or before the time asked for, and reading goes forward from there. A file that
 // stops decoding part-way (cut off, damaged) ends with the state `damaged` and an error that
-// names it, after every frame it could give.
+// names it, after every frame it could give. A track whose pictures would be larger than
+// `maxPicturePixels` is refused, and a picture of a later, larger size is passed over.
 namespace media {
 
 class TrackDecoder final {
@@ -38,8 +39,11 @@ public:
     // Goes to the key frame at or before `seconds`; the next frames read come from there.
     bool seek(double seconds);
     // The next frame with its time in seconds (in `seconds`); none once the track has ended or
-    // stopped decoding (see `state`).
+    // stopped decoding (see `state`), or once `interrupt` was called.
     FramePtr next(double* seconds);
+    // Makes a `next` call running on another thread give up its reading at once, and every
+    // later one give none: for a decoder that is going away.
+    void interrupt();
 
 private:
     bool damaged(const QString& why);
@@ -55,6 +59,9 @@ private:
     State state_ = State::going;
     bool draining_ = false;
     bool fed_ = false;
+    bool stopped_ = false;    // reading was interrupted
+    bool given_ = false;      // a frame has come out since the file was opened
+    bool passedOver_ = false; // a packet the codec refused was passed over
     double duration_ = 0;
     double frameLength_ = 0;
     double lastEnd_ = 0;

@@ -483,6 +483,48 @@ TEST_F(CompositionMedia, CutOffMovieGivesItsLastGoodPictureAndNamesTheFile)
     EXPECT_TRUE(damage->contains(QStringLiteral("recording.mov"))) << damage->toStdString();
 }
 
+// A sound file cut off part-way plays what it holds, then silence up to the end, and is named.
+TEST_F(CompositionMedia, CutOffSoundIsSilentFromTheCutOn)
+{
+    {
+        QString error;
+        auto movie = media::FragmentedMovie::createSound(file("sound.m4a"), media::SoundEncoding{}, &error);
+        ASSERT_TRUE(movie) << error.toStdString();
+        const media::AudioFormat format{48000, 2, AV_SAMPLE_FMT_FLT};
+        for (qint64 at = 0; at < 4 * 48000; at += 960)
+            ASSERT_TRUE(movie->writeSound(*test_media::toneBuffer(format, 960, at, 440), &error));
+        ASSERT_TRUE(movie->finish(0, &error)) << error.toStdString();
+    }
+    QFile sound(file("sound.m4a"));
+    ASSERT_TRUE(sound.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(sound.resize(sound.size() / 2));
+    sound.close();
+    RecordingMedia media = bareMedia();
+    media.sounds = {RecordingMedia::Sound{file("sound.m4a"), 0, 0, 4, TrackKind::sound}};
+    QString error;
+    const auto made = RecordingPlayback::compose(media, {clipOver(0, 4)}, effectsWith(source("sound", 0)), &error);
+    ASSERT_TRUE(made) << error.toStdString();
+    RecordingSoundMixer mixer(media, *made);
+    std::vector<float> all;
+    for (double t = 0; t < 4; t += 0.1) {
+        const std::vector<float> block = mixer.mix(t, 4800);
+        ASSERT_EQ(block.size(), 9600u) << t;
+        all.insert(all.end(), block.begin(), block.end());
+    }
+    // The tone up to somewhere around the cut, then nothing.
+    qsizetype lastLoud = -1;
+    for (qsizetype i = 0; i < qsizetype(all.size()); i += 2)
+        if (std::abs(all[size_t(i)]) > 0.1f)
+            lastLoud = i / 2;
+    EXPECT_GT(double(lastLoud) / 48000, 1.0);
+    EXPECT_LT(double(lastLoud) / 48000, 3.0);
+    const std::vector<float> early(all.begin(), all.begin() + 2 * 48000);
+    EXPECT_NEAR(test_media::toneFrequency(early, 48000), 440, 2);
+    const QStringList damage = mixer.damage();
+    ASSERT_EQ(damage.size(), 1);
+    EXPECT_TRUE(damage[0].contains("sound.m4a")) << damage[0].toStdString();
+}
+
 TEST_F(CompositionMedia, CancelledRequestsGiveNothing)
 {
     const RecordingMedia media = codedMedia(30);

@@ -4,12 +4,15 @@
 #include "media/fragmented_movie.h"
 #include "media/media_time.h"
 #include "media/movie_reader.h"
+#include "media/track_decoder.h"
 #include "test_media.h"
 #include "support/test_support.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +317,118 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"notAMovie",
                    [](QByteArray) { return QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16).repeated(8); },
                    false, "cannot be read", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Movies whose picture size changes part-way: every picture comes back at the first size, its
+// content scaled (the code and the red quarter where they were painted), and the decoder reads
+// on through each change to the end. A stretch that claims a size beyond the limit is passed
+// over, and what follows it decodes again.
+struct ResizeCase {
+    const char* name;
+    std::vector<test_media::MovieStretch> stretches;
+};
+
+class ResizedMovieTest : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(ResizedMovieTest, GivesEveryPictureAtTheFirstSizeWithItsContentScaled)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("recording.mov");
+    const auto& stretches = GetParam().stretches;
+    const QSize first = stretches.front().size;
+    ASSERT_EQ(test_media::writeResizedMovie(path, first, stretches), QString());
+    // The frames that decode, with their sizes as encoded.
+    std::vector<std::pair<int, QSize>> decodable;
+    int index = 0;
+    int lastStart = 0;
+    for (const auto& stretch : stretches) {
+        lastStart = index;
+        for (int i = 0; i < stretch.frames; ++i, ++index)
+            if (!stretch.claimed.isValid())
+                decodable.emplace_back(index, stretch.size);
+    }
+
+    media::MovieReader reader(path);
+    ASSERT_TRUE(reader.isOpen()) << reader.error().toStdString();
+    ASSERT_EQ(reader.streams().size(), 1u);
+    EXPECT_EQ(QSize(reader.streams()[0].width, reader.streams()[0].height), first);
+    size_t next = 0;
+    EXPECT_TRUE(reader.readPictures([&](media::DecodedPicture&& picture) {
+        if (next >= decodable.size())
+            return false;
+        EXPECT_EQ(QSize(picture.frame->width, picture.frame->height), first) << next;
+        EXPECT_EQ(test_media::blockCode(*picture.frame), decodable[next].first);
+        EXPECT_TRUE(test_media::hasRedQuarter(*picture.frame)) << next;
+        ++next;
+        return true;
+    })) << reader.error().toStdString();
+    EXPECT_EQ(next, decodable.size());
+
+    // The seeking decoder gives each picture at its own size, in order, from the start and from
+    // the key frame of the last stretch.
+    media::TrackDecoder decoder(path, AVMEDIA_TYPE_VIDEO);
+    ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
+    for (const int from : {0, lastStart}) {
+        SCOPED_TRACE(from);
+        ASSERT_TRUE(decoder.seek(from / 30.0));
+        auto expected = std::find_if(decodable.begin(), decodable.end(), [&](const auto& d) { return d.first >= from; });
+        double seconds = 0;
+        while (media::FramePtr decoded = decoder.next(&seconds)) {
+            ASSERT_NE(expected, decodable.end());
+            EXPECT_NEAR(seconds, expected->first / 30.0, 0.001);
+            EXPECT_EQ(QSize(decoded->width, decoded->height), expected->second) << expected->first;
+            ++expected;
+        }
+        EXPECT_EQ(expected, decodable.end());
+        EXPECT_EQ(decoder.state(), media::TrackDecoder::State::ended) << decoder.error().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ResizedMovieTest,
+    ::testing::Values(ResizeCase{"grows", {{{160, 96}, 20}, {{320, 240}, 20}}},
+                      ResizeCase{"shrinks", {{{256, 160}, 15}, {{128, 72}, 15}}},
+                      ResizeCase{"changesTwice", {{{160, 96}, 12}, {{96, 160}, 12}, {{160, 96}, 12}}},
+                      ResizeCase{"claimsTooMuchPartWay",
+                                 {{{160, 96}, 10}, {{160, 96}, 10, {16000, 16000}}, {{320, 192}, 10}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A header that claims a size far beyond any screen is refused before anything is decoded at
+// that size; one within the limit decodes what its slices hold.
+struct ClaimCase {
+    const char* name;
+    QSize claimed;
+    bool decodes;
+};
+
+class ClaimedSizeTest : public ::testing::TestWithParam<ClaimCase> {};
+
+TEST_P(ClaimedSizeTest, RefusesPicturesBeyondTheLimit)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("recording.mov");
+    ASSERT_EQ(test_media::writeMovieClaimingSize(path, GetParam().claimed, 3), QString());
+    media::TrackDecoder decoder(path, AVMEDIA_TYPE_VIDEO);
+    if (!GetParam().decodes) {
+        // Refused when opened, or when nothing of it decodes.
+        EXPECT_FALSE(decoder.next(nullptr));
+        EXPECT_EQ(decoder.state(), media::TrackDecoder::State::damaged);
+        EXPECT_TRUE(decoder.error().contains("recording.mov")) << decoder.error().toStdString();
+        return;
+    }
+    ASSERT_TRUE(decoder.isOpen()) << decoder.error().toStdString();
+    int frames = 0;
+    while (media::FramePtr frame = decoder.next(nullptr)) {
+        EXPECT_EQ(QSize(frame->width, frame->height), GetParam().claimed);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, ClaimedSizeTest,
+    ::testing::Values(ClaimCase{"wide", {16000, 96}, true}, ClaimCase{"huge", {16000, 16000}, false},
+                      ClaimCase{"beyondTheFormat", {65520, 65520}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MovieReaderTest, ProbesOnlyTheMovieDemuxer)

@@ -2,6 +2,7 @@
 
 #include "media/media_samples.h"
 
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -35,5 +36,31 @@ double toneStrength(const std::vector<float>& stereo, int rate, qsizetype from, 
 float largestStep(const std::vector<float>& stereo, qsizetype from, qsizetype to);
 // The index of the first stereo frame louder than `level`, or -1.
 qsizetype firstLoudFrame(const std::vector<float>& stereo, float level);
+
+// A fragmented movie as the recorder writes one: `frames` painted pictures of `size` at `fps`,
+// a key frame every second. Gives an error, or nothing.
+QString writeCodedMovie(const QString& path, int frames, int fps = 30, QSize size = {160, 96});
+
+// A QuickTime movie of H.264 pictures at 30 per second whose picture size changes: it is
+// written in stretches, each of `frames` pictures at `size`, and each stretch begins with a key
+// frame that carries its own parameter sets (as a screen that changed its resolution would
+// leave it). Picture i is the painted picture of index i at `painted` size, with a red block
+// over its lower right quarter, scaled to its stretch's size. A stretch with a `claimed` size
+// has parameter sets that claim it (multiples of 16), as a damaged or hostile header would.
+// Gives an error, or nothing.
+struct MovieStretch {
+    QSize size;
+    int frames = 0;
+    QSize claimed = {};
+};
+QString writeResizedMovie(const QString& path, QSize painted, const std::vector<MovieStretch>& stretches,
+                          int keyInterval = 10);
+// A QuickTime movie of `frames` H.264 pictures painted at 160 × 96 whose parameter set claims
+// they are of `claimed` size (multiples of 16), as a damaged or hostile header would: the
+// pictures' slices cover only the start of the claimed picture. Gives an error, or nothing.
+QString writeMovieClaimingSize(const QString& path, QSize claimed, int frames);
+// Whether the centre of the lower right quarter of a BGRA picture is red (as painted by
+// `writeResizedMovie`), and that of its lower left quarter is not.
+bool hasRedQuarter(const AVFrame& bgra);
 
 } // namespace test_media
