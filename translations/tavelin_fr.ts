@@ -5784,9 +5784,20 @@
     </message>
     <message>
         <source>%1
-%2 × %3, %4 clips, %5 s</source>
+%2 × %3, %4, %5 s</source>
         <translation>%1
-%2 × %3, %4 clips, %5 s</translation>
+%2 × %3, %4, %5 s</translation>
+    </message>
+    <message>
+        <source>1 clip</source>
+        <translation>1 plan</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n clips</source>
+        <translation>
+            <numerusform>%n plan</numerusform>
+            <numerusform>%n plans</numerusform>
+        </translation>
     </message>
     <message>
         <source>The last changes to this project weren't saved.</source>

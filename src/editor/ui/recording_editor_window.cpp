@@ -158,11 +158,12 @@ void RecordingEditorWindow::refresh()
         centre_->setCurrentIndex(0);
     } else {
         const RecordingProject& project = *model_->project();
-        preview_->setText(tr("%1\n%2 × %3, %4 clips, %5 s")
+        const auto clips = int(model_->clips().size());
+        preview_->setText(tr("%1\n%2 × %3, %4, %5 s")
                               .arg(model_->name())
                               .arg(project.width)
                               .arg(project.height)
-                              .arg(model_->clips().size())
+                              .arg(clips == 1 ? tr("1 clip") : tr("%n clips", nullptr, clips))
                               .arg(model_->cut().duration, 0, 'f', 1));
         centre_->setCurrentIndex(2);
     }
