@@ -13,7 +13,9 @@ if(TAVELIN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 endif()
 
 if(TAVELIN_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # UBSan findings may go on: UBSAN_OPTIONS=halt_on_error decides at run time (scripts/test stops
+  # at the first, a triage run lists them all).
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

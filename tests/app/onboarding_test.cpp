@@ -19,7 +19,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleFactory>
+
+#include <memory>
 
 namespace {
 
@@ -261,9 +264,15 @@ void save(const QImage& image, const QString& name)
     image.save(folder.filePath(name + QStringLiteral(".png")));
 }
 
+// QStyleFactory hands over the style it makes, and a widget never owns the style it is given.
+std::unique_ptr<QStyle> fusionStyle()
+{
+    return std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
 QPalette darkPalette()
 {
-    QPalette palette = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    QPalette palette = fusionStyle()->standardPalette();
     palette.setColor(QPalette::Window, QColor(40, 40, 42));
     palette.setColor(QPalette::WindowText, QColor(235, 235, 240));
     palette.setColor(QPalette::Base, QColor(30, 30, 32));
@@ -294,10 +303,10 @@ TEST_F(OnboardingTest, ScreenshotsOfEveryPageLightAndDark)
     grant(PrivacyAccess::inputMonitoring);
     rewatch();
     for (const bool dark : {false, true}) {
+        const std::unique_ptr<QStyle> fusion = fusionStyle();
         OnboardingView view(store_, *watcher_, [] {});
-        view.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        view.setPalette(dark ? darkPalette()
-                             : QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette());
+        view.setStyle(fusion.get());
+        view.setPalette(dark ? darkPalette() : fusion->standardPalette());
         for (const Step::Value step : Step::allCases()) {
             view.state().move(step - view.state().step());
             save(render(view), QStringLiteral("onboarding_%1_%2")

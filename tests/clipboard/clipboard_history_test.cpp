@@ -4,6 +4,7 @@
 #include "clipboard/clipboard_history.h"
 #include "clipboard/clipboard_store.h"
 #include "platform/input_event.h"
+#include "platform/manual_scheduler.h"
 #include "platform/sim/sim_event_stream.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/workspace.h"

@@ -109,11 +109,13 @@ protected:
         ASSERT_FALSE(address_.isEmpty());
 
         thread_.start();
-        service_.moveToThread(&thread_);
         QDBusConnection bus = QDBusConnection::connectToBus(address_, "fake-disk-service");
         ASSERT_TRUE(bus.registerService("org.freedesktop.UDisks2"));
         ASSERT_TRUE(bus.registerVirtualObject("/org/freedesktop/UDisks2", &service_,
                                               QDBusConnection::SubPath));
+        // Only now: Qt parents a helper of its own to a registered object, which it cannot
+        // do from another thread (the helper would leak).
+        service_.moveToThread(&thread_);
     }
     void TearDown() override
     {

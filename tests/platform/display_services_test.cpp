@@ -96,11 +96,13 @@ protected:
             GTEST_SKIP() << "no dbus-daemon to run a private bus";
         ASSERT_FALSE(bus_.address().isEmpty());
         thread_.start();
-        logind_.moveToThread(&thread_);
         QDBusConnection service = QDBusConnection::connectToBus(bus_.address(), "fake-logind");
         ASSERT_TRUE(service.registerService("org.freedesktop.login1"));
         ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/login1", &logind_,
                                                   QDBusConnection::SubPath));
+        // Only now: Qt parents a helper of its own to a registered object, which it cannot
+        // do from another thread (the helper would leak).
+        logind_.moveToThread(&thread_);
     }
     void TearDown() override
     {
@@ -300,11 +302,13 @@ protected:
             GTEST_SKIP() << "no dbus-daemon to run a private bus";
         ASSERT_FALSE(bus_.address().isEmpty());
         thread_.start();
-        upower_.moveToThread(&thread_);
         QDBusConnection service = QDBusConnection::connectToBus(bus_.address(), "fake-kbd");
         ASSERT_TRUE(service.registerService("org.freedesktop.UPower"));
         ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/UPower", &upower_,
                                                   QDBusConnection::SubPath));
+        // Only now: Qt parents a helper of its own to a registered object, which it cannot
+        // do from another thread (the helper would leak).
+        upower_.moveToThread(&thread_);
     }
     void TearDown() override
     {

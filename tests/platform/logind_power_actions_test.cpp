@@ -71,10 +71,12 @@ protected:
         address_ = bus_.address();
         ASSERT_FALSE(address_.isEmpty());
         thread_.start();
-        logind_.moveToThread(&thread_);
         QDBusConnection service = QDBusConnection::connectToBus(address_, "fake-logind");
         ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/login1", &logind_,
                                                   QDBusConnection::SubPath));
+        // Only now: Qt parents a helper of its own to a registered object, which it cannot
+        // do from another thread (the helper would leak).
+        logind_.moveToThread(&thread_);
     }
     void TearDown() override
     {

@@ -80,10 +80,12 @@ protected:
         ASSERT_FALSE(address_.isEmpty());
 
         thread_.start();
-        lockers_.moveToThread(&thread_);
         QDBusConnection bus = QDBusConnection::connectToBus(address_, "fake-lockers");
         ASSERT_TRUE(bus.registerVirtualObject("/org/freedesktop", &lockers_,
                                               QDBusConnection::SubPath));
+        // Only now: Qt parents a helper of its own to a registered object, which it cannot
+        // do from another thread (the helper would leak).
+        lockers_.moveToThread(&thread_);
         bus_ = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(address_, "screen-lock-client"));
         ASSERT_TRUE(bus_->isConnected());

@@ -80,11 +80,13 @@ protected:
         ASSERT_FALSE(address_.isEmpty());
 
         thread_.start();
-        upower_.moveToThread(&thread_);
         QDBusConnection service = QDBusConnection::connectToBus(address_, "fake-upower");
         ASSERT_TRUE(service.registerService("org.freedesktop.UPower"));
         ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/UPower", &upower_,
                                                   QDBusConnection::SubPath));
+        // Only now: Qt parents a helper of its own to a registered object, which it cannot
+        // do from another thread (the helper would leak).
+        upower_.moveToThread(&thread_);
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 // item operations (rename, Trash, import, repair) with the sweep of abandoned imports.
 #include "core/capture_toast.h"
 #include "platform/file_system.h"
+#include "platform/serial_queue.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_project.h"

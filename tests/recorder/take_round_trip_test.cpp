@@ -3,6 +3,7 @@
 #include "recorder/recording_take.h"
 #include "recorder/recording_take_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -170,14 +170,26 @@ protected:
         const auto [service, path] = statusItems().value(pid);
         if (service.isEmpty())
             return {};
-        QDBusInterface item(service, path, StatusNotifierIcons::itemInterface, *connection_);
-        const QDBusObjectPath menuPath = item.property("Menu").value<QDBusObjectPath>();
+        // Plain calls, as the tray makes them (a QDBusInterface would read the peer's
+        // introspection into meta-objects Qt never frees).
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QString::fromLatin1(StatusNotifierIcons::itemInterface) << QStringLiteral("Menu");
+        const QDBusReply<QDBusVariant> menuProperty = connection_->call(get);
+        const QDBusObjectPath menuPath =
+            menuProperty.isValid() ? menuProperty.value().variant().value<QDBusObjectPath>()
+                                   : QDBusObjectPath();
         if (menuPath.path().isEmpty())
             return {};
-        QDBusInterface menu(service, menuPath.path(), StatusNotifierIcons::menuInterface,
-                            *connection_);
-        menu.call(QStringLiteral("AboutToShow"), 0);
-        const QDBusMessage layout = menu.call(QStringLiteral("GetLayout"), 0, -1, QStringList());
+        const auto callMenu = [&](const QString& method, const QVariantList& arguments) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                service, menuPath.path(), QString::fromLatin1(StatusNotifierIcons::menuInterface),
+                method);
+            call.setArguments(arguments);
+            return connection_->call(call);
+        };
+        callMenu(QStringLiteral("AboutToShow"), {0});
+        const QDBusMessage layout = callMenu(QStringLiteral("GetLayout"), {0, -1, QStringList()});
         if (layout.type() != QDBusMessage::ReplyMessage || layout.arguments().size() < 2)
             return {};
         return StatusNotifierIcons::readLayout(layout.arguments().at(1).value<QDBusArgument>());

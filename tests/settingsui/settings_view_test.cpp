@@ -1,5 +1,6 @@
 #include "settingsui/hotkey_row.h"
 #include "settingsui/settings_navigator.h"
+#include "settingsui/settings_pages.h"
 #include "settingsui/settings_view.h"
 #include "platform/event_stream.h"
 #include "platform/key_codes.h"

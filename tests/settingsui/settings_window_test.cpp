@@ -30,6 +30,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <memory>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -561,7 +563,8 @@ TEST_F(SettingsWindowTest, SeeingTheHelpSectionCountsAsHavingSeenTheWelcome)
 
 QPalette windowPalette(bool dark)
 {
-    QPalette palette = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette palette = fusion->standardPalette();
     if (!dark)
         return palette;
     palette.setColor(QPalette::Window, QColor(40, 40, 42));

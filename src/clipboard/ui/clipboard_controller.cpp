@@ -57,6 +57,9 @@ ClipboardController::~ClipboardController()
         if (QCoreApplication* application = QCoreApplication::instance())
             application->removeEventFilter(this);
     }
+    // The panel's own destruction sends it events; by then it is no longer a panel to filter.
+    if (panel_)
+        panel_->removeEventFilter(this);
     delete panel_.data();
 }
 

@@ -147,8 +147,12 @@ void ClipboardView::rebuild()
         // Carried out once the click is over: the change rebuilds the rows.
         const auto later = [this](void (ClipboardHistory::*operation)(const ClipEntry&)) {
             return [this, operation](const ClipEntry& entry) {
+                // Plain copies for the queued call: capturing this closure's own captures
+                // again, GCC 12 built a call that read this closure's frame once it was gone.
+                ClipboardHistory* history = &history_;
+                const auto call = operation;
                 QMetaObject::invokeMethod(
-                    this, [this, operation, entry] { (history_.*operation)(entry); },
+                    this, [history, call, entry] { (history->*call)(entry); },
                     Qt::QueuedConnection);
             };
         };

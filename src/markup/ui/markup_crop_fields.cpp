@@ -53,6 +53,14 @@ MarkupCropFields::MarkupCropFields(MarkupModel& model, QWidget* parent)
     refresh();
 }
 
+MarkupCropFields::~MarkupCropFields()
+{
+    // A focused field that goes with its window finishes its editing from inside ~QWidget, when
+    // this is no longer a MarkupCropFields and the model may be gone: nothing is committed then.
+    for (QLineEdit* edit : fields_)
+        disconnect(edit, nullptr, this, nullptr);
+}
+
 QLineEdit* MarkupCropFields::field(MarkupModel::CropField which) const
 {
     return fields_[size_t(which)];

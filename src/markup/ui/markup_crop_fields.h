@@ -19,6 +19,7 @@ class MarkupCropFields final : public QWidget {
 
 public:
     explicit MarkupCropFields(MarkupModel& model, QWidget* parent = nullptr);
+    ~MarkupCropFields() override;
 
     QLineEdit* field(MarkupModel::CropField which) const;
     // The whole number a field's text reads as in the locale, without group separators.

@@ -5,6 +5,7 @@
 #include "markup/markup_render.h"
 #include "markup/ui/markup_panel_parts.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>

@@ -3,6 +3,7 @@
 #include "markup/markup_model.h"
 #include "markup/ui/markup_tool_label.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>

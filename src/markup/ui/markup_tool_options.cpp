@@ -7,6 +7,7 @@
 #include "markup/ui/markup_tool_label.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>

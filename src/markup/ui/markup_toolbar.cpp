@@ -5,6 +5,7 @@
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QEvent>
 #include <QFile>

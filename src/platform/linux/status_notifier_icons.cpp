@@ -74,8 +74,12 @@ std::optional<StatusMenuEntry> sniReadMenuNode(const QDBusArgument& argument, in
     int id = 0;
     argument >> id;
     const bool root = rootChildren != nullptr;
-    if (!root && (budget.left <= 0 || budget.seen.contains(id)))
+    if (!root && (budget.left <= 0 || budget.seen.contains(id))) {
+        // Reading a structure stacks a reader on the argument: leaving without closing it
+        // leaks that reader and the message it holds.
+        argument.endStructure();
         return std::nullopt;
+    }
     budget.seen.insert(id);
     if (!root)
         --budget.left;

@@ -78,6 +78,9 @@ void LauncherController::tearDown()
         if (QCoreApplication* application = QCoreApplication::instance())
             application->removeEventFilter(this);
     }
+    // The panel's own destruction sends it events; by then it is no longer a panel to filter.
+    if (panel_)
+        panel_->removeEventFilter(this);
     delete panel_.data();
     model_.reset();
     icons_.reset();

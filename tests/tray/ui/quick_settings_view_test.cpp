@@ -2,6 +2,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_output_volume.h"
 #include "platform/sim/sim_power_sources.h"
+#include "platform/sim/sim_windows.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
 #include "tray/notification_feed.h"

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
 
