@@ -22,6 +22,12 @@ void releaseCountedPicture(void* info)
     delete picture;
 }
 
+// Counts a read when it returns, whichever way.
+struct FinishedRead {
+    std::atomic<int>& count;
+    ~FinishedRead() { count.fetch_add(1); }
+};
+
 } // namespace
 
 ExportTestSource::ExportTestSource(QSize size, ExportTestFaults faults) : size_(size), faults_(faults) {}
@@ -29,6 +35,7 @@ ExportTestSource::ExportTestSource(QSize size, ExportTestFaults faults) : size_(
 QImage ExportTestSource::frame(double time, QString* error)
 {
     watch->requests.fetch_add(1);
+    const FinishedRead finished{watch->finishedReads};
     if (faults_.stallFrom >= 0 && time >= faults_.stallFrom) {
         watch->stalled.store(true);
         std::unique_lock lock(lock_);
@@ -67,6 +74,7 @@ QImage ExportTestSource::frame(double time, QString* error)
 
 bool ExportTestSource::sound(double start, int frames, float* into, QString* error)
 {
+    const FinishedRead finished{watch->finishedReads};
     if (watch->cancelled.load()) {
         *error = QStringLiteral("cancelled");
         return false;

@@ -39,6 +39,7 @@ public:
         std::atomic<int> live{0};
         std::atomic<int> mostLive{0};
         std::atomic<int> requests{0};
+        std::atomic<int> finishedReads{0}; // of pictures and sound, once each has returned
     };
     std::shared_ptr<Watch> watch = std::make_shared<Watch>();
 

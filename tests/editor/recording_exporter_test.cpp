@@ -343,13 +343,20 @@ TEST(RecordingExporterTest, AStalledReaderFailsWithinTheWatchdogsLimit)
         std::future<std::optional<RecordingExportError>> outcome = ended.get_future();
         std::thread running([&] { ended.set_value(exporter->exportTo(file)); });
         ASSERT_TRUE(testing_support::waitUntil([&] { return *watch && (*watch)->stalled.load(); }));
-        // The frames before the stall may still be read: let the count settle on a tick.
-        scheduler.advance(200ms);
+        // What comes before the stall may still be read (pictures, and sound while the encoder
+        // catches up), on a loaded machine long after the clock has moved on: each read starts
+        // the watchdog's wait anew, so the wait is counted from the last one.
+        const auto reads = [&] { return (*watch)->finishedReads.load(); };
         platform::Duration waited{};
-        while (!(*watch)->cancelled.load() && waited < 40s) {
+        for (int ticks = 0; !(*watch)->cancelled.load() && waited < 40s && ticks < 100'000; ++ticks) {
+            const int before = reads();
             scheduler.advance(200ms);
-            waited += 200ms;
+            // The tick that cancels counts whatever the cancel itself set going.
+            const bool changed = reads() != before && !(*watch)->cancelled.load();
+            waited = changed ? platform::Duration{} : waited + 200ms;
         }
+        if (!(*watch)->cancelled.load())
+            exporter->cancel(); // failed below, never left waiting
         running.join();
         EXPECT_GT(platform::toSeconds(waited), 30.0);
         EXPECT_LE(platform::toSeconds(waited), 30.6);
