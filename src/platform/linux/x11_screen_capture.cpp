@@ -78,7 +78,6 @@ public:
     QImage desktopPicture();
 
 private:
-    std::optional<X11PixelLayout> layoutFor(int depth, xcb_visualid_t visual) const;
     // The image's pixels as a picture; a null one when their layout is not one Qt reads.
     QImage toImage(const xcb_get_image_reply_t& reply, int width, int height,
                    xcb_visualid_t visual) const;
@@ -312,18 +311,12 @@ ShareableContent X11ScreenCapture::Impl::content()
     return content;
 }
 
-std::optional<X11PixelLayout> X11ScreenCapture::Impl::layoutFor(int depth,
-                                                                xcb_visualid_t visual) const
-{
-    return x11PixelLayout(connection_, screen_, depth, visual);
-}
-
 QImage X11ScreenCapture::Impl::toImage(const xcb_get_image_reply_t& reply, int width, int height,
                                        xcb_visualid_t visual) const
 {
-    const std::optional<X11PixelLayout> layout = layoutFor(reply.depth, visual);
-    if (!layout || xcb_get_setup(connection_)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
-        Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+    const std::optional<X11PixelLayout> layout =
+        x11PixelLayout(connection_, screen_, reply.depth, visual);
+    if (!layout)
         return {};
     const qsizetype stride =
         qsizetype((width * layout->bitsPerPixel + layout->scanlinePad - 1) / layout->scanlinePad) *
@@ -566,11 +559,8 @@ QImage X11ScreenCapture::Impl::sharedPixels(const QRect& rect)
         return {};
     // Straight into a picture only where the server's pixels are Qt's 32-bit RGB ones.
     const std::optional<X11PixelLayout> layout =
-        layoutFor(screen_->root_depth, screen_->root_visual);
-    if (!layout || layout->bitsPerPixel != 32 || layout->depth != 24 ||
-        layout->redMask != 0xff0000 || layout->greenMask != 0xff00 || layout->blueMask != 0xff ||
-        xcb_get_setup(connection_)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
-        Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+        x11PixelLayout(connection_, screen_, screen_->root_depth, screen_->root_visual);
+    if (!layout || layout->depth != 24 || !layout->isQtRgb32())
         return {};
     const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(rect.height());
