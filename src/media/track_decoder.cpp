@@ -110,10 +110,8 @@ bool TrackDecoder::fill()
 {
     while (true) {
         const int read = av_read_frame(reader_->context(), packet_.get());
-        if (read < 0 && reader_->interrupted()) {
-            stopped_ = true;
+        if (read < 0 && reader_->interrupted())
             return false;
-        }
         if (read < 0) {
             draining_ = true;
             avcodec_send_packet(decoder_.get(), nullptr);
@@ -156,7 +154,7 @@ void TrackDecoder::ended()
 
 FramePtr TrackDecoder::next(double* seconds)
 {
-    if (!decoder_ || stopped_ || reader_->interrupted())
+    if (!decoder_ || reader_->interrupted())
         return {};
     FramePtr frame = allocateFrame();
     while (true) {
@@ -190,7 +188,7 @@ FramePtr TrackDecoder::next(double* seconds)
             ended();
             return {};
         }
-        if (!fill() && stopped_)
+        if (!fill() && reader_->interrupted())
             return {};
     }
 }

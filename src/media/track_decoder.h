@@ -59,7 +59,6 @@ private:
     State state_ = State::going;
     bool draining_ = false;
     bool fed_ = false;
-    bool stopped_ = false;    // reading was interrupted
     bool given_ = false;      // a frame has come out since the file was opened
     bool passedOver_ = false; // a packet the codec refused was passed over
     double duration_ = 0;
