@@ -92,10 +92,14 @@ int64_t MovieReader::seekCut(void* opaque, int64_t offset, int whence)
     return target;
 }
 
-bool picturesTooLarge(const AVCodecParameters& parameters)
+std::optional<QString> picturesTooLarge(const AVCodecParameters& parameters)
 {
-    return parameters.codec_type == AVMEDIA_TYPE_VIDEO &&
-           qint64(parameters.width) * parameters.height > maxPicturePixels;
+    if (parameters.codec_type != AVMEDIA_TYPE_VIDEO ||
+        qint64(parameters.width) * parameters.height <= maxPicturePixels)
+        return std::nullopt;
+    return QStringLiteral("its pictures are too large (%1 × %2)")
+        .arg(parameters.width)
+        .arg(parameters.height);
 }
 
 void limitPictureSize(AVCodecContext& decoder)
@@ -226,8 +230,8 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
         return fail(type == AVMEDIA_TYPE_VIDEO ? QStringLiteral("it holds no picture track")
                                                : QStringLiteral("it holds no sound track"));
     const AVCodecParameters* parameters = context_->streams[stream]->codecpar;
-    if (picturesTooLarge(*parameters))
-        return fail(QStringLiteral("its pictures are too large (%1 × %2)").arg(parameters->width).arg(parameters->height));
+    if (const std::optional<QString> tooLarge = picturesTooLarge(*parameters))
+        return fail(*tooLarge);
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     if (!codec)
         return fail(QStringLiteral("its track is in a format this system cannot decode (%1)")

@@ -22,8 +22,9 @@ namespace media {
 // claims more is damaged or hostile, and decoding it would take gigabytes.
 inline constexpr qint64 maxPicturePixels = qint64(8192) * 8192;
 
-// Whether `parameters` describe pictures larger than `maxPicturePixels`.
-bool picturesTooLarge(const AVCodecParameters& parameters);
+// Why a track of `parameters` is refused when its pictures are larger than `maxPicturePixels`;
+// none when they are not.
+std::optional<QString> picturesTooLarge(const AVCodecParameters& parameters);
 // Keeps the codec from making pictures larger than `maxPicturePixels`.
 void limitPictureSize(AVCodecContext& decoder);
 

@@ -39,8 +39,8 @@ TrackDecoder::TrackDecoder(const QString& path, AVMediaType type, int nth, int t
         if (context->streams[i] != stream_)
             context->streams[i]->discard = AVDISCARD_ALL;
     const AVCodecParameters* parameters = stream_->codecpar;
-    if (picturesTooLarge(*parameters)) {
-        refuse(QStringLiteral("its pictures are too large (%1 × %2)").arg(parameters->width).arg(parameters->height));
+    if (const std::optional<QString> tooLarge = picturesTooLarge(*parameters)) {
+        refuse(*tooLarge);
         return;
     }
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
