@@ -10,6 +10,7 @@
 #include "core/capture_toast.h"
 #include "core/instant_desktop.h"
 #include "core/log.h"
+#include "core/system_programs.h"
 #include "input/desktop_clutter.h"
 #include "input/event_tap.h"
 #include "input/finder_tweaks.h"
@@ -246,7 +247,10 @@ void runLocally(const Action& action, AppRole::Value role)
             RecordingFlow::shared().perform(action);
         return;
     case Action::activityMonitor:
-        return openApplicationAt(QString::fromLatin1(EventTap::taskManagerApp));
+        if (const std::optional<platform::InstalledApplication> monitor =
+                SystemPrograms::monitor())
+            platform::Platform::current().workspace().openUrl(monitor->url);
+        return;
     case Action::closeWindow:
         return closeFrontWindow();
     case Action::finderBack:

@@ -3,6 +3,7 @@
 #include "core/action.h"
 #include "core/atomic_flag.h"
 #include "core/synthetic_keys.h"
+#include "core/system_programs.h"
 #include "input/shortcut_cache.h"
 #include "platform/clock.h"
 #include "platform/event_stream.h"
@@ -147,9 +148,9 @@ public:
     // rewritten in place) or nullptr to drop it.
     platform::InputEvent* handle(platform::InputEventType type, platform::InputEvent& event);
 
-    // The system applications the task manager keys and Mission Control's keys open.
-    static constexpr const char* taskManagerApp =
-        "/System/Applications/Utilities/Activity Monitor.app";
+    // The Mac's system applications the task manager keys and Mission Control's keys open
+    // (elsewhere the task manager keys open the desktop's system monitor).
+    static constexpr const char* taskManagerApp = SystemPrograms::macMonitorPath;
     static constexpr const char* missionControlApp = "/System/Applications/Mission Control.app";
     // Whether the installed platform's workspace has that system application (yes without a
     // platform). Any thread.

@@ -297,7 +297,7 @@ std::vector<platform::KeyChord> EventTap::claimedChords(const AppPrefs& cfg)
     }
     if (cfg.keyboard.functionKeys)
         claim(key::f4, Mods::alt);
-    if (cfg.keyboard.ctrlAltDelOpensTaskManager && hasSystemApp(taskManagerApp)) {
+    if (cfg.keyboard.ctrlAltDelOpensTaskManager && SystemPrograms::monitor()) {
         claim(key::escape, Mods{Mods::ctrl, Mods::shift});
         claim(key::deleteKey, Mods{Mods::ctrl, Mods::alt});
         claim(key::forwardDelete, Mods{Mods::ctrl, Mods::alt});

@@ -44,6 +44,18 @@ public:
     virtual std::optional<InstalledApplication> application(const QString& identifier) const = 0;
     // Whether the system's own settings panes exist here, to be opened by their addresses.
     virtual bool hasSystemSettingsPanes() const = 0;
+
+    // An application with the menu categories its desktop entry names.
+    struct Categorised {
+        QString identifier; // the program identifier its windows carry
+        InstalledApplication application;
+        QStringList categories; // "System", "TerminalEmulator"...
+        bool operator==(const Categorised&) const = default;
+    };
+    // The applications the menus show that name one of `categories` (the freedesktop menu
+    // categories), in the order `scan` finds them; none where applications carry no
+    // categories. Reads what the desktop keeps at each call. Main thread.
+    virtual QList<Categorised> applicationsIn(const QStringList& categories) const = 0;
 };
 
 } // namespace platform

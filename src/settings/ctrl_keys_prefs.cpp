@@ -1,5 +1,6 @@
 #include "settings/ctrl_keys_prefs.h"
 
+#include "core/system_programs.h"
 #include "platform/event_stream.h"
 #include "platform/platform.h"
 #include "settings/chord.h"
@@ -33,22 +34,7 @@ QMap<QString, bool> CtrlKeysPrefs::defaultCtrlCombos()
 
 QStringList CtrlKeysPrefs::defaultNativeCtrlApps()
 {
-    return {
-        QStringLiteral("com.apple.dt.Xcode"),
-        QStringLiteral("com.apple.Terminal"),
-        QStringLiteral("com.googlecode.iterm2"),
-        QStringLiteral("com.jetbrains.intellij"),
-        QStringLiteral("com.jetbrains.pycharm"),
-        QStringLiteral("com.jetbrains.WebStorm"),
-        QStringLiteral("com.microsoft.rdc.macos"),
-        QStringLiteral("com.microsoft.VSCode"),
-        QStringLiteral("com.mitchellh.ghostty"),
-        QStringLiteral("com.parallels.desktop.console"),
-        QStringLiteral("com.todesktop.230313mzl4w4u92"),
-        QStringLiteral("com.vmware.fusion"),
-        QStringLiteral("dev.warp.Warp-Stable"),
-        QStringLiteral("org.virtualbox.app.VirtualBox"),
-    };
+    return SystemPrograms::nativeCtrlApps();
 }
 
 bool CtrlKeysPrefs::defaultLeaveCommandShortcutsAlone()

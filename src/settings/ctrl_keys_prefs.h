@@ -39,6 +39,7 @@ struct CtrlKeysPrefs {
     bool leaveCommandShortcutsAlone = defaultLeaveCommandShortcutsAlone();
 
     static QMap<QString, bool> defaultCtrlCombos();
+    // The installed desktop's (SystemPrograms::nativeCtrlApps).
     static QStringList defaultNativeCtrlApps();
     // Whether the installed platform's system answers Command shortcuts of its own
     // (EventStream::systemHasCommandShortcuts); the Mac's answer, yes, when none is installed.

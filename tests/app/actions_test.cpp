@@ -1,10 +1,13 @@
 #include "app/actions.h"
 #include "core/capture_link.h"
 #include "core/capture_toast.h"
+#include "core/system_programs.h"
 #include "platform/fixed_keyboard_layouts.h"
 #include "platform/keyboard_tables.h"
 #include "platform/sim/sim_command_runner.h"
+#include "platform/sim/sim_installed_applications.h"
 #include "platform/sim/sim_screen_lock.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_system_log.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/suite.h"
@@ -289,6 +292,9 @@ TEST_F(ActionsTest, AMenuKeyNoMenuTakesBeeps)
 
 TEST_F(ActionsTest, ApplicationsAndTheExplorerOpenThroughTheWorkspaceOrTheFinderScript)
 {
+    workspace().setInstalledApplications({QStringLiteral("/System/Applications/Mission Control.app"),
+                                          QStringLiteral("/System/Library/CoreServices/Finder.app"),
+                                          QString::fromLatin1(SystemPrograms::macMonitorPath)});
     Actions::perform(Action::missionControl, AppRole::shell);
     Actions::perform(Action::activityMonitor, AppRole::shell);
     EXPECT_EQ(workspace().openedUrls(),
@@ -323,6 +329,55 @@ TEST_F(ActionsTest, ApplicationsAndTheExplorerOpenThroughTheWorkspaceOrTheFinder
     ASSERT_EQ(workspace().launches().size(), 1);
     EXPECT_EQ(scripts().size(), 2);
     EXPECT_TRUE(calls_.isEmpty());
+}
+
+// The task manager keys open the desktop's system monitor: Activity Monitor on the Mac when
+// it is there; elsewhere the first application of the menu category Monitor with a window of
+// its own, one for a terminal only when there is no other; nothing without one.
+TEST_F(ActionsTest, TheTaskManagerKeysOpenTheDesktopsSystemMonitor)
+{
+    const QString bundles = root() + QStringLiteral("/Applications/");
+    const auto install = [&](const QString& id, const QStringList& categories) {
+        ASSERT_TRUE(QDir().mkpath(bundles + id + QStringLiteral(".app")));
+        desktop().installedApplications().setIdentifier(id, bundles + id + QStringLiteral(".app"));
+        desktop().installedApplications().setCategories(id, categories);
+    };
+    const QUrl mac = QUrl::fromLocalFile(QString::fromLatin1(SystemPrograms::macMonitorPath));
+    const struct {
+        const char* what;
+        bool onMac;
+        bool macMonitorThere;
+        QList<std::pair<QString, QStringList>> entries;
+        QList<QUrl> opened;
+    } cases[] = {
+        {"the Mac with Activity Monitor", true, true, {}, {mac}},
+        {"the Mac without it", true, false, {}, {}},
+        {"elsewhere with none", false, true, {{"org.example.Editor", {"Utility"}}}, {}},
+        {"elsewhere with one for a terminal only",
+         false,
+         false,
+         {{"htop", {"System", "Monitor", "ConsoleOnly"}}},
+         {QUrl::fromLocalFile(bundles + "htop.app")}},
+        {"elsewhere with a window of its own",
+         false,
+         false,
+         {{"htop", {"System", "Monitor", "ConsoleOnly"}},
+          {"org.example.SystemMonitor", {"GTK", "System", "Monitor"}}},
+         {QUrl::fromLocalFile(bundles + "org.example.SystemMonitor.app")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop().systemInfo().setMac(c.onMac);
+        workspace().setInstalledApplications(
+            c.macMonitorThere ? QStringList{mac.toLocalFile()} : QStringList());
+        for (const auto& [id, categories] : c.entries)
+            install(id, categories);
+        const qsizetype before = workspace().openedUrls().size();
+        Actions::perform(Action::activityMonitor, AppRole::shell);
+        EXPECT_EQ(workspace().openedUrls().mid(before), c.opened);
+        for (const auto& [id, categories] : c.entries)
+            desktop().installedApplications().setCategories(id, {});
+    }
 }
 
 // Where the system has no file manager of its own, Win+E opens the suite's explorer for the

@@ -2,12 +2,16 @@
 #include "platform/keyboard_tables.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_installed_applications.h"
+#include "platform/sim/sim_system_info.h"
 #include "settings/app_prefs.h"
 #include "settings/chord.h"
 #include "settings/ctrl_keys_prefs.h"
 #include "settings/prefs_store.h"
 #include "settings/win_keys_prefs.h"
 #include "settings_test_support.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,37 @@ public:
     void post(const platform::InputEvent&, platform::EventTapLocation) override {}
     bool systemHasCommandShortcuts() const override { return false; }
 };
+
+// The apps where Ctrl stays native are at first, on the Mac, its usual terminals and virtual
+// machines; elsewhere the desktop's own: its terminal emulators, emulators and remote desktop
+// viewers by their menu categories, and the virtual machine managers it has.
+TEST_F(KeyboardPrefs, NativeCtrlAppsAreTheDesktopsTerminalsAndViewers)
+{
+    EXPECT_TRUE(CtrlKeysPrefs().nativeCtrlApps.contains("com.apple.Terminal")) << "the Mac";
+
+    platform::SimInstalledApplications& installed = desktop().installedApplications();
+    const auto install = [&](const QString& id, const QStringList& categories) {
+        const QString path = root() + QStringLiteral("/Applications/") + id + QStringLiteral(".app");
+        ASSERT_TRUE(QDir().mkpath(path));
+        installed.setIdentifier(id, path);
+        installed.setCategories(id, categories);
+    };
+    install("org.gnome.Terminal", {"GNOME", "System", "TerminalEmulator"});
+    install("org.example.Editor", {"Development", "TextEditor"});
+    install("org.remmina.Remmina", {"Network", "RemoteAccess"});
+    install("virtualbox", {"Emulator", "System"});
+    install("virt-manager", {"System"});
+    desktop().systemInfo().setMac(false);
+    EXPECT_EQ(CtrlKeysPrefs().nativeCtrlApps,
+              (QStringList{"org.gnome.Terminal", "org.remmina.Remmina", "virtualbox",
+                           "virt-manager"}));
+    // Nothing of the kind: an empty list, never the Mac's identifiers.
+    for (const char* id : {"org.gnome.Terminal", "org.remmina.Remmina", "virtualbox"})
+        installed.setCategories(id, {});
+    installed.setIdentifier("virtualbox", {});
+    installed.setIdentifier("virt-manager", {});
+    EXPECT_TRUE(CtrlKeysPrefs().nativeCtrlApps.isEmpty());
+}
 
 // Win shortcuts are left to the system only where it has shortcuts of its own; a settings file
 // that names the choice keeps it either way.

@@ -346,6 +346,7 @@ std::optional<DesktopApplications::Entry> DesktopApplications::read(const QStrin
     entry.noDisplay = isTrue(group.value(QStringLiteral("NoDisplay")));
     for (const QString& type : listValue(group.value(QStringLiteral("MimeType"))))
         entry.mimeTypes << canonicalType(type);
+    entry.categories = listValue(group.value(QStringLiteral("Categories")));
     if (entry.name.isEmpty() || entry.exec.isEmpty())
         return std::nullopt;
     if (!entry.tryExec.isEmpty() && findProgram(entry.tryExec).isEmpty())

@@ -41,6 +41,7 @@ public:
         bool terminal = false;
         bool noDisplay = false;
         QStringList mimeTypes;
+        QStringList categories; // the menu categories it names ("System", "TerminalEmulator")
         QStringList onlyShowIn; // the desktops whose menus alone show it, when not empty
         QStringList notShowIn;  // the desktops whose menus never show it
     };

@@ -3,6 +3,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace platform {
 
 DesktopEntryApplications::DesktopEntryApplications(DesktopApplications::Folders folders)
@@ -54,6 +56,22 @@ DesktopEntryApplications::application(const QString& identifier) const
     if (!entry)
         return std::nullopt;
     return fromEntry(*entry);
+}
+
+QList<InstalledApplications::Categorised>
+DesktopEntryApplications::applicationsIn(const QStringList& categories) const
+{
+    QList<Categorised> found;
+    for (const DesktopApplications::Entry& entry : applications_.menuApplications()) {
+        const bool named = std::any_of(categories.begin(), categories.end(),
+                                       [&entry](const QString& category) {
+                                           return entry.categories.contains(category);
+                                       });
+        if (named)
+            found << Categorised{DesktopApplications::identifier(entry), fromEntry(entry),
+                                 entry.categories};
+    }
+    return found;
 }
 
 } // namespace platform

@@ -18,6 +18,7 @@ public:
     // The identifier is the entry's id without ".desktop".
     std::optional<InstalledApplication> application(const QString& identifier) const override;
     bool hasSystemSettingsPanes() const override { return false; }
+    QList<Categorised> applicationsIn(const QStringList& categories) const override;
 
     static InstalledApplication fromEntry(const DesktopApplications::Entry& entry);
 

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -97,6 +99,31 @@ void SimInstalledApplications::setIdentifier(const QString& identifier, const QS
         identifiers_.remove(identifier);
     else
         identifiers_.insert(identifier, path);
+}
+
+QList<InstalledApplications::Categorised>
+SimInstalledApplications::applicationsIn(const QStringList& categories) const
+{
+    QList<Categorised> found;
+    for (auto each = categories_.cbegin(); each != categories_.cend(); ++each) {
+        const bool named = std::any_of(categories.begin(), categories.end(),
+                                       [&each](const QString& category) {
+                                           return each.value().contains(category);
+                                       });
+        if (!named)
+            continue;
+        if (const std::optional<InstalledApplication> bundle = application(each.key()))
+            found << Categorised{each.key(), *bundle, each.value()};
+    }
+    return found;
+}
+
+void SimInstalledApplications::setCategories(const QString& identifier, QStringList categories)
+{
+    if (categories.isEmpty())
+        categories_.remove(identifier);
+    else
+        categories_.insert(identifier, std::move(categories));
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/installed_applications.h"
 
 #include <QHash>
+#include <QMap>
 
 namespace platform {
 
@@ -25,9 +26,14 @@ public:
     QStringList watchedFolders() const override;
     std::optional<InstalledApplication> application(const QString& identifier) const override;
     bool hasSystemSettingsPanes() const override { return settingsPanes_; }
+    // The bundles given categories (`setCategories`) whose identifier names one, by identifier.
+    QList<Categorised> applicationsIn(const QStringList& categories) const override;
 
     // The bundle at `path` carries `identifier` (an empty path: no bundle does).
     void setIdentifier(const QString& identifier, const QString& path);
+    // The bundle `identifier` names (`setIdentifier`) names those menu categories, as a
+    // desktop entry would; none at first.
+    void setCategories(const QString& identifier, QStringList categories);
     // The system's settings panes are there at first.
     void setSystemSettingsPanes(bool there) { settingsPanes_ = there; }
 
@@ -38,6 +44,7 @@ private:
     QString root_;
     QString home_;
     QHash<QString, QString> identifiers_;
+    QMap<QString, QStringList> categories_;
     bool settingsPanes_ = true;
 };
 
