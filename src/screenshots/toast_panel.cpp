@@ -73,6 +73,33 @@ QFont toastFont(double points, QFont::Weight weight)
     return font;
 }
 
+// The most lines a message without a picture takes; the card grows past two for them.
+constexpr int toastMessageLines = 8;
+
+// How tall the message of a notice without a picture is, wrapped in the card's text column,
+// with at most `toastMessageLines` lines.
+double textMessageHeight(const QString& message)
+{
+    const QFontMetricsF metrics(toastFont(12, QFont::Medium));
+    const double width = ToastGeometry::cardWidth - 2 * toastPadding - 8;
+    const QRectF bounds = metrics.boundingRect(
+        QRectF(0, 0, width, metrics.lineSpacing() * toastMessageLines + 1), Qt::TextWordWrap,
+        message);
+    return std::min(bounds.height(), metrics.lineSpacing() * toastMessageLines);
+}
+
+// The card's height for a notice: a message longer than two lines makes it taller by the
+// lines past the second, so nothing of it is cut.
+double toastCardHeight(const ToastNotice& notice)
+{
+    if (!notice.image.isNull() && notice.image.width() > 0)
+        return ToastGeometry::cardHeight(notice.image.size());
+    const double line = QFontMetricsF(toastFont(12, QFont::Medium)).lineSpacing();
+    // Whole lines: the wrapped text's bounds may pass its lines by a fraction of a pixel.
+    const int lines = int(std::ceil(textMessageHeight(notice.message) / line - 0.25));
+    return ToastGeometry::textOnlyHeight + std::ceil(std::max(0, lines - 2) * line);
+}
+
 } // namespace
 
 ToastPanel::ToastPanel(Context context, QWidget* parent)
@@ -132,8 +159,7 @@ void ToastPanel::present(const ToastNotice& notice)
     stopAnimation();
     notice_ = notice;
     scaledPicture_ = {};
-    shownFrame_ =
-        ToastGeometry::shownFrame(full, ToastGeometry::cardHeight(notice.image.size()), clearance);
+    shownFrame_ = ToastGeometry::shownFrame(full, toastCardHeight(notice), clearance);
     setHovering(underMouse() && isVisible());
     swipeOffset_ = 0;
     ++generation_;
@@ -344,15 +370,12 @@ void ToastPanel::paintEvent(QPaintEvent*)
         }
         return;
     }
-    // Text alone: the message on at most two lines, the hint on one line under it.
+    // Text alone: the whole message (the card is as tall as it needs), the hint on one line
+    // under it.
     const QFont messageFont = toastFont(12, QFont::Medium);
     const QFont hintFont = toastFont(11, QFont::Normal);
     const QRectF column = inner.adjusted(4, 0, -4, 0);
-    const QFontMetricsF messageMetrics(messageFont);
-    const QRectF bounds = messageMetrics.boundingRect(
-        QRectF(0, 0, column.width(), messageMetrics.lineSpacing() * 2 + 1), Qt::TextWordWrap,
-        notice_.message);
-    const double messageHeight = std::min(bounds.height(), messageMetrics.lineSpacing() * 2);
+    const double messageHeight = textMessageHeight(notice_.message);
     const bool hint = notice_.hint && !notice_.hint->isEmpty();
     const double hintHeight = hint ? QFontMetricsF(hintFont).height() : 0;
     const double total = messageHeight + (hint ? 3 + hintHeight : 0);

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -283,6 +284,24 @@ TEST_F(ToastPanelTest, TheSeamShowsThroughTheInstalledPanel)
     EXPECT_EQ(CaptureToast::shared().lastMessage(), QString("Layout restored"));
 }
 
+// A message longer than two lines makes the card taller, so none of it is cut; two lines or
+// fewer keep the card's own height.
+TEST_F(ToastPanelTest, ALongMessageMakesTheCardTallerInsteadOfBeingCut)
+{
+    const QString longer = QStringLiteral(
+        "The screen could not be locked. Neither the desktop's screen saver nor the login "
+        "manager could lock the session (no screen saver answers; the login manager refused: "
+        "Interactive authentication required.).");
+    panel_->present({{}, QStringLiteral("Windows of Work saved"), {}, {}});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(panel_->height(), int(ToastGeometry::textOnlyHeight));
+    panel_->present({{}, longer, {}, {}});
+    ASSERT_TRUE(settle());
+    const QFontMetricsF metrics(panel_->font());
+    EXPECT_GT(panel_->height(), int(ToastGeometry::textOnlyHeight + metrics.lineSpacing()));
+    EXPECT_DOUBLE_EQ(panel_->shownFrame().height(), double(panel_->height()));
+}
+
 // Pictures of the cards, with and without a picture and hint, on a desktop-like background.
 TEST_F(ToastPanelTest, OffscreenPicturesOfTheCards)
 {
@@ -305,6 +324,13 @@ TEST_F(ToastPanelTest, OffscreenPicturesOfTheCards)
           "The folder “/media/usb/Shots” cannot be written: permission denied",
           "Choose another folder in Settings",
           {}}},
+        {"toastLongText",
+         {{},
+          "The screen could not be locked. Neither the desktop's screen saver nor the login "
+          "manager could lock the session (no screen saver answers; Interactive authentication "
+          "required.).",
+          {},
+          {}}},
         {"toastPicture", {capture, "Screenshot saved", {}, {}}},
         {"toastPictureHint", {capture, "Screenshot saved", "Click to edit", {}}},
         {"toastWidePicture", {capture.copy(0, 0, 800, 80), "Copied", "Click to edit", {}}},
@@ -317,7 +343,8 @@ TEST_F(ToastPanelTest, OffscreenPicturesOfTheCards)
         QImage shot(panel_->size() + QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
         shot.fill(QColor(90, 110, 130));
         panel_->render(&shot, QPoint(20, 20), QRegion(), QWidget::DrawChildren);
-        EXPECT_EQ(panel_->height(), int(ToastGeometry::cardHeight(c.notice.image.size())));
+        if (!c.notice.image.isNull() || c.notice.message.size() < 80)
+            EXPECT_EQ(panel_->height(), int(ToastGeometry::cardHeight(c.notice.image.size())));
         // The card is drawn: its middle differs from the background around it.
         EXPECT_NE(shot.pixel(shot.width() / 2, 24), shot.pixel(2, 2)) << c.name;
         EXPECT_TRUE(shot.save(folder.filePath(QString::fromLatin1(c.name) + ".png"))) << c.name;
