@@ -20,6 +20,8 @@
 #include <QPainterPath>
 #include <QScrollArea>
 
+#include <algorithm>
+
 namespace {
 
 // What assistive technologies learn of a sidebar entry: a button that can be pressed, carrying
@@ -201,8 +203,6 @@ SettingsView::SettingsView(PrefsStore& store, AccessWatcher* permissions,
     // The sidebar: the master switch, fixed, over the scrolling list of pages.
     auto* sidebar = new QWidget(this);
     sidebar->setObjectName(QStringLiteral("sidebar"));
-    sidebar->setMinimumWidth(200);
-    sidebar->setFixedWidth(210);
     auto* sidebarColumn = new QVBoxLayout(sidebar);
     sidebarColumn->setContentsMargins(0, 0, 0, 0);
     sidebarColumn->setSpacing(0);
@@ -233,6 +233,12 @@ SettingsView::SettingsView(PrefsStore& store, AccessWatcher* permissions,
         rows_.push_back(row);
     }
     entries->addStretch();
+    // Wide enough for the longest entry in bold, as it reads when chosen.
+    int widest = 0;
+    for (const SidebarRow* row : rows_)
+        widest = std::max(widest, row->sizeHint().width());
+    const QMargins around = entries->contentsMargins();
+    sidebar->setFixedWidth(std::max(210, widest + around.left() + around.right()));
     scroll->setWidget(list);
     scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);

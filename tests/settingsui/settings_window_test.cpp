@@ -141,6 +141,18 @@ TEST_F(SettingsWindowTest, EachEntryOpensItsPageUnderItsTitle)
     EXPECT_EQ(view.pageTitle()->text(), QStringLiteral("Windows Key"));
 }
 
+// Every entry's name fits whole, in the bold it takes when chosen.
+TEST_F(SettingsWindowTest, EveryEntrysNameFitsTheSidebarWhenChosen)
+{
+    SettingsView& view = openWindow();
+    view.show();
+    for (const SettingsPane pane : SettingsPanes::all()) {
+        view.sidebarRow(pane)->click();
+        const SidebarRow* row = view.sidebarRow(pane);
+        EXPECT_GE(row->width(), row->sizeHint().width()) << row->text().toStdString();
+    }
+}
+
 TEST_F(SettingsWindowTest, OffMarkersFollowTheMasterFlags)
 {
     openStore();
