@@ -78,7 +78,12 @@ QString timeText(const QDateTime& moment, const QLocale& locale, bool seconds)
 
 QString dateText(const QDateTime& moment, const QLocale& locale)
 {
-    QString format = locale.dateFormat(QLocale::ShortFormat);
+    // The C locale has no date of its own (its short one names the month): the date reads in
+    // the ISO order then.
+    QString format = locale.language() == QLocale::C ? QString()
+                                                     : locale.dateFormat(QLocale::ShortFormat);
+    if (format.isEmpty() || format.contains(QLatin1String("MMM")))
+        return locale.toString(moment, QStringLiteral("yyyy-MM-dd"));
     static const QRegularExpression days(QStringLiteral("d+"));
     static const QRegularExpression months(QStringLiteral("M+"));
     static const QRegularExpression years(QStringLiteral("y+"));

@@ -36,7 +36,7 @@ QTimeZone zone(const QByteArray& name);
 // seconds when asked.
 QString timeText(const QDateTime& moment, const QLocale& locale, bool seconds);
 // The clock's date: two-digit day and month and the full year, in the locale's order and
-// separators.
+// separators; in the ISO order (2026-03-04) where the locale has no numeric date (C).
 QString dateText(const QDateTime& moment, const QLocale& locale);
 
 } // namespace TrayClock

@@ -39,10 +39,13 @@ QString batterySymbol(const Battery::State& battery)
     return QStringLiteral("battery.100");
 }
 
-QStringList quickSettingsSymbols(double volume, bool muted,
+QStringList quickSettingsSymbols(bool wifi, double volume, bool muted,
                                  const std::optional<Battery::State>& battery, bool showBattery)
 {
-    QStringList symbols{QStringLiteral("wifi"), volumeSymbol(volume, muted)};
+    QStringList symbols;
+    if (wifi)
+        symbols << QStringLiteral("wifi");
+    symbols << volumeSymbol(volume, muted);
     if (showBattery && battery)
         symbols << batterySymbol(*battery);
     return symbols;

@@ -21,9 +21,9 @@ enum class Item { keyboardLanguage, stayAwake, quickSettings, clock };
 // settings always, the clock when the bar shows it.
 QList<Item> items(const AppPrefs& prefs);
 
-// The quick-settings button's symbols: the network, the volume, and the battery when the bar
-// shows it and there is one.
-QStringList quickSettingsSymbols(double volume, bool muted,
+// The quick-settings button's symbols: the network while there is a Wi-Fi device (`wifi`), the
+// volume, and the battery when the bar shows it and there is one.
+QStringList quickSettingsSymbols(bool wifi, double volume, bool muted,
                                  const std::optional<Battery::State>& battery, bool showBattery);
 // "speaker.slash" when muted or at most 0.01, else "speaker.wave.2".
 QString volumeSymbol(double volume, bool muted);

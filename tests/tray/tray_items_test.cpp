@@ -87,12 +87,15 @@ TEST(TrayItems, BatterySymbolsByPercentAndCharge)
 TEST(TrayItems, TheBatteryJoinsTheQuickSettingsWhenShownAndPresent)
 {
     const Battery::State half{50, false};
-    EXPECT_EQ(TrayItems::quickSettingsSymbols(0.5, false, half, true),
+    EXPECT_EQ(TrayItems::quickSettingsSymbols(true, 0.5, false, half, true),
               QStringList({"wifi", "speaker.wave.2", "battery.50"}));
-    EXPECT_EQ(TrayItems::quickSettingsSymbols(0.5, false, half, false),
+    EXPECT_EQ(TrayItems::quickSettingsSymbols(true, 0.5, false, half, false),
               QStringList({"wifi", "speaker.wave.2"}));
-    EXPECT_EQ(TrayItems::quickSettingsSymbols(0, false, std::nullopt, true),
+    EXPECT_EQ(TrayItems::quickSettingsSymbols(true, 0, false, std::nullopt, true),
               QStringList({"wifi", "speaker.slash"}));
+    // Without a Wi-Fi device, no network symbol.
+    EXPECT_EQ(TrayItems::quickSettingsSymbols(false, 0.5, false, half, true),
+              QStringList({"speaker.wave.2", "battery.50"}));
 }
 
 TEST(TrayItems, TheBadgeCountsToNineThenSaysNinePlus)
@@ -182,6 +185,8 @@ TEST(TrayClock, TimeAndDateTextsFollowTheLocale)
     // The C locale's short time has seconds: the clock leaves them out unless asked.
     EXPECT_EQ(TrayClock::timeText(moment, QLocale::c(), false), "15:07");
     EXPECT_EQ(TrayClock::timeText(moment, QLocale::c(), true), "15:07:09");
+    // The C locale has no date of its own: the ISO order, not its month name made a number.
+    EXPECT_EQ(TrayClock::dateText(moment, QLocale::c()), "2026-03-04");
 }
 
 TEST(TrayClock, AZoneThatDoesNotExistGivesUtc)

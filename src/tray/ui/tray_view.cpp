@@ -4,6 +4,7 @@
 #include "platform/clock_changes.h"
 #include "platform/platform.h"
 #include "platform/power_events.h"
+#include "platform/wifi.h"
 #include "settings/prefs_store.h"
 #include "tray/clock_schedule.h"
 #include "tray/flyouts.h"
@@ -48,6 +49,15 @@ TrayView::TrayView(PrefsStore& store, NotificationFeed& feed, platform::Schedule
         battery_ = Battery::state();
         showSymbols();
     });
+    // The network's symbol shows while a Wi-Fi device is there, and follows it coming and going.
+    if (platform::Platform* platform = platform::Platform::currentIfInstalled())
+        if (platform::WiFi* wifi = platform->wifi()) {
+            wifi_ = wifi;
+            connect(wifi, &platform::WiFi::changed, this, [this] {
+                if (wifiShown_ != wifiThere())
+                    showSymbols();
+            });
+        }
     // After a sleep, a clock set or a change of zone the clock reads the time again at once.
     if (platform::Platform* platform = platform::Platform::currentIfInstalled()) {
         connect(&platform->powerEvents(), &platform::PowerEvents::didWake, this, [this] {
@@ -102,11 +112,17 @@ void TrayView::refresh()
     showSymbols();
 }
 
+bool TrayView::wifiThere() const
+{
+    return wifi_ && wifi_->isAvailable();
+}
+
 void TrayView::showSymbols()
 {
+    wifiShown_ = wifiThere();
     if (quickSettings_)
         quickSettings_->setSymbols(TrayItems::quickSettingsSymbols(
-            volume_, muted_, battery_, store_.config().taskbar.showBattery));
+            wifiThere(), volume_, muted_, battery_, store_.config().taskbar.showBattery));
     layOut();
 }
 

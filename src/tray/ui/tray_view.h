@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -15,6 +16,7 @@ class NotificationFeed;
 class PrefsStore;
 namespace platform {
 class ClockChanges;
+class WiFi;
 }
 class TrayButton;
 class StatusIconsView;
@@ -63,6 +65,7 @@ private:
     void rebuild();
     void layOut();
     void showSymbols();
+    bool wifiThere() const;
 
     PrefsStore& store_;
     NotificationFeed& feed_;
@@ -71,6 +74,8 @@ private:
     std::optional<Battery::State> battery_;
     double volume_ = 0;
     bool muted_ = false;
+    QPointer<platform::WiFi> wifi_;
+    bool wifiShown_ = false;
     QColor content_ = Qt::white;
     QList<QWidget*> items_;
     // Children, replaced together by rebuild().

@@ -1,6 +1,7 @@
 #include "platform/power_events.h"
 #include "platform/sim/sim_clock_changes.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_wifi.h"
 #include "platform/sim/sim_output_volume.h"
 #include "platform/sim/sim_power_sources.h"
 #include "platform/sim/sim_system_log.h"
@@ -118,6 +119,7 @@ TEST_F(TrayViewTest, TheQuickSettingsShowNetworkVolumeAndBattery)
          true,
          {"wifi", "speaker.slash", "battery.0"}},
     };
+    desktop().wifi().setAvailable(true);
     for (const Case& c : cases) {
         desktop().outputVolume().setState(c.level, c.muted);
         desktop().powerSources().setDescriptions(c.sources);
@@ -128,8 +130,22 @@ TEST_F(TrayViewTest, TheQuickSettingsShowNetworkVolumeAndBattery)
     }
 }
 
+// The network's symbol shows only while a Wi-Fi device is there, and follows one coming and
+// going while the bar shows.
+TEST_F(TrayViewTest, TheNetworkSymbolShowsOnlyWithAWiFiDevice)
+{
+    desktop().wifi().setAvailable(false);
+    const std::unique_ptr<TrayView> tray = makeTray();
+    EXPECT_FALSE(tray->quickSettingsButton()->symbols().contains("wifi"));
+    desktop().wifi().setAvailable(true);
+    EXPECT_EQ(tray->quickSettingsButton()->symbols().value(0), "wifi");
+    desktop().wifi().setAvailable(false);
+    EXPECT_FALSE(tray->quickSettingsButton()->symbols().contains("wifi"));
+}
+
 TEST_F(TrayViewTest, VolumeChangesShowAtTheNextRefreshAndBatteryChangesAtOnce)
 {
+    desktop().wifi().setAvailable(true);
     const std::unique_ptr<TrayView> tray = makeTray();
     desktop().outputVolume().setState(0, true);
     EXPECT_EQ(tray->quickSettingsButton()->symbols().at(1), "speaker.wave.2");
