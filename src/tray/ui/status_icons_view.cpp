@@ -1,6 +1,7 @@
 #include "tray/ui/status_icons_view.h"
 
 #include "brand/symbols.h"
+#include "core/system_words.h"
 #include "tray/menu_bar_hider.h"
 
 #include <QActionGroup>
@@ -50,6 +51,43 @@ StatusIconsView::~StatusIconsView()
 {
     if (menu_)
         menu_->deleteLater();
+}
+
+bool StatusIconsView::drawnInBlackAlone(const QImage& picture)
+{
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    bool any = false;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QRgb pixel = line[x];
+            if (qAlpha(pixel) < 16)
+                continue;
+            // Edges blended with the background stay dark too.
+            if (qRed(pixel) > 48 || qGreen(pixel) > 48 || qBlue(pixel) > 48)
+                return false;
+            any = true;
+        }
+    }
+    return any;
+}
+
+QImage StatusIconsView::shownPicture(const QImage& picture) const
+{
+    const qint64 key = picture.cacheKey();
+    auto known = blackAlone_.constFind(key);
+    if (known == blackAlone_.constEnd()) {
+        if (blackAlone_.size() > 64)
+            blackAlone_.clear();
+        known = blackAlone_.insert(key, drawnInBlackAlone(picture));
+    }
+    if (!*known)
+        return picture;
+    QImage tinted = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), content_);
+    return tinted;
 }
 
 void StatusIconsView::setContentColor(const QColor& color)
@@ -112,7 +150,7 @@ void StatusIconsView::paintEvent(QPaintEvent*)
             if (!icon.iconName.isEmpty() && QIcon::hasThemeIcon(icon.iconName))
                 QIcon::fromTheme(icon.iconName).paint(&painter, box.toRect());
             else if (!icon.pixmap.isNull())
-                painter.drawImage(box, icon.pixmap);
+                painter.drawImage(box, shownPicture(icon.pixmap));
             else
                 Symbols::paint(painter, box.adjusted(2, 2, -2, -2),
                                QStringLiteral("questionmark.app"), content_);
@@ -288,7 +326,8 @@ bool StatusIconsView::event(QEvent* event)
             text = slot->entry.icon.toolTip.isEmpty() ? slot->entry.icon.title
                                                       : slot->entry.icon.toolTip;
         else if (slot && slot->entry.kind == StatusIconStrip::Entry::Kind::chevron)
-            text = tr("Show or hide menu bar icons");
+            text = SystemWords::onMac() ? tr("Show or hide menu bar icons")
+                                        : tr("Show or hide tray icons");
         else if (slot && slot->entry.kind == StatusIconStrip::Entry::Kind::divider &&
                  strip_.dividerLength() == StatusIconStrip::dividerGuide)
             text = tr("Hidden icons start here");

@@ -4,6 +4,7 @@
 #include "tray/status_icon_strip.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QRect>
@@ -33,8 +34,13 @@ public:
     explicit StatusIconsView(StatusIconStrip& strip, QWidget* parent = nullptr);
     ~StatusIconsView() override;
 
+    // The colour of the bar's content. Pictures drawn in black alone (symbolic icons, the
+    // suite's own among them) are drawn in it, as a menu bar tints its template pictures, so
+    // they read on a dark bar as on a light one.
     void setContentColor(const QColor& color);
     QSize sizeHint() const override;
+    // Whether every pixel of `picture` that shows is black (or nearly); false when none shows.
+    static bool drawnInBlackAlone(const QImage& picture);
 
     struct Slot {
         StatusIconStrip::Entry entry;
@@ -58,6 +64,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The picture as drawn: tinted in the content colour when drawn in black alone.
+    QImage shownPicture(const QImage& picture) const;
     std::optional<Slot> slotAt(QPoint point) const;
     // The entry a drop at `x` puts the dragged icon left of; empty: the right end.
     QString dropBefore(int x) const;
@@ -68,6 +76,8 @@ private:
 
     StatusIconStrip& strip_;
     QColor content_ = Qt::white;
+    // Whether each picture seen (by its cache key) is drawn in black alone.
+    mutable QHash<qint64, bool> blackAlone_;
     int lastWidth_ = -1;
     // The pressed slot's key and where, and a Command-drag under way.
     QString pressed_;

@@ -233,6 +233,35 @@ TEST_F(StatusIconsViewTest, TheChevronAndACommandDragHideAndShowIcons)
 }
 
 // Pictures of the strip with five icons, hidden and shown, to look at.
+// A picture drawn in black alone (the suite's own glyph, symbolic icons) takes the bar's content
+// colour, white on a dark bar; a coloured one, or one with colours beside its black, stays
+// as it is.
+TEST_F(StatusIconsViewTest, BlackPicturesTakeTheBarsContentColour)
+{
+    QImage glyph(32, 32, QImage::Format_ARGB32);
+    glyph.fill(Qt::transparent);
+    for (int y = 8; y < 24; ++y)
+        for (int x = 8; x < 24; ++x)
+            glyph.setPixelColor(x, y, QColor(0, 0, 0, x == 8 ? 120 : 255));
+    QImage mixed = glyph.copy();
+    mixed.setPixelColor(12, 12, stripRed);
+    QImage empty(32, 32, QImage::Format_ARGB32);
+    empty.fill(Qt::transparent);
+    EXPECT_TRUE(StatusIconsView::drawnInBlackAlone(glyph));
+    EXPECT_FALSE(StatusIconsView::drawnInBlackAlone(mixed));
+    EXPECT_FALSE(StatusIconsView::drawnInBlackAlone(empty));
+    EXPECT_FALSE(StatusIconsView::drawnInBlackAlone(stripIcon("mail", stripRed).pixmap));
+
+    StatusIcon own = stripIcon("tavelin", QColor());
+    own.pixmap = glyph;
+    desktop().statusIcons().put(own);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return keys().contains("tavelin"); }));
+    // Nothing else on the bar is black: the glyph's inside would be, drawn as it came.
+    const QImage onDark = picture(QColor(32, 32, 32), Qt::white);
+    EXPECT_FALSE(shows(onDark, Qt::black));
+    EXPECT_TRUE(shows(onDark, stripRed));
+}
+
 TEST_F(StatusIconsViewTest, PicturesOfFiveIconsHiddenAndShown)
 {
     strip_.move(QStringLiteral("mail"), stripDivider);
