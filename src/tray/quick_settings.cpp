@@ -64,6 +64,9 @@ QuickSettings::QuickSettings(PrefsStore& store, Services services, QObject* pare
 {
     volume_ = Volume::level();
     muted_ = Volume::isMuted();
+    // The volume row follows a change made elsewhere (a key, the overlay, another program).
+    connect(&Volume::changes(), &platform::OutputVolume::changed, this,
+            &QuickSettings::readVolume);
     if (services_.brightness.read)
         brightness_ = services_.brightness.read();
     if (services_.keyboardLight.read)
@@ -179,6 +182,22 @@ void QuickSettings::setPage(Page page)
         return;
     page_ = page;
     if (page == Page::sound)
+        readSoundPage();
+    emit changed();
+}
+
+void QuickSettings::readVolume()
+{
+    const double level = Volume::level();
+    const bool muted = Volume::isMuted();
+    const bool devicesChanged = page_ == Page::sound && (Volume::outputs() != outputs_ ||
+                                                         Volume::defaultOutput().value_or(0) !=
+                                                             current_);
+    if (level == volume_ && muted == muted_ && !devicesChanged)
+        return;
+    volume_ = level;
+    muted_ = muted;
+    if (devicesChanged)
         readSoundPage();
     emit changed();
 }

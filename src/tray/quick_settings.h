@@ -119,6 +119,9 @@ public:
     void toggleKeyboardLight();
     // A level changed elsewhere (a key, another program): both are read again.
     void readLevels();
+    // The volume, the mute state and (on the sound page) the devices changed elsewhere: they
+    // are read again. Follows the sound service's own changes.
+    void readVolume();
 
     // The sound page's devices, read when it opens, and the default one (0 when none).
     const QList<Volume::Output>& outputs() const { return outputs_; }

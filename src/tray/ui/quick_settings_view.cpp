@@ -578,7 +578,9 @@ void QuickSettingsView::updateControls()
         if (auto* row = page_->findChild<QWidget*>(QStringLiteral("volumeRow")))
             row->setToolTip(model_->currentOutputName());
     }
-    if (auto* slider = page_->findChild<QSlider*>(QStringLiteral("volumeSlider"))) {
+    // A slider held by the pointer stays where the hand puts it.
+    if (auto* slider = page_->findChild<QSlider*>(QStringLiteral("volumeSlider"));
+        slider && !slider->isSliderDown()) {
         const QSignalBlocker quiet(slider);
         slider->setValue(int(std::lround(model_->volume() * sliderSteps)));
     }

@@ -156,6 +156,32 @@ TEST_F(QuickSettingsViewTest, TheSoundPageChoosesTheOutputAndGoesBack)
     EXPECT_EQ(child<QSlider>(view, "volumeSlider")->value(), 200);
 }
 
+// A change made elsewhere (a key, another program) moves the open row at once, except the
+// slider the pointer holds.
+TEST_F(QuickSettingsViewTest, TheVolumeRowFollowsAChangeMadeElsewhere)
+{
+    platform::SimOutputVolume& sound = desktop().outputVolume();
+    sound.setState(0.3, false);
+    QuickSettingsView* view = open();
+    ASSERT_NE(view, nullptr);
+    QSlider* slider = child<QSlider>(view, "volumeSlider");
+    QAbstractButton* speaker = child<QAbstractButton>(view, "muteButton");
+    ASSERT_TRUE(slider && speaker);
+    EXPECT_EQ(slider->value(), 300);
+    sound.setState(0.7, false);
+    EXPECT_EQ(slider->value(), 700);
+    sound.setState(0.7, true);
+    EXPECT_EQ(speaker->toolTip(), "Unmute");
+    slider->setSliderDown(true);
+    sound.setState(0.1, false);
+    EXPECT_EQ(slider->value(), 700);
+    EXPECT_EQ(speaker->toolTip(), "Mute");
+    slider->setSliderDown(false);
+    sound.setState(0.2, false);
+    EXPECT_EQ(slider->value(), 200);
+    EXPECT_DOUBLE_EQ(view->model().volume(), 0.2);
+}
+
 TEST_F(QuickSettingsViewTest, TheVolumeRowDrivesTheDeviceAndTheOverlayLevelOnly)
 {
     platform::SimOutputVolume& sound = desktop().outputVolume();
