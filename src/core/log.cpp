@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace Log {
 
@@ -89,6 +90,41 @@ QStringList recentLines(int count)
 void flush()
 {
     queue().drain();
+}
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+void takeQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // A message the log itself causes goes on as before rather than round again.
+    thread_local bool logging = false;
+    if (type == QtDebugMsg || type == QtFatalMsg || logging) {
+        if (previousHandler)
+            previousHandler(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        if (type == QtFatalMsg)
+            std::abort();
+        return;
+    }
+    logging = true;
+    if (type == QtInfoMsg)
+        info(message);
+    else
+        error(message);
+    logging = false;
+}
+
+} // namespace
+
+QtMessageHandler captureQtMessages()
+{
+    const QtMessageHandler before = qInstallMessageHandler(takeQtMessage);
+    if (before != takeQtMessage)
+        previousHandler = before;
+    return before;
 }
 
 } // namespace Log

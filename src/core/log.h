@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 // The program's one log, with two levels. Each message goes to the system log (subsystem: the
 // program's identifier, or the suite prefix + ".tavelin" without one; category "app") and, outside
@@ -25,5 +26,10 @@ QStringList recentLines(int count);
 
 // Waits until every line queued so far is in the journal.
 void flush();
+
+// Sends the messages of Qt's own logging (qInfo as info; qWarning and qCritical as errors),
+// which the platform layer uses too, through this log, so they reach the journal as well;
+// debug messages and fatal ones go on to the handler installed before. Returns that handler.
+QtMessageHandler captureQtMessages();
 
 } // namespace Log

@@ -42,6 +42,27 @@ TEST_F(LogTest, BothLevelsReachTheSystemLogUnderTheProgramsIdentity)
     EXPECT_EQ(entries[2].subsystem, platform::Suite::captureIdentifier());
 }
 
+// Qt's own messages, the platform layer's among them, go through the log at their level; debug
+// messages do not.
+TEST_F(LogTest, QtMessagesReachTheLogAtTheirLevel)
+{
+    const QtMessageHandler previous = Log::captureQtMessages();
+    qInfo("Clock: zone read");
+    qWarning("Input: another program holds %s; the shortcut is not available", "Ctrl+Alt+T");
+    qCritical("Sound: no server");
+    qDebug("not logged");
+    qInstallMessageHandler(previous);
+    const auto entries = desktop().systemLog().entries();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].type, Type::info);
+    EXPECT_EQ(entries[0].message, QStringLiteral("Clock: zone read"));
+    EXPECT_EQ(entries[1].type, Type::error);
+    EXPECT_EQ(entries[1].message,
+              QStringLiteral("Input: another program holds Ctrl+Alt+T; the shortcut is not "
+                             "available"));
+    EXPECT_EQ(entries[2].type, Type::error);
+}
+
 TEST_F(LogTest, ATestRunWritesNoJournal)
 {
     ASSERT_TRUE(Log::isTestRun());

@@ -23,6 +23,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setWindowIcon(BrandIcon::icon());
     platform::Platform& platform = program.installPlatform();
+    // Qt's messages and the platform layer's (a shortcut another program holds...) reach the
+    // journal too.
+    Log::captureQtMessages();
     // One instance per role: a later launch hands its URLs to the running one and ends.
     if (const std::optional<int> handedOver = program.handOver())
         return *handedOver;
