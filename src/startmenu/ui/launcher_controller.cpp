@@ -2,6 +2,7 @@
 
 #include "core/capture_toast.h"
 #include "core/log.h"
+#include "core/system_words.h"
 #include "platform/displays.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
@@ -311,8 +312,10 @@ bool LauncherController::handleKey(int key)
 
 void LauncherController::rememberSearch()
 {
+    // A search typed in the start menu (after the Win key) counts as one typed in the search
+    // mode: most searches start there, and the search home lists them.
     LauncherModel& launcher = model();
-    if (!launcher.searchMode() || launcher.query().isEmpty())
+    if (launcher.query().isEmpty())
         return;
     const QString query = launcher.query();
     store_.update([&](AppPrefs& config) {
@@ -448,6 +451,7 @@ bool LauncherController::confirm(platform::PowerAction action)
 {
     QString question;
     QString button;
+    const bool onMac = SystemWords::onMac();
     switch (action) {
     case platform::PowerAction::restart:
         question = tr("Restart your computer now?");
@@ -455,11 +459,11 @@ bool LauncherController::confirm(platform::PowerAction action)
         break;
     case platform::PowerAction::shutDown:
         question = tr("Shut down your computer now?");
-        button = tr("Shut Down");
+        button = onMac ? tr("Shut Down") : tr("Shut down");
         break;
     case platform::PowerAction::logOut:
-        question = tr("Log out now?");
-        button = tr("Log Out");
+        question = onMac ? tr("Log out now?") : tr("Sign out now?");
+        button = onMac ? tr("Log Out") : tr("Sign out");
         break;
     case platform::PowerAction::lock:
     case platform::PowerAction::sleep:

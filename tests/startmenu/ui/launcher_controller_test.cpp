@@ -12,6 +12,7 @@
 #include "support/test_support.h"
 #include "windows/ui/keyable_panel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -357,8 +358,8 @@ TEST_F(LauncherControllerTest, ACalculationIsCopiedAndTheKeyboardGoesBack)
     EXPECT_EQ(front(), editorPid);
 }
 
-// The recent items: the newest first, each once, at most 8; the recent searches only from the
-// search mode.
+// The recent items: the newest first, each once, at most 8; the recent searches from either
+// mode, the newest first, each once.
 TEST_F(LauncherControllerTest, RecentItemsAndSearchesAreRemembered)
 {
     QStringList paths;
@@ -377,11 +378,22 @@ TEST_F(LauncherControllerTest, RecentItemsAndSearchesAreRemembered)
     controller_.toggle(false);
     controller_.model().setQuery("weather");
     controller_.launch(web);
-    EXPECT_TRUE(store_.config().launcher.recentSearches.isEmpty()) << "start mode";
+    EXPECT_EQ(store_.config().launcher.recentSearches, QStringList{"weather"}) << "start mode";
+    controller_.toggle(true);
+    controller_.model().setQuery("news");
+    controller_.launch(LaunchItem::webSearch("news"));
     controller_.toggle(true);
     controller_.model().setQuery("  weather ");
     controller_.launch(web);
-    EXPECT_EQ(store_.config().launcher.recentSearches, QStringList{"weather"});
+    EXPECT_EQ(store_.config().launcher.recentSearches, (QStringList{"weather", "news"}));
+    // The search home of the next opening lists them.
+    controller_.toggle(true);
+    ASSERT_NE(controller_.view(), nullptr);
+    QStringList listed;
+    for (const QAbstractButton* button :
+         controller_.view()->findChildren<QAbstractButton*>(QStringLiteral("recentSearch")))
+        listed << button->text();
+    EXPECT_EQ(listed, (QStringList{"weather", "news"}));
 }
 
 // The power menu: lock and sleep at once; restart, shut down and log out once confirmed,
