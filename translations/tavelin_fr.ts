@@ -1097,6 +1097,10 @@
         <source>Another program already uses these keys. Pick another shortcut.</source>
         <translation>Un autre programme utilise déjà ces touches. Choisissez un autre raccourci.</translation>
     </message>
+    <message>
+        <source>Plain Win + key: left to the desktop while “Let all the desktop&apos;s Win shortcuts through” is on (Keyboard). Pick another shortcut, for example with Alt.</source>
+        <translation>Win + touche seul : laissé au bureau tant que « Laisser passer tous les raccourcis Win du bureau » est activé (Clavier). Choisissez un autre raccourci, par exemple avec Alt.</translation>
+    </message>
 </context>
 <context>
     <name>RecordingShortcutRow</name>
@@ -1431,6 +1435,10 @@
         <source>Open Tavelin at login</source>
         <translation>Ouvrir Tavelin à la connexion</translation>
     </message>
+    <message>
+        <source>Everything can be changed in Settings, from the Tavelin icon in the tray.</source>
+        <translation>Tout peut se modifier dans les Réglages, depuis l’icône de Tavelin dans la zone de notification.</translation>
+    </message>
 </context>
 <context>
     <name>AppController</name>
@@ -1715,6 +1723,10 @@
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>Enable Windows key shortcuts</source>
+        <translation>Activer les raccourcis de la touche Windows</translation>
+    </message>
 </context>
 <context>
     <name>HomePage</name>
@@ -1821,6 +1833,10 @@
     <message>
         <source>Later</source>
         <translation>Plus tard</translation>
+    </message>
+    <message>
+        <source>Switch at any time with %1, from the Tavelin icon in the tray, or with the tavelin://toggle URL.</source>
+        <translation>Basculez à tout moment avec %1, depuis l’icône de Tavelin dans la zone de notification, ou avec l’adresse tavelin://toggle.</translation>
     </message>
 </context>
 <context>
@@ -2024,6 +2040,26 @@
         <source>Choose an app…</source>
         <translation>Choisir une app…</translation>
     </message>
+    <message>
+        <source>Full Ctrl ↔ Win swap</source>
+        <translation>Échange complet Ctrl ↔ Win</translation>
+    </message>
+    <message>
+        <source>Let all the desktop&apos;s Win shortcuts through</source>
+        <translation>Laisser passer tous les raccourcis Win du bureau</translation>
+    </message>
+    <message>
+        <source>Leaves the Win shortcuts to the desktop and its programs: Tavelin&apos;s Win+letter shortcuts (Win+D, Win+E…) are then ignored.</source>
+        <translation>Laisse les raccourcis Win au bureau et à ses programmes : les raccourcis Win+lettre de Tavelin (Win+D, Win+E…) sont alors ignorés.</translation>
+    </message>
+    <message>
+        <source>Ctrl+Alt+Delete and Ctrl+Shift+Esc open %1</source>
+        <translation>Ctrl+Alt+Suppr et Ctrl+Maj+Échap ouvrent %1</translation>
+    </message>
+    <message>
+        <source>Ctrl+Alt+Delete and Ctrl+Shift+Esc open the system monitor (this desktop has none)</source>
+        <translation>Ctrl+Alt+Suppr et Ctrl+Maj+Échap ouvrent le moniteur système (ce bureau n’en a pas)</translation>
+    </message>
 </context>
 <context>
     <name>LayoutsPage</name>
@@ -2212,6 +2248,18 @@
         <source>Clear recent items</source>
         <translation>Effacer les éléments récents</translation>
     </message>
+    <message>
+        <source>Pressing Win alone opens Start</source>
+        <translation>Appuyer sur Win seul ouvre Démarrer</translation>
+    </message>
+    <message>
+        <source>Files in your home folder</source>
+        <translation>Fichiers de votre dossier personnel</translation>
+    </message>
+    <message>
+        <source>Type a path (/…, ~/…, file://) to open it directly. For safety, a program or a desktop entry is only shown in the file manager.</source>
+        <translation>Tapez un chemin (/…, ~/…, file://) pour l&apos;ouvrir directement. Par sécurité, un programme ou une entrée de bureau est seulement montré dans le gestionnaire de fichiers.</translation>
+    </message>
 </context>
 <context>
     <name>WinKeysPage</name>
@@ -2310,6 +2358,26 @@
     <message>
         <source>Even when the system&apos;s ⌘ shortcuts are let through (⌘1…9 no longer switch browser tabs)</source>
         <translation>Même quand les raccourcis ⌘ du système passent (⌘1…9 ne changent plus d&apos;onglet dans le navigateur)</translation>
+    </message>
+    <message>
+        <source>Task view</source>
+        <translation>Vue des tâches</translation>
+    </message>
+    <message>
+        <source>Plain Win + key: left to the desktop while “Let all the desktop&apos;s Win shortcuts through” is on (Keyboard). Pick another shortcut, for example with Alt.</source>
+        <translation>Win + touche simple : laissé au bureau tant que « Laisser passer tous les raccourcis Win du bureau » est activé (Clavier). Choisissez un autre raccourci, par exemple avec Alt.</translation>
+    </message>
+    <message>
+        <source>The Windows key is the Win (Super) key of your keyboard.</source>
+        <translation>La touche Windows est la touche Win (Super) de votre clavier.</translation>
+    </message>
+    <message>
+        <source>Shortcuts marked Off are plain Win + key: the desktop keeps them while “Let all the desktop&apos;s Win shortcuts through” is on (Keyboard). Give one another shortcut, for example with Alt, to use it.</source>
+        <translation>Les raccourcis marqués Désactivé sont des Win + touche simples : le bureau les garde tant que « Laisser passer tous les raccourcis Win du bureau » est activé (Clavier). Donnez-leur un autre raccourci, par exemple avec Alt, pour les utiliser.</translation>
+    </message>
+    <message>
+        <source>Even when the desktop&apos;s Win shortcuts are let through</source>
+        <translation>Même quand les raccourcis Win du bureau passent</translation>
     </message>
 </context>
 <context>
@@ -2473,6 +2541,26 @@
     <message>
         <source>In the switcher: Tab / Shift+Tab or arrows to navigate, S to search (type the name, Enter opens), W closes the window, M minimizes it, Q quits the app, Esc cancels.</source>
         <translation>Dans le sélecteur : Tab / Maj+Tab ou les flèches pour naviguer, S pour chercher (tapez le nom, Entrée ouvre), W ferme la fenêtre, M la réduit, Q quitte l&apos;app, Échap annule.</translation>
+    </message>
+    <message>
+        <source>Win+←/→ switches desktops</source>
+        <translation>Win+←/→ change de bureau</translation>
+    </message>
+    <message>
+        <source>Ctrl+←/→ half screen (same arrow = original size), Ctrl+↑ full, Ctrl+↓ original size</source>
+        <translation>Ctrl+←/→ moitié d&apos;écran (même flèche = taille d&apos;origine), Ctrl+↑ plein écran, Ctrl+↓ taille d&apos;origine</translation>
+    </message>
+    <message>
+        <source>Win+Ctrl+Shift+←/→ moves the window to the previous/next desktop</source>
+        <translation>Win+Ctrl+Maj+←/→ déplace la fenêtre vers le bureau précédent/suivant</translation>
+    </message>
+    <message>
+        <source>Win+Tab shows all windows</source>
+        <translation>Win+Tab montre toutes les fenêtres</translation>
+    </message>
+    <message>
+        <source>Alt+Tab shows apps (one card per app); the right Alt key keeps windows</source>
+        <translation>Alt+Tab montre les apps (une carte par app) ; la touche Alt droite garde les fenêtres</translation>
     </message>
 </context>
 <context>
@@ -2840,6 +2928,14 @@
     <message>
         <source>Quit Tavelin</source>
         <translation>Quitter Tavelin</translation>
+    </message>
+    <message>
+        <source>Hide tray icons</source>
+        <translation>Masquer les icônes de la zone de notification</translation>
+    </message>
+    <message>
+        <source>Show hidden tray icons</source>
+        <translation>Afficher les icônes masquées de la zone de notification</translation>
     </message>
 </context>
 <context>
@@ -3670,6 +3766,10 @@
         <source>Hidden icons start here</source>
         <translation>Les icônes masquées commencent ici</translation>
     </message>
+    <message>
+        <source>Show or hide tray icons</source>
+        <translation>Afficher ou masquer les icônes de la zone de notification</translation>
+    </message>
 </context>
 <context>
     <name>ClockButton</name>
@@ -4240,6 +4340,10 @@
         <source>Run a command…</source>
         <translation>Lancer une commande…</translation>
     </message>
+    <message>
+        <source>Task View</source>
+        <translation>Vue des tâches</translation>
+    </message>
 </context>
 <context>
     <name>MouseSections</name>
@@ -4662,6 +4766,18 @@
         <source>This mouse uses the settings shared by all mice.</source>
         <translation>Cette souris utilise les réglages communs à toutes les souris.</translation>
     </message>
+    <message>
+        <source>Alt + wheel</source>
+        <translation>Alt + molette</translation>
+    </message>
+    <message>
+        <source>Win + wheel</source>
+        <translation>Win + molette</translation>
+    </message>
+    <message>
+        <source>Ctrl is left alone in apps excluded from keyboard remapping (terminals, virtual machines…).</source>
+        <translation>Ctrl n’est pas modifié dans les apps exclues du remappage du clavier (terminaux, machines virtuelles…).</translation>
+    </message>
 </context>
 <context>
     <name>LaunchItem</name>
@@ -4907,6 +5023,14 @@
         <source>Type to find apps, files and settings</source>
         <translation>Tapez pour trouver des applications, des fichiers et des réglages</translation>
     </message>
+    <message>
+        <source>Shut down…</source>
+        <translation>Arrêter…</translation>
+    </message>
+    <message>
+        <source>Sign out…</source>
+        <translation>Se déconnecter…</translation>
+    </message>
 </context>
 <context>
     <name>LauncherController</name>
@@ -4945,6 +5069,18 @@
     <message>
         <source>This computer offers no way to do that here.</source>
         <translation>Cet ordinateur ne permet pas de le faire ici.</translation>
+    </message>
+    <message>
+        <source>Shut down</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Sign out now?</source>
+        <translation>Se déconnecter maintenant ?</translation>
+    </message>
+    <message>
+        <source>Sign out</source>
+        <translation>Se déconnecter</translation>
     </message>
 </context>
 <context>
@@ -5518,6 +5654,22 @@
     <message>
         <source>Only when I click the arrow</source>
         <translation>Seulement quand je clique sur la flèche</translation>
+    </message>
+    <message>
+        <source>Floating</source>
+        <translation>Flottante</translation>
+    </message>
+    <message>
+        <source>Tray icons</source>
+        <translation>Icônes de la zone de notification</translation>
+    </message>
+    <message>
+        <source>Hide some tray icons behind an arrow</source>
+        <translation>Masquer certaines icônes de la zone de notification derrière une flèche</translation>
+    </message>
+    <message>
+        <source>Hold Ctrl and drag the icons you want to hide to the left of the line that appears next to the arrow, then click the arrow to hide or show them.</source>
+        <translation>Maintenez Ctrl et glissez les icônes à masquer à gauche du trait qui apparaît à côté de la flèche, puis cliquez sur la flèche pour les masquer ou les afficher.</translation>
     </message>
 </context>
 <context>

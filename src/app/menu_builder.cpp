@@ -8,6 +8,7 @@
 #include "core/atomic_flag.h"
 #include "core/capture_link.h"
 #include "core/recording_hot_keys.h"
+#include "core/system_words.h"
 #include "input/desktop_clutter.h"
 #include "input/event_tap.h"
 #include "recorder/recorder.h"
@@ -265,7 +266,10 @@ void MenuBuilder::buildShell(QMenu* menu, const AppPrefs& config)
 
     if (config.menuBar.enabled) {
         const bool expanded = MenuBarHider::shared().expanded();
-        addItem(menu, expanded ? tr("Hide menu bar icons") : tr("Show hidden menu bar icons"),
+        const bool onMac = SystemWords::onMac();
+        addItem(menu,
+                expanded ? (onMac ? tr("Hide menu bar icons") : tr("Hide tray icons"))
+                         : (onMac ? tr("Show hidden menu bar icons") : tr("Show hidden tray icons")),
                 [expanded] { MenuBarHider::shared().setExpanded(!expanded); });
     }
     menu->addSeparator();

@@ -503,15 +503,22 @@ QWidget* OnboardingView::ready()
         grid->addWidget(keysLabel, row, 1);
     };
     shortcut(tr("Start menu"), config.launcher.hotKey.label());
-    shortcut(tr("Switch windows / apps"), QStringLiteral("Cmd+Tab \u00B7 Alt+Tab"));
+    // The keys of the switcher as the keyboard here names them.
+    const bool onMac = SystemWords::onMac();
+    shortcut(tr("Switch windows / apps"),
+             !config.altTab.takesOverCmdTab ? QStringLiteral("Alt+Tab")
+             : onMac                        ? QStringLiteral("Cmd+Tab \u00B7 Alt+Tab")
+                                            : QStringLiteral("Win+Tab \u00B7 Alt+Tab"));
     shortcut(tr("Tavelin Snap"), config.screenshot.regionHotKey.label());
     shortcut(tr("Clipboard history"), config.clipboard.hotKey.label());
     shortcut(tr("Turn Tavelin on/off"), config.keyboard.masterToggleKey.label());
     column->addWidget(table, 0, Qt::AlignHCenter);
 
     column->addWidget(centredText(page,
-                                  tr("Everything can be changed in Settings, from the Tavelin "
-                                     "icon in the menu bar."),
+                                  onMac ? tr("Everything can be changed in Settings, from the "
+                                             "Tavelin icon in the menu bar.")
+                                        : tr("Everything can be changed in Settings, from the "
+                                             "Tavelin icon in the tray."),
                                   TextStyle::caption, secondary(palette())));
     auto* atLogin = new QCheckBox(tr("Open Tavelin at login"), page);
     atLogin->setObjectName(QStringLiteral("openAtLogin"));

@@ -1,5 +1,6 @@
 #include "recorder/recording_shortcut_check.h"
 
+#include "core/system_words.h"
 #include "platform/key_codes.h"
 #include "settings/app_prefs.h"
 
@@ -78,6 +79,12 @@ QString text(Problem problem)
         return QCoreApplication::translate("RecordingShortcutCheck",
                                            "Another Tavelin shortcut already uses these keys.");
     case Problem::plainCommand:
+        if (!SystemWords::onMac())
+            return QCoreApplication::translate(
+                "RecordingShortcutCheck",
+                "Plain Win + key: left to the desktop while “Let all the desktop's Win "
+                "shortcuts through” is on (Keyboard). Pick another shortcut, for example "
+                "with Alt.");
         return QCoreApplication::translate(
             "RecordingShortcutCheck",
             "Plain ⌘ + key: left to the system while “Let all the system's ⌘ "

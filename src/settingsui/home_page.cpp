@@ -62,8 +62,10 @@ HomePage::HomePage(const PageContext& context, QWidget* parent)
         else
             status_->setText(onMac ? tr("Tavelin is off: your Mac works as usual.")
                                    : tr("Tavelin is off: your computer works as usual."));
-        howToSwitch_->setText(tr("Switch at any time with %1, from the menu bar, or with the "
-                                 "tavelin://toggle URL.")
+        howToSwitch_->setText((onMac ? tr("Switch at any time with %1, from the menu bar, or "
+                                          "with the tavelin://toggle URL.")
+                                     : tr("Switch at any time with %1, from the Tavelin icon in "
+                                          "the tray, or with the tavelin://toggle URL."))
                                   .arg(config.keyboard.masterToggleKey.label()));
     });
 
@@ -113,9 +115,11 @@ HomePage::HomePage(const PageContext& context, QWidget* parent)
         [](AppPrefs& config, bool on) { config.windowThumbnails = on; });
     thumbnailNote_ = permissions->addCaption({});
     thumbnailNote_->setObjectName(QStringLiteral("thumbnailNote"));
-    permissions->addCaption(tr("Permissions stay valid after a Tavelin update. If a light stays "
-                               "orange, remove Tavelin from the list with \u2212, then add it "
-                               "back with +."));
+    // The system's list of allowed programs, and its − and + buttons, are the Mac's.
+    if (onMac)
+        permissions->addCaption(tr("Permissions stay valid after a Tavelin update. If a light "
+                                   "stays orange, remove Tavelin from the list with \u2212, then "
+                                   "add it back with +."));
     binder().follow([this](const AppPrefs&) { showPermissions(); });
     if (this->context().permissions)
         connect(this->context().permissions, &AccessWatcher::grantedChanged, this,

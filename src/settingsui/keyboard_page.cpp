@@ -1,5 +1,6 @@
 #include "settingsui/keyboard_page.h"
 
+#include "core/system_programs.h"
 #include "core/system_words.h"
 #include "platform/event_stream.h"
 #include "platform/platform.h"
@@ -71,8 +72,10 @@ KeyboardPage::KeyboardPage(const PageContext& context, QWidget* parent)
     // The keys.
     SectionCard* keys = addSection();
     keys->setObjectName(QStringLiteral("keys"));
-    mode_ = new PickerRow(tr("Remapping"), {tr("Smart (Windows-style Ctrl shortcuts)"),
-                                            tr("Full Ctrl ↔ Cmd swap"), tr("Off")});
+    mode_ = new PickerRow(tr("Remapping"),
+                          {tr("Smart (Windows-style Ctrl shortcuts)"),
+                           onMac ? tr("Full Ctrl ↔ Cmd swap") : tr("Full Ctrl ↔ Win swap"),
+                           tr("Off")});
     mode_->setObjectName(QStringLiteral("mode"));
     keys->addRow(mode_);
     bind.bindIndex(
@@ -107,12 +110,11 @@ KeyboardPage::KeyboardPage(const PageContext& context, QWidget* parent)
     };
     addToggle(QStringLiteral("leaveCommandShortcutsAlone"),
               onMac ? tr("Let all Mac ⌘ shortcuts through (⌘C, ⌘V, ⌘D…)")
-                    : tr("Let all the system's ⌘ shortcuts through (⌘C, ⌘V, "
-                         "⌘D…)"),
+                    : tr("Let all the desktop's Win shortcuts through"),
               onMac ? tr("Keeps the Mac's ⌘ shortcuts (⌘C, ⌘S…) working "
                          "everywhere. Win+letter shortcuts (Win+D, Win+E…) are then ignored.")
-                    : tr("Keeps the system's ⌘ shortcuts (⌘C, ⌘S…) working "
-                         "everywhere. Win+letter shortcuts (Win+D, Win+E…) are then ignored."),
+                    : tr("Leaves the Win shortcuts to the desktop and its programs: Tavelin's "
+                         "Win+letter shortcuts (Win+D, Win+E…) are then ignored."),
               false, &CtrlKeysPrefs::leaveCommandShortcutsAlone);
     addToggle(QStringLiteral("textNavigation"),
               tr("Home/End, Ctrl+arrows, Ctrl+Backspace like on Windows"), {}, true,
@@ -131,9 +133,14 @@ KeyboardPage::KeyboardPage(const PageContext& context, QWidget* parent)
     addToggle(QStringLiteral("functionKeys"),
               tr("Alt+F4 closes the window (not the app), F5 refreshes"), {}, true,
               &CtrlKeysPrefs::functionKeys);
+    // The row names the program the keys open, or says there is none.
+    const std::optional<platform::InstalledApplication> monitor = SystemPrograms::monitor();
     addToggle(QStringLiteral("ctrlAltDelOpensTaskManager"),
-              tr("Ctrl+Alt+Delete and Ctrl+Shift+Esc open Activity Monitor"), {}, false,
-              &CtrlKeysPrefs::ctrlAltDelOpensTaskManager);
+              onMac       ? tr("Ctrl+Alt+Delete and Ctrl+Shift+Esc open Activity Monitor")
+              : monitor ? tr("Ctrl+Alt+Delete and Ctrl+Shift+Esc open %1").arg(monitor->title)
+                        : tr("Ctrl+Alt+Delete and Ctrl+Shift+Esc open the system monitor "
+                             "(this desktop has none)"),
+              {}, false, &CtrlKeysPrefs::ctrlAltDelOpensTaskManager);
     auto* master = new HotKeyRow(tr("Turn Tavelin on/off"), context.store->config().keyboard.masterToggleKey);
     master->setObjectName(QStringLiteral("masterToggleKey"));
     keys->addRow(master);

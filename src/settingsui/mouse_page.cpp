@@ -251,8 +251,9 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
     keys->setObjectName(QStringLiteral("keysWheel"));
     const QStringList actions{tr("Normal"), tr("Scroll sideways"), tr("Zoom"), tr("Scroll faster"),
                               tr("Scroll slower")};
-    const std::array<QString, 4> keyTitles{tr("Shift + wheel"), tr("Ctrl + wheel"),
-                                           tr("Option + wheel"), tr("Win (⌘) + wheel")};
+    const std::array<QString, 4> keyTitles{
+        tr("Shift + wheel"), tr("Ctrl + wheel"), onMac ? tr("Option + wheel") : tr("Alt + wheel"),
+        onMac ? tr("Win (⌘) + wheel") : tr("Win + wheel")};
     for (std::size_t i = 0; i < modifierFields.size(); ++i) {
         const auto field = modifierFields[i];
         auto* picker = new PickerRow(keyTitles[i], actions);
@@ -264,8 +265,10 @@ MousePage::MousePage(const PageContext& context, MouseDevices& devices, QWidget*
                 config.pointer.modifiers.*field = WheelModifierAction(index);
             });
     }
-    keys->addCaption(tr("Ctrl is left alone in apps excluded from keyboard remapping (Terminal, "
-                        "code editors…)."));
+    keys->addCaption(onMac ? tr("Ctrl is left alone in apps excluded from keyboard remapping "
+                                "(Terminal, code editors…).")
+                           : tr("Ctrl is left alone in apps excluded from keyboard remapping "
+                                "(terminals, virtual machines…)."));
 
     // Middle click
     SectionCard* middle = addSection(tr("Middle click"));

@@ -2,6 +2,7 @@
 
 #include "brand/app_label.h"
 #include "brand/symbols.h"
+#include "core/system_words.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "settings/app_prefs.h"
@@ -151,6 +152,8 @@ QString action(MouseActionKind kind)
     // The name of the suite's screenshot tool, the same in every language.
     if (kind == MouseActionKind::screenshot)
         return QStringLiteral("Tavelin Snap");
+    if (kind == MouseActionKind::missionControl && !SystemWords::onMac())
+        return QCoreApplication::translate("MouseLabels", "Task View");
     const auto index = std::size_t(kind);
     return index < sources.size() && sources[index]
                ? QCoreApplication::translate(labelsContext, sources[index])
@@ -352,11 +355,12 @@ ButtonMappingSettings::ButtonMappingSettings(PrefsBinder& page, QWidget* parent)
         keys->setSpacing(14);
         keys->addWidget(SettingsStyle::secondaryLabel(tr("Keys"), row), 0, Qt::AlignVCenter);
         // The keys' own names, as the keyboard shows them.
+        const bool onMac = SystemWords::onMac();
         const std::array<std::pair<QString, Mods::Member>, 4> modifiers{{
             {QStringLiteral("Ctrl"), Mods::ctrl},
-            {QStringLiteral("Option"), Mods::alt},
+            {onMac ? QStringLiteral("Option") : QStringLiteral("Alt"), Mods::alt},
             {QStringLiteral("Shift"), Mods::shift},
-            {QStringLiteral("Win (⌘)"), Mods::win},
+            {onMac ? QStringLiteral("Win (⌘)") : QStringLiteral("Win"), Mods::win},
         }};
         for (const auto& [title, member] : modifiers) {
             auto* box = new QCheckBox(title, row);

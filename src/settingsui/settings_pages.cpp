@@ -91,7 +91,10 @@ QString moduleCaption(SettingsPane pane)
         return QCoreApplication::translate("SettingsPages",
                                            "PC-style keys: Ctrl shortcuts, Home/End, Alt menus");
     case SettingsPane::winKeys:
-        return QCoreApplication::translate("SettingsPages", "Enable Windows key shortcuts (Cmd)");
+        return SystemWords::onMac()
+                   ? QCoreApplication::translate("SettingsPages",
+                                                 "Enable Windows key shortcuts (Cmd)")
+                   : QCoreApplication::translate("SettingsPages", "Enable Windows key shortcuts");
     case SettingsPane::windows:
         return QCoreApplication::translate("SettingsPages",
                                            "Snap windows and switch between them with Alt-Tab");

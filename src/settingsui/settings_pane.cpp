@@ -120,6 +120,9 @@ QString title(SettingsPane pane)
 
 QString symbol(SettingsPane pane)
 {
+    // The Win key wears the Mac's Command sign only on the Mac.
+    if (pane == SettingsPane::winKeys && !SystemWords::onMac())
+        return QStringLiteral("winkey");
     return QString::fromLatin1(symbols[static_cast<std::size_t>(pane)]);
 }
 

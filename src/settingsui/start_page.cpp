@@ -35,7 +35,9 @@ StartPage::StartPage(const PageContext& context, QWidget* parent)
         shortcut, [](const AppPrefs& config) { return config.launcher.hotKey; },
         [](AppPrefs& config, const HotKey& hotKey) { config.launcher.hotKey = hotKey; });
     startToggle(opening, QStringLiteral("commandTapOpens"),
-                tr("Pressing Win (Cmd) alone opens Start"), &StartPrefs::commandTapOpens);
+                SystemWords::onMac() ? tr("Pressing Win (Cmd) alone opens Start")
+                                     : tr("Pressing Win alone opens Start"),
+                &StartPrefs::commandTapOpens);
     startToggle(opening, QStringLiteral("showsUserName"), tr("Show your name at the bottom of Start"),
                 &StartPrefs::showsUserName);
 
@@ -43,7 +45,9 @@ StartPage::StartPage(const PageContext& context, QWidget* parent)
     search->setObjectName(QStringLiteral("search"));
     startToggle(search, QStringLiteral("findsApps"), tr("Apps"), &StartPrefs::findsApps);
     startToggle(search, QStringLiteral("findsSettings"), tr("Settings"), &StartPrefs::findsSettings);
-    startToggle(search, QStringLiteral("findsFiles"), tr("Files (existing Spotlight index)"),
+    startToggle(search, QStringLiteral("findsFiles"),
+                SystemWords::onMac() ? tr("Files (existing Spotlight index)")
+                                     : tr("Files in your home folder"),
                 &StartPrefs::findsFiles);
     startToggle(search, QStringLiteral("calculator"), tr("Calculator (type “12*7+3”)"),
                 &StartPrefs::calculator);
@@ -51,7 +55,8 @@ StartPage::StartPage(const PageContext& context, QWidget* parent)
                            ? tr("Type a path (/…, ~/…, file://) to open it directly. For "
                                 "safety, an app or a .pkg is only shown in the Finder.")
                            : tr("Type a path (/…, ~/…, file://) to open it directly. For "
-                                "safety, an app or a .pkg is only shown in the file manager."));
+                                "safety, a program or a desktop entry is only shown in the file "
+                                "manager."));
     clearRecent_ = new QPushButton(tr("Clear recent items"));
     clearRecent_->setObjectName(QStringLiteral("clearRecent"));
     // Empties the start menu's own list at once; pinned items and recent searches stay. The

@@ -190,14 +190,17 @@ void TaskbarPage::addBehaviour()
         return taskbarToggle(bind, card, name, title, &AppPrefs::taskbar, field);
     };
 
-    auto* style = new SegmentedRow(tr("Style"), {tr("Full width (Windows)"), tr("Floating (Dock-style)")});
+    auto* style = new SegmentedRow(tr("Style"), {tr("Full width (Windows)"),
+                                                 onMac ? tr("Floating (Dock-style)")
+                                                       : tr("Floating")});
     style->setObjectName(QStringLiteral("floating"));
     card->addRow(style);
     bind.bindIndex(
         style, [](const AppPrefs& config) { return config.taskbar.floating ? 1 : 0; },
         [](AppPrefs& config, int index) { config.taskbar.floating = index == 1; });
-    barToggle(QStringLiteral("hidesDock"), onMac ? tr("Hide the Mac Dock") : tr("Hide the desktop's dock"),
-              &BarPrefs::hidesDock);
+    // Only the Mac has a Dock to hide.
+    if (onMac)
+        barToggle(QStringLiteral("hidesDock"), tr("Hide the Mac Dock"), &BarPrefs::hidesDock);
     barToggle(QStringLiteral("autoHide"), tr("Auto-hide the taskbar"), &BarPrefs::autoHide);
     barToggle(QStringLiteral("allDisplays"), tr("On all displays"), &BarPrefs::allDisplays);
     ToggleRow* onlyThis = barToggle(QStringLiteral("onlyThisDisplayApps"),
@@ -623,27 +626,26 @@ void TaskbarPage::addMenuBar()
 {
     PrefsBinder& bind = binder();
     const bool onMac = SystemWords::onMac();
-    SectionCard* card = addSection(tr("Menu bar (top of the screen)"));
+    // Elsewhere there is no system menu bar: the icons hidden are the tray's.
+    SectionCard* card =
+        addSection(onMac ? tr("Menu bar (top of the screen)") : tr("Tray icons"));
     card->setObjectName(QStringLiteral("menuBar"));
-    // This desktop has no system menu bar to hide: the row is shown off, with why.
-    ToggleRow* hideBar = taskbarToggle(
-        bind, card, QStringLiteral("hidesMacMenuBar"),
-        onMac ? tr("Hide the Mac's menu bar: it appears when the pointer reaches the top")
-              : tr("Hide the system's menu bar: it appears when the pointer reaches the top"),
-        &AppPrefs::menuBar, &MenuBarPrefs::hidesMacMenuBar);
-    hideBar->setEnabled(onMac);
-    card->addCaption(onMac ? tr("Like a Windows screen, with only the taskbar. macOS asks once for "
-                                "the permission to control System Events; your own setting comes "
-                                "back when this is off.")
-                           : tr("This desktop has no system menu bar, so there is nothing to hide "
-                                "here."));
+    if (onMac) {
+        taskbarToggle(bind, card, QStringLiteral("hidesMacMenuBar"),
+                      tr("Hide the Mac's menu bar: it appears when the pointer reaches the top"),
+                      &AppPrefs::menuBar, &MenuBarPrefs::hidesMacMenuBar);
+        card->addCaption(tr("Like a Windows screen, with only the taskbar. macOS asks once for "
+                            "the permission to control System Events; your own setting comes "
+                            "back when this is off."));
+    }
     taskbarToggle(bind, card, QStringLiteral("menuBarIcons"),
-                  tr("Hide some menu bar icons behind an arrow"), &AppPrefs::menuBar,
-                  &MenuBarPrefs::enabled);
+                  onMac ? tr("Hide some menu bar icons behind an arrow")
+                        : tr("Hide some tray icons behind an arrow"),
+                  &AppPrefs::menuBar, &MenuBarPrefs::enabled);
     QLabel* how = card->addCaption(
         onMac ? tr("Hold ⌘ and drag the icons you want to hide to the left of the line that "
                    "appears next to the arrow, then click the arrow to hide or show them.")
-              : tr("Hold Win (Cmd) and drag the icons you want to hide to the left of the line "
+              : tr("Hold Ctrl and drag the icons you want to hide to the left of the line "
                    "that appears next to the arrow, then click the arrow to hide or show them."));
     how->setObjectName(QStringLiteral("hiderCaption"));
     static constexpr qint64 hideAfterChoices[] = {5, 10, 30, 0};

@@ -82,6 +82,14 @@ WinKeysPage::Status WinKeysPage::status(const Row& row, const AppPrefs& config, 
     return EventTap::leftToMac(code, mods, config) ? Status::leftToMac : Status::inactive;
 }
 
+QString WinKeysPage::title(const Row& row)
+{
+    // Elsewhere the task view is the suite's own name for it.
+    if (row.action == Action::missionControl && !SystemWords::onMac())
+        return tr("Task view");
+    return tr(row.title);
+}
+
 std::optional<QString> WinKeysPage::offReason(const Row& row, const AppPrefs& config,
                                               bool recordingLive, const QList<HotKey>& held)
 {
@@ -95,9 +103,9 @@ std::optional<QString> WinKeysPage::offReason(const Row& row, const AppPrefs& co
                    ? tr("Plain ⌘ + key: left to the Mac while “Let all Mac ⌘ "
                         "shortcuts through” is on (Keyboard). Pick another shortcut, for "
                         "example with ⌥.")
-                   : tr("Plain ⌘ + key: left to the system while “Let all the "
-                        "system's ⌘ shortcuts through” is on (Keyboard). Pick another "
-                        "shortcut, for example with ⌥.");
+                   : tr("Plain Win + key: left to the desktop while “Let all the "
+                        "desktop's Win shortcuts through” is on (Keyboard). Pick another "
+                        "shortcut, for example with Alt.");
     case Status::takenBySwitcher:
         return tr("This shortcut opens the window switcher (Windows & Alt-Tab). Pick another "
                   "one.");
@@ -118,21 +126,20 @@ WinKeysPage::WinKeysPage(const PageContext& context, QWidget* parent)
     SectionCard* intro = addSection();
     intro->addCaption(onMac ? tr("On a Mac, the Windows key is Cmd (⌘). On a plugged-in PC "
                                  "keyboard, it's the actual Windows key.")
-                            : tr("Here the Windows key is the Super key: the Windows key of a "
-                                 "PC keyboard, Cmd (⌘) on a Mac keyboard."));
+                            : tr("The Windows key is the Win (Super) key of your keyboard."));
     leftToMac_ = intro->addCaption(
         onMac ? tr("Shortcuts marked Off are plain ⌘ + key: the Mac keeps them while "
                    "“Let all Mac ⌘ shortcuts through” is on (Keyboard). Give one "
                    "another shortcut, for example with ⌥, to use it.")
-              : tr("Shortcuts marked Off are plain ⌘ + key: the system keeps them while "
-                   "“Let all the system's ⌘ shortcuts through” is on (Keyboard). "
-                   "Give one another shortcut, for example with ⌥, to use it."));
+              : tr("Shortcuts marked Off are plain Win + key: the desktop keeps them while "
+                   "“Let all the desktop's Win shortcuts through” is on (Keyboard). "
+                   "Give one another shortcut, for example with Alt, to use it."));
     leftToMac_->setObjectName(QStringLiteral("leftToMacCaption"));
 
     SectionCard* shortcuts = addSection(tr("Shortcuts"));
     shortcuts->setObjectName(QStringLiteral("shortcuts"));
     for (const Row& each : rows()) {
-        auto* row = new HotKeyRow(tr(each.title), context.store->config().winKeys.*each.key);
+        auto* row = new HotKeyRow(title(each), context.store->config().winKeys.*each.key);
         row->setObjectName(QString::fromLatin1(each.title));
         shortcuts->addRow(row);
         rows_.push_back(row);
@@ -153,8 +160,7 @@ WinKeysPage::WinKeysPage(const PageContext& context, QWidget* parent)
     overMac_ = new ToggleRow(
         onMac ? tr("Even when the Mac's ⌘ shortcuts are let through (⌘1…9 no "
                    "longer switch browser tabs)")
-              : tr("Even when the system's ⌘ shortcuts are let through (⌘1…9 no "
-                   "longer switch browser tabs)"));
+              : tr("Even when the desktop's Win shortcuts are let through"));
     overMac_->setObjectName(QStringLiteral("taskbarNumbersOverMacShortcuts"));
     shortcuts->addRow(overMac_);
     bind.bindToggle(

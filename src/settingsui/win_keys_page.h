@@ -28,6 +28,8 @@ public:
     };
     // The ten rows, in order.
     static const std::vector<Row>& rows();
+    // The title a row shows on this desktop.
+    static QString title(const Row& row);
 
     // What a row's shortcut does under `config` with the recorder's shortcuts live or not, while
     // other programs hold the shortcuts `held` (the keys of those never reach the suite).

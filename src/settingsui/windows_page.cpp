@@ -29,8 +29,9 @@ WindowsPage::WindowsPage(const PageContext& context, QWidget* parent)
     SectionCard* mine = addSection(tr("My shortcuts"));
     mine->setObjectName(QStringLiteral("myShortcuts"));
     winArrows_ = new PickerRow(tr("Win+arrows"),
-                               {tr("Win+←/→ switches desktops, Win+↑ opens Mission "
-                                   "Control"),
+                               {onMac ? tr("Win+←/→ switches desktops, Win+↑ opens Mission "
+                                           "Control")
+                                      : tr("Win+←/→ switches desktops"),
                                 tr("Snaps the window (like Windows 11)")});
     winArrows_->setObjectName(QStringLiteral("winArrows"));
     mine->addRow(winArrows_);
@@ -38,21 +39,23 @@ WindowsPage::WindowsPage(const PageContext& context, QWidget* parent)
         winArrows_->picker(), [](const AppPrefs& config) { return int(config.snapping.winArrows); },
         [](AppPrefs& config, int index) { config.snapping.winArrows = WinArrowMode(index); });
     layoutToggle(mine, QStringLiteral("ctrlArrowSnap"),
-                 tr("Ctrl(+Fn)+←/→ half screen (same arrow = original size), Ctrl+↑ "
-                    "full, Ctrl+↓ original size"),
+                 onMac ? tr("Ctrl(+Fn)+←/→ half screen (same arrow = original size), Ctrl+↑ "
+                            "full, Ctrl+↓ original size")
+                       : tr("Ctrl+←/→ half screen (same arrow = original size), Ctrl+↑ full, "
+                            "Ctrl+↓ original size"),
                  &LayoutPrefs::ctrlArrowSnap);
-    layoutToggle(mine, QStringLiteral("nativeTiling"),
-                 onMac ? tr("Native animated macOS tiling (uses your ⌘⌥⇧5 / 6 / F / "
-                            "R shortcuts)")
-                       : tr("The system's own animated tiling (uses your ⌘⌥⇧5 / 6 / "
-                            "F / R shortcuts)"),
-                 &LayoutPrefs::nativeTiling);
+    // The system's own tiling and its shortcuts are the Mac's alone.
+    if (onMac)
+        layoutToggle(mine, QStringLiteral("nativeTiling"),
+                     tr("Native animated macOS tiling (uses your ⌘⌥⇧5 / 6 / F / R shortcuts)"),
+                     &LayoutPrefs::nativeTiling);
     layoutToggle(mine, QStringLiteral("ctrlShiftMovesDisplay"),
                  tr("Ctrl+Shift+←/→ moves the window to the other display"),
                  &LayoutPrefs::ctrlShiftMovesDisplay);
     layoutToggle(mine, QStringLiteral("moveToDesktopKeys"),
-                 tr("⌘+Ctrl+Shift+←/→ (Win+Ctrl+Shift) moves the window to the "
-                    "previous/next desktop"),
+                 onMac ? tr("⌘+Ctrl+Shift+←/→ (Win+Ctrl+Shift) moves the window to the "
+                            "previous/next desktop")
+                       : tr("Win+Ctrl+Shift+←/→ moves the window to the previous/next desktop"),
                  &LayoutPrefs::moveToDesktopKeys);
     layoutToggle(mine, QStringLiteral("instantDesktopSwitch"),
                  tr("Switch desktops without the slide animation"),
@@ -61,14 +64,18 @@ WindowsPage::WindowsPage(const PageContext& context, QWidget* parent)
                  tr("Ctrl+Alt+←/→ third of the screen (2nd press: two thirds, 3rd: "
                     "original size), Ctrl+Alt+↑ center third"),
                  &LayoutPrefs::ctrlAltThirds);
-    quarters_ = mine->addCaption(
-        tr("Two arrows together give a quarter: Ctrl(+Fn)+↑+→ top right, ↓+→ "
-           "bottom right, ↓+← bottom left, ↑+← top left. In a quarter, one "
-           "arrow moves it to the next quarter. To jump word by word, use Alt+←/→."));
-    quarters_->setObjectName(QStringLiteral("quarterCaption"));
-    bind.follow([this](const AppPrefs& config) {
-        quarters_->setVisible(config.snapping.ctrlArrowSnap);
-    });
+    // Two arrows held together are not the shell's elsewhere, and Alt+←/→ moves by word only on
+    // the Mac: the caption is the Mac's.
+    if (onMac) {
+        quarters_ = mine->addCaption(
+            tr("Two arrows together give a quarter: Ctrl(+Fn)+↑+→ top right, ↓+→ "
+               "bottom right, ↓+← bottom left, ↑+← top left. In a quarter, one "
+               "arrow moves it to the next quarter. To jump word by word, use Alt+←/→."));
+        quarters_->setObjectName(QStringLiteral("quarterCaption"));
+        bind.follow([this](const AppPrefs& config) {
+            quarters_->setVisible(config.snapping.ctrlArrowSnap);
+        });
+    }
 
     // Snapping
     SectionCard* snapping = addSection(tr("Snapping"));
@@ -88,19 +95,20 @@ WindowsPage::WindowsPage(const PageContext& context, QWidget* parent)
                  &LayoutPrefs::moveAcrossDisplays);
     layoutToggle(snapping, QStringLiteral("fillSuggestions"),
                  tr("Snap assist: suggest the other half"), &LayoutPrefs::fillSuggestions);
-    greenButton_ = new SegmentedRow(tr("Green button of the windows"),
-                                    {tr("Windows"), onMac ? tr("Mac") : tr("System")});
-    greenButton_->setObjectName(QStringLiteral("greenButton"));
-    snapping->addRow(greenButton_);
-    bind.bindIndex(
-        greenButton_, [](const AppPrefs& config) { return int(config.snapping.greenButton); },
-        [](AppPrefs& config, int index) { config.snapping.greenButton = GreenButtonStyle(index); });
-    snapping->addCaption(onMac ? tr("Windows: rest the pointer on it to see six window layouts, "
-                                    "like Windows 11's maximize button. Mac: macOS's own menu, "
-                                    "as before.")
-                               : tr("Windows: rest the pointer on it to see six window layouts, "
-                                    "like Windows 11's maximize button. System: the system's own "
-                                    "menu, as before."));
+    // Other programs' window buttons cannot be reached elsewhere: the choice is the Mac's.
+    if (onMac) {
+        greenButton_ = new SegmentedRow(tr("Green button of the windows"), {tr("Windows"), tr("Mac")});
+        greenButton_->setObjectName(QStringLiteral("greenButton"));
+        snapping->addRow(greenButton_);
+        bind.bindIndex(
+            greenButton_, [](const AppPrefs& config) { return int(config.snapping.greenButton); },
+            [](AppPrefs& config, int index) {
+                config.snapping.greenButton = GreenButtonStyle(index);
+            });
+        snapping->addCaption(tr("Windows: rest the pointer on it to see six window layouts, like "
+                                "Windows 11's maximize button. Mac: macOS's own menu, as "
+                                "before."));
+    }
     layoutToggle(snapping, QStringLiteral("layoutPicker"), tr("Window layouts (Win+Z)"),
                  &LayoutPrefs::layoutPicker);
     // The gap's fraction is dropped in the text: a stored 5.5 reads "5 px".
@@ -129,19 +137,23 @@ WindowsPage::WindowsPage(const PageContext& context, QWidget* parent)
                    &SwitcherPrefs::enabled);
     switcherToggle(QStringLiteral("takesOverCmdTab"),
                    onMac ? tr("Cmd+Tab shows all windows (replaces the macOS switcher)")
-                         : tr("Cmd+Tab shows all windows (replaces the system's switcher)"),
+                         : tr("Win+Tab shows all windows"),
                    &SwitcherPrefs::takesOverCmdTab);
     switcherToggle(QStringLiteral("optionTabShowsApps"),
-                   tr("Option+Tab shows apps (one card per app); the right Option key keeps "
-                      "windows"),
+                   onMac ? tr("Option+Tab shows apps (one card per app); the right Option key "
+                              "keeps windows")
+                         : tr("Alt+Tab shows apps (one card per app); the right Alt key keeps "
+                              "windows"),
                    &SwitcherPrefs::optionTabShowsApps);
     switcherToggle(QStringLiteral("doubleTapCyclesApp"),
                    tr("Tap the shortcut twice quickly: the next window of the app you were in"),
                    &SwitcherPrefs::doubleTapCyclesApp);
     switcherToggle(QStringLiteral("showsMinimized"), tr("Show minimized windows too"),
                    &SwitcherPrefs::showsMinimized);
-    switcherToggle(QStringLiteral("includeHidden"), tr("Include hidden apps"),
-                   &SwitcherPrefs::includeHidden);
+    // Hiding a whole app is the Mac's.
+    if (onMac)
+        switcherToggle(QStringLiteral("includeHidden"), tr("Include hidden apps"),
+                       &SwitcherPrefs::includeHidden);
     switcherToggle(QStringLiteral("thumbnails"), tr("Live thumbnails"), &SwitcherPrefs::thumbnails);
     switcherToggle(QStringLiteral("allDesktops"), tr("Windows from all desktops"),
                    &SwitcherPrefs::allDesktops);

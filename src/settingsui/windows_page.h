@@ -16,6 +16,7 @@ public:
     explicit WindowsPage(const PageContext& context, QWidget* parent = nullptr);
 
     PickerRow* winArrows() const { return winArrows_; }
+    // The title-bar button's choice and the quarters' caption: on the Mac only, else none.
     SegmentedRow* greenButton() const { return greenButton_; }
     SliderRow* gap() const { return gap_; }
     QLabel* quarterCaption() const { return quarters_; }

@@ -17,6 +17,8 @@
 #include "settings/shared_prefs.h"
 #include "settingsui/diagnostic_report_button.h"
 #include "settingsui/settings_navigator.h"
+#include "settingsui/settings_pane.h"
+#include "support/mac_words.h"
 #include "support/test_support.h"
 #include "windows/layout_picker.h"
 #include "windows/ui/layout_picker_panel.h"
@@ -611,6 +613,71 @@ TEST_F(AppControllerTest, CaptureAlwaysShowsItsOwnSettings)
     EXPECT_EQ(navigator_.section(), SettingsPane::home);
     controller.showSettings();
     EXPECT_EQ(controller.settingsWindow(), window);
+}
+
+// Where the desktop is not the Mac's, the settings windows of both roles, page by page, their
+// menus and the status menu name none of the Mac's things; on the Mac they do (the check sees
+// them).
+TEST_F(AppControllerTest, TheTextsShownElsewhereNameNoneOfTheMacsThings)
+{
+    const auto allShown = [this](AppController& controller, AppRole::Value role) {
+        QStringList found;
+        controller.showSettings();
+        QWidget* window = controller.settingsWindow();
+        const QList<SettingsPane> panes =
+            role == AppRole::shell ? QList<SettingsPane>(SettingsPanes::all().begin(),
+                                                         SettingsPanes::all().end())
+                                   : QList<SettingsPane>{SettingsPane::home};
+        for (const SettingsPane pane : panes) {
+            navigator_.setSection(pane);
+            QCoreApplication::processEvents();
+            for (const QString& line : testing_support::macWordsIn(*window))
+                found << SettingsPanes::rawValue(pane) + QStringLiteral(": ") + line;
+        }
+        if (QMenu* status = controller.statusMenu()) {
+            emit status->aboutToShow();
+            found << testing_support::macWordsIn(*status, QStringLiteral("status menu"));
+        }
+        if (QMenuBar* bar = controller.mainMenu())
+            for (QAction* title : bar->actions())
+                if (title->menu())
+                    found << testing_support::macWordsIn(*title->menu(), title->text());
+        return found;
+    };
+    // The defaults, then the settings that show the rows and notes the defaults keep hidden.
+    const std::function<void(AppPrefs&)> settings[] = {
+        [](AppPrefs&) {},
+        [](AppPrefs& config) {
+            config.pcMode = false;
+            config.keyboard.enabled = false;
+            config.keyboard.leaveCommandShortcutsAlone = true;
+            config.menuBar.enabled = true;
+            config.taskbar.allDisplays = true;
+            config.taskbar.combineWindows = false;
+        },
+    };
+    for (const bool mac : {false, true}) {
+        desktop().systemInfo().setMac(mac);
+        for (const AppRole::Value role : {AppRole::shell, AppRole::capture}) {
+            for (const auto& change : settings) {
+                store_.update([&](AppPrefs& config) {
+                    config = AppPrefs();
+                    config.onboardingDone = true;
+                    change(config);
+                });
+                advance(1s);
+                AppController& controller = make(role);
+                controller.launch();
+                const QStringList found = allShown(controller, role);
+                if (!mac) {
+                    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+                } else if (role == AppRole::shell) {
+                    EXPECT_FALSE(found.isEmpty());
+                }
+                controller_.reset();
+            }
+        }
+    }
 }
 
 } // namespace

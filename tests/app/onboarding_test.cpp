@@ -9,6 +9,7 @@
 #include "platform/sim/sim_system_info.h"
 #include "platform/suite.h"
 #include "settings/prefs_store.h"
+#include "support/mac_words.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -343,6 +344,31 @@ TEST_F(OnboardingTest, PermissionPagesShowWhatTheGrantAllows)
 
     view.state().move(+1); // screen recording
     EXPECT_TRUE(hasText(view, QStringLiteral("Optional")));
+}
+
+// Where the desktop is not the Mac's (and has no settings panes), no page of the guide names
+// the Mac's things, granted or not, whichever switcher keys are set.
+TEST_F(OnboardingTest, ThePagesElsewhereNameNoneOfTheMacsThings)
+{
+    desktop().systemInfo().setMac(false);
+    desktop().privacy().setOpensPanes(false, {QString(), QString(), QString()});
+    for (const bool granted : {false, true}) {
+        for (const PrivacyAccess access : {PrivacyAccess::accessibility,
+                                           PrivacyAccess::inputMonitoring,
+                                           PrivacyAccess::screenRecording})
+            desktop().privacy().setGranted(access, granted);
+        rewatch();
+        for (const bool winTab : {true, false}) {
+            store_.update([winTab](AppPrefs& config) { config.altTab.takesOverCmdTab = winTab; });
+            OnboardingView view(store_, *watcher_, [] {});
+            for (const Step::Value step : Step::allCases()) {
+                view.state().move(step - view.state().step());
+                const QStringList found = testing_support::macWordsIn(view);
+                EXPECT_TRUE(found.isEmpty()) << "step " << int(step) << ": "
+                                             << found.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(OnboardingTest, WithoutASettingsPaneThePageSaysWhatToDoInstead)

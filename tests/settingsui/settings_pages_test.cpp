@@ -1,6 +1,8 @@
 // The Keyboard, Windows Key, Windows & Alt-Tab and Start pages on the simulated desktop: what
 // they show of a settings tree, what each control writes, and the verdicts of the Win keys.
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_installed_applications.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_workspace.h"
 #include "settings/app_prefs.h"
 #include "settings/chord.h"
@@ -100,6 +102,33 @@ TEST_F(SettingsPagesTest, TheKeyboardPageShowsAFreshTree)
     EXPECT_EQ(chords, 25);
     EXPECT_EQ(page.nativeApps()->rowCount(), defaults.nativeCtrlApps.size());
     EXPECT_EQ(changes_, 0);
+}
+
+// The task manager keys' row names what they open on this desktop, or says there is none.
+TEST_F(SettingsPagesTest, TheTaskManagerRowNamesTheDesktopsSystemMonitor)
+{
+    const QString path = root() + QStringLiteral("/Applications/Monitor.app");
+    ASSERT_TRUE(QDir().mkpath(path));
+    platform::SimInstalledApplications& installed = desktop().installedApplications();
+    installed.setIdentifier(QStringLiteral("org.example.Monitor"), path);
+    const struct {
+        bool onMac;
+        QStringList categories;
+        QString title;
+    } cases[] = {
+        {true, {}, "Ctrl+Alt+Delete and Ctrl+Shift+Esc open Activity Monitor"},
+        {false, {"System", "Monitor"}, "Ctrl+Alt+Delete and Ctrl+Shift+Esc open Monitor"},
+        {false,
+         {},
+         "Ctrl+Alt+Delete and Ctrl+Shift+Esc open the system monitor (this desktop has none)"},
+    };
+    for (const auto& c : cases) {
+        desktop().systemInfo().setMac(c.onMac);
+        installed.setCategories(QStringLiteral("org.example.Monitor"), c.categories);
+        open<KeyboardPage>();
+        EXPECT_EQ(find<ToggleRow>(QStringLiteral("ctrlAltDelOpensTaskManager"))->titleLabel()->text(),
+                  c.title);
+    }
 }
 
 TEST_F(SettingsPagesTest, TheChordSectionIsThereOnlyInTheSmartModeAndKeepsItsSwitches)

@@ -490,7 +490,8 @@ TEST_F(TaskbarPageTest, ElsewhereOnlyTheIconHidersRowsAct)
 {
     desktop().systemInfo().setMac(false);
     open();
-    EXPECT_FALSE(find<ToggleRow>(QStringLiteral("hidesMacMenuBar"))->isEnabled());
+    EXPECT_EQ(find<ToggleRow>(QStringLiteral("hidesMacMenuBar")), nullptr);
+    EXPECT_EQ(find<ToggleRow>(QStringLiteral("hidesDock")), nullptr);
     EXPECT_TRUE(find<ToggleRow>(QStringLiteral("menuBarIcons"))->isEnabled());
     EXPECT_EQ(find<ToggleRow>(QStringLiteral("stayAwake"))->titleLabel()->text(),
               QStringLiteral("Keep your computer awake with the lid closed"));

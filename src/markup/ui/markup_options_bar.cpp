@@ -3,6 +3,7 @@
 #include "markup/ui/markup_view.h"
 
 #include "brand/brand.h"
+#include "core/system_words.h"
 #include "markup/markup_model.h"
 #include "markup/ui/markup_tool_label.h"
 #include "markup/ui/markup_tool_options.h"
@@ -25,7 +26,7 @@ namespace {
 
 QString optionsBarText(const char* text)
 {
-    return QCoreApplication::translate("MarkupOptionsBar", text);
+    return SystemWords::keys(QCoreApplication::translate("MarkupOptionsBar", text));
 }
 
 QFrame* optionsBarDivider(QWidget* parent)

@@ -1,5 +1,6 @@
 #include "markup/ui/markup_text_options.h"
 
+#include "core/system_words.h"
 #include "markup/markup_model.h"
 #include "markup/ui/markup_tool_label.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 QString textOptionText(const char* text)
 {
-    return QCoreApplication::translate("MarkupTextOptions", text);
+    return SystemWords::keys(QCoreApplication::translate("MarkupTextOptions", text));
 }
 
 QToolButton* textOptionMenuButton(QWidget* parent, const QString& symbol, const QString& help)

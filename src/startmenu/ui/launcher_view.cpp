@@ -1,6 +1,7 @@
 #include "startmenu/ui/launcher_view.h"
 
 #include "brand/symbols.h"
+#include "core/system_words.h"
 #include "settings/prefs_store.h"
 #include "startmenu/launcher_model.h"
 #include "startmenu/ui/launch_icons.h"
@@ -114,8 +115,10 @@ LauncherView::LauncherView(LauncherModel& model, const PrefsStore& store, Launch
     addPower(tr("Sleep"), PowerAction::sleep);
     powerMenu_->addSeparator();
     addPower(tr("Restart…"), PowerAction::restart);
-    addPower(tr("Shut Down…"), PowerAction::shutDown);
-    addPower(tr("Log Out…"), PowerAction::logOut);
+    // The Mac's words on the Mac, a PC's elsewhere.
+    const bool onMac = SystemWords::onMac();
+    addPower(onMac ? tr("Shut Down…") : tr("Shut down…"), PowerAction::shutDown);
+    addPower(onMac ? tr("Log Out…") : tr("Sign out…"), PowerAction::logOut);
     power->setMenu(powerMenu_);
     bar->addWidget(power);
     column->addLayout(bar);

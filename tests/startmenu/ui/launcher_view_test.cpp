@@ -1,6 +1,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_file_search.h"
 #include "platform/sim/sim_installed_applications.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_workspace.h"
 #include "settings/prefs_store.h"
 #include "startmenu/app_index.h"
@@ -8,6 +9,7 @@
 #include "startmenu/ui/launch_icons.h"
 #include "startmenu/ui/launcher_view.h"
 #include "startmenu/ui/result_row.h"
+#include "support/mac_words.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -227,6 +229,15 @@ TEST_F(LauncherViewTest, TheUserNameFollowsItsSettingAndThePowerMenuSaysWhatWasC
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.first().first().value<LauncherView::PowerAction>(),
               LauncherView::PowerAction::shutDown);
+
+    // Elsewhere the menu speaks as a PC does.
+    desktop().systemInfo().setMac(false);
+    const LauncherView elsewhere{model_, store_, icons_, QStringLiteral("Ada Lovelace")};
+    labels.clear();
+    for (QAction* action : elsewhere.powerMenu()->actions())
+        labels << action->text();
+    EXPECT_EQ(labels, (QStringList{"Lock", "Sleep", "", "Restart…", "Shut down…", "Sign out…"}));
+    EXPECT_TRUE(testing_support::macWordsIn(*elsewhere.powerMenu(), "power").isEmpty());
 }
 
 } // namespace
