@@ -15,12 +15,14 @@
 #include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -108,7 +110,9 @@ QSize SidebarRow::sizeHint() const
     QFont bold = font();
     bold.setWeight(QFont::DemiBold);
     const QFontMetrics metrics(bold);
-    return {8 + 20 + 8 + metrics.horizontalAdvance(text()) + 8, metrics.height() + 12};
+    // The text's exact advance, rounded up: a rounded-down width would elide its last letters.
+    const int text = int(std::ceil(QFontMetricsF(bold, this).horizontalAdvance(this->text()))) + 1;
+    return {8 + 20 + 8 + text + 8, metrics.height() + 12};
 }
 
 QSize SidebarRow::minimumSizeHint() const
@@ -161,7 +165,8 @@ void SidebarRow::paintEvent(QPaintEvent*)
     painter.setPen(off_ ? SettingsStyle::secondary(palette()) : palette().color(QPalette::WindowText));
     const QRectF textRect = area.adjusted(8 + 20 + 8, 0, -8, 0);
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
-                     QFontMetrics(font).elidedText(text(), Qt::ElideRight, int(textRect.width())));
+                     QFontMetrics(font, this)
+                         .elidedText(text(), Qt::ElideRight, int(textRect.width())));
 }
 
 void SidebarRow::paintIcon(QPainter& painter, const QRectF& rect) const
@@ -233,12 +238,9 @@ SettingsView::SettingsView(PrefsStore& store, AccessWatcher* permissions,
         rows_.push_back(row);
     }
     entries->addStretch();
-    // Wide enough for the longest entry in bold, as it reads when chosen.
-    int widest = 0;
-    for (const SidebarRow* row : rows_)
-        widest = std::max(widest, row->sizeHint().width());
-    const QMargins around = entries->contentsMargins();
-    sidebar->setFixedWidth(std::max(210, widest + around.left() + around.right()));
+    sidebar_ = sidebar;
+    entries_ = entries;
+    fitSidebar();
     scroll->setWidget(list);
     scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
@@ -284,6 +286,32 @@ SettingsView::SettingsView(PrefsStore& store, AccessWatcher* permissions,
     connect(&navigator_, &SettingsNavigator::sectionChanged, this, &SettingsView::showSection);
     showConfig();
     showSection();
+}
+
+void SettingsView::fitSidebar()
+{
+    // Wide enough for the longest entry in bold, as it reads when chosen, in the fonts the
+    // entries have once polished.
+    int widest = 0;
+    for (SidebarRow* row : rows_) {
+        row->ensurePolished();
+        widest = std::max(widest, row->sizeHint().width());
+    }
+    const QMargins around = entries_->contentsMargins();
+    sidebar_->setFixedWidth(std::max(210, widest + around.left() + around.right()));
+}
+
+void SettingsView::showEvent(QShowEvent* event)
+{
+    fitSidebar();
+    QWidget::showEvent(event);
+}
+
+void SettingsView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitSidebar();
 }
 
 SidebarRow* SettingsView::sidebarRow(SettingsPane pane) const

@@ -62,9 +62,15 @@ public:
     // Timed screenshots started or stopped: the page that shows it says so again.
     void timedScreenshotsChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     void showSection();
     void showConfig();
+    // Makes the sidebar as wide as its longest entry needs.
+    void fitSidebar();
 
     PrefsStore& store_;
     AccessWatcher* permissions_ = nullptr;
@@ -72,6 +78,8 @@ private:
     SettingsActions actions_;
     QCheckBox* masterSwitch_ = nullptr;
     std::vector<SidebarRow*> rows_;
+    QWidget* sidebar_ = nullptr;
+    QVBoxLayout* entries_ = nullptr;
     QLabel* title_ = nullptr;
     QVBoxLayout* detail_ = nullptr;
     SettingsPage* page_ = nullptr;

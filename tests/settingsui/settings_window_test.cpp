@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QPushButton>
@@ -149,7 +150,12 @@ TEST_F(SettingsWindowTest, EveryEntrysNameFitsTheSidebarWhenChosen)
     for (const SettingsPane pane : SettingsPanes::all()) {
         view.sidebarRow(pane)->click();
         const SidebarRow* row = view.sidebarRow(pane);
-        EXPECT_GE(row->width(), row->sizeHint().width()) << row->text().toStdString();
+        QFont bold = row->font();
+        bold.setWeight(QFont::DemiBold);
+        // The room the entry draws its name in: its width less the icon and the margins.
+        const int room = row->width() - (8 + 20 + 8 + 8);
+        EXPECT_EQ(QFontMetrics(bold, row).elidedText(row->text(), Qt::ElideRight, room),
+                  row->text());
     }
 }
 
