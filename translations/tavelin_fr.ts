@@ -2559,8 +2559,8 @@
         <translation>Win+Tab montre toutes les fenêtres</translation>
     </message>
     <message>
-        <source>Alt+Tab shows apps (one card per app); the right Alt key keeps windows</source>
-        <translation>Alt+Tab montre les apps (une carte par app) ; la touche Alt droite garde les fenêtres</translation>
+        <source>Left Alt+Tab shows apps (one card per app); the right Alt key keeps windows</source>
+        <translation>Alt gauche+Tab montre les apps (une carte par app) ; la touche Alt droite garde les fenêtres</translation>
     </message>
 </context>
 <context>

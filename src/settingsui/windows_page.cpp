@@ -142,8 +142,8 @@ WindowsPage::WindowsPage(const PageContext& context, QWidget* parent)
     switcherToggle(QStringLiteral("optionTabShowsApps"),
                    onMac ? tr("Option+Tab shows apps (one card per app); the right Option key "
                               "keeps windows")
-                         : tr("Alt+Tab shows apps (one card per app); the right Alt key keeps "
-                              "windows"),
+                         : tr("Left Alt+Tab shows apps (one card per app); the right Alt key "
+                              "keeps windows"),
                    &SwitcherPrefs::optionTabShowsApps);
     switcherToggle(QStringLiteral("doubleTapCyclesApp"),
                    tr("Tap the shortcut twice quickly: the next window of the app you were in"),
