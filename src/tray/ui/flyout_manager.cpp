@@ -218,19 +218,22 @@ void FlyoutManager::feedChanged()
 
 void FlyoutManager::dismiss()
 {
+    // Hiding a panel may take the focus from it, which closes the flyouts again from within
+    // this: the state is cleared first, so that inner call finds nothing left to close.
     const bool wasOpen = current_.has_value();
+    current_.reset();
     for (QPointer<FlyoutPanel>* panel : {&panel_, &capturesPanel_, &notificationsPanel_}) {
-        if (*panel) {
-            (*panel)->hide();
-            (*panel)->deleteLater();
-        }
+        FlyoutPanel* const shown = panel->data();
         *panel = nullptr;
+        if (shown) {
+            shown->hide();
+            shown->deleteLater();
+        }
     }
     swipe_.stop();
     for (const QMetaObject::Connection& connection : std::as_const(feedWatch_))
         disconnect(connection);
     feedWatch_.clear();
-    current_.reset();
     if (wasOpen)
         emit closed();
 }

@@ -275,6 +275,49 @@ TEST_F(FlyoutManagerTest, EscapeCloses)
     EXPECT_EQ(flyouts.current(), std::nullopt);
 }
 
+QStringList flyoutWarnings;
+
+void keepFlyoutWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg)
+        flyoutWarnings << message;
+}
+
+// Hides losing the focus, as a window system tells it: the panel's deactivation comes from
+// within its own hiding.
+class DeactivatesAsItHides final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            emit static_cast<FlyoutPanel*>(watched)->deactivated();
+        return false;
+    }
+};
+
+// Escape hides the panel, which loses the focus and so asks to close the flyouts again from
+// within their closing: they close once, and nothing is deleted twice or through a null
+// pointer.
+TEST_F(FlyoutManagerTest, ClosingFromWithinTheirOwnClosingClosesOnce)
+{
+    desktop().pointer().warp(QPointF(300, 300));
+    flyouts.toggle(FlyoutKind::quickSettings, std::nullopt);
+    ASSERT_NE(flyouts.panel(), nullptr);
+    DeactivatesAsItHides deactivates;
+    flyouts.panel()->installEventFilter(&deactivates);
+    flyouts.panel()->show();
+    QSignalSpy closed(&flyouts, &FlyoutManager::closed);
+    flyoutWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepFlyoutWarning);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(flyouts.panel(), &escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(flyouts.current(), std::nullopt);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(flyoutWarnings.isEmpty()) << flyoutWarnings.join('\n').toStdString();
+}
+
 TEST_F(FlyoutManagerTest, AScreenOutOfRangeOpensUnderThePointerAndNoScreenOpensNothing)
 {
     platform::Display left;
