@@ -1977,16 +1977,8 @@
         <translation>Laisser passer tous les raccourcis ⌘ du Mac (⌘C, ⌘V, ⌘D…)</translation>
     </message>
     <message>
-        <source>Let all the system&apos;s ⌘ shortcuts through (⌘C, ⌘V, ⌘D…)</source>
-        <translation>Laisser passer tous les raccourcis ⌘ du système (⌘C, ⌘V, ⌘D…)</translation>
-    </message>
-    <message>
         <source>Keeps the Mac&apos;s ⌘ shortcuts (⌘C, ⌘S…) working everywhere. Win+letter shortcuts (Win+D, Win+E…) are then ignored.</source>
         <translation>Garde les raccourcis ⌘ du Mac (⌘C, ⌘S…) partout. Les raccourcis Win+lettre (Win+D, Win+E…) sont alors ignorés.</translation>
-    </message>
-    <message>
-        <source>Keeps the system&apos;s ⌘ shortcuts (⌘C, ⌘S…) working everywhere. Win+letter shortcuts (Win+D, Win+E…) are then ignored.</source>
-        <translation>Garde les raccourcis ⌘ du système (⌘C, ⌘S…) partout. Les raccourcis Win+lettre (Win+D, Win+E…) sont alors ignorés.</translation>
     </message>
     <message>
         <source>Home/End, Ctrl+arrows, Ctrl+Backspace like on Windows</source>
@@ -2241,10 +2233,6 @@
         <translation>Tapez un chemin (/…, ~/…, file://) pour l&apos;ouvrir directement. Par sécurité, une app ou un .pkg est seulement montré dans le Finder.</translation>
     </message>
     <message>
-        <source>Type a path (/…, ~/…, file://) to open it directly. For safety, an app or a .pkg is only shown in the file manager.</source>
-        <translation>Tapez un chemin (/…, ~/…, file://) pour l&apos;ouvrir directement. Par sécurité, une app ou un .pkg est seulement montré dans le gestionnaire de fichiers.</translation>
-    </message>
-    <message>
         <source>Clear recent items</source>
         <translation>Effacer les éléments récents</translation>
     </message>
@@ -2308,10 +2296,6 @@
         <translation>⌘ + touche simple : laissé au Mac tant que « Laisser passer tous les raccourcis ⌘ du Mac » est activé (Clavier). Choisissez un autre raccourci, par exemple avec ⌥.</translation>
     </message>
     <message>
-        <source>Plain ⌘ + key: left to the system while “Let all the system&apos;s ⌘ shortcuts through” is on (Keyboard). Pick another shortcut, for example with ⌥.</source>
-        <translation>⌘ + touche simple : laissé au système tant que « Laisser passer tous les raccourcis ⌘ du système » est activé (Clavier). Choisissez un autre raccourci, par exemple avec ⌥.</translation>
-    </message>
-    <message>
         <source>This shortcut opens the window switcher (Windows &amp; Alt-Tab). Pick another one.</source>
         <translation>Ce raccourci ouvre le sélecteur de fenêtres (Fenêtres et Alt-Tab). Choisissez-en un autre.</translation>
     </message>
@@ -2324,16 +2308,8 @@
         <translation>Sur un Mac, la touche Windows est Cmd (⌘). Sur un clavier de PC branché, c&apos;est la vraie touche Windows.</translation>
     </message>
     <message>
-        <source>Here the Windows key is the Super key: the Windows key of a PC keyboard, Cmd (⌘) on a Mac keyboard.</source>
-        <translation>Ici, la touche Windows est la touche Super : la touche Windows d&apos;un clavier de PC, Cmd (⌘) sur un clavier de Mac.</translation>
-    </message>
-    <message>
         <source>Shortcuts marked Off are plain ⌘ + key: the Mac keeps them while “Let all Mac ⌘ shortcuts through” is on (Keyboard). Give one another shortcut, for example with ⌥, to use it.</source>
         <translation>Les raccourcis marqués Désactivé sont des ⌘ + touche simples : le Mac les garde tant que « Laisser passer tous les raccourcis ⌘ du Mac » est activé (Clavier). Donnez-leur un autre raccourci, par exemple avec ⌥, pour les utiliser.</translation>
-    </message>
-    <message>
-        <source>Shortcuts marked Off are plain ⌘ + key: the system keeps them while “Let all the system&apos;s ⌘ shortcuts through” is on (Keyboard). Give one another shortcut, for example with ⌥, to use it.</source>
-        <translation>Les raccourcis marqués Désactivé sont des ⌘ + touche simples : le système les garde tant que « Laisser passer tous les raccourcis ⌘ du système » est activé (Clavier). Donnez-leur un autre raccourci, par exemple avec ⌥, pour les utiliser.</translation>
     </message>
     <message>
         <source>Shortcuts</source>
@@ -2354,10 +2330,6 @@
     <message>
         <source>Even when the Mac&apos;s ⌘ shortcuts are let through (⌘1…9 no longer switch browser tabs)</source>
         <translation>Même quand les raccourcis ⌘ du Mac passent (⌘1…9 ne changent plus d&apos;onglet dans le navigateur)</translation>
-    </message>
-    <message>
-        <source>Even when the system&apos;s ⌘ shortcuts are let through (⌘1…9 no longer switch browser tabs)</source>
-        <translation>Même quand les raccourcis ⌘ du système passent (⌘1…9 ne changent plus d&apos;onglet dans le navigateur)</translation>
     </message>
     <message>
         <source>Task view</source>
@@ -2405,10 +2377,6 @@
     <message>
         <source>Native animated macOS tiling (uses your ⌘⌥⇧5 / 6 / F / R shortcuts)</source>
         <translation>Juxtaposition animée native de macOS (utilise vos raccourcis ⌘⌥⇧5 / 6 / F / R)</translation>
-    </message>
-    <message>
-        <source>The system&apos;s own animated tiling (uses your ⌘⌥⇧5 / 6 / F / R shortcuts)</source>
-        <translation>Juxtaposition animée du système (utilise vos raccourcis ⌘⌥⇧5 / 6 / F / R)</translation>
     </message>
     <message>
         <source>Ctrl+Shift+←/→ moves the window to the other display</source>
@@ -2471,16 +2439,8 @@
         <translation>Mac</translation>
     </message>
     <message>
-        <source>System</source>
-        <translation>Système</translation>
-    </message>
-    <message>
         <source>Windows: rest the pointer on it to see six window layouts, like Windows 11&apos;s maximize button. Mac: macOS&apos;s own menu, as before.</source>
         <translation>Windows : posez le pointeur dessus pour voir six dispositions de fenêtres, comme le bouton Agrandir de Windows 11. Mac : le menu de macOS, comme avant.</translation>
-    </message>
-    <message>
-        <source>Windows: rest the pointer on it to see six window layouts, like Windows 11&apos;s maximize button. System: the system&apos;s own menu, as before.</source>
-        <translation>Windows : posez le pointeur dessus pour voir six dispositions de fenêtres, comme le bouton Agrandir de Windows 11. Système : le menu du système, comme avant.</translation>
     </message>
     <message>
         <source>Window layouts (Win+Z)</source>
@@ -2505,10 +2465,6 @@
     <message>
         <source>Cmd+Tab shows all windows (replaces the macOS switcher)</source>
         <translation>Cmd+Tab montre toutes les fenêtres (remplace le sélecteur de macOS)</translation>
-    </message>
-    <message>
-        <source>Cmd+Tab shows all windows (replaces the system&apos;s switcher)</source>
-        <translation>Cmd+Tab montre toutes les fenêtres (remplace le sélecteur du système)</translation>
     </message>
     <message>
         <source>Option+Tab shows apps (one card per app); the right Option key keeps windows</source>
@@ -5288,10 +5244,6 @@
         <translation>Masquer le Dock du Mac</translation>
     </message>
     <message>
-        <source>Hide the desktop&apos;s dock</source>
-        <translation>Masquer le dock du bureau</translation>
-    </message>
-    <message>
         <source>Auto-hide the taskbar</source>
         <translation>Masquer automatiquement la barre des tâches</translation>
     </message>
@@ -5612,16 +5564,8 @@
         <translation>Masquer la barre des menus du Mac : elle apparaît quand le pointeur atteint le haut</translation>
     </message>
     <message>
-        <source>Hide the system&apos;s menu bar: it appears when the pointer reaches the top</source>
-        <translation>Masquer la barre des menus du système : elle apparaît quand le pointeur atteint le haut</translation>
-    </message>
-    <message>
         <source>Like a Windows screen, with only the taskbar. macOS asks once for the permission to control System Events; your own setting comes back when this is off.</source>
         <translation>Comme un écran Windows, avec la seule barre des tâches. macOS demande une fois l&apos;autorisation de piloter System Events ; votre propre réglage revient quand ceci est désactivé.</translation>
-    </message>
-    <message>
-        <source>This desktop has no system menu bar, so there is nothing to hide here.</source>
-        <translation>Ce bureau n&apos;a pas de barre des menus système : il n&apos;y a rien à masquer ici.</translation>
     </message>
     <message>
         <source>Hide some menu bar icons behind an arrow</source>
@@ -5630,10 +5574,6 @@
     <message>
         <source>Hold ⌘ and drag the icons you want to hide to the left of the line that appears next to the arrow, then click the arrow to hide or show them.</source>
         <translation>Maintenez ⌘ et glissez les icônes à masquer à gauche du trait qui apparaît à côté de la flèche, puis cliquez sur la flèche pour les masquer ou les afficher.</translation>
-    </message>
-    <message>
-        <source>Hold Win (Cmd) and drag the icons you want to hide to the left of the line that appears next to the arrow, then click the arrow to hide or show them.</source>
-        <translation>Maintenez Win (Cmd) et glissez les icônes à masquer à gauche du trait qui apparaît à côté de la flèche, puis cliquez sur la flèche pour les masquer ou les afficher.</translation>
     </message>
     <message>
         <source>Hide them again</source>
