@@ -2,8 +2,10 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_output_volume.h"
 #include "platform/sim/sim_power_sources.h"
+#include "platform/sim/sim_system_info.h"
 #include "platform/sim/sim_windows.h"
 #include "settings/prefs_store.h"
+#include "support/mac_words.h"
 #include "support/test_support.h"
 #include "tray/notification_feed.h"
 #include "tray/notification_swipe.h"
@@ -103,6 +105,27 @@ protected:
     QuickSettings::Services services;
     QsOverlayProbe overlay;
 };
+
+// Where the desktop is not the Mac's, the quick settings (their main and sound pages) and the
+// calendar name none of the Mac's things.
+TEST_F(QuickSettingsViewTest, TheFlyoutsElsewhereNameNoneOfTheMacsThings)
+{
+    desktop().systemInfo().setMac(false);
+    desktop().outputVolume().setOutputs({{1, "Speakers"}}, 1);
+    QuickSettingsView* view = open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(testing_support::macWordsIn(*flyouts.panel()).isEmpty())
+        << testing_support::macWordsIn(*flyouts.panel()).join('\n').toStdString();
+    view->model().setPage(QsPage::sound);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(testing_support::macWordsIn(*flyouts.panel()).isEmpty())
+        << testing_support::macWordsIn(*flyouts.panel()).join('\n').toStdString();
+    flyouts.dismiss();
+    flyouts.toggle(FlyoutKind::calendar, std::nullopt);
+    ASSERT_NE(flyouts.panel(), nullptr);
+    EXPECT_TRUE(testing_support::macWordsIn(*flyouts.panel()).isEmpty())
+        << testing_support::macWordsIn(*flyouts.panel()).join('\n').toStdString();
+}
 
 TEST_F(QuickSettingsViewTest, TheFlyoutReopensOnItsMainPage)
 {
