@@ -101,12 +101,16 @@ session_open() {
 shell_switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$SHELL_PID/status"; }
 shell_ticks() { awk '{print $14 + $15}' "/proc/$SHELL_PID/stat"; }
 shell_rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$SHELL_PID/status"; }
-# Voluntary context switches of all the shell's threads.
-shell_all_switches() {
-  local total=0 t n
+# Voluntary context switches of each of the shell's threads: "thread-id count" lines.
+shell_thread_switches() {
+  local t n
   for t in /proc/"$SHELL_PID"/task/*; do
-    n=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null || echo 0)
-    total=$((total + ${n:-0}))
+    n=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null) || continue
+    [ -n "$n" ] && echo "${t##*/} $n"
   done
-  echo "$total"
+}
+# How many more switches the threads of both lists (files $1, $2) made in between.
+threads_switched() {
+  awk 'NR == FNR { before[$1] = $2; next } ($1 in before) { total += $2 - before[$1] }
+       END { print total + 0 }' "$1" "$2"
 }
