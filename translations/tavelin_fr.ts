@@ -4103,6 +4103,10 @@
         <translation>La mise à jour téléchargée ne correspondait pas : elle a été supprimée. Réessayez plus tard.</translation>
     </message>
     <message>
+        <source>The downloaded update isn&apos;t signed by Tavelin&apos;s developer: it was deleted.</source>
+        <translation>La mise à jour téléchargée n’est pas signée par le développeur de Tavelin : elle a été supprimée.</translation>
+    </message>
+    <message>
         <source>Tavelin %1 was downloaded: open it in the file manager to install it.</source>
         <translation>Tavelin %1 a été téléchargé : ouvrez-le dans le gestionnaire de fichiers pour l’installer.</translation>
     </message>

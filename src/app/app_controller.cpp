@@ -430,6 +430,8 @@ void AppController::shutdown()
         ClipboardController& clipboard = ClipboardController::shared();
         if (clipboard.hasStore())
             clipboard.writeUnsaved(true);
+        // Showing a downloaded update in the file manager reaches the platform.
+        Updater::shared().drain();
     }
     RecordingEditorController::shared().saveAll();
 }

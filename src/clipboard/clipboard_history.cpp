@@ -29,14 +29,10 @@ bool sameContent(const ClipEntry& a, const ClipEntry& b)
     return a.kind == b.kind && a.text == b.text && a.files == b.files && a.imageHash == b.imageHash;
 }
 
+// What the entry adds to the stored list: its object and the comma before it.
 qsizetype weightOf(const ClipEntry& entry)
 {
-    qsizetype weight = entry.text ? entry.text->size() : 0;
-    if (entry.files) {
-        for (const QString& path : *entry.files)
-            weight += path.size();
-    }
-    return weight;
+    return ClipJson::encodedSize(entry) + 1;
 }
 
 // The local paths of a `text/uri-list`: `file:` URLs only (comments, other schemes and
@@ -278,21 +274,38 @@ void ClipboardHistory::add(ClipEntry entry)
 void ClipboardHistory::trim()
 {
     const qint64 maxItems = historyPrefs().maxItems;
-    qint64 unpinned = 0;
+    // Pinned entries all stay, wherever they are in the list: the unpinned share what is left.
+    // An entry's weight depends only on what never changes once it is recorded (its date is
+    // counted at its longest): it is counted once.
     qsizetype weight = 0;
+    QList<qsizetype> weights;
+    weights.reserve(entries_.size());
+    QHash<QUuid, qsizetype> known;
+    known.reserve(entries_.size());
+    for (const ClipEntry& entry : std::as_const(entries_)) {
+        const auto found = weights_.constFind(entry.id);
+        weights.append(found != weights_.cend() ? *found : weightOf(entry));
+        known.insert(entry.id, weights.last());
+        if (entry.pinned)
+            weight += weights.last();
+    }
+    qint64 unpinned = 0;
     QList<ClipEntry> kept;
     kept.reserve(entries_.size());
-    for (ClipEntry& entry : entries_) {
-        const qsizetype entryWeight = weightOf(entry);
+    for (qsizetype index = 0; index < entries_.size(); ++index) {
+        ClipEntry& entry = entries_[index];
         if (!entry.pinned) {
-            if (unpinned >= maxItems || weight + entryWeight > textBudget)
+            if (unpinned >= maxItems || weight + weights.at(index) > historyBudget)
                 continue;
             ++unpinned;
+            weight += weights.at(index);
         }
-        weight += entryWeight;
         kept.append(std::move(entry));
     }
     entries_ = std::move(kept);
+    weights_.clear();
+    for (const ClipEntry& entry : std::as_const(entries_))
+        weights_.insert(entry.id, known.value(entry.id));
 }
 
 void ClipboardHistory::save()

@@ -1,18 +1,20 @@
 #pragma once
 
 #include "clipboard/clip_entry.h"
+#include "clipboard/clipboard_store.h"
+#include "clipboard/sealed_box.h"
 #include "platform/scheduler.h"
 #include "platform/serial_queue.h"
 #include "settings/clip_history_prefs.h"
 
 #include <QCache>
+#include <QHash>
 #include <QObject>
 #include <QUuid>
 
 #include <memory>
 #include <optional>
 
-class ClipboardStore;
 class PrefsStore;
 
 // The clipboard history: watches the desktop's pasteboard every 0.5 s, records each new text,
@@ -33,9 +35,11 @@ public:
     static constexpr int pictureSideLimit = 16384;
     // A text longer than this (UTF-16 units) is not recorded.
     static constexpr qsizetype textLimit = 1 << 20;
-    // The texts and file lists kept, in all: beyond it the oldest unpinned entries go, so the
-    // history always stays readable by the store.
-    static constexpr qsizetype textBudget = qsizetype(32) << 20;
+    // The bytes the entries take in the stored list, in all (pinned entries first): beyond it
+    // the oldest unpinned entries go, so that the sealed history stays within what the store
+    // reads back (ClipboardStore::historyLimit).
+    static constexpr qsizetype historyBudget =
+        ClipboardStore::historyLimit - SealedBox::overhead - 2;
 
     // Forms that mark a copy as a secret: the history never records such a copy while
     // `ignoreConcealed` is on.
@@ -114,6 +118,8 @@ private:
     platform::TimerId pasteTimer_ = platform::TimerId::none;
     std::unique_ptr<ClipboardStore> store_;
     QCache<QUuid, QByteArray> images_{30};
+    // What each entry takes in the stored list, by id (trim's count).
+    QHash<QUuid, qsizetype> weights_;
     QMetaObject::Connection settingsWatch_;
     std::unique_ptr<QObject> receiver_; // where converted pictures are handed back
     platform::SerialQueue pictures_;

@@ -1,13 +1,16 @@
 #include "clipboard/clipboard_store.h"
 
+#include "clipboard/clipboard_key.h"
 #include "clipboard/private_file.h"
 #include "clipboard/sealed_box.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,7 +94,8 @@ ClipboardStore::ClipboardStore(QString dir, QByteArray key, platform::Scheduler&
                                Hooks hooks)
     : dir_(std::move(dir)), key_(std::move(key)), hooks_(std::move(hooks)),
       pendingSave_(scheduler, saveDelay, [this] { writeUnsaved(false); }),
-      receiver_(std::make_unique<QObject>()), queue_(QStringLiteral("Tavelin.ClipboardStore"))
+      startedAt_(QDateTime::currentDateTimeUtc()), receiver_(std::make_unique<QObject>()),
+      queue_(QStringLiteral("Tavelin.ClipboardStore"))
 {
     makeFolder();
 }
@@ -145,10 +149,11 @@ void ClipboardStore::writeUnsaved(bool wait)
     QList<ClipEntry> entries = std::move(*unsaved_);
     unsaved_.reset();
     auto work = [this, entries = std::move(entries)] {
-        writeHistoryNow(entries);
-        // Whether or not the write succeeded, as the pictures of dropped entries are no
-        // longer wanted.
-        removeImagesNow(pictureIds(entries));
+        // Only once the list that no longer names them is written: a failed write (a full
+        // disk, a damaged history that could not be set aside) keeps the history on disk
+        // as it was, and its pictures with it.
+        if (writeHistoryNow(entries))
+            removeImagesNow(pictureIds(entries));
     };
     if (wait)
         queue_.sync(work);
@@ -227,21 +232,26 @@ bool ClipboardStore::writeHistoryNow(const QList<ClipEntry>& entries)
 
 QList<ClipEntry> ClipboardStore::loadNow(const QString& legacy)
 {
+    removeLeftoversNow();
     const QString history = historyPath();
     if (const auto json = openFile(history, historyLimit)) {
         if (auto entries = ClipJson::decode(*json)) {
             historyDamaged_ = false;
+            // Pictures written for copies a failed save never listed.
+            removeImagesNow(pictureIds(*entries));
             return *entries;
         }
     }
     historyDamaged_ = QFileInfo::exists(history) || QFileInfo(history).isSymLink();
 
     const auto json = openFile(legacy, legacyLimit);
-    if (!json)
+    auto decoded = json ? ClipJson::decode(*json) : std::nullopt;
+    if (!decoded) {
+        // No history names any picture here; a damaged one keeps those it may list.
+        if (!historyDamaged_)
+            removeImagesNow({});
         return {};
-    auto decoded = ClipJson::decode(*json);
-    if (!decoded)
-        return {};
+    }
 
     QList<ClipEntry> entries = std::move(*decoded);
     for (ClipEntry& entry : entries) {
@@ -265,6 +275,37 @@ QList<ClipEntry> ClipboardStore::loadNow(const QString& legacy)
     return entries;
 }
 
+void ClipboardStore::removeLeftoversNow()
+{
+    const QDir dir(dir_);
+    const auto files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : files) {
+        if (!isTemporaryName(file.fileName()) || file.isSymLink())
+            continue;
+        if (file.lastModified().toUTC() < startedAt_)
+            QFile::remove(file.filePath());
+    }
+}
+
+bool ClipboardStore::isTemporaryName(const QString& name)
+{
+    // ".<target>.tmp-<12 hexadecimal digits>", the target being the history or a picture.
+    static const QLatin1String marker(".tmp-");
+    constexpr qsizetype digits = 12;
+    if (!name.startsWith(u'.') || name.size() < 1 + marker.size() + digits)
+        return false;
+    const QStringView suffix = QStringView(name).right(digits);
+    if (!std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+        }))
+        return false;
+    const QStringView rest = QStringView(name).chopped(digits);
+    if (!rest.endsWith(marker))
+        return false;
+    const QStringView target = rest.mid(1).chopped(marker.size());
+    return target == historyFileName() || pictureIdOf(target.toString()).has_value();
+}
+
 void ClipboardStore::removeImagesNow(const QSet<QUuid>& keep)
 {
     const QDir dir(dir_);
@@ -284,6 +325,24 @@ void ClipboardStore::eraseNow(const QString& legacy)
 {
     QDir(dir_).removeRecursively();
     QFile::remove(legacy);
+    // What a damaged key file set aside beside the folder: the key and the history it sealed.
+    const QFileInfo folder(dir_);
+    const QStringList asidePrefixes = {
+        folder.fileName() + QLatin1String(".damaged-"),
+        QLatin1String(ClipboardKey::fileName) + QLatin1String(".damaged-")};
+    const auto beside =
+        folder.dir().entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& item : beside) {
+        const QString name = item.fileName();
+        if (std::none_of(asidePrefixes.cbegin(), asidePrefixes.cend(),
+                         [&](const QString& prefix) { return name.startsWith(prefix); }))
+            continue;
+        // A link goes itself, never what it points to.
+        if (item.isDir() && !item.isSymLink())
+            QDir(item.filePath()).removeRecursively();
+        else
+            QFile::remove(item.filePath());
+    }
     historyDamaged_ = false;
     makeFolder();
 }

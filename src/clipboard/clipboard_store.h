@@ -5,6 +5,7 @@
 #include "platform/serial_queue.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -29,6 +30,9 @@ class QObject;
 // A history that exists but cannot be read (damaged, too large, sealed under another key) loads
 // as empty and stays as it is; the first write after that sets it aside with the pictures it
 // listed, in a folder "history.damaged-<n>" of the history folder, rather than replacing it.
+// Pictures go only once a history that no longer lists them was written; those that no
+// readable history names (a copy whose save failed) go at the load, with the temporary files
+// of writes that a crash cut short before this store was made.
 class ClipboardStore final {
 public:
     static constexpr platform::Duration saveDelay = platform::seconds(0.3);
@@ -72,8 +76,9 @@ public:
     // Seals `png` into the picture file of `id`, on the queue (so before any history write that
     // is asked for later).
     void writeImage(QByteArray png, const QUuid& id);
-    // Drops anything unsaved and deletes the whole history (and the older file at `legacy`);
-    // the key is not the store's and stays.
+    // Drops anything unsaved and deletes the whole history (and the older file at `legacy`),
+    // with what a damaged key set aside beside its folder ("Clipboard.damaged-*",
+    // ".clipboard.key.damaged-*"); the key is not the store's and stays.
     void erase(const QString& legacy);
     // Waits until everything queued so far has run.
     void drain();
@@ -83,6 +88,11 @@ public:
     QList<ClipEntry> loadNow(const QString& legacy);
     // Deletes the picture files whose id is not in `keep` (and those not named by an id).
     void removeImagesNow(const QSet<QUuid>& keep);
+    // Deletes the store's own temporary files older than the store.
+    void removeLeftoversNow();
+    // Whether `name` is one of the store's temporary files:
+    // ".<history or picture file>.tmp-<12 hexadecimal digits>".
+    static bool isTemporaryName(const QString& name);
     void eraseNow(const QString& legacy);
     // The PNG of the picture entry `id`; none when its file is missing or unreadable. Files are
     // only ever found by an entry's id. Any thread.
@@ -98,6 +108,8 @@ private:
     const QString dir_;
     const QByteArray key_;
     const Hooks hooks_;
+    // When the store was made (at the program's start): older temporary files are leftovers.
+    const QDateTime startedAt_;
     std::optional<QList<ClipEntry>> unsaved_; // main thread
     platform::Debouncer pendingSave_;          // main thread
     bool historyDamaged_ = false;              // queue

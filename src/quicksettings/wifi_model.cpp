@@ -61,6 +61,13 @@ void WiFiModel::scan()
 
 void WiFiModel::readScan()
 {
+    // The device went while it scanned: the scan ends without a result.
+    if (!wifi_.isAvailable()) {
+        scanning_ = false;
+        emit changed();
+        refresh();
+        return;
+    }
     const QList<QByteArray> knownList = wifi_.knownSsids();
     const QSet<QByteArray> known(knownList.cbegin(), knownList.cend());
     QList<Network> records;
@@ -152,9 +159,34 @@ QList<WiFiModel::Network> WiFiModel::list(const QList<Network>& records)
             return a.known;
         if (a.rssi != b.rssi)
             return a.rssi > b.rssi;
-        return QString::compare(a.ssid, b.ssid, Qt::CaseSensitive) < 0;
+        return codePointLess(a.ssid, b.ssid);
     });
     return kept;
+}
+
+bool WiFiModel::codePointLess(QStringView a, QStringView b)
+{
+    // UTF-16 units order the characters beyond U+FFFF (pairs of surrogates, D800 to DFFF)
+    // before those from U+E000 up; code points do not.
+    const auto codePoint = [](QStringView text, qsizetype& at) -> char32_t {
+        const char16_t unit = text[at].unicode();
+        if (QChar::isHighSurrogate(unit) && at + 1 < text.size() &&
+            QChar::isLowSurrogate(text[at + 1].unicode())) {
+            at += 2;
+            return QChar::surrogateToUcs4(unit, text[at - 1].unicode());
+        }
+        ++at;
+        return unit;
+    };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t left = codePoint(a, i);
+        const char32_t right = codePoint(b, j);
+        if (left != right)
+            return left < right;
+    }
+    return i >= a.size() && j < b.size();
 }
 
 int WiFiModel::rssiForStrength(int percent)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -50,6 +51,13 @@ public:
     const std::optional<QString>& joining() const { return joining_; }
     const std::optional<QString>& message() const { return message_; }
 
+    // Whether the system reveals network names, as a location permission decides where one is
+    // needed: the statuses of such a permission, "authorized" being the one that allows it.
+    enum class Location : qint32 { notDetermined = 0, restricted = 1, denied = 2, authorized = 3 };
+    // Linux reveals network names to every program without a permission: always authorized.
+    Location location() const { return location_; }
+    bool nameAllowed() const { return location_ == Location::authorized; }
+
     // The page appeared: refresh, then scan.
     void open();
     // Reads the power, the current network and the metered state again.
@@ -66,6 +74,8 @@ public:
     // One record per name, the strongest (the first met on equal strength), ordered known
     // first, then stronger first, then by name in code-point order.
     static QList<Network> list(const QList<Network>& records);
+    // Whether `a` comes before `b` in plain code-point order (case-sensitive, not by locale).
+    static bool codePointLess(QStringView a, QStringView b);
     // The signal strength in dBm for a quality in percent (clamped to 0...100), on the scale
     // the system makes its percentages from: 100 % is -40 dBm, 0 % is -100.
     static int rssiForStrength(int percent);
@@ -90,4 +100,5 @@ private:
     bool onHotspot_ = false;
     std::optional<QString> joining_;
     std::optional<QString> message_;
+    Location location_ = Location::authorized;
 };

@@ -109,6 +109,13 @@ bool StayAwakeDaemon::lidSleeps(const platform::SleepPrevention::Lid& lid, bool 
     return sleeping.contains(action);
 }
 
+QString StayAwakeDaemon::rootRefusal()
+{
+    return QStringLiteral("tavelin-stayawake: refusing to run as root. It keeps the machine awake "
+                          "while the shell of the user it runs as asks for it: start it as that "
+                          "user (the shell's stay-awake setting does).");
+}
+
 void StayAwakeDaemon::update()
 {
     const std::optional<StayAwake::Request> request =

@@ -42,6 +42,9 @@ public:
     explicit StayAwakeDaemon(Services services, QObject* parent = nullptr);
     ~StayAwakeDaemon() override;
 
+    // Why the daemon does not run as root: it would act on root's own request.
+    static QString rootRefusal();
+
     // Evaluates now (on the next turn of the loop), then at every tick and power change.
     void start();
     // One evaluation, and the switch it calls for.

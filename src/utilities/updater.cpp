@@ -212,6 +212,12 @@ void Updater::check(bool quietly)
 {
     if (status_.state == State::checking || status_.state == State::downloading || transfer_)
         return;
+    // A build that trusts no key can verify no manifest: the user gets the download page.
+    if (trust_.publicKeys.isEmpty()) {
+        if (!quietly)
+            openDownloadPage();
+        return;
+    }
     setStatus({State::checking, {}, {}});
 
     const QUrl manifestUrl = feed();
@@ -252,8 +258,13 @@ void Updater::checkFailed(bool quietly)
 void Updater::manifestArrived(bool quietly, const QByteArray& manifest, const QByteArray& signature)
 {
     // Nothing of an unsigned manifest is read.
-    if (!UpdateSignature::verify(manifest, signature, trust_.publicKeys))
-        return checkFailed(quietly);
+    if (!UpdateSignature::verify(manifest, signature, trust_.publicKeys)) {
+        if (quietly)
+            setStatus({State::idle, {}, {}});
+        else
+            setStatus({State::failed, {}, unsignedMessage()});
+        return;
+    }
     const std::optional<UpdateRelease> release = UpdateRelease::decode(manifest);
     if (!release)
         return checkFailed(quietly);
@@ -272,8 +283,30 @@ void Updater::manifestArrived(bool quietly, const QByteArray& manifest, const QB
     CaptureToast::shared().show(tr("Tavelin %1 is available: Settings › About").arg(release->version));
 }
 
+QString Updater::unsignedMessage()
+{
+    return tr("The downloaded update isn't signed by Tavelin's developer: it was deleted.");
+}
+
+QUrl Updater::downloadPage()
+{
+    return QUrl(QStringLiteral(TAVELIN_UPDATE_ENDPOINT "/download"));
+}
+
+void Updater::openDownloadPage()
+{
+    platform::Platform::current().workspace().openUrl(downloadPage());
+}
+
+void Updater::drain()
+{
+    reveals_.waitForDone();
+}
+
 void Updater::install(UpdateRelease release)
 {
+    if (trust_.publicKeys.isEmpty())
+        return openDownloadPage();
     // Only the release of the signed manifest just read, and never an older one.
     if (status_.state != State::available || status_.release != release || transfer_ ||
         !UpdateRelease::isSafeVersion(release.version) || !isHttpsAddress(release.pkg) ||
@@ -349,8 +382,9 @@ void Updater::handOver(const UpdateRelease& release, const QString& path)
     platform::Workspace& workspace = platform::Platform::current().workspace();
     if (!workspace.applicationsToOpen(path).isEmpty() && workspace.openFile(path))
         return;
-    // The file manager may keep the caller waiting.
-    QThreadPool::globalInstance()->start([&workspace, path] { workspace.reveal(path); });
+    // The file manager may keep the caller waiting; the shell waits for it before the
+    // platform goes (drain).
+    reveals_.start([&workspace, path] { workspace.reveal(path); });
     CaptureToast::shared().show(
         tr("Tavelin %1 was downloaded: open it in the file manager to install it.")
             .arg(release.version));

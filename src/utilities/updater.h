@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <chrono>
@@ -27,7 +28,8 @@ class QNetworkReply;
 // manifest's SHA-256, hashed through the descriptor it was written to in a private folder of the
 // caches, and only then moved to its name and opened with the desktop's package installer, which
 // asks for the administrator itself. The updater never installs anything itself. Everything goes
-// over https alone, with caps on sizes and time-outs. Main thread only.
+// over https alone, with caps on sizes and time-outs. A build that trusts no key checks nothing:
+// the settings' button and install open the product's download page instead. Main thread only.
 class Updater : public QObject {
     Q_OBJECT
 public:
@@ -99,6 +101,8 @@ public:
     virtual void install(UpdateRelease release);
 
     const Status& status() const { return status_; }
+    // Waits for a hand-over to the file manager still under way (it reaches the platform).
+    void drain();
 
     // The manifest's address: the user default `feedKey` when it is a valid https URL, else the
     // built-in one.
@@ -110,6 +114,11 @@ public:
     static QString downloadFolder();
     // The file name of the package of `version`.
     static QString packageName(const QString& version);
+    // The product's download page, opened instead of a check or an install by a build that
+    // trusts no key.
+    static QUrl downloadPage();
+    // The failure of a manifest whose signature does not verify, translated.
+    static QString unsignedMessage();
 
 signals:
     void statusChanged();
@@ -125,6 +134,7 @@ private:
 
     void checkIfAutomatic();
     void checkFailed(bool quietly);
+    void openDownloadPage();
     void manifestArrived(bool quietly, const QByteArray& manifest, const QByteArray& signature);
     void downloadFailed(const QString& message);
     void packageArrived(const UpdateRelease& release);
@@ -151,4 +161,6 @@ private:
     // The package being written: its descriptor and temporary path.
     int packageDescriptor_ = -1;
     QString packageTemporary_;
+    // Where the package is shown in the file manager; waited for by drain and at the end.
+    QThreadPool reveals_;
 };

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # --help and --version answer and end with status 0 without starting the program (there is no
 # display here: a program that started would fail) or handing over to a running instance; an
-# unknown option is a usage error (status 2).  Usage: command_line.sh PROGRAM DISPLAY-NAME
+# unknown option is a usage error (status 2).
+#   Usage: command_line.sh PROGRAM DISPLAY-NAME [ARGUMENTS OF THE RUNNING INSTANCE...]
 set -u
 program=$1
 name=$2
+shift 2
 base=${program##*/}
 instance=$(mktemp)
 out=$(mktemp)
@@ -14,7 +16,7 @@ trap 'end_programs "$(dirname "$program")"; rm -f "$instance" "$out" "$err"' EXI
 fail() { echo "$1"; echo "--- output:"; cat "$out"; echo "--- errors:"; cat "$err"; exit 1; }
 
 # An instance runs (offscreen), so a launch that handed over would say so.
-start_program "$program" "$instance"
+start_program "$program" "$instance" "$@"
 pid=$PID
 
 # run ARGUMENTS: runs the program without a display; sets status. Nothing may start.

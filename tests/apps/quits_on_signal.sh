@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Starts a program, waits (bounded) until it says it runs, sends it a signal and expects a
-# clean exit with status 0.  Usage: quits_on_signal.sh PROGRAM SIGNAL
+# clean exit with status 0.  Usage: quits_on_signal.sh PROGRAM SIGNAL [ARGUMENTS...]
 set -u
 program=$1
 signal=$2
+shift 2
 out=$(mktemp)
 . "$(dirname "$0")/start_program.sh"
 trap 'end_programs "$(dirname "$program")"; rm -f "$out"' EXIT
-start_program "$program" "$out"
+start_program "$program" "$out" "$@"
 pid=$PID
 kill "-$signal" "$pid"
 status=124

@@ -47,12 +47,25 @@ wait_for_output() {
   grep -q "$1" "$2"
 }
 
-# start_program PROGRAM OUT starts it in the background with its output in OUT, sets PID, and
-# waits until it says it runs; a program that does not start ends the script with status 1.
+# catches_quit_signals PID: whether process PID has its handlers of SIGTERM and SIGINT in place
+# (bits 15 and 2 of SigCgt in its status), as a program has once its event loop is about to run.
+catches_quit_signals() {
+  local caught
+  caught=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
+  [ -n "$caught" ] && (( (0x$caught & 0x4002) == 0x4002 ))
+}
+
+# start_program PROGRAM OUT [ARGUMENTS...] starts it in the background with its output in OUT,
+# sets PID, and waits until it says it runs (or, for a program that says nothing, until it
+# catches the quit signals); a program that does not start ends the script with status 1.
 start_program() {
-  "$1" >"$2" 2>&1 &
+  "$1" "${@:3}" >"$2" 2>&1 &
   PID=$!
-  if ! wait_for_output "running" "$2" "$PID"; then
-    echo "program did not start:"; cat "$2"; kill -KILL "$PID" 2>/dev/null; exit 1
-  fi
+  for _ in $(seq 1 300); do
+    grep -q "running" "$2" && return 0
+    catches_quit_signals "$PID" && return 0
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "program did not start:"; cat "$2"; kill -KILL "$PID" 2>/dev/null; exit 1
 }

@@ -3,6 +3,7 @@
 // the history kept through the encrypted store.
 #include "clipboard/clipboard_history.h"
 #include "clipboard/clipboard_store.h"
+#include "clipboard/sealed_box.h"
 #include "platform/input_event.h"
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_event_stream.h"
@@ -240,14 +241,50 @@ TEST_F(ClipboardHistoryTest, trimmingKeepsPinnedEntriesBeyondTheLimit)
     EXPECT_EQ(texts(), (QStringList{"p2", "p1"}));
 }
 
-TEST_F(ClipboardHistoryTest, trimmingKeepsTheTextsWithinTheirBudget)
+// Large texts of every kind of character: the history keeps as many of the newest as the store
+// reads back, and what it kept is what loads at the next start. A text of control characters
+// takes six bytes a character in the stored list, one of CJK three, one of Cyrillic two.
+TEST_F(ClipboardHistoryTest, trimmingKeepsTheStoredListWithinWhatTheStoreReads)
 {
-    const QString large(ClipboardHistory::textLimit - 10, u'x');
-    const int fitting = int(ClipboardHistory::textBudget / large.size());
-    for (int index = 0; index <= fitting; ++index)
-        copyText(large + QString::number(index));
-    EXPECT_EQ(history().entries().size(), fitting);
-    EXPECT_TRUE(history().entries()[0].text->endsWith(QString::number(fitting)));
+    struct Case {
+        const char* name;
+        QString unit;
+    };
+    const QList<Case> cases = {
+        {"ASCII", QStringLiteral("x")},
+        {"Cyrillic", QStringLiteral("\u0436")},
+        {"CJK", QStringLiteral("\u6f22")},
+        {"emoji", QStringLiteral("\U0001F600")},
+        {"control characters and quotes", QStringLiteral("\u0001\"")},
+    };
+    startWithStore();
+    settleLoad();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        history().clearUnpinned();
+        const QString large =
+            each.unit.repeated((ClipboardHistory::textLimit - 16) / each.unit.size());
+        qsizetype copies = 0;
+        // Copies until the oldest goes: the list is then as full as it gets.
+        while (history().entries().size() == copies && copies < 200) {
+            copyText(QString::number(copies) + large);
+            ++copies;
+        }
+        ASSERT_LT(copies, 200);
+        const QList<ClipEntry> kept = history().entries();
+        EXPECT_TRUE(kept.first().text->startsWith(QString::number(copies - 1)));
+        const qsizetype stored = ClipJson::encode(kept).size() + SealedBox::overhead;
+        EXPECT_LE(stored, ClipboardStore::historyLimit);
+        // Not much less either: one more of these would not have fitted.
+        EXPECT_GT(stored + 2 * ClipJson::encode({kept.first()}).size(),
+                  ClipboardStore::historyLimit);
+
+        history().store()->writeUnsaved(true);
+        restart();
+        startWithStore();
+        settleLoad();
+        EXPECT_EQ(history().entries().size(), kept.size());
+    }
 }
 
 struct PictureCase {

@@ -397,6 +397,18 @@ TEST_F(ClipboardStoreTest, eraseLeavesAnEmptyFolderKeepsTheKeyAndDropsASaveJustB
     saveAndWrite({picture});
     writeFile(legacy(), "older");
 
+    // What a damaged key set aside earlier goes too; a link goes, never what it points to.
+    const QString asideHistory = settings_.filePath("Clipboard.damaged-20261201-101010");
+    QDir().mkpath(asideHistory + "/history.damaged-1");
+    writeFile(asideHistory + "/history.enc", "sealed");
+    writeFile(asideHistory + "/history.damaged-1/history.enc", "sealed");
+    writeFile(settings_.filePath(".clipboard.key.damaged-20261201-101010"), "31 bytes");
+    QDir().mkpath(settings_.filePath(".clipboard.key.damaged-20261202-101010"));
+    QTemporaryDir outside;
+    writeFile(outside.filePath("keep.txt"), "not the history's");
+    ASSERT_TRUE(QFile::link(outside.path(), settings_.filePath("Clipboard.damaged-20261203-101010")));
+    writeFile(settings_.filePath("Clipboard notes.txt"), "x");
+
     store_->save({textEntry("copied just before")});
     store_->erase(legacy());
     scheduler_.advance(platform::seconds(1));
@@ -407,6 +419,85 @@ TEST_F(ClipboardStoreTest, eraseLeavesAnEmptyFolderKeepsTheKeyAndDropsASaveJustB
     EXPECT_FALSE(QFileInfo::exists(legacy()));
     EXPECT_EQ(readFile(keyFile), QByteArray(32, 'k'));
     EXPECT_FALSE(store_->hasUnsaved());
+    EXPECT_EQ(names(settings_.path()), (QStringList{".clipboard.key", "Clipboard", "Clipboard notes.txt"}));
+    EXPECT_TRUE(QFileInfo::exists(outside.filePath("keep.txt")));
+}
+
+// A write that fails keeps the history on disk as it was, and so the pictures it lists: a full
+// disk, or a damaged history that cannot be set aside.
+TEST_F(ClipboardStoreTest, aFailedWriteKeepsThePicturesOfTheHistoryOnDisk)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ClipboardStoreTest&)> make;
+    };
+    const Case cases[] = {
+        {"the disk is full", [](ClipboardStoreTest& t) { t.failing_.insert("history.enc"); }},
+        {"the damaged history cannot be set aside",
+         [](ClipboardStoreTest& t) {
+             QFile::resize(t.store_->historyPath(), 27);
+             for (int number = 1; number < 1000; ++number)
+                 t.writeFile(t.inDir(QStringLiteral("history.damaged-%1").arg(number)), "");
+             t.loadFresh();
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        QDir(dir()).removeRecursively();
+        failing_.clear();
+        makeStore();
+        const ClipEntry picture = imageEntry("png");
+        store_->writeImage("png", picture.id);
+        saveAndWrite({picture});
+        each.make(*this);
+        const QByteArray history = readFile(store_->historyPath());
+
+        saveAndWrite({textEntry("a copy that drops the picture")});
+        EXPECT_EQ(readFile(store_->historyPath()), history);
+        EXPECT_TRUE(QFileInfo::exists(inDir(pictureName(picture))));
+    }
+}
+
+// At the load: pictures no readable history names (written for a copy whose save then failed)
+// go, and so do the temporary files of writes a crash cut short before this store was made;
+// anything else stays.
+TEST_F(ClipboardStoreTest, theLoadSweepsPicturesNoHistoryNamesAndLeftoverTemporaryFiles)
+{
+    const ClipEntry listed = imageEntry("listed");
+    const ClipEntry orphan = imageEntry("orphan");
+    store_->writeImage("listed", listed.id);
+    saveAndWrite({listed});
+    store_->writeImage("orphan", orphan.id);
+    store_->drain();
+    const QDateTime past = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QDateTime future = QDateTime::currentDateTimeUtc().addSecs(3600);
+    const auto leave = [&](const QString& name, const QDateTime& when) {
+        writeFile(inDir(name), "partly written");
+        QFile file(inDir(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    const QString pictureTemporary = "." + pictureName(orphan) + ".tmp-abcdef012345";
+    leave(".history.enc.tmp-0123456789ab", past);
+    leave(pictureTemporary, past);
+    leave(".history.enc.tmp-0123456789ac", future);
+    leave(".history.enc.tmp-0123456789AB", past);
+    leave(".history.enc.tmp-0123456789a", past);
+    leave(".notes.txt.tmp-0123456789ab", past);
+    leave(".history.enc.new-0123456789ab", past);
+
+    EXPECT_EQ(loadFresh(), QList<ClipEntry>{listed});
+    EXPECT_EQ(names(dir()), (QStringList{".history.enc.new-0123456789ab",
+                                         ".history.enc.tmp-0123456789AB",
+                                         ".history.enc.tmp-0123456789a",
+                                         ".history.enc.tmp-0123456789ac",
+                                         ".notes.txt.tmp-0123456789ab", pictureName(listed),
+                                         "history.enc"}));
+
+    // With no history at all, no picture is named.
+    QFile::remove(store_->historyPath());
+    loadFresh();
+    EXPECT_FALSE(QFileInfo::exists(inDir(pictureName(listed))));
 }
 
 TEST_F(ClipboardStoreTest, aStoreGoingAwayWritesWhatWasStillWaiting)

@@ -4,20 +4,43 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace testing_support {
 
-// A private session bus for one test, torn down after it.
+// A private session bus for one test, torn down after it. Only this user may connect, or, with
+// `everyUser`, any user (a test running as root whose programs run as another user).
 class PrivateBus {
 public:
-    PrivateBus()
+    explicit PrivateBus(bool everyUser = false)
     {
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty())
             return;
         process_.setProgram(daemon);
-        process_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
-                               QStringLiteral("--print-address=1")});
+        QStringList arguments{QStringLiteral("--session"), QStringLiteral("--nofork"),
+                              QStringLiteral("--print-address=1")};
+        if (everyUser) {
+            if (!config_.open())
+                return;
+            config_.write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+            config_.flush();
+            arguments[0] = QStringLiteral("--config-file=") + config_.fileName();
+        }
+        process_.setArguments(arguments);
         process_.start();
         if (!process_.waitForStarted(5000))
             return;
@@ -49,6 +72,7 @@ public:
     }
 
 private:
+    QTemporaryFile config_;
     QProcess process_;
     QString address_;
 };

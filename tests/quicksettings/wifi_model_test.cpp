@@ -48,6 +48,12 @@ TEST(WiFiListTest, KeepsTheStrongestOfEachNameAndOrdersKnownStrongerThenByCodePo
         {"then capitals before small letters",
          {wifiRecord("alpha", -60), wifiRecord("Zulu", -60), wifiRecord("beta", -60)},
          {"Zulu -60", "alpha -60", "beta -60"}},
+        // U+FF21 (a full-width A) before U+1F600 (an emoji, two UTF-16 units from D83D).
+        {"by code points beyond U+FFFF",
+         {wifiRecord("\xf0\x9f\x98\x80", -60), wifiRecord("\xef\xbc\xa1", -60),
+          wifiRecord("Cafe", -60), wifiRecord("Caf", -60)},
+         {"Caf -60", "Cafe -60", QString::fromUtf8("\xef\xbc\xa1 -60"),
+          QString::fromUtf8("\xf0\x9f\x98\x80 -60")}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wifiNames(WiFiModel::list(c.records)), c.expected) << c.what;
@@ -112,6 +118,29 @@ TEST_F(WiFiModelTest, AScanListsNamedNetworksOnceWithTheirSignalSecurityAndKnowl
     EXPECT_EQ(model.networks()[1].rssi, -40);
     EXPECT_FALSE(model.networks()[1].ssid.isEmpty());
     EXPECT_EQ(model.networks()[2], (Network{"Cafe", "Cafe", -58, false, false}));
+}
+
+// The device going while a scan runs ends the scan and leaves the list as it was.
+TEST_F(WiFiModelTest, ADeviceGoneMidScanLeavesTheListAsItWas)
+{
+    wifi.setAccessPoints({{"Home", 80, false, 2412}, {"Cafe", 60, true, 2437}});
+    model.open();
+    ASSERT_EQ(model.networks().size(), 2);
+    wifi.hold();
+    model.scan();
+    ASSERT_TRUE(model.scanning());
+    wifi.setAvailable(false);
+    wifi.release();
+    EXPECT_FALSE(model.scanning());
+    EXPECT_EQ(model.networks().size(), 2);
+    EXPECT_FALSE(model.powered());
+}
+
+// Linux reveals network names without a permission.
+TEST_F(WiFiModelTest, NamesAreAllowedWithoutAskingForAPermission)
+{
+    EXPECT_EQ(model.location(), WiFiModel::Location::authorized);
+    EXPECT_TRUE(model.nameAllowed());
 }
 
 TEST_F(WiFiModelTest, ScansOnlyWhenOnAndNotScanning)

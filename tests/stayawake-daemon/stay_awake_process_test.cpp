@@ -51,6 +51,27 @@ private:
 // Time for the daemon to notice a change: one tick of 5 s plus its start, on busy cores.
 constexpr std::chrono::seconds noticeWithin(40);
 
+// The user the programs run as: this one, or, for a test running as root (which the daemon
+// refuses), the unprivileged "nobody".
+constexpr uid_t unprivileged = 65534;
+bool asRoot()
+{
+    return ::geteuid() == 0;
+}
+uid_t programUser()
+{
+    return asRoot() ? unprivileged : ::getuid();
+}
+
+// Gives `path` (a link itself, not what it points to) to the programs' user.
+void giveToProgramUser(const QString& path)
+{
+    if (asRoot()) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), unprivileged, unprivileged), 0)
+            << path.toStdString();
+    }
+}
+
 // The installed daemon and shell, in a home of the test's own, with logind faked on a private
 // bus that stands in for the system bus.
 class StayAwakeProcessTest : public ::testing::Test {
@@ -61,7 +82,7 @@ protected:
             GTEST_SKIP() << "no dbus-daemon to run a private bus";
         ASSERT_TRUE(home_.isValid());
         ASSERT_FALSE(bus_.address().isEmpty());
-        logind_.setSessions({{::getuid(), "seat0", true}});
+        logind_.setSessions({{programUser(), "seat0", true}});
         QDBusConnection service =
             QDBusConnection::connectToBus(bus_.address(), "stayawake-fake-logind");
         ASSERT_TRUE(logind_.serveOn(service));
@@ -93,6 +114,9 @@ protected:
         shell_.setStandardOutputFile(QProcess::nullDevice());
         requestPath_ = home + "/.local/share/Ostrevin/stay-awake.json";
         ASSERT_TRUE(QDir().mkpath(QFileInfo(requestPath_).path()));
+        for (const QString& folder : {home, home + "/.local", home + "/.local/share",
+                                      QFileInfo(requestPath_).path()})
+            giveToProgramUser(folder);
     }
     void TearDown() override
     {
@@ -112,13 +136,25 @@ protected:
     // The shell, on the simulated desktop unless told otherwise.
     void startShell(const QStringList& arguments = {"--simulated"})
     {
-        shell_.start(QStringLiteral(TAVELIN_BIN_DIR "/tavelin"), arguments);
+        startAsProgramUser(shell_, QStringLiteral(TAVELIN_BIN_DIR "/tavelin"), arguments);
         ASSERT_TRUE(shell_.waitForStarted(10000));
     }
     void startDaemon()
     {
-        daemon_.start(QStringLiteral(TAVELIN_BIN_DIR "/tavelin-stayawake"), {});
+        startAsProgramUser(daemon_, QStringLiteral(TAVELIN_BIN_DIR "/tavelin-stayawake"), {});
         ASSERT_TRUE(daemon_.waitForStarted(10000));
+    }
+    // As the programs' user: setpriv takes the user's rights and runs the program in its
+    // place (the same process).
+    static void startAsProgramUser(QProcess& process, const QString& program,
+                                   const QStringList& arguments)
+    {
+        if (!asRoot())
+            return process.start(program, arguments);
+        const QString user = QString::number(unprivileged);
+        process.start(QStringLiteral("setpriv"),
+                      QStringList{"--reuid=" + user, "--regid=" + user, "--clear-groups", program} +
+                          arguments);
     }
     void writeRequest(const QByteArray& bytes)
     {
@@ -126,6 +162,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
+        giveToProgramUser(file.fileName());
         ASSERT_TRUE(::rename(QFile::encodeName(file.fileName()).constData(),
                              QFile::encodeName(requestPath_).constData()) == 0);
     }
@@ -140,6 +177,8 @@ protected:
                        .arg(on ? "true" : "false")
                        .arg(cutoff)
                        .toUtf8());
+        file.close();
+        giveToProgramUser(file.fileName());
     }
     // The daemons started from the installed executable with this test's home: the ones the
     // shell started on its own.
@@ -189,7 +228,7 @@ protected:
 
 private:
     QTemporaryDir home_;
-    testing_support::PrivateBus bus_;
+    testing_support::PrivateBus bus_{asRoot()};
     QThread thread_;
 };
 
@@ -215,6 +254,40 @@ TEST_F(StayAwakeProcessTest, HoldsTheLockWhileTheShellRunsAndSuspendsOnceAfter)
     EXPECT_EQ(daemon_.state(), QProcess::Running);
 }
 
+// The daemon says nothing of its own while all is well: no line at its start, none while it
+// holds the lock. (The platform notes once each service this machine lacks.)
+TEST_F(StayAwakeProcessTest, WritesNoLineAtItsStart)
+{
+    startShell();
+    writeRequest(StayAwake::encode({true, 5, shellPid()}));
+    daemon_.setProcessChannelMode(QProcess::SeparateChannels);
+    startDaemon();
+    ASSERT_TRUE(waitUntil([&] { return logind_.locksHeld() == 1; }, noticeWithin));
+    QStringList lines = QString::fromLocal8Bit(daemon_.readAllStandardError() +
+                                               daemon_.readAllStandardOutput())
+                            .split(u'\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& line) {
+        return !line.contains("Stay awake", Qt::CaseInsensitive) &&
+               !line.contains("running", Qt::CaseInsensitive);
+    });
+    EXPECT_EQ(lines, QStringList());
+}
+
+// Started as root, it would keep the machine awake on root's own request: it refuses at once,
+// saying why, and asks logind for nothing.
+TEST_F(StayAwakeProcessTest, RefusesToRunAsRoot)
+{
+    if (!asRoot())
+        GTEST_SKIP() << "needs root";
+    writeRequest(StayAwake::encode({true, 5, qint32(::getpid())}));
+    daemon_.setProcessChannelMode(QProcess::SeparateChannels);
+    daemon_.start(QStringLiteral(TAVELIN_BIN_DIR "/tavelin-stayawake"), {});
+    ASSERT_TRUE(daemon_.waitForFinished(30000));
+    EXPECT_EQ(daemon_.exitCode(), 1);
+    EXPECT_TRUE(daemon_.readAllStandardError().contains("refusing to run as root"));
+    EXPECT_TRUE(logind_.calls().isEmpty()) << logind_.calls().join("\n").toStdString();
+}
+
 // Garbage, a file of 1 GiB and a link in place of the request are no request: the daemon lets
 // go and keeps running, and takes a good request again after them.
 TEST_F(StayAwakeProcessTest, BadRequestsAreNoRequestAndTheDaemonKeepsRunning)
@@ -237,8 +310,10 @@ TEST_F(StayAwakeProcessTest, BadRequestsAreNoRequestAndTheDaemonKeepsRunning)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(good);
             file.close();
+            giveToProgramUser(elsewhere);
             QFile::remove(requestPath_);
             ASSERT_TRUE(QFile::link(elsewhere, requestPath_));
+            giveToProgramUser(requestPath_);
         },
     };
     int round = 0;

@@ -23,10 +23,12 @@ public:
     void hoverEnded(const TaskbarApp& app) override { calls << "ended " + app.id; }
     void closeIfMouseLeft() override { calls << QStringLiteral("left"); }
     void setHoveredDisplay(std::optional<quint32> display) override { displays << display; }
+    bool cardShown() const override { return shown; }
     QStringList take() { return std::exchange(calls, {}); }
 
     QStringList calls;
     QList<std::optional<quint32>> displays;
+    bool shown = false;
 };
 
 // A bar 1440 x 48 at the bottom of a 900-point screen with three buttons of 48 x 40: the editor
@@ -187,6 +189,107 @@ TEST_F(HoverTrackingTest, PerDisplayBarsCountOnlyTheirOwnEntries)
     EXPECT_EQ(at(70), browser);
     EXPECT_EQ(at(120), QStringLiteral("none"));
     EXPECT_EQ(heard_.displays.last(), std::optional<quint32>(2));
+}
+
+// A tap hears the pointer's moves while it lives, with `tracker` as the taskbar's.
+class HeardMoves final {
+public:
+    explicit HeardMoves(HoverTracker& tracker)
+    {
+        TaskbarPointer::install(&tracker);
+        TaskbarPointer::setMovesHeard(true);
+    }
+    ~HeardMoves()
+    {
+        TaskbarPointer::setMovesHeard(false);
+        TaskbarPointer::install(nullptr);
+    }
+    Q_DISABLE_COPY_MOVE(HeardMoves)
+};
+
+// A move heard on the tap's own thread, then its hand-over to the main thread.
+void moveHeard(HoverTracker& tracker, QPointF point)
+{
+    std::thread tap([&] { tracker.pointerMoved(point); });
+    tap.join();
+    QCoreApplication::sendPostedEvents();
+}
+
+TEST_F(HoverTrackingTest, WhileMovesAreHeardThePollRestsAwayFromTheBarsAndAMoveOntoOneWakesIt)
+{
+    HeardMoves heard(tracker_);
+    pointAt(20);
+    ASSERT_TRUE(tracker_.isPolling());
+    pointAt(20, -300);
+    EXPECT_FALSE(tracker_.isPolling());
+    EXPECT_EQ(heard_.take(), (QStringList{"began " + hoverEditor, "left", "ended " + hoverEditor}));
+
+    // Moves away from the bar leave it resting, however many.
+    for (const QPointF point : {QPointF(700, 300), QPointF(20, 849), QPointF(1443, 870)})
+        moveHeard(tracker_, point);
+    EXPECT_FALSE(tracker_.isPolling());
+    advance(10 * HoverTracker::tickInterval);
+    EXPECT_TRUE(heard_.take().isEmpty());
+
+    const QPointF onViewer = bar_.frame.topLeft() + QPointF(70, 20);
+    desktop().pointer().warp(onViewer);
+    moveHeard(tracker_, onViewer);
+    EXPECT_TRUE(tracker_.isPolling());
+    advance(HoverTracker::tickInterval);
+    EXPECT_EQ(heard_.take(), QStringList{"began " + hoverViewer});
+    // Over the bar between buttons it goes on.
+    pointAt(61);
+    pointAt(61);
+    EXPECT_TRUE(tracker_.isPolling());
+}
+
+TEST_F(HoverTrackingTest, ACardShownKeepsThePollGoingAwayFromTheBars)
+{
+    HeardMoves heard(tracker_);
+    pointAt(20);
+    heard_.shown = true;
+    pointAt(20, -30);
+    pointAt(20, -40);
+    EXPECT_TRUE(tracker_.isPolling());
+    EXPECT_EQ(heard_.take(),
+              (QStringList{"began " + hoverEditor, "left", "ended " + hoverEditor, "left"}));
+    heard_.shown = false;
+    pointAt(20, -40);
+    EXPECT_FALSE(tracker_.isPolling());
+}
+
+TEST_F(HoverTrackingTest, WithoutATapThePollRunsForGood)
+{
+    pointAt(20, -300);
+    EXPECT_TRUE(tracker_.isPolling());
+    {
+        HeardMoves heard(tracker_);
+        pointAt(20, -300);
+        ASSERT_FALSE(tracker_.isPolling());
+    }
+    // The tap stopped: nothing would wake it any more.
+    EXPECT_TRUE(tracker_.isPolling());
+    heard_.take();
+    pointAt(20);
+    EXPECT_EQ(heard_.take(), QStringList{"began " + hoverEditor});
+}
+
+// A bar that moved while the poll rested: moves onto its old place wake nothing once the poll
+// looked again, moves onto the new place do.
+TEST_F(HoverTrackingTest, ABarThatMovedWakesThePollWhereItIsNow)
+{
+    HeardMoves heard(tracker_);
+    pointAt(20, -300);
+    ASSERT_FALSE(tracker_.isPolling());
+    bar_.frame = QRectF(0, 0, 1440, 48);
+    tracker_.wake();
+    EXPECT_TRUE(tracker_.isPolling());
+    advance(HoverTracker::tickInterval);
+    ASSERT_FALSE(tracker_.isPolling());
+    moveHeard(tracker_, QPointF(20, 870));
+    EXPECT_FALSE(tracker_.isPolling());
+    moveHeard(tracker_, QPointF(20, 20));
+    EXPECT_TRUE(tracker_.isPolling());
 }
 
 // The middle clicks: what the tap's thread is told, and what the click then does.

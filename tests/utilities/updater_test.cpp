@@ -215,20 +215,25 @@ TEST_F(UpdaterTest, RefusedManifestsLeaveNothingBehind)
     UpdateRelease traversal = good;
     traversal.version = QStringLiteral("../x");
 
+    // What the button says: a signature that does not verify is no network failure.
+    const QString unsigned_ = Updater::unsignedMessage();
     struct Case {
         const char* name;
         QByteArray manifest;
         QByteArray signature; // empty: none is published
+        QString message;
     };
     const Case cases[] = {
-        {"unsigned", manifest, {}},
-        {"signed by another key", manifest, stranger.sign(manifest)},
-        {"a byte flipped after signing", flipped, key_.sign(manifest)},
-        {"signature of garbage", manifest, "AAAA"},
-        {"signed http package", plain.encode(), key_.sign(plain.encode())},
-        {"signed 63-digit digest", shortDigest.encode(), key_.sign(shortDigest.encode())},
-        {"signed traversal version", traversal.encode(), key_.sign(traversal.encode())},
-        {"signed non-JSON", "<html/>", key_.sign("<html/>")},
+        {"no signature", manifest, {}, checkMessage},
+        {"signed by another key", manifest, stranger.sign(manifest), unsigned_},
+        {"a byte flipped after signing", flipped, key_.sign(manifest), unsigned_},
+        {"signature of garbage", manifest, "AAAA", unsigned_},
+        {"signed http package", plain.encode(), key_.sign(plain.encode()), checkMessage},
+        {"signed 63-digit digest", shortDigest.encode(), key_.sign(shortDigest.encode()),
+         checkMessage},
+        {"signed traversal version", traversal.encode(), key_.sign(traversal.encode()),
+         checkMessage},
+        {"signed non-JSON", "<html/>", key_.sign("<html/>"), checkMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,7 +243,7 @@ TEST_F(UpdaterTest, RefusedManifestsLeaveNothingBehind)
         for (const bool quietly : {true, false}) {
             check(quietly);
             EXPECT_EQ(updater().status(), (quietly ? Updater::Status{}
-                                                   : Updater::Status{State::failed, {}, checkMessage}));
+                                                   : Updater::Status{State::failed, {}, c.message}));
         }
         EXPECT_FALSE(server_.requests().contains(packagePath));
         EXPECT_EQ(CaptureToast::shared().lastMessage(), std::nullopt);
@@ -367,11 +372,29 @@ TEST_F(UpdaterTest, WithoutAnInstallerThePackageIsShownWithAToast)
     install(updater().status().release);
     EXPECT_EQ(updater().status().state, State::available);
     EXPECT_TRUE(workspace().openedFiles().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return !workspace().revealed().isEmpty(); }));
+    // The shell waits for the file manager before the platform goes.
+    updater().drain();
     EXPECT_EQ(workspace().revealed(), QStringList({destination(QStringLiteral("1.5.0"))}));
     EXPECT_EQ(CaptureToast::shared().lastMessage(),
               QStringLiteral("Tavelin 1.5.0 was downloaded: open it in the file manager to install "
                              "it."));
+}
+
+// A build that trusts no key reads no manifest: the settings' button and install open the
+// download page and leave the state as it was; a quiet check does nothing at all.
+TEST_F(UpdaterTest, WithoutAKeyTheButtonOpensTheDownloadPage)
+{
+    publish(release(QStringLiteral("1.5.0"), "p"), "p");
+    Updater keyless(prefs_, {{}, {server_.authority()}}, limits_);
+    keyless.check(true);
+    EXPECT_TRUE(workspace().openedUrls().isEmpty());
+    keyless.check(false);
+    EXPECT_EQ(workspace().openedUrls(), QList<QUrl>{Updater::downloadPage()});
+    keyless.install(release(QStringLiteral("1.5.0"), "p"));
+    EXPECT_EQ(workspace().openedUrls().size(), 2);
+    EXPECT_EQ(keyless.status(), Updater::Status{});
+    EXPECT_TRUE(server_.requests().isEmpty());
+    EXPECT_EQ(Updater::downloadPage().path(), QStringLiteral("/download"));
 }
 
 // A package that is not the signed one, or that does not arrive whole, is deleted before the state

@@ -27,6 +27,12 @@ int main(int argc, char** argv)
                      .operands = {}});
     if (const std::optional<int> status = program.finished())
         return *status;
+    // As root it would keep the machine awake on root's request: it runs as the user whose
+    // shell asks, and says so to whoever started it otherwise.
+    if (!program.simulated() && !program.selfTest() && ::geteuid() == 0) {
+        std::fprintf(stderr, "%s\n", StayAwakeDaemon::rootRefusal().toLocal8Bit().constData());
+        return 1;
+    }
     QCoreApplication application(argc, argv);
     platform::Platform& platform = program.installPlatform();
 
@@ -51,9 +57,9 @@ int main(int argc, char** argv)
                             .requestPath = StayAwake::requestPath(platform.folders()),
                             .shellExecutable = shell,
                             .user = ::getuid()});
+    // It writes no log of its own: nothing is said while all is well.
     if (!program.selfTest())
         daemon.start();
-    program.announce(QStringLiteral("Stay awake daemon: running"));
     const int status = program.exec(application);
     prevention->release();
     return status;
