@@ -44,6 +44,15 @@ public:
     virtual std::optional<InstalledApplication> application(const QString& identifier) const = 0;
     // Whether the system's own settings panes exist here, to be opened by their addresses.
     virtual bool hasSystemSettingsPanes() const = 0;
+    // The identifier of the application that takes the place of the one named, found through
+    // the desktop's own defaults: where the Mac's programs are named (its file manager,
+    // settings, browser, mail, calendar, photos, notes, calculator, app store), the program
+    // this desktop has for the same use; none when it has none. Any other identifier is its
+    // own counterpart. Installed or not, as `application` then tells.
+    virtual std::optional<QString> counterpart(const QString& identifier) const
+    {
+        return identifier;
+    }
 };
 
 } // namespace platform

@@ -214,8 +214,12 @@ QList<LaunchItem> LauncherModel::pinned() const
     QStringList identifiers = store_.config().launcher.pinned;
     if (identifiers.isEmpty())
         identifiers = store_.config().taskbar.pinnedApps;
-    for (const char* usual : usualApplications)
-        identifiers << QString::fromLatin1(usual);
+    // The usual ones are the desktop's own in their place, those it has.
+    for (const char* usual : usualApplications) {
+        if (const std::optional<QString> counterpart =
+                installed.counterpart(QString::fromLatin1(usual)))
+            identifiers << *counterpart;
+    }
     QList<LaunchItem> rows;
     QSet<QString> seen;
     for (const QString& identifier : std::as_const(identifiers)) {

@@ -296,6 +296,21 @@ TEST_F(LauncherModelTest, PinnedApplicationsThatAreInstalled)
     EXPECT_EQ(rows.last().title, "App 17");
 }
 
+// On a desktop of desktop entries the usual ones are its own programs for the same uses.
+TEST_F(LauncherModelTest, PinnedUsualApplicationsAreTheDesktopsOwn)
+{
+    testing_support::DesktopEntriesPlatform entries(desktop(), root() + "/linux");
+    entries.add("app.tavelin.tavelin", "Tavelin");
+    entries.add("firefox", "Firefox", "MimeType=x-scheme-handler/https;\n");
+    entries.add("gedit", "Text Editor", "MimeType=text/plain;\n");
+    entries.add("xcalc", "XCalc", "Categories=Utility;Calculator;\n");
+    entries.add("synaptic", "Synaptic", "Categories=System;PackageManager;\n");
+    QStringList titles;
+    for (const LaunchItem& row : model_.pinned())
+        titles << row.title;
+    EXPECT_EQ(titles, (QStringList{"Tavelin", "Firefox", "Text Editor", "XCalc", "Synaptic"}));
+}
+
 TEST_F(LauncherModelTest, RecentItemsThatStillExist)
 {
     const QString notes = bundle("Notes");

@@ -346,6 +346,7 @@ std::optional<DesktopApplications::Entry> DesktopApplications::read(const QStrin
     entry.noDisplay = isTrue(group.value(QStringLiteral("NoDisplay")));
     for (const QString& type : listValue(group.value(QStringLiteral("MimeType"))))
         entry.mimeTypes << canonicalType(type);
+    entry.categories = listValue(group.value(QStringLiteral("Categories")));
     if (entry.name.isEmpty() || entry.exec.isEmpty())
         return std::nullopt;
     if (!entry.tryExec.isEmpty() && findProgram(entry.tryExec).isEmpty())
@@ -527,7 +528,7 @@ QStringList DesktopApplications::listFiles() const
 }
 
 QList<DesktopApplications::Entry>
-DesktopApplications::applicationsFor(const QString& mimeType) const
+DesktopApplications::applicationsFor(const QString& mimeType, bool parentTypes) const
 {
     static const QMimeDatabase database;
     const std::shared_ptr<const Installed> desktop = installed();
@@ -551,7 +552,7 @@ DesktopApplications::applicationsFor(const QString& mimeType) const
 
     QStringList types{canonicalType(mimeType)};
     const QMimeType type = database.mimeTypeForName(types.first());
-    if (type.isValid()) {
+    if (type.isValid() && parentTypes) {
         for (const QString& ancestor : type.allAncestors()) {
             if (ancestor != QLatin1String("application/octet-stream"))
                 types << ancestor;

@@ -18,6 +18,10 @@ public:
     // The identifier is the entry's id without ".desktop".
     std::optional<InstalledApplication> application(const QString& identifier) const override;
     bool hasSystemSettingsPanes() const override { return false; }
+    // The Mac's programs become the suite's explorer and settings (the shell), the default
+    // application for the browser's, mail's, calendar's, photos' and notes' types, and the
+    // first menu entry of the calculators' and package managers' categories.
+    std::optional<QString> counterpart(const QString& identifier) const override;
 
     static InstalledApplication fromEntry(const DesktopApplications::Entry& entry);
 
