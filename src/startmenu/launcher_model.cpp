@@ -98,7 +98,10 @@ void LauncherModel::flushSearch()
 
 QString LauncherModel::trimmed(const QString& text)
 {
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    // The white space of a line: tabs and every space separator (no-break, ideographic...).
+    const auto blank = [](QChar c) {
+        return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+    };
     qsizetype start = 0;
     qsizetype end = text.size();
     while (start < end && blank(text[start]))

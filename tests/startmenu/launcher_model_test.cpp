@@ -380,6 +380,23 @@ TEST(LauncherLists, TopApplicationsLeaveOutTheShellTheFileManagerAndRepeats)
                            url("/Applications/C.app"), url("/Applications/D.app")}));
 }
 
+TEST(LauncherLists, TrimmingTakesEverySpaceOfALine)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* trimmed;
+    } cases[] = {
+        {u" \tabc\t ", u"abc"},
+        {u"\u00a0abc\u3000", u"abc"},
+        {u"\u2003a b\u202f\u205f", u"a b"},
+        {u"\u1680\u2000\u200a", u""},
+        {u"\nabc\r", u"\nabc\r"}, // line breaks are not a line's space
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LauncherModel::trimmed(QString::fromUtf16(c.text)),
+                  QString::fromUtf16(c.trimmed));
+}
+
 TEST(LauncherLists, RememberingASearch)
 {
     const struct {
