@@ -27,6 +27,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 SettingsPage::SettingsPage(SettingsPane pane, const PageContext& context, QWidget* parent)
     : SettingsForm(parent), pane_(pane), context_(context),
       binder_(new PrefsBinder(*context.store, this))
@@ -158,6 +160,20 @@ void showUnavailable(QLabel* label, const QList<HotKey>& held)
             break;
         }
     }
+}
+
+bool isHeld(const HotKey& shortcut, const QList<HotKey>& held)
+{
+    const int code = shortcut.currentKeyCode();
+    return std::any_of(held.begin(), held.end(), [&](const HotKey& each) {
+        return each.keyCode == code && each.modifiers == shortcut.modifiers;
+    });
+}
+
+QString heldReason()
+{
+    return QCoreApplication::translate("SettingsPages",
+                                       "Another program uses this shortcut. Pick another one.");
 }
 
 QStringList unavailableLines()

@@ -55,6 +55,10 @@ ModuleSwitch* addModuleSwitch(SettingsPage& page,
 QLabel* addUnavailableSection(SettingsPage& page);
 // Lists `held` in a section made by addUnavailableSection, hiding it when that is empty.
 void showUnavailable(QLabel* label, const QList<HotKey>& held);
+// Whether `shortcut` is one of `held`, the shortcuts other programs hold.
+bool isHeld(const HotKey& shortcut, const QList<HotKey>& held);
+// What a shortcut's row says while another program holds the shortcut.
+QString heldReason();
 // Asks `title` (with `message` under it unless empty) in a question over `page` named `name`,
 // with a destructive button named `actName` that runs `act`, and "Cancel" as the default;
 // nothing while a question of that name is open.

@@ -131,6 +131,26 @@ TEST_F(SettingsViewTest, AHeldWinKeyIsMarkedOnItsOwnRowAndListedOnlyWhereNoRowSh
     EXPECT_EQ(unavailableText(view), altF4);
 }
 
+// The Snap page marks a screenshot shortcut another program holds (the window manager's Print
+// Screen binding) on its own row, as the Windows Key page does; its other rows stay unmarked.
+TEST_F(SettingsViewTest, AHeldScreenshotKeyIsMarkedOnItsRow)
+{
+    const HotKey printScreen = store_->config().screenshot.printScreenKey;
+    stream_->hold({{printScreen.currentKeyCode(), 0}});
+    SettingsView view(*store_, nullptr, navigator_, {});
+    navigator_.setSection(SettingsPane::capture);
+    const auto reason = [&view](const char* name) {
+        auto* row = view.page()->findChild<HotKeyRow*>(QString::fromLatin1(name));
+        return row ? row->offReason() : std::optional<QString>(QStringLiteral("no row"));
+    };
+    EXPECT_EQ(reason("printScreenKey"), SettingsPages::heldReason());
+    EXPECT_EQ(reason("singleWindowKey"), std::nullopt);
+    EXPECT_EQ(reason("regionHotKey"), std::nullopt);
+    // Off, the screenshots claim nothing: no row says why.
+    store_->update([](AppPrefs& config) { config.screenshot.enabled = false; });
+    EXPECT_EQ(reason("printScreenKey"), std::nullopt);
+}
+
 TEST_F(SettingsViewTest, ThePageReadsTheHeldShortcutsAgainEachTimeItIsShown)
 {
     SettingsView view(*store_, nullptr, navigator_, {});
