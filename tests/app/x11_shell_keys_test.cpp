@@ -15,6 +15,10 @@
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_system_info.h"
 #include "settings/prefs_store.h"
+#include "settingsui/hotkey_row.h"
+#include "settingsui/settings_navigator.h"
+#include "settingsui/settings_pages.h"
+#include "settingsui/settings_view.h"
 #include "startmenu/app_index.h"
 #include "startmenu/launcher_model.h"
 #include "startmenu/ui/launcher_controller.h"
@@ -512,6 +516,22 @@ TEST_F(X11ShellKeysTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
     EXPECT_FALSE(stream_->holdsKeyboard());
 }
 
+
+// A screenshot key the manager binds itself (openbox's Print Screen) is its, not the shell's: the
+// Snap page says so on the key's own row.
+TEST_F(X11ShellKeysTest, AScreenshotKeyTheManagerHoldsIsMarkedOnItsRow)
+{
+    const platform::KeyChord printScreen{key::f13, 0};
+    if (!session().managerHolds(printScreen))
+        GTEST_SKIP() << session().manager().key << " leaves Print Screen to the shell";
+    ASSERT_TRUE(reportedUnavailable(printScreen));
+    SettingsNavigator navigator;
+    SettingsView view(PrefsStore::shared(), nullptr, navigator, {});
+    navigator.setSection(SettingsPane::capture);
+    auto* row = view.page()->findChild<HotKeyRow*>(QStringLiteral("printScreenKey"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->offReason(), SettingsPages::heldReason());
+}
 
 // Snap Assist, offered after Win+Left, closes at Escape, at a click in another window, at Alt+F4
 // closing another window and at Win+D, whichever program takes those keys: the window manager's
