@@ -90,11 +90,16 @@ void SnapPage::addShortcuts()
             row, [field](const AppPrefs& config) { return config.screenshot.*field; },
             [field](AppPrefs& config, const HotKey& hotKey) { config.screenshot.*field = hotKey; });
         // A shortcut another program holds never reaches the screenshots: its row says so.
-        bind.follow([row, field](const AppPrefs& config) {
-            const bool held = config.screenshot.enabled &&
-                              SettingsPages::isHeld(config.screenshot.*field,
-                                                    EventTap::unavailableShortcuts());
-            row->setOffReason(held ? std::optional(SettingsPages::heldReason()) : std::nullopt);
+        const auto judge = [row, field](const AppPrefs& config, const QList<HotKey>& held) {
+            const bool off =
+                config.screenshot.enabled && SettingsPages::isHeld(config.screenshot.*field, held);
+            row->setOffReason(off ? std::optional(SettingsPages::heldReason()) : std::nullopt);
+        };
+        bind.follow([judge](const AppPrefs& config) {
+            judge(config, EventTap::unavailableShortcuts());
+        });
+        SettingsPages::followHeldShortcuts(*row, [this, judge](const QList<HotKey>& held) {
+            judge(binder().store().config(), held);
         });
         return row;
     };

@@ -156,6 +156,8 @@ WinKeysPage::WinKeysPage(const PageContext& context, QWidget* parent)
 
     unavailable_ = SettingsPages::addUnavailableSection(*this);
     bind.follow([this](const AppPrefs& config) { judge(config); });
+    SettingsPages::followHeldShortcuts(
+        *this, [this](const QList<HotKey>&) { judge(binder().store().config()); });
 }
 
 void WinKeysPage::judge(const AppPrefs& config)
