@@ -1656,6 +1656,10 @@
 <context>
     <name>SettingsPages</name>
     <message>
+        <source>Another program uses this shortcut. Pick another one.</source>
+        <translation>Un autre programme utilise ce raccourci. Choisissez-en un autre.</translation>
+    </message>
+    <message>
         <source>PC-style keys: Ctrl shortcuts, Home/End, Alt menus</source>
         <translation>Touches façon PC : raccourcis Ctrl, Début/Fin, menus Alt</translation>
     </message>
@@ -2298,10 +2302,6 @@
     <message>
         <source>This shortcut opens the window switcher (Windows &amp; Alt-Tab). Pick another one.</source>
         <translation>Ce raccourci ouvre le sélecteur de fenêtres (Fenêtres et Alt-Tab). Choisissez-en un autre.</translation>
-    </message>
-    <message>
-        <source>Another program uses this shortcut. Pick another one.</source>
-        <translation>Un autre programme utilise ce raccourci. Choisissez-en un autre.</translation>
     </message>
     <message>
         <source>On a Mac, the Windows key is Cmd (⌘). On a plugged-in PC keyboard, it&apos;s the actual Windows key.</source>

@@ -11,7 +11,9 @@
 #include "input/smooth_scroller.h"
 #include "input/wheel_zoom.h"
 #include "platform/platform.h"
+#include "platform/system_info.h"
 #include "settings/prefs_store.h"
+#include "windows/fill_suggest.h"
 
 using platform::EventField;
 using platform::InputEvent;
@@ -173,7 +175,34 @@ InputEvent* EventTap::classify(Type type, InputEvent& event)
             return *answer;
     }
     noteActivity(type);
+    if (FillSuggest::showing())
+        closeSnapAssistOn(type, event);
     return dispatch(swapButtonsIfNeeded(type, event), event);
+}
+
+void EventTap::closeSnapAssistOn(Type type, const InputEvent& event)
+{
+    switch (type) {
+    case Type::leftMouseDown:
+    case Type::rightMouseDown:
+    case Type::otherMouseDown:
+        main([point = event.location()] { FillSuggest::shared().pressedAt(point); });
+        break;
+    case Type::keyDown: {
+        if (event.integerField(EventField::keyboardEventAutorepeat) != 0)
+            break;
+        const std::shared_ptr<const AppPrefs> snapshot = PrefsStore::shared().snapshot();
+        const platform::Platform* platform = platform::Platform::currentIfInstalled();
+        const bool onMac = !platform || platform->systemInfo().isMac();
+        const auto code = int(event.integerField(EventField::keyboardEventKeycode));
+        if (FillSuggest::closingChord(code, Mods::fromEventFlags(event.flags()),
+                                      snapshot->winKeys.showDesktop, onMac))
+            main([] { FillSuggest::shared().dismiss(); });
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void EventTap::main(std::function<void()> work)

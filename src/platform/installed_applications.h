@@ -56,6 +56,15 @@ public:
     // categories), in the order `scan` finds them; none where applications carry no
     // categories. Reads what the desktop keeps at each call. Main thread.
     virtual QList<Categorised> applicationsIn(const QStringList& categories) const = 0;
+    // The identifier of the application that takes the place of the one named, found through
+    // the desktop's own defaults: where the Mac's programs are named (its file manager,
+    // settings, browser, mail, calendar, photos, notes, calculator, app store), the program
+    // this desktop has for the same use; none when it has none. Any other identifier is its
+    // own counterpart. Installed or not, as `application` then tells.
+    virtual std::optional<QString> counterpart(const QString& identifier) const
+    {
+        return identifier;
+    }
 };
 
 } // namespace platform

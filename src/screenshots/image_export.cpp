@@ -200,6 +200,8 @@ bool writeForExtension(const QImage& image, const QString& path, const CapturePr
 QString panelFolder(const CapturePrefs& prefs)
 {
     if (QDir::isAbsolutePath(prefs.saveFolder)) {
+        // The panel can only show a folder that is there: the first save makes it now.
+        QDir().mkpath(prefs.saveFolder);
         for (QString folder = QDir::cleanPath(prefs.saveFolder);;) {
             if (QFileInfo(folder).isDir())
                 return folder;

@@ -54,8 +54,9 @@ std::optional<QString> saveToFolder(const QImage& image);
 // replacing what the user agreed to replace. Cancelling ends it silently; a failed write says
 // why in the toast.
 void saveWithPanel(const QImage& image, QWidget* parent, const QString& type = {});
-// Where the save panel starts: the save folder, or, while it does not exist yet, the nearest
-// folder above it that does; the home folder when none does.
+// Where the save panel starts: the save folder, made when it is not there yet; where it cannot
+// be made, the nearest folder above it that exists; the home folder when the save folder is not
+// an absolute path.
 QString panelFolder(const CapturePrefs& prefs);
 // The writing step of the panel: what the path's extension says.
 bool writeForExtension(const QImage& image, const QString& path, const CapturePrefs& prefs,

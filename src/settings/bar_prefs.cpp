@@ -1,5 +1,6 @@
 #include "settings/bar_prefs.h"
 
+#include "platform/installed_applications.h"
 #include "platform/platform.h"
 #include "platform/user_defaults.h"
 #include "settings/json_coding.h"
@@ -90,10 +91,20 @@ QStringList BarPrefs::dockApps()
         if (!apps.contains(identifier) && identifier != own)
             apps << identifier;
     }
-    if (apps.size() > 1)
+    if (apps.size() == 1)
+        apps << QStringLiteral("com.apple.Safari") << QStringLiteral("com.apple.mail")
+             << QStringLiteral("com.apple.systempreferences");
+    if (!platform::Platform::isInstalled())
         return apps;
-    return {finder, QStringLiteral("com.apple.Safari"), QStringLiteral("com.apple.mail"),
-            QStringLiteral("com.apple.systempreferences")};
+    const platform::InstalledApplications& installed =
+        platform::Platform::current().installedApplications();
+    QStringList found;
+    for (const QString& identifier : std::as_const(apps)) {
+        const std::optional<QString> counterpart = installed.counterpart(identifier);
+        if (counterpart && !found.contains(*counterpart))
+            found << *counterpart;
+    }
+    return found;
 }
 
 TAVELIN_FIELD_CODING(BarPrefs, barPrefsFields)

@@ -69,7 +69,9 @@ struct BarPrefs {
 
     // The Finder followed by the applications of the system Dock ("persistent-apps" of the
     // "com.apple.dock" defaults) in Dock order, each once, without this program; a fixed list
-    // of four when that gives no more than the Finder.
+    // of four (the Finder, the browser, mail and the settings) when that gives no more than the
+    // Finder. Each is the desktop's counterpart of the application named
+    // (InstalledApplications::counterpart): those without one are left out.
     static QStringList dockApps();
 };
 

@@ -1,5 +1,7 @@
 #include "settings/capture_prefs.h"
 
+#include "platform/folders.h"
+#include "platform/platform.h"
 #include "settings/default_inputs.h"
 #include "settings/json_coding.h"
 
@@ -37,6 +39,8 @@ const auto capturePrefsFields = std::tuple{
 
 QString CapturePrefs::defaultSaveFolder()
 {
+    if (const platform::Platform* platform = platform::Platform::currentIfInstalled())
+        return platform->folders().path(platform::Folder::downloads);
     return DefaultInputs::homeFolder() + QStringLiteral("/Downloads");
 }
 

@@ -51,7 +51,8 @@ struct CapturePrefs {
     QList<SnapLook> looks;
     std::optional<QUuid> defaultLook;
 
-    // The home folder's "Downloads", as an absolute path.
+    // The user's download folder, as an absolute path: the home folder's "Downloads" on the
+    // Mac, the desktop's own (XDG_DOWNLOAD_DIR, by whatever name) on Linux.
     static QString defaultSaveFolder();
     // "Screenshot {date} {time}" in the user's language.
     static QString defaultFileNamePattern();

@@ -1,5 +1,7 @@
 #include "settings/start_prefs.h"
 
+#include "platform/event_stream.h"
+#include "platform/platform.h"
 #include "settings/json_coding.h"
 
 namespace {
@@ -19,5 +21,11 @@ const auto startPrefsFields = std::tuple{
 };
 
 } // namespace
+
+bool StartPrefs::defaultCommandTapOpens()
+{
+    const platform::Platform* platform = platform::Platform::currentIfInstalled();
+    return platform && !platform->eventStream().systemHasCommandShortcuts();
+}
 
 TAVELIN_FIELD_CODING(StartPrefs, startPrefsFields)

@@ -10,7 +10,9 @@
 struct StartPrefs {
     bool enabled = true;
     HotKey hotKey{53, Mods::ctrl, std::nullopt};
-    bool commandTapOpens = false;
+    // Win (Command) pressed and let go alone opens Start: on by default where the system keeps
+    // no shortcuts of that key for itself (defaultCommandTapOpens).
+    bool commandTapOpens = defaultCommandTapOpens();
     bool showsUserName = true;
     bool findsApps = true;
     bool findsFiles = true;
@@ -19,6 +21,10 @@ struct StartPrefs {
     QStringList pinned;
     QStringList recent;
     QStringList recentSearches;
+
+    // On where the key is free of the system's own shortcuts, as on a PC's desktop; off on the
+    // Mac, where it has other uses alone, and without a platform.
+    static bool defaultCommandTapOpens();
 };
 
 TAVELIN_DECLARE_CODING(StartPrefs);

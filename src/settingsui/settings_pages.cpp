@@ -2,6 +2,8 @@
 
 #include "core/system_words.h"
 #include "input/event_tap.h"
+#include "platform/platform.h"
+#include "platform/scheduler.h"
 #include "settings/app_prefs.h"
 #include "settings/prefs_store.h"
 #include "utilities/updater.h"
@@ -25,7 +27,11 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
+#include <memory>
 
 SettingsPage::SettingsPage(SettingsPane pane, const PageContext& context, QWidget* parent)
     : SettingsForm(parent), pane_(pane), context_(context),
@@ -145,8 +151,10 @@ QLabel* addUnavailableSection(SettingsPage& page)
     label->setObjectName(QStringLiteral("unavailableShortcuts"));
     label->setWordWrap(true);
     card->addRow(label);
-    // Read again each time the page is made: the grabs follow the settings.
+    // Read again each time the page is made (the grabs follow the settings), and while it
+    // shows.
     showUnavailable(label, EventTap::unavailableShortcuts());
+    followHeldShortcuts(page, [label](const QList<HotKey>& held) { showUnavailable(label, held); });
     return label;
 }
 
@@ -161,6 +169,64 @@ void showUnavailable(QLabel* label, const QList<HotKey>& held)
             break;
         }
     }
+}
+
+namespace {
+
+// Reads the held shortcuts on the platform's clock while its page lives, and says when they
+// changed. The page may go after the platform (deleted later): its timer ends itself at the
+// first tick without it.
+class HeldShortcutsWatch final : public QObject {
+public:
+    HeldShortcutsWatch(QWidget& page, std::function<void(const QList<HotKey>&)> changed)
+        : QObject(&page), changed_(std::move(changed)), held_(EventTap::unavailableShortcuts())
+    {
+        platform::Scheduler& scheduler = platform::Platform::current().scheduler();
+        auto timer = std::make_shared<platform::TimerId>(platform::TimerId::none);
+        *timer = scheduler.every(
+            heldLookInterval, [self = QPointer<HeldShortcutsWatch>(this), &scheduler, timer] {
+                if (!self) {
+                    scheduler.cancel(*timer);
+                    return;
+                }
+                self->look();
+            });
+    }
+    Q_DISABLE_COPY_MOVE(HeldShortcutsWatch)
+
+private:
+    void look()
+    {
+        QList<HotKey> held = EventTap::unavailableShortcuts();
+        if (held == held_)
+            return;
+        held_ = std::move(held);
+        changed_(held_);
+    }
+
+    std::function<void(const QList<HotKey>&)> changed_;
+    QList<HotKey> held_;
+};
+
+} // namespace
+
+void followHeldShortcuts(QWidget& page, std::function<void(const QList<HotKey>&)> changed)
+{
+    new HeldShortcutsWatch(page, std::move(changed));
+}
+
+bool isHeld(const HotKey& shortcut, const QList<HotKey>& held)
+{
+    const int code = shortcut.currentKeyCode();
+    return std::any_of(held.begin(), held.end(), [&](const HotKey& each) {
+        return each.keyCode == code && each.modifiers == shortcut.modifiers;
+    });
+}
+
+QString heldReason()
+{
+    return QCoreApplication::translate("SettingsPages",
+                                       "Another program uses this shortcut. Pick another one.");
 }
 
 QStringList unavailableLines()

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 class AccessWatcher;
@@ -55,6 +56,15 @@ ModuleSwitch* addModuleSwitch(SettingsPage& page,
 QLabel* addUnavailableSection(SettingsPage& page);
 // Lists `held` in a section made by addUnavailableSection, hiding it when that is empty.
 void showUnavailable(QLabel* label, const QList<HotKey>& held);
+// Runs `changed` with the shortcuts other programs hold each time they change while `page`
+// lives: another program may take one or let go of it at any time, so they are read again every
+// `heldLookInterval`.
+void followHeldShortcuts(QWidget& page, std::function<void(const QList<HotKey>&)> changed);
+inline constexpr std::chrono::seconds heldLookInterval{2};
+// Whether `shortcut` is one of `held`, the shortcuts other programs hold.
+bool isHeld(const HotKey& shortcut, const QList<HotKey>& held);
+// What a shortcut's row says while another program holds the shortcut.
+QString heldReason();
 // Asks `title` (with `message` under it unless empty) in a question over `page` named `name`,
 // with a destructive button named `actName` that runs `act`, and "Cancel" as the default;
 // nothing while a question of that name is open.

@@ -2,6 +2,7 @@
 
 #include "core/capture_library.h"
 #include "core/system_words.h"
+#include "input/event_tap.h"
 #include "settings/app_prefs.h"
 #include "settings/capture_naming.h"
 #include "settings/prefs_store.h"
@@ -88,6 +89,18 @@ void SnapPage::addShortcuts()
         bind.bindHotKey(
             row, [field](const AppPrefs& config) { return config.screenshot.*field; },
             [field](AppPrefs& config, const HotKey& hotKey) { config.screenshot.*field = hotKey; });
+        // A shortcut another program holds never reaches the screenshots: its row says so.
+        const auto judge = [row, field](const AppPrefs& config, const QList<HotKey>& held) {
+            const bool off =
+                config.screenshot.enabled && SettingsPages::isHeld(config.screenshot.*field, held);
+            row->setOffReason(off ? std::optional(SettingsPages::heldReason()) : std::nullopt);
+        };
+        bind.follow([judge](const AppPrefs& config) {
+            judge(config, EventTap::unavailableShortcuts());
+        });
+        SettingsPages::followHeldShortcuts(*row, [this, judge](const QList<HotKey>& held) {
+            judge(binder().store().config(), held);
+        });
         return row;
     };
     area_ = shortcut(QStringLiteral("regionHotKey"), tr("Capture an area"),

@@ -19,12 +19,6 @@ namespace {
 
 constexpr int tabKey = 48;
 
-// Whether `held`, a shortcut another program holds, is the key `code` with `mods`.
-bool sameChord(const HotKey& held, int code, Mods mods)
-{
-    return held.keyCode == code && held.modifiers == mods;
-}
-
 } // namespace
 
 const std::vector<WinKeysPage::Row>& WinKeysPage::rows()
@@ -58,9 +52,7 @@ WinKeysPage::Status WinKeysPage::status(const Row& row, const AppPrefs& config, 
     const HotKey& shortcut = config.winKeys.*row.key;
     const Mods mods = shortcut.modifiers;
     // Held by another program, the keys never reach the suite, whatever it would do with them.
-    if (std::any_of(held.begin(), held.end(), [&shortcut](const HotKey& each) {
-            return sameChord(each, shortcut.currentKeyCode(), shortcut.modifiers);
-        }))
+    if (SettingsPages::isHeld(shortcut, held))
         return Status::heldElsewhere;
     // The switcher takes Alt+Tab and Shift+Alt+Tab, and Win+Tab while it replaces the system's.
     if (shortcut.keyCode == tabKey && config.altTab.enabled) {
@@ -97,7 +89,7 @@ std::optional<QString> WinKeysPage::offReason(const Row& row, const AppPrefs& co
         return std::nullopt;
     switch (status(row, config, recordingLive, held)) {
     case Status::heldElsewhere:
-        return tr("Another program uses this shortcut. Pick another one.");
+        return SettingsPages::heldReason();
     case Status::leftToMac:
         return SystemWords::onMac()
                    ? tr("Plain ⌘ + key: left to the Mac while “Let all Mac ⌘ "
@@ -170,6 +162,8 @@ WinKeysPage::WinKeysPage(const PageContext& context, QWidget* parent)
 
     unavailable_ = SettingsPages::addUnavailableSection(*this);
     bind.follow([this](const AppPrefs& config) { judge(config); });
+    SettingsPages::followHeldShortcuts(
+        *this, [this](const QList<HotKey>&) { judge(binder().store().config()); });
 }
 
 void WinKeysPage::judge(const AppPrefs& config)
@@ -187,9 +181,8 @@ void WinKeysPage::judge(const AppPrefs& config)
             anyLeftToMac = verdict == Status::leftToMac;
         if (verdict == Status::heldElsewhere && config.winKeys.enabled) {
             const HotKey& shortcut = config.winKeys.*each.key;
-            heldElsewhere.removeIf([&shortcut](const HotKey& one) {
-                return sameChord(one, shortcut.currentKeyCode(), shortcut.modifiers);
-            });
+            heldElsewhere.removeIf(
+                [&shortcut](const HotKey& one) { return SettingsPages::isHeld(shortcut, {one}); });
         }
     }
     leftToMac_->setVisible(anyLeftToMac);

@@ -98,7 +98,10 @@ void LauncherModel::flushSearch()
 
 QString LauncherModel::trimmed(const QString& text)
 {
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    // The white space of a line: tabs and every space separator (no-break, ideographic...).
+    const auto blank = [](QChar c) {
+        return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+    };
     qsizetype start = 0;
     qsizetype end = text.size();
     while (start < end && blank(text[start]))
@@ -214,8 +217,12 @@ QList<LaunchItem> LauncherModel::pinned() const
     QStringList identifiers = store_.config().launcher.pinned;
     if (identifiers.isEmpty())
         identifiers = store_.config().taskbar.pinnedApps;
-    for (const char* usual : usualApplications)
-        identifiers << QString::fromLatin1(usual);
+    // The usual ones are the desktop's own in their place, those it has.
+    for (const char* usual : usualApplications) {
+        if (const std::optional<QString> counterpart =
+                installed.counterpart(QString::fromLatin1(usual)))
+            identifiers << *counterpart;
+    }
     QList<LaunchItem> rows;
     QSet<QString> seen;
     for (const QString& identifier : std::as_const(identifiers)) {

@@ -61,7 +61,8 @@ public:
     // further texts hold it; none when nothing does.
     static std::optional<int> score(const QString& lowerTitle, const QString& lowerTexts,
                                     const QString& lowerQuery);
-    // The text without spaces and tabs at its ends.
+    // The text without white space at its ends: tabs and spaces of every kind (U+00A0,
+    // U+3000...), line breaks kept.
     static QString trimmed(const QString& text);
     // The opened applications then the running ones, the shell and the file manager left out,
     // each path once, at most `limit`.

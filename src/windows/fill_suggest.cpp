@@ -1,8 +1,10 @@
 #include "windows/fill_suggest.h"
 
 #include "core/seam.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "platform/scheduler.h"
+#include "platform/system_info.h"
 #include "platform/workspace.h"
 #include "windows/ax.h"
 #include "windows/snap_panels.h"
@@ -13,6 +15,21 @@
 
 #include <QPointer>
 #include <QWindow>
+
+#include <atomic>
+
+namespace {
+
+// Set while some suggester's panel shows.
+std::atomic<bool> panelShowing{false};
+
+bool onMac()
+{
+    const platform::Platform* platform = platform::Platform::currentIfInstalled();
+    return !platform || platform->systemInfo().isMac();
+}
+
+} // namespace
 
 FillSuggest::FillSuggest() : context_(std::make_unique<QObject>()) {}
 
@@ -81,6 +98,7 @@ void FillSuggest::present(const QRectF& frame, const QList<WindowItem>& items, L
                 pick(item, region, screen);
         });
     monitor_ = std::make_unique<EscapeMonitor>([this] { dismiss(); });
+    panelShowing.store(true);
 }
 
 void FillSuggest::dismiss()
@@ -89,8 +107,31 @@ void FillSuggest::dismiss()
         shownFrame_.reset();
         shownItems_.clear();
         SnapPanels::shared().dismissFillSuggestions();
+        panelShowing.store(false);
     }
     monitor_.reset();
+}
+
+void FillSuggest::pressedAt(QPointF point)
+{
+    if (shownFrame_ && !shownFrame_->contains(point) && !onMac())
+        dismiss();
+}
+
+bool FillSuggest::showing()
+{
+    return panelShowing.load();
+}
+
+bool FillSuggest::closingChord(int keyCode, Mods mods, const HotKey& showDesktop, bool onMac)
+{
+    namespace key = platform::key_code;
+    if (keyCode == key::escape && mods == Mods())
+        return true;
+    if (onMac)
+        return false;
+    return (keyCode == key::f4 && mods == Mods::alt) ||
+           (keyCode == showDesktop.currentKeyCode() && mods == showDesktop.modifiers);
 }
 
 void FillSuggest::pick(const std::optional<WindowItem>& item, LayoutZone region,

@@ -13,7 +13,12 @@
 #include "platform/linux/desktop_entry_applications.h"
 #include "platform/linux/x11_event_stream.h"
 #include "platform/manual_scheduler.h"
+#include "platform/sim/sim_system_info.h"
 #include "settings/prefs_store.h"
+#include "settingsui/hotkey_row.h"
+#include "settingsui/settings_navigator.h"
+#include "settingsui/settings_pages.h"
+#include "settingsui/settings_view.h"
 #include "startmenu/app_index.h"
 #include "startmenu/launcher_model.h"
 #include "startmenu/ui/launcher_controller.h"
@@ -22,6 +27,7 @@
 #include "taskbar/ui/taskbar_controller.h"
 #include "windows/ui/keyable_panel.h"
 #include "windows/alt_tab_controller.h"
+#include "windows/fill_suggest.h"
 #include "windows/focus_history.h"
 #include "windows/window_mover.h"
 #include "windows/x11_panel_session.h"
@@ -57,6 +63,8 @@ constexpr std::uint8_t tabKeyX = 23;
 constexpr std::uint8_t leftKeyX = 113;
 constexpr std::uint8_t upKeyX = 111;
 constexpr std::uint8_t f4KeyX = 70;
+constexpr std::uint8_t escapeKeyX = 9;
+constexpr std::uint8_t dKeyX = 40;
 
 namespace key = platform::key_code;
 namespace flag = platform::event_flags;
@@ -171,6 +179,15 @@ protected:
         xcb_flush(connection_);
     }
     void press(std::uint8_t k) { fake(XCB_KEY_PRESS, k); }
+    // A click of the left button at a point of the root window.
+    void click(QPoint at)
+    {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root,
+                            std::int16_t(at.x()), std::int16_t(at.y()), XCB_NONE);
+        fake(XCB_BUTTON_PRESS, 1);
+        fake(XCB_BUTTON_RELEASE, 1);
+    }
     void release(std::uint8_t k) { fake(XCB_KEY_RELEASE, k); }
     void tap(std::uint8_t modifier, std::uint8_t k)
     {
@@ -499,6 +516,98 @@ TEST_F(X11ShellKeysTest, ChordsTheManagerHoldsAreLeftWhollyToIt)
     EXPECT_FALSE(stream_->holdsKeyboard());
 }
 
+
+// A screenshot key the manager binds itself (openbox's Print Screen) is its, not the shell's: the
+// Snap page says so on the key's own row.
+TEST_F(X11ShellKeysTest, AScreenshotKeyTheManagerHoldsIsMarkedOnItsRow)
+{
+    const platform::KeyChord printScreen{key::f13, 0};
+    if (!session().managerHolds(printScreen))
+        GTEST_SKIP() << session().manager().key << " leaves Print Screen to the shell";
+    ASSERT_TRUE(reportedUnavailable(printScreen));
+    SettingsNavigator navigator;
+    SettingsView view(PrefsStore::shared(), nullptr, navigator, {});
+    navigator.setSection(SettingsPane::capture);
+    auto* row = view.page()->findChild<HotKeyRow*>(QStringLiteral("printScreenKey"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->offReason(), SettingsPages::heldReason());
+}
+
+// Snap Assist, offered after Win+Left, closes at Escape, at a click in another window, at Alt+F4
+// closing another window and at Win+D, whichever program takes those keys: the window manager's
+// bindings (openbox's Alt+F4 and Win+D) close it as the shell's do.
+TEST_F(X11ShellKeysTest, SnapAssistClosesAtEscapeAClickElsewhereAltF4AndWinD)
+{
+    if (session().managerHolds(winLeftChord))
+        GTEST_SKIP() << session().manager().key << " keeps Win+Left";
+    if (!QFileInfo(terminalProgram).isExecutable())
+        GTEST_SKIP() << "no xterm to open windows with";
+    // A PC's desktop, not the Mac's, whose assist waits for an answer.
+    desktop_->systemInfo().setMac(false);
+    PrefsStore& store = PrefsStore::shared();
+    const AppPrefs before = store.config();
+    store.update([](AppPrefs& config) {
+        config.pcMode = true;
+        config.snapping.fillSuggestions = true;
+    });
+    struct Restore {
+        PrefsStore& store;
+        AppPrefs config;
+        platform::SimDesktop& desktop;
+        ~Restore()
+        {
+            FillSuggest::shared().dismiss();
+            store.setConfig(config);
+            desktop.systemInfo().setMac(true);
+        }
+    } restore{store, before, *desktop_};
+    QList<qint64> terminals;
+    for (int i = 0; i < 4; ++i)
+        terminals << openTerminal(QStringLiteral("Term %1").arg(i), {500 + 40 * i, 100 + 40 * i});
+    FillSuggest& assist = FillSuggest::shared();
+    // Snaps the terminal to the left half: Snap Assist offers the others for the right one.
+    const auto snapLeft = [&](qint64 pid) {
+        if (!(windows_->activate(pid) && inFront(pid)))
+            return false;
+        tap(superKeyX, leftKeyX);
+        // The offer is made in a task of the (simulated) scheduler's.
+        return testing_support::waitUntil(
+            [&] {
+                desktop_->manualScheduler().advance(std::chrono::milliseconds(0));
+                return assist.isShown();
+            },
+            testing_support::managerBound);
+    };
+    const auto closes = [&] {
+        return testing_support::waitUntil([&] { return !assist.isShown(); },
+                                          testing_support::managerBound);
+    };
+
+    ASSERT_TRUE(snapLeft(terminals[0])) << "no Snap Assist after Win+Left";
+    ASSERT_TRUE(assist.shownFrame());
+    press(escapeKeyX);
+    release(escapeKeyX);
+    EXPECT_TRUE(closes()) << "Escape left Snap Assist open";
+
+    ASSERT_TRUE(snapLeft(terminals[1]));
+    // In the snapped window, on the left half, away from the assist on the right one.
+    const QRectF assistFrame = *assist.shownFrame();
+    const QPoint inside(int(assistFrame.left()) - 200, int(assistFrame.center().y()));
+    ASSERT_FALSE(assistFrame.contains(inside));
+    click(inside);
+    EXPECT_TRUE(closes()) << "a click in another window left Snap Assist open";
+
+    ASSERT_TRUE(snapLeft(terminals[2]));
+    tap(altKeyX, f4KeyX);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return !windows_->pids().contains(terminals[2]); }, testing_support::managerBound))
+        << "Alt+F4 did not close the window";
+    EXPECT_TRUE(closes()) << "Alt+F4 left Snap Assist open";
+
+    ASSERT_TRUE(snapLeft(terminals[3]));
+    tap(superKeyX, dKeyX);
+    EXPECT_TRUE(closes()) << "Win+D left Snap Assist open";
+}
 
 // The Win key tapped alone opens the start menu above the bar; the name of a desktop entry typed
 // into it and Return start the entry's program (without a shell: the marker's name holds a

@@ -1,4 +1,5 @@
 #include "platform/linux/desktop_applications.h"
+#include "platform/linux/desktop_entry_applications.h"
 #include "platform/linux/linux_workspace.h"
 #include "support/test_support.h"
 
@@ -107,6 +108,46 @@ TEST_F(DesktopApplicationsTest, DefaultFirstThenAddedThenDeclaredThenParentTypes
     // Aliases of the type name find the same applications.
     EXPECT_EQ(ids("text/x-markdown"), ids("text/markdown"));
     EXPECT_EQ(ids("image/png"), QStringList{});
+}
+
+// The Mac's programs named in the lists of pins stand for this desktop's own for the same use:
+// the suite's explorer and settings, the defaults of the types, the first entries of the
+// categories; any other identifier for itself.
+TEST_F(DesktopApplicationsTest, TheMacsProgramsStandForTheDesktopsOwn)
+{
+    application("firefox.desktop", "Firefox", "x-scheme-handler/https;text/html;");
+    application("chromium.desktop", "Chromium", "x-scheme-handler/https;");
+    application("mutt.desktop", "Mutt", "x-scheme-handler/mailto;");
+    application("eog.desktop", "Eye", "image/jpeg;image/png;");
+    application("gedit.desktop", "Text Editor", "text/plain;");
+    application("quiet-calc.desktop", "Quiet Calculator", "", "Categories=Utility;Calculator;\n"
+                "NoDisplay=true\n");
+    application("xcalc.desktop", "XCalc", "", "Categories=Utility;Calculator;\n");
+    // The suite's own programs never stand for another's.
+    application("app.tavelin.tavelin.desktop", "Tavelin", "x-scheme-handler/mailto;");
+    writeFile("config/mimeapps.list", "[Default Applications]\n"
+                                      "x-scheme-handler/https=chromium.desktop\n"
+                                      "x-scheme-handler/mailto=app.tavelin.tavelin.desktop\n");
+    const platform::DesktopEntryApplications installed(folders());
+    const struct {
+        const char* identifier;
+        std::optional<QString> counterpart;
+    } cases[] = {
+        {"com.apple.finder", "app.tavelin.explorer"},
+        {"com.apple.systempreferences", "app.tavelin.tavelin"},
+        {"com.apple.Safari", "chromium"},
+        {"com.apple.mail", "mutt"},
+        {"com.apple.iCal", std::nullopt},
+        {"com.apple.Photos", "eog"},
+        {"com.apple.Notes", "gedit"},
+        {"com.apple.calculator", "xcalc"},
+        {"com.apple.AppStore", std::nullopt},
+        {"com.apple.Terminal", std::nullopt},
+        {"firefox", "firefox"},
+        {"org.example.Gone", "org.example.Gone"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(installed.counterpart(c.identifier), c.counterpart) << c.identifier;
 }
 
 TEST_F(DesktopApplicationsTest, NamesInTheUsersLanguage)

@@ -71,6 +71,9 @@ TEST_F(HomeFileSearchTest, FindsNamesNewestFirstLeavingHiddenOnesOut)
     make(".report", 1'400'000'000);
     make("notes/.report.swp", 1'400'000'000);
     make("Café Reports", 1'250'000'000, true);
+    // Applications are for the start menu's list, not its files.
+    make("Desktop/report-viewer.desktop", 1'400'000'000);
+    make("Apps/Reports.AppImage", 1'400'000'000);
     HomeFileSearch search(home_.path());
     EXPECT_EQ(find(search, "report"),
               (QStringList{path("notes/report-2.md"), path("Café Reports"),

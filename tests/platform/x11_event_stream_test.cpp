@@ -646,6 +646,36 @@ TEST_F(X11EventStreamTest, ClaimedChordsAreKeptOrPassedOnAndHeldOnesReported)
     xcb_flush(connection_);
 }
 
+// A chord another program held when it was claimed is the stream's once that program lets go
+// of it, within 10 s and without being claimed again; it is reported held no more.
+TEST_F(X11EventStreamTest, AChordAnotherProgramLetsGoOfIsTakenSoonAfter)
+{
+    openWindow(QRect(100, 100, 500, 400), true);
+    startTap([](const InputEvent& event) {
+        return event.integerField(EventField::keyboardEventKeycode) == key::l;
+    });
+    const std::uint16_t controlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+    ASSERT_FALSE(xcb_request_check(
+        connection_, xcb_grab_key_checked(connection_, 1, screen_->root, controlAlt, xL,
+                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    const KeyChord controlOptionL{key::l, flag::control | flag::alternate};
+    stream_->setClaimedChords({controlOptionL});
+    ASSERT_EQ(stream_->unavailableChords(), std::vector<KeyChord>{controlOptionL});
+    EXPECT_FALSE(stream_->holdsChord(controlOptionL));
+
+    xcb_ungrab_key(connection_, xL, screen_->root, controlAlt);
+    xcb_flush(connection_);
+    EXPECT_TRUE(waitFor([&] { return stream_->unavailableChords().empty(); }))
+        << "the chord let go of was not taken";
+    EXPECT_TRUE(stream_->holdsChord(controlOptionL));
+    EXPECT_FALSE(canGrab(xL, controlAlt));
+    // Now the taps keep it from the window.
+    chord({xControlL, xAltL, xL});
+    chord({xControlL, xAltL, xK});
+    ASSERT_TRUE(waitFor([&] { return windowGot(xK); }));
+    EXPECT_FALSE(windowGot(xL));
+}
+
 TEST_F(X11EventStreamTest, TheKeyboardIsHeldOnlyWhileAsked)
 {
     startTap();

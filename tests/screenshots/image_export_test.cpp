@@ -284,18 +284,23 @@ TEST(ImageExportTest, APanelsPathWritesTheTypeItsExtensionNames)
     EXPECT_EQ(QImageReader(path).size(), QSize(10, 10));
 }
 
-TEST(ImageExportTest, TheSavePanelStartsInTheNearestFolderThatExists)
+TEST(ImageExportTest, TheSavePanelStartsInTheSaveFolderMadeWhenMissing)
 {
     QTemporaryDir root;
     ASSERT_TRUE(QDir(root.path()).mkpath("Pictures/Shots"));
     const QString pictures = root.filePath("Pictures");
+    // A folder that cannot hold another.
+    QFile plain(root.filePath("Pictures/plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
     const struct {
         QString saveFolder;
         QString expected;
     } cases[] = {
         {root.filePath("Pictures/Shots"), root.filePath("Pictures/Shots")},
         {root.filePath("Pictures/Shots/"), root.filePath("Pictures/Shots")},
-        {root.filePath("Pictures/Not yet/Deeper"), pictures}, // made at the first save
+        {root.filePath("Pictures/Not yet/Deeper"), root.filePath("Pictures/Not yet/Deeper")},
+        {root.filePath("Pictures/plain/Inside"), pictures},
         {QString(), QDir::homePath()},
         {QStringLiteral("relative/folder"), QDir::homePath()}, // never the working folder
     };

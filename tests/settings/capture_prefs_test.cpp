@@ -1,11 +1,14 @@
 #include "platform/folders.h"
 #include "platform/keyboard_tables.h"
+#include "platform/linux/xdg_folders.h"
 #include "settings/capture_prefs.h"
 #include "settings_test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -84,6 +87,23 @@ TEST_F(CapturePrefsTest, Defaults)
     EXPECT_EQ(prefs.printScreenKey, (HotKey{105, Mods(), std::nullopt}));
     EXPECT_EQ(prefs.singleWindowKey, (HotKey{105, Mods::alt, std::nullopt}));
     EXPECT_EQ(prefs.imageType, ImageFormat::png);
+}
+
+// On Linux the screenshots go to the user's download folder, whatever its name.
+TEST_F(CapturePrefsTest, TheSaveFolderIsTheDesktopsDownloadFolder)
+{
+    QDir().mkpath(root() + "/home/.config");
+    QFile dirs(root() + "/home/.config/user-dirs.dirs");
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOWNLOAD_DIR=\"$HOME/T\xc3\xa9l\xc3\xa9" "chargements\"\n");
+    dirs.close();
+    QProcessEnvironment environment;
+    environment.insert("HOME", root() + "/home");
+    platform::Platform::Services services = desktop().services(platform::Bundle::main());
+    services.folders = std::make_shared<platform::XdgFolders>(environment);
+    platform::Platform xdg(std::move(services));
+    platform::ScopedPlatform installed(xdg);
+    EXPECT_EQ(CapturePrefs().saveFolder, root() + QString::fromUtf8("/home/Téléchargements"));
 }
 
 TEST_F(CapturePrefsTest, LetteredDefaultsFollowTheLayout)

@@ -1,4 +1,5 @@
 #include "platform/keyboard_tables.h"
+#include "platform/linux/absent_event_stream.h"
 #include "settings/clip_history_prefs.h"
 #include "settings/file_prefs.h"
 #include "settings/menu_bar_prefs.h"
@@ -65,6 +66,22 @@ TEST_F(SystemPrefs, StartEveryKeyCodes)
     });
     expectEveryKeyRequired<StartPrefs>();
     expectBadValuesFail<StartPrefs>({{"hotKey", R"({"key": 53})"}, {"recent", R"([null])"}});
+}
+
+// Win alone opens Start by default where the system keeps no shortcuts of that key; a stored
+// choice stays.
+TEST_F(SystemPrefs, WinAloneOpensStartWhereTheKeyIsFree)
+{
+    EXPECT_FALSE(StartPrefs().commandTapOpens);
+    platform::Platform::Services services = desktop().services(platform::Bundle::main());
+    services.eventStream = std::make_shared<platform::AbsentEventStream>();
+    platform::Platform free(std::move(services));
+    platform::ScopedPlatform installed(free);
+    EXPECT_TRUE(StartPrefs().commandTapOpens);
+    const std::optional<StartPrefs> stored = decodeJson<StartPrefs>(
+        withValue(encodeJson(StartPrefs()).toObject(), "commandTapOpens", false));
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->commandTapOpens);
 }
 
 TEST_F(SystemPrefs, ClipHistoryEveryKeyCodes)

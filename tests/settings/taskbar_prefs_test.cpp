@@ -4,6 +4,7 @@
 #include "settings/taskbar_preset.h"
 #include "settings_test_support.h"
 
+#include <QJsonArray>
 #include <QtNumeric>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,26 @@ TEST_F(TaskbarPrefs, PinnedAppsComeFromTheDock)
         setDock(c.dock);
         EXPECT_EQ(BarPrefs().pinnedApps, c.pinned) << c.dock.join(' ').toStdString();
     }
+}
+
+// On a desktop of desktop entries, the four are its own: the suite's explorer, its browser and
+// mail programs, the suite's settings; one it has not is left out. A stored list stays as it is.
+TEST_F(TaskbarPrefs, PinnedAppsAreTheDesktopsOwn)
+{
+    DesktopEntriesPlatform entries(desktop(), root() + "/linux");
+    entries.add("firefox", "Firefox", "MimeType=x-scheme-handler/https;\n");
+    entries.add("chromium", "Chromium", "MimeType=x-scheme-handler/https;\n");
+    entries.setDefault("x-scheme-handler/https", "chromium");
+    EXPECT_EQ(BarPrefs().pinnedApps,
+              (QStringList{"app.tavelin.explorer", "chromium", "app.tavelin.tavelin"}));
+    entries.add("thunderbird", "Thunderbird", "MimeType=x-scheme-handler/mailto;\n");
+    EXPECT_EQ(BarPrefs().pinnedApps, (QStringList{"app.tavelin.explorer", "chromium",
+                                                  "thunderbird", "app.tavelin.tavelin"}));
+
+    const std::optional<BarPrefs> stored = decodeJson<BarPrefs>(withValue(
+        encodeJson(BarPrefs()).toObject(), "pinnedApps", QJsonArray{"com.apple.Safari", "gone"}));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->pinnedApps, (QStringList{"com.apple.Safari", "gone"}));
 }
 
 TEST_F(TaskbarPrefs, PinnedAppsLeaveOutThisProgram)

@@ -4,6 +4,7 @@
 #include "settingsui/settings_view.h"
 #include "platform/event_stream.h"
 #include "platform/key_codes.h"
+#include "platform/manual_scheduler.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
 #include "settings/app_prefs.h"
@@ -129,6 +130,41 @@ TEST_F(SettingsViewTest, AHeldWinKeyIsMarkedOnItsOwnRowAndListedOnlyWhereNoRowSh
     store_->update([](AppPrefs& config) { config.winKeys.enabled = true; });
     EXPECT_EQ(lockReason(), heldReason);
     EXPECT_EQ(unavailableText(view), altF4);
+    // The other program lets go of Win+L while the page shows: the row and the list follow.
+    stream_->hold({{key::f4, flag::alternate}});
+    desktop_.manualScheduler().advance(SettingsPages::heldLookInterval);
+    EXPECT_NE(lockReason(), heldReason);
+    EXPECT_EQ(unavailableText(view), altF4);
+    stream_->hold({});
+    desktop_.manualScheduler().advance(SettingsPages::heldLookInterval);
+    EXPECT_EQ(unavailableText(view), QString());
+}
+
+// The Snap page marks a screenshot shortcut another program holds (the window manager's Print
+// Screen binding) on its own row, as the Windows Key page does; its other rows stay unmarked.
+TEST_F(SettingsViewTest, AHeldScreenshotKeyIsMarkedOnItsRow)
+{
+    const HotKey printScreen = store_->config().screenshot.printScreenKey;
+    stream_->hold({{printScreen.currentKeyCode(), 0}});
+    SettingsView view(*store_, nullptr, navigator_, {});
+    navigator_.setSection(SettingsPane::capture);
+    const auto reason = [&view](const char* name) {
+        auto* row = view.page()->findChild<HotKeyRow*>(QString::fromLatin1(name));
+        return row ? row->offReason() : std::optional<QString>(QStringLiteral("no row"));
+    };
+    EXPECT_EQ(reason("printScreenKey"), SettingsPages::heldReason());
+    EXPECT_EQ(reason("singleWindowKey"), std::nullopt);
+    EXPECT_EQ(reason("regionHotKey"), std::nullopt);
+    // Let go of while the page shows, the row says so within a look.
+    stream_->hold({});
+    desktop_.manualScheduler().advance(SettingsPages::heldLookInterval);
+    EXPECT_EQ(reason("printScreenKey"), std::nullopt);
+    stream_->hold({{printScreen.currentKeyCode(), 0}});
+    desktop_.manualScheduler().advance(SettingsPages::heldLookInterval);
+    EXPECT_EQ(reason("printScreenKey"), SettingsPages::heldReason());
+    // Off, the screenshots claim nothing: no row says why.
+    store_->update([](AppPrefs& config) { config.screenshot.enabled = false; });
+    EXPECT_EQ(reason("printScreenKey"), std::nullopt);
 }
 
 TEST_F(SettingsViewTest, ThePageReadsTheHeldShortcutsAgainEachTimeItIsShown)

@@ -296,6 +296,21 @@ TEST_F(LauncherModelTest, PinnedApplicationsThatAreInstalled)
     EXPECT_EQ(rows.last().title, "App 17");
 }
 
+// On a desktop of desktop entries the usual ones are its own programs for the same uses.
+TEST_F(LauncherModelTest, PinnedUsualApplicationsAreTheDesktopsOwn)
+{
+    testing_support::DesktopEntriesPlatform entries(desktop(), root() + "/linux");
+    entries.add("app.tavelin.tavelin", "Tavelin");
+    entries.add("firefox", "Firefox", "MimeType=x-scheme-handler/https;\n");
+    entries.add("gedit", "Text Editor", "MimeType=text/plain;\n");
+    entries.add("xcalc", "XCalc", "Categories=Utility;Calculator;\n");
+    entries.add("synaptic", "Synaptic", "Categories=System;PackageManager;\n");
+    QStringList titles;
+    for (const LaunchItem& row : model_.pinned())
+        titles << row.title;
+    EXPECT_EQ(titles, (QStringList{"Tavelin", "Firefox", "Text Editor", "XCalc", "Synaptic"}));
+}
+
 TEST_F(LauncherModelTest, RecentItemsThatStillExist)
 {
     const QString notes = bundle("Notes");
@@ -363,6 +378,23 @@ TEST(LauncherLists, TopApplicationsLeaveOutTheShellTheFileManagerAndRepeats)
               (QList<QUrl>{url("/Applications/Notes.app"), url("/Applications/Mail.app"),
                            url("/Applications/A.app"), url("/Applications/B.app"),
                            url("/Applications/C.app"), url("/Applications/D.app")}));
+}
+
+TEST(LauncherLists, TrimmingTakesEverySpaceOfALine)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* trimmed;
+    } cases[] = {
+        {u" \tabc\t ", u"abc"},
+        {u"\u00a0abc\u3000", u"abc"},
+        {u"\u2003a b\u202f\u205f", u"a b"},
+        {u"\u1680\u2000\u200a", u""},
+        {u"\nabc\r", u"\nabc\r"}, // line breaks are not a line's space
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LauncherModel::trimmed(QString::fromUtf16(c.text)),
+                  QString::fromUtf16(c.trimmed));
 }
 
 TEST(LauncherLists, RememberingASearch)

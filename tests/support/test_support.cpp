@@ -1,9 +1,12 @@
 #include "support/test_support.h"
 
+#include "platform/linux/desktop_entry_applications.h"
 #include "platform/manual_scheduler.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -37,6 +40,38 @@ SimDesktopTest::~SimDesktopTest() = default;
 int SimDesktopTest::advance(platform::Duration by)
 {
     return desktop_->manualScheduler().advance(by);
+}
+
+DesktopEntriesPlatform::DesktopEntriesPlatform(const platform::SimDesktop& desktop,
+                                               const QString& root)
+    : root_(root)
+{
+    QDir().mkpath(root_ + "/data/applications");
+    QDir().mkpath(root_ + "/config");
+    platform::Platform::Services services = desktop.services(platform::Bundle::main());
+    services.installedApplications = std::make_shared<platform::DesktopEntryApplications>(
+        platform::DesktopApplications::Folders{{root_ + "/config"}, {root_ + "/data"}, {"test"}});
+    platform_ = std::make_unique<platform::Platform>(std::move(services));
+    installation_ = std::make_unique<platform::ScopedPlatform>(*platform_);
+}
+
+DesktopEntriesPlatform::~DesktopEntriesPlatform() = default;
+
+void DesktopEntriesPlatform::add(const QString& id, const QByteArray& name,
+                                 const QByteArray& extra) const
+{
+    QFile file(root_ + "/data/applications/" + id + ".desktop");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << id.toStdString();
+    file.write("[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/sh -c true\n" +
+               extra);
+}
+
+void DesktopEntriesPlatform::setDefault(const QString& type, const QString& id)
+{
+    defaults_ << type + '=' + id + ".desktop";
+    QFile file(root_ + "/config/mimeapps.list");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(("[Default Applications]\n" + defaults_.join('\n') + '\n').toUtf8());
 }
 
 } // namespace testing_support

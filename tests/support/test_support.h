@@ -46,4 +46,25 @@ private:
     std::unique_ptr<platform::ScopedPlatform> installation_;
 };
 
+// The simulated desktop's services with the applications of a Linux desktop in place of the
+// simulated ones: desktop entries under `root`/data/applications and the default applications of
+// `root`/config/mimeapps.list. Installed as the current platform while it lives.
+class DesktopEntriesPlatform final {
+public:
+    DesktopEntriesPlatform(const platform::SimDesktop& desktop, const QString& root);
+    ~DesktopEntriesPlatform();
+
+    // Writes the entry "`id`.desktop" of a program that is there, with further lines.
+    void add(const QString& id, const QByteArray& name, const QByteArray& extra = {}) const;
+    // Makes the entry "`id`.desktop" the default application of the type.
+    void setDefault(const QString& type, const QString& id);
+    platform::Platform& platform() { return *platform_; }
+
+private:
+    const QString root_;
+    QStringList defaults_;
+    std::unique_ptr<platform::Platform> platform_;
+    std::unique_ptr<platform::ScopedPlatform> installation_;
+};
+
 } // namespace testing_support

@@ -528,7 +528,7 @@ QStringList DesktopApplications::listFiles() const
 }
 
 QList<DesktopApplications::Entry>
-DesktopApplications::applicationsFor(const QString& mimeType) const
+DesktopApplications::applicationsFor(const QString& mimeType, bool parentTypes) const
 {
     static const QMimeDatabase database;
     const std::shared_ptr<const Installed> desktop = installed();
@@ -552,7 +552,7 @@ DesktopApplications::applicationsFor(const QString& mimeType) const
 
     QStringList types{canonicalType(mimeType)};
     const QMimeType type = database.mimeTypeForName(types.first());
-    if (type.isValid()) {
+    if (type.isValid() && parentTypes) {
         for (const QString& ancestor : type.allAncestors()) {
             if (ancestor != QLatin1String("application/octet-stream"))
                 types << ancestor;

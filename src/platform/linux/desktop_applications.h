@@ -61,8 +61,9 @@ public:
     // The applications for a file of that MIME type: the default one first, then those the
     // lists add, then those whose entries name the type, then the same for the types it
     // derives from (plain data aside); removed associations left out, each application once.
-    // Entries hidden from menus only come as a default or an added association.
-    QList<Entry> applicationsFor(const QString& mimeType) const;
+    // Entries hidden from menus only come as a default or an added association. Without
+    // `parentTypes`, those of the type itself alone.
+    QList<Entry> applicationsFor(const QString& mimeType, bool parentTypes = true) const;
     // The same for a file, by the type its name and contents give.
     QList<Entry> applicationsForFile(const QString& path) const;
 

@@ -19,6 +19,10 @@ public:
     std::optional<InstalledApplication> application(const QString& identifier) const override;
     bool hasSystemSettingsPanes() const override { return false; }
     QList<Categorised> applicationsIn(const QStringList& categories) const override;
+    // The Mac's programs become the suite's explorer and settings (the shell), the default
+    // application for the browser's, mail's, calendar's, photos' and notes' types, and the
+    // first menu entry of the calculators' and package managers' categories.
+    std::optional<QString> counterpart(const QString& identifier) const override;
 
     static InstalledApplication fromEntry(const DesktopApplications::Entry& entry);
 

@@ -10,6 +10,18 @@
 
 namespace platform {
 
+namespace {
+
+// Applications are left out, as the start menu lists them: desktop entries and AppImages.
+bool isApplication(const QFileInfo& entry)
+{
+    const QString name = entry.fileName();
+    return !entry.isDir() && (name.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive) ||
+                              name.endsWith(QLatin1String(".appimage"), Qt::CaseInsensitive));
+}
+
+} // namespace
+
 HomeFileSearch::HomeFileSearch(QString home) : HomeFileSearch(std::move(home), Bounds{}) {}
 
 HomeFileSearch::HomeFileSearch(QString home, Bounds bounds)
@@ -74,7 +86,7 @@ std::optional<QStringList> HomeFileSearch::find(const QString& home, const QStri
             const QString name = entry.fileName();
             if (name.startsWith(QLatin1Char('.')))
                 continue;
-            if (folded(name).contains(wanted))
+            if (folded(name).contains(wanted) && !isApplication(entry))
                 found.push_back({entry.filePath(), entry.lastModified().toMSecsSinceEpoch()});
             if (entry.isDir() && !entry.isSymLink())
                 folders.push_back(entry.filePath());

@@ -12,7 +12,8 @@
 namespace platform {
 
 // A bounded name search of a home folder on a queue of its own ("Tavelin.fileSearch"): folders
-// breadth first, hidden entries and everything inside them left out, links never followed,
+// breadth first, hidden entries and everything inside them left out, applications (desktop
+// entries, AppImages) left out but folders holding them searched, links never followed,
 // every found entry's modification time read for the order. It stops after `Bounds` entries
 // or time, and at once when a newer search or `cancel` ends it.
 class HomeFileSearch final : public FileSearch {

@@ -161,6 +161,8 @@ struct X11EventStream::Core {
 
     void expect(const Expected& expected);
     void grabAll();
+    // The chords some tap could not take, read again from the taps after one took more.
+    void gatherFailures();
     void noteFailures(const std::set<KeyChord>& failed);
 };
 
@@ -231,42 +233,38 @@ public:
     }
 
     // Grabs `chords` in place of the chords grabbed before; adds those another client holds
-    // to `failed`. Any thread.
+    // to `failed`, and tries them again later from the tap's thread (regrabMissing). Any thread.
     void grab(const std::vector<KeyChord>& chords, std::set<KeyChord>& failed)
     {
         std::lock_guard lock(grabMutex_);
         for (const KeyChord& chord : grabbed_)
             ungrab(chord);
         grabbed_.clear();
+        missing_.clear();
         for (const KeyChord& chord : chords) {
-            const std::optional<std::uint8_t> key = x11_key_table::xKeyCode(chord.keyCode);
-            if (!key)
-                continue;
-            std::vector<xcb_void_cookie_t> cookies;
-            for (const std::uint16_t locks : lockCombinations()) {
-                cookies.push_back(xcb_grab_key_checked(
-                    grabber_, 1, root_, std::uint16_t(xModifiers(chord.modifiers) | locks), *key,
-                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC));
-            }
-            bool taken = true;
-            for (const xcb_void_cookie_t cookie : cookies) {
-                if (xcb_generic_error_t* error = xcb_request_check(grabber_, cookie)) {
-                    taken = false;
-                    std::free(error);
-                }
-            }
-            if (taken) {
+            if (grabOne(chord))
                 grabbed_.push_back(chord);
-            } else {
-                ungrab(chord);
-                failed.insert(chord);
-            }
+            else if (x11_key_table::xKeyCode(chord.keyCode))
+                missing_.push_back(chord);
         }
+        failed.insert(missing_.begin(), missing_.end());
+        nextRegrab_ = std::chrono::steady_clock::now() + regrabInterval;
         xcb_flush(grabber_);
         // What the checks read off the connection meanwhile waits in its queue: the tap's
         // thread looks there again.
         wake();
     }
+
+    // The chords another client held at the last try. Any thread.
+    std::vector<KeyChord> missing() const
+    {
+        std::lock_guard lock(grabMutex_);
+        return missing_;
+    }
+
+    // How often the chords another client holds are tried again: one it lets go of is the
+    // taps' within twice this.
+    static constexpr std::chrono::seconds regrabInterval{4};
 
     bool holdsKeyboard() const { return keyboardHeld_.load(); }
 
@@ -293,6 +291,65 @@ public:
     }
 
 private:
+    // Grabs one chord with every lock combination; false, and none of them kept, when another
+    // client holds it (or it has no X key). Under grabMutex_.
+    bool grabOne(const KeyChord& chord)
+    {
+        const std::optional<std::uint8_t> key = x11_key_table::xKeyCode(chord.keyCode);
+        if (!key)
+            return false;
+        std::vector<xcb_void_cookie_t> cookies;
+        for (const std::uint16_t locks : lockCombinations()) {
+            cookies.push_back(xcb_grab_key_checked(
+                grabber_, 1, root_, std::uint16_t(xModifiers(chord.modifiers) | locks), *key,
+                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC));
+        }
+        bool taken = true;
+        for (const xcb_void_cookie_t cookie : cookies) {
+            if (xcb_generic_error_t* error = xcb_request_check(grabber_, cookie)) {
+                taken = false;
+                std::free(error);
+            }
+        }
+        if (!taken)
+            ungrab(chord);
+        return taken;
+    }
+
+    // On the tap's thread, once the interval has passed: grabs what another client let go of
+    // since the last try, and tells the stream when some was taken.
+    void regrabMissing()
+    {
+        bool taken = false;
+        {
+            std::lock_guard lock(grabMutex_);
+            if (missing_.empty() || std::chrono::steady_clock::now() < nextRegrab_)
+                return;
+            nextRegrab_ = std::chrono::steady_clock::now() + regrabInterval;
+            std::erase_if(missing_, [&](const KeyChord& chord) {
+                if (!grabOne(chord))
+                    return false;
+                grabbed_.push_back(chord);
+                taken = true;
+                return true;
+            });
+            xcb_flush(grabber_);
+        }
+        if (taken)
+            core_->gatherFailures();
+    }
+
+    // How long the poll may wait before the next try of the missing chords; -1: no limit.
+    int untilRegrab() const
+    {
+        std::lock_guard lock(grabMutex_);
+        if (missing_.empty())
+            return -1;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            nextRegrab_ - std::chrono::steady_clock::now());
+        return int(std::clamp<qint64>(left.count(), 0, regrabInterval.count() * 1000));
+    }
+
     bool grabKeyboard()
     {
         ReplyPtr<xcb_grab_keyboard_reply_t> reply(
@@ -598,10 +655,14 @@ private:
             // A grabbed press whose raw event is late, and a keyboard the switcher could not
             // take yet, are looked at again soon.
             const bool keyboardPending = this->keyboardPending();
-            if (poll(fds, 3, waiting_.empty() && !keyboardPending ? -1 : 20) < 0) {
+            int timeout = waiting_.empty() && !keyboardPending ? -1 : 20;
+            if (const int regrab = untilRegrab(); regrab >= 0)
+                timeout = timeout < 0 ? regrab : std::min(timeout, regrab);
+            if (poll(fds, 3, timeout) < 0) {
                 grabberReadable = true;
                 continue;
             }
+            regrabMissing();
             if (keyboardPending) {
                 retakeKeyboard();
                 grabberReadable = true;
@@ -944,8 +1005,11 @@ private:
     std::mutex expectedMutex_;
     std::deque<Expected> expected_;
 
-    std::mutex grabMutex_;
+    mutable std::mutex grabMutex_;
     std::vector<KeyChord> grabbed_;
+    // The chords another client held at the last try, and when to try them again.
+    std::vector<KeyChord> missing_;
+    std::chrono::steady_clock::time_point nextRegrab_;
 
     // Tap thread only.
     QPointF pointer_;
@@ -992,9 +1056,29 @@ void X11EventStream::Core::grabAll()
     noteFailures(failed);
 }
 
+void X11EventStream::Core::gatherFailures()
+{
+    std::set<KeyChord> failed;
+    {
+        std::lock_guard lock(mutex);
+        for (Tap* tap : taps) {
+            const std::vector<KeyChord> missing = tap->missing();
+            failed.insert(missing.begin(), missing.end());
+        }
+    }
+    noteFailures(failed);
+}
+
 void X11EventStream::Core::noteFailures(const std::set<KeyChord>& failed)
 {
     std::lock_guard lock(mutex);
+    for (const KeyChord& chord : unavailable) {
+        if (!failed.contains(chord) &&
+            std::binary_search(claimed.begin(), claimed.end(), chord)) {
+            qInfo("Input: %s was let go of; the shortcut is available", describe(chord).constData());
+            logged.erase(chord);
+        }
+    }
     unavailable = failed;
     for (const KeyChord& chord : failed) {
         if (logged.insert(chord).second)

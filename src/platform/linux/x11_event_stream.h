@@ -21,7 +21,8 @@ namespace platform {
 // answers does not change them. Only the claimed chords (setClaimedChords) are the taps' to keep:
 // they are grabbed on the root window with every combination of Caps Lock and Num Lock; a grabbed
 // press the taps drop goes nowhere, one they let pass is replayed to the focused window. A chord
-// another client holds cannot be grabbed: it is logged once and listed by unavailableChords.
+// another client holds cannot be grabbed: it is logged once and listed by unavailableChords, and
+// tried again every few seconds, so that one the other client lets go of is the taps' within 8 s.
 // holdKeyboard grabs the whole keyboard (the switcher open), trying again while it stays open when
 // another client holds the keyboard for a moment. The X server ends every grab with
 // the connection that made it, so a program that dies leaves none behind.

@@ -2,6 +2,8 @@
 
 #include "brand/brand.h"
 #include "brand/tavelin_colors.h"
+#include "platform/platform.h"
+#include "platform/system_info.h"
 #include "tray/notification_feed.h"
 
 #include <QBoxLayout>
@@ -17,7 +19,6 @@ namespace {
 constexpr double bannerPadding = 14;
 constexpr double bannerPictureSide = 48;
 constexpr double bannerSpacing = 12;
-constexpr int bannerMargin = 16;
 
 bool bannerOnX11()
 {
@@ -156,63 +157,118 @@ NotificationBannerWindow::NotificationBannerWindow(platform::NotificationSource&
 
 NotificationBannerWindow::~NotificationBannerWindow()
 {
-    delete panel_.data();
+    for (const QPointer<QWidget>& panel : std::as_const(panels_))
+        delete panel.data();
 }
 
 QString NotificationBannerWindow::shownBanner() const
 {
-    return panel_ && panel_->isVisible() && view_ ? view_->notification().bannerId : QString();
+    return shown_.isEmpty() ? QString() : shown_.first().bannerId;
+}
+
+QStringList NotificationBannerWindow::shownBanners() const
+{
+    QStringList ids;
+    for (const platform::PostedNotification& notification : shown_)
+        ids << notification.bannerId;
+    return ids;
+}
+
+QList<QRect> NotificationBannerWindow::shownFrames() const
+{
+    QList<QRect> frames;
+    for (qsizetype place = 0; place < shown_.size() && place < panels_.size(); ++place) {
+        if (panels_.at(place))
+            frames << panels_.at(place)->geometry();
+    }
+    return frames;
+}
+
+QRect NotificationBannerWindow::frame(const QRect& area, int place, bool fromBottom)
+{
+    const int width = NotificationBannerView::bannerWidth;
+    const int height = NotificationBannerView::bannerHeight;
+    const int left = area.right() - margin - width + 1;
+    const int step = place * (height + spacing);
+    if (fromBottom)
+        return {left, area.bottom() - margin - height + 1 - step, width, height};
+    return {left, area.top() + margin + step, width, height};
+}
+
+QWidget* NotificationBannerWindow::makePanel()
+{
+    auto* panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint |
+                                           Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint |
+                                           Qt::WindowDoesNotAcceptFocus);
+    panel->setObjectName(QStringLiteral("NotificationBanner"));
+    panel->setAttribute(Qt::WA_TranslucentBackground);
+    panel->setAttribute(Qt::WA_ShowWithoutActivating);
+    panel->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    panel->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new NotificationBannerView(panel);
+    layout->addWidget(view);
+    connect(view, &NotificationBannerView::clicked, this,
+            [this, view] { open(view->notification().bannerId); });
+    if (bannerOnX11()) {
+        // Without a compositing manager X11 draws translucency black: the corners are cut.
+        QPainterPath shape;
+        shape.addRoundedRect(
+            QRectF(0, 0, NotificationBannerView::bannerWidth, NotificationBannerView::bannerHeight),
+            NotificationBannerView::cornerRadius, NotificationBannerView::cornerRadius);
+        panel->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
+    return panel;
+}
+
+void NotificationBannerWindow::layOut()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const platform::Platform* platform = platform::Platform::currentIfInstalled();
+    const bool fromBottom = platform && !platform->systemInfo().isMac();
+    while (panels_.size() < shown_.size())
+        panels_ << makePanel();
+    for (qsizetype place = 0; place < panels_.size(); ++place) {
+        QWidget* panel = panels_.at(place);
+        if (!panel)
+            continue;
+        if (place >= shown_.size()) {
+            panel->hide();
+            continue;
+        }
+        panel->findChild<NotificationBannerView*>()->setNotification(shown_.at(place));
+        panel->setGeometry(frame(area, int(place), fromBottom));
+        panel->show();
+        panel->raise();
+    }
 }
 
 void NotificationBannerWindow::show(const platform::PostedNotification& notification)
 {
     if (!source_ || source_->role() != platform::NotificationSource::Role::serving)
         return;
-    if (!panel_) {
-        panel_ = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint |
-                                          Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint |
-                                          Qt::WindowDoesNotAcceptFocus);
-        panel_->setObjectName(QStringLiteral("NotificationBanner"));
-        panel_->setAttribute(Qt::WA_TranslucentBackground);
-        panel_->setAttribute(Qt::WA_ShowWithoutActivating);
-        panel_->setAttribute(Qt::WA_X11DoNotAcceptFocus);
-        panel_->setFocusPolicy(Qt::NoFocus);
-        auto* layout = new QVBoxLayout(panel_);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view_ = new NotificationBannerView(panel_);
-        layout->addWidget(view_);
-        connect(view_, &NotificationBannerView::clicked, this, &NotificationBannerWindow::open);
-        if (bannerOnX11()) {
-            // Without a compositing manager X11 draws translucency black: the corners are cut.
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(0, 0, NotificationBannerView::bannerWidth,
-                                        NotificationBannerView::bannerHeight),
-                                 NotificationBannerView::cornerRadius,
-                                 NotificationBannerView::cornerRadius);
-            panel_->setMask(QRegion(shape.toFillPolygon().toPolygon()));
-        }
-    }
-    view_->setNotification(notification);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    panel_->setGeometry(area.right() - bannerMargin - NotificationBannerView::bannerWidth + 1,
-                        area.top() + bannerMargin, NotificationBannerView::bannerWidth,
-                        NotificationBannerView::bannerHeight);
-    panel_->show();
-    panel_->raise();
+    // A banner shown again (replaced by its sender) comes back as the newest.
+    shown_.removeIf([&](const platform::PostedNotification& banner) {
+        return banner.bannerId == notification.bannerId;
+    });
+    shown_.prepend(notification);
+    while (shown_.size() > maximumShown)
+        shown_.removeLast();
+    layOut();
 }
 
 void NotificationBannerWindow::closed(const QString& bannerId)
 {
-    if (panel_ && view_ && view_->notification().bannerId == bannerId)
-        panel_->hide();
+    const qsizetype removed = shown_.removeIf(
+        [&](const platform::PostedNotification& banner) { return banner.bannerId == bannerId; });
+    if (removed > 0)
+        layOut();
 }
 
-void NotificationBannerWindow::open()
+void NotificationBannerWindow::open(const QString& bannerId)
 {
-    if (!view_)
-        return;
-    const QString bannerId = view_->notification().bannerId;
     NotificationFeed& feed = NotificationFeed::shared();
     const QList<TrayNotification>& items = feed.list().items;
     const auto entry = std::find_if(items.cbegin(), items.cend(), [&](const TrayNotification& item) {
@@ -226,6 +282,5 @@ void NotificationBannerWindow::open()
     if (source_)
         source_->close(bannerId);
     // A banner the sender kept open after the click still goes from the screen.
-    if (panel_ && view_->notification().bannerId == bannerId)
-        panel_->hide();
+    closed(bannerId);
 }

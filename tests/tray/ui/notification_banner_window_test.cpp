@@ -1,10 +1,13 @@
 #include "platform/sim/sim_notification_source.h"
+#include "platform/sim/sim_system_info.h"
 #include "support/test_support.h"
 #include "tray/notification_feed.h"
 #include "tray/ui/notification_banner_window.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -67,6 +70,59 @@ TEST(NotificationBannerWindowTest, AClickOpensTheNotificationAsTheListWould)
     EXPECT_TRUE(feed.list().items.isEmpty());
     EXPECT_FALSE(window.panel()->isVisible());
     NotificationFeed::install(nullptr);
+}
+
+// The newest banner nearest the corner, older ones stepping away from it: down from the top
+// right on the Mac, up from the bottom right (above the bar) elsewhere.
+TEST(NotificationBannerWindowTest, BannersStackFromTheirCorner)
+{
+    const QRect area(0, 0, 1280, 980); // a 44-point bar below it
+    const int width = NotificationBannerView::bannerWidth;
+    const int height = NotificationBannerView::bannerHeight;
+    const struct {
+        int place;
+        bool fromBottom;
+        QRect frame;
+    } cases[] = {
+        {0, false, {1280 - 16 - width, 16, width, height}},
+        {1, false, {1280 - 16 - width, 16 + height + 8, width, height}},
+        {0, true, {1280 - 16 - width, 980 - 16 - height, width, height}},
+        {2, true, {1280 - 16 - width, 980 - 16 - height - 2 * (height + 8), width, height}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NotificationBannerWindow::frame(area, c.place, c.fromBottom), c.frame)
+            << c.place << (c.fromBottom ? " from the bottom" : " from the top");
+}
+
+// Here (not the Mac) the banners stack up from the bottom right, at most three, and the others
+// close up when one goes.
+class BannersHere : public testing_support::SimDesktopTest {
+protected:
+    BannersHere() { desktop().systemInfo().setMac(false); }
+};
+
+TEST_F(BannersHere, StackUpwardsFromTheBottomRight)
+{
+    platform::SimNotificationSource source;
+    NotificationBannerWindow window(source);
+    source.start();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const char* id : {"1", "2", "3", "4"})
+        source.post(bannerNotification(id, QString("Banner %1").arg(id)));
+    EXPECT_EQ(window.shownBanners(), (QStringList{"4", "3", "2"}));
+    const QList<QRect> frames = window.shownFrames();
+    ASSERT_EQ(frames.size(), 3);
+    EXPECT_EQ(frames.at(0), NotificationBannerWindow::frame(area, 0, true));
+    EXPECT_EQ(frames.at(0).bottom(), area.bottom() - NotificationBannerWindow::margin);
+    EXPECT_LT(frames.at(1).bottom(), frames.at(0).top());
+    EXPECT_LT(frames.at(2).bottom(), frames.at(1).top());
+
+    source.dismiss("4");
+    EXPECT_EQ(window.shownBanners(), (QStringList{"3", "2"}));
+    EXPECT_EQ(window.shownFrames().value(0), NotificationBannerWindow::frame(area, 0, true));
+    // A banner shown again comes back as the newest, once.
+    source.post(bannerNotification("2", "Banner 2 again"));
+    EXPECT_EQ(window.shownBanners(), (QStringList{"2", "3"}));
 }
 
 // Pictures of a banner with and without a picture of its own, to look at.
