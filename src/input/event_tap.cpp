@@ -11,7 +11,6 @@
 #include "input/smooth_scroller.h"
 #include "input/wheel_zoom.h"
 #include "platform/platform.h"
-#include "platform/system_info.h"
 #include "settings/prefs_store.h"
 #include "windows/fill_suggest.h"
 
@@ -182,27 +181,11 @@ InputEvent* EventTap::classify(Type type, InputEvent& event)
 
 void EventTap::closeSnapAssistOn(Type type, const InputEvent& event)
 {
-    switch (type) {
-    case Type::leftMouseDown:
-    case Type::rightMouseDown:
-    case Type::otherMouseDown:
-        main([point = event.location()] { FillSuggest::shared().pressedAt(point); });
-        break;
-    case Type::keyDown: {
-        if (event.integerField(EventField::keyboardEventAutorepeat) != 0)
-            break;
-        const std::shared_ptr<const AppPrefs> snapshot = PrefsStore::shared().snapshot();
-        const platform::Platform* platform = platform::Platform::currentIfInstalled();
-        const bool onMac = !platform || platform->systemInfo().isMac();
-        const auto code = int(event.integerField(EventField::keyboardEventKeycode));
-        if (FillSuggest::closingChord(code, Mods::fromEventFlags(event.flags()),
-                                      snapshot->winKeys.showDesktop, onMac))
-            main([] { FillSuggest::shared().dismiss(); });
-        break;
-    }
-    default:
-        break;
-    }
+    if (type != Type::keyDown || event.integerField(EventField::keyboardEventAutorepeat) != 0)
+        return;
+    const auto code = int(event.integerField(EventField::keyboardEventKeycode));
+    if (FillSuggest::closingKey(code, Mods::fromEventFlags(event.flags())))
+        main([] { FillSuggest::shared().dismiss(); });
 }
 
 void EventTap::main(std::function<void()> work)

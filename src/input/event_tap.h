@@ -221,7 +221,8 @@ private:
     platform::InputEvent* classify(platform::InputEventType type, platform::InputEvent& event);
     platform::InputEvent* dispatch(platform::InputEventType type, platform::InputEvent& event);
     void noteActivity(platform::InputEventType type);
-    // While Snap Assist shows: tells the main thread of a press and of a key that close it.
+    // While Snap Assist shows: tells the main thread of the key that closes it, wherever the
+    // key goes (the panel does not take the keyboard from the window manager everywhere).
     void closeSnapAssistOn(platform::InputEventType type, const platform::InputEvent& event);
 
     // A key-down taken over: its key-up is swallowed too, and the action runs on the main

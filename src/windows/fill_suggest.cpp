@@ -4,7 +4,6 @@
 #include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "platform/scheduler.h"
-#include "platform/system_info.h"
 #include "platform/workspace.h"
 #include "windows/ax.h"
 #include "windows/snap_panels.h"
@@ -22,12 +21,6 @@ namespace {
 
 // Set while some suggester's panel shows.
 std::atomic<bool> panelShowing{false};
-
-bool onMac()
-{
-    const platform::Platform* platform = platform::Platform::currentIfInstalled();
-    return !platform || platform->systemInfo().isMac();
-}
 
 } // namespace
 
@@ -112,26 +105,14 @@ void FillSuggest::dismiss()
     monitor_.reset();
 }
 
-void FillSuggest::pressedAt(QPointF point)
-{
-    if (shownFrame_ && !shownFrame_->contains(point) && !onMac())
-        dismiss();
-}
-
 bool FillSuggest::showing()
 {
     return panelShowing.load();
 }
 
-bool FillSuggest::closingChord(int keyCode, Mods mods, const HotKey& showDesktop, bool onMac)
+bool FillSuggest::closingKey(int keyCode, Mods mods)
 {
-    namespace key = platform::key_code;
-    if (keyCode == key::escape && mods == Mods())
-        return true;
-    if (onMac)
-        return false;
-    return (keyCode == key::f4 && mods == Mods::alt) ||
-           (keyCode == showDesktop.currentKeyCode() && mods == showDesktop.modifiers);
+    return keyCode == platform::key_code::escape && mods == Mods();
 }
 
 void FillSuggest::pick(const std::optional<WindowItem>& item, LayoutZone region,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/displays.h"
-#include "settings/hot_key.h"
 #include "settings/mods.h"
 #include "windows/layout_zone.h"
 #include "windows/window_item.h"
@@ -20,9 +19,9 @@ class EscapeMonitor;
 // The offer of other windows for the rest of a display after a snap to a half or a third: a
 // panel over the still-empty zone shows up to nine windows of the current desktop as cards;
 // choosing one puts it into that zone and brings it forward, "Skip" or Escape leaves every window
-// as it is. The panel stays until then (no time-out), and a new offer replaces it; off the Mac, a
-// press elsewhere, closing a window and showing the desktop close it too. It is drawn by the
-// installed SnapPanels. Main thread only, but for `showing` and `closingChord`.
+// as it is. The panel stays until then (no time-out, no closing at a click elsewhere), and a new
+// offer replaces it. It is drawn by the installed SnapPanels. Main thread only, but for `showing`
+// and `closingKey`.
 class FillSuggest {
 public:
     // At most this many windows are offered.
@@ -48,17 +47,11 @@ public:
                        std::optional<quint32> excluding);
     // Closes the panel; nothing when none shows.
     void dismiss();
-    // A press of a mouse button at `point` (global, y down), wherever it goes: one outside the
-    // panel closes it, off the Mac, as a click in another window does on a PC. The Mac's panel
-    // stays until it is answered.
-    void pressedAt(QPointF point);
     // Whether a panel shows, for the event tap's thread, which tells the main thread of the
     // presses and keys that may close it only then (closingChord). Any thread.
     static bool showing();
-    // Whether a key press closes the panel wherever it goes: Escape, and off the Mac the
-    // chords that close a window (Alt+F4) or show the desktop (`showDesktop`), whichever
-    // program takes them. Any thread.
-    static bool closingChord(int keyCode, Mods mods, const HotKey& showDesktop, bool onMac);
+    // Whether a key press closes the panel wherever it goes: Escape alone. Any thread.
+    static bool closingKey(int keyCode, Mods mods);
     // The choice of a window (none: Skip): closes the panel, then gives the window the zone on
     // the screen and brings it forward.
     void pick(const std::optional<WindowItem>& item, LayoutZone region,

@@ -13,7 +13,6 @@
 #include "platform/linux/desktop_entry_applications.h"
 #include "platform/linux/x11_event_stream.h"
 #include "platform/manual_scheduler.h"
-#include "platform/sim/sim_system_info.h"
 #include "settings/prefs_store.h"
 #include "settingsui/hotkey_row.h"
 #include "settingsui/settings_navigator.h"
@@ -64,7 +63,6 @@ constexpr std::uint8_t leftKeyX = 113;
 constexpr std::uint8_t upKeyX = 111;
 constexpr std::uint8_t f4KeyX = 70;
 constexpr std::uint8_t escapeKeyX = 9;
-constexpr std::uint8_t dKeyX = 40;
 
 namespace key = platform::key_code;
 namespace flag = platform::event_flags;
@@ -179,15 +177,6 @@ protected:
         xcb_flush(connection_);
     }
     void press(std::uint8_t k) { fake(XCB_KEY_PRESS, k); }
-    // A click of the left button at a point of the root window.
-    void click(QPoint at)
-    {
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root,
-                            std::int16_t(at.x()), std::int16_t(at.y()), XCB_NONE);
-        fake(XCB_BUTTON_PRESS, 1);
-        fake(XCB_BUTTON_RELEASE, 1);
-    }
     void release(std::uint8_t k) { fake(XCB_KEY_RELEASE, k); }
     void tap(std::uint8_t modifier, std::uint8_t k)
     {
@@ -533,17 +522,14 @@ TEST_F(X11ShellKeysTest, AScreenshotKeyTheManagerHoldsIsMarkedOnItsRow)
     EXPECT_EQ(row->offReason(), SettingsPages::heldReason());
 }
 
-// Snap Assist, offered after Win+Left, closes at Escape, at a click in another window, at Alt+F4
-// closing another window and at Win+D, whichever program takes those keys: the window manager's
-// bindings (openbox's Alt+F4 and Win+D) close it as the shell's do.
-TEST_F(X11ShellKeysTest, SnapAssistClosesAtEscapeAClickElsewhereAltF4AndWinD)
+// Snap Assist, offered after Win+Left, closes at Escape although the panel does not take the
+// keyboard from the window manager: the key is heard wherever it goes.
+TEST_F(X11ShellKeysTest, SnapAssistClosesAtEscape)
 {
     if (session().managerHolds(winLeftChord))
         GTEST_SKIP() << session().manager().key << " keeps Win+Left";
     if (!QFileInfo(terminalProgram).isExecutable())
         GTEST_SKIP() << "no xterm to open windows with";
-    // A PC's desktop, not the Mac's, whose assist waits for an answer.
-    desktop_->systemInfo().setMac(false);
     PrefsStore& store = PrefsStore::shared();
     const AppPrefs before = store.config();
     store.update([](AppPrefs& config) {
@@ -553,60 +539,31 @@ TEST_F(X11ShellKeysTest, SnapAssistClosesAtEscapeAClickElsewhereAltF4AndWinD)
     struct Restore {
         PrefsStore& store;
         AppPrefs config;
-        platform::SimDesktop& desktop;
         ~Restore()
         {
             FillSuggest::shared().dismiss();
             store.setConfig(config);
-            desktop.systemInfo().setMac(true);
         }
-    } restore{store, before, *desktop_};
+    } restore{store, before};
     QList<qint64> terminals;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 2; ++i)
         terminals << openTerminal(QStringLiteral("Term %1").arg(i), {500 + 40 * i, 100 + 40 * i});
     FillSuggest& assist = FillSuggest::shared();
-    // Snaps the terminal to the left half: Snap Assist offers the others for the right one.
-    const auto snapLeft = [&](qint64 pid) {
-        if (!(windows_->activate(pid) && inFront(pid)))
-            return false;
-        tap(superKeyX, leftKeyX);
-        // The offer is made in a task of the (simulated) scheduler's.
-        return testing_support::waitUntil(
-            [&] {
-                desktop_->manualScheduler().advance(std::chrono::milliseconds(0));
-                return assist.isShown();
-            },
-            testing_support::managerBound);
-    };
-    const auto closes = [&] {
-        return testing_support::waitUntil([&] { return !assist.isShown(); },
-                                          testing_support::managerBound);
-    };
-
-    ASSERT_TRUE(snapLeft(terminals[0])) << "no Snap Assist after Win+Left";
-    ASSERT_TRUE(assist.shownFrame());
+    ASSERT_TRUE(windows_->activate(terminals[0]) && inFront(terminals[0]));
+    tap(superKeyX, leftKeyX);
+    // The offer is made in a task of the (simulated) scheduler's.
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            desktop_->manualScheduler().advance(std::chrono::milliseconds(0));
+            return assist.isShown();
+        },
+        testing_support::managerBound))
+        << "no Snap Assist after Win+Left";
     press(escapeKeyX);
     release(escapeKeyX);
-    EXPECT_TRUE(closes()) << "Escape left Snap Assist open";
-
-    ASSERT_TRUE(snapLeft(terminals[1]));
-    // In the snapped window, on the left half, away from the assist on the right one.
-    const QRectF assistFrame = *assist.shownFrame();
-    const QPoint inside(int(assistFrame.left()) - 200, int(assistFrame.center().y()));
-    ASSERT_FALSE(assistFrame.contains(inside));
-    click(inside);
-    EXPECT_TRUE(closes()) << "a click in another window left Snap Assist open";
-
-    ASSERT_TRUE(snapLeft(terminals[2]));
-    tap(altKeyX, f4KeyX);
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return !windows_->pids().contains(terminals[2]); }, testing_support::managerBound))
-        << "Alt+F4 did not close the window";
-    EXPECT_TRUE(closes()) << "Alt+F4 left Snap Assist open";
-
-    ASSERT_TRUE(snapLeft(terminals[3]));
-    tap(superKeyX, dKeyX);
-    EXPECT_TRUE(closes()) << "Win+D left Snap Assist open";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !assist.isShown(); },
+                                           testing_support::managerBound))
+        << "Escape left Snap Assist open";
 }
 
 // The Win key tapped alone opens the start menu above the bar; the name of a desktop entry typed

@@ -2,7 +2,6 @@
 // Escape key and Skip, and what a pick does to the chosen window and its restore frame.
 #include "platform/key_codes.h"
 #include "platform/sim/sim_desktop.h"
-#include "platform/sim/sim_system_info.h"
 #include "windows/snap_test_support.h"
 
 #include <QCoreApplication>
@@ -134,44 +133,23 @@ TEST_F(FillSuggestTest, EscapeClosesThePanelAndGoesNoFurther)
     EXPECT_FALSE(press(Qt::Key_Escape)) << "no monitor once closed";
 }
 
-// Off the Mac a press outside the panel closes it, one on it does not; the Mac's panel waits
-// for its answer.
-TEST_F(FillSuggestTest, APressElsewhereClosesThePanelOffTheMac)
-{
-    open(mailPid, QRectF(300, 200, 600, 400), "Inbox");
-    ASSERT_TRUE(offerRight(std::nullopt));
-    EXPECT_TRUE(FillSuggest::showing());
-    const QPointF outside(right().left() - 10, right().center().y());
-    suggest.pressedAt(outside);
-    EXPECT_TRUE(suggest.isShown()) << "the Mac's panel closed at a press elsewhere";
-    desktop().systemInfo().setMac(false);
-    suggest.pressedAt(right().center());
-    EXPECT_TRUE(suggest.isShown()) << "a press on the panel closed it";
-    suggest.pressedAt(outside);
-    EXPECT_FALSE(suggest.isShown());
-    EXPECT_FALSE(FillSuggest::showing());
-}
-
-TEST(FillSuggestKeysTest, TheKeysThatCloseThePanelWhereverTheyGo)
+// The panel closes at Escape wherever the key goes; a click elsewhere, closing a window and
+// showing the desktop leave it waiting for its answer.
+TEST(FillSuggestKeysTest, EscapeAloneClosesThePanelWhereverItGoes)
 {
     namespace key = platform::key_code;
-    const HotKey winD{key::d, Mods::win, std::nullopt};
     const struct {
         int code;
         Mods mods;
-        bool onMac;
         bool closes;
     } cases[] = {
-        {key::escape, Mods(), true, true},   {key::escape, Mods(), false, true},
-        {key::escape, Mods::shift, false, false},
-        {key::f4, Mods::alt, false, true},   {key::f4, Mods::alt, true, false},
-        {key::f4, Mods(), false, false},     {key::d, Mods::win, false, true},
-        {key::d, Mods::win, true, false},    {key::d, Mods(), false, false},
-        {key::a, Mods(), false, false},
+        {key::escape, Mods(), true}, {key::escape, Mods::shift, false},
+        {key::f4, Mods::alt, false}, {key::d, Mods::win, false},
+        {key::a, Mods(), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FillSuggest::closingChord(c.code, c.mods, winD, c.onMac), c.closes)
-            << c.code << " " << c.mods.rawValue() << (c.onMac ? " on the Mac" : "");
+        EXPECT_EQ(FillSuggest::closingKey(c.code, c.mods), c.closes)
+            << c.code << " " << c.mods.rawValue();
 }
 
 TEST_F(FillSuggestTest, SkipLeavesEveryWindowAlone)
