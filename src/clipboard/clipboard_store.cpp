@@ -93,8 +93,9 @@ std::optional<QUuid> pictureIdOf(const QString& fileName)
 ClipboardStore::ClipboardStore(QString dir, QByteArray key, platform::Scheduler& scheduler,
                                Hooks hooks)
     : dir_(std::move(dir)), key_(std::move(key)), hooks_(std::move(hooks)),
+      startedAt_(QDateTime::currentDateTimeUtc()),
       pendingSave_(scheduler, saveDelay, [this] { writeUnsaved(false); }),
-      startedAt_(QDateTime::currentDateTimeUtc()), receiver_(std::make_unique<QObject>()),
+      receiver_(std::make_unique<QObject>()),
       queue_(QStringLiteral("Tavelin.ClipboardStore"))
 {
     makeFolder();

@@ -343,8 +343,9 @@ TEST_F(ToastPanelTest, OffscreenPicturesOfTheCards)
         QImage shot(panel_->size() + QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
         shot.fill(QColor(90, 110, 130));
         panel_->render(&shot, QPoint(20, 20), QRegion(), QWidget::DrawChildren);
-        if (!c.notice.image.isNull() || c.notice.message.size() < 80)
+        if (!c.notice.image.isNull() || c.notice.message.size() < 80) {
             EXPECT_EQ(panel_->height(), int(ToastGeometry::cardHeight(c.notice.image.size())));
+        }
         // The card is drawn: its middle differs from the background around it.
         EXPECT_NE(shot.pixel(shot.width() / 2, 24), shot.pixel(2, 2)) << c.name;
         EXPECT_TRUE(shot.save(folder.filePath(QString::fromLatin1(c.name) + ".png"))) << c.name;
