@@ -141,6 +141,7 @@ const char* const namedSymbols[] = {
     "video",
     "video.fill",
     "wifi",
+    "winkey",
     "xmark",
     "film",
     "film.stack",
