@@ -7,6 +7,7 @@
 extern "C" {
 #include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
+#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -337,6 +338,80 @@ QString writeResizedMovie(const QString& path, QSize painted, const std::vector<
     return movie.finish();
 }
 
+QString writeColourBars(const QString& path, QSize size, int frames, AVColorSpace written,
+                        bool tagged)
+{
+    media::quietLibraryLog();
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec)
+        return QStringLiteral("no libx264 encoder");
+    media::CodecContext encoder(avcodec_alloc_context3(codec));
+    AVCodecContext* c = encoder.get();
+    c->width = size.width();
+    c->height = size.height();
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->time_base = AVRational{1, 30};
+    c->framerate = AVRational{30, 1};
+    c->gop_size = 10;
+    c->max_b_frames = 0;
+    c->color_range = AVCOL_RANGE_MPEG;
+    if (tagged) {
+        c->colorspace = written;
+        c->color_primaries =
+            written == AVCOL_SPC_BT709 ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
+        c->color_trc = written == AVCOL_SPC_BT709 ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
+    }
+    av_opt_set(c->priv_data, "preset", "ultrafast", 0);
+    av_opt_set(c->priv_data, "tune", "zerolatency", 0);
+    // Without loss, so that only the reading of its colours can change them.
+    av_opt_set(c->priv_data, "qp", "0", 0);
+    if (const int opened = avcodec_open2(c, codec, nullptr); opened < 0)
+        return codecError("open", opened);
+
+    // The bars in RGB, then in YUV with the matrix asked for, whatever the converter would use.
+    media::FramePtr bars = media::makeVideoFrame(size.width(), size.height(), AV_PIX_FMT_BGRA);
+    if (!bars)
+        return QStringLiteral("no picture");
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(bars->data[0] + qsizetype(y) * bars->linesize[0]);
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = colourBars[std::size_t(x * 8 / size.width())];
+    }
+    media::FramePtr yuv = media::makeVideoFrame(size.width(), size.height(), AV_PIX_FMT_YUV420P);
+    media::ScalerPtr scaler(sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA,
+                                           size.width(), size.height(), AV_PIX_FMT_YUV420P,
+                                           SWS_POINT, nullptr, nullptr, nullptr));
+    if (!yuv || !scaler)
+        return QStringLiteral("no converter");
+    const int matrix = written == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(matrix), 1,
+                             sws_getCoefficients(matrix), 0, 0, 1 << 16, 1 << 16);
+    sws_scale(scaler.get(), bars->data, bars->linesize, 0, size.height(), yuv->data,
+              yuv->linesize);
+
+    TestMovie movie;
+    if (QString error = movie.start(path, *encoder); !error.isEmpty())
+        return error;
+    for (int i = 0; i < frames; ++i) {
+        yuv->pts = i;
+        if (QString error = movie.encode(*encoder, yuv.get()); !error.isEmpty())
+            return error;
+    }
+    if (QString error = movie.encode(*encoder, nullptr); !error.isEmpty())
+        return error;
+    return movie.finish();
+}
+
+std::array<QRgb, 8> barColours(const AVFrame& bgra)
+{
+    std::array<QRgb, 8> found{};
+    for (int bar = 0; bar < 8; ++bar) {
+        const int x = (2 * bar + 1) * bgra.width / 16;
+        const uchar* pixel = bgra.data[0] + qsizetype(bgra.height / 2) * bgra.linesize[0] + x * 4;
+        found[std::size_t(bar)] = qRgb(pixel[2], pixel[1], pixel[0]);
+    }
+    return found;
+}
 
 bool hasRedQuarter(const AVFrame& bgra)
 {
