@@ -13,6 +13,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace test_media {
 
@@ -256,8 +257,10 @@ private:
 };
 
 // An H.264 encoder of `size` at 30 pictures a second, real-time settings, with its parameter
-// sets in the header (`global`) or at each key frame.
-media::CodecContext testEncoder(QSize size, int keyInterval, bool global, QString* error)
+// sets in the header (`global`) or at each key frame; `adjust` changes its settings before it
+// opens.
+media::CodecContext testEncoder(QSize size, int keyInterval, bool global, QString* error,
+                                const std::function<void(AVCodecContext&)>& adjust = {})
 {
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) {
@@ -278,6 +281,8 @@ media::CodecContext testEncoder(QSize size, int keyInterval, bool global, QStrin
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(c->priv_data, "preset", "ultrafast", 0);
     av_opt_set(c->priv_data, "tune", "zerolatency", 0);
+    if (adjust)
+        adjust(*c);
     if (const int opened = avcodec_open2(c, codec, nullptr); opened < 0) {
         *error = codecError("open", opened);
         return {};
@@ -342,31 +347,22 @@ QString writeColourBars(const QString& path, QSize size, int frames, AVColorSpac
                         bool tagged)
 {
     media::quietLibraryLog();
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-    if (!codec)
-        return QStringLiteral("no libx264 encoder");
-    media::CodecContext encoder(avcodec_alloc_context3(codec));
-    AVCodecContext* c = encoder.get();
-    c->width = size.width();
-    c->height = size.height();
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
-    c->time_base = AVRational{1, 30};
-    c->framerate = AVRational{30, 1};
-    c->gop_size = 10;
-    c->max_b_frames = 0;
-    c->color_range = AVCOL_RANGE_MPEG;
-    if (tagged) {
-        c->colorspace = written;
-        c->color_primaries =
-            written == AVCOL_SPC_BT709 ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
-        c->color_trc = written == AVCOL_SPC_BT709 ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
-    }
-    av_opt_set(c->priv_data, "preset", "ultrafast", 0);
-    av_opt_set(c->priv_data, "tune", "zerolatency", 0);
-    // Without loss, so that only the reading of its colours can change them.
-    av_opt_set(c->priv_data, "qp", "0", 0);
-    if (const int opened = avcodec_open2(c, codec, nullptr); opened < 0)
-        return codecError("open", opened);
+    QString error;
+    media::CodecContext encoder =
+        testEncoder(size, 10, false, &error, [written, tagged](AVCodecContext& c) {
+            // Without loss, so that only the reading of its colours can change them.
+            c.bit_rate = 0;
+            av_opt_set(c.priv_data, "qp", "0", 0);
+            c.color_range = AVCOL_RANGE_MPEG;
+            if (!tagged)
+                return;
+            const bool hd = written == AVCOL_SPC_BT709;
+            c.colorspace = written;
+            c.color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
+            c.color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
+        });
+    if (!encoder)
+        return error;
 
     // The bars in RGB, then in YUV with the matrix asked for, whatever the converter would use.
     media::FramePtr bars = media::makeVideoFrame(size.width(), size.height(), AV_PIX_FMT_BGRA);
@@ -390,14 +386,14 @@ QString writeColourBars(const QString& path, QSize size, int frames, AVColorSpac
               yuv->linesize);
 
     TestMovie movie;
-    if (QString error = movie.start(path, *encoder); !error.isEmpty())
+    if (!(error = movie.start(path, *encoder)).isEmpty())
         return error;
     for (int i = 0; i < frames; ++i) {
         yuv->pts = i;
-        if (QString error = movie.encode(*encoder, yuv.get()); !error.isEmpty())
+        if (!(error = movie.encode(*encoder, yuv.get())).isEmpty())
             return error;
     }
-    if (QString error = movie.encode(*encoder, nullptr); !error.isEmpty())
+    if (!(error = movie.encode(*encoder, nullptr)).isEmpty())
         return error;
     return movie.finish();
 }
