@@ -3,8 +3,10 @@
 // (x264 superfast with zero latency, width × height × 6 bit/s, a key picture every 2 s, no
 // B-pictures; AAC 192 kbit/s stereo and 96 kbit/s mono) into 10-second pieces of fragmented
 // QuickTime movies, one track per file. `take_vs_ffmpeg` is their time over ours (goal ≥ 1).
-// A second run feeds 1080p30 at the wall clock's pace without waiting for the writers and counts
-// the pictures the writers had to drop (goal: none).
+// A second run feeds 1080p30 and 1080p60 at the wall clock's pace without waiting for the writers
+// and counts the share of pictures the writers had to drop (`dropped_share`; goal on two cores,
+// one of them busy with something else: none at 30, at most 1 % at 60). `convert_vs_scaler`:
+// the recorder's BGRA to 4:2:0 conversion of a 1080p picture beside the general scaler's.
 // Joining a take and making its GIF are set beside the same work written plainly with FFmpeg's
 // libraries here (`join_vs_ffmpeg` goal ≥ 1, `gif_vs_ffmpeg` goal ≥ 0.9), and the peak memory of
 // a join is counted for a 1- and a 10-minute take (`peak_rss_mb`: the same for both).
@@ -44,6 +46,7 @@
 // overlay's; goal ≥ 0.5), so that dragging an area stays smooth.
 #include "editor/ui/recording_editor_controller.h"
 #include "media/av_handles.h"
+#include "media/colour_converter.h"
 #include "media/filter_source.h"
 #include "media/gif_maker.h"
 #include "media/media_time.h"
@@ -285,6 +288,45 @@ void BM_TakeAtWallClockPace(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TakeAtWallClockPace)->Arg(30)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// One 1080p BGRA picture into the encoder's 4:2:0 by the recorder's converter beside the general
+// scaler doing the same (bilinear, BT.709 limited range): `convert_vs_scaler` is the scaler's
+// time over the converter's. The converter runs once for every recorded frame.
+void BM_ConvertBesideScaler(benchmark::State& state)
+{
+    media::FilterSource pictures(
+        QStringLiteral("testsrc2=size=%1x%2:rate=30,format=bgra").arg(width).arg(height), false);
+    media::FramePtr picture = pictures.next();
+    media::FramePtr yuv = media::makeVideoFrame(width, height, AV_PIX_FMT_YUV420P);
+    media::ScalerPtr scaler(sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height,
+                                           AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
+                                           nullptr));
+    if (!picture || !yuv || !scaler) {
+        state.SkipWithError("no picture or scaler");
+        return;
+    }
+    const int* matrix = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(scaler.get(), matrix, 1, matrix, 0, 0, 1 << 16, 1 << 16);
+    media::ColourConverter converter(width, height, AV_PIX_FMT_YUV420P);
+    constexpr int rounds = 60;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < rounds; ++i)
+            benchmark::DoNotOptimize(converter.convert(*picture));
+        const double ours = timer.nsecsElapsed() / 1e6 / rounds;
+        timer.restart();
+        for (int i = 0; i < rounds; ++i)
+            sws_scale(scaler.get(), picture->data, picture->linesize, 0, height, yuv->data,
+                      yuv->linesize);
+        const double theirs = timer.nsecsElapsed() / 1e6 / rounds;
+        state.SetIterationTime(ours / 1000);
+        state.counters["convert_ms"] = ours;
+        state.counters["scaler_ms"] = theirs;
+        state.counters["convert_vs_scaler"] = theirs / ours;
+    }
+}
+BENCHMARK(BM_ConvertBesideScaler)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- joining and GIF beside a plain pipeline of the same libraries
 

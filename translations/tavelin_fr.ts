@@ -6390,6 +6390,10 @@
         <translation>Supprimer « %1 » ?</translation>
     </message>
     <message>
+        <source>Delete the project “%1”?</source>
+        <translation>Supprimer le projet « %1 » ?</translation>
+    </message>
+    <message>
         <source>It goes to the Trash.</source>
         <translation>Il ira à la corbeille.</translation>
     </message>

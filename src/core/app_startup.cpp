@@ -1,5 +1,7 @@
 #include "core/app_startup.h"
 
+#include <QGuiApplication>
+
 #include "platform/suite.h"
 #include "platform/user_defaults.h"
 
@@ -29,6 +31,13 @@ platform::ActivationPolicy activationPolicy(AppRole::Value role)
 {
     return role == AppRole::shell ? platform::ActivationPolicy::accessory
                                   : platform::ActivationPolicy::regular;
+}
+
+void applyRole(platform::ApplicationPolicy& policy, AppRole::Value role)
+{
+    policy.setActivationPolicy(activationPolicy(role));
+    if (role == AppRole::capture)
+        QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
 } // namespace AppStartup

@@ -24,5 +24,8 @@ void prepareDefaults(platform::UserDefaults& defaults, const std::optional<QStri
 // An accessory for the shell (no entry in the switcher), an ordinary application for the
 // capture role.
 platform::ActivationPolicy activationPolicy(AppRole::Value role);
+// Sets the role's activation policy on `policy`; the capture role then goes on running with no
+// window open (its library comes back when it is opened again), whatever the policy implies.
+void applyRole(platform::ApplicationPolicy& policy, AppRole::Value role);
 
 } // namespace AppStartup

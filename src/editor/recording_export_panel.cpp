@@ -134,6 +134,21 @@ QSizeF RecordingExportPanel::outputSize() const
     return settings_.size(job ? job->canvas : QSizeF(0, 0));
 }
 
+QList<RecordingExportSettings::Resolution> RecordingExportPanel::offeredResolutions() const
+{
+    std::optional<RecordingExportJob> job;
+    if (editor_ && editor_->project())
+        job = jobs_(*editor_, settings_);
+    return RecordingExportSettings::offeredResolutions(job ? job->canvas : QSizeF());
+}
+
+RecordingExportSettings::Resolution RecordingExportPanel::shownResolution() const
+{
+    return offeredResolutions().contains(settings_.resolution)
+               ? settings_.resolution
+               : RecordingExportSettings::Resolution::original;
+}
+
 bool RecordingExportPanel::gifTooLong() const
 {
     return settings_.format == RecordingExportSettings::Format::gif && editor_ && editor_->cut().duration > longestGif;

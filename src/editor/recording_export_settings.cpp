@@ -124,14 +124,7 @@ QSizeF RecordingExportSettings::size(QSizeF canvas) const
     case Format::gif: scale = std::min(gifWidth / width, 1.0); break;
     case Format::mp4:
     case Format::mov: {
-        double target = 0;
-        switch (resolution) {
-        case Resolution::original: break;
-        case Resolution::uhd: target = 2160; break;
-        case Resolution::qhd: target = 1440; break;
-        case Resolution::fhd: target = 1080; break;
-        case Resolution::hd: target = 720; break;
-        }
+        const double target = lines(resolution);
         if (target > 0)
             scale = std::min(target / std::min(width, height), 1.0);
         break;
@@ -141,6 +134,28 @@ QSizeF RecordingExportSettings::size(QSizeF canvas) const
     scale = std::min(scale, cap / std::max(width, height));
     const auto side = [scale](double length) { return std::max(2.0, 2 * roundAway(scale * length / 2)); };
     return QSizeF(side(width), side(height));
+}
+
+int RecordingExportSettings::lines(Resolution resolution)
+{
+    switch (resolution) {
+    case Resolution::original: return 0;
+    case Resolution::uhd: return 2160;
+    case Resolution::qhd: return 1440;
+    case Resolution::fhd: return 1080;
+    case Resolution::hd: return 720;
+    }
+    return 0;
+}
+
+QList<RecordingExportSettings::Resolution> RecordingExportSettings::offeredResolutions(QSizeF canvas)
+{
+    QList<Resolution> offered;
+    const double shorter = std::min(canvas.width(), canvas.height());
+    for (Resolution resolution : resolutions)
+        if (canvas.isEmpty() || lines(resolution) <= shorter)
+            offered.append(resolution);
+    return offered;
 }
 
 bool RecordingExportSettings::transparent(bool canvasHasBackground) const

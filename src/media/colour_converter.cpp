@@ -6,6 +6,9 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <cstdint>
+#include <cstring>
+
 namespace media {
 
 namespace {
@@ -16,7 +19,108 @@ bool isRgb(AVPixelFormat format)
     return descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_RGB);
 }
 
+// The YUV formats whose pictures are full range whatever their tags say.
+bool isFullRangeFormat(AVPixelFormat format)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUVJ440P:
+    case AV_PIX_FMT_YUVJ411P:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One BGRA (or BGR0) pixel of a line, as a 32-bit word (blue in its low byte).
+inline uint32_t pixelAt(const uint8_t* line, int x)
+{
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, line + 4 * x, 4);
+    return pixel;
+}
+
+inline int blueOf(uint32_t pixel) { return int(pixel & 0xff); }
+inline int greenOf(uint32_t pixel) { return int((pixel >> 8) & 0xff); }
+inline int redOf(uint32_t pixel) { return int((pixel >> 16) & 0xff); }
+
+// A line of luma, BT.709 in limited range, 16.16 fixed point rounded to nearest.
+void lumaLine(const uint8_t* __restrict pixels, uint8_t* __restrict luma, int width)
+{
+    constexpr int yr = 11966, yg = 40254, yb = 4064;
+    for (int x = 0; x < width; ++x) {
+        const uint32_t p = pixelAt(pixels, x);
+        luma[x] = uint8_t((yr * redOf(p) + yg * greenOf(p) + yb * blueOf(p) + (16 << 16) +
+                           (1 << 15)) >> 16);
+    }
+}
+
+// A line of both chroma planes from two lines of pixels: each sample from the sum of a 2 × 2
+// block, 14.18 fixed point rounded to nearest.
+void chromaLine(const uint8_t* __restrict top, const uint8_t* __restrict bottom,
+                uint8_t* __restrict cb, uint8_t* __restrict cr, int samples)
+{
+    constexpr int ur = -6596, ug = -22189, ub = 28785;
+    constexpr int vr = 28785, vg = -26145, vb = -2640;
+    for (int x = 0; x < samples; ++x) {
+        const uint32_t a = pixelAt(top, 2 * x), b = pixelAt(top, 2 * x + 1);
+        const uint32_t c = pixelAt(bottom, 2 * x), d = pixelAt(bottom, 2 * x + 1);
+        const int blue = blueOf(a) + blueOf(b) + blueOf(c) + blueOf(d);
+        const int green = greenOf(a) + greenOf(b) + greenOf(c) + greenOf(d);
+        const int red = redOf(a) + redOf(b) + redOf(c) + redOf(d);
+        cb[x] = uint8_t((ur * red + ug * green + ub * blue + (128 << 18) + (1 << 17)) >> 18);
+        cr[x] = uint8_t((vr * red + vg * green + vb * blue + (128 << 18) + (1 << 17)) >> 18);
+    }
+}
+
+// BGRA (or BGR0) pictures of even sides into 4:2:0 of the same size, BT.709 in limited range:
+// the recorder's every frame goes this way, so it is done in plain loops the compiler turns into
+// vector code (this file is built for it), well under the general scaler's time.
+void bgraToYuv420(const AVFrame& source, AVFrame& target)
+{
+    for (int row = 0; row < source.height; row += 2) {
+        const uint8_t* top = source.data[0] + qsizetype(row) * source.linesize[0];
+        const uint8_t* bottom = top + source.linesize[0];
+        uint8_t* luma = target.data[0] + qsizetype(row) * target.linesize[0];
+        lumaLine(top, luma, source.width);
+        lumaLine(bottom, luma + target.linesize[0], source.width);
+        chromaLine(top, bottom, target.data[1] + qsizetype(row / 2) * target.linesize[1],
+                   target.data[2] + qsizetype(row / 2) * target.linesize[2], source.width / 2);
+    }
+}
+
 } // namespace
+
+YuvReading yuvReading(const AVFrame& frame)
+{
+    YuvReading reading;
+    reading.fullRange = frame.color_range == AVCOL_RANGE_JPEG ||
+                        isFullRangeFormat(AVPixelFormat(frame.format));
+    switch (frame.colorspace) {
+    case AVCOL_SPC_BT709: reading.matrix = SWS_CS_ITU709; return reading;
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M: reading.matrix = SWS_CS_ITU601; return reading;
+    case AVCOL_SPC_FCC: reading.matrix = SWS_CS_FCC; return reading;
+    case AVCOL_SPC_SMPTE240M: reading.matrix = SWS_CS_SMPTE240M; return reading;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL: reading.matrix = SWS_CS_BT2020; return reading;
+    default: break;
+    }
+    // No matrix given: the one that goes with the primaries, else the picture's size decides.
+    switch (frame.color_primaries) {
+    case AVCOL_PRI_BT709: reading.matrix = SWS_CS_ITU709; return reading;
+    case AVCOL_PRI_BT470BG:
+    case AVCOL_PRI_SMPTE170M:
+    case AVCOL_PRI_BT470M: reading.matrix = SWS_CS_ITU601; return reading;
+    case AVCOL_PRI_BT2020: reading.matrix = SWS_CS_BT2020; return reading;
+    default: break;
+    }
+    const bool highDefinition = frame.width >= 1280 || frame.height >= 720;
+    reading.matrix = highDefinition ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    return reading;
+}
 
 ColourConverter::ColourConverter(int width, int height, AVPixelFormat to)
     : width_(width), height_(height), to_(to)
@@ -36,23 +140,41 @@ FramePtr ColourConverter::convert(const AVFrame& source)
     const auto from = AVPixelFormat(source.format);
     if (source.width <= 0 || source.height <= 0 || from == AV_PIX_FMT_NONE)
         return {};
-    if (!scaler_ || from != from_ || source.width != fromWidth_ || source.height != fromHeight_) {
+    if ((from == AV_PIX_FMT_BGRA || from == AV_PIX_FMT_BGR0) && to_ == AV_PIX_FMT_YUV420P &&
+        source.width == width_ && source.height == height_ && width_ % 2 == 0 &&
+        height_ % 2 == 0) {
+        FramePtr target = makeVideoFrame(width_, height_, to_);
+        if (!target)
+            return {};
+        bgraToYuv420(source, *target);
+        target->pts = source.pts;
+        tagBt709(*target);
+        return target;
+    }
+    // RGB is full range; YUV is read as it was written and written as BT.709, limited range.
+    const bool rgbSource = isRgb(from);
+    const YuvReading reading = rgbSource ? YuvReading{SWS_CS_ITU709, true} : yuvReading(source);
+    if (!scaler_ || from != from_ || source.width != fromWidth_ || source.height != fromHeight_ ||
+        reading.matrix != fromMatrix_ || reading.fullRange != fromFull_) {
         scaler_.reset(sws_getContext(source.width, source.height, from, width_, height_, to_,
-                                     SWS_BILINEAR, nullptr, nullptr, nullptr));
+                                     // Exact rounding and full chroma: the fast paths move
+                                     // saturated greens by several levels.
+                                     SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
+                                     nullptr, nullptr, nullptr));
         if (!scaler_)
             return {};
-        // BT.709 on both sides; limited range on the YUV side, full range on the RGB side.
-        const int* matrix = sws_getCoefficients(SWS_CS_ITU709);
-        const int sourceFull = isRgb(from) ? 1 : 0;
         const int targetFull = isRgb(to_) ? 1 : 0;
-        if (sws_setColorspaceDetails(scaler_.get(), matrix, sourceFull, matrix, targetFull, 0,
-                                     1 << 16, 1 << 16) < 0) {
+        if (sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(reading.matrix),
+                                     reading.fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_ITU709),
+                                     targetFull, 0, 1 << 16, 1 << 16) < 0) {
             scaler_.reset();
             return {};
         }
         from_ = from;
         fromWidth_ = source.width;
         fromHeight_ = source.height;
+        fromMatrix_ = reading.matrix;
+        fromFull_ = reading.fullRange;
     }
     FramePtr target = makeVideoFrame(width_, height_, to_);
     if (!target)

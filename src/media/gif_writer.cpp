@@ -76,6 +76,9 @@ bool GifWriter::start(const AVFrame& first, AVRational aspect, int maxWidth)
     encoder_->height = height;
     encoder_->pix_fmt = AV_PIX_FMT_PAL8;
     encoder_->time_base = AVRational{1, 100};
+    // Every frame a whole picture at the canvas's corner: the encoder would otherwise keep only
+    // the part that changed, at an offset, which some readers place wrongly.
+    av_opt_set(encoder_->priv_data, "gifflags", "-offsetting-transdiff", 0);
     AVFormatContext* raw = nullptr;
     if (const int made = avformat_alloc_output_context2(&raw, nullptr, "gif", nullptr); made < 0)
         return fail(made);

@@ -24,6 +24,9 @@ public:
     // After a claim that returned false: hands URLs to the running instance, `activate` when
     // it should come to the front. True once that instance has taken them.
     virtual bool forward(const QStringList& urls, bool activate) = 0;
+    // The instance lets go of its identifier as it ends: from now on a later launch claims it
+    // and runs as the instance instead of handing over to one that will never act.
+    virtual void release() = 0;
 
 signals:
     // In the claiming instance, on the main thread: what a later launch handed over.

@@ -3,6 +3,7 @@
 
 #include "core/atomic_flag.h"
 #include "core/capture_link.h"
+#include "core/app_role.h"
 #include "core/capture_toast.h"
 #include "core/log.h"
 #include "core/recording_hot_keys.h"
@@ -15,6 +16,7 @@
 #include "platform/scheduler.h"
 #include "platform/screen_stream.h"
 #include "platform/secure_input.h"
+#include "platform/suite.h"
 #include "platform/user_defaults.h"
 #include "platform/window_server.h"
 #include "recorder/microphone_recording_source.h"
@@ -250,9 +252,12 @@ LiveRecorder::Sources LiveRecorder::platformSources(const RecordingTarget& targe
                 QSize(target.pixelWidth, target.pixelHeight)),
             std::move(sound));
     } else {
+        const RecordingExclusion::Apps apps = RecordingExclusion::recorderApps(
+            prefs.excludedApps, prefs.showsTavelin, AppRole::current() == AppRole::capture,
+            platform::Suite::shellIdentifier());
         sources.screen = std::make_shared<ScreenRecordingSource>(
             ScreenRecordingSource::platformDesktop(), target, rules.fps, rules.cursorInVideo,
-            rules.sound, prefs.excludedApps, QStringList(), true);
+            rules.sound, apps.excluded, apps.documents, true);
     }
     if (microphone) {
         const QVariant chosen =

@@ -138,4 +138,14 @@ QList<quint32> keptOut(const Plan& plan, const QList<Window>& windows, const QSe
     return out + unlisted;
 }
 
+Apps recorderApps(const QStringList& userExcluded, bool showsShell, bool captureRole,
+                  const QString& shellID)
+{
+    if (!captureRole || showsShell || shellID.isEmpty())
+        return {userExcluded, {}};
+    if (userExcluded.contains(shellID))
+        return {userExcluded + QStringList{shellID}, {}};
+    return {userExcluded + QStringList{shellID}, {shellID}};
+}
+
 } // namespace RecordingExclusion

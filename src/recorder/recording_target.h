@@ -80,4 +80,17 @@ Plan plan(const QList<Window>& windows, const QStringList& excludedApps, const Q
 // The windows a plan keeps out of a picture of `windows`.
 QList<quint32> keptOut(const Plan& plan, const QList<Window>& windows, const QSet<quint32>& hidden);
 
+// The applications a recording of the screen keeps out, and those of them whose ordinary
+// windows stay in the picture.
+struct Apps {
+    QStringList excluded;
+    QStringList documents;
+    bool operator==(const Apps&) const = default;
+};
+// In the capture role with the shell's windows left out of videos (`showsShell` false), the
+// user's list gains the shell, whose ordinary windows stay as documents unless the user named
+// the shell; otherwise the user's list as it is.
+Apps recorderApps(const QStringList& userExcluded, bool showsShell, bool captureRole,
+                  const QString& shellID);
+
 } // namespace RecordingExclusion

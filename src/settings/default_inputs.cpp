@@ -14,4 +14,11 @@ QString homeFolder()
     return QDir::homePath();
 }
 
+QString moviesFolder()
+{
+    if (platform::Platform::isInstalled())
+        return platform::Platform::current().folders().path(platform::Folder::movies);
+    return QDir::homePath() + QStringLiteral("/Movies");
+}
+
 } // namespace DefaultInputs

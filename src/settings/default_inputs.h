@@ -8,5 +8,7 @@ namespace DefaultInputs {
 
 // The user's home folder (the platform's, else the process's).
 QString homeFolder();
+// The user's videos folder (the platform's Movies folder, else the home's "Movies").
+QString moviesFolder();
 
 } // namespace DefaultInputs

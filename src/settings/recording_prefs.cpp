@@ -68,7 +68,7 @@ QString RecordingPrefs::defaultFileNameTemplate()
 
 QString RecordingPrefs::defaultFolder()
 {
-    return DefaultInputs::homeFolder() + QStringLiteral("/Movies/Tavelin Capture");
+    return DefaultInputs::moviesFolder() + QStringLiteral("/Tavelin Capture");
 }
 
 TAVELIN_FIELD_CODING(RecordingShortcuts, shortcutFields)

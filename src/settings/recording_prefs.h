@@ -160,7 +160,7 @@ struct RecordingPrefs {
 
     // "{source} {date} at {time}" in the user's language.
     static QString defaultFileNameTemplate();
-    // The home folder's "Movies/Tavelin Capture", as an absolute path.
+    // "Tavelin Capture" in the user's videos folder, as an absolute path.
     static QString defaultFolder();
 };
 

@@ -2,6 +2,9 @@
 #include "core/app_startup.h"
 #include "platform/sim/memory_user_defaults.h"
 #include "platform/suite.h"
+#include "support/test_support.h"
+
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,22 @@ TEST(AppStartup, TheShellIsAnAccessoryAndTheCaptureRoleAnOrdinaryApplication)
 {
     EXPECT_EQ(AppStartup::activationPolicy(AppRole::shell), platform::ActivationPolicy::accessory);
     EXPECT_EQ(AppStartup::activationPolicy(AppRole::capture), platform::ActivationPolicy::regular);
+}
+
+class AppStartupDesktop : public testing_support::SimDesktopTest {};
+
+TEST_F(AppStartupDesktop, TheCaptureRoleGoesOnRunningWithNoWindowOpen)
+{
+    const bool before = QGuiApplication::quitOnLastWindowClosed();
+    for (const AppRole::Value role : {AppRole::shell, AppRole::capture}) {
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        AppStartup::applyRole(platform().applicationPolicy(), role);
+        EXPECT_EQ(platform().applicationPolicy().activationPolicy(),
+                  AppStartup::activationPolicy(role));
+        if (role == AppRole::capture)
+            EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(before);
 }
 
 } // namespace

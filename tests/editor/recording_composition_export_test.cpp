@@ -3,6 +3,8 @@
 #include "media/movie_reader.h"
 #include "media/test_media.h"
 #include "recorder/recording_package.h"
+#include "recorder/recording_project_import.h"
+#include "settings/recording_prefs.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -146,5 +148,76 @@ TEST_F(CompositionExport, DamagedMoviesFailClearlyAndLeaveNoFile)
         EXPECT_TRUE(failure->description().contains(QString::fromUtf8(c.says))) << failure->description().toStdString();
         EXPECT_FALSE(QFile::exists(destination)) << c.name;
         EXPECT_TRUE(QDir(folder.path()).entryList({".exporting-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+// Colour bars in a movie imported as a project and exported again keep their colours: each
+// file is read with the matrix it says (or, untagged, as players guess from its size) and the
+// export says what it wrote.
+TEST(CompositionExportColours, ColourBarsKeepTheirColoursThroughImportAndExport)
+{
+    struct Case {
+        const char* what;
+        QSize size;
+        AVColorSpace written;
+        bool tagged;
+    };
+    const Case cases[] = {
+        {"untagged standard definition, written as BT.601", {640, 480}, AVCOL_SPC_SMPTE170M, false},
+        {"untagged high definition, written as BT.709", {1280, 720}, AVCOL_SPC_BT709, false},
+        {"high definition tagged as BT.601", {1280, 720}, AVCOL_SPC_SMPTE170M, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString source = folder.filePath("bars.mp4");
+        const QString written = test_media::writeColourBars(source, c.size, 15, c.written, c.tagged);
+        ASSERT_TRUE(written.isEmpty()) << written.toStdString();
+        RecordingProjectImport::ImportOptions options;
+        options.destination = folder.path();
+        const RecordingProjectImport::Result imported =
+            RecordingProjectImport::importVideo(source, RecordingPrefs{}, options);
+        ASSERT_FALSE(imported.error) << imported.why.toStdString();
+        const RecordingProject project = editor_testing::readProject(imported.path);
+        QString error;
+        std::optional<RecordingMedia> media = RecordingMedia::load(project, imported.path, &error);
+        ASSERT_TRUE(media) << error.toStdString();
+
+        RecordingClip clip;
+        clip.start = 0;
+        clip.end = 0.4;
+        const RecordingClips clips{clip};
+        const RecordingCanvas canvas;
+        RecordingExportJob job;
+        job.source = RecordingCompositionExport::source(*media, clips, canvas, RecordingEffects{});
+        job.duration = RecordingCut(clips, {}).duration;
+        job.canvas = RecordingCompositionExport::canvasSize(*media, canvas);
+        job.settings.format = CompositionExportFormat::mp4;
+        job.settings.quality = RecordingExportSettings::Quality::best;
+        RecordingExporter exporter(job);
+        const QString out = folder.filePath("exported.mp4");
+        const auto failure = exporter.exportTo(out);
+        ASSERT_FALSE(failure) << failure->description().toStdString();
+
+        media::MovieReader reader(out);
+        bool taggedAsWritten = false;
+        for (const media::StreamFacts& facts : reader.streams())
+            if (facts.type == AVMEDIA_TYPE_VIDEO)
+                taggedAsWritten = facts.colorspace == AVCOL_SPC_BT709 &&
+                                  facts.primaries == AVCOL_PRI_BT709;
+        EXPECT_TRUE(taggedAsWritten);
+        std::optional<std::array<QRgb, 8>> bars;
+        reader.readPictures([&](media::DecodedPicture&& picture) {
+            bars = test_media::barColours(*picture.frame);
+            return false;
+        });
+        ASSERT_TRUE(bars);
+        for (std::size_t bar = 0; bar < bars->size(); ++bar) {
+            const QRgb want = test_media::colourBars[bar];
+            const QRgb got = (*bars)[bar];
+            EXPECT_LE(std::abs(qRed(got) - qRed(want)), 3) << bar << std::hex << " " << got;
+            EXPECT_LE(std::abs(qGreen(got) - qGreen(want)), 3) << bar << std::hex << " " << got;
+            EXPECT_LE(std::abs(qBlue(got) - qBlue(want)), 3) << bar << std::hex << " " << got;
+        }
     }
 }

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,100 @@ INSTANTIATE_TEST_SUITE_P(Colours, ColourToYuvTest,
                                            LumaCase{"green", 0xFF00FF00, 173},
                                            LumaCase{"blue", 0xFF0000FF, 32}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A picture of varied pixels (each 2 × 2 block of four different colours) comes out as the
+// BT.709 formulas give it: luma per pixel, chroma from each block's mean, on every row and
+// column, the line strides of both frames being wider than their pictures.
+TEST(ColourConversionTest, EveryPixelAndEveryBlocksMeanFollowTheFormulas)
+{
+    constexpr int width = 64;
+    constexpr int height = 34;
+    media::FramePtr picture = media::makeVideoFrame(width, height, AV_PIX_FMT_BGRA);
+    ASSERT_TRUE(picture);
+    const auto channel = [](int x, int y, int c) { return (x * 37 + y * 101 + c * 71) % 256; };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uchar* pixel = picture->data[0] + y * picture->linesize[0] + x * 4;
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = uchar(channel(x, y, c));
+            pixel[3] = 255;
+        }
+    media::ColourConverter converter(width, height, AV_PIX_FMT_YUV420P);
+    media::FramePtr yuv = converter.convert(*picture);
+    ASSERT_TRUE(yuv);
+    const auto rgb = [&](int x, int y) {
+        const uchar* pixel = picture->data[0] + y * picture->linesize[0] + x * 4;
+        return std::array<double, 3>{double(pixel[2]), double(pixel[1]), double(pixel[0])};
+    };
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto [r, g, b] = rgb(x, y);
+            const double luma = 16 + 219 * (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+            wrong += std::abs(yuv->data[0][y * yuv->linesize[0] + x] - luma) > 1 ? 1 : 0;
+        }
+    for (int y = 0; y < height / 2; ++y)
+        for (int x = 0; x < width / 2; ++x) {
+            double r = 0, g = 0, b = 0;
+            for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+                const auto [pr, pg, pb] = rgb(2 * x + dx, 2 * y + dy);
+                r += pr / 4;
+                g += pg / 4;
+                b += pb / 4;
+            }
+            const double full = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+            const double cb = 128 + 224 * (b - full) / 1.8556 / 255;
+            const double cr = 128 + 224 * (r - full) / 1.5748 / 255;
+            wrong += std::abs(yuv->data[1][y * yuv->linesize[1] + x] - cb) > 1 ? 1 : 0;
+            wrong += std::abs(yuv->data[2][y * yuv->linesize[2] + x] - cr) > 1 ? 1 : 0;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+// How a YUV picture's colours are read: its matrix and range as tagged; untagged by its
+// primaries, else by its size as players take it.
+TEST(ColourReadingTest, TagsWinThenPrimariesThenThePicturesSize)
+{
+    struct Case {
+        const char* what;
+        QSize size;
+        AVColorSpace matrix;
+        AVColorPrimaries primaries;
+        AVColorRange range;
+        AVPixelFormat format;
+        media::YuvReading reading;
+    };
+    const Case cases[] = {
+        {"untagged standard definition", {720, 576}, AVCOL_SPC_UNSPECIFIED,
+         AVCOL_PRI_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED, AV_PIX_FMT_YUV420P, {SWS_CS_ITU601, false}},
+        {"untagged 720p", {1280, 720}, AVCOL_SPC_UNSPECIFIED, AVCOL_PRI_UNSPECIFIED,
+         AVCOL_RANGE_UNSPECIFIED, AV_PIX_FMT_YUV420P, {SWS_CS_ITU709, false}},
+        {"tagged BT.601 in high definition", {1920, 1080}, AVCOL_SPC_SMPTE170M,
+         AVCOL_PRI_UNSPECIFIED, AVCOL_RANGE_MPEG, AV_PIX_FMT_YUV420P, {SWS_CS_ITU601, false}},
+        {"tagged BT.709 in standard definition", {640, 480}, AVCOL_SPC_BT709,
+         AVCOL_PRI_UNSPECIFIED, AVCOL_RANGE_MPEG, AV_PIX_FMT_YUV420P, {SWS_CS_ITU709, false}},
+        {"only the primaries of BT.709", {640, 480}, AVCOL_SPC_UNSPECIFIED, AVCOL_PRI_BT709,
+         AVCOL_RANGE_UNSPECIFIED, AV_PIX_FMT_YUV420P, {SWS_CS_ITU709, false}},
+        {"only the primaries of PAL", {1920, 1080}, AVCOL_SPC_UNSPECIFIED, AVCOL_PRI_BT470BG,
+         AVCOL_RANGE_UNSPECIFIED, AV_PIX_FMT_YUV420P, {SWS_CS_ITU601, false}},
+        {"full range as tagged", {1920, 1080}, AVCOL_SPC_BT709, AVCOL_PRI_BT709,
+         AVCOL_RANGE_JPEG, AV_PIX_FMT_YUV420P, {SWS_CS_ITU709, true}},
+        {"a full-range format", {640, 480}, AVCOL_SPC_UNSPECIFIED, AVCOL_PRI_UNSPECIFIED,
+         AVCOL_RANGE_UNSPECIFIED, AV_PIX_FMT_YUVJ420P, {SWS_CS_ITU601, true}},
+        {"BT.2020", {3840, 2160}, AVCOL_SPC_BT2020_NCL, AVCOL_PRI_BT2020, AVCOL_RANGE_MPEG,
+         AV_PIX_FMT_YUV420P, {SWS_CS_BT2020, false}},
+    };
+    for (const Case& c : cases) {
+        media::FramePtr frame = media::allocateFrame();
+        frame->width = c.size.width();
+        frame->height = c.size.height();
+        frame->format = c.format;
+        frame->colorspace = c.matrix;
+        frame->color_primaries = c.primaries;
+        frame->color_range = c.range;
+        EXPECT_EQ(media::yuvReading(*frame), c.reading) << c.what;
+    }
+}
 
 struct ResampleCase {
     const char* name;

@@ -7,11 +7,13 @@
 extern "C" {
 #include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
+#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace test_media {
 
@@ -255,8 +257,10 @@ private:
 };
 
 // An H.264 encoder of `size` at 30 pictures a second, real-time settings, with its parameter
-// sets in the header (`global`) or at each key frame.
-media::CodecContext testEncoder(QSize size, int keyInterval, bool global, QString* error)
+// sets in the header (`global`) or at each key frame; `adjust` changes its settings before it
+// opens.
+media::CodecContext testEncoder(QSize size, int keyInterval, bool global, QString* error,
+                                const std::function<void(AVCodecContext&)>& adjust = {})
 {
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) {
@@ -277,6 +281,8 @@ media::CodecContext testEncoder(QSize size, int keyInterval, bool global, QStrin
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(c->priv_data, "preset", "ultrafast", 0);
     av_opt_set(c->priv_data, "tune", "zerolatency", 0);
+    if (adjust)
+        adjust(*c);
     if (const int opened = avcodec_open2(c, codec, nullptr); opened < 0) {
         *error = codecError("open", opened);
         return {};
@@ -337,6 +343,71 @@ QString writeResizedMovie(const QString& path, QSize painted, const std::vector<
     return movie.finish();
 }
 
+QString writeColourBars(const QString& path, QSize size, int frames, AVColorSpace written,
+                        bool tagged)
+{
+    media::quietLibraryLog();
+    QString error;
+    media::CodecContext encoder =
+        testEncoder(size, 10, false, &error, [written, tagged](AVCodecContext& c) {
+            // Without loss, so that only the reading of its colours can change them.
+            c.bit_rate = 0;
+            av_opt_set(c.priv_data, "qp", "0", 0);
+            c.color_range = AVCOL_RANGE_MPEG;
+            if (!tagged)
+                return;
+            const bool hd = written == AVCOL_SPC_BT709;
+            c.colorspace = written;
+            c.color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
+            c.color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
+        });
+    if (!encoder)
+        return error;
+
+    // The bars in RGB, then in YUV with the matrix asked for, whatever the converter would use.
+    media::FramePtr bars = media::makeVideoFrame(size.width(), size.height(), AV_PIX_FMT_BGRA);
+    if (!bars)
+        return QStringLiteral("no picture");
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(bars->data[0] + qsizetype(y) * bars->linesize[0]);
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = colourBars[std::size_t(x * 8 / size.width())];
+    }
+    media::FramePtr yuv = media::makeVideoFrame(size.width(), size.height(), AV_PIX_FMT_YUV420P);
+    media::ScalerPtr scaler(sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA,
+                                           size.width(), size.height(), AV_PIX_FMT_YUV420P,
+                                           SWS_POINT, nullptr, nullptr, nullptr));
+    if (!yuv || !scaler)
+        return QStringLiteral("no converter");
+    const int matrix = written == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(matrix), 1,
+                             sws_getCoefficients(matrix), 0, 0, 1 << 16, 1 << 16);
+    sws_scale(scaler.get(), bars->data, bars->linesize, 0, size.height(), yuv->data,
+              yuv->linesize);
+
+    TestMovie movie;
+    if (!(error = movie.start(path, *encoder)).isEmpty())
+        return error;
+    for (int i = 0; i < frames; ++i) {
+        yuv->pts = i;
+        if (!(error = movie.encode(*encoder, yuv.get())).isEmpty())
+            return error;
+    }
+    if (!(error = movie.encode(*encoder, nullptr)).isEmpty())
+        return error;
+    return movie.finish();
+}
+
+std::array<QRgb, 8> barColours(const AVFrame& bgra)
+{
+    std::array<QRgb, 8> found{};
+    for (int bar = 0; bar < 8; ++bar) {
+        const int x = (2 * bar + 1) * bgra.width / 16;
+        const uchar* pixel = bgra.data[0] + qsizetype(bgra.height / 2) * bgra.linesize[0] + x * 4;
+        found[std::size_t(bar)] = qRgb(pixel[2], pixel[1], pixel[0]);
+    }
+    return found;
+}
 
 bool hasRedQuarter(const AVFrame& bgra)
 {

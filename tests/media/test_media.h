@@ -2,9 +2,11 @@
 
 #include "media/media_samples.h"
 
+#include <QColor>
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 // Test media painted in code: each picture carries its index as a row of black and white
@@ -62,5 +64,19 @@ QString writeMovieClaimingSize(const QString& path, QSize claimed, int frames);
 // Whether the centre of the lower right quarter of a BGRA picture is red (as painted by
 // `writeResizedMovie`), and that of its lower left quarter is not.
 bool hasRedQuarter(const AVFrame& bgra);
+
+// The colour bars of `writeColourBars`, left to right: white, yellow, cyan, green, magenta, red,
+// blue and black, each an eighth of the picture's width, at 75 % (as test pictures have them:
+// no channel clips in either matrix, so a coding in 8 bits moves none by more than one).
+inline constexpr std::array<QRgb, 8> colourBars{0xffbfbfbf, 0xffbfbf00, 0xff00bfbf, 0xff00bf00,
+                                                0xffbf00bf, 0xffbf0000, 0xff0000bf, 0xff000000};
+// A QuickTime movie of `frames` H.264 pictures of colour bars at `size`, turned into YUV with
+// the matrix `written` (BT.601 or BT.709) in limited range, tagged with that matrix and its
+// primaries only when `tagged` (an untagged file says nothing of its colours). Gives an error,
+// or nothing.
+QString writeColourBars(const QString& path, QSize size, int frames, AVColorSpace written,
+                        bool tagged);
+// The colour in the middle of each bar of a BGRA picture of colour bars.
+std::array<QRgb, 8> barColours(const AVFrame& bgra);
 
 } // namespace test_media

@@ -132,6 +132,34 @@ TEST_F(LocalSocketInstanceChannelTest, ThisProcessForwardsToAnInstanceInAnotherP
     EXPECT_TRUE(next.claim(shell));
 }
 
+TEST_F(LocalSocketInstanceChannelTest, AnInstanceThatLetsGoAsItEndsIsReplacedByTheNextLaunch)
+{
+    platform::LocalSocketInstanceChannel ending(folder());
+    ASSERT_TRUE(ending.claim(shell));
+    Recorder left(ending);
+    ending.release();
+    // Its process still runs, but a later launch is the instance now and takes what comes.
+    QProcess peer;
+    startPeer(peer, {}, true);
+    platform::LocalSocketInstanceChannel later(folder());
+    ASSERT_FALSE(later.claim(shell));
+    ASSERT_TRUE(later.forward({QStringLiteral("tavelin://record/start")}, true));
+    EXPECT_EQ(finish(peer), QByteArray("instance\nactivate\ntavelin://record/start\n"));
+    EXPECT_TRUE(left.received.empty());
+}
+
+TEST(SimInstanceChannel, AnInstanceThatLetsGoIsReplacedByTheNextLaunch)
+{
+    QTemporaryDir root;
+    platform::SimDesktop desktop(root.path());
+    const platform::Bundle bundle = platform::Bundle::forProgramName(QStringLiteral("tavelin"));
+    auto ending = desktop.makePlatform(bundle);
+    ASSERT_TRUE(ending->instanceChannel().claim(shell));
+    ending->instanceChannel().release();
+    auto next = desktop.makePlatform(bundle);
+    EXPECT_TRUE(next->instanceChannel().claim(shell));
+}
+
 TEST_F(LocalSocketInstanceChannelTest, MalformedMessagesAreDroppedAndTheInstanceCarriesOn)
 {
     platform::LocalSocketInstanceChannel channel(folder());

@@ -268,6 +268,38 @@ TEST_F(X11ScreenStreamTest, AWindowKeptOutIsAbsentAndWhatLiesBeneathShows)
     EXPECT_FALSE(nearColor(latest_.pixel(355, 355), streamRed));
 }
 
+// Composed on the server: an area of the screen with a window kept out shows the window beneath
+// it, a window over it where they overlap, and the desktop where nothing else lies; the list
+// changed while the stream runs takes effect without a restart.
+TEST_F(X11ScreenStreamTest, AnAreaWithAWindowKeptOutIsComposedInTheWindowsOrder)
+{
+    constexpr QRgb over = 0xff30b060;
+    create({300, 300, 200, 200}, streamBlue, true);
+    const xcb_window_t secret = create({350, 350, 200, 200}, streamRed, true);
+    create({500, 500, 60, 60}, over, true);
+    ScreenStreamOptions options;
+    options.showsCursor = false;
+    options.source.kind = ScreenStreamSource::Kind::area;
+    options.source.area = QRect(320, 320, 260, 260);
+    options.excludedWindows = {secret};
+    ASSERT_TRUE(startKeepingLatest(options));
+    // In the area's own pixels: its corner is at 320, 320 of the screen.
+    const auto at = [](int x, int y) { return QPoint(x - 320, y - 320); };
+    ASSERT_TRUE(waitForFrame([&](const QImage& frame) {
+        return frame.size() == QSize(260, 260) && nearColor(frame.pixel(at(400, 400)), streamBlue);
+    }));
+    {
+        std::lock_guard lock(mutex_);
+        EXPECT_TRUE(nearColor(latest_.pixel(at(530, 530)), over)) << "the window above shows";
+        EXPECT_FALSE(nearColor(latest_.pixel(at(530, 400)), streamRed)) << "the secret is gone";
+        EXPECT_FALSE(nearColor(latest_.pixel(at(530, 400)), streamBlue)) << "the desktop shows";
+    }
+    // Kept out no longer: it comes back.
+    ASSERT_TRUE(stream_->setExcludedWindows({}));
+    EXPECT_TRUE(waitForFrame(
+        [&](const QImage& frame) { return nearColor(frame.pixel(at(400, 400)), streamRed); }));
+}
+
 TEST_F(X11ScreenStreamTest, ThePointerIsDrawnOnlyWhenAsked)
 {
     create({600, 600, 200, 200}, streamBlue, true);

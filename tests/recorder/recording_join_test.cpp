@@ -12,6 +12,7 @@
 #include "recorder/recording_take_folder.h"
 
 #include <QDir>
+#include <QRect>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -805,6 +806,8 @@ struct GifFacts {
     std::optional<int> loops;
     std::vector<int> delays; // hundredths of a second, one per frame
     int images = 0;
+    // Where each frame's picture lies on the canvas.
+    std::vector<QRect> frames;
 };
 
 GifFacts readGif(const QString& path)
@@ -843,6 +846,8 @@ GifFacts readGif(const QString& path)
             skipSubBlocks();
         } else if (kind == 0x2C) {
             ++facts.images;
+            facts.frames.emplace_back(byte(at + 1) | byte(at + 2) << 8, byte(at + 3) | byte(at + 4) << 8,
+                                      byte(at + 5) | byte(at + 6) << 8, byte(at + 7) | byte(at + 8) << 8);
             const int flags = byte(at + 9);
             at += 10;
             if (flags & 0x80)
@@ -881,6 +886,9 @@ TEST_F(JoinTakeTest, AGifHasSteadyDelaysLoopsAndFitsTheWidth)
         EXPECT_EQ(gif.loops, 0);
         EXPECT_EQ(gif.width, c.width);
         EXPECT_EQ(gif.height, c.height);
+        // Every frame is a whole picture of the canvas, never a part of it at an offset.
+        for (const QRect& frame : gif.frames)
+            EXPECT_EQ(frame, QRect(0, 0, c.width, c.height));
         ASSERT_EQ(gif.delays.size(), size_t(c.frames));
         int total = 0;
         std::string all;

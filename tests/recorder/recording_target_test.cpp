@@ -181,6 +181,39 @@ TEST(RecordingExclusionTest, AnApplicationsPlanKeepsOutItsWindowsAndTheHiddenOne
               (QList<quint32>{3, 9}));
 }
 
+TEST(RecordingExclusionTest, TheShellsPanelsLeaveTheCaptureRolesVideosUnlessTheyAreShown)
+{
+    const QString shell = QStringLiteral("shell");
+    const QString own = QStringLiteral("capture");
+    // The shell's taskbar (a dock), its settings window (ordinary), another program's window
+    // and the capture role's own control bar, which it hides from capture.
+    const QList<Win> windows = {{1, shell, 20}, {2, shell, 0}, {3, QStringLiteral("editor"), 0},
+                                {4, own, 3}};
+    const QSet<quint32> hidden = {4};
+    struct Case {
+        const char* what;
+        QStringList user;
+        bool showsShell;
+        bool captureRole;
+        QList<quint32> keptOut;
+    };
+    const Case cases[] = {
+        {"shell left out: its panels go, its ordinary windows stay", {}, false, true, {1, 4}},
+        {"shell shown: only the hidden bar goes", {}, true, true, {4}},
+        {"the shell role records itself as it is", {}, false, false, {4}},
+        {"the user named the shell: all of it goes", {shell}, false, true, {1, 2, 4}},
+        {"another excluded program goes beside the shell's panels",
+         {QStringLiteral("editor")}, false, true, {1, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        const RecordingExclusion::Apps apps =
+            RecordingExclusion::recorderApps(c.user, c.showsShell, c.captureRole, shell);
+        const RecordingExclusion::Plan plan =
+            RecordingExclusion::plan(windows, apps.excluded, own, hidden, apps.documents);
+        EXPECT_EQ(RecordingExclusion::keptOut(plan, windows, hidden), c.keptOut) << c.what;
+    }
+}
+
 TEST(RecordingPrivacyTest, OnlyRealChangesOfTheRegisterAreAnnounced)
 {
     const quint64 window = 0x4200017;

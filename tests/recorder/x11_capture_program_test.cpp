@@ -329,6 +329,51 @@ protected:
     QByteArray output_;
 };
 
+// With its last window closed the capture program goes on running; opened again (its desktop
+// entry, its taskbar button: a launch without a URL) it shows the library again.
+TEST_F(X11CaptureProgramTest, WithItsLastWindowClosedItRunsOnAndShowsTheLibraryWhenOpenedAgain)
+{
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    running_.setProcessEnvironment(environment_);
+    running_.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&running_, &QProcess::readyRead, [this] { output_ += running_.readAll(); });
+    running_.start(program(), {QStringLiteral("tavelin-capture://library")});
+    std::optional<std::pair<xcb_window_t, QRect>> library;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return (library = programClient(connection, root, "Recordings")).has_value(); }, 60s))
+        << output_.toStdString();
+
+    // Closed as the manager's close button closes it.
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = library->first;
+    close.type = programAtom(connection, "_NET_CLOSE_WINDOW");
+    close.data.data32[0] = XCB_CURRENT_TIME;
+    close.data.data32[1] = 2; // a pager or taskbar asks
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&close));
+    xcb_flush(connection);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return !programClient(connection, root, "Recordings"); }, 30s));
+
+    // Opened again: the running program takes the launch and shows its library.
+    QProcess again;
+    again.setProcessEnvironment(environment_);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(program(), {});
+    ASSERT_TRUE(again.waitForFinished(60000));
+    EXPECT_EQ(again.exitCode(), 0) << again.readAll().toStdString();
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return programClient(connection, root, "Recordings").has_value(); }, 30s))
+        << output_.toStdString();
+    EXPECT_EQ(running_.state(), QProcess::Running) << output_.toStdString();
+}
+
 TEST_F(X11CaptureProgramTest, CaptureUrlsRecordPauseResumeAndSaveAFullScreenTake)
 {
     // A green window over part of the screen, which the movie must show.

@@ -15,6 +15,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -64,7 +65,9 @@ const platform::StatusMenuEntry* entryTitled(const QList<platform::StatusMenuEnt
     return nullptr;
 }
 
-class X11ShellRecordingTest : public testing_support::X11SessionTest {
+// Whether the capture program's videos show the shell's panels ("showsTavelin").
+class X11ShellRecordingTest : public testing_support::X11SessionTest,
+                              public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
@@ -84,10 +87,17 @@ protected:
         ASSERT_TRUE(QDir().mkpath(support));
         QFile settings(support + "/capture-config.json");
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(R"({"screenRecording": {"askWithoutMicrophone": false,
+        settings.write(QStringLiteral(R"({"screenRecording": {"askWithoutMicrophone": false,
             "countdown": 0, "sounds": false, "systemAudio": false, "microphone": false,
             "style": "quick", "format": "mp4", "afterQuick": "nothing", "afterEdit": "nothing",
-            "fps": 30, "editFps": 30}})");
+            "fps": 30, "editFps": 30, "showsTavelin": %1}})")
+                           .arg(GetParam() ? "true" : "false")
+                           .toUtf8());
+        // The user's videos folder, as the desktop names it.
+        ASSERT_TRUE(QDir().mkpath(home_.path() + "/.config"));
+        QFile userDirs(home_.path() + "/.config/user-dirs.dirs");
+        ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+        userDirs.write("XDG_VIDEOS_DIR=\"$HOME/Films\"\n");
         // The shell past its welcome, which would otherwise open over the screen.
         QFile shellSettings(support + "/config.json");
         ASSERT_TRUE(shellSettings.open(QIODevice::WriteOnly));
@@ -96,20 +106,39 @@ protected:
 
     void TearDown() override
     {
-        // The capture program was started by the shell: ended by its id on the bus.
-        if (const std::optional<qint64> capture = capturePid())
-            ::kill(pid_t(*capture), SIGTERM);
+        // The capture program was started by the shell and runs on without windows: ended by
+        // its id, found as the process of this test's home that is not the shell.
+        for (const qint64 capture : programsOfThisHome())
+            if (capture != shell_.processId())
+                ::kill(pid_t(capture), SIGTERM);
         if (shell_.state() != QProcess::NotRunning) {
             shell_.terminate();
             if (!shell_.waitForFinished(30000))
                 shell_.kill();
             shell_.waitForFinished(30000);
         }
-        testing_support::waitUntil([this] { return !capturePid(); }, 30s);
+        testing_support::waitUntil([this] { return programsOfThisHome().isEmpty(); }, 30s);
         connection_.reset();
     }
 
-    QString moviesFolder() const { return home_.path() + "/Movies/Tavelin Capture"; }
+    // The ids of the processes of this user that run with this test's home.
+    QList<qint64> programsOfThisHome() const
+    {
+        const QByteArray home = "HOME=" + QFile::encodeName(home_.path());
+        QList<qint64> found;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            if (!number || pid == QCoreApplication::applicationPid())
+                continue;
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(home))
+                found.append(pid);
+        }
+        return found;
+    }
+
+    QString moviesFolder() const { return home_.path() + "/Films/Tavelin Capture"; }
     QString inProgress() const
     {
         return home_.path() + "/.local/share/Ostrevin/Recordings in progress";
@@ -213,7 +242,7 @@ protected:
     QByteArray output_;
 };
 
-TEST_F(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenListsFirst)
+TEST_P(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenListsFirst)
 {
     // A green window over part of the screen, which the movie must show.
     const QRect placed(200, 150, 400, 300);
@@ -244,14 +273,38 @@ TEST_F(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
             pixels.append(testing_support::rootPixel(connection, screen->root, {column, y}));
         return pixels;
     };
-    // Taken once the shell's windows stand still.
-    QList<QRgb> before = columnNow();
+    // The shell's taskbar along the bottom edge: the places of its last rows that are not the
+    // black desktop, and its top edge at the left end.
+    const auto taskbarNow = [&] {
+        QList<std::pair<QPoint, QRgb>> places;
+        for (int x = 8; x < 1280; x += 32)
+            for (int y : {1023 - 4, 1023 - 12})
+                if (const QRgb pixel = testing_support::rootPixel(connection, screen->root, {x, y});
+                    !x11_takes::near(pixel, 0xff000000))
+                    places.append({QPoint(x, y), pixel});
+        return places;
+    };
+    // Taken once the shell shows its taskbar (its status item comes first) and the screen then
+    // stands still: a screen read while the taskbar was still to come would take it for the
+    // control bar later.
+    QList<std::pair<QPoint, QRgb>> taskbar;
+    QList<QRgb> before;
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
+            const QList<std::pair<QPoint, QRgb>> bar = taskbarNow();
             const QList<QRgb> now = columnNow();
-            return std::exchange(before, now) == now;
+            const bool still = !bar.isEmpty() && bar == taskbar && now == before;
+            taskbar = bar;
+            before = now;
+            return still;
         },
-        30s));
+        60s))
+        << "no taskbar along the bottom edge" << output_.toStdString();
+    int taskbarTop = 1023;
+    while (taskbarTop > 0 && !x11_takes::near(testing_support::rootPixel(
+                                                  connection, screen->root, {8, taskbarTop - 1}),
+                                              0xff000000))
+        --taskbarTop;
 
     tellShell(QStringLiteral("tavelin://record/start"));
     ASSERT_TRUE(
@@ -264,7 +317,7 @@ TEST_F(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
             const QList<QRgb> now = columnNow();
-            for (int index = int(now.size()) - 1; index > int(now.size()) / 2; --index)
+            for (int index = taskbarTop / 2 - 1; index > int(now.size()) / 2; --index)
                 if (x11_takes::near(before[index], 0xff000000) &&
                     !x11_takes::near(now[index], before[index])) {
                     bar = QPoint(column, index * 2);
@@ -308,6 +361,16 @@ TEST_F(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
     picture.save(QStringLiteral(TAVELIN_SCREENSHOT_DIR "/recorded_through_the_shell.png"));
     EXPECT_TRUE(x11_takes::near(picture.pixel(placed.center()), shellTestGreen))
         << std::hex << picture.pixel(placed.center());
+    // The shell's taskbar shows in the take only when the setting says so; the desktop beneath
+    // it otherwise.
+    int barPixels = 0;
+    for (const auto& [place, pixel] : std::as_const(taskbar))
+        barPixels += x11_takes::near(picture.pixel(place), pixel) ? 1 : 0;
+    // (Its buttons change as the capture program comes: most of it is as it was.)
+    if (GetParam())
+        EXPECT_GE(barPixels, taskbar.size() * 3 / 4) << "of " << taskbar.size();
+    else
+        EXPECT_EQ(barPixels, 0) << "of " << taskbar.size() << " taskbar pixels";
     // Where the bar stood, the take shows what was beneath it.
     EXPECT_TRUE(x11_takes::near(picture.pixel(*bar), beneathBar))
         << std::hex << picture.pixel(*bar) << " " << beneathBar << std::dec << " at " << bar->x()
@@ -332,5 +395,8 @@ TEST_F(X11ShellRecordingTest, TheShellsCommandsRecordAScreenTakeThatItsMenuThenL
         << recents.join(QStringLiteral(" | ")).toStdString() << " / " << name.toStdString();
     EXPECT_FALSE(output_.contains("Recording failed")) << output_.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Taskbar, X11ShellRecordingTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Shown" : "LeftOut"; });
 
 } // namespace

@@ -125,8 +125,8 @@ TEST_F(RecordingPrefsTest, LookLibraryLeavesOutUnreadableLooks)
 TEST_F(RecordingPrefsTest, Defaults)
 {
     const RecordingPrefs prefs;
-    EXPECT_EQ(prefs.folder, platform().folders().path(platform::Folder::home) +
-                                QStringLiteral("/Movies/Tavelin Capture"));
+    EXPECT_EQ(prefs.folder, platform().folders().path(platform::Folder::movies) +
+                                QStringLiteral("/Tavelin Capture"));
     EXPECT_EQ(prefs.fileNameTemplate, QStringLiteral("{source} {date} at {time}"));
     EXPECT_EQ(prefs.hotKey, (HotKey{15, {Mods::alt, Mods::win}, QStringLiteral("r")}));
     EXPECT_EQ(prefs.wholeScreenKey, (HotKey{15, {Mods::shift, Mods::win}, QStringLiteral("r")}));

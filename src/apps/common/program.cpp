@@ -234,14 +234,40 @@ std::optional<int> Program::handOver()
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         claimed = channel.claim(identifier);
     }
-    if (claimed)
+    if (claimed) {
+        releaseOnQuit();
         return std::nullopt;
+    }
     if (channel.forward(urls(), activate_)) {
         announce(QStringLiteral("%1: already running; handed over to it").arg(bundle_.name()));
         return 0;
     }
+    // An instance that did not take them is ending: once it lets go, this launch runs in its
+    // place with its URLs rather than leave them with nobody.
+    const auto quitting = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!claimed && std::chrono::steady_clock::now() < quitting) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        claimed = channel.claim(identifier);
+    }
+    if (claimed) {
+        announce(QStringLiteral("%1: the running instance was quitting; running in its place")
+                     .arg(bundle_.name()));
+        releaseOnQuit();
+        return std::nullopt;
+    }
     announce(QStringLiteral("%1: already running, but it did not answer").arg(bundle_.name()));
     return 1;
+}
+
+void Program::releaseOnQuit()
+{
+    // As the event loop ends (before anything else that runs then), later launches stop handing
+    // over to this instance and run in its place.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     QCoreApplication::instance(), [this] {
+                         if (platform_)
+                             platform_->instanceChannel().release();
+                     });
 }
 
 void Program::receiveUrls(std::function<void(const QStringList& urls, bool activate)> handler)

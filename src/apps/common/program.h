@@ -68,7 +68,9 @@ public:
     platform::Platform& installPlatform();
     // Keeps one instance of this program per user. When one already runs, hands it this
     // launch's URLs and returns the exit code to end with (0 once it took them); otherwise
-    // this process is the instance and nothing is returned. Call once, after installPlatform.
+    // this process is the instance and nothing is returned. An instance that does not take
+    // them is ending: this launch waits (bounded) for it to let go and runs in its place. The
+    // instance lets go as its event loop ends. Call once, after installPlatform.
     std::optional<int> handOver();
     // In the instance: `handler` receives, on the main thread, this launch's own URLs (when
     // there are any, on the first turn of the event loop) and those later launches hand over.
@@ -87,6 +89,7 @@ public:
     std::function<bool()> holdsQuitBack;
 
 private:
+    void releaseOnQuit();
     // Reads the options; false once the program is finished.
     bool readArguments(int argc, char** argv, double& startDelay);
     QString usage() const;

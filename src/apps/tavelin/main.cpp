@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     Log::info(QStringLiteral("Tavelin: running in the %1 role (%2)")
                   .arg(QString::fromLatin1(AppRole::name(role)),
                        platform.bundle().identifier().value_or(QStringLiteral("none"))));
-    platform.applicationPolicy().setActivationPolicy(AppStartup::activationPolicy(role));
+    AppStartup::applyRole(platform.applicationPolicy(), role);
     AppDelegate delegate;
     delegate.didFinishLaunching();
     program.receiveUrls([&delegate](const QStringList& urls, bool) {

@@ -119,13 +119,7 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     connect(redo_, &QPushButton::clicked, this, [this] { model_->redo(); });
     connect(split_, &QPushButton::clicked, this, [this] { model_->split(model_->playhead()); });
     connect(repair_, &QPushButton::clicked, this, [this] { model_->repair(); });
-    connect(trash_, &QPushButton::clicked, this, [this] {
-        if (QMessageBox::question(this, tr("Delete this project?"), tr("It goes to the Trash.")) != QMessageBox::Yes)
-            return;
-        trashed_ = true;
-        model_->moveToTrash();
-        close();
-    });
+    connect(trash_, &QPushButton::clicked, this, &RecordingEditorWindow::askToTrash);
     for (auto signal : {&RecordingEditorModel::loadEnded, &RecordingEditorModel::stateChanged,
                         &RecordingEditorModel::undoChanged, &RecordingEditorModel::nameChanged,
                         &RecordingEditorModel::renameProblemChanged, &RecordingEditorModel::saveStateChanged})
@@ -203,6 +197,30 @@ void RecordingEditorWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (isVisible())
         emit frameChanged(this);
+}
+
+QMessageBox* RecordingEditorWindow::askToTrash()
+{
+    if (trashQuestion_)
+        return trashQuestion_;
+    // The question is the box's text: its title bar says only the program's name, which its
+    // narrow width never cuts.
+    auto* question = new QMessageBox(QMessageBox::Question, QString(), tr("Delete this project?"),
+                                     QMessageBox::Yes | QMessageBox::No, this);
+    question->setInformativeText(tr("It goes to the Trash."));
+    question->setDefaultButton(QMessageBox::No);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowModality(Qt::WindowModal);
+    connect(question, &QMessageBox::finished, this, [this](int answer) {
+        if (answer != QMessageBox::Yes || trashed_)
+            return;
+        trashed_ = true;
+        model_->moveToTrash();
+        close();
+    });
+    trashQuestion_ = question;
+    question->open();
+    return question;
 }
 
 void RecordingEditorWindow::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "editor/recording_editor_model.h"
 
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 class QLabel;
+class QMessageBox;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -39,6 +41,8 @@ public:
     // What the close question's answer is, for tests (none: ask the user).
     enum class CloseAnswer { tryAgain, saveCopy, discard, cancel };
     void setCloseAnswerForTests(std::function<CloseAnswer()> answer) { closeAnswer_ = std::move(answer); }
+    // Asks before moving the project to the Trash (the Trash button); the open question.
+    QMessageBox* askToTrash();
     // The folder for "Save a Copy…", for tests (none: ask the user).
     void setCopyFolderForTests(std::function<QString()> folder) { copyFolder_ = std::move(folder); }
 
@@ -73,4 +77,5 @@ private:
     std::function<CloseAnswer()> closeAnswer_;
     std::function<QString()> copyFolder_;
     bool trashed_ = false;
+    QPointer<QMessageBox> trashQuestion_;
 };

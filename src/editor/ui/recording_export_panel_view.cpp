@@ -194,8 +194,6 @@ void RecordingExportPanelView::build()
     QLabel* label = nullptr;
     resolution_ = addChoice(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Resolution")), row++, &label);
     videoRows_ << label << resolution_;
-    for (Settings::Resolution resolution : Settings::resolutions)
-        resolution_->addItem(Settings::label(resolution), int(resolution));
     fps_ = addChoice(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Frame rate")), row++, &label);
     videoRows_ << label << fps_;
     for (int rate : Settings::frameRates)
@@ -413,7 +411,23 @@ void RecordingExportPanelView::refresh()
         destination_->button(int(settings.destination))->setChecked(true);
     }
     choose(format_, settings.format);
-    choose(resolution_, settings.resolution);
+    {
+        // The sizes the project has, as its canvas now is.
+        const QList<Settings::Resolution> offered = panel_.offeredResolutions();
+        QList<int> listed;
+        for (int i = 0; i < resolution_->count(); ++i)
+            listed.append(resolution_->itemData(i).toInt());
+        QList<int> wanted;
+        for (Settings::Resolution resolution : offered)
+            wanted.append(int(resolution));
+        if (listed != wanted) {
+            const QSignalBlocker blocker(resolution_);
+            resolution_->clear();
+            for (Settings::Resolution resolution : offered)
+                resolution_->addItem(Settings::label(resolution), int(resolution));
+        }
+    }
+    choose(resolution_, panel_.shownResolution());
     choose(fps_, settings.fps);
     choose(quality_, settings.quality);
     choose(codec_, settings.codec);

@@ -89,10 +89,17 @@ LocalSocketInstanceChannel::LocalSocketInstanceChannel(QString folder, QObject* 
 
 LocalSocketInstanceChannel::~LocalSocketInstanceChannel()
 {
+    release();
+}
+
+void LocalSocketInstanceChannel::release()
+{
     // The socket goes first, so no later launch connects to an instance that is ending.
     delete server_;
+    server_ = nullptr;
     if (lockDescriptor_ >= 0)
         ::close(lockDescriptor_);
+    lockDescriptor_ = -1;
 }
 
 QString LocalSocketInstanceChannel::lockPath() const

@@ -21,6 +21,7 @@ public:
 
     bool claim(const QString& identifier) override;
     bool forward(const QStringList& urls, bool activate) override;
+    void release() override;
 
     // The socket of the identifier last claimed (empty before).
     QString socketPath() const;

@@ -5,10 +5,11 @@
 #include "platform/linux/x11_cursor_image.h"
 #include "platform/linux/x11_pixel_layout.h"
 
-#include <QPainter>
-#include <QRegion>
+#include <QHash>
+#include <QSet>
 #include <QtDebug>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 #include <xcb/composite.h>
+#include <xcb/render.h>
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
@@ -65,9 +67,14 @@ private:
     qsizetype read(xcb_drawable_t drawable, const QRect& rect, int slot);
     // The layout of 32-bit pixels of `depth` this stream reads; none for any other.
     const X11PixelLayout* layoutOf(int depth) const;
-    // Fills the excluded windows' rectangles again from what lies beneath them.
-    void refillExcluded(QImage& frame, QPoint origin, const QList<quint32>& excluded);
-    QImage drawablePixels(xcb_drawable_t drawable, const QRect& rect);
+    // Builds `rect` of the screen on the server without the excluded windows: the desktop's
+    // background, then every other mapped window's own pixels in stacking order, into the
+    // stream's composition pixmap (which it returns; none when that cannot be made).
+    xcb_pixmap_t compose(const QRect& rect, const QList<quint32>& excluded);
+    // The top-level frames of the excluded windows among the root's `children`.
+    QList<xcb_window_t> excludedTops(const QList<quint32>& excluded,
+                                     const xcb_window_t* children, int count);
+    void freeComposition();
     // The desktop background's pixmap a background setter published (_XROOTPMAP_ID), or none.
     xcb_pixmap_t backgroundPixmap();
     void end(const QString& reason);
@@ -83,7 +90,12 @@ private:
     std::vector<X11PixelLayout> layouts_;
     int screenNumber_ = 0;
     bool hasComposite_ = false;
+    bool hasRender_ = false;
     bool hasXfixes_ = false;
+    // The Render formats of the visuals (window pictures) and of the root's depth.
+    QHash<xcb_visualid_t, xcb_render_pictformat_t> visualFormats_;
+    QSet<xcb_render_pictformat_t> alphaFormats_;
+    xcb_render_pictformat_t rootFormat_ = XCB_NONE;
     xcb_atom_t compositingSelection_ = XCB_NONE;
     xcb_atom_t backgroundAtom_ = XCB_NONE;
     bool redirected_ = false;
@@ -99,6 +111,12 @@ private:
     xcb_window_t top_ = XCB_NONE;
     xcb_pixmap_t pixmap_ = XCB_NONE;
     QSize pixmapSize_;
+    // The frame composed without the excluded windows, on the server, of `compositionSize_`.
+    xcb_pixmap_t composition_ = XCB_NONE;
+    xcb_render_picture_t compositionPicture_ = XCB_NONE;
+    QSize compositionSize_;
+    // The excluded windows' top-level frames, as last found.
+    QHash<quint32, xcb_window_t> excludedTops_;
 
     std::thread thread_;
     mutable std::mutex mutex_; // guards stopping_, excluded_ and the counts
@@ -151,6 +169,27 @@ X11ScreenStream::Impl::Impl(const QByteArray& display)
         auto version = x11Reply(xcb_xfixes_query_version_reply(
             connection_, xcb_xfixes_query_version(connection_, 4, 0), nullptr));
         hasXfixes_ = version && version->major_version >= 1;
+    }
+    const xcb_query_extension_reply_t* render = xcb_get_extension_data(connection_, &xcb_render_id);
+    if (render && render->present) {
+        auto formats = x11Reply(xcb_render_query_pict_formats_reply(
+            connection_, xcb_render_query_pict_formats(connection_), nullptr));
+        if (formats) {
+            for (auto info = xcb_render_query_pict_formats_formats_iterator(formats.get());
+                 info.rem; xcb_render_pictforminfo_next(&info))
+                if (info.data->type == XCB_RENDER_PICT_TYPE_DIRECT &&
+                    info.data->direct.alpha_mask != 0)
+                    alphaFormats_.insert(info.data->id);
+            for (auto pictScreen = xcb_render_query_pict_formats_screens_iterator(formats.get());
+                 pictScreen.rem; xcb_render_pictscreen_next(&pictScreen))
+                for (auto depth = xcb_render_pictscreen_depths_iterator(pictScreen.data);
+                     depth.rem; xcb_render_pictdepth_next(&depth))
+                    for (auto visual = xcb_render_pictdepth_visuals_iterator(depth.data);
+                         visual.rem; xcb_render_pictvisual_next(&visual))
+                        visualFormats_.insert(visual.data->visual, visual.data->format);
+            rootFormat_ = visualFormats_.value(screen_->root_visual, XCB_NONE);
+            hasRender_ = rootFormat_ != XCB_NONE;
+        }
     }
     const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(screenNumber_);
     if (auto atom = x11Reply(xcb_intern_atom_reply(
@@ -240,8 +279,9 @@ bool X11ScreenStream::Impl::start(const ScreenStreamOptions& options, FrameHandl
         return fail(QStringLiteral("the area lies off the display"));
     const bool keepsOut = !options.excludedWindows.isEmpty() &&
                           options.source.kind != ScreenStreamSource::Kind::window;
-    if (keepsOut && !hasComposite_)
-        return fail(QStringLiteral("windows cannot be kept out without the Composite extension"));
+    if (keepsOut && !(hasComposite_ && hasRender_))
+        return fail(QStringLiteral(
+            "windows cannot be kept out without the Composite and Render extensions"));
     top_ = XCB_NONE;
     if (options.source.kind == ScreenStreamSource::Kind::window) {
         top_ = topLevelWindow(connection_, options.source.window);
@@ -282,6 +322,8 @@ void X11ScreenStream::Impl::stop()
     if (pixmap_ != XCB_NONE)
         xcb_free_pixmap(connection_, pixmap_);
     pixmap_ = XCB_NONE;
+    freeComposition();
+    excludedTops_.clear();
     xcb_flush(connection_);
     frames_ = nullptr;
     ended_ = nullptr;
@@ -302,7 +344,7 @@ bool X11ScreenStream::Impl::keepApart()
 bool X11ScreenStream::Impl::setExcluded(const QList<quint32>& windows)
 {
     if (!windows.isEmpty() && options_.source.kind != ScreenStreamSource::Kind::window &&
-        !hasComposite_)
+        !(hasComposite_ && hasRender_))
         return false;
     if (!windows.isEmpty())
         keepApart();
@@ -482,8 +524,21 @@ bool X11ScreenStream::Impl::grab(quint64 tick)
     xcb_xfixes_get_cursor_image_cookie_t cursor{};
     if (pointer)
         cursor = xcb_xfixes_get_cursor_image(connection_);
+    QList<quint32> excluded;
+    if (options_.source.kind != ScreenStreamSource::Kind::window) {
+        std::lock_guard lock(mutex_);
+        excluded = excluded_;
+    }
+    QRect readRect = rect;
+    if (!excluded.isEmpty()) {
+        // Composed on the server without the windows kept out, then read once.
+        if (const xcb_pixmap_t composed = compose(rect, excluded); composed != XCB_NONE) {
+            drawable = composed;
+            readRect = QRect(QPoint(), rect.size());
+        }
+    }
     const qint64 readAt = hostNow();
-    const qsizetype bytesPerLine = read(drawable, rect, *slot);
+    const qsizetype bytesPerLine = read(drawable, readRect, *slot);
     if (bytesPerLine == 0) {
         if (pointer)
             xcb_discard_reply(connection_, cursor.sequence);
@@ -494,13 +549,6 @@ bool X11ScreenStream::Impl::grab(quint64 tick)
     }
     QImage image =
         pool_->lend(*slot, rect.width(), rect.height(), bytesPerLine, QImage::Format_RGB32);
-    QList<quint32> excluded;
-    {
-        std::lock_guard lock(mutex_);
-        excluded = excluded_;
-    }
-    if (!excluded.isEmpty() && options_.source.kind != ScreenStreamSource::Kind::window)
-        refillExcluded(image, origin, excluded);
     if (pointer)
         drawX11Cursor(connection_, cursor, image, origin);
     {
@@ -512,103 +560,126 @@ bool X11ScreenStream::Impl::grab(quint64 tick)
     return true;
 }
 
-QImage X11ScreenStream::Impl::drawablePixels(xcb_drawable_t drawable, const QRect& rect)
+QList<xcb_window_t> X11ScreenStream::Impl::excludedTops(const QList<quint32>& excluded,
+                                                       const xcb_window_t* children, int count)
 {
-    auto reply = x11Reply(xcb_get_image_reply(
-        connection_,
-        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()),
-                      int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
-        nullptr));
-    const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
-    const X11PixelLayout* layout = reply ? layoutOf(reply->depth) : nullptr;
-    if (!layout || xcb_get_image_data_length(reply.get()) < bytesPerLine * rect.height())
-        return {};
-    QImage image(rect.size(), QImage::Format_RGB32);
-    for (int y = 0; y < rect.height(); ++y)
-        std::memcpy(image.scanLine(y), xcb_get_image_data(reply.get()) + y * bytesPerLine,
-                    std::size_t(bytesPerLine));
-    x11PixelsToOpaqueRgb32(image.bits(), image.width(), image.height(), image.bytesPerLine(),
-                           *layout);
-    return image;
+    const auto isChild = [children, count](xcb_window_t window) {
+        return std::find(children, children + count, window) != children + count;
+    };
+    QList<xcb_window_t> tops;
+    QHash<quint32, xcb_window_t> found;
+    for (const quint32 window : excluded) {
+        // Its frame as found before while the frame is still the root's child; else looked for
+        // again (the manager framed it anew, or it was not mapped yet).
+        xcb_window_t top = excludedTops_.value(window, XCB_NONE);
+        if (top == XCB_NONE || !isChild(top))
+            top = topLevelWindow(connection_, window);
+        if (top == XCB_NONE)
+            continue;
+        found.insert(window, top);
+        tops.append(top);
+    }
+    excludedTops_ = found;
+    return tops;
 }
 
-void X11ScreenStream::Impl::refillExcluded(QImage& frame, QPoint origin,
-                                           const QList<quint32>& excluded)
+void X11ScreenStream::Impl::freeComposition()
 {
-    // The root's children, bottom to top; each excluded window stands for its top-level frame.
+    if (compositionPicture_ != XCB_NONE)
+        xcb_render_free_picture(connection_, compositionPicture_);
+    if (composition_ != XCB_NONE)
+        xcb_free_pixmap(connection_, composition_);
+    compositionPicture_ = XCB_NONE;
+    composition_ = XCB_NONE;
+    compositionSize_ = {};
+}
+
+xcb_pixmap_t X11ScreenStream::Impl::compose(const QRect& rect, const QList<quint32>& excluded)
+{
+    // The root's children, bottom to top.
     auto tree = x11Reply(
         xcb_query_tree_reply(connection_, xcb_query_tree(connection_, screen_->root), nullptr));
     if (!tree)
-        return;
+        return XCB_NONE;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
-    QList<xcb_window_t> excludedTops;
-    for (quint32 window : excluded)
-        if (const xcb_window_t top = topLevelWindow(connection_, window); top != XCB_NONE)
-            excludedTops.append(top);
-    if (excludedTops.isEmpty())
-        return;
+    const QList<xcb_window_t> left = excludedTops(excluded, children, count);
 
+    // Every child's state and place asked at once, the replies read after: one wait.
+    const auto listed = std::size_t(count);
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies(listed);
+    std::vector<xcb_get_geometry_cookie_t> geometryCookies(listed);
+    for (int i = 0; i < count; ++i) {
+        attributeCookies[std::size_t(i)] = xcb_get_window_attributes(connection_, children[i]);
+        geometryCookies[std::size_t(i)] = xcb_get_geometry(connection_, children[i]);
+    }
     struct Shown {
         xcb_window_t window;
-        QRect frame;
-        bool excluded;
+        xcb_visualid_t visual;
+        QRect inside; // its contents, within the border, on the root
     };
     std::vector<Shown> shown;
     for (int i = 0; i < count; ++i) {
         auto attributes = x11Reply(xcb_get_window_attributes_reply(
-            connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
-            attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            connection_, attributeCookies[std::size_t(i)], nullptr));
+        auto geometry =
+            x11Reply(xcb_get_geometry_reply(connection_, geometryCookies[std::size_t(i)], nullptr));
+        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY || left.contains(children[i]))
             continue;
-        auto geometry = x11Reply(
-            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, children[i]), nullptr));
-        if (!geometry)
-            continue;
-        shown.push_back({children[i],
-                         QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
-                               geometry->height + 2 * geometry->border_width),
-                         excludedTops.contains(children[i])});
+        const QRect inside(geometry->x + geometry->border_width,
+                           geometry->y + geometry->border_width, geometry->width, geometry->height);
+        if (inside.intersects(rect))
+            shown.push_back({children[i], attributes->visual, inside});
     }
 
-    // What must be painted again: the excluded frames, less what lies over them and shows.
-    QRegion hidden;
-    for (const Shown& window : shown) {
-        if (window.excluded)
-            hidden += window.frame;
-        else
-            hidden -= window.frame;
+    if (composition_ == XCB_NONE || compositionSize_ != rect.size()) {
+        freeComposition();
+        composition_ = xcb_generate_id(connection_);
+        xcb_create_pixmap(connection_, screen_->root_depth, composition_, screen_->root,
+                          uint16_t(rect.width()), uint16_t(rect.height()));
+        compositionPicture_ = xcb_generate_id(connection_);
+        xcb_render_create_picture(connection_, compositionPicture_, composition_, rootFormat_, 0,
+                                  nullptr);
+        compositionSize_ = rect.size();
     }
-    hidden.translate(-origin);
-    hidden &= QRect(QPoint(), frame.size());
-    if (hidden.isEmpty())
-        return;
 
-    QPainter painter(&frame);
-    painter.setClipRegion(hidden);
     // The background the windows lie on: the desktop's picture where a background setter
     // published it, else black.
-    const QRect bounds = hidden.boundingRect();
-    QImage background;
-    if (const xcb_pixmap_t picture = backgroundPixmap(); picture != XCB_NONE)
-        background = drawablePixels(picture, bounds.translated(origin));
-    if (background.isNull())
-        painter.fillRect(bounds, Qt::black);
-    else
-        painter.drawImage(bounds.topLeft(), background);
-    for (const Shown& window : shown) {
-        if (window.excluded)
-            continue;
-        const QRect part = window.frame.intersected(hidden.boundingRect().translated(origin));
-        if (part.isEmpty())
-            continue;
-        const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
-        xcb_composite_name_window_pixmap(connection_, window.window, pixmap);
-        const QImage pixels = drawablePixels(pixmap, part.translated(-window.frame.topLeft()));
-        xcb_free_pixmap(connection_, pixmap);
-        if (!pixels.isNull())
-            painter.drawImage(part.topLeft() - origin, pixels);
+    const xcb_pixmap_t background = backgroundPixmap();
+    if (background != XCB_NONE) {
+        const xcb_render_picture_t picture = xcb_generate_id(connection_);
+        const uint32_t repeat[] = {XCB_RENDER_REPEAT_NORMAL};
+        xcb_render_create_picture(connection_, picture, background, rootFormat_,
+                                  XCB_RENDER_CP_REPEAT, repeat);
+        xcb_render_composite(connection_, XCB_RENDER_PICT_OP_SRC, picture, XCB_NONE,
+                             compositionPicture_, int16_t(rect.x()), int16_t(rect.y()), 0, 0, 0, 0,
+                             uint16_t(rect.width()), uint16_t(rect.height()));
+        xcb_render_free_picture(connection_, picture);
+    } else {
+        const xcb_render_color_t black{0, 0, 0, 0xffff};
+        const xcb_rectangle_t all{0, 0, uint16_t(rect.width()), uint16_t(rect.height())};
+        xcb_render_fill_rectangles(connection_, XCB_RENDER_PICT_OP_SRC, compositionPicture_, black,
+                                   1, &all);
     }
+    // Each window's own pixels (kept apart by Composite), those over it drawn after.
+    const uint32_t inferiors[] = {XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS};
+    for (const Shown& window : shown) {
+        const xcb_render_pictformat_t format = visualFormats_.value(window.visual, XCB_NONE);
+        if (format == XCB_NONE)
+            continue;
+        const xcb_render_picture_t picture = xcb_generate_id(connection_);
+        xcb_render_create_picture(connection_, picture, window.window, format,
+                                  XCB_RENDER_CP_SUBWINDOW_MODE, inferiors);
+        const uint8_t op = alphaFormats_.contains(format) ? XCB_RENDER_PICT_OP_OVER
+                                                          : XCB_RENDER_PICT_OP_SRC;
+        xcb_render_composite(connection_, op, picture, XCB_NONE, compositionPicture_, 0, 0, 0, 0,
+                             int16_t(window.inside.x() - rect.x()),
+                             int16_t(window.inside.y() - rect.y()),
+                             uint16_t(window.inside.width()), uint16_t(window.inside.height()));
+        xcb_render_free_picture(connection_, picture);
+    }
+    return composition_;
 }
 
 xcb_pixmap_t X11ScreenStream::Impl::backgroundPixmap()

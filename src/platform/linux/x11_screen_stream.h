@@ -16,7 +16,11 @@ namespace platform {
 // (Composite `NameWindowPixmap`, named again when the frame's size changes, so the frames follow
 // its moves and resizes, windows over it never showing); the server is asked to keep the root's
 // children apart (automatic redirection) unless a compositing manager does; without Composite,
-// the root's pixels under the frame. The window source ends when the window is destroyed. The
+// the root's pixels under the frame. A display or area with windows kept out is composed on the
+// server each tick (Render): the desktop's background (or black), then every other mapped
+// top-level window's own pixels in stacking order, read at once through the same shared memory;
+// with nothing kept out the root is read as it is. Keeping windows out needs Composite and
+// Render, and `start` says so without them. The window source ends when the window is destroyed. The
 // pointer comes from XFixes (`GetCursorImage`) and is blended where it lies; without XFixes it is
 // never drawn. Ticks follow the host clock at the frame rate; a read that runs late counts the
 // ticks it passed as missed, and a tick with every buffer held by the consumer is dropped. The

@@ -30,4 +30,10 @@ bool SimInstanceChannel::forward(const QStringList& urls, bool activate)
     return true;
 }
 
+void SimInstanceChannel::release()
+{
+    if (registry_->claims.value(identifier_) == this)
+        registry_->claims.remove(identifier_);
+}
+
 } // namespace platform

@@ -27,6 +27,7 @@ public:
 
     bool claim(const QString& identifier) override;
     bool forward(const QStringList& urls, bool activate) override;
+    void release() override;
 
 private:
     std::shared_ptr<SimInstanceRegistry> registry_;

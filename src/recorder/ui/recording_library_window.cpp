@@ -609,8 +609,13 @@ void RecordingLibraryView::askRename(const Item& item)
 
 void RecordingLibraryView::askDelete(const Item& item)
 {
-    auto* question = new QMessageBox(QMessageBox::Warning, tr("Delete “%1”?").arg(item.name()),
-                                     tr("Delete “%1”?").arg(item.name()), QMessageBox::NoButton,
+    // A video or GIF by its file's whole name, a project as one: takes of the same name in
+    // other forms are told apart. The question is the box's text; its title bar says only the
+    // program's name, which the box's width never cuts.
+    const QString asked = item.kind == Item::Kind::project
+                              ? tr("Delete the project “%1”?").arg(item.name())
+                              : tr("Delete “%1”?").arg(QFileInfo(item.url).fileName());
+    auto* question = new QMessageBox(QMessageBox::Warning, QString(), asked, QMessageBox::NoButton,
                                      window());
     question->setInformativeText(tr("It goes to the Trash."));
     QPushButton* remove = question->addButton(tr("Delete"), QMessageBox::DestructiveRole);

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -145,6 +147,29 @@ TEST_F(EditorWindowsTest, TheLibrarysTrashClosesTheEditorFirst)
     EXPECT_TRUE(testing_support::waitUntil([&] { return moved && guard.isNull(); }));
     EXPECT_EQ(controller_.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(package));
+}
+
+TEST_F(EditorWindowsTest, TheTrashButtonAsksInTheBoxsTextAndTrashesOnlyOnYes)
+{
+    const QString package = editor_testing::makePackage(root(), "Asked");
+    RecordingEditorWindow* window = openLoaded(package);
+    ASSERT_TRUE(window);
+    QPointer<RecordingEditorWindow> guard(window);
+    QPointer<QMessageBox> question = window->askToTrash();
+    ASSERT_TRUE(question);
+    // Its title bar shows the program's name alone, which a narrow box does not cut.
+    EXPECT_TRUE(question->windowTitle().isEmpty()) << question->windowTitle().toStdString();
+    EXPECT_EQ(question->text(), "Delete this project?");
+    EXPECT_EQ(question->informativeText(), "It goes to the Trash.");
+    question->done(QMessageBox::No);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QFileInfo::exists(package));
+    ASSERT_TRUE(guard);
+    question = window->askToTrash();
+    ASSERT_TRUE(question);
+    question->done(QMessageBox::Yes);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return guard.isNull(); }));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !QFileInfo::exists(package); }));
 }
 
 TEST_F(EditorWindowsTest, ClosingAfterAFailedSaveAsksUntilTheEditsAreSafe)

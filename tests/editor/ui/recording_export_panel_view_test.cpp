@@ -27,7 +27,7 @@ protected:
             editor_.get(), [this](const RecordingEditorModel& editor, const Settings& settings) {
                 RecordingExportJob job;
                 job.duration = editor.cut().duration;
-                job.canvas = QSizeF(1920, 1080);
+                job.canvas = canvas_;
                 job.canvasHasBackground = background_;
                 job.settings = settings;
                 return std::optional<RecordingExportJob>(job);
@@ -52,6 +52,7 @@ protected:
     }
 
     bool background_ = true;
+    QSizeF canvas_ = QSizeF(1920, 1080);
     std::unique_ptr<RecordingEditorModel> editor_;
     std::unique_ptr<RecordingExportPanel> panel_;
     std::unique_ptr<RecordingExportPanelView> view_;
@@ -79,6 +80,38 @@ TEST_F(ExportPanelViewTest, TheRowsFollowTheFormat)
     }
     set([](Settings& s) { s.format = Format::mp4; });
     EXPECT_EQ(qobject_cast<QLabel*>(widget("sizeLine"))->text(), QStringLiteral("1920 × 1080 px"));
+}
+
+TEST_F(ExportPanelViewTest, TheResolutionsOfferedAreThoseTheProjectHas)
+{
+    auto* resolution = qobject_cast<QComboBox*>(widget("resolution"));
+    ASSERT_TRUE(resolution);
+    const auto items = [resolution] {
+        QStringList texts;
+        for (int i = 0; i < resolution->count(); ++i)
+            texts << resolution->itemText(i);
+        return texts;
+    };
+    struct Case {
+        QSizeF canvas;
+        QStringList offered;
+        QString shown; // with the default resolution, 1080p
+    };
+    const Case cases[] = {
+        {{1280, 720}, {"Original", "720p"}, "Original"},
+        {{1920, 1080}, {"Original", "1080p", "720p"}, "1080p"},
+        {{1080, 1920}, {"Original", "1080p", "720p"}, "1080p"},
+        {{3840, 2160}, {"Original", "4K", "1440p", "1080p", "720p"}, "1080p"},
+        {{640, 480}, {"Original"}, "Original"},
+    };
+    for (const Case& c : cases) {
+        canvas_ = c.canvas;
+        emit panel_->changed();
+        EXPECT_EQ(items(), c.offered) << c.canvas.width() << "x" << c.canvas.height();
+        EXPECT_EQ(resolution->currentText(), c.shown);
+    }
+    // The setting the project keeps is left as it was.
+    EXPECT_EQ(panel_->settings().resolution, Settings::Resolution::fhd);
 }
 
 TEST_F(ExportPanelViewTest, TransparencyNeedsACanvasWithoutBackground)

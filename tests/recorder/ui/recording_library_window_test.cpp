@@ -268,7 +268,9 @@ TEST_F(RecordingLibraryWindowTest, DeleteAsksFirstAndDropsAreImported)
     view.askDelete(row(view, "Clip")->item());
     auto* question = qobject_cast<QMessageBox*>(view.sheet());
     ASSERT_TRUE(question);
-    EXPECT_EQ(question->text(), "Delete “Clip”?");
+    // The file's whole name: a GIF or a project of the same name reads otherwise.
+    EXPECT_EQ(question->text(), "Delete “Clip.Mov”?");
+    EXPECT_TRUE(question->windowTitle().isEmpty()) << question->windowTitle().toStdString();
     EXPECT_EQ(question->informativeText(), "It goes to the Trash.");
     saveWindowPicture(*question, "recording_library_delete_question");
     QAbstractButton* cancel = nullptr;
@@ -285,6 +287,12 @@ TEST_F(RecordingLibraryWindowTest, DeleteAsksFirstAndDropsAreImported)
             button->click();
     ASSERT_TRUE(testing_support::waitUntil([&] { return row(view, "Clip") == nullptr; }));
     EXPECT_EQ(trashed_, QStringList{QDir(folder_).filePath("Clip.Mov")});
+    // A project is named as one.
+    view.askDelete(row(view, "Meeting")->item());
+    question = qobject_cast<QMessageBox*>(view.sheet());
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->text(), "Delete the project “Meeting”?");
+    question->reject();
 
     view.dropPaths({"/v/a.mp4", "/v/b.txt"});
     ASSERT_TRUE(testing_support::waitUntil([&] { return library_->busy() == 0 && !imported_.isEmpty(); }));
