@@ -912,24 +912,10 @@ void AppController::showSettings(std::optional<SettingsPane> section)
         };
         auto* view = new SettingsView(store_ ? *store_ : context_.store(), &context_.accessWatcher(),
                                       *context_.navigator, std::move(actions));
-        settingsWindow_ = makeWindow(view, settingsTitle(context_.navigator->section()),
-                                     QSize(860, 620), mainMenu_.get());
-        // The title says the page shown, beside the program's name.
-        connect(context_.navigator, &SettingsNavigator::sectionChanged, settingsWindow_.get(),
-                [this] {
-                    settingsWindow_->setWindowTitle(settingsTitle(context_.navigator->section()));
-                });
+        settingsWindow_ = makeWindow(view, QStringLiteral("Tavelin Taskbar"), QSize(860, 620),
+                                     mainMenu_.get());
     }
     bringToFront(*settingsWindow_);
-}
-
-QString AppController::settingsTitle(SettingsPane page)
-{
-    // The program's name is the same in every language.
-    const QString name = QStringLiteral("Tavelin Taskbar");
-    if (page == SettingsPane::home)
-        return name;
-    return SettingsPanes::title(page) + QStringLiteral(" \u2014 ") + name;
 }
 
 QList<QWidget*> AppController::recordingShortcutRows(PrefsStore& store)

@@ -119,8 +119,6 @@ public:
 
     // The recorder's shortcut rows of the shell's recording page, over the event tap.
     static QList<QWidget*> recordingShortcutRows(PrefsStore& store);
-    // The settings window's title while it shows `page`.
-    static QString settingsTitle(SettingsPane page);
 
 private:
     void launchCapture();
