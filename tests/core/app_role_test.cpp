@@ -183,8 +183,9 @@ TEST_F(AppStartupDesktop, TheCaptureRoleGoesOnRunningWithNoWindowOpen)
         AppStartup::applyRole(platform().applicationPolicy(), role);
         EXPECT_EQ(platform().applicationPolicy().activationPolicy(),
                   AppStartup::activationPolicy(role));
-        if (role == AppRole::capture)
+        if (role == AppRole::capture) {
             EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+        }
     }
     QGuiApplication::setQuitOnLastWindowClosed(before);
 }
