@@ -28,12 +28,14 @@ void MovieReader::IoFreer::operator()(AVIOContext* io) const
 namespace {
 
 // Where the last whole top-level box of a QuickTime file ends (the whole size when every box
-// is whole).
+// is whole). Each box's size is read as the unsigned number it is and held against what is left
+// of the file, so the walk only ever moves forward: a box that claims less than its own head or
+// more than is left ends the walk where that box begins, as damage.
 qint64 wholeBoxesEnd(QFile& file)
 {
     const qint64 size = file.size();
     qint64 at = 0;
-    while (at + 8 <= size) {
+    while (size - at >= 8) {
         if (!file.seek(at))
             break;
         const QByteArray head = file.read(16);
@@ -46,14 +48,16 @@ qint64 wholeBoxesEnd(QFile& file)
             return v;
         };
         quint64 length = big(0, 4);
+        quint64 headLength = 8;
         if (length == 0)
             return size;
         if (length == 1) {
             if (head.size() < 16)
                 break;
             length = big(8, 8);
+            headLength = 16;
         }
-        if (length < 8 || qint64(length) > size - at)
+        if (length < headLength || length > quint64(size - at))
             break;
         at += qint64(length);
     }

@@ -255,6 +255,8 @@ struct DamageCase {
     QString errorPart;
     int fewestPictures;
     int mostPictures;
+    // Read as a file cut off (the damage is at its end).
+    bool cutShort = false;
 };
 
 class DamagedPieceTest : public ::testing::TestWithParam<DamageCase> {};
@@ -283,6 +285,7 @@ TEST_P(DamagedPieceTest, GivesAClearErrorNamingTheFileOrWhatItHolds)
         EXPECT_TRUE(read) << reader.error().toStdString();
         EXPECT_GE(pictures, GetParam().fewestPictures);
         EXPECT_LE(pictures, GetParam().mostPictures);
+        EXPECT_EQ(reader.cutShort(), GetParam().cutShort);
     } else {
         EXPECT_FALSE(read);
         EXPECT_TRUE(reader.error().contains("video-00002-3000000000.mov"))
@@ -310,10 +313,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot be read", 0, 0},
         // Cut in its last fragment (as a write cut off leaves it): what comes before still reads.
         DamageCase{"cutInTheLastFragment", [](QByteArray b) { return b.left(b.size() * 85 / 100); },
-                   true, {}, 55, 89},
+                   true, {}, 55, 89, true},
         DamageCase{"unknownCodec",
                    [](QByteArray b) { return replaced(b, "avc1", "zq9x").replace("avcC", "zq9y"); },
                    false, "cannot decode", 0, 0},
+        // A box whose 64-bit size is 2^64 - 16: read as a signed number it would step back.
+        DamageCase{"aBoxClaimingMoreThanTheFileAppended",
+                   [](QByteArray b) { return b + QByteArray::fromHex("0000000166726565fffffffffffffff0"); },
+                   true, {}, 90, 90, true},
+        DamageCase{"onlyAWholeBoxAndOneClaimingMore",
+                   [](QByteArray) {
+                       return QByteArray::fromHex("000000106672656500000000000000000000000166726565fffffffffffffff0");
+                   },
+                   false, "cannot be read", 0, 0},
+        // An extended size smaller than the box's own head.
+        DamageCase{"aBoxShorterThanItsHeadAppended",
+                   [](QByteArray b) { return b + QByteArray::fromHex("000000016672656500000000000000080000000000000000"); },
+                   true, {}, 90, 90, true},
         DamageCase{"notAMovie",
                    [](QByteArray) { return QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16).repeated(8); },
                    false, "cannot be read", 0, 0}),
