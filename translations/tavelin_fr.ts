@@ -3905,6 +3905,14 @@
 <context>
     <name>NotificationFeed</name>
     <message>
+        <source>Notifications can't be saved</source>
+        <translation>Les notifications ne peuvent pas être enregistrées</translation>
+    </message>
+    <message>
+        <source>They stay in the list until you quit.</source>
+        <translation>Elles restent dans la liste jusqu’à ce que vous quittiez.</translation>
+    </message>
+    <message>
         <source>Photos</source>
         <translation>Photos</translation>
     </message>
@@ -5698,6 +5706,10 @@
     <message>
         <source>The project couldn't be repaired.</source>
         <translation>Le projet n’a pas pu être réparé.</translation>
+    </message>
+    <message>
+        <source>The project was made again with default edits. Its damaged file was kept as “%1”.</source>
+        <translation>Le projet a été refait avec les modifications par défaut. Son fichier endommagé a été conservé sous le nom « %1 ».</translation>
     </message>
     <message>
         <source>It couldn't be moved to the Trash.</source>
