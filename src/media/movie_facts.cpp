@@ -30,6 +30,10 @@ std::optional<std::array<double, 6>> quarterTurn(const std::array<double, 6>& t)
     // A hair: the matrix's 16.16 fixed point, rounded either way.
     constexpr double hair = 2.0 / 65536;
     std::array<double, 6> exact{0, 0, 0, 0, 0, 0};
+    // The translation that places the turned picture, when it is one a picture can have.
+    for (int i = 4; i < 6; ++i)
+        if (std::isfinite(t[size_t(i)]) && std::abs(t[size_t(i)]) <= largestSide)
+            exact[size_t(i)] = t[size_t(i)];
     for (int i = 0; i < 4; ++i) {
         const double whole = std::round(t[size_t(i)]);
         if (!std::isfinite(t[size_t(i)]) || std::abs(t[size_t(i)] - whole) > hair || std::abs(whole) > 1)
@@ -103,8 +107,8 @@ std::optional<MovieFacts> movieFacts(const QString& path, QString* error)
         } else {
             static std::atomic<bool> told = false;
             if (!told.exchange(true))
-                Log::info(QStringLiteral("Movie: a display matrix that is no quarter turn or flip is "
-                                         "shown as stored (%1 %2 %3 %4), in %5")
+                Log::info(QStringLiteral("Movie: a display matrix that is no quarter turn or flip is left "
+                                         "out (%1 %2 %3 %4), in %5")
                               .arg(stored[0])
                               .arg(stored[1])
                               .arg(stored[2])

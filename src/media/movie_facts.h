@@ -38,9 +38,10 @@ struct MovieFacts {
 
 // `t` (a, b, c, d, tx, ty as in `MovieFacts::transform`) when its 2 × 2 part turns or flips by
 // quarter turns: every one of a, b, c, d within a hair of -1, 0 or 1, one of them non-zero in
-// each row and column. The numbers are then made exact and tx, ty 0 (whoever applies a turn
-// places the turned picture at the origin). None for any other matrix: a scale, a shear or
-// another angle would make a picture of any size, so it is shown as stored.
+// each row and column. The numbers are then made exact; tx and ty are kept when they are
+// within `largestSide` (else 0: whoever applies a turn places the turned picture at the origin
+// anyway). None for any other matrix: a scale, a shear or another angle would make a picture
+// of any size, so the picture is shown unturned.
 std::optional<std::array<double, 6>> quarterTurn(const std::array<double, 6>& t);
 
 // The facts of the movie at `path`; none with the reason (naming the file) in `error` when it
