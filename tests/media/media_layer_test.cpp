@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -458,6 +460,43 @@ TEST(MovieReaderTest, ProbesOnlyTheMovieDemuxer)
     media::MovieReader reader(path);
     EXPECT_FALSE(reader.isOpen());
     EXPECT_TRUE(reader.error().contains("picture.mov")) << reader.error().toStdString();
+}
+
+// Opening gives up once its time budget is spent or its job is cancelled, and reading stops at
+// the job's cancel, set from anywhere.
+TEST(MovieReaderTest, OpeningAndReadingGiveUpOnTheJobsCancelOrPastTheBudget)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("piece.mov");
+    ASSERT_EQ(writePictures(path, 90), QString());
+
+    const media::MovieReader late(path, nullptr, std::chrono::milliseconds(0));
+    EXPECT_FALSE(late.isOpen());
+    EXPECT_TRUE(late.error().contains("piece.mov")) << late.error().toStdString();
+    EXPECT_TRUE(late.error().contains("took longer than 0 s")) << late.error().toStdString();
+
+    std::atomic<bool> cancelled = true;
+    const media::MovieReader refused(path, &cancelled);
+    EXPECT_FALSE(refused.isOpen());
+    EXPECT_TRUE(refused.error().contains("cancelled")) << refused.error().toStdString();
+
+    cancelled = false;
+    media::MovieReader reader(path, &cancelled);
+    ASSERT_TRUE(reader.isOpen()) << reader.error().toStdString();
+    int pictures = 0;
+    EXPECT_FALSE(reader.readPictures([&](media::DecodedPicture&&) {
+        if (++pictures == 10)
+            cancelled = true;
+        return true;
+    }));
+    EXPECT_LT(pictures, 90);
+    EXPECT_TRUE(reader.error().contains("cancelled")) << reader.error().toStdString();
+
+    // The decoder of one track gives up alike.
+    cancelled = true;
+    const media::TrackDecoder decoder(path, AVMEDIA_TYPE_VIDEO, 0, 0, &cancelled);
+    EXPECT_FALSE(decoder.isOpen());
+    EXPECT_TRUE(decoder.error().contains("cancelled")) << decoder.error().toStdString();
 }
 
 TEST(FilterSourceTest, MakesPicturesAndSoundOfTheAskedForm)
