@@ -466,3 +466,56 @@ void BM_LongExportMemory(benchmark::State& state)
 BENCHMARK(BM_LongExportMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
+
+// `cut_vs_pass`: the cut of 20,000 clips and 20,000 title cards (the cards listed last first)
+// beside one pass over them that copies each clip and each card and adds up their lengths
+// (goal ≤ 5: the cut is one pass too, with the cards and clips put in order).
+#include "editor/recording_cut.h"
+
+namespace {
+
+void BM_CutBesidePass(benchmark::State& state)
+{
+    constexpr int count = 20000;
+    RecordingClips clips;
+    std::vector<RecordingCutCard> cards;
+    for (int i = 0; i < count; ++i) {
+        RecordingClip clip;
+        clip.start = i;
+        clip.end = i + 1;
+        clips.push_back(clip);
+        cards.push_back({QUuid::createUuid(), count - i - 0.5, count - i + 1.0});
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration cut{};
+    Clock::duration pass{};
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        const RecordingCut made(clips, cards);
+        benchmark::DoNotOptimize(made.duration);
+        const auto b = Clock::now();
+        RecordingClips copied;
+        copied.reserve(clips.size());
+        double length = 0;
+        for (const RecordingClip& clip : clips) {
+            copied.push_back(clip);
+            length += clip.end - clip.start;
+        }
+        std::vector<RecordingCutCard> cardsCopied;
+        cardsCopied.reserve(cards.size());
+        for (const RecordingCutCard& card : cards) {
+            cardsCopied.push_back(card);
+            length += card.end - card.start;
+        }
+        benchmark::DoNotOptimize(length);
+        benchmark::DoNotOptimize(copied.data());
+        benchmark::DoNotOptimize(cardsCopied.data());
+        const auto c = Clock::now();
+        cut += b - a;
+        pass += c - b;
+    }
+    state.counters["cut_vs_pass"] = double(cut.count()) / double(pass.count());
+}
+BENCHMARK(BM_CutBesidePass)->Unit(benchmark::kMillisecond);
+
+} // namespace
