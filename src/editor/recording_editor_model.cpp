@@ -168,6 +168,10 @@ void RecordingEditorModel::repair()
         CaptureToast::shared().show(tr("The project couldn't be repaired."));
         return;
     }
+    if (result.keptAs)
+        CaptureToast::shared().show(
+            tr("The project was made again with default edits. Its damaged file was kept as “%1”.")
+                .arg(*result.keptAs));
     problem_.reset();
     problemKind_.reset();
     load();

@@ -9,8 +9,10 @@
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
@@ -368,6 +370,23 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
     ASSERT_TRUE(testing_support::waitUntil([&] { return ended.count() > 0; }));
     EXPECT_TRUE(model->isLoaded());
     EXPECT_FALSE(model->problem());
+
+    // A damaged project file is kept beside the new one, and the user is told where.
+    const QString spoilt = makePackage(root(), "Spoilt");
+    QFile project(QDir(spoilt).filePath("project.json"));
+    ASSERT_TRUE(project.open(QIODevice::ReadWrite));
+    project.resize(project.size() / 2);
+    project.close();
+    auto again = open(spoilt);
+    ASSERT_TRUE(again->canRepair());
+    QSignalSpy repaired(again.get(), &RecordingEditorModel::loadEnded);
+    CaptureToast::shared().clearLastMessage();
+    again->repair();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return repaired.count() > 0; }));
+    EXPECT_TRUE(again->isLoaded());
+    EXPECT_TRUE(QFileInfo(QDir(spoilt).filePath("project.damaged-1.json")).isFile());
+    ASSERT_TRUE(CaptureToast::shared().lastMessage());
+    EXPECT_TRUE(CaptureToast::shared().lastMessage()->contains("project.damaged-1.json"));
 }
 
 TEST_F(EditorModelTest, RenamesAndFollowsAMovedPackage)
