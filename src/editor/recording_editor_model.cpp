@@ -101,6 +101,7 @@ QString RecordingEditorModel::text(LoadProblem problem)
 RecordingEditorModel::Prepared RecordingEditorModel::prepare(const QString& package)
 {
     Prepared result;
+    RecordingEditorFiles::sweepSaveLeftovers(package);
     // Read, decoded over the defaults, complete and naming only plain files in the package.
     const std::optional<RecordingProject> project = RecordingPackage::read(package);
     std::optional<RecordingEditState> state;
