@@ -467,9 +467,10 @@ BENCHMARK(BM_LongExportMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
-// `cut_vs_pass`: the cut of 20,000 clips and 20,000 title cards (the cards listed last first)
-// beside one pass over them that copies each clip and each card and adds up their lengths
-// (goal ≤ 5: the cut is one pass too, with the cards and clips put in order).
+// `cut_vs_pass`: the cut of 20,000 clips and 20,000 title cards, one card in each clip (the
+// cards listed last first), beside one pass that already knows which clip holds which card and
+// copies each clip with a list of its card (goal ≤ 5: finding the cards' clips costs the cut no
+// more than a few passes).
 #include "editor/recording_cut.h"
 
 namespace {
@@ -486,6 +487,10 @@ void BM_CutBesidePass(benchmark::State& state)
         clips.push_back(clip);
         cards.push_back({QUuid::createUuid(), count - i - 0.5, count - i + 1.0});
     }
+    struct Copied {
+        RecordingClip clip;
+        std::vector<RecordingCutCard> cards;
+    };
     using Clock = std::chrono::steady_clock;
     Clock::duration cut{};
     Clock::duration pass{};
@@ -494,22 +499,11 @@ void BM_CutBesidePass(benchmark::State& state)
         const RecordingCut made(clips, cards);
         benchmark::DoNotOptimize(made.duration);
         const auto b = Clock::now();
-        RecordingClips copied;
+        std::vector<Copied> copied;
         copied.reserve(clips.size());
-        double length = 0;
-        for (const RecordingClip& clip : clips) {
-            copied.push_back(clip);
-            length += clip.end - clip.start;
-        }
-        std::vector<RecordingCutCard> cardsCopied;
-        cardsCopied.reserve(cards.size());
-        for (const RecordingCutCard& card : cards) {
-            cardsCopied.push_back(card);
-            length += card.end - card.start;
-        }
-        benchmark::DoNotOptimize(length);
+        for (int i = 0; i < count; ++i)
+            copied.push_back({clips[std::size_t(i)], {cards[std::size_t(count - 1 - i)]}});
         benchmark::DoNotOptimize(copied.data());
-        benchmark::DoNotOptimize(cardsCopied.data());
         const auto c = Clock::now();
         cut += b - a;
         pass += c - b;

@@ -204,10 +204,10 @@ void MovieReader::openFile(std::chrono::milliseconds budget)
     }
     if (!cut_) {
         // A movie whose header is whole may still have lost the end of its last box. (Unbuffered:
-        // only the boxes' heads are read.)
+        // only the boxes' heads are read.) A walk cut short by the budget tells nothing.
         QFile file(path_);
         endLost_ = QFileInfo(path_).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) &&
-                   wholeBoxesEnd(file, [this] { return givingUp(); }) < file.size();
+                   wholeBoxesEnd(file, [this] { return givingUp(); }) < file.size() && !givingUp();
     }
     if (context_->nb_streams == 0) {
         context_.reset();
