@@ -172,8 +172,9 @@ TEST_P(NotificationFeedUnusableTest, IsSetAsideNeverReplaced)
     const QFileInfo kept(folder_.filePath("notifications.damaged-2.json"));
     EXPECT_TRUE(kept.exists() || kept.isSymLink());
     EXPECT_EQ(kept.isSymLink(), wasLink);
-    if (!wasLink)
+    if (!wasLink) {
         EXPECT_EQ(kept.size(), size);
+    }
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), "earlier");
     EXPECT_EQ(stored(), feed_.list());
