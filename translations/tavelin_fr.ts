@@ -5708,8 +5708,12 @@
         <translation>Le projet n’a pas pu être réparé.</translation>
     </message>
     <message>
-        <source>The project was made again with default edits. Its damaged file was kept as “%1”.</source>
-        <translation>Le projet a été refait avec les modifications par défaut. Son fichier endommagé a été conservé sous le nom « %1 ».</translation>
+        <source>Damaged project kept as “%1”</source>
+        <translation>Projet endommagé conservé sous « %1 »</translation>
+    </message>
+    <message>
+        <source>Repaired with default edits</source>
+        <translation>Réparé avec les modifications par défaut</translation>
     </message>
     <message>
         <source>It couldn't be moved to the Trash.</source>

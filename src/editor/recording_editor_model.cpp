@@ -170,9 +170,8 @@ void RecordingEditorModel::repair()
         return;
     }
     if (result.keptAs)
-        CaptureToast::shared().show(
-            tr("The project was made again with default edits. Its damaged file was kept as “%1”.")
-                .arg(*result.keptAs));
+        CaptureToast::shared().show(QImage(), tr("Damaged project kept as “%1”").arg(*result.keptAs),
+                                    tr("Repaired with default edits"));
     problem_.reset();
     problemKind_.reset();
     load();
