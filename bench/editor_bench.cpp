@@ -466,3 +466,50 @@ void BM_LongExportMemory(benchmark::State& state)
 BENCHMARK(BM_LongExportMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
+
+// `cut_vs_pass`: the cut of 20,000 clips and 20,000 title cards, one card in each clip (the
+// cards listed last first), beside one pass that already knows which clip holds which card and
+// copies each clip with a list of its card (goal ≤ 5: finding the cards' clips costs the cut no
+// more than a few passes).
+#include "editor/recording_cut.h"
+
+namespace {
+
+void BM_CutBesidePass(benchmark::State& state)
+{
+    constexpr int count = 20000;
+    RecordingClips clips;
+    std::vector<RecordingCutCard> cards;
+    for (int i = 0; i < count; ++i) {
+        RecordingClip clip;
+        clip.start = i;
+        clip.end = i + 1;
+        clips.push_back(clip);
+        cards.push_back({QUuid::createUuid(), count - i - 0.5, count - i + 1.0});
+    }
+    struct Copied {
+        RecordingClip clip;
+        std::vector<RecordingCutCard> cards;
+    };
+    using Clock = std::chrono::steady_clock;
+    Clock::duration cut{};
+    Clock::duration pass{};
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        const RecordingCut made(clips, cards);
+        benchmark::DoNotOptimize(made.duration);
+        const auto b = Clock::now();
+        std::vector<Copied> copied;
+        copied.reserve(clips.size());
+        for (int i = 0; i < count; ++i)
+            copied.push_back({clips[std::size_t(i)], {cards[std::size_t(count - 1 - i)]}});
+        benchmark::DoNotOptimize(copied.data());
+        const auto c = Clock::now();
+        cut += b - a;
+        pass += c - b;
+    }
+    state.counters["cut_vs_pass"] = double(cut.count()) / double(pass.count());
+}
+BENCHMARK(BM_CutBesidePass)->Unit(benchmark::kMillisecond);
+
+} // namespace

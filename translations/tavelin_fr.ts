@@ -3961,6 +3961,14 @@
 <context>
     <name>NotificationFeed</name>
     <message>
+        <source>Notifications can't be saved</source>
+        <translation>Les notifications ne peuvent pas être enregistrées</translation>
+    </message>
+    <message>
+        <source>They stay in the list until you quit.</source>
+        <translation>Elles restent dans la liste jusqu’à ce que vous quittiez.</translation>
+    </message>
+    <message>
         <source>Photos</source>
         <translation>Photos</translation>
     </message>
@@ -5794,6 +5802,14 @@
     <message>
         <source>The project couldn't be repaired.</source>
         <translation>Le projet n’a pas pu être réparé.</translation>
+    </message>
+    <message>
+        <source>Damaged project kept as “%1”</source>
+        <translation>Projet endommagé conservé sous « %1 »</translation>
+    </message>
+    <message>
+        <source>Repaired with default edits</source>
+        <translation>Réparé avec les modifications par défaut</translation>
     </message>
     <message>
         <source>It couldn't be moved to the Trash.</source>

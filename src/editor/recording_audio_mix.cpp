@@ -174,7 +174,9 @@ std::vector<std::pair<double, float>> points(float level, std::pair<double, doub
                                              double fadeOut,
                                              const std::vector<std::pair<double, double>>& speech)
 {
-    const auto [a, b] = span;
+    // Plain names rather than a structured binding: the fades below capture them.
+    const double a = span.first;
+    const double b = span.second;
     if (!(b > a) || !(level > 0))
         return {};
     fadeIn = std::isfinite(fadeIn) ? std::max(0.0, fadeIn) : 0;

@@ -22,7 +22,8 @@ public:
                             const RecordingCanvas& canvas, const RecordingEffects& effects, QSize size,
                             int fps)
         : media_(std::move(media)), made_(std::move(made)),
-          frames_(std::make_shared<RecordingCompositionFrames>(*media_, made_)), mixer_(*media_, made_)
+          frames_(std::make_shared<RecordingCompositionFrames>(*media_, made_, &cancelled_)),
+          mixer_(*media_, made_, &cancelled_)
     {
         sounds_ = std::any_of(made_.composition.tracks.begin(), made_.composition.tracks.end(),
                               [](const RecordingComposition::Track& track) {
@@ -113,6 +114,8 @@ public:
     }
 
 private:
+    // Before the frames and the mixer, which read it: a cancel stops their files' reading.
+    std::atomic<bool> cancelled_{false};
     std::shared_ptr<const RecordingMedia> media_;
     RecordingPlayback::Made made_;
     std::shared_ptr<RecordingCompositionFrames> frames_;
@@ -121,7 +124,6 @@ private:
     std::mutex soundLock_; // the mixer reads its files forward for one caller at a time
     RecordingSoundMixer mixer_;
     bool sounds_ = false;
-    std::atomic<bool> cancelled_{false};
 };
 
 } // namespace

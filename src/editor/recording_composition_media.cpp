@@ -12,8 +12,9 @@
 #include <cmath>
 
 RecordingCompositionFrames::RecordingCompositionFrames(const RecordingMedia& media,
-                                                       const RecordingPlayback::Made& made)
-    : composition_(made.composition), screenLength_(media.length)
+                                                       const RecordingPlayback::Made& made,
+                                                       const std::atomic<bool>* jobCancelled)
+    : composition_(made.composition), screenLength_(media.length), jobCancelled_(jobCancelled)
 {
     if (media.camera) {
         cameraPath_ = media.camera->path;
@@ -29,7 +30,8 @@ RecordingFrameFetcher* RecordingCompositionFrames::fetcher(const RecordingCompos
     std::unique_ptr<RecordingFrameFetcher>& slot = fetchers_[track.id];
     if (!slot)
         slot = std::make_unique<RecordingFrameFetcher>(track.path, track.index,
-                                                       track.path == cameraPath_ ? cameraLength_ : screenLength_);
+                                                       track.path == cameraPath_ ? cameraLength_ : screenLength_,
+                                                       jobCancelled_);
     return slot.get();
 }
 
@@ -75,7 +77,9 @@ QStringList RecordingCompositionFrames::damage() const
 // forward slides along; a jump back, or far ahead, seeks.
 class RecordingSoundMixer::Reader {
 public:
-    Reader(const QString& path, int index) : decoder_(path, AVMEDIA_TYPE_AUDIO, index) {}
+    Reader(const QString& path, int index, const std::atomic<bool>* cancelled)
+        : decoder_(path, AVMEDIA_TYPE_AUDIO, index, 0, cancelled)
+    {}
 
     // Stereo frames [first, first + count) of the track at 48 kHz; silence where it has none.
     std::vector<float> frames(qint64 first, qint64 count)
@@ -160,8 +164,9 @@ constexpr qint64 mixerStretchPiece = 4096;
 
 } // namespace
 
-RecordingSoundMixer::RecordingSoundMixer(const RecordingMedia&, const RecordingPlayback::Made& made)
-    : composition_(made.composition), volumes_(made.audioMix)
+RecordingSoundMixer::RecordingSoundMixer(const RecordingMedia&, const RecordingPlayback::Made& made,
+                                         const std::atomic<bool>* jobCancelled)
+    : composition_(made.composition), jobCancelled_(jobCancelled), volumes_(made.audioMix)
 {
 }
 
@@ -256,7 +261,7 @@ std::vector<float> RecordingSoundMixer::mix(double from, int frames)
                 continue;
             std::unique_ptr<Reader>& reader = readers_[track.id];
             if (!reader)
-                reader = std::make_unique<Reader>(track.path, track.index);
+                reader = std::make_unique<Reader>(track.path, track.index, jobCancelled_);
             const double ratio = segment.source / segment.length;
             if (std::abs(ratio - 1) > 1e-9) {
                 const std::vector<float> sound = stretched(track, index, *reader, base, i0, i1);

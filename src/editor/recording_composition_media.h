@@ -19,10 +19,13 @@ class AudioResampler;
 } // namespace media
 
 // The pictures of a built composition: one frame fetcher (one decoder on its own thread) per
-// video track, made when the track is first asked for.
+// video track, made when the track is first asked for. `jobCancelled` (may be null; it must
+// outlive the frames): the cancel flag of the job they are for, which stops every file's
+// opening and reading once set.
 class RecordingCompositionFrames final : public RecordingFrameSource {
 public:
-    RecordingCompositionFrames(const RecordingMedia& media, const RecordingPlayback::Made& made);
+    RecordingCompositionFrames(const RecordingMedia& media, const RecordingPlayback::Made& made,
+                               const std::atomic<bool>* jobCancelled = nullptr);
     ~RecordingCompositionFrames() override;
 
     std::optional<QImage> picture(qint32 track, double time, quint64 generation) override;
@@ -37,6 +40,7 @@ private:
     double screenLength_ = 0;
     double cameraLength_ = 0;
     QString cameraPath_;
+    const std::atomic<bool>* jobCancelled_ = nullptr;
     std::atomic<quint64> cancelled_{0};
     mutable std::mutex lock_;
     std::map<qint32, std::unique_ptr<RecordingFrameFetcher>> fetchers_;
@@ -47,12 +51,13 @@ private:
 // faster or slower is stretched in time at its own pitch; reading on from where the last read
 // ended carries the stretch on seamlessly, any other read starts it afresh at that place.
 // Reading forward reads each file forward; a file that stops part-way is silent from there.
-// One caller at a time.
+// `jobCancelled` as for the frames. One caller at a time.
 class RecordingSoundMixer final {
 public:
     static constexpr int rate = 48000;
 
-    RecordingSoundMixer(const RecordingMedia& media, const RecordingPlayback::Made& made);
+    RecordingSoundMixer(const RecordingMedia& media, const RecordingPlayback::Made& made,
+                        const std::atomic<bool>* jobCancelled = nullptr);
     ~RecordingSoundMixer();
     RecordingSoundMixer(const RecordingSoundMixer&) = delete;
     RecordingSoundMixer& operator=(const RecordingSoundMixer&) = delete;
@@ -72,6 +77,7 @@ private:
                                  Reader& reader, qint64 base, qint64 i0, qint64 i1);
 
     RecordingComposition composition_;
+    const std::atomic<bool>* jobCancelled_ = nullptr;
     std::map<qint32, RecordingVolumes> volumes_;
     std::map<qint32, std::unique_ptr<Reader>> readers_;
     std::map<qint32, std::unique_ptr<Stretch>> stretches_; // one at a time per sound track

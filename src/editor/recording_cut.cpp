@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <functional>
 #include <limits>
+#include <queue>
+#include <span>
 
 namespace {
 
@@ -25,31 +29,127 @@ struct BoundaryOfCut {
     double length = 0;
 };
 
+// The cards of each clip, flat: those of clip i are `cards[first[i]]` up to `cards[first[i + 1]]`,
+// by start, ties in the cards' order.
+struct CardsOfClips {
+    std::vector<int> first;
+    std::vector<int> cards;
+};
+
+// Sorts `indices` (rising) by `key`, ties by index; passes over a list already in order. The
+// keys are sorted beside their indices, not looked up at each comparison.
+template <class Key> void sortBy(std::vector<int>& indices, Key key)
+{
+    if (std::is_sorted(indices.begin(), indices.end(), [&](int a, int b) { return key(a) < key(b); }))
+        return;
+    std::vector<std::pair<double, int>> keyed;
+    keyed.reserve(indices.size());
+    for (const int index : indices)
+        keyed.emplace_back(key(index), index);
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        indices[i] = keyed[i].second;
+}
+
+// The home clip of every card (see `RecordingCut::home`), found in one sweep over the cards by
+// start: the clips come in by start, the lowest listed one holding the card's time is kept on
+// top of a heap (those that ended before it drop out), and a card no clip holds goes to the
+// lowest listed clip ending at its time, found in a window sliding over the clips by end.
+CardsOfClips homesOfCards(const RecordingClips& clips, const std::vector<RecordingCutCard>& cards)
+{
+    std::vector<int> order;
+    order.reserve(cards.size());
+    for (int i = 0; i < int(cards.size()); ++i)
+        if (std::isfinite(cards[std::size_t(i)].start) && std::isfinite(cards[std::size_t(i)].end))
+            order.push_back(i);
+    sortBy(order, [&](int card) { return cards[std::size_t(card)].start; });
+    // A clip with a NaN edge holds no time; one whose end is a number may still be the home of
+    // a card at its end.
+    CardsOfClips result;
+    result.first.assign(clips.size() + 1, 0);
+    if (order.empty())
+        return result;
+    std::vector<int> byStart;
+    byStart.reserve(clips.size());
+    for (int i = 0; i < int(clips.size()); ++i)
+        if (!std::isnan(clips[std::size_t(i)].start) && !std::isnan(clips[std::size_t(i)].end))
+            byStart.push_back(i);
+    sortBy(byStart, [&](int clip) { return clips[std::size_t(clip)].start; });
+    // Made when a card first falls between the clips.
+    std::vector<int> byEnd;
+    bool endsMade = false;
+
+    // Each card's home in `order`'s order (-1: none).
+    std::vector<int> homes(order.size(), -1);
+    std::priority_queue<int, std::vector<int>, std::greater<>> holding;
+    std::deque<int> ending; // clips ending within the window, their indices rising
+    std::size_t nextStart = 0;
+    std::size_t windowEnd = 0;
+    std::size_t windowStart = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const double time = cards[std::size_t(order[k])].start;
+        while (nextStart < byStart.size() && clips[std::size_t(byStart[nextStart])].start - cutEpsilon <= time)
+            holding.push(byStart[nextStart++]);
+        while (!holding.empty() && !(time < clips[std::size_t(holding.top())].end - cutEpsilon))
+            holding.pop();
+        if (!holding.empty()) {
+            homes[k] = holding.top();
+            continue;
+        }
+        if (!endsMade) {
+            for (int i = 0; i < int(clips.size()); ++i)
+                if (!std::isnan(clips[std::size_t(i)].end))
+                    byEnd.push_back(i);
+            sortBy(byEnd, [&](int clip) { return clips[std::size_t(clip)].end; });
+            endsMade = true;
+        }
+        // The window holds the clips whose end passes `home`'s test, |end - time| <= epsilon,
+        // written as its two halves: each only grows or only shrinks as the time goes forward.
+        while (windowEnd < byEnd.size() && clips[std::size_t(byEnd[windowEnd])].end - time <= cutEpsilon) {
+            const int clip = byEnd[windowEnd++];
+            while (!ending.empty() && ending.back() > clip)
+                ending.pop_back();
+            ending.push_back(clip);
+        }
+        while (windowStart < windowEnd && time - clips[std::size_t(byEnd[windowStart])].end > cutEpsilon) {
+            if (!ending.empty() && ending.front() == byEnd[windowStart])
+                ending.pop_front();
+            ++windowStart;
+        }
+        if (!ending.empty())
+            homes[k] = ending.front();
+    }
+
+    for (const int home : homes)
+        if (home >= 0)
+            ++result.first[std::size_t(home) + 1];
+    for (std::size_t i = 1; i < result.first.size(); ++i)
+        result.first[i] += result.first[i - 1];
+    result.cards.resize(std::size_t(result.first.back()));
+    std::vector<int> next(result.first.begin(), result.first.end() - 1);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        if (homes[k] >= 0)
+            result.cards[std::size_t(next[std::size_t(homes[k])]++)] = order[k];
+    return result;
+}
+
 } // namespace
 
 RecordingCut::RecordingCut(const RecordingClips& clips, const std::vector<RecordingCutCard>& cards)
 {
     const int n = int(clips.size());
-    // Cards to their home clips, by start, ties in the cards' order.
-    std::vector<std::vector<std::pair<const RecordingCutCard*, int>>> byClip(clips.size());
-    for (int order = 0; order < int(cards.size()); ++order) {
-        const RecordingCutCard& card = cards[std::size_t(order)];
-        if (!std::isfinite(card.start) || !std::isfinite(card.end))
-            continue;
-        if (const std::optional<int> home = RecordingCut::home(card.start, clips))
-            byClip[std::size_t(*home)].emplace_back(&card, order);
-    }
-    for (auto& list : byClip)
-        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-            return a.first->start < b.first->start;
-        });
+    const CardsOfClips byClip = homesOfCards(clips, cards);
+    const auto cardsOf = [&](int clip) {
+        return std::span<const int>(byClip.cards.data() + byClip.first[std::size_t(clip)],
+                                    std::size_t(byClip.first[std::size_t(clip) + 1] - byClip.first[std::size_t(clip)]));
+    };
 
     std::vector<double> lengths(clips.size());
     for (int i = 0; i < n; ++i) {
         const RecordingClip& clip = clips[std::size_t(i)];
         double length = (clip.end - clip.start) / clip.speed;
-        for (const auto& [card, order] : byClip[std::size_t(i)])
-            length += cardHoldLength(*card);
+        for (const int card : cardsOf(i))
+            length += cardHoldLength(cards[std::size_t(card)]);
         lengths[std::size_t(i)] = length;
     }
     std::vector<BoundaryOfCut> boundaries(clips.size());
@@ -70,12 +170,10 @@ RecordingCut::RecordingCut(const RecordingClips& clips, const std::vector<Record
         const RecordingClip& clip = clips[std::size_t(i)];
         const BoundaryOfCut in = i > 0 ? boundaries[std::size_t(i - 1)] : BoundaryOfCut{};
         const BoundaryOfCut out = boundaries[std::size_t(i)];
-        Placed entry;
-        entry.index = i;
-        entry.clip = clip;
+        using Kind = RecordingTransition::Kind;
+        Placed& entry = placed.emplace_back(i, clip);
         entry.start = t;
         entry.length = lengths[std::size_t(i)];
-        using Kind = RecordingTransition::Kind;
         entry.overlapIn = in.kind == Kind::crossfade ? in.length : 0;
         entry.overlapOut = out.kind == Kind::crossfade ? out.length : 0;
         entry.fadeIn = in.kind == Kind::fadeThroughBlack ? in.length / 2 : 0;
@@ -84,7 +182,10 @@ RecordingCut::RecordingCut(const RecordingClips& clips, const std::vector<Record
         const double n0 = clip.end;
         const double endFrame = m0 <= n0 - 0.001 ? n0 - 0.001 : m0;
         double passed = 0;
-        for (const auto& [card, order] : byClip[std::size_t(i)]) {
+        const std::span<const int> held = cardsOf(i);
+        entry.holds.reserve(held.size());
+        for (const int index : held) {
+            const RecordingCutCard* card = &cards[std::size_t(index)];
             double m = card->start <= m0 ? m0 : card->start;
             if (m > n0)
                 m = n0;
@@ -99,7 +200,6 @@ RecordingCut::RecordingCut(const RecordingClips& clips, const std::vector<Record
             entry.holds.push_back(hold);
         }
         t += entry.length - entry.overlapOut;
-        placed.push_back(std::move(entry));
     }
     duration = placed.empty() ? 0 : std::max(0.0, placed.back().start + placed.back().length);
 }

@@ -40,6 +40,10 @@ struct RecordingCut {
         };
         using Part = std::variant<Moving, Hold>;
 
+        Placed() = default;
+        // The clip copied in place (a default one would draw a fresh id first).
+        Placed(int at, const RecordingClip& from) : index(at), clip(from) {}
+
         int index = 0;
         RecordingClip clip;
         double start = 0;

@@ -1,16 +1,25 @@
 #include "editor/recording_editor_files.h"
 
+#include "core/log.h"
 #include "platform/serial_queue.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_package.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QUuid>
+
+namespace {
+
+// When this process started, as near as the library can tell: when its statics were made.
+const QDateTime processStarted = QDateTime::currentDateTimeUtc();
+
+} // namespace
 
 namespace RecordingEditorFiles {
 
@@ -81,6 +90,27 @@ std::optional<QString> saveCopy(const RecordingProject& project, const QString& 
     if (!claimed)
         return fail(*error);
     return claimed;
+}
+
+int sweepSaveLeftovers(const QString& package)
+{
+    const RecordingPackage::Lock lock(package);
+    if (!lock.isHeld())
+        return 0;
+    const QString member = QLatin1String(RecordingPackage::projectFile);
+    int removed = 0;
+    const QFileInfoList entries =
+        QDir(package).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        if (!RecordingPackage::isPartialOf(entry.fileName(), member) || entry.isSymLink() ||
+            entry.lastModified() >= processStarted)
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    if (removed > 0)
+        Log::info(QStringLiteral("Editor: %1 temporary file(s) of an unfinished save removed").arg(removed));
+    return removed;
 }
 
 QString packageName(const QString& package)

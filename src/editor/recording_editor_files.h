@@ -29,6 +29,12 @@ QString saveFailureText(const QString& package, const QString& error);
 std::optional<QString> saveCopy(const RecordingProject& project, const QString& package,
                                 const QString& folder, QString* error);
 
+// Removes what a project save cut off by a crash left in `package`: the temporary files of
+// "project.json" by their exact names (`RecordingPackage::isPartialOf`), regular files only,
+// written before this process started, under the package's lock so that no save under way is
+// touched. How many were removed.
+int sweepSaveLeftovers(const QString& package);
+
 // The last path component of `package` without its extension.
 QString packageName(const QString& package);
 

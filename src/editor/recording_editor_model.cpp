@@ -101,6 +101,7 @@ QString RecordingEditorModel::text(LoadProblem problem)
 RecordingEditorModel::Prepared RecordingEditorModel::prepare(const QString& package)
 {
     Prepared result;
+    RecordingEditorFiles::sweepSaveLeftovers(package);
     // Read, decoded over the defaults, complete and naming only plain files in the package.
     const std::optional<RecordingProject> project = RecordingPackage::read(package);
     std::optional<RecordingEditState> state;
@@ -168,6 +169,9 @@ void RecordingEditorModel::repair()
         CaptureToast::shared().show(tr("The project couldn't be repaired."));
         return;
     }
+    if (result.keptAs)
+        CaptureToast::shared().show(QImage(), tr("Damaged project kept as “%1”").arg(*result.keptAs),
+                                    tr("Repaired with default edits"));
     problem_.reset();
     problemKind_.reset();
     load();

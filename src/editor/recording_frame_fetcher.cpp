@@ -47,10 +47,11 @@ struct RecordingFrameFetcher::Converter {
     media::ColourConverter colour;
 };
 
-RecordingFrameFetcher::RecordingFrameFetcher(const QString& path, int nth, double expected)
+RecordingFrameFetcher::RecordingFrameFetcher(const QString& path, int nth, double expected,
+                                             const std::atomic<bool>* cancelled)
     : path_(path), expected_(expected)
 {
-    decoder_ = std::make_unique<media::TrackDecoder>(path, AVMEDIA_TYPE_VIDEO, nth);
+    decoder_ = std::make_unique<media::TrackDecoder>(path, AVMEDIA_TYPE_VIDEO, nth, 0, cancelled);
     if (!decoder_->isOpen()) {
         error_ = decoder_->error();
         return;

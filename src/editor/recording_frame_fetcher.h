@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -37,7 +38,10 @@ public:
 
     // The `nth` video track of the movie at `path`. `expected` is the track's length as the
     // project knows it (0: unknown): a file whose pictures end well before it is damaged.
-    explicit RecordingFrameFetcher(const QString& path, int nth = 0, double expected = 0);
+    // `cancelled` (may be null): the cancel flag of the job the pictures are for; once set, the
+    // file's opening and reading give up.
+    explicit RecordingFrameFetcher(const QString& path, int nth = 0, double expected = 0,
+                                   const std::atomic<bool>* cancelled = nullptr);
     ~RecordingFrameFetcher();
     RecordingFrameFetcher(const RecordingFrameFetcher&) = delete;
     RecordingFrameFetcher& operator=(const RecordingFrameFetcher&) = delete;

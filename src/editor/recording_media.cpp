@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -138,8 +139,16 @@ std::optional<RecordingMedia> RecordingMedia::load(const RecordingProject& proje
     if (project.keysFile)
         if (const std::optional<QByteArray> bytes = RecordingPackage::readMember(package, *project.keysFile))
             media.keys = RecordingKeysTrack::decode(*bytes);
-    if (const std::optional<std::array<double, 6>> turn = screen->affineTransform())
-        media.orientation = uprightTurn(*turn, facts->width, facts->height);
+    // Only quarter turns and flips are applied: any other matrix would make a frame of any size.
+    if (const std::optional<std::array<double, 6>> stored = screen->affineTransform()) {
+        if (const std::optional<std::array<double, 6>> turn = media::quarterTurn(*stored)) {
+            media.orientation = uprightTurn(*turn, facts->width, facts->height);
+        } else {
+            static std::atomic<bool> told = false;
+            if (!told.exchange(true))
+                Log::info(QStringLiteral("Editor: the screen's turn is no quarter turn or flip and is not applied"));
+        }
+    }
     return media;
 }
 

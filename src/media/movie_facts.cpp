@@ -1,10 +1,12 @@
 #include "media/movie_facts.h"
 
+#include "core/log.h"
 #include "media/movie_join.h"
 #include "media/movie_reader.h"
 
 #include <QTransform>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +24,28 @@ QString describedFile(const QString& path)
 }
 
 } // namespace
+
+std::optional<std::array<double, 6>> quarterTurn(const std::array<double, 6>& t)
+{
+    // A hair: the matrix's 16.16 fixed point, rounded either way.
+    constexpr double hair = 2.0 / 65536;
+    std::array<double, 6> exact{0, 0, 0, 0, 0, 0};
+    // The translation that places the turned picture, when it is one a picture can have.
+    for (int i = 4; i < 6; ++i)
+        if (std::isfinite(t[size_t(i)]) && std::abs(t[size_t(i)]) <= largestSide)
+            exact[size_t(i)] = t[size_t(i)];
+    for (int i = 0; i < 4; ++i) {
+        const double whole = std::round(t[size_t(i)]);
+        if (!std::isfinite(t[size_t(i)]) || std::abs(t[size_t(i)] - whole) > hair || std::abs(whole) > 1)
+            return std::nullopt;
+        exact[size_t(i)] = whole;
+    }
+    const bool straight = exact[0] != 0 && exact[3] != 0 && exact[1] == 0 && exact[2] == 0;
+    const bool across = exact[1] != 0 && exact[2] != 0 && exact[0] == 0 && exact[3] == 0;
+    if (!straight && !across)
+        return std::nullopt;
+    return exact;
+}
 
 double MovieFacts::displayWidth() const
 {
@@ -76,8 +100,21 @@ std::optional<MovieFacts> movieFacts(const QString& path, QString* error)
     if (const auto* matrix = reinterpret_cast<const int32_t*>(
             av_stream_get_side_data(video, AV_PKT_DATA_DISPLAYMATRIX, nullptr))) {
         const double unit = 65536.0;
-        facts.transform = {matrix[0] / unit, matrix[1] / unit, matrix[3] / unit,
-                           matrix[4] / unit, matrix[6] / unit, matrix[7] / unit};
+        const std::array<double, 6> stored{matrix[0] / unit, matrix[1] / unit, matrix[3] / unit,
+                                           matrix[4] / unit, matrix[6] / unit, matrix[7] / unit};
+        if (const std::optional<std::array<double, 6>> turn = quarterTurn(stored)) {
+            facts.transform = *turn;
+        } else {
+            static std::atomic<bool> told = false;
+            if (!told.exchange(true))
+                Log::info(QStringLiteral("Movie: a display matrix that is no quarter turn or flip is left "
+                                         "out (%1 %2 %3 %4), in %5")
+                              .arg(stored[0])
+                              .arg(stored[1])
+                              .arg(stored[2])
+                              .arg(stored[3])
+                              .arg(describedFile(path)));
+        }
     }
     const AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
     if (rate.num > 0 && rate.den > 0)

@@ -16,8 +16,9 @@ inline constexpr int largestSide = 16384;
 inline constexpr qint64 largestPixels = 64LL * 1024 * 1024;
 
 struct MovieFacts {
-    // The first video stream: its stored size, the display matrix as a, b, c, d, tx, ty (the
-    // identity when the file has none), its nominal frame rate (0 when not known) and its codec
+    // The first video stream: its stored size, the display matrix as a, b, c, d, tx, ty made
+    // exact by `quarterTurn` (the identity when the file has none or one that is not a quarter
+    // turn or flip, which is logged once), its nominal frame rate (0 when not known) and its codec
     // ("" when FFmpeg knows none).
     int width = 0;
     int height = 0;
@@ -34,6 +35,14 @@ struct MovieFacts {
     double displayWidth() const;
     double displayHeight() const;
 };
+
+// `t` (a, b, c, d, tx, ty as in `MovieFacts::transform`) when its 2 × 2 part turns or flips by
+// quarter turns: every one of a, b, c, d within a hair of -1, 0 or 1, one of them non-zero in
+// each row and column. The numbers are then made exact; tx and ty are kept when they are
+// within `largestSide` (else 0: whoever applies a turn places the turned picture at the origin
+// anyway). None for any other matrix: a scale, a shear or another angle would make a picture
+// of any size, so the picture is shown unturned.
+std::optional<std::array<double, 6>> quarterTurn(const std::array<double, 6>& t);
 
 // The facts of the movie at `path`; none with the reason (naming the file) in `error` when it
 // cannot be read, holds no video stream, its video's codec is not known or its size is out of

@@ -28,12 +28,17 @@ void MovieReader::IoFreer::operator()(AVIOContext* io) const
 namespace {
 
 // Where the last whole top-level box of a QuickTime file ends (the whole size when every box
-// is whole).
-qint64 wholeBoxesEnd(QFile& file)
+// is whole). Each box's size is read as the unsigned number it is and held against what is left
+// of the file, so the walk only ever moves forward: a box that claims less than its own head or
+// more than is left ends the walk where that box begins, as damage.
+qint64 wholeBoxesEnd(QFile& file, const std::function<bool()>& givingUp)
 {
     const qint64 size = file.size();
     qint64 at = 0;
-    while (at + 8 <= size) {
+    for (qint64 boxes = 0; size - at >= 8; ++boxes) {
+        // A file of countless small boxes is walked only while the reading goes on.
+        if (boxes % 4096 == 4095 && givingUp())
+            break;
         if (!file.seek(at))
             break;
         const QByteArray head = file.read(16);
@@ -46,14 +51,16 @@ qint64 wholeBoxesEnd(QFile& file)
             return v;
         };
         quint64 length = big(0, 4);
+        quint64 headLength = 8;
         if (length == 0)
             return size;
         if (length == 1) {
             if (head.size() < 16)
                 break;
             length = big(8, 8);
+            headLength = 16;
         }
-        if (length < 8 || qint64(length) > size - at)
+        if (length < headLength || length > quint64(size - at))
             break;
         at += qint64(length);
     }
@@ -62,15 +69,20 @@ qint64 wholeBoxesEnd(QFile& file)
 
 } // namespace
 
+bool MovieReader::givingUp() const
+{
+    return interrupted() || (openingEnds_ && std::chrono::steady_clock::now() >= *openingEnds_);
+}
+
 int MovieReader::isInterrupted(void* opaque)
 {
-    return static_cast<const MovieReader*>(opaque)->interrupted() ? 1 : 0;
+    return static_cast<const MovieReader*>(opaque)->givingUp() ? 1 : 0;
 }
 
 int MovieReader::readCut(void* opaque, uint8_t* buffer, int size)
 {
     auto* cut = static_cast<CutFile*>(opaque);
-    if (*cut->interrupted)
+    if (cut->reader->givingUp())
         return AVERROR_EXIT;
     const qint64 left = cut->length - cut->file.pos();
     if (left <= 0)
@@ -141,9 +153,17 @@ int MovieReader::open(const AVInputFormat* demuxer, AVIOContext* io)
     return 0;
 }
 
-MovieReader::MovieReader(const QString& path) : path_(path)
+MovieReader::MovieReader(const QString& path, const std::atomic<bool>* cancelled,
+                         std::chrono::milliseconds budget)
+    : path_(path), cancelled_(cancelled), openingEnds_(std::chrono::steady_clock::now() + budget)
 {
     quietLibraryLog();
+    openFile(budget);
+    openingEnds_.reset();
+}
+
+void MovieReader::openFile(std::chrono::milliseconds budget)
+{
     const AVInputFormat* demuxer = av_find_input_format("mov");
     if (!demuxer) {
         fail(QStringLiteral("this system has no reader of QuickTime movies"));
@@ -153,10 +173,10 @@ MovieReader::MovieReader(const QString& path) : path_(path)
     if (opened == AVERROR_INVALIDDATA) {
         // A movie cut off inside a box (a fragment's header) is read up to its last whole box.
         auto cut = std::make_unique<CutFile>();
-        cut->interrupted = &interrupted_;
-        cut->file.setFileName(path);
+        cut->reader = this;
+        cut->file.setFileName(path_);
         if (cut->file.open(QIODevice::ReadOnly)) {
-            cut->length = wholeBoxesEnd(cut->file);
+            cut->length = wholeBoxesEnd(cut->file, [this] { return givingUp(); });
             cut->file.seek(0);
             if (cut->length > 0 && cut->length < cut->file.size()) {
                 constexpr int ioBuffer = 64 * 1024;
@@ -174,15 +194,20 @@ MovieReader::MovieReader(const QString& path) : path_(path)
         }
     }
     if (opened < 0) {
-        fail(errorText(opened));
+        if (interrupted())
+            fail(QStringLiteral("its reading was cancelled"));
+        else if (givingUp())
+            fail(QStringLiteral("opening it took longer than %1 s").arg(double(budget.count()) / 1000));
+        else
+            fail(errorText(opened));
         return;
     }
     if (!cut_) {
         // A movie whose header is whole may still have lost the end of its last box. (Unbuffered:
-        // only the boxes' heads are read.)
-        QFile file(path);
-        endLost_ = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) &&
-                   wholeBoxesEnd(file) < file.size();
+        // only the boxes' heads are read.) A walk cut short by the budget tells nothing.
+        QFile file(path_);
+        endLost_ = QFileInfo(path_).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) &&
+                   wholeBoxesEnd(file, [this] { return givingUp(); }) < file.size() && !givingUp();
     }
     if (context_->nb_streams == 0) {
         context_.reset();
@@ -262,6 +287,9 @@ bool MovieReader::decode(AVMediaType type, const std::function<bool(AVFrame&)>& 
         return true;
     };
     while (going) {
+        // What the demuxer has in its buffer is not read past a cancel either.
+        if (interrupted())
+            return fail(QStringLiteral("its reading was cancelled"));
         const int read = av_read_frame(context_.get(), packet.get());
         if (read == AVERROR_EOF)
             break;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,10 +54,19 @@ struct DecodedSound {
     std::vector<float> samples; // interleaved stereo at 48 kHz
 };
 
+// How long opening a movie (reading its headers, probing its streams) may take before it is
+// given up: an honest movie opens in milliseconds, a damaged one can keep the demuxer busy for
+// seconds.
+inline constexpr std::chrono::milliseconds openingBudget{10000};
+
 class MovieReader final {
 public:
-    // Opens `path`; on failure `error()` says why, naming the file.
-    explicit MovieReader(const QString& path);
+    // Opens `path`; on failure `error()` says why, naming the file. `cancelled` (may be null)
+    // is the cancel flag of the job reading the file: once it is set, from any thread, the
+    // opening and every later read give up as after `interrupt`. Opening gives up once it has
+    // taken `budget`.
+    explicit MovieReader(const QString& path, const std::atomic<bool>* cancelled = nullptr,
+                         std::chrono::milliseconds budget = openingBudget);
     MovieReader(const MovieReader&) = delete;
     MovieReader& operator=(const MovieReader&) = delete;
 
@@ -72,7 +82,7 @@ public:
     // Makes every later read of the file fail at once, from any thread: a reader waiting on a
     // slow file, or passing over a long stretch of it, gives up.
     void interrupt() { interrupted_ = true; }
-    bool interrupted() const { return interrupted_; }
+    bool interrupted() const { return interrupted_ || (cancelled_ && cancelled_->load()); }
 
     // Decodes every picture of the first video stream, in order, calling `take` with each; stops
     // when `take` returns false. False with `error()` set when the stream cannot be decoded.
@@ -90,8 +100,10 @@ private:
     struct CutFile {
         QFile file;
         qint64 length = 0;
-        const std::atomic<bool>* interrupted = nullptr;
+        const MovieReader* reader = nullptr;
     };
+    // Whether the reading is to give up: interrupted, cancelled, or opening past its budget.
+    bool givingUp() const;
     static int isInterrupted(void* opaque);
     static int readCut(void* opaque, uint8_t* buffer, int size);
     static int64_t seekCut(void* opaque, int64_t offset, int whence);
@@ -99,9 +111,13 @@ private:
         void operator()(AVIOContext* io) const;
     };
     int open(const AVInputFormat* demuxer, AVIOContext* io);
+    void openFile(std::chrono::milliseconds budget);
 
     QString error_;
     std::atomic<bool> interrupted_ = false;
+    const std::atomic<bool>* cancelled_ = nullptr;
+    // While opening: when the budget runs out.
+    std::optional<std::chrono::steady_clock::time_point> openingEnds_;
     bool endLost_ = false;
     std::unique_ptr<CutFile> cut_;
     std::unique_ptr<AVIOContext, IoFreer> io_;

@@ -19,8 +19,11 @@ public:
     enum class State { going, ended, damaged };
 
     // The `nth` track of `type` in the movie at `path` (0 = the first). `threads` is handed to
-    // the codec (0 lets it choose).
-    TrackDecoder(const QString& path, AVMediaType type, int nth = 0, int threads = 0);
+    // the codec (0 lets it choose). `cancelled` (may be null): the cancel flag of the job
+    // reading the track, which once set makes the opening and every read give up as after
+    // `interrupt`.
+    TrackDecoder(const QString& path, AVMediaType type, int nth = 0, int threads = 0,
+                 const std::atomic<bool>* cancelled = nullptr);
     TrackDecoder(const TrackDecoder&) = delete;
     TrackDecoder& operator=(const TrackDecoder&) = delete;
 

@@ -497,7 +497,7 @@ void RecordingLibrary::loadDetails(const Item& item)
     const QPointer<RecordingLibrary> self(this);
     std::thread([self, item, id] {
         auto [picture, seconds] = details(item);
-        onMain([self, id, picture = std::move(picture), seconds] {
+        onMain([self, id, picture = std::move(picture), seconds = seconds] {
             if (!self)
                 return;
             if (picture) {

@@ -194,6 +194,31 @@ std::optional<QByteArray> readMember(const QString& package, const QString& name
     }
 }
 
+namespace {
+
+constexpr qsizetype partialTagLength = 12;
+
+QByteArray partialName(const QByteArray& leaf)
+{
+    return "." + leaf + "." +
+           QUuid::createUuid().toString(QUuid::Id128).left(partialTagLength).toLatin1() + ".partial";
+}
+
+} // namespace
+
+bool isPartialOf(const QString& name, const QString& member)
+{
+    const QString head = QLatin1Char('.') + member + QLatin1Char('.');
+    const QString tail = QStringLiteral(".partial");
+    if (name.size() != head.size() + partialTagLength + tail.size() || !name.startsWith(head) ||
+        !name.endsWith(tail))
+        return false;
+    for (const QChar c : QStringView(name).mid(head.size(), partialTagLength))
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    return true;
+}
+
 bool writeMember(const QString& package, const QString& name, const QByteArray& bytes, int mode,
                  QString* error)
 {
@@ -207,8 +232,7 @@ bool writeMember(const QString& package, const QString& name, const QByteArray& 
     const PackageFd parent(openParentInside(package, name, &leaf));
     if (parent.get() < 0)
         return fail(QStringLiteral("its folder cannot be opened"), errno);
-    const QByteArray aside =
-        "." + leaf + "." + QUuid::createUuid().toString(QUuid::Id128).left(12).toLatin1() + ".partial";
+    const QByteArray aside = partialName(leaf);
     const PackageFd file(::openat(parent.get(), aside.constData(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
     if (file.get() < 0)

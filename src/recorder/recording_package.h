@@ -57,6 +57,9 @@ int openMember(const QString& package, const QString& name);
 // The bytes of the member, or none.
 std::optional<QByteArray> readMember(const QString& package, const QString& name,
                                      qint64 largest = 64 << 20);
+// Whether `name` is a temporary file of the kind `writeMember` makes beside the member
+// `member` of the same folder while writing it (".<member>.<12 hex digits>.partial").
+bool isPartialOf(const QString& name, const QString& member);
 // Writes the member (mode `mode`) at once; the package lock is the caller's. False with the
 // reason in `error`; the old file is then unchanged.
 bool writeMember(const QString& package, const QString& name, const QByteArray& bytes, int mode,

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "media/movie_facts.h"
 #include "platform/file_copy.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_saver.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -279,6 +281,7 @@ Result repair(const QString& package)
         project->keysFile = QStringLiteral("keys.json");
 
     QString error;
+    std::optional<QString> keptAs;
     {
         const RecordingPackage::Lock lock(package);
         if (!lock.isHeld())
@@ -286,12 +289,35 @@ Result repair(const QString& package)
                                 QStringLiteral("the package “%1” cannot be opened").arg(package));
         // A save that came first (the editor's) is kept rather than replaced by the defaults.
         const std::optional<RecordingProject> saved = RecordingPackage::read(package);
-        if (!(saved && saved->isComplete()) && !RecordingPackage::writeHeld(*project, package, &error))
+        const bool replace = !(saved && saved->isComplete());
+        // The damaged file may still hold the user's edits: it is kept, never replaced.
+        const QString damaged = QDir(package).filePath(QLatin1String(RecordingPackage::projectFile));
+        struct stat info {};
+        if (replace && ::lstat(QFile::encodeName(damaged).constData(), &info) == 0) {
+            for (int number = 1; !keptAs && number < 1000; ++number) {
+                const QString name = QStringLiteral("project.damaged-%1.json").arg(number);
+                const int code = platform::renameNoReplace(damaged, QDir(package).filePath(name));
+                if (code == 0)
+                    keptAs = name;
+                else if (code != EEXIST)
+                    return importFailed(RecordingError::writerFailed,
+                                        QStringLiteral("the damaged project of “%1” cannot be kept: %2")
+                                            .arg(package, QString::fromLocal8Bit(std::strerror(code))));
+            }
+            if (!keptAs)
+                return importFailed(RecordingError::writerFailed,
+                                    QStringLiteral("the damaged project of “%1” cannot be kept: no free name")
+                                        .arg(package));
+            Log::info(QStringLiteral("Recording: the damaged project was kept as ") + *keptAs);
+        }
+        if (replace && !RecordingPackage::writeHeld(*project, package, &error))
             return importFailed(RecordingError::writerFailed, error);
     }
     if (!isPackageFile(package, QLatin1String(RecordingPackage::thumbnailFile)))
         RecordingPackage::writeThumbnail(QDir(package).filePath(video), package);
-    return {};
+    Result repaired;
+    repaired.keptAs = keptAs;
+    return repaired;
 }
 
 } // namespace RecordingProjectImport

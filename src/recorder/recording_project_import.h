@@ -27,6 +27,8 @@ struct Result {
     std::optional<RecordingError> error;
     // Why, naming the file, when it failed.
     QString why;
+    // The name inside the package under which a repair kept the damaged project file.
+    std::optional<QString> keptAs;
 };
 
 // A project of the movie `file` inside a package, under the name `name`: the first video's size
@@ -56,7 +58,9 @@ Result importVideo(const QString& video, const RecordingPrefs& prefs, const Impo
 bool isRunning(const QString& working);
 
 // Writes a new "project.json" for the package from "recording.mov", else its first movie by
-// name, with the side files it holds; the edits are the defaults. Holds the package's lock.
+// name, with the side files it holds; the edits are the defaults. The damaged file is first
+// kept beside it as "project.damaged-<n>.json" (the first free number; `keptAs` names it), and
+// nothing is written when it cannot be. Holds the package's lock.
 Result repair(const QString& package);
 
 } // namespace RecordingProjectImport

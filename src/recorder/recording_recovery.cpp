@@ -10,6 +10,7 @@
 #include "recorder/recording_package.h"
 #include "recorder/recording_piece.h"
 #include "recorder/recording_project.h"
+#include "recorder/recording_take_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -172,14 +173,8 @@ void check(platform::Scheduler& scheduler, const QString& folder, double within,
 bool canRecover(const QString& folder)
 {
     const QDir take(folder);
-    std::optional<RecordingManifest> manifest;
-    {
-        QFile file(take.filePath(QStringLiteral("session.json")));
-        if (file.open(QIODevice::ReadOnly)) {
-            QString ignored;
-            manifest = RecordingManifest::decode(file.read(1 << 20), &ignored);
-        }
-    }
+    QString unread;
+    const std::optional<RecordingManifest> manifest = RecordingTakeFolder::readManifest(folder, &unread);
     if (manifest && manifest->state == RecordingManifest::State::saved)
         return false;
     const QString package = take.filePath(QStringLiteral("project.tavelincapture"));

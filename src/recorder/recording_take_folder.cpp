@@ -1,6 +1,7 @@
 #include "recorder/recording_take_folder.h"
 
 #include "core/log.h"
+#include "core/stored_file.h"
 #include "settings/prefs_store.h"
 
 #include <QDir>
@@ -139,12 +140,12 @@ std::optional<RecordingManifest> RecordingTakeFolder::readManifest(const QString
                                                                    QString* error)
 {
     const QString path = QDir(folder).absoluteFilePath(manifestName);
-    QFile file(path);
+    const StoredFileRead stored = readStoredFile(path, largestManifest);
     QString why;
     std::optional<RecordingManifest> manifest;
-    if (!file.open(QIODevice::ReadOnly))
-        why = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
-    else if (!(manifest = RecordingManifest::decode(file.readAll(), &why)))
+    if (!stored.isRead())
+        why = QStringLiteral("%1 cannot be read: %2").arg(path, stored.why);
+    else if (!(manifest = RecordingManifest::decode(stored.bytes, &why)))
         why = QStringLiteral("%1 is damaged: %2").arg(path, why);
     if (!manifest && error)
         *error = why;

@@ -33,7 +33,10 @@ public:
     // reason naming the file, when it cannot be read or does not decode.
     static std::unique_ptr<RecordingTakeFolder> open(const QString& folder, QString* error);
 
-    // Reads `session.json` in `folder` strictly; the error names the file and says why.
+    // Reads `session.json` in `folder` strictly, as the stored files are read (never through a
+    // link, a regular file only, never waiting on a FIFO, at most `largestManifest` bytes); the
+    // error names the file and says why.
+    static constexpr qint64 largestManifest = 1 << 20;
     static std::optional<RecordingManifest> readManifest(const QString& folder, QString* error);
     // Writes `manifest` into `folder` as `session.json` (mode 0600) atomically and durably.
     // On failure the file keeps its previous content, no temporary file is left, "Recording

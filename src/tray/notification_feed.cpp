@@ -1,5 +1,8 @@
 #include "tray/notification_feed.h"
 
+#include "core/capture_toast.h"
+#include "core/log.h"
+#include "platform/file_system.h"
 #include "platform/notification_source.h"
 #include "platform/workspace.h"
 #include "settings/prefs_store.h"
@@ -10,6 +13,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -157,9 +162,13 @@ void NotificationFeed::start()
     if (started_)
         return;
     started_ = true;
-    if (!storePath_.isEmpty())
-        if (auto stored = NotificationList::load(storePath_))
+    if (!storePath_.isEmpty()) {
+        bool unusable = false;
+        if (auto stored = NotificationList::load(storePath_, &unusable))
             setList(*stored);
+        else if (unusable)
+            setAside_ = true;
+    }
     if (source_)
         source_->start();
 }
@@ -254,8 +263,53 @@ void NotificationFeed::writePending()
     const NotificationList list = std::move(*pending_);
     pending_.reset();
     QDir().mkpath(QFileInfo(storePath_).absolutePath());
+    if (setAside_ && !setAsideUnusableFile()) {
+        tellSaveFailed();
+        return;
+    }
+    setAside_ = false;
     // A failed write is tried again with the next change.
-    list.save(storePath_);
+    if (!list.save(storePath_)) {
+        tellSaveFailed();
+        return;
+    }
+    toldSaveFailed_ = false;
+}
+
+bool NotificationFeed::setAsideUnusableFile()
+{
+    const QFileInfo file(storePath_);
+    const QString base = file.completeBaseName();
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    for (int number = 1; number < 1000; ++number) {
+        const QString aside =
+            file.dir().filePath(QStringLiteral("%1.damaged-%2%3").arg(base).arg(number).arg(suffix));
+        const int code = platform::renameNoReplace(storePath_, aside);
+        if (code == 0) {
+            Log::error(QStringLiteral("Unreadable notification list kept as ") + QFileInfo(aside).fileName());
+            return true;
+        }
+        // Gone meanwhile: nothing is left to keep.
+        if (code == ENOENT)
+            return true;
+        if (code != EEXIST) {
+            Log::error(QStringLiteral("Could not set the unreadable notification list aside: ") +
+                       QString::fromLocal8Bit(std::strerror(code)));
+            return false;
+        }
+    }
+    Log::error(QStringLiteral("Could not set the unreadable notification list aside: no free name"));
+    return false;
+}
+
+void NotificationFeed::tellSaveFailed()
+{
+    if (toldSaveFailed_)
+        return;
+    toldSaveFailed_ = true;
+    Log::error(QStringLiteral("The notification list cannot be written to ") + storePath_);
+    CaptureToast::shared().show(QImage(), tr("Notifications can't be saved"),
+                                tr("They stay in the list until you quit."));
 }
 
 NotificationList NotificationFeed::inserted(const NotificationList& list,

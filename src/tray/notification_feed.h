@@ -71,7 +71,10 @@ public:
     void stop(bool forget);
     bool isStarted() const { return started_; }
 
-    // Writes the pending list now, if one is pending.
+    // Writes the pending list now, if one is pending. A file found at start that could not be
+    // used (damaged, too large, not a regular file) is first set aside beside it as
+    // "notifications.damaged-<n>.json", never replaced; when it cannot be set aside nothing is
+    // written. The first save that fails after one that did not tells the user, once.
     virtual void saveNow();
     bool savePending() const { return pending_.has_value(); }
 
@@ -131,6 +134,8 @@ private:
     bool openByName(const QString& app);
     void scheduleSave();
     void writePending();
+    bool setAsideUnusableFile();
+    void tellSaveFailed();
     void closeBanners(const QList<TrayNotification>& entries);
     // Drops the entries `drop` selects, clamping `unseen`.
     template <class Pred> void removeWhere(Pred drop);
@@ -143,6 +148,10 @@ private:
     std::optional<NotificationList> pending_;
     platform::TimerId saveTimer_ = platform::TimerId::none;
     bool started_ = false;
+    // The file found at start could not be used: it is set aside before the next write.
+    bool setAside_ = false;
+    // The last save failed and the user was told.
+    bool toldSaveFailed_ = false;
     // The source may go first (it is a platform service).
     QPointer<platform::NotificationSource> source_;
     platform::Workspace* workspace_ = nullptr;

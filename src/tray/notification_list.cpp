@@ -1,5 +1,7 @@
 #include "tray/notification_list.h"
 
+#include "core/stored_file.h"
+
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -203,16 +205,15 @@ std::optional<NotificationList> NotificationList::fromJson(const QByteArray& dat
     return list;
 }
 
-std::optional<NotificationList> NotificationList::load(const QString& path)
+std::optional<NotificationList> NotificationList::load(const QString& path, bool* unusable)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileSize)
-        return std::nullopt;
-    // The size may change while reading: never take more than the cap.
-    const QByteArray data = file.read(maxFileSize + 1);
-    if (data.size() > maxFileSize)
-        return std::nullopt;
-    return fromJson(data);
+    const StoredFileRead stored = readStoredFile(path, maxFileSize);
+    std::optional<NotificationList> list;
+    if (stored.isRead())
+        list = fromJson(stored.bytes);
+    if (unusable)
+        *unusable = stored.outcome != StoredFileRead::Outcome::missing && !list;
+    return list;
 }
 
 bool NotificationList::save(const QString& path) const

@@ -82,8 +82,11 @@ struct NotificationList {
     // and only the newest `capacity` entries are kept.
     static std::optional<NotificationList> fromJson(const QByteArray& data);
 
-    // Reads `path`; nothing when it is missing, unreadable, over maxFileSize or not valid.
-    static std::optional<NotificationList> load(const QString& path);
+    // Reads `path` as the program's stored files are read (no link, a regular file only, never
+    // waiting on a FIFO, at most maxFileSize); nothing when it is missing, cannot be read that
+    // way or is not valid. `unusable` (may be null) tells the last two apart from a missing
+    // file: a file is there that this list cannot use.
+    static std::optional<NotificationList> load(const QString& path, bool* unusable = nullptr);
     // Writes `path` atomically, readable by the user alone. False on failure.
     bool save(const QString& path) const;
 };

@@ -2,10 +2,12 @@
 #include "editor/recording_edit_state.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -143,6 +145,64 @@ TEST(RecordingCutTest, SpeedsAndCardHolds)
 
     EXPECT_TRUE(RecordingCut({clipOf(0, 5), clipOf(10, 20)}, {cardOf(7, 8)}).holds().empty());
     EXPECT_TRUE(RecordingCut({clipOf(0, 5)}, {cardOf(qQNaN(), 8)}).holds().empty());
+}
+
+// Every card goes to the clip `home` names for its start, in lists of clips moved out of order,
+// overlapping, leaving gaps, sharing starts and ends, a hair apart or with edges that are not
+// numbers; the cards of one clip by start, ties in the cards' order.
+TEST(RecordingCutTest, CardsGoToTheirHomeClipInAnyList)
+{
+    QRandomGenerator random(108);
+    const double hair = 0.0000005;
+    const auto time = [&] {
+        // On a coarse grid, so that edges meet; now and then a hair off.
+        const double grid = double(random.bounded(40)) / 2;
+        switch (random.bounded(8)) {
+        case 0: return grid + hair;
+        case 1: return grid - hair;
+        case 2: return grid + 3 * hair;
+        default: return grid;
+        }
+    };
+    for (int round = 0; round < 300; ++round) {
+        RecordingClips clips;
+        const int clipCount = 1 + int(random.bounded(8));
+        for (int i = 0; i < clipCount; ++i) {
+            const double a = time();
+            clips.push_back(clipOf(a, a + double(random.bounded(12)) / 2 + (random.bounded(4) == 0 ? hair : 0)));
+        }
+        if (random.bounded(10) == 0)
+            clips[std::size_t(random.bounded(clipCount))].start = qQNaN();
+        std::vector<RecordingCutCard> cards;
+        const int cardCount = int(random.bounded(10));
+        for (int i = 0; i < cardCount; ++i)
+            cards.push_back(cardOf(time(), 0));
+
+        const RecordingCut cut(clips, cards);
+        std::vector<std::vector<QUuid>> expected(clips.size());
+        std::vector<int> order(cards.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return cards[std::size_t(a)].start < cards[std::size_t(b)].start; });
+        for (const int card : order)
+            if (const std::optional<int> home = RecordingCut::home(cards[std::size_t(card)].start, clips))
+                expected[std::size_t(*home)].push_back(cards[std::size_t(card)].id);
+        ASSERT_EQ(cut.placed.size(), clips.size());
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            std::vector<QUuid> held;
+            for (const RecordingCut::Hold& hold : cut.placed[i].holds)
+                held.push_back(hold.card);
+            ASSERT_EQ(held, expected[i]) << "round " << round << ", clip " << i << [&] {
+                std::string d;
+                for (const RecordingClip& c : clips)
+                    d += " [" + std::to_string(c.start) + "," + std::to_string(c.end) + ")";
+                d += " cards";
+                for (const RecordingCutCard& c : cards)
+                    d += " " + std::to_string(c.start);
+                return d;
+            }();
+        }
+    }
 }
 
 TEST(RecordingClipEditsTest, RepairKeepsClipsInsideTheRecording)

@@ -9,8 +9,10 @@
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
@@ -368,6 +370,70 @@ TEST_F(EditorModelTest, DamagedPackagesSayWhyAndStayUntouched)
     ASSERT_TRUE(testing_support::waitUntil([&] { return ended.count() > 0; }));
     EXPECT_TRUE(model->isLoaded());
     EXPECT_FALSE(model->problem());
+
+    // A damaged project file is kept beside the new one, and the user is told where.
+    const QString spoilt = makePackage(root(), "Spoilt");
+    QFile project(QDir(spoilt).filePath("project.json"));
+    ASSERT_TRUE(project.open(QIODevice::ReadWrite));
+    project.resize(project.size() / 2);
+    project.close();
+    auto again = open(spoilt);
+    ASSERT_TRUE(again->canRepair());
+    QSignalSpy repaired(again.get(), &RecordingEditorModel::loadEnded);
+    CaptureToast::shared().clearLastMessage();
+    again->repair();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return repaired.count() > 0; }));
+    EXPECT_TRUE(again->isLoaded());
+    EXPECT_TRUE(QFileInfo(QDir(spoilt).filePath("project.damaged-1.json")).isFile());
+    ASSERT_TRUE(CaptureToast::shared().lastMessage());
+    EXPECT_TRUE(CaptureToast::shared().lastMessage()->contains("project.damaged-1.json"));
+}
+
+// Opening a package sweeps what a save cut off by a crash left in it: only the project file's
+// own temporary files by their exact names, only those older than this process.
+TEST_F(EditorModelTest, OpeningSweepsTheLeftoversOfAnUnfinishedSave)
+{
+    const QString package = makePackage(root(), "Crashed");
+    struct Leftover {
+        const char* name;
+        bool old;
+        bool swept;
+    };
+    const Leftover leftovers[] = {
+        {".project.json.0123456789ab.partial", true, true},
+        {".project.json.fedcba987654.partial", true, true},
+        // Written since this process started: a save under way, perhaps another process's.
+        {".project.json.00000000000a.partial", false, false},
+        // Not the project save's.
+        {".pointer.json.0123456789ab.partial", true, false},
+        {".project.json.0123456789AB.partial", true, false},
+        {".project.json.0123456789a.partial", true, false},
+        {".project.json.partial", true, false},
+        {"project.json.0123456789ab.partial", true, false},
+    };
+    for (const Leftover& leftover : leftovers) {
+        QFile file(QDir(package).filePath(leftover.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"half\":");
+        file.flush();
+        if (leftover.old) {
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                         QFileDevice::FileModificationTime));
+        }
+    }
+    // A link of the name is not followed to its target.
+    const QString outside = QDir(root()).filePath("outside.partial");
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.close();
+    ASSERT_TRUE(QFile::link(outside, QDir(package).filePath(".project.json.aaaaaaaaaaaa.partial")));
+
+    auto model = open(package);
+    EXPECT_TRUE(model->isLoaded());
+    for (const Leftover& leftover : leftovers)
+        EXPECT_EQ(QFileInfo::exists(QDir(package).filePath(leftover.name)), !leftover.swept) << leftover.name;
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo(QDir(package).filePath(".project.json.aaaaaaaaaaaa.partial")).isSymLink());
 }
 
 TEST_F(EditorModelTest, RenamesAndFollowsAMovedPackage)

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -351,6 +353,8 @@ struct DamageCase {
     QString errorPart;
     int fewestPictures;
     int mostPictures;
+    // Read as a file cut off (the damage is at its end).
+    bool cutShort = false;
 };
 
 class DamagedPieceTest : public ::testing::TestWithParam<DamageCase> {};
@@ -379,6 +383,7 @@ TEST_P(DamagedPieceTest, GivesAClearErrorNamingTheFileOrWhatItHolds)
         EXPECT_TRUE(read) << reader.error().toStdString();
         EXPECT_GE(pictures, GetParam().fewestPictures);
         EXPECT_LE(pictures, GetParam().mostPictures);
+        EXPECT_EQ(reader.cutShort(), GetParam().cutShort);
     } else {
         EXPECT_FALSE(read);
         EXPECT_TRUE(reader.error().contains("video-00002-3000000000.mov"))
@@ -406,10 +411,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot be read", 0, 0},
         // Cut in its last fragment (as a write cut off leaves it): what comes before still reads.
         DamageCase{"cutInTheLastFragment", [](QByteArray b) { return b.left(b.size() * 85 / 100); },
-                   true, {}, 55, 89},
+                   true, {}, 55, 89, true},
         DamageCase{"unknownCodec",
                    [](QByteArray b) { return replaced(b, "avc1", "zq9x").replace("avcC", "zq9y"); },
                    false, "cannot decode", 0, 0},
+        // A box whose 64-bit size is 2^64 - 16: read as a signed number it would step back.
+        DamageCase{"aBoxClaimingMoreThanTheFileAppended",
+                   [](QByteArray b) { return b + QByteArray::fromHex("0000000166726565fffffffffffffff0"); },
+                   true, {}, 90, 90, true},
+        DamageCase{"onlyAWholeBoxAndOneClaimingMore",
+                   [](QByteArray) {
+                       return QByteArray::fromHex("000000106672656500000000000000000000000166726565fffffffffffffff0");
+                   },
+                   false, "cannot be read", 0, 0},
+        // An extended size smaller than the box's own head.
+        DamageCase{"aBoxShorterThanItsHeadAppended",
+                   [](QByteArray b) { return b + QByteArray::fromHex("000000016672656500000000000000080000000000000000"); },
+                   true, {}, 90, 90, true},
         DamageCase{"notAMovie",
                    [](QByteArray) { return QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16).repeated(8); },
                    false, "cannot be read", 0, 0}),
@@ -538,6 +556,43 @@ TEST(MovieReaderTest, ProbesOnlyTheMovieDemuxer)
     media::MovieReader reader(path);
     EXPECT_FALSE(reader.isOpen());
     EXPECT_TRUE(reader.error().contains("picture.mov")) << reader.error().toStdString();
+}
+
+// Opening gives up once its time budget is spent or its job is cancelled, and reading stops at
+// the job's cancel, set from anywhere.
+TEST(MovieReaderTest, OpeningAndReadingGiveUpOnTheJobsCancelOrPastTheBudget)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("piece.mov");
+    ASSERT_EQ(writePictures(path, 90), QString());
+
+    const media::MovieReader late(path, nullptr, std::chrono::milliseconds(0));
+    EXPECT_FALSE(late.isOpen());
+    EXPECT_TRUE(late.error().contains("piece.mov")) << late.error().toStdString();
+    EXPECT_TRUE(late.error().contains("took longer than 0 s")) << late.error().toStdString();
+
+    std::atomic<bool> cancelled = true;
+    const media::MovieReader refused(path, &cancelled);
+    EXPECT_FALSE(refused.isOpen());
+    EXPECT_TRUE(refused.error().contains("cancelled")) << refused.error().toStdString();
+
+    cancelled = false;
+    media::MovieReader reader(path, &cancelled);
+    ASSERT_TRUE(reader.isOpen()) << reader.error().toStdString();
+    int pictures = 0;
+    EXPECT_FALSE(reader.readPictures([&](media::DecodedPicture&&) {
+        if (++pictures == 10)
+            cancelled = true;
+        return true;
+    }));
+    EXPECT_LT(pictures, 90);
+    EXPECT_TRUE(reader.error().contains("cancelled")) << reader.error().toStdString();
+
+    // The decoder of one track gives up alike.
+    cancelled = true;
+    const media::TrackDecoder decoder(path, AVMEDIA_TYPE_VIDEO, 0, 0, &cancelled);
+    EXPECT_FALSE(decoder.isOpen());
+    EXPECT_TRUE(decoder.error().contains("cancelled")) << decoder.error().toStdString();
 }
 
 TEST(FilterSourceTest, MakesPicturesAndSoundOfTheAskedForm)

@@ -700,6 +700,8 @@ TEST_F(ImportTest, RefusedMoviesLeaveNothingBehind)
 struct RepairCase {
     const char* name;
     std::function<void(const QString& projectFile)> damage;
+    // Where the damaged file is kept inside the package; none when there was none to keep.
+    std::optional<QString> keptAs;
 };
 
 class RepairTest : public ImportTest, public ::testing::WithParamInterface<RepairCase> {};
@@ -721,9 +723,22 @@ TEST_P(RepairTest, MakesTheProjectAgainFromTheMovie)
 
     GetParam().damage(dir.filePath("project.json"));
     EXPECT_FALSE(RecordingPackage::read(package) && RecordingPackage::read(package)->isComplete());
+    QFile damaged(dir.filePath("project.json"));
+    const QByteArray damagedBytes = damaged.open(QIODevice::ReadOnly) ? damaged.readAll() : QByteArray();
+    damaged.close();
+    const QByteArray earlier = hashOf(dir.filePath("project.damaged-1.json"));
 
     const RecordingProjectImport::Result repaired = RecordingProjectImport::repair(package);
     ASSERT_FALSE(repaired.error) << repaired.why.toStdString();
+    // The damaged file is kept, under a number no earlier copy has.
+    EXPECT_EQ(repaired.keptAs, GetParam().keptAs);
+    if (GetParam().keptAs) {
+        QFile kept(dir.filePath(*GetParam().keptAs));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damagedBytes);
+    }
+    EXPECT_EQ(hashOf(dir.filePath("project.damaged-1.json")),
+              GetParam().keptAs == "project.damaged-1.json" ? hashOf(dir.filePath(*GetParam().keptAs)) : earlier);
     const std::optional<RecordingProject> project = RecordingPackage::read(package);
     ASSERT_TRUE(project);
     EXPECT_TRUE(project->isComplete());
@@ -742,13 +757,25 @@ TEST_P(RepairTest, MakesTheProjectAgainFromTheMovie)
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, RepairTest,
-    ::testing::Values(RepairCase{"deleted", [](const QString& file) { QFile::remove(file); }},
+    ::testing::Values(RepairCase{"deleted", [](const QString& file) { QFile::remove(file); }, std::nullopt},
                       RepairCase{"truncated",
                                  [](const QString& file) {
                                      QFile project(file);
                                      ASSERT_TRUE(project.open(QIODevice::ReadWrite));
                                      project.resize(project.size() / 2);
-                                 }}),
+                                 },
+                                 "project.damaged-1.json"},
+                      RepairCase{"truncatedBesideAnEarlierCopy",
+                                 [](const QString& file) {
+                                     QFile project(file);
+                                     ASSERT_TRUE(project.open(QIODevice::ReadWrite));
+                                     project.resize(project.size() / 3);
+                                     project.close();
+                                     QFile earlier(QFileInfo(file).dir().filePath("project.damaged-1.json"));
+                                     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+                                     earlier.write("an earlier copy");
+                                 },
+                                 "project.damaged-2.json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportTest, RepairPicksTheFirstMovieByNameAndRefusesLinks)

@@ -1,4 +1,5 @@
 #include "platform/sim/sim_system_log.h"
+#include "recorder/recording_recovery.h"
 #include "recorder/recording_take_folder.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -280,6 +282,39 @@ TEST_F(RecordingTakeFolderTest, ADamagedManifestIsNamedInTheError)
     QString error;
     EXPECT_FALSE(RecordingTakeFolder::readManifest(take->path(), &error));
     EXPECT_TRUE(error.startsWith(file + QStringLiteral(" cannot be read"))) << error.toStdString();
+
+    // What is not a regular file within the cap is refused at once: a FIFO is never waited on
+    // (nor by the recovery's look at the take), a link never followed.
+    const QString elsewhere = root() + QStringLiteral("/elsewhere.json");
+    QFile good(elsewhere);
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+    good.write(manifest_.encode());
+    good.close();
+    struct Place {
+        const char* name;
+        std::function<bool()> make;
+        const char* reason;
+    };
+    const Place places[] = {
+        {"fifo", [&] { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }, "not a regular file"},
+        {"link", [&] { return QFile::link(elsewhere, file); }, "link"},
+        {"oversized",
+         [&] {
+             QFile big(file);
+             return big.open(QIODevice::WriteOnly) &&
+                    big.write(manifest_.encode() + QByteArray(RecordingTakeFolder::largestManifest, ' ')) > 0;
+         },
+         "larger than"},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        QFile::remove(file);
+        ASSERT_TRUE(place.make());
+        EXPECT_FALSE(RecordingTakeFolder::readManifest(take->path(), &error));
+        EXPECT_TRUE(error.startsWith(file + QStringLiteral(" cannot be read"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(place.reason))) << error.toStdString();
+        EXPECT_FALSE(RecordingRecovery::canRecover(take->path()));
+    }
 }
 
 TEST_F(RecordingTakeFolderTest, AFailedWriteKeepsTheOldManifestAndSaysSo)

@@ -1,13 +1,18 @@
+#include "core/capture_toast.h"
 #include "platform/manual_scheduler.h"
 #include "platform/sim/sim_notification_source.h"
 #include "platform/sim/sim_workspace.h"
 #include "support/test_support.h"
 #include "tray/notification_feed.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -114,7 +119,7 @@ TEST_F(NotificationFeedTest, WritesAtMostOncePerSecond)
     EXPECT_EQ(scheduler_.pendingCount(), 0u);
 }
 
-TEST_F(NotificationFeedTest, StartLoadsTheFileAndAMalformedOneStaysUntilTheNextWrite)
+TEST_F(NotificationFeedTest, StartLoadsTheFileAndAMalformedOneStaysUntilTheNextWriteSetsItAside)
 {
     const NotificationList saved{
         {TrayNotification{QUuid::createUuid(), "Mail", "Hi", {}, "b", clock_.wallNow(), "k"}}, 1};
@@ -123,9 +128,10 @@ TEST_F(NotificationFeedTest, StartLoadsTheFileAndAMalformedOneStaysUntilTheNextW
     EXPECT_EQ(feed_.list(), saved);
 
     NotificationFeed other(scheduler_, folder_.filePath("broken.json"));
+    const QByteArray damaged("{\"items\":[],\"unseen\":\"1\"}");
     QFile broken(other.storePath());
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("{\"items\":[],\"unseen\":\"1\"}");
+    broken.write(damaged);
     broken.close();
     other.start();
     EXPECT_EQ(other.list(), NotificationList());
@@ -135,6 +141,94 @@ TEST_F(NotificationFeedTest, StartLoadsTheFileAndAMalformedOneStaysUntilTheNextW
     other.receive(banner("x"));
     scheduler_.advance(1s);
     EXPECT_EQ(NotificationList::load(other.storePath()), other.list());
+    QFile aside(folder_.filePath("broken.damaged-1.json"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damaged);
+}
+
+// A file at start that the list cannot use is kept beside it, under the first free number, at
+// the first write; later writes replace the new file only.
+struct UnusableCase {
+    const char* name;
+    std::function<bool(const QString& path)> make;
+};
+
+class NotificationFeedUnusableTest : public NotificationFeedTest,
+                                     public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(NotificationFeedUnusableTest, IsSetAsideNeverReplaced)
+{
+    ASSERT_TRUE(GetParam().make(path_));
+    const QString taken = folder_.filePath("notifications.damaged-1.json");
+    QFile earlier(taken);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    const bool wasLink = QFileInfo(path_).isSymLink();
+    const qint64 size = wasLink ? 0 : QFileInfo(path_).size();
+    feed_.start();
+    feed_.receive(banner("a"));
+    feed_.saveNow();
+    const QFileInfo kept(folder_.filePath("notifications.damaged-2.json"));
+    EXPECT_TRUE(kept.exists() || kept.isSymLink());
+    EXPECT_EQ(kept.isSymLink(), wasLink);
+    if (!wasLink) {
+        EXPECT_EQ(kept.size(), size);
+    }
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier");
+    EXPECT_EQ(stored(), feed_.list());
+
+    feed_.receive(banner("b", "Second"));
+    feed_.saveNow();
+    EXPECT_EQ(stored(), feed_.list());
+    EXPECT_FALSE(QFileInfo::exists(folder_.filePath("notifications.damaged-3.json")));
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotificationFeedUnusableTest,
+    ::testing::Values(
+        UnusableCase{"damaged", [](const QString& p) { return writeBytes(p, "{\"items\":[{}],\"unseen\":0}"); }},
+        UnusableCase{"oversized",
+                     [](const QString& p) { return writeBytes(p, QByteArray(NotificationList::maxFileSize + 1, ' ')); }},
+        UnusableCase{"fifo", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        UnusableCase{"link", [](const QString& p) { return QFile::link(p + ".elsewhere", p); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NotificationFeedTest, AFileThatCannotBeWrittenTellsTheUserOnce)
+{
+    // The list's folder cannot be made: a file stands where it would be.
+    const QString blocker = folder_.filePath("settings");
+    ASSERT_TRUE(writeBytes(blocker, "not a folder"));
+    NotificationFeed feed(scheduler_, blocker + "/notifications.json");
+    feed.start();
+    CaptureToast::shared().clearLastMessage();
+    feed.receive(banner("a", "First"));
+    feed.saveNow();
+    ASSERT_TRUE(CaptureToast::shared().lastMessage());
+    EXPECT_EQ(*CaptureToast::shared().lastMessage(), "Notifications can't be saved");
+    CaptureToast::shared().clearLastMessage();
+    feed.receive(banner("b", "Second"));
+    feed.saveNow();
+    EXPECT_FALSE(CaptureToast::shared().lastMessage()) << "told once";
+
+    // Once a save works again, a later failure is news again.
+    ASSERT_TRUE(QFile::remove(blocker));
+    feed.receive(banner("c", "Third"));
+    feed.saveNow();
+    EXPECT_FALSE(CaptureToast::shared().lastMessage());
+    EXPECT_EQ(NotificationList::load(feed.storePath()), feed.list());
+    ASSERT_TRUE(QDir(blocker).removeRecursively());
+    ASSERT_TRUE(writeBytes(blocker, "not a folder"));
+    feed.receive(banner("d", "Fourth"));
+    feed.saveNow();
+    EXPECT_TRUE(CaptureToast::shared().lastMessage());
 }
 
 TEST_F(NotificationFeedTest, StopForgetsOnlyWhenAsked)

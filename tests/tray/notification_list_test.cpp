@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -213,8 +215,25 @@ TEST(NotificationList, FileIsPrivateAtomicAndCapped)
     NotificationList big{{note("Mail", "big")}, 0};
     big.items.first().body = QString(NotificationList::maxFileSize, QLatin1Char('x'));
     ASSERT_TRUE(big.save(path));
-    EXPECT_FALSE(NotificationList::load(path));
-    EXPECT_FALSE(NotificationList::load(folder.filePath("missing.json")));
+    bool unusable = false;
+    EXPECT_FALSE(NotificationList::load(path, &unusable));
+    EXPECT_TRUE(unusable);
+    EXPECT_FALSE(NotificationList::load(folder.filePath("missing.json"), &unusable));
+    EXPECT_FALSE(unusable);
+
+    // A FIFO, a link or a folder in the file's place is refused at once, never waited on.
+    const QString fifo = folder.filePath("fifo.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = folder.filePath("link.json");
+    ASSERT_TRUE(list.save(folder.filePath("real.json")));
+    ASSERT_TRUE(QFile::link(folder.filePath("real.json"), link));
+    const QString inner = folder.filePath("folder.json");
+    ASSERT_TRUE(QDir().mkdir(inner));
+    for (const QString& other : {fifo, link, inner}) {
+        unusable = false;
+        EXPECT_FALSE(NotificationList::load(other, &unusable)) << other.toStdString();
+        EXPECT_TRUE(unusable) << other.toStdString();
+    }
 }
 
 } // namespace

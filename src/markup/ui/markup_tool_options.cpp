@@ -322,7 +322,7 @@ QWidget* MarkupToolOptions::makeGroup(Group group)
         };
         for (const auto& [symbol, help, value] : heads) {
             connect(addStyleButton(layout, QString::fromLatin1(symbol), toolOptionText(help)),
-                    &QAbstractButton::clicked, this, [this, value] {
+                    &QAbstractButton::clicked, this, [this, value = value] {
                         m_model.changeStyle([value](AnnotationStyle& style) { style.arrow = value; });
                     });
         }
@@ -336,7 +336,7 @@ QWidget* MarkupToolOptions::makeGroup(Group group)
         };
         for (const auto& [symbol, help, value] : fills) {
             connect(addStyleButton(layout, QString::fromLatin1(symbol), toolOptionText(help)),
-                    &QAbstractButton::clicked, this, [this, value] {
+                    &QAbstractButton::clicked, this, [this, value = value] {
                         m_model.changeStyle([value](AnnotationStyle& style) { style.fill = value; });
                     });
         }

@@ -1,0 +1,80 @@
+#include "media/movie_facts.h"
+#include "test_media.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <array>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The movie's track header made to carry the matrix a, b, c, d (its translation left at 0).
+bool setTrackMatrix(const QString& path, double a, double b, double c, double d)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const qsizetype header = bytes.indexOf("tkhd");
+    if (header < 0)
+        return false;
+    // Version 0: the matrix follows 40 bytes of fields after the box's type.
+    const qsizetype matrix = header + 4 + (bytes[header + 4] == 1 ? 52 : 40);
+    const auto fixed = [](double value) { return qint32(std::lround(value * 65536)); };
+    const std::array<qint32, 9> numbers{fixed(a), fixed(b), 0, fixed(c), fixed(d), 0, 0, 0, 1 << 30};
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        qToBigEndian(numbers[i], bytes.data() + matrix + qsizetype(i) * 4);
+    file.seek(0);
+    return file.write(bytes) == bytes.size();
+}
+
+// The display matrix of a movie of 160 × 96 pictures: quarter turns and flips are applied to its
+// first picture, any other matrix (one that would make a picture of any size) is not.
+struct MatrixCase {
+    const char* name;
+    std::array<double, 4> stored;
+    std::array<double, 6> applied;
+    QSize picture;
+};
+
+class DisplayMatrixTest : public ::testing::TestWithParam<MatrixCase> {};
+
+TEST_P(DisplayMatrixTest, TurnsAndFlipsByQuarterTurnsOnly)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("turned.mov");
+    ASSERT_EQ(test_media::writeCodedMovie(path, 3), QString());
+    const auto& m = GetParam().stored;
+    ASSERT_TRUE(setTrackMatrix(path, m[0], m[1], m[2], m[3]));
+
+    QString error;
+    const std::optional<media::MovieFacts> facts = media::movieFacts(path, &error);
+    ASSERT_TRUE(facts) << error.toStdString();
+    EXPECT_EQ(facts->transform, GetParam().applied);
+    EXPECT_EQ(QSize(int(facts->displayWidth()), int(facts->displayHeight())), GetParam().picture);
+    const std::optional<QImage> picture = media::firstPicture(path, 0, &error);
+    ASSERT_TRUE(picture) << error.toStdString();
+    EXPECT_EQ(picture->size(), GetParam().picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrices, DisplayMatrixTest,
+    ::testing::Values(
+        MatrixCase{"identity", {1, 0, 0, 1}, {1, 0, 0, 1, 0, 0}, {160, 96}},
+        MatrixCase{"quarterTurn", {0, 1, -1, 0}, {0, 1, -1, 0, 0, 0}, {96, 160}},
+        MatrixCase{"halfTurn", {-1, 0, 0, -1}, {-1, 0, 0, -1, 0, 0}, {160, 96}},
+        MatrixCase{"mirrored", {-1, 0, 0, 1}, {-1, 0, 0, 1, 0, 0}, {160, 96}},
+        MatrixCase{"turnedAndMirrored", {0, 1, 1, 0}, {0, 1, 1, 0, 0, 0}, {96, 160}},
+        // A file's 16.16 numbers a hair off still turn.
+        MatrixCase{"quarterTurnAHairOff", {1.0 / 65536, 1, -1, 0}, {0, 1, -1, 0, 0, 0}, {96, 160}},
+        MatrixCase{"scaledByEight", {8, 0, 0, 8}, {1, 0, 0, 1, 0, 0}, {160, 96}},
+        MatrixCase{"sheared", {1, 1, 0, 1}, {1, 0, 0, 1, 0, 0}, {160, 96}},
+        MatrixCase{"turnedBy30Degrees", {0.866, 0.5, -0.5, 0.866}, {1, 0, 0, 1, 0, 0}, {160, 96}},
+        MatrixCase{"flat", {0, 0, 0, 0}, {1, 0, 0, 1, 0, 0}, {160, 96}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
