@@ -199,10 +199,23 @@ TEST_F(BuildTakeTest, BuildsACompletePackageAndRemovesTheTake)
     EXPECT_EQ(project->fps, buildFps);
     EXPECT_DOUBLE_EQ(project->duration, 3);
     EXPECT_EQ(project->source, "Screen");
-    ASSERT_EQ(project->tracks.size(), 3u);
-    EXPECT_EQ(project->tracks[1].kind, RecordingProject::Track::Kind::sound);
-    EXPECT_EQ(project->tracks[2].kind, RecordingProject::Track::Kind::camera);
-    EXPECT_DOUBLE_EQ(project->tracks[2].start, 1);
+    // The movie is a QuickTime one holding each sound as a track of its own, as the project
+    // names them.
+    ASSERT_EQ(project->tracks.size(), 4u);
+    using Kind = RecordingProject::Track::Kind;
+    EXPECT_EQ(project->tracks[1], (RecordingProject::Track{Kind::sound, "recording.mov", 0, 0, {}}));
+    EXPECT_EQ(project->tracks[2], (RecordingProject::Track{Kind::microphone, "recording.mov", 1, 0, {}}));
+    EXPECT_EQ(project->tracks[3].kind, Kind::camera);
+    EXPECT_DOUBLE_EQ(project->tracks[3].start, 1);
+    {
+        media::InputContext movie = media::openMovie(QDir(result.path).filePath("recording.mov"));
+        ASSERT_TRUE(movie);
+        EXPECT_STREQ(av_dict_get(movie->metadata, "major_brand", nullptr, 0)->value, "qt  ");
+        int sounds = 0;
+        for (unsigned i = 0; i < movie->nb_streams; ++i)
+            sounds += movie->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+        EXPECT_EQ(sounds, 2);
+    }
     EXPECT_EQ(project->edits.value("camera").toObject().value("shape"), "circle");
     EXPECT_EQ(pictureCount(QDir(result.path).filePath("camera.mov")), 2 * buildFps);
     EXPECT_FALSE(project->pointerInVideo);
