@@ -2,6 +2,7 @@
 
 #include "editor/recording_export_settings.h"
 #include "editor/recording_export_source.h"
+#include "media/movie_writer.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 
@@ -75,6 +76,10 @@ public:
 
     // The stall check, with the time of the watchdog's clock. Any thread.
     void watch(platform::TimePoint now);
+
+    // The pictures' encoding of an export of `size` pixels, when the build can encode HEVC or not.
+    static media::MoviePictures moviePictures(const RecordingExportSettings& settings, QSizeF size,
+                                              bool transparent, bool hevcEncodes);
 
     // The name of a temporary export file with extension `extension`.
     static QString temporaryName(const QString& extension);

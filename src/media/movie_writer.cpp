@@ -116,7 +116,7 @@ bool MovieWriter::openPictures(const MoviePictures& pictures, QString* error)
         if (pictures.codec == MovieCodec::hevc) {
             av_opt_set(c->priv_data, "x265-params", "log-level=none", 0);
             c->codec_tag = MKTAG('h', 'v', 'c', '1');
-        } else {
+        } else if (pictures.h264High) {
             av_opt_set(c->priv_data, "profile", "high", 0);
         }
     }
