@@ -1249,3 +1249,32 @@ TEST(RecordingAfterSaveTest, CopiesTheFileAndOpensItByItsPath)
 }
 
 } // namespace
+
+namespace {
+
+// A piece's opening stops when its job is stopped or its time is up; a join stopped so leaves
+// its take as it was.
+TEST_F(JoinTakeTest, AStoppedJoinOrAnOpeningPastItsTimeReadsNothing)
+{
+    addPlainTake(2, 2);
+    const QString piece = take_->piecePath(RecordingTrack::video, 1, 0);
+    EXPECT_TRUE(media::openMovie(piece));
+    media::MovieOpening allowed;
+    EXPECT_TRUE(media::openMovie(piece, &allowed));
+    media::MovieOpening outOfTime;
+    outOfTime.budgetSeconds = 0;
+    EXPECT_FALSE(media::openMovie(piece, &outOfTime));
+    media::MovieOpening stopped;
+    stopped.interrupted = [] { return true; };
+    EXPECT_FALSE(media::openMovie(piece, &stopped));
+
+    const QStringList before = QDir(take_->path()).entryList(QDir::Files);
+    RecordingJoin::Options options;
+    options.cancelled = [] { return true; };
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_, options);
+    EXPECT_TRUE(outcome.error);
+    EXPECT_EQ(QDir(take_->path()).entryList(QDir::Files), before);
+    EXPECT_NE(take_->manifest().state, RecordingManifest::State::joined);
+}
+
+} // namespace
