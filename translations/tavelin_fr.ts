@@ -266,6 +266,10 @@
         <translation>Disque presque plein — enregistrement sauvegardé</translation>
     </message>
     <message>
+        <source>The camera is saved beside it as “%1”.</source>
+        <translation>La caméra est enregistrée à côté, sous le nom « %1 ».</translation>
+    </message>
+    <message>
         <source>No microphone: the recording goes on without it.</source>
         <translation>Aucun micro : l’enregistrement continue sans lui.</translation>
     </message>

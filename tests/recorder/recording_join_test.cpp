@@ -825,6 +825,8 @@ TEST_F(JoinTakeTest, AQuickRecordingIsSavedMarkedAndItsTakeRemoved)
 
 // A take whose screen pictures are missing or unreadable keeps what it recorded: the camera's
 // pictures with the sound, else the sound alone; one with nothing readable stays for later.
+// The camera of a quick recording with the screen is kept beside its movie; without the
+// screen's pictures the camera's are the movie's, else the sound alone is saved.
 TEST_F(JoinTakeTest, AQuickSaveWithoutScreenPicturesKeepsTheCameraElseTheSound)
 {
     const auto writeJunk = [](const QString& path) {
@@ -837,6 +839,8 @@ TEST_F(JoinTakeTest, AQuickSaveWithoutScreenPicturesKeepsTheCameraElseTheSound)
         std::function<void()> fill;
         const char* extension; // none: not saved
         size_t pictures;
+        size_t cameraPictures = 0; // in "<name> camera.mov" beside the movie
+        bool lowSpace = false;
     };
     const Case cases[] = {
         {"sound and microphone",
@@ -858,12 +862,33 @@ TEST_F(JoinTakeTest, AQuickSaveWithoutScreenPicturesKeepsTheCameraElseTheSound)
          },
          "m4a", 0},
         {"nothing readable", [&] { writeJunk(take_->piecePath(RecordingTrack::sound, 1, 0)); }, nullptr, 0},
+        {"screen, camera and sound",
+         [&] {
+             addVideo(1, 0, 2, 0);
+             addVideo(1, 0.5, 1.5, 500, RecordingTrack::camera);
+             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+         },
+         "mp4", 20, 15},
+        {"screen, camera and sound on a nearly full disk",
+         [&] {
+             addVideo(1, 0, 2, 0);
+             addVideo(1, 0.5, 1.5, 500, RecordingTrack::camera);
+             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+         },
+         "mp4", 20, 15, true},
+        {"unreadable screen, camera and sound",
+         [&] {
+             writeJunk(take_->piecePath(RecordingTrack::video, 1, 0));
+             addVideo(1, 0, 2, 500, RecordingTrack::camera);
+             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+         },
+         "m4a", 0, 20},
     };
     const QString destination = root_.filePath("Recordings");
-    RecordingSaver::Options options;
-    options.destination = destination;
-    options.freeSpace = [](const QString&) { return std::nullopt; };
     for (const Case& each : cases) {
+        RecordingSaver::Options options;
+        options.destination = destination;
+        options.freeSpace = [&each](const QString&) { return each.lowSpace ? std::optional<qint64>(0) : std::nullopt; };
         take_ = makeTake(root_.filePath(each.name));
         ASSERT_TRUE(take_);
         each.fill();
@@ -880,6 +905,18 @@ TEST_F(JoinTakeTest, AQuickSaveWithoutScreenPicturesKeepsTheCameraElseTheSound)
         EXPECT_EQ(joined.codes.size(), each.pictures) << each.name;
         EXPECT_NEAR(double(joined.sound.size()) / 2 / 48000, 2.0, 0.1) << each.name;
         EXPECT_GT(loudest(joined.sound, 0.5, 1.5), 0.1f) << each.name;
+        if (!each.cameraPictures) {
+            EXPECT_EQ(saved.camera, QString()) << each.name;
+            continue;
+        }
+        // "<name> camera.mov", or with a number when another file holds that name.
+        EXPECT_TRUE(QFileInfo(saved.camera).fileName().startsWith(QFileInfo(saved.path).completeBaseName() + " camera"))
+            << each.name << ": " << saved.camera.toStdString();
+        EXPECT_EQ(QFileInfo(saved.camera).suffix(), "mov") << each.name;
+        EXPECT_EQ(QFileInfo(saved.camera).absolutePath(), QFileInfo(saved.path).absolutePath()) << each.name;
+        const JoinedMovie camera = readJoined(saved.camera);
+        ASSERT_EQ(camera.codes.size(), each.cameraPictures) << each.name;
+        EXPECT_EQ(camera.codes.front(), 500) << each.name;
     }
 }
 
