@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QUuid>
@@ -18,6 +19,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <map>
 #include <thread>
 #include <unistd.h>
@@ -94,6 +98,26 @@ std::optional<QString> moveIntoPlace(const QString& file, const QString& destina
         return QString::fromLocal8Bit(std::strerror(errno));
     syncToDisk(QFileInfo(destination).absolutePath(), O_DIRECTORY);
     return std::nullopt;
+}
+
+// The export's threads hand large picture buffers to one another. With the allocator's default
+// of an arena per thread each arena keeps the pieces it once held, and the program grows with
+// every export; a few shared arenas keep what one export frees for the next. Set once, before
+// the first export's threads start.
+void shareAllocatorArenas()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] { ::mallopt(M_ARENA_MAX, 4); });
+#endif
+}
+
+// What an export freed goes back to the system.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
 }
 
 qint64 frameCount(double length, int fps)
@@ -202,6 +226,9 @@ std::optional<RecordingExportError> RecordingExporter::exportTo(const QString& d
                                                                 const Progress& progress)
 {
     const RecordingExportSettings& settings = job_.settings;
+    shareAllocatorArenas();
+    // What the export's threads freed goes back to the system once it ends, whichever way.
+    const auto giveBack = qScopeGuard([] { returnFreedMemory(); });
     const QFileInfo target(destination);
     const QDir folder = target.absoluteDir();
     const RunningFile file(folder.absoluteFilePath(temporaryName(RecordingExportSettings::name(settings.format))));
