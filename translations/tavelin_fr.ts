@@ -5700,6 +5700,10 @@
         <translation>Ce projet ne peut pas être ouvert : il est endommagé ou incomplet.</translation>
     </message>
     <message>
+        <source>“%1” is damaged: it ends at %2 of %3. The rest of the recording can't be played or exported.</source>
+        <translation>« %1 » est endommagé : il s’arrête à %2 sur %3. Le reste de l’enregistrement ne peut être ni lu ni exporté.</translation>
+    </message>
+    <message>
         <source>The project couldn't be repaired.</source>
         <translation>Le projet n’a pas pu être réparé.</translation>
     </message>
