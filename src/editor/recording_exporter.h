@@ -41,7 +41,9 @@ struct RecordingExportJob {
 // left as it was.
 //
 // Pictures are composed by a few worker threads ahead of the encoder; at most
-// `framesInFlight()` composed frames exist at once, however long the export.
+// `framesInFlight()` composed frames (8 at most) exist at once, however long the export, and
+// the encoder's four threads hold their own few. What an export freed is given back when it
+// ends.
 //
 // A stall watchdog (`watch`, called every 200 ms, see RecordingExportWatchdog) stops an export
 // that reads nothing for `stallLimit` seconds.
