@@ -4,6 +4,7 @@
 #include "media/movie_reader.h"
 #include "media/test_media.h"
 #include "platform/linux/linux_file_copy.h"
+#include "recorder/recording_join.h"
 #include "recorder/recording_new_look.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_pointer_tracks.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <limits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -783,6 +785,35 @@ TEST_F(ImportTest, RepairPicksTheFirstMovieByNameAndRefusesLinks)
     const QString empty = root_.filePath("Empty.tavelincapture");
     QDir().mkpath(empty);
     EXPECT_EQ(RecordingProjectImport::repair(empty).error, RecordingError::noVideo);
+}
+
+} // namespace
+
+namespace {
+
+// A take whose movie was joined before with its sounds mixed into one track, by an earlier
+// build cut off, is built with that one track named as it is.
+TEST_F(BuildTakeTest, AMovieJoinedBeforeWithItsSoundsMixedKeepsItsOneTrack)
+{
+    RecordingJoin::Outcome mixed;
+    {
+        RecordingJoin::Options options;
+        options.quickTime = true;
+        mixed = RecordingJoin::join(*take_, options);
+    }
+    ASSERT_FALSE(mixed.error) << mixed.why.toStdString();
+    ASSERT_EQ(take_->manifest().joinedSounds, (QStringList{"sound", "microphone"}));
+    ASSERT_TRUE(QDir().mkpath(working()));
+    ASSERT_EQ(std::rename(QFile::encodeName(mixed.path).constData(),
+                          QFile::encodeName(QDir(working()).filePath("recording.mov")).constData()),
+              0);
+    const RecordingProjectBuilder::Result result = build();
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
+    ASSERT_TRUE(project);
+    std::vector<RecordingProject::Track> sounds = project->sounds();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0], (RecordingProject::Track{RecordingProject::Track::Kind::sound, "recording.mov", 0, 0, {}}));
 }
 
 } // namespace
