@@ -289,19 +289,21 @@ BENCHMARK(BM_Compose4KMinute)->Unit(benchmark::kSecond)->Iterations(1);
 
 namespace {
 
-QString benchMovie(const QString& folder, double seconds)
+QString benchMovie(const QString& folder, double seconds, QSize size = QSize(1280, 720))
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("screen-%1.mov").arg(seconds));
+    const QString path =
+        QDir(folder).filePath(QStringLiteral("screen-%1-%2.mov").arg(seconds).arg(size.height()));
     if (QFileInfo::exists(path))
         return path;
     media::MoviePictures pictures;
-    pictures.width = 1280;
-    pictures.height = 720;
+    pictures.width = size.width();
+    pictures.height = size.height();
     pictures.fps = 60;
     pictures.bitRate = 4'000'000;
     QString error;
     auto writer = media::MovieWriter::create(path, media::MovieContainer::mov, pictures, media::MovieSound{}, &error);
-    media::FilterSource video(QStringLiteral("testsrc2=size=1280x720:rate=60,format=bgra"), false);
+    media::FilterSource video(
+        QStringLiteral("testsrc2=size=%1x%2:rate=60,format=bgra").arg(size.width()).arg(size.height()), false);
     media::FilterSource sound(QStringLiteral("sine=frequency=440:sample_rate=48000,aformat=sample_fmts=flt:channel_layouts=stereo"), true);
     if (!writer || !video.isValid() || !sound.isValid())
         return {};
@@ -319,13 +321,14 @@ QString benchMovie(const QString& folder, double seconds)
     return writer->finish(&error) ? path : QString();
 }
 
-RecordingExportJob benchJob(const QString& movie, double seconds, RecordingExportSettings::Format format)
+RecordingExportJob benchJob(const QString& movie, double seconds, RecordingExportSettings::Format format,
+                            QSize size = QSize(1280, 720))
 {
     RecordingClip clip;
     clip.end = seconds;
     RecordingMedia media;
-    media.project.width = 1280;
-    media.project.height = 720;
+    media.project.width = size.width();
+    media.project.height = size.height();
     media.project.fps = 60;
     media.project.scale = 1;
     media.project.duration = seconds;
@@ -464,6 +467,38 @@ void BM_LongExportMemory(benchmark::State& state)
     state.counters["rss_growth_mb"] = double(peak - afterFirstMinute);
 }
 BENCHMARK(BM_LongExportMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// `rss_before_mb`, `rss_after_mb` and `rss_added_mb`: the resident memory before and after three
+// exports one after the other of a 9 s project of a 1080p screen movie as MP4 1080p, as the
+// capture program runs them (goal: added ≤ 30); `peak_rss_mb` during them.
+void BM_ThreeExportsGiveTheirMemoryBack(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QSize screen(1920, 1080);
+    const QString movie = benchMovie(folder.path(), 9, screen);
+    if (movie.isEmpty()) {
+        state.SkipWithError("the source movie could not be made");
+        return;
+    }
+    qint64 before = 0;
+    qint64 after = 0;
+    qint64 peak = 0;
+    for (auto _ : state) {
+        before = residentMegabytes();
+        for (int round = 0; round < 3; ++round) {
+            const RecordingExportJob job = benchJob(movie, 9, RecordingExportSettings::Format::mp4, screen);
+            RecordingExporter exporter(job);
+            exporter.exportTo(folder.filePath("again.mp4"), std::nullopt,
+                              [&](double) { peak = std::max(peak, residentMegabytes()); });
+        }
+        after = residentMegabytes();
+    }
+    state.counters["rss_before_mb"] = double(before);
+    state.counters["rss_after_mb"] = double(after);
+    state.counters["rss_added_mb"] = double(after - before);
+    state.counters["peak_rss_mb"] = double(peak);
+}
+BENCHMARK(BM_ThreeExportsGiveTheirMemoryBack)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -266,6 +266,10 @@
         <translation>Disque presque plein — enregistrement sauvegardé</translation>
     </message>
     <message>
+        <source>The camera is saved beside it as “%1”.</source>
+        <translation>La caméra est enregistrée à côté, sous le nom « %1 ».</translation>
+    </message>
+    <message>
         <source>No microphone: the recording goes on without it.</source>
         <translation>Aucun micro : l’enregistrement continue sans lui.</translation>
     </message>
@@ -5798,6 +5802,10 @@
     <message>
         <source>This project can't be opened: it is damaged or incomplete.</source>
         <translation>Ce projet ne peut pas être ouvert : il est endommagé ou incomplet.</translation>
+    </message>
+    <message>
+        <source>“%1” is damaged: it ends at %2 of %3. The rest of the recording can't be played or exported.</source>
+        <translation>« %1 » est endommagé : il s’arrête à %2 sur %3. Le reste de l’enregistrement ne peut être ni lu ni exporté.</translation>
     </message>
     <message>
         <source>The project couldn't be repaired.</source>

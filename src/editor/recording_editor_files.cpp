@@ -1,6 +1,7 @@
 #include "editor/recording_editor_files.h"
 
 #include "core/log.h"
+#include "media/fragmented_movie.h"
 #include "platform/serial_queue.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_package.h"
@@ -77,7 +78,8 @@ std::optional<QString> saveCopy(const RecordingProject& project, const QString& 
         } else if (item.isFile()) {
             QDir().mkpath(QFileInfo(target).path());
             QFile::remove(target);
-            if (!QFile::copy(item.filePath(), target)) {
+            // On the disk before the copy takes its name: a power cut never leaves it cut off.
+            if (!QFile::copy(item.filePath(), target) || !media::syncFileAndFolder(target)) {
                 *error = QCoreApplication::translate("RecordingEditorModel", "%1 couldn't be copied.")
                              .arg(relative);
                 return fail(relative);

@@ -5,6 +5,7 @@
 #include "platform/file_reference.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
+#include "recorder/recording_clock.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_project_import.h"
@@ -96,6 +97,15 @@ QString RecordingEditorModel::text(LoadProblem problem)
     if (problem == LoadProblem::unplayable)
         return tr("This project can't be played: its recording is missing or damaged.");
     return tr("This project can't be opened: it is damaged or incomplete.");
+}
+
+std::optional<QString> RecordingEditorModel::damageLine() const
+{
+    if (!media_ || !media_->damage)
+        return std::nullopt;
+    const RecordingMedia::Damage& damage = *media_->damage;
+    return tr("“%1” is damaged: it ends at %2 of %3. The rest of the recording can't be played or exported.")
+        .arg(damage.file, RecordingClock::text(damage.end), RecordingClock::text(damage.expected));
 }
 
 RecordingEditorModel::Prepared RecordingEditorModel::prepare(const QString& package)

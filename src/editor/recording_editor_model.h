@@ -64,6 +64,9 @@ public:
     // The text shown instead of the preview after a failed load.
     const std::optional<QString>& problem() const { return problem_; }
     const std::optional<LoadProblem>& problemKind() const { return problemKind_; }
+    // Said above the loaded recording when a movie of its package was cut short: which file and
+    // where it ends.
+    std::optional<QString> damageLine() const;
     // Whether the damaged project can be made again from the movie in the package.
     bool canRepair() const { return problemKind_ == LoadProblem::damaged; }
     // Makes the project file again from the package's movie and loads again.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QUuid>
@@ -17,8 +18,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <map>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -69,12 +75,49 @@ QString plainSeconds(double seconds)
     return text;
 }
 
-// Replaces `destination` by `file` in one step.
+// Flushes a file, or a folder's names, to the disk.
+bool syncToDisk(const QString& path, int kind)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | kind);
+    if (fd < 0)
+        return false;
+    int synced = ::fsync(fd);
+    while (synced != 0 && errno == EINTR)
+        synced = ::fsync(fd);
+    ::close(fd);
+    return synced == 0;
+}
+
+// Replaces `destination` by `file` in one step, once the file is on the disk, so that the
+// destination never holds a file cut off by a power cut; its folder is flushed after.
 std::optional<QString> moveIntoPlace(const QString& file, const QString& destination)
 {
-    if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(destination).constData()) == 0)
-        return std::nullopt;
-    return QString::fromLocal8Bit(std::strerror(errno));
+    if (!syncToDisk(file, 0))
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(destination).constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    syncToDisk(QFileInfo(destination).absolutePath(), O_DIRECTORY);
+    return std::nullopt;
+}
+
+// The export's threads hand large picture buffers to one another. With the allocator's default
+// of an arena per thread each arena keeps the pieces it once held, and the program grows with
+// every export; a few shared arenas keep what one export frees for the next. Set once, before
+// the first export's threads start.
+void shareAllocatorArenas()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] { ::mallopt(M_ARENA_MAX, 4); });
+#endif
+}
+
+// What an export freed goes back to the system.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
 }
 
 qint64 frameCount(double length, int fps)
@@ -183,6 +226,9 @@ std::optional<RecordingExportError> RecordingExporter::exportTo(const QString& d
                                                                 const Progress& progress)
 {
     const RecordingExportSettings& settings = job_.settings;
+    shareAllocatorArenas();
+    // What the export's threads freed goes back to the system once it ends, whichever way.
+    const auto giveBack = qScopeGuard([] { returnFreedMemory(); });
     const QFileInfo target(destination);
     const QDir folder = target.absoluteDir();
     const RunningFile file(folder.absoluteFilePath(temporaryName(RecordingExportSettings::name(settings.format))));
@@ -348,6 +394,26 @@ double spanProgress(double at, RecordingExporter::Span span)
 
 } // namespace
 
+media::MoviePictures RecordingExporter::moviePictures(const RecordingExportSettings& settings, QSizeF size,
+                                                      bool transparent, bool hevcEncodes)
+{
+    media::MoviePictures chosen;
+    chosen.width = int(size.width());
+    chosen.height = int(size.height());
+    chosen.fps = settings.fps;
+    chosen.bitRate = settings.videoBitRate(size);
+    if (transparent) {
+        chosen.codec = media::MovieCodec::prores4444;
+    } else if (settings.codec == RecordingExportSettings::Codec::hevc) {
+        // Without an HEVC encoder only the codec changes: the HEVC bit rate, no profile asked.
+        chosen.codec = hevcEncodes ? media::MovieCodec::hevc : media::MovieCodec::h264;
+        chosen.h264High = false;
+    } else {
+        chosen.codec = media::MovieCodec::h264;
+    }
+    return chosen;
+}
+
 std::optional<RecordingExportError> RecordingExporter::ended(Run& run, Span span)
 {
     if (isCancelled())
@@ -381,21 +447,9 @@ std::optional<RecordingExportError> RecordingExporter::writeMovie(Run& run, cons
 
     const QSizeF size = outputSize();
     std::optional<media::MoviePictures> pictureSettings;
-    if (pictures) {
-        media::MoviePictures chosen;
-        chosen.width = int(size.width());
-        chosen.height = int(size.height());
-        chosen.fps = settings.fps;
-        chosen.bitRate = settings.videoBitRate(size);
-        if (transparent()) {
-            chosen.codec = media::MovieCodec::prores4444;
-        } else {
-            chosen.codec = settings.codec == RecordingExportSettings::Codec::hevc && media::MovieWriter::canEncode(media::MovieCodec::hevc)
-                               ? media::MovieCodec::hevc
-                               : media::MovieCodec::h264;
-        }
-        pictureSettings = chosen;
-    }
+    if (pictures)
+        pictureSettings = moviePictures(settings, size, transparent(),
+                                        media::MovieWriter::canEncode(media::MovieCodec::hevc));
     std::optional<media::MovieSound> soundSettings;
     if (sound)
         soundSettings = media::MovieSound{settings.audioBitRate()};

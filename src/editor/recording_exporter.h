@@ -2,6 +2,7 @@
 
 #include "editor/recording_export_settings.h"
 #include "editor/recording_export_source.h"
+#include "media/movie_writer.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 
@@ -40,7 +41,9 @@ struct RecordingExportJob {
 // left as it was.
 //
 // Pictures are composed by a few worker threads ahead of the encoder; at most
-// `framesInFlight()` composed frames exist at once, however long the export.
+// `framesInFlight()` composed frames (8 at most) exist at once, however long the export, and
+// the encoder's four threads hold their own few. What an export freed is given back when it
+// ends.
 //
 // A stall watchdog (`watch`, called every 200 ms, see RecordingExportWatchdog) stops an export
 // that reads nothing for `stallLimit` seconds.
@@ -75,6 +78,10 @@ public:
 
     // The stall check, with the time of the watchdog's clock. Any thread.
     void watch(platform::TimePoint now);
+
+    // The pictures' encoding of an export of `size` pixels, when the build can encode HEVC or not.
+    static media::MoviePictures moviePictures(const RecordingExportSettings& settings, QSizeF size,
+                                              bool transparent, bool hevcEncodes);
 
     // The name of a temporary export file with extension `extension`.
     static QString temporaryName(const QString& extension);

@@ -84,6 +84,14 @@ std::optional<RecordingMedia> RecordingMedia::load(const RecordingProject& proje
         *error = QStringLiteral("%1: the movie has no length").arg(screen->file);
         return std::nullopt;
     }
+    // Half a second short is more than a last picture's length: the movie was cut off.
+    if (std::isfinite(project.duration) && asset < project.duration - 0.5) {
+        media.damage = Damage{screen->file, asset, project.duration};
+        Log::error(QStringLiteral("Editor: “%1” ends at %2 s of %3 s")
+                       .arg(screen->file)
+                       .arg(asset, 0, 'f', 2)
+                       .arg(project.duration, 0, 'f', 2));
+    }
 
     using Kind = RecordingProject::Track::Kind;
     for (const RecordingProject::Track& track : project.tracks) {

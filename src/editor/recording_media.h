@@ -62,6 +62,14 @@ struct RecordingMedia {
     // Turns the screen's frames upright (y up), the turned frame starting at the origin; none
     // when the project stores no turn for the screen.
     std::optional<QTransform> orientation;
+    // A movie of the package that ends well before the recording does (a file cut short): its
+    // name in the package, where it ends and the recording's length, in seconds.
+    struct Damage {
+        QString file;
+        double end = 0;
+        double expected = 0;
+    };
+    std::optional<Damage> damage;
 
     // Off the main thread. None with the reason, naming the file, in `error`: no usable screen
     // movie, or a sound file that cannot be read. A camera that cannot be read is left out

@@ -24,7 +24,19 @@ constexpr AVRational joinVideoBase{1, 90000};
 
 } // namespace
 
-InputContext openMovie(const QString& path)
+namespace {
+
+int movieInterrupted(void* opaque)
+{
+    const auto* opening = static_cast<const MovieOpening*>(opaque);
+    if (opening->interrupted && opening->interrupted())
+        return 1;
+    return opening->opening && std::chrono::steady_clock::now() >= opening->deadline ? 1 : 0;
+}
+
+} // namespace
+
+InputContext openMovie(const QString& path, MovieOpening* opening)
 {
     const AVInputFormat* demuxer = av_find_input_format("mov");
     if (!demuxer)
@@ -36,6 +48,12 @@ InputContext openMovie(const QString& path)
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
         return {};
+    if (opening) {
+        opening->opening = true;
+        opening->deadline = std::chrono::steady_clock::now() +
+                            std::chrono::microseconds(qint64(std::clamp(opening->budgetSeconds, 0.0, 3600.0) * 1e6));
+        raw->interrupt_callback = AVIOInterruptCB{movieInterrupted, opening};
+    }
     const QByteArray location = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
     rawOptions = options.release();
     const int opened = avformat_open_input(&raw, location.constData(), demuxer, &rawOptions);
@@ -45,15 +63,19 @@ InputContext openMovie(const QString& path)
     InputContext context(raw);
     if (avformat_find_stream_info(context.get(), nullptr) < 0)
         return {};
+    // From here on only `interrupted` stops the reading.
+    if (opening)
+        opening->opening = false;
     return context;
 }
 
 namespace {
 
-int firstStream(AVFormatContext* context, AVMediaType type)
+// The `n`-th stream of the type (from 0), or -1.
+int streamOf(AVFormatContext* context, AVMediaType type, int n = 0)
 {
     for (unsigned i = 0; i < context->nb_streams; ++i)
-        if (context->streams[i]->codecpar->codec_type == type)
+        if (context->streams[i]->codecpar->codec_type == type && n-- == 0)
             return int(i);
     return -1;
 }
@@ -66,13 +88,12 @@ qint64 roundHalfAway(double value)
 // The stored pictures of a run of pieces, re-timed onto the output's time line. After a
 // picture that is left out (overlap, damage, the start of a piece) only a key frame is taken,
 // so a passed-through stream never refers to a picture that is not there.
-using PieceTold = std::function<void(const QString&, std::optional<double>)>;
-
 class PictureRun final {
 public:
-    PictureRun(const std::vector<JoinPiece>& pieces, double length, const PieceTold& told)
-        : pieces_(pieces), length_(length), told_(told), packet_(allocatePacket())
+    PictureRun(const std::vector<JoinPiece>& pieces, double length, const JoinRequest& request)
+        : pieces_(pieces), length_(length), request_(request), packet_(allocatePacket())
     {
+        opening_.interrupted = request.interrupted;
     }
 
     // The greatest output time the pictures read so far reach, or where the length cut them.
@@ -100,6 +121,8 @@ public:
             }
             const int read = av_read_frame(context_.get(), packet_.get());
             if (read < 0) {
+                if (read != AVERROR_EOF)
+                    cutShort_ = true;
                 closePiece();
                 continue;
             }
@@ -112,6 +135,8 @@ public:
             const double time = piece.start + (stamp == AV_NOPTS_VALUE ? 0.0 : double(stamp) * av_q2d(base_));
             const bool key = packet_->flags & AV_PKT_FLAG_KEY;
             const bool damaged = packet_->flags & (AV_PKT_FLAG_CORRUPT | AV_PKT_FLAG_DISCARD);
+            if (packet_->flags & AV_PKT_FLAG_CORRUPT)
+                cutShort_ = true;
             if (time >= piece.until) {
                 av_packet_unref(packet_.get());
                 closePiece();
@@ -150,8 +175,9 @@ private:
     {
         ++index_;
         pieceEnd_.reset();
-        context_ = openMovie(pieces_[size_t(index_)].path);
-        stream_ = context_ ? firstStream(context_.get(), AVMEDIA_TYPE_VIDEO) : -1;
+        cutShort_ = false;
+        context_ = openMovie(pieces_[size_t(index_)].path, &opening_);
+        stream_ = context_ ? streamOf(context_.get(), AVMEDIA_TYPE_VIDEO) : -1;
         if (stream_ < 0)
             return closePiece();
         base_ = context_->streams[stream_]->time_base;
@@ -163,14 +189,19 @@ private:
         context_.reset();
         if (pieceEnd_)
             reached_ = std::max(reached_, *pieceEnd_);
-        if (told_)
-            told_(pieces_[size_t(index_)].path, pieceEnd_);
+        const QString& path = pieces_[size_t(index_)].path;
+        if (cutShort_ && pieceEnd_ && request_.pieceCutShort)
+            request_.pieceCutShort(path);
+        if (request_.pieceRead)
+            request_.pieceRead(path, pieceEnd_);
     }
 
     const std::vector<JoinPiece>& pieces_;
     double length_;
-    const PieceTold& told_;
+    const JoinRequest& request_;
     PacketPtr packet_;
+    // Outlives the movie it stops.
+    MovieOpening opening_;
     InputContext context_;
     int stream_ = -1;
     AVRational base_{1, 1};
@@ -178,6 +209,7 @@ private:
     bool needKey_ = true;
     bool started_ = false;
     bool done_ = false;
+    bool cutShort_ = false;
     double last_ = 0;
     std::optional<double> pieceEnd_;
     double reached_ = 0;
@@ -187,9 +219,10 @@ private:
 // placed on the output's 48 kHz time line.
 class SoundRun final {
 public:
-    SoundRun(const std::vector<JoinPiece>& pieces, const PieceTold& told)
-        : pieces_(pieces), told_(told), packet_(allocatePacket()), frame_(allocateFrame())
+    SoundRun(const std::vector<JoinPiece>& pieces, const JoinRequest& request)
+        : pieces_(pieces), request_(request), packet_(allocatePacket()), frame_(allocateFrame())
     {
+        opening_.interrupted = request.interrupted;
     }
 
     std::vector<float> chunk;
@@ -287,8 +320,9 @@ private:
         ++index_;
         ended_ = false;
         pieceEnd_.reset();
-        context_ = openMovie(pieces_[size_t(index_)].path);
-        stream_ = context_ ? firstStream(context_.get(), AVMEDIA_TYPE_AUDIO) : -1;
+        const JoinPiece& piece = pieces_[size_t(index_)];
+        context_ = openMovie(piece.path, &opening_);
+        stream_ = context_ ? streamOf(context_.get(), AVMEDIA_TYPE_AUDIO, piece.soundTrack) : -1;
         if (stream_ < 0)
             return closePiece();
         const AVCodecParameters* parameters = context_->streams[stream_]->codecpar;
@@ -312,15 +346,16 @@ private:
         resampler_.reset();
         if (pieceEnd_)
             reached_ = std::max(reached_, *pieceEnd_);
-        if (told_)
-            told_(pieces_[size_t(index_)].path,
-                  pieceEnd_ ? std::optional<double>(double(*pieceEnd_) / joinRate) : std::nullopt);
+        if (request_.pieceRead)
+            request_.pieceRead(pieces_[size_t(index_)].path,
+                               pieceEnd_ ? std::optional<double>(double(*pieceEnd_) / joinRate) : std::nullopt);
     }
 
     const std::vector<JoinPiece>& pieces_;
-    const PieceTold& told_;
+    const JoinRequest& request_;
     PacketPtr packet_;
     FramePtr frame_;
+    MovieOpening opening_;
     InputContext context_;
     CodecContext decoder_;
     std::unique_ptr<AudioResampler> resampler_;
@@ -390,6 +425,18 @@ private:
     std::vector<float> block_;
 };
 
+// One sound track of the output: its mixer, its encoder and what went through it.
+struct SoundOutput {
+    std::unique_ptr<SoundMixer> mixer;
+    CodecContext encoder;
+    AVStream* stream = nullptr;
+    AudioFifoPtr fifo;
+    FramePtr planar;
+    PacketPtr packet;
+    qint64 encoded = 0;
+    qint64 written = 0;
+};
+
 class JoinWriter final {
 public:
     explicit JoinWriter(const JoinRequest& request) : request_(request) {}
@@ -404,24 +451,34 @@ public:
                                                         : std::numeric_limits<double>::infinity();
         length_ = bound;
         decided_ = fixed;
-        PictureRun pictures(request_.video, bound, request_.pieceRead);
+        PictureRun pictures(request_.video, bound, request_);
         const AVCodecParameters* video = pictures.parameters();
+        const qint64 frames = fixed ? roundHalfAway(request_.length * joinRate) : unboundFrames;
         std::vector<std::unique_ptr<SoundRun>> runs;
-        for (const std::vector<JoinPiece>& track : request_.sounds)
-            if (!track.empty())
-                runs.push_back(std::make_unique<SoundRun>(track, request_.pieceRead));
-        const bool hasSound = !runs.empty();
+        for (const std::vector<JoinPiece>& track : request_.sounds) {
+            if (track.empty())
+                continue;
+            runs.push_back(std::make_unique<SoundRun>(track, request_));
+            // Each track its own, or all of them into one.
+            if (!request_.mixed) {
+                sounds_.emplace_back();
+                sounds_.back().mixer = std::make_unique<SoundMixer>(std::move(runs), frames);
+                runs.clear();
+            }
+        }
+        if (!runs.empty()) {
+            sounds_.emplace_back();
+            sounds_.back().mixer = std::make_unique<SoundMixer>(std::move(runs), frames);
+        }
+        const bool hasSound = !sounds_.empty();
         // Without a picture the sound alone is written, when asked for.
         if (!video && !(request_.soundOnly && hasSound)) {
             result.noVideo = true;
             result.error = QStringLiteral("no picture piece can be read");
             return result;
         }
-        SoundMixer mixer(std::move(runs),
-                         fixed ? roundHalfAway(request_.length * joinRate) : unboundFrames);
         pictures_ = &pictures;
-        mixer_ = &mixer;
-        if (!open(video, hasSound))
+        if (!open(video))
             return fail(result);
 
         PacketPtr next = allocatePacket();
@@ -451,9 +508,17 @@ public:
             ++result.pictures;
             return written >= 0 || setError(errorText(written));
         };
+        const auto writeSounds = [&](double until, bool last) {
+            for (SoundOutput& sound : sounds_)
+                if (!writeSound(sound, until, last))
+                    return false;
+            return true;
+        };
 
         int fragment = 0;
         for (double until = 1.0;; until += 1.0) {
+            if (request_.interrupted && request_.interrupted())
+                return fail(result, QStringLiteral("the join was stopped"));
             const double stop = std::min(until, length_);
             // Pictures before `stop`, each lasting until the next.
             while (hasHeld_ && !picturesDone_) {
@@ -468,7 +533,7 @@ public:
                 if (heldSeconds_ >= stop)
                     break;
             }
-            if (hasSound && !writeSound(mixer, until, false))
+            if (!writeSounds(until, false))
                 return fail(result);
             decide();
             const bool last = decided_ && until >= length_;
@@ -476,14 +541,15 @@ public:
                 if (hasHeld_ && !writeHeld(std::max(heldSeconds_ + 0.001, length_)))
                     return fail(result);
                 hasHeld_ = false;
-                if (hasSound && !writeSound(mixer, length_, true))
+                if (!writeSounds(length_, true))
                     return fail(result);
             }
             if (!flushFragment(fragment++))
                 return fail(result);
             const double pictureEnd = hasHeld_ ? heldSeconds_ : length_;
-            const double soundEnd =
-                hasSound ? double(soundWritten_) / joinRate : length_;
+            double soundEnd = length_;
+            for (const SoundOutput& sound : sounds_)
+                soundEnd = std::min(soundEnd, double(sound.written) / joinRate);
             if (!last && request_.written && !request_.written(std::min(pictureEnd, soundEnd)))
                 return fail(result, QStringLiteral("the join was stopped"));
             if (last)
@@ -501,7 +567,8 @@ public:
             return fail(result, QStringLiteral("the join was stopped"));
         result.ok = true;
         result.length = length_;
-        result.soundFrames = mixer.position();
+        result.soundFrames = hasSound ? sounds_.front().mixer->position() : 0;
+        result.soundTracks = int(sounds_.size());
         return result;
     }
 
@@ -519,13 +586,14 @@ private:
         if (hasHeld_)
             seen = std::max(seen, heldSeconds_);
         bool all = picturesDone_;
-        for (const auto& run : mixer_->runs()) {
-            if (run->peek(mixer_->position())) {
-                all = false;
-                seen = std::max(seen, double(run->chunkStart + run->chunkFrames) / joinRate);
+        for (const SoundOutput& sound : sounds_)
+            for (const auto& run : sound.mixer->runs()) {
+                if (run->peek(sound.mixer->position())) {
+                    all = false;
+                    seen = std::max(seen, double(run->chunkStart + run->chunkFrames) / joinRate);
+                }
+                seen = std::max(seen, double(run->reached()) / joinRate);
             }
-            seen = std::max(seen, double(run->reached()) / joinRate);
-        }
         known_ = seen;
         if (seen >= length_)
             settle(length_);
@@ -537,7 +605,8 @@ private:
     {
         length_ = length;
         decided_ = true;
-        mixer_->setFrames(roundHalfAway(length * joinRate));
+        for (SoundOutput& sound : sounds_)
+            sound.mixer->setFrames(roundHalfAway(length * joinRate));
     }
 
     bool setError(const QString& why)
@@ -557,7 +626,36 @@ private:
         return result;
     }
 
-    bool open(const AVCodecParameters* video, bool sound)
+    bool openSound(SoundOutput& sound)
+    {
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!codec)
+            return setError(QStringLiteral("no AAC encoder"));
+        sound.encoder.reset(avcodec_alloc_context3(codec));
+        if (!sound.encoder)
+            return setError(errorText(AVERROR(ENOMEM)));
+        AVCodecContext* encoder = sound.encoder.get();
+        encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        encoder->sample_rate = joinRate;
+        av_channel_layout_default(&encoder->ch_layout, 2);
+        encoder->bit_rate = 160000;
+        encoder->time_base = AVRational{1, joinRate};
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (const int opened = avcodec_open2(encoder, codec, nullptr); opened < 0)
+            return setError(errorText(opened));
+        sound.stream = avformat_new_stream(output_.get(), nullptr);
+        if (!sound.stream || avcodec_parameters_from_context(sound.stream->codecpar, encoder) < 0)
+            return setError(errorText(AVERROR(ENOMEM)));
+        sound.stream->time_base = encoder->time_base;
+        sound.fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, mixBlockFrames * 2));
+        sound.planar = makeAudioFrame({joinRate, 2, AV_SAMPLE_FMT_FLTP}, mixBlockFrames);
+        sound.packet = allocatePacket();
+        if (!sound.fifo || !sound.planar || !sound.packet)
+            return setError(errorText(AVERROR(ENOMEM)));
+        return true;
+    }
+
+    bool open(const AVCodecParameters* video)
     {
         AVFormatContext* raw = nullptr;
         if (const int made = avformat_alloc_output_context2(&raw, nullptr, request_.quickTime ? "mov" : "mp4", nullptr);
@@ -571,32 +669,9 @@ private:
             videoStream_->codecpar->codec_tag = 0;
             videoStream_->time_base = joinVideoBase;
         }
-        if (sound) {
-            const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-            if (!codec)
-                return setError(QStringLiteral("no AAC encoder"));
-            encoder_.reset(avcodec_alloc_context3(codec));
-            if (!encoder_)
-                return setError(errorText(AVERROR(ENOMEM)));
-            encoder_->sample_fmt = AV_SAMPLE_FMT_FLTP;
-            encoder_->sample_rate = joinRate;
-            av_channel_layout_default(&encoder_->ch_layout, 2);
-            encoder_->bit_rate = 160000;
-            encoder_->time_base = AVRational{1, joinRate};
-            encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-            if (const int opened = avcodec_open2(encoder_.get(), codec, nullptr); opened < 0)
-                return setError(errorText(opened));
-            soundStream_ = avformat_new_stream(output_.get(), nullptr);
-            if (!soundStream_ ||
-                avcodec_parameters_from_context(soundStream_->codecpar, encoder_.get()) < 0)
-                return setError(errorText(AVERROR(ENOMEM)));
-            soundStream_->time_base = encoder_->time_base;
-            fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, mixBlockFrames * 2));
-            planar_ = makeAudioFrame({joinRate, 2, AV_SAMPLE_FMT_FLTP}, mixBlockFrames);
-            soundPacket_ = allocatePacket();
-            if (!fifo_ || !planar_ || !soundPacket_)
-                return setError(errorText(AVERROR(ENOMEM)));
-        }
+        for (SoundOutput& sound : sounds_)
+            if (!openSound(sound))
+                return false;
         AVDictionary* rawOptions = nullptr;
         av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
         DictionaryPtr ioOptions(rawOptions);
@@ -635,81 +710,81 @@ private:
         return true;
     }
 
-    bool drainEncoder()
+    bool drainEncoder(SoundOutput& sound)
     {
         for (;;) {
-            const int got = avcodec_receive_packet(encoder_.get(), soundPacket_.get());
+            const int got = avcodec_receive_packet(sound.encoder.get(), sound.packet.get());
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
                 return true;
             if (got < 0)
                 return setError(errorText(got));
-            soundWritten_ = std::max<qint64>(soundWritten_, soundPacket_->pts + soundPacket_->duration);
-            av_packet_rescale_ts(soundPacket_.get(), encoder_->time_base, soundStream_->time_base);
-            soundPacket_->stream_index = soundStream_->index;
-            const int written = av_write_frame(output_.get(), soundPacket_.get());
-            av_packet_unref(soundPacket_.get());
+            sound.written = std::max<qint64>(sound.written, sound.packet->pts + sound.packet->duration);
+            av_packet_rescale_ts(sound.packet.get(), sound.encoder->time_base, sound.stream->time_base);
+            sound.packet->stream_index = sound.stream->index;
+            const int written = av_write_frame(output_.get(), sound.packet.get());
+            av_packet_unref(sound.packet.get());
             if (written < 0)
                 return setError(errorText(written));
         }
     }
 
-    bool encodeFrames(bool all)
+    bool encodeFrames(SoundOutput& sound, bool all)
     {
-        const int size = encoder_->frame_size > 0 ? encoder_->frame_size : 1024;
-        while (av_audio_fifo_size(fifo_.get()) >= size ||
-               (all && av_audio_fifo_size(fifo_.get()) > 0)) {
-            const int frames = std::min(size, av_audio_fifo_size(fifo_.get()));
+        AVCodecContext* encoder = sound.encoder.get();
+        const int size = encoder->frame_size > 0 ? encoder->frame_size : 1024;
+        while (av_audio_fifo_size(sound.fifo.get()) >= size ||
+               (all && av_audio_fifo_size(sound.fifo.get()) > 0)) {
+            const int frames = std::min(size, av_audio_fifo_size(sound.fifo.get()));
             FramePtr frame = makeAudioFrame({joinRate, 2, AV_SAMPLE_FMT_FLTP}, frames);
             if (!frame)
                 return setError(errorText(AVERROR(ENOMEM)));
-            if (av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), frames) <
-                frames)
+            if (av_audio_fifo_read(sound.fifo.get(), reinterpret_cast<void**>(frame->data), frames) < frames)
                 return setError(errorText(AVERROR(EIO)));
-            frame->pts = encoded_;
-            encoded_ += frames;
-            if (const int sent = avcodec_send_frame(encoder_.get(), frame.get()); sent < 0)
+            frame->pts = sound.encoded;
+            sound.encoded += frames;
+            if (const int sent = avcodec_send_frame(encoder, frame.get()); sent < 0)
                 return setError(errorText(sent));
-            if (!drainEncoder())
+            if (!drainEncoder(sound))
                 return false;
         }
         if (all) {
-            if (const int sent = avcodec_send_frame(encoder_.get(), nullptr); sent < 0)
+            if (const int sent = avcodec_send_frame(encoder, nullptr); sent < 0)
                 return setError(errorText(sent));
-            return drainEncoder();
+            return drainEncoder(sound);
         }
         return true;
     }
 
-    // The mixed sound up to `untilSeconds`, and never past what the pieces are known to reach
-    // while the length is not settled; with `last`, the encoder's last packets too.
-    bool writeSound(SoundMixer& mixer, double untilSeconds, bool last)
+    // The track's sound up to `untilSeconds`, and never past what the pieces are known to
+    // reach while the length is not settled; with `last`, the encoder's last packets too.
+    bool writeSound(SoundOutput& sound, double untilSeconds, bool last)
     {
         for (;;) {
             decide();
             const double until =
                 std::min(untilSeconds, decided_ ? length_ : std::min(known_, length_));
-            const std::vector<float>& block = mixer.next(roundHalfAway(until * joinRate));
+            const std::vector<float>& block = sound.mixer->next(roundHalfAway(until * joinRate));
             const int frames = int(block.size() / 2);
             if (frames == 0)
                 break;
-            auto* left = reinterpret_cast<float*>(planar_->data[0]);
-            auto* right = reinterpret_cast<float*>(planar_->data[1]);
+            auto* left = reinterpret_cast<float*>(sound.planar->data[0]);
+            auto* right = reinterpret_cast<float*>(sound.planar->data[1]);
             for (int i = 0; i < frames; ++i) {
                 left[i] = block[size_t(i) * 2];
                 right[i] = block[size_t(i) * 2 + 1];
             }
-            if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(planar_->data), frames) <
+            if (av_audio_fifo_write(sound.fifo.get(), reinterpret_cast<void**>(sound.planar->data), frames) <
                 frames)
                 return setError(errorText(AVERROR(ENOMEM)));
-            if (!encodeFrames(false))
+            if (!encodeFrames(sound, false))
                 return false;
         }
-        return !last || encodeFrames(true);
+        return !last || encodeFrames(sound, true);
     }
 
     const JoinRequest& request_;
     PictureRun* pictures_ = nullptr;
-    SoundMixer* mixer_ = nullptr;
+    std::vector<SoundOutput> sounds_;
     double length_ = 0;
     bool decided_ = false;
     double known_ = 0;
@@ -718,13 +793,6 @@ private:
     bool picturesDone_ = false;
     OutputContext output_;
     AVStream* videoStream_ = nullptr;
-    AVStream* soundStream_ = nullptr;
-    CodecContext encoder_;
-    AudioFifoPtr fifo_;
-    FramePtr planar_;
-    PacketPtr soundPacket_;
-    qint64 encoded_ = 0;
-    qint64 soundWritten_ = 0;
     QString error_;
 };
 
@@ -743,7 +811,7 @@ std::optional<double> pieceDuration(const QString& path, bool video)
     InputContext context = openMovie(path);
     if (!context)
         return std::nullopt;
-    const int stream = firstStream(context.get(), video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO);
+    const int stream = streamOf(context.get(), video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO);
     if (stream < 0)
         return std::nullopt;
     const AVRational base = context->streams[stream]->time_base;

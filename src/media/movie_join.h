@@ -4,14 +4,15 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
 
 // Joins movie pieces into one MPEG-4 (or QuickTime) file: the pictures of the video pieces passed
-// through as stored (never decoded), the sound of the sound pieces decoded, mixed into one track
-// in blocks of 48 kHz float stereo and encoded as AAC. The output is written in fragments of one second,
+// through as stored (never decoded), the sound of the sound pieces decoded in blocks of 48 kHz
+// float stereo, mixed into one track or kept as one track each, and encoded as AAC. The output is written in fragments of one second,
 // each handed to the system before the next is begun (and flushed to the disk first when the
 // caller is told what is written), so a join cut off (a full disk, the program ended) leaves a
 // file readable up to its last fragment.
@@ -25,6 +26,8 @@ struct JoinPiece {
     double start = 0;
     double until = std::numeric_limits<double>::infinity();
     double from = 0;
+    // Which of the file's sound tracks a sound piece is read from, from 0.
+    int soundTrack = 0;
 };
 
 struct JoinRequest {
@@ -40,8 +43,10 @@ struct JoinRequest {
     double slack = 1.0;
     // The picture pieces in order; where pieces overlap, the earlier material wins.
     std::vector<JoinPiece> video;
-    // Each sound track's pieces in order; all tracks are summed into one sound track.
+    // Each sound track's pieces in order: all of them summed into one sound track of the
+    // output, or with `mixed` off each written as a track of its own, in this order.
     std::vector<std::vector<JoinPiece>> sounds;
+    bool mixed = true;
     // When no picture piece can be read, the sound alone is written (a file without a video
     // track) rather than nothing.
     bool soundOnly = false;
@@ -55,6 +60,11 @@ struct JoinRequest {
     // end of its last sample on the output's time line, or none when nothing of it could be
     // read. A piece the output's length cuts short is never told of.
     std::function<void(const QString& path, std::optional<double> end)> pieceRead;
+    // Told of a picture piece whose reading stopped at an error rather than at its end; what
+    // was read before it is used.
+    std::function<void(const QString& path)> pieceCutShort;
+    // Asked while a piece is opened: true stops the opening (the piece is then unreadable).
+    std::function<bool()> interrupted;
 };
 
 struct JoinResult {
@@ -63,18 +73,29 @@ struct JoinResult {
     // No picture piece could be read (and no sound alone was asked for): nothing was written.
     bool noVideo = false;
     double length = 0;
-    // Pictures and sound packets that went into the file.
+    // Pictures that went into the file, and the 48 kHz frames of each of its sound tracks.
     qint64 pictures = 0;
     qint64 soundFrames = 0;
+    int soundTracks = 0;
 };
 
 // Joins on the calling thread. On a failure the output stays as far as its last fragment got;
 // the caller decides whether to keep it.
 JoinResult joinMovie(const JoinRequest& request);
 
+// What may stop the opening and reading of a movie: `interrupted` answering true, or the
+// opening taking longer than `budgetSeconds`. It must outlive the movie it is given to.
+struct MovieOpening {
+    std::function<bool()> interrupted;
+    double budgetSeconds = 10;
+    // Set while the movie is opened.
+    bool opening = false;
+    std::chrono::steady_clock::time_point deadline;
+};
+
 // Opens a movie through the file protocol and the MOV/MP4 demuxer only; none when it cannot be
-// read.
-InputContext openMovie(const QString& path);
+// read or `opening` stops it.
+InputContext openMovie(const QString& path, MovieOpening* opening = nullptr);
 
 // The end, in seconds of the piece's own time, of the last sample of its first track of the
 // kind (pictures when `video`, else sound) that can be read; none for a file that cannot be

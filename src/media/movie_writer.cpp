@@ -82,6 +82,12 @@ std::unique_ptr<MovieWriter> MovieWriter::create(const QString& path, MovieConta
     return writer;
 }
 
+namespace {
+
+constexpr int encoderThreads = 4;
+
+} // namespace
+
 bool MovieWriter::openPictures(const MoviePictures& pictures, QString* error)
 {
     const char* name = encoderName(pictures.codec);
@@ -105,6 +111,9 @@ bool MovieWriter::openPictures(const MoviePictures& pictures, QString* error)
     c->color_range = AVCOL_RANGE_MPEG;
     if (output_->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // Each encoder thread holds pictures of its own: a few keep a 1080p export's memory bounded
+    // whatever the machine's number of cores.
+    c->thread_count = encoderThreads;
     if (alpha_) {
         av_opt_set(c->priv_data, "profile", "4444", 0);
         av_opt_set_int(c->priv_data, "alpha_bits", 16, 0);
@@ -116,7 +125,7 @@ bool MovieWriter::openPictures(const MoviePictures& pictures, QString* error)
         if (pictures.codec == MovieCodec::hevc) {
             av_opt_set(c->priv_data, "x265-params", "log-level=none", 0);
             c->codec_tag = MKTAG('h', 'v', 'c', '1');
-        } else {
+        } else if (pictures.h264High) {
             av_opt_set(c->priv_data, "profile", "high", 0);
         }
     }

@@ -25,6 +25,8 @@ struct MoviePictures {
     MovieCodec codec = MovieCodec::h264;
     qint64 bitRate = 0;         // bits per second (not used by ProRes)
     int keyIntervalSeconds = 2; // at most this long between key frames
+    // H.264 asks for the High profile; otherwise the encoder picks one.
+    bool h264High = true;
 };
 
 struct MovieSound {

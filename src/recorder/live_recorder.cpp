@@ -41,6 +41,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -144,7 +145,7 @@ LiveRecorder::Services LiveRecorder::platformServices()
             Log::info(QStringLiteral("Recording: no screen pictures for a project, saved as a file"));
         }
         const RecordingSaver::Result saved = RecordingSaver::save(folder, prefs);
-        return Saved{saved.path, saved.path.isEmpty() ? saved.why : QString(), false, {}};
+        return Saved{saved.path, saved.path.isEmpty() ? saved.why : QString(), false, {}, saved.camera};
     };
     services.hostNow = [] { return media::hostSeconds(); };
     services.power = &system.powerEvents();
@@ -929,8 +930,14 @@ void LiveRecorder::afterSave(const Saved& saved, const std::optional<QString>& n
             RecordingAfterEditPlan::perform(saved.path, notice, recovered);
         return;
     }
-    const RecordingAfterSave plan =
-        RecordingAfterSave::plan(services_.prefs().afterQuick, notice, recovered);
+    RecordingAfterSave plan = RecordingAfterSave::plan(services_.prefs().afterQuick, notice, recovered);
+    // The camera kept beside the video is said wherever the save is.
+    if (!saved.camera.isEmpty()) {
+        const QString kept = tr("The camera is saved beside it as “%1”.").arg(QFileInfo(saved.camera).fileName());
+        plan.text = plan.text.isEmpty() ? kept : plan.text + QLatin1Char('\n') + kept;
+        if (plan.kind == RecordingAfterSave::Kind::nothing)
+            plan.kind = RecordingAfterSave::Kind::notice;
+    }
     switch (plan.kind) {
     case RecordingAfterSave::Kind::preview:
         if (!RecordingPreview::show({saved.path, saved.thumbnail, plan.text, display, true}))

@@ -49,6 +49,8 @@ public:
         bool project = false;
         // A plain video's picture for its preview card; made after the save.
         std::optional<QImage> thumbnail;
+        // The camera's movie kept beside a plain video; empty when there is none.
+        QString camera;
     };
     struct Services {
         platform::Scheduler* scheduler = nullptr;

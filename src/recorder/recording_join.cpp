@@ -115,7 +115,7 @@ double length(const LoadedTake& take, std::optional<double> noted)
         for (const Loaded& loaded : pieces)
             end = std::max(end, loaded.end());
     if (noted && *noted > 0 && std::isfinite(*noted))
-        return std::min(*noted, end + 1.0);
+        return *noted;
     return end;
 }
 
@@ -180,27 +180,46 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
 
     media::JoinRequest request;
     request.output = output;
-    // The noted length, held to the pieces' end plus one second; else that end.
+    request.quickTime = options.quickTime;
+    request.mixed = options.mixed;
+    request.interrupted = options.cancelled;
+    // The noted length; else the pieces' end.
     request.noted = manifest.length.value_or(0);
     if (!std::isfinite(request.noted))
         request.noted = 0;
+    request.slack = std::numeric_limits<double>::infinity();
+    // The sound tracks of the output: those with pieces left and those the partial output holds
+    // pieces of, which it has as tracks of its own in this order when they are not mixed.
+    std::vector<RecordingTrack> soundTracks;
+    for (const RecordingTrack track : {RecordingTrack::sound, RecordingTrack::microphone}) {
+        const bool inPartial = std::any_of(held.begin(), held.end(), [&](const QString& name) {
+            return name.startsWith(rawValue(track) + QLatin1Char('-'));
+        });
+        if (!listed[track].empty() || inPartial)
+            soundTracks.push_back(track);
+    }
     // The partial output's pictures run up to the first picture piece left (pieces begin with a
     // key frame); its sound up to where it was written, the sound pieces left from there on.
     if (partial) {
         const double firstLeft = video.empty() ? upTo : double(video.front().startNanos) / 1e9;
         request.video.push_back({*partial, 0, firstLeft});
-        request.sounds.push_back({{*partial, 0, upTo}});
+        if (options.mixed)
+            request.sounds.push_back({{*partial, 0, upTo}});
     }
     for (const RecordingPiece& piece : video)
         request.video.push_back({piece.path, double(piece.startNanos) / 1e9});
-    for (const RecordingTrack track : {RecordingTrack::sound, RecordingTrack::microphone})
-        if (!listed[track].empty()) {
-            std::vector<media::JoinPiece> pieces;
-            for (const RecordingPiece& piece : listed[track])
-                pieces.push_back({piece.path, double(piece.startNanos) / 1e9,
-                                  std::numeric_limits<double>::infinity(), upTo});
-            request.sounds.push_back(std::move(pieces));
-        }
+    for (size_t k = 0; k < soundTracks.size(); ++k) {
+        std::vector<media::JoinPiece> pieces;
+        if (partial && !options.mixed)
+            pieces.push_back({*partial, 0, upTo, 0, int(k)});
+        for (const RecordingPiece& piece : listed[soundTracks[k]])
+            pieces.push_back({piece.path, double(piece.startNanos) / 1e9,
+                              std::numeric_limits<double>::infinity(), upTo});
+        request.sounds.push_back(std::move(pieces));
+    }
+    request.pieceCutShort = [](const QString& path) {
+        Log::info(QStringLiteral("Recording piece read up to an error: ") + QFileInfo(path).fileName());
+    };
     request.fragmentFault = options.fragmentFault;
     request.soundOnly = options.withoutScreen;
 
@@ -302,11 +321,13 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
         return outcome;
     }
     QStringList sounds;
-    for (const RecordingTrack track : {RecordingTrack::sound, RecordingTrack::microphone}) {
+    for (const RecordingTrack track : soundTracks) {
         for (const RecordingPiece& piece : listed[track])
             if (!unreadable.count(piece.path))
                 soundFound.insert(track);
-        if (soundFound.count(track))
+        // Unmixed, every track is in the file, in this order, also one whose pieces held no
+        // sound (it is silent then).
+        if (soundFound.count(track) || (!options.mixed && result.soundTracks > 0))
             sounds << rawValue(track);
     }
     take.updateManifest([&](RecordingManifest& m) {
@@ -331,9 +352,16 @@ CameraOutcome joinCamera(const QString& folder, const QString& output, double le
     CameraOutcome outcome;
     std::map<RecordingTrack, std::vector<RecordingPiece>> listed = RecordingPiece::all(folder);
     std::vector<RecordingPiece>& pieces = listed[RecordingTrack::camera];
+    // The camera file begins with the first piece that holds a picture.
+    while (!pieces.empty() && !media::pieceDuration(pieces.front().path, true)) {
+        Log::info(QStringLiteral("Recording piece not readable, left out: ") +
+                  QFileInfo(pieces.front().path).fileName());
+        pieces.erase(pieces.begin());
+    }
     if (pieces.empty())
         return outcome;
-    // Each piece is read once, by the join, which settles the camera's end as it reads them.
+    // Each piece after it is read once, by the join, which settles the camera's end as it reads
+    // them.
     const double start = double(pieces.front().startNanos) / 1e9;
     const double bound = std::isfinite(length) ? length - start : 0;
     if (std::isfinite(length) && !(bound > 0.001))

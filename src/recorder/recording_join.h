@@ -57,9 +57,10 @@ private:
 };
 
 // Turns a take folder into one movie: the screen's pictures passed through, the computer's
-// sound and the microphone mixed into one AAC track (media::joinMovie). The join is resumable:
-// the manifest says `saving` while it runs and `joined` once "joined.mp4" in the take folder is
-// complete, and a take already joined is not joined again.
+// sound and the microphone mixed into one AAC track, or written as one AAC track each
+// (media::joinMovie). The join is resumable: the manifest says `saving` while it runs and
+// `joined` once "joined.mp4" in the take folder is complete (an MPEG-4 or a QuickTime movie, as
+// the caller asks), and a take already joined is not joined again.
 //
 // A low-space join frees the disk as it goes: a piece is deleted only once the output is on the
 // disk past its end, after the manifest names the partial output and the pieces it holds. A
@@ -79,8 +80,8 @@ using LoadedTake = std::map<RecordingTrack, std::vector<Loaded>>;
 // The readable pieces of a take folder by track; an unreadable piece is left out and logged.
 LoadedTake load(const QString& folder);
 
-// The noted length when there is one above 0, held to at most the last piece's end plus one
-// second; otherwise the last piece's end (0 without pieces).
+// The noted length when there is one above 0; otherwise the last piece's end (0 without
+// pieces).
 double length(const LoadedTake& take, std::optional<double> noted);
 
 // The file a finished join leaves in the take folder.
@@ -91,6 +92,12 @@ struct Options {
     // A take without screen pieces is joined from what it has instead of failing: the camera's
     // pictures as its video, else (or when no picture can be read) its sound alone.
     bool withoutScreen = false;
+    // A QuickTime movie instead of MPEG-4.
+    bool quickTime = false;
+    // All sounds in one track; otherwise one track each, the computer's sound first.
+    bool mixed = true;
+    // True stops the join, also while a piece is being opened; the take stays as it was.
+    std::function<bool()> cancelled;
     // For tests: an FFmpeg error code that writing the output's fragment `n` fails with, or 0.
     std::function<int(int fragment)> fragmentFault;
 };
@@ -100,11 +107,11 @@ struct Outcome {
     // Why, for the log, when it failed.
     QString why;
     // The joined file, the seconds written and the sound tracks found ("sound" before
-    // "microphone").
+    // "microphone"); unmixed, the file's sound tracks stand in this order.
     QString path;
     double length = 0;
     QStringList sounds;
-    // The 48 kHz frames of mixed sound written this time.
+    // The 48 kHz frames of each sound track written this time.
     qint64 soundFrames = 0;
     // The take was joined before: nothing was written this time.
     bool wasJoined = false;
@@ -127,8 +134,8 @@ struct CameraOutcome {
 };
 
 // Joins the camera's pieces of the take in `folder` into the QuickTime movie `output`, its
-// pictures passed through like the screen's: it begins with the first camera piece and ends at
-// the camera's last picture or at `length` seconds of the take, whichever comes first. With
+// pictures passed through like the screen's: it begins with the first readable camera piece and
+// ends at the camera's last picture or at `length` seconds of the take, whichever comes first. With
 // `deleteAsYouGo` a piece is deleted once the output is on the disk past its end, and an output
 // that holds a deleted piece is kept when the join fails. On the calling thread, which should
 // hold a slot of the gate.

@@ -102,13 +102,21 @@ std::optional<RecordingProject> describeTake(const QString& takeFolder, const QS
     project.duration = std::max(length, 1.0 / double(std::max<qint64>(project.fps, 1)));
     project.tracks.push_back({RecordingProject::Track::Kind::screen,
                               QLatin1String(RecordingProjectBuilder::screenMovie), 0, 0, {}});
-    // The join mixes the take's sound into one track of the movie.
+    // The join writes each of the take's sounds as a track of the movie, in the order noted. A
+    // movie joined before with them mixed into one track has that one track.
     const QStringList sounds = manifest.joinedSounds.value_or(QStringList());
-    if (!sounds.isEmpty() && facts->soundTracks > 0)
-        project.tracks.push_back({sounds == QStringList{QStringLiteral("microphone")}
-                                      ? RecordingProject::Track::Kind::microphone
-                                      : RecordingProject::Track::Kind::sound,
+    const auto kindOf = [](const QString& sound) {
+        return sound == QLatin1String("microphone") ? RecordingProject::Track::Kind::microphone
+                                                    : RecordingProject::Track::Kind::sound;
+    };
+    if (!sounds.isEmpty() && facts->soundTracks >= sounds.size()) {
+        for (qsizetype i = 0; i < sounds.size(); ++i)
+            project.tracks.push_back({kindOf(sounds[i]), QLatin1String(RecordingProjectBuilder::screenMovie),
+                                      qint64(i), 0, {}});
+    } else if (!sounds.isEmpty() && facts->soundTracks > 0) {
+        project.tracks.push_back({sounds.size() == 1 ? kindOf(sounds.front()) : RecordingProject::Track::Kind::sound,
                                   QLatin1String(RecordingProjectBuilder::screenMovie), 0, 0, {}});
+    }
     const bool pointerApart = manifest.pointerTrack.value_or(false);
     const bool showCursor = manifest.showCursor.value_or(true);
     project.pointerInVideo = manifest.kind == RecordingKind::camera || (!pointerApart && showCursor);
@@ -213,6 +221,8 @@ Result build(const QString& takeFolder, const RecordingPrefs& prefs, const Optio
                                    QStringLiteral("the folder “%1” cannot be made").arg(package));
             RecordingJoin::Options join;
             join.fragmentFault = options.fragmentFault;
+            join.quickTime = true;
+            join.mixed = false;
             const qint64 need = RecordingSpace::size(take->path()) + RecordingSaver::spaceMargin;
             const std::optional<qint64> available =
                 options.freeSpace ? options.freeSpace(take->path()) : RecordingSpace::free(take->path());

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace RecordingName {
 
@@ -295,13 +296,51 @@ std::optional<QString> placedBefore(const RecordingTakeFolder& take, const Recor
     return target.absoluteFilePath();
 }
 
-Result finish(RecordingTakeFolder& take, const QString& placed)
+// The camera pieces of a take whose movie holds the screen's pictures are kept beside that
+// movie as "<name> camera.mov": nothing draws them into the pictures. Returns the camera movie,
+// an empty path when the take has no camera to keep, or none when it could not be kept.
+std::optional<QString> keepCamera(RecordingTakeFolder& take, const QString& placed)
 {
+    if (!RecordingPiece::all(take.path()).count(RecordingTrack::camera))
+        return QString();
+    const QString joined = QDir(take.path()).filePath(QStringLiteral("camera.mov"));
+    const RecordingManifest manifest = take.manifest();
+    RecordingJoin::CameraOutcome camera;
+    {
+        const RecordingJoinGate::Slot slot(RecordingJoinGate::shared());
+        camera = RecordingJoin::joinCamera(take.path(), joined, manifest.length.value_or(
+                                               std::numeric_limits<double>::infinity()));
+    }
+    if (camera.error) {
+        Log::error(QStringLiteral("Recording: the camera couldn't be kept: ") + camera.why);
+        return std::nullopt;
+    }
+    if (!camera.start)
+        return QString(); // nothing of the camera can be read
+    QString error;
+    const QFileInfo movie(placed);
+    const std::optional<QString> kept = RecordingName::moveIntoPlace(
+        joined, movie.absolutePath(), movie.completeBaseName() + QStringLiteral(" camera"), QStringLiteral("mov"),
+        &error);
+    if (!kept)
+        Log::error(QStringLiteral("Recording: the camera couldn't be kept: ") + error);
+    return kept;
+}
+
+// Notes the take saved and removes its folder, once the camera it holds is kept too (unless the
+// movie's pictures are the camera's).
+Result finish(RecordingTakeFolder& take, const QString& placed, bool cameraInMovie = false)
+{
+    Result result;
+    result.path = placed;
+    const std::optional<QString> camera = cameraInMovie ? QString() : keepCamera(take, placed);
+    // A camera that no file holds yet keeps its take for the next save.
+    if (!camera)
+        return result;
+    result.camera = *camera;
     // Noted before the folder goes: a folder whose removal is cut short is not saved twice.
     take.updateManifest([](RecordingManifest& m) { m.state = RecordingManifest::State::saved; });
     take.remove();
-    Result result;
-    result.path = placed;
     return result;
 }
 
@@ -338,6 +377,10 @@ Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Option
         join.lowSpace = true;
         Log::info(QStringLiteral("Recording: little free space, pieces deleted as they are joined"));
     }
+    // Without the screen's pictures the camera's are the movie's (a take joined before keeps
+    // its camera all the same: a second copy rather than none).
+    const bool withoutScreen = !RecordingPiece::all(take->path()).count(RecordingTrack::video) &&
+                               !manifest.joinedPartial;
     RecordingJoin::Outcome joined;
     {
         const RecordingJoinGate::Slot slot(RecordingJoinGate::shared());
@@ -393,7 +436,7 @@ Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Option
     }
     if (options.placed && !options.placed(*placed))
         return failed(RecordingError::writerFailed, QStringLiteral("the save was stopped"));
-    return finish(*take, *placed);
+    return finish(*take, *placed, withoutScreen && !joined.wasJoined && !joined.soundOnly);
 }
 
 } // namespace RecordingSaver

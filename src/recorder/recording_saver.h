@@ -82,7 +82,9 @@ void mark(const QString& path);
 // frames a second, at most `gifMaxWidth` wide) under a hidden name there and names it only once
 // it is complete; then notes the take `saved` and removes its folder. A take without the
 // screen's pictures is saved from the camera's, and one without any picture that holds sound as
-// that sound alone, an MPEG-4 audio file. Every step can be taken
+// that sound alone, an MPEG-4 audio file; the camera of a take that has the screen's pictures is
+// kept beside its movie as "<name> camera.mov", and the take stays when it cannot be. Every
+// step can be taken
 // again: a save cut off anywhere is finished by the next save of the same folder, and a take
 // folder is only removed once its movie is in place. The name a movie is given is noted in the
 // manifest before it is moved there, so a save cut off after the move finds the movie in place
@@ -113,6 +115,9 @@ struct Result {
     QString path;
     std::optional<RecordingError> error;
     QString why;
+    // The camera's movie kept beside the movie of a take that recorded the screen and the
+    // camera, as "<name> camera.mov"; empty when there is none.
+    QString camera;
 };
 
 Result save(const QString& takeFolder, const RecordingPrefs& prefs, const Options& options = {});

@@ -323,7 +323,11 @@ bool RecordingTake::close()
         Log::info(QStringLiteral("Recording: %1 frames and %2 sound buffers dropped")
                       .arg(video_->dropped())
                       .arg(soundDropped));
-    saveProgress(true, outputEnd);
+    // After a writer failed the pieces end before the time line does: their end is the length.
+    bool writerFailed = failureReported_ || video_->failed();
+    for (const auto& [track, writer] : audio_)
+        writerFailed = writerFailed || writer->failed();
+    saveProgress(true, writerFailed ? std::nullopt : std::optional<double>(outputEnd));
     return recorded;
 }
 

@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +96,41 @@ bool replaceDurably(const QString& target, const QByteArray& bytes, QString* err
 
 } // namespace
 
+namespace {
+
+// Set as the program loads.
+const QDateTime loadedAt = QDateTime::currentDateTimeUtc();
+
+} // namespace
+
+QDateTime RecordingTakeFolder::programStart()
+{
+    return loadedAt;
+}
+
+int RecordingTakeFolder::sweepLeftovers(const QString& parent, const QDateTime& before)
+{
+    // The manifest's temporary copy (mkstemp's six letters) and the pieces opened ahead.
+    static const QRegularExpression leftover(
+        QStringLiteral("^(\\.session\\.json\\.[A-Za-z0-9]{6}|\\.next-(video|camera)\\.mov)$"));
+    int removed = 0;
+    const QDir folder(parent);
+    for (const QString& take : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QDir inside(folder.filePath(take));
+        for (const QFileInfo& item : inside.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (item.isSymLink() || !item.isFile() || !leftover.match(item.fileName()).hasMatch())
+                continue;
+            if (!(item.lastModified().toUTC() < before))
+                continue;
+            if (QFile::remove(item.absoluteFilePath()))
+                ++removed;
+        }
+    }
+    if (removed > 0)
+        Log::info(QStringLiteral("Recording: %1 files left by a take cut off were removed").arg(removed));
+    return removed;
+}
+
 QString RecordingTakeFolder::inProgressFolder()
 {
     return PrefsStore::supportDirectory() + QStringLiteral("/Recordings in progress");
@@ -110,6 +148,17 @@ std::unique_ptr<RecordingTakeFolder> RecordingTakeFolder::create(const QString& 
     if (!QDir().mkpath(parent)) {
         reason = QStringLiteral("the folder %1 cannot be made").arg(parent);
     } else {
+        // What an earlier run of the program left when it was cut off, once per folder.
+        static std::mutex sweeping;
+        static QSet<QString> swept;
+        bool first = false;
+        {
+            const std::lock_guard guard(sweeping);
+            first = !swept.contains(QDir(parent).absolutePath());
+            swept.insert(QDir(parent).absolutePath());
+        }
+        if (first)
+            sweepLeftovers(parent, programStart());
         const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         const QString path = QDir(parent).absoluteFilePath(name);
         if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0) {

@@ -3,6 +3,7 @@
 #include "recorder/recording_manifest.h"
 #include "recorder/recording_piece.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,6 +30,12 @@ public:
     // the folder or its manifest cannot be made; a folder made here is removed again then.
     static std::unique_ptr<RecordingTakeFolder>
     create(const QString& parent, const RecordingManifest& manifest, QString* error);
+    // Removes from the take folders in `parent` the temporary files the take writer leaves
+    // when it is cut off: a manifest's temporary copy and a piece opened ahead, by their exact
+    // names, and only those last changed before `before`. A new take sweeps them, with the
+    // time this program started. Returns how many went.
+    static int sweepLeftovers(const QString& parent, const QDateTime& before);
+    static QDateTime programStart();
     // Opens an existing take folder through its manifest, read strictly. Nothing, with a
     // reason naming the file, when it cannot be read or does not decode.
     static std::unique_ptr<RecordingTakeFolder> open(const QString& folder, QString* error);

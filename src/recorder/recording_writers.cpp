@@ -28,6 +28,13 @@ void giveUp(std::unique_ptr<RecordingMovieSink>& sink)
     sink.reset();
 }
 
+// Lets a failed writer's open piece go without ending it: what reached the disk stays, readable
+// up to its last whole fragment, for the join or a recovery to use.
+void keepAsWritten(std::unique_ptr<RecordingMovieSink>& sink)
+{
+    sink.reset();
+}
+
 // What the writers share of ending a piece: on the finishing thread the piece's movie is ended
 // and flushed, then named in the take; a failure is logged (`what` says which kind of piece)
 // and told. The writer's group counts the piece until then.
@@ -160,7 +167,7 @@ struct RecordingVideoWriter::Core : std::enable_shared_from_this<Core> {
             return;
         Log::error(
             QStringLiteral("Recording video piece failed (%1): %2").arg(rawValue(track), fault.why));
-        worker->post([core = shared_from_this()] { giveUp(core->sink); });
+        worker->post([core = shared_from_this()] { keepAsWritten(core->sink); });
         tell(fault);
     }
     // On the converting thread.
@@ -477,9 +484,9 @@ void RecordingVideoWriter::endPiece(double t)
     core_->group->enter();
     ++piecesWritten_;
     core_->post([core = core_, endNanos, path = piecePath_] {
-        // A writer that failed meanwhile gives its piece up rather than ending it.
+        // A writer that failed meanwhile keeps its piece as written rather than ending it.
         if (core->failed)
-            giveUp(core->sink);
+            keepAsWritten(core->sink);
         std::shared_ptr<RecordingMovieSink> sink(std::move(core->sink));
         if (!sink) {
             core->group->leave();
@@ -620,9 +627,9 @@ void RecordingAudioWriter::close()
     ++piecesWritten_;
     const qint64 endNanos = roundedHalfAway(double(piece.frames) / piece.scale * 1e9);
     worker_->post([this, endNanos, path = piece.path] {
-        // A writer that failed meanwhile gives its piece up rather than ending it.
+        // A writer that failed meanwhile keeps its piece as written rather than ending it.
         if (failed_)
-            giveUp(sink_);
+            keepAsWritten(sink_);
         std::shared_ptr<RecordingMovieSink> sink(std::move(sink_));
         if (!sink) {
             group_->leave();
@@ -655,7 +662,7 @@ void RecordingAudioWriter::fail(const RecordingWriterFault& fault)
         return;
     Log::error(
         QStringLiteral("Recording sound piece failed (%1): %2").arg(rawValue(track_), fault.why));
-    worker_->post([this] { giveUp(sink_); });
+    worker_->post([this] { keepAsWritten(sink_); });
     if (onFailure_)
         onFailure_(fault);
 }

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 extern "C" {
@@ -20,6 +22,7 @@ extern "C" {
 #include <future>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
 #include <numeric>
 #include <thread>
 
@@ -442,4 +445,98 @@ TEST(RecordingExporterTest, AKilledExportLeavesOnlyItsTemporaryFileForTheSweep)
     EXPECT_EQ(sweepUnfinishedExports(folder.path(), QDateTime::currentDateTime().addSecs(2 * 3600)), 1);
     EXPECT_TRUE(leftovers(folder.path()).isEmpty());
     EXPECT_EQ(readText(folder.filePath("Kept.mp4")), QByteArray("the old export"));
+}
+
+// Without an HEVC encoder an HEVC export is written as H.264 at the HEVC bit rate, without the
+// High profile H.264 exports ask for.
+TEST(RecordingExporterTest, AnHevcExportWithoutItsEncoderChangesOnlyTheCodec)
+{
+    using Codec = RecordingExportSettings::Codec;
+    struct Case {
+        Codec asked;
+        bool hevcEncodes;
+        bool transparent;
+        media::MovieCodec codec;
+        bool high;
+    };
+    const Case cases[] = {
+        {Codec::h264, true, false, media::MovieCodec::h264, true},
+        {Codec::h264, false, false, media::MovieCodec::h264, true},
+        {Codec::hevc, true, false, media::MovieCodec::hevc, false},
+        {Codec::hevc, false, false, media::MovieCodec::h264, false},
+        {Codec::hevc, false, true, media::MovieCodec::prores4444, true},
+    };
+    const QSizeF size(1920, 1080);
+    for (const Case& c : cases) {
+        RecordingExportSettings settings;
+        settings.codec = c.asked;
+        const media::MoviePictures pictures = RecordingExporter::moviePictures(settings, size, c.transparent, c.hevcEncodes);
+        SCOPED_TRACE(int(c.asked) * 10 + int(c.hevcEncodes));
+        EXPECT_EQ(pictures.codec, c.codec);
+        EXPECT_EQ(pictures.h264High, c.high);
+        EXPECT_EQ(pictures.bitRate, settings.videoBitRate(size));
+        EXPECT_EQ(pictures.width, 1920);
+        EXPECT_EQ(pictures.fps, settings.fps);
+    }
+}
+
+class ExporterTraceChild : public ::testing::Test {};
+
+// The child of the durability test: one export into the folder it is given.
+TEST_F(ExporterTraceChild, Run)
+{
+    const QString folder = qEnvironmentVariable("TAVELIN_EXPORT_TRACE_FOLDER");
+    if (folder.isEmpty())
+        return;
+    RecordingExporter exporter(testJob(Format::mp4, 0.5));
+    EXPECT_FALSE(exporter.exportTo(QDir(folder).filePath("Done.mp4")));
+}
+
+// The finished file is flushed to the disk before it takes the destination's name, and the
+// folder after, as the system calls of a real export show.
+TEST(RecordingExporterTest, TheFinishedFileIsOnTheDiskBeforeItTakesItsName)
+{
+    const QString tracer = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (tracer.isEmpty())
+        GTEST_SKIP() << "strace is needed to watch the export's system calls";
+    QTemporaryDir folder;
+    const QString log = folder.filePath("calls.log");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAVELIN_EXPORT_TRACE_FOLDER"), folder.path());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(tracer, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
+                         QStringLiteral("-e"), QStringLiteral("trace=open,openat,fsync,fdatasync,rename,renameat,renameat2"),
+                         QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=ExporterTraceChild.Run")});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(folder.filePath("Done.mp4")));
+
+    // Which file each descriptor was opened on, call by call.
+    const QStringList calls = QString::fromUtf8(readText(log)).split('\n');
+    static const QRegularExpression opened(QStringLiteral("open(?:at)?\\((?:AT_FDCWD, )?\"([^\"]+)\".* = (\\d+)$"));
+    static const QRegularExpression synced(QStringLiteral("f(?:data)?sync\\((\\d+)\\) += 0"));
+    static const QRegularExpression renamed(QStringLiteral("rename(?:at2?)?\\(.*\"([^\"]+)\".*\"([^\"]+)\".* = 0"));
+    std::map<QString, QString> files;
+    bool fileSynced = false;
+    bool movedAfterSync = false;
+    bool folderSyncedAfterMove = false;
+    const QString done = QFileInfo(folder.filePath("Done.mp4")).absoluteFilePath();
+    for (const QString& call : calls) {
+        const QString pid = call.section(' ', 0, 0);
+        if (const QRegularExpressionMatch m = opened.match(call); m.hasMatch())
+            files[pid + '/' + m.captured(2)] = m.captured(1);
+        if (const QRegularExpressionMatch m = synced.match(call); m.hasMatch()) {
+            const QString path = files[pid + '/' + m.captured(1)];
+            if (RecordingExporter::isTemporaryName(QFileInfo(path).fileName()) && path.endsWith(".mp4"))
+                fileSynced = true;
+            if (movedAfterSync && QFileInfo(path) == QFileInfo(folder.path()))
+                folderSyncedAfterMove = true;
+        }
+        if (const QRegularExpressionMatch m = renamed.match(call); m.hasMatch() && QFileInfo(m.captured(2)).absoluteFilePath() == done)
+            movedAfterSync = fileSynced;
+    }
+    EXPECT_TRUE(movedAfterSync) << "the file is flushed before it takes its name";
+    EXPECT_TRUE(folderSyncedAfterMove) << "the folder is flushed after";
 }

@@ -80,7 +80,7 @@ protected:
             const std::lock_guard guard(savedMutex);
             saved.push_back(folder);
             return LiveRecorder::Saved{
-                folder + savedExtension, {}, savedExtension == ".tavelincapture", {}};
+                folder + savedExtension, {}, savedExtension == ".tavelincapture", {}, savedCamera};
         };
         services.hostNow = [] { return media::hostSeconds(); };
         services.power = &power;
@@ -178,6 +178,7 @@ protected:
     std::uint32_t pointerButtons = 0;
     // What the save makes of a folder: the folder's path with this extension.
     QString savedExtension = QStringLiteral(".mp4");
+    QString savedCamera;
     std::vector<std::shared_ptr<RecordingQuestion>> shown;
     // The bar's showing and closing and the sounds, in order.
     QStringList aids;
@@ -262,8 +263,11 @@ TEST_F(RecorderTest, AfterASaveTheChoiceShowsTheCardCopiesOrTells)
         std::optional<QString> card;
         std::optional<QString> toast;
         bool copied;
+        // The save kept the camera beside the video.
+        bool camera = false;
     };
     const QString disk = QStringLiteral("Disk almost full — recording saved");
+    const QString kept = QStringLiteral("The camera is saved beside it as “Clip camera.mov”.");
     const std::vector<Case> cases{
         {"preview", RecordingAfterQuick::preview, std::nullopt, false, true, ".gif",
          QStringLiteral("Video saved"), std::nullopt, false},
@@ -281,6 +285,10 @@ TEST_F(RecorderTest, AfterASaveTheChoiceShowsTheCardCopiesOrTells)
          std::nullopt, disk, false},
         {"a project has no card", RecordingAfterQuick::preview, std::nullopt, false, true,
          ".tavelincapture", std::nullopt, std::nullopt, false},
+        {"the camera kept, on the card", RecordingAfterQuick::preview, std::nullopt, false, true, ".gif",
+         QStringLiteral("Video saved\n") + kept, std::nullopt, false, true},
+        {"the camera kept, told whatever the choice", RecordingAfterQuick::nothing, std::nullopt, false, true,
+         ".gif", std::nullopt, kept, false, true},
     };
     makeRecorder();
     int index = 0;
@@ -295,6 +303,7 @@ TEST_F(RecorderTest, AfterASaveTheChoiceShowsTheCardCopiesOrTells)
                                : nullptr);
         prefs.afterQuick = testCase.choice;
         savedExtension = testCase.extension;
+        savedCamera = testCase.camera ? QStringLiteral("/movies/Clip camera.mov") : QString();
         const QString folder = QDir(root()).filePath(QStringLiteral("take %1").arg(++index));
         QFile gif(folder + QStringLiteral(".gif"));
         ASSERT_TRUE(gif.open(QIODevice::WriteOnly));

@@ -1,7 +1,9 @@
+#include "media/audio_resampler.h"
 #include "media/fragmented_movie.h"
 #include "media/gif_maker.h"
 #include "media/movie_join.h"
 #include "media/movie_reader.h"
+#include "media/track_decoder.h"
 #include "media/test_media.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_workspace.h"
@@ -9,6 +11,9 @@
 #include "recorder/recording_join.h"
 #include "recorder/recording_saver.h"
 #include "platform/file_system.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_system_log.h"
 #include "recorder/recording_take_folder.h"
 
 #include <QDir>
@@ -178,6 +183,60 @@ TEST_F(JoinTakeTest, AGapHoldsTheLastPictureAndGoesSilent)
     EXPECT_GT(loudest(joined.sound, 4.5, 5.5), 0.2f);
 }
 
+// The sounds of each track of a joined movie, by the order of its sound tracks.
+std::vector<std::vector<float>> soundTracksOf(const QString& path)
+{
+    std::vector<std::vector<float>> tracks;
+    for (int index = 0;; ++index) {
+        media::TrackDecoder decoder(path, AVMEDIA_TYPE_AUDIO, index);
+        if (!decoder.stream())
+            return tracks;
+        std::vector<float>& samples = tracks.emplace_back();
+        media::AudioResampler resampler(media::AudioFormat::editing());
+        double seconds = 0;
+        while (const media::FramePtr frame = decoder.next(&seconds))
+            if (const media::FramePtr converted = resampler.convert(*frame)) {
+                const auto* data = reinterpret_cast<const float*>(converted->data[0]);
+                samples.insert(samples.end(), data, data + converted->nb_samples * 2);
+            }
+    }
+}
+
+// Unmixed, each sound is an AAC track of its own, the computer's first; the file is of the type
+// the caller asks for.
+TEST_F(JoinTakeTest, UnmixedEachSoundIsATrackOfItsOwnInTheFileTypeAsked)
+{
+    for (const bool quickTime : {false, true}) {
+        SCOPED_TRACE(quickTime ? "QuickTime" : "MPEG-4");
+        take_ = makeTake(root_.filePath(quickTime ? "mov" : "mp4"));
+        addVideo(1, 0, 2, 0);
+        addSound(RecordingTrack::sound, 1, 0, 2, 440);
+        addSound(RecordingTrack::microphone, 1, 0.5, 1.5, 660);
+        RecordingJoin::Options options;
+        options.mixed = false;
+        options.quickTime = quickTime;
+        const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_, options);
+        ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+        EXPECT_EQ(outcome.sounds, (QStringList{"sound", "microphone"}));
+        const std::vector<std::vector<float>> tracks = soundTracksOf(outcome.path);
+        ASSERT_EQ(tracks.size(), 2u);
+        EXPECT_NEAR(test_media::toneFrequency(tracks[0], 48000), 440, 5);
+        EXPECT_NEAR(test_media::toneFrequency(std::vector<float>(tracks[1].begin() + 48000 * 2, tracks[1].end()), 48000),
+                    660, 5);
+        // Each track on the take's time line, as long as the movie: the microphone silent
+        // before it began.
+        for (const std::vector<float>& track : tracks)
+            EXPECT_NEAR(double(track.size()) / 2, 2 * 48000, 4096);
+        EXPECT_LT(loudest(tracks[1], 0, 0.45), 0.001f);
+        EXPECT_GT(loudest(tracks[1], 0.6, 1.9), 0.2f);
+        QFile file(outcome.path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(12);
+        EXPECT_EQ(head.mid(4, 4), "ftyp");
+        EXPECT_EQ(head.mid(8, 4) == "qt  ", quickTime) << head.mid(8, 4).toStdString();
+    }
+}
+
 TEST_F(JoinTakeTest, TwoSoundsAreMixedIntoOneTrackWithinFullScale)
 {
     addVideo(1, 0, 2, 0);
@@ -265,7 +324,7 @@ TEST_F(JoinTakeTest, TheLengthIsSettledFromThePiecesAsTheyAreRead)
     }
 }
 
-TEST(RecordingJoinLengthTest, TheNotedLengthIsHeldToTheLastPieceEndPlusOneSecond)
+TEST(RecordingJoinLengthTest, TheNotedLengthIsTheLengthElseTheLastPieceEnd)
 {
     RecordingJoin::LoadedTake take;
     take[RecordingTrack::video].push_back({{RecordingTrack::video, 1, 0, {}}, 6});
@@ -275,7 +334,7 @@ TEST(RecordingJoinLengthTest, TheNotedLengthIsHeldToTheLastPieceEndPlusOneSecond
         double length;
     };
     for (const Case& c : std::vector<Case>{{{}, 13}, {0, 13}, {-2, 13}, {12.5, 12.5}, {14, 14},
-                                           {30, 14}, {std::nan(""), 13}})
+                                           {30, 30}, {std::nan(""), 13}})
         EXPECT_DOUBLE_EQ(RecordingJoin::length(take, c.noted), c.length)
             << "noted " << c.noted.value_or(-99);
     EXPECT_DOUBLE_EQ(RecordingJoin::length({}, {}), 0);
@@ -283,6 +342,10 @@ TEST(RecordingJoinLengthTest, TheNotedLengthIsHeldToTheLastPieceEndPlusOneSecond
 
 TEST_F(JoinTakeTest, ATruncatedLastPieceJoinsUpToItsLastFragment)
 {
+    QTemporaryDir simRoot;
+    platform::SimDesktop desktop(simRoot.path());
+    const std::unique_ptr<platform::Platform> platform = desktop.makePlatform(platform::Bundle::main());
+    const platform::ScopedPlatform installed(*platform);
     addVideo(1, 0, 3, 0);
     addVideo(2, 3, 4, 30);
     const QString last = take_->piecePath(RecordingTrack::video, 2, 3);
@@ -303,6 +366,50 @@ TEST_F(JoinTakeTest, ATruncatedLastPieceJoinsUpToItsLastFragment)
     ASSERT_EQ(joined.codes.size(), size_t(30 + kept));
     for (size_t i = 0; i < joined.codes.size(); ++i)
         EXPECT_EQ(joined.codes[i], int(i)) << "picture " << i;
+    QStringList logged;
+    for (const auto& entry : desktop.systemLog().entries())
+        logged << entry.message;
+    EXPECT_EQ(logged.filter("Recording piece read up to an error: ").join('|'),
+              "Recording piece read up to an error: video-00002-3000000000.mov");
+}
+
+// A noted length past the pieces is the length: the last picture lasts until it, and the sound
+// is silent after the pieces.
+TEST_F(JoinTakeTest, ANotedLengthPastThePiecesIsKept)
+{
+    take_ = makeTake(root_.filePath("past"), 5);
+    addPlainTake(3, 3);
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    EXPECT_DOUBLE_EQ(outcome.length, 5);
+    // The picture track lasts until the length.
+    media::InputContext movie = media::openMovie(outcome.path);
+    ASSERT_TRUE(movie);
+    const AVStream* pictures = movie->streams[0];
+    ASSERT_EQ(pictures->codecpar->codec_type, AVMEDIA_TYPE_VIDEO);
+    EXPECT_NEAR(double(pictures->duration) * av_q2d(pictures->time_base), 5, 0.001);
+    EXPECT_EQ(outcome.soundFrames, 5 * 48000);
+}
+
+// The camera movie begins with the first camera piece that can be read; one that cannot stays.
+TEST_F(JoinTakeTest, TheCameraBeginsWithItsFirstReadablePiece)
+{
+    addVideo(1, 0, 6, 0);
+    const QString unreadable = take_->piecePath(RecordingTrack::camera, 1, 1);
+    {
+        QFile file(unreadable);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no movie here");
+    }
+    addVideo(2, 2.5, 2, 700, RecordingTrack::camera);
+    const RecordingJoin::CameraOutcome outcome = RecordingJoin::joinCamera(
+        take_->path(), root_.filePath("camera.mov"), 6, true);
+    ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
+    ASSERT_TRUE(outcome.start);
+    EXPECT_DOUBLE_EQ(*outcome.start, 2.5);
+    EXPECT_NEAR(outcome.length, 2, 0.01);
+    EXPECT_TRUE(QFileInfo::exists(unreadable));
+    EXPECT_FALSE(QFileInfo::exists(take_->piecePath(RecordingTrack::camera, 2, 2.5)));
 }
 
 TEST_F(JoinTakeTest, ATakeWithoutPicturesFailsWithNoVideoAndStays)
@@ -465,6 +572,7 @@ struct FaultCase {
     bool lowSpace;
     std::vector<int> failingFragments; // one join per entry, the last of them goes through
     bool piecesGo;
+    bool mixed = true;
 };
 
 class JoinFaultTest : public JoinTakeTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -472,12 +580,18 @@ class JoinFaultTest : public JoinTakeTest, public ::testing::WithParamInterface<
 TEST_P(JoinFaultTest, ADiskFullLosesNoSampleAndTheNextSaveFinishesTheJoin)
 {
     addPlainTake(9, 2);
+    const bool mixed = GetParam().mixed;
+    if (!mixed)
+        for (int index = 1; index <= 3; ++index)
+            addSound(RecordingTrack::microphone, index, (index - 1) * 3, 3, 660);
     const QStringList original = QDir(take_->path()).entryList({"*.mov"}, QDir::Files);
     copyFolder(take_->path(), root_.filePath("reference"));
     QString error;
     auto reference = RecordingTakeFolder::open(root_.filePath("reference"), &error);
     ASSERT_TRUE(reference) << error.toStdString();
-    const RecordingJoin::Outcome expected = RecordingJoin::join(*reference);
+    RecordingJoin::Options plain;
+    plain.mixed = mixed;
+    const RecordingJoin::Outcome expected = RecordingJoin::join(*reference, plain);
     ASSERT_FALSE(expected.error) << expected.why.toStdString();
     const JoinedMovie wanted = readJoined(expected.path);
 
@@ -485,6 +599,7 @@ TEST_P(JoinFaultTest, ADiskFullLosesNoSampleAndTheNextSaveFinishesTheJoin)
     for (const int failing : GetParam().failingFragments) {
         RecordingJoin::Options options;
         options.lowSpace = GetParam().lowSpace;
+        options.mixed = mixed;
         options.fragmentFault = [failing](int fragment) {
             return fragment == failing ? AVERROR(ENOSPC) : 0;
         };
@@ -497,9 +612,22 @@ TEST_P(JoinFaultTest, ADiskFullLosesNoSampleAndTheNextSaveFinishesTheJoin)
     EXPECT_EQ(someGone, GetParam().piecesGo);
     RecordingJoin::Options last;
     last.lowSpace = GetParam().lowSpace;
+    last.mixed = mixed;
     const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_, last);
     ASSERT_FALSE(outcome.error) << outcome.why.toStdString();
     EXPECT_DOUBLE_EQ(outcome.length, expected.length);
+    EXPECT_EQ(outcome.sounds, expected.sounds);
+    if (!mixed) {
+        // Each track continues from the partial output with its own sound.
+        const std::vector<std::vector<float>> tracks = soundTracksOf(outcome.path);
+        const std::vector<std::vector<float>> wantedTracks = soundTracksOf(expected.path);
+        ASSERT_EQ(tracks.size(), 2u);
+        ASSERT_EQ(wantedTracks.size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(tracks[k].size(), wantedTracks[k].size()) << k;
+            EXPECT_NEAR(test_media::toneFrequency(tracks[k], 48000), k == 0 ? 440 : 660, 5) << k;
+        }
+    }
     const JoinedMovie joined = readJoined(outcome.path);
     EXPECT_EQ(joined.codes, wanted.codes);
     EXPECT_EQ(joined.sound.size(), wanted.sound.size());
@@ -512,7 +640,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FaultCase{"plain", false, {4}, false},
                       FaultCase{"lowSpace", true, {5}, true},
                       FaultCase{"lowSpaceTwice", true, {5, 3}, true},
-                      FaultCase{"lowSpaceAtOnce", true, {0}, false}),
+                      FaultCase{"lowSpaceAtOnce", true, {0}, false},
+                      FaultCase{"lowSpaceUnmixed", true, {5}, true, false},
+                      FaultCase{"lowSpaceTwiceUnmixed", true, {5, 3}, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The saver killed part-way: the next save gives the same pictures and sound, and nothing of
@@ -696,6 +826,8 @@ TEST_F(JoinTakeTest, AQuickRecordingIsSavedMarkedAndItsTakeRemoved)
 
 // A take whose screen pictures are missing or unreadable keeps what it recorded: the camera's
 // pictures with the sound, else the sound alone; one with nothing readable stays for later.
+// The camera of a quick recording with the screen is kept beside its movie; without the
+// screen's pictures the camera's are the movie's, else the sound alone is saved.
 TEST_F(JoinTakeTest, AQuickSaveWithoutScreenPicturesKeepsTheCameraElseTheSound)
 {
     const auto writeJunk = [](const QString& path) {
@@ -708,6 +840,8 @@ TEST_F(JoinTakeTest, AQuickSaveWithoutScreenPicturesKeepsTheCameraElseTheSound)
         std::function<void()> fill;
         const char* extension; // none: not saved
         size_t pictures;
+        size_t cameraPictures = 0; // in "<name> camera.mov" beside the movie
+        bool lowSpace = false;
     };
     const Case cases[] = {
         {"sound and microphone",
@@ -729,12 +863,33 @@ TEST_F(JoinTakeTest, AQuickSaveWithoutScreenPicturesKeepsTheCameraElseTheSound)
          },
          "m4a", 0},
         {"nothing readable", [&] { writeJunk(take_->piecePath(RecordingTrack::sound, 1, 0)); }, nullptr, 0},
+        {"screen, camera and sound",
+         [&] {
+             addVideo(1, 0, 2, 0);
+             addVideo(1, 0.5, 1.5, 500, RecordingTrack::camera);
+             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+         },
+         "mp4", 20, 15},
+        {"screen, camera and sound on a nearly full disk",
+         [&] {
+             addVideo(1, 0, 2, 0);
+             addVideo(1, 0.5, 1.5, 500, RecordingTrack::camera);
+             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+         },
+         "mp4", 20, 15, true},
+        {"unreadable screen, camera and sound",
+         [&] {
+             writeJunk(take_->piecePath(RecordingTrack::video, 1, 0));
+             addVideo(1, 0, 2, 500, RecordingTrack::camera);
+             addSound(RecordingTrack::sound, 1, 0, 2, 440);
+         },
+         "m4a", 0, 20},
     };
     const QString destination = root_.filePath("Recordings");
-    RecordingSaver::Options options;
-    options.destination = destination;
-    options.freeSpace = [](const QString&) { return std::nullopt; };
     for (const Case& each : cases) {
+        RecordingSaver::Options options;
+        options.destination = destination;
+        options.freeSpace = [&each](const QString&) { return each.lowSpace ? std::optional<qint64>(0) : std::nullopt; };
         take_ = makeTake(root_.filePath(each.name));
         ASSERT_TRUE(take_);
         each.fill();
@@ -751,6 +906,18 @@ TEST_F(JoinTakeTest, AQuickSaveWithoutScreenPicturesKeepsTheCameraElseTheSound)
         EXPECT_EQ(joined.codes.size(), each.pictures) << each.name;
         EXPECT_NEAR(double(joined.sound.size()) / 2 / 48000, 2.0, 0.1) << each.name;
         EXPECT_GT(loudest(joined.sound, 0.5, 1.5), 0.1f) << each.name;
+        if (!each.cameraPictures) {
+            EXPECT_EQ(saved.camera, QString()) << each.name;
+            continue;
+        }
+        // "<name> camera.mov", or with a number when another file holds that name.
+        EXPECT_TRUE(QFileInfo(saved.camera).fileName().startsWith(QFileInfo(saved.path).completeBaseName() + " camera"))
+            << each.name << ": " << saved.camera.toStdString();
+        EXPECT_EQ(QFileInfo(saved.camera).suffix(), "mov") << each.name;
+        EXPECT_EQ(QFileInfo(saved.camera).absolutePath(), QFileInfo(saved.path).absolutePath()) << each.name;
+        const JoinedMovie camera = readJoined(saved.camera);
+        ASSERT_EQ(camera.codes.size(), each.cameraPictures) << each.name;
+        EXPECT_EQ(camera.codes.front(), 500) << each.name;
     }
 }
 
@@ -1124,6 +1291,35 @@ TEST(RecordingAfterSaveTest, CopiesTheFileAndOpensItByItsPath)
     EXPECT_EQ(workspace.openedFiles(), QStringList{path});
     EXPECT_TRUE(opener.open(QUrl("https://example.org/help")));
     EXPECT_EQ(workspace.openedUrls().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A piece's opening stops when its job is stopped or its time is up; a join stopped so leaves
+// its take as it was.
+TEST_F(JoinTakeTest, AStoppedJoinOrAnOpeningPastItsTimeReadsNothing)
+{
+    addPlainTake(2, 2);
+    const QString piece = take_->piecePath(RecordingTrack::video, 1, 0);
+    EXPECT_TRUE(media::openMovie(piece));
+    media::MovieOpening allowed;
+    EXPECT_TRUE(media::openMovie(piece, &allowed));
+    media::MovieOpening outOfTime;
+    outOfTime.budgetSeconds = 0;
+    EXPECT_FALSE(media::openMovie(piece, &outOfTime));
+    media::MovieOpening stopped;
+    stopped.interrupted = [] { return true; };
+    EXPECT_FALSE(media::openMovie(piece, &stopped));
+
+    const QStringList before = QDir(take_->path()).entryList(QDir::Files);
+    RecordingJoin::Options options;
+    options.cancelled = [] { return true; };
+    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_, options);
+    EXPECT_TRUE(outcome.error);
+    EXPECT_EQ(QDir(take_->path()).entryList(QDir::Files), before);
+    EXPECT_NE(take_->manifest().state, RecordingManifest::State::joined);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "media/movie_reader.h"
 #include "media/test_media.h"
 #include "platform/linux/linux_file_copy.h"
+#include "recorder/recording_join.h"
 #include "recorder/recording_new_look.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_pointer_tracks.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <limits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -199,10 +201,23 @@ TEST_F(BuildTakeTest, BuildsACompletePackageAndRemovesTheTake)
     EXPECT_EQ(project->fps, buildFps);
     EXPECT_DOUBLE_EQ(project->duration, 3);
     EXPECT_EQ(project->source, "Screen");
-    ASSERT_EQ(project->tracks.size(), 3u);
-    EXPECT_EQ(project->tracks[1].kind, RecordingProject::Track::Kind::sound);
-    EXPECT_EQ(project->tracks[2].kind, RecordingProject::Track::Kind::camera);
-    EXPECT_DOUBLE_EQ(project->tracks[2].start, 1);
+    // The movie is a QuickTime one holding each sound as a track of its own, as the project
+    // names them.
+    ASSERT_EQ(project->tracks.size(), 4u);
+    using Kind = RecordingProject::Track::Kind;
+    EXPECT_EQ(project->tracks[1], (RecordingProject::Track{Kind::sound, "recording.mov", 0, 0, {}}));
+    EXPECT_EQ(project->tracks[2], (RecordingProject::Track{Kind::microphone, "recording.mov", 1, 0, {}}));
+    EXPECT_EQ(project->tracks[3].kind, Kind::camera);
+    EXPECT_DOUBLE_EQ(project->tracks[3].start, 1);
+    {
+        media::InputContext movie = media::openMovie(QDir(result.path).filePath("recording.mov"));
+        ASSERT_TRUE(movie);
+        EXPECT_STREQ(av_dict_get(movie->metadata, "major_brand", nullptr, 0)->value, "qt  ");
+        int sounds = 0;
+        for (unsigned i = 0; i < movie->nb_streams; ++i)
+            sounds += movie->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+        EXPECT_EQ(sounds, 2);
+    }
     EXPECT_EQ(project->edits.value("camera").toObject().value("shape"), "circle");
     EXPECT_EQ(pictureCount(QDir(result.path).filePath("camera.mov")), 2 * buildFps);
     EXPECT_FALSE(project->pointerInVideo);
@@ -797,6 +812,35 @@ TEST_F(ImportTest, RepairPicksTheFirstMovieByNameAndRefusesLinks)
     const QString empty = root_.filePath("Empty.tavelincapture");
     QDir().mkpath(empty);
     EXPECT_EQ(RecordingProjectImport::repair(empty).error, RecordingError::noVideo);
+}
+
+} // namespace
+
+namespace {
+
+// A take whose movie was joined before with its sounds mixed into one track, by an earlier
+// build cut off, is built with that one track named as it is.
+TEST_F(BuildTakeTest, AMovieJoinedBeforeWithItsSoundsMixedKeepsItsOneTrack)
+{
+    RecordingJoin::Outcome mixed;
+    {
+        RecordingJoin::Options options;
+        options.quickTime = true;
+        mixed = RecordingJoin::join(*take_, options);
+    }
+    ASSERT_FALSE(mixed.error) << mixed.why.toStdString();
+    ASSERT_EQ(take_->manifest().joinedSounds, (QStringList{"sound", "microphone"}));
+    ASSERT_TRUE(QDir().mkpath(working()));
+    ASSERT_EQ(std::rename(QFile::encodeName(mixed.path).constData(),
+                          QFile::encodeName(QDir(working()).filePath("recording.mov")).constData()),
+              0);
+    const RecordingProjectBuilder::Result result = build();
+    ASSERT_FALSE(result.error) << result.why.toStdString();
+    const std::optional<RecordingProject> project = RecordingPackage::read(result.path);
+    ASSERT_TRUE(project);
+    std::vector<RecordingProject::Track> sounds = project->sounds();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0], (RecordingProject::Track{RecordingProject::Track::Kind::sound, "recording.mov", 0, 0, {}}));
 }
 
 } // namespace

@@ -262,8 +262,18 @@ TEST_F(RecordingPackageTest, WrittenProjectIsCompactAndSorted)
     QString error;
     ASSERT_TRUE(RecordingPackage::write(project, package_, &error)) << error.toStdString();
     const QByteArray bytes = contents(inPackage("project.json"));
-    EXPECT_FALSE(bytes.contains(' ') && !bytes.contains("Display 1"));
+    // No blank outside the texts: the bytes are the compact form with sorted keys.
+    QByteArray outside;
+    bool inText = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '"' && (i == 0 || bytes[i - 1] != '\\'))
+            inText = !inText;
+        else if (!inText)
+            outside += bytes[i];
+    }
+    EXPECT_FALSE(outside.contains(' ')) << outside.toStdString();
     EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_TRUE(bytes.contains("\"Display 1\""));
     EXPECT_FALSE(bytes.contains("pointerFile"));
     EXPECT_LT(bytes.indexOf("\"scenes\""), bytes.indexOf("\"showPointer\""));
     EXPECT_LT(bytes.indexOf("\"created\""), bytes.indexOf("\"duration\""));

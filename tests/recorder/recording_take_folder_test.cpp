@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <functional>
@@ -443,6 +444,62 @@ TEST_F(RecordingTakeFolderTest, TakesGoIntoTheSupportFolder)
     EXPECT_EQ(RecordingTakeFolder::inProgressFolder(),
               PrefsStore::supportDirectory() + QStringLiteral("/Recordings in progress"));
     EXPECT_TRUE(RecordingTakeFolder::inProgressFolder().startsWith(root()));
+}
+
+} // namespace
+
+namespace {
+
+// The first take of a program run sweeps what takes cut off before it left: only the take
+// writer's temporary files by their exact names, only those older than the program.
+TEST(RecordingTakeFolderSweepTest, TheFirstTakeSweepsOnlyOldTemporaryFilesOfTheTakeWriter)
+{
+    QTemporaryDir root;
+    const QString parent = QDir(root.path()).filePath("Recordings in progress");
+    const QString take = QDir(parent).filePath("0F6C1D2A-OLD");
+    ASSERT_TRUE(QDir().mkpath(take));
+    const QDateTime old = RecordingTakeFolder::programStart().addSecs(-3600);
+    struct Case {
+        const char* name;
+        bool old;
+        bool swept;
+    };
+    const Case cases[] = {
+        {".session.json.a1B2c3", true, true},
+        {".next-video.mov", true, true},
+        {".next-camera.mov", true, true},
+        {".session.json.a1B2c3d", true, false},
+        {".next-sound.mov", true, false},
+        {"video-00001-0.mov", true, false},
+        {"session.json", true, false},
+        {".session.json.Zz9Zz9", false, false},
+    };
+    for (const Case& c : cases) {
+        QFile file(QDir(take).filePath(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("left");
+        ASSERT_TRUE(file.flush());
+        if (c.old)
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        else
+            ASSERT_TRUE(file.setFileTime(RecordingTakeFolder::programStart().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    // A link of a leftover's name is not followed, and what it leads to stays.
+    const QString outside = QDir(root.path()).filePath("outside.mov");
+    QFile(outside).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(outside, QDir(take).filePath(".next-video.mov.link")));
+
+    RecordingManifest manifest = RecordingManifest::starting(RecordingPrefs{}, RecordingKind::screen,
+                                                             QStringLiteral("Screen"), QDateTime::currentDateTimeUtc());
+    QString error;
+    ASSERT_TRUE(RecordingTakeFolder::create(parent, manifest, &error)) << error.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(QDir(take).filePath(c.name)), !c.swept) << c.name;
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    // Only the first take of the run sweeps: a later leftover is the running program's own.
+    QFile(QDir(take).filePath(".next-video.mov")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(RecordingTakeFolder::create(parent, manifest, &error));
+    EXPECT_TRUE(QFileInfo::exists(QDir(take).filePath(".next-video.mov")));
 }
 
 } // namespace

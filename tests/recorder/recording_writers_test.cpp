@@ -262,9 +262,9 @@ TEST_F(WriterTest, DestroyingAWriterWhoseEncoderIsStuckLetsItsThreadsGo)
     movies->openGate();
     ASSERT_TRUE(eventually([this] { return movies->liveSinks() == 0; }));
     // The failure came after the writer was gone: logged, never told to a handler that may be
-    // gone too.
+    // gone too. What the piece holds stays for the join.
     EXPECT_FALSE(failureTold);
-    EXPECT_TRUE(movies->pieces()[0].abandoned);
+    EXPECT_FALSE(movies->pieces()[0].abandoned);
 }
 
 TEST_F(WriterTest, AFailureCarriesTheEncodersOwnMessageElseWriterFailed)

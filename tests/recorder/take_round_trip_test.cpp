@@ -1,5 +1,9 @@
+#include "media/movie_join.h"
 #include "media/movie_reader.h"
 #include "media/test_media.h"
+#include "recorder/recording_project_builder.h"
+#include "recorder/recording_recovery.h"
+#include "recorder/recording_saver.h"
 #include "recorder/recording_take.h"
 #include "recorder/recording_take_folder.h"
 
@@ -9,8 +13,12 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -26,6 +34,7 @@ struct TakeFeeder {
     RecordingTake& take;
     qint64 soundFrame = 0;
     qint64 microphoneFrame = 0;
+    int picture = 0;
 
     static qint64 nanos(double host) { return qint64(std::llround(host * 1e9)); }
     // The click (48 frames at each flash) that falls into the buffer of `frames` at `frame`.
@@ -42,7 +51,8 @@ struct TakeFeeder {
     }
     void feedUpTo(int pictures)
     {
-        for (int i = 0; i < pictures; ++i) {
+        for (; picture < pictures; ++picture) {
+            const int i = picture;
             const double t = i / double(takeFps);
             // Sound buffers up to the picture's end, each stamped with its own start.
             while (soundFrame < qint64((t + 1.0 / takeFps) * 48000)) {
@@ -270,6 +280,188 @@ TEST(TakeCrashTest, EveryPieceReadsBackUpToItsLastFragmentAfterAKill)
             EXPECT_GE(run.seconds, 2.0);
             EXPECT_NEAR(run.frequency, frequency, 3);
         }
+    }
+}
+
+// A file system of its own, `bytes` large, mounted for the test (which needs the right to mount)
+// and taken down after it.
+class SmallDisk final {
+public:
+    explicit SmallDisk(qint64 bytes)
+    {
+        const QByteArray size = "size=" + QByteArray::number(bytes);
+        if (!parent_.isValid() ||
+            ::mount("tmpfs", QFile::encodeName(parent_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    size.constData()) != 0) {
+            why_ = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        mounted_ = true;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(QFile::encodeName(parent_.path()).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const QString& why() const { return why_; }
+    QString path(const QString& name) const { return QDir(parent_.path()).filePath(name); }
+
+    static qint64 free(const QString& path)
+    {
+        struct statvfs info {};
+        return ::statvfs(QFile::encodeName(path).constData(), &info) == 0
+                   ? qint64(info.f_bavail) * qint64(info.f_frsize)
+                   : -1;
+    }
+    // Fills the disk up to `left` free bytes (or as far as it goes).
+    void fill(qint64 left)
+    {
+        QFile filler(path(QStringLiteral("filler-%1").arg(fillers_++)));
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(64 * 1024, '\x5a');
+        for (qint64 room = free(parent_.path()) - left; room > 0; room = free(parent_.path()) - left)
+            if (filler.write(block.constData(), std::min<qint64>(room, block.size())) <= 0 || !filler.flush())
+                break;
+    }
+    // Gives the disk its room back.
+    void empty()
+    {
+        for (int i = 0; i < fillers_; ++i)
+            QFile::remove(path(QStringLiteral("filler-%1").arg(i)));
+    }
+
+private:
+    QTemporaryDir parent_;
+    bool mounted_ = false;
+    QString why_;
+    int fillers_ = 0;
+};
+
+// The end on the take's time line of what a track's pieces hold that can be read.
+double readableEnd(const QString& takeFolder, RecordingTrack track)
+{
+    double end = 0;
+    const auto pieces = RecordingPiece::all(takeFolder);
+    if (const auto found = pieces.find(track); found != pieces.end())
+        for (const RecordingPiece& piece : found->second)
+            if (const std::optional<double> duration =
+                    media::pieceDuration(piece.path, track == RecordingTrack::video))
+                end = std::max(end, piece.startNanos / 1e9 + *duration);
+    return end;
+}
+
+// Whatever moment the disk fills at (while the first piece is written, in the middle of a later
+// one, while the take is joined, while its project is built), the seconds the pieces held when
+// the take stopped are saved, or kept and saved once there is room again; nothing is said saved
+// that holds less.
+TEST(TakeFullDiskTest, WhatWasRecordedIsSavedOrKeptWhereverTheDiskFills)
+{
+    enum class Moment { recording, join, build };
+    struct Case {
+        const char* name;
+        Moment moment;
+        // Bytes left free at that moment.
+        qint64 room;
+        bool project;
+    };
+    const std::vector<Case> cases{
+        {"beforeTheFirstPieceEnds", Moment::recording, 200'000, false},
+        {"inTheSecondPiece", Moment::recording, 500'000, false},
+        {"inTheSecondPieceOfAProject", Moment::recording, 500'000, true},
+        {"whileJoining", Moment::join, 300'000, false},
+        {"whileJoiningWithRoomForAPiece", Moment::join, 1'000'000, false},
+        {"whileJoiningAProject", Moment::join, 300'000, true},
+        {"whileBuildingTheProject", Moment::build, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallDisk disk(24 << 20);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no file system can be mounted here: " << disk.why().toStdString();
+        const QString inProgress = disk.path("Recordings in progress");
+        const QString movies = disk.path("Movies");
+        ASSERT_TRUE(QDir().mkpath(inProgress) && QDir().mkpath(movies));
+        if (c.moment == Moment::recording)
+            disk.fill(c.room);
+
+        std::shared_ptr<RecordingTakeFolder> folder;
+        auto take = startTake(inProgress, &folder);
+        ASSERT_TRUE(take);
+        if (c.project)
+            folder->updateManifest([](RecordingManifest& m) { m.style = RecordingStyle::edit; });
+        // Fed a second at a time, the writers keeping up: the disk is full after `filled` seconds.
+        TakeFeeder feeder{*take};
+        double filled = 16;
+        for (int second = 1; second <= 16; ++second) {
+            feeder.feedUpTo(second * takeFps);
+            if (filled == 16 && SmallDisk::free(inProgress) < 64 * 1024)
+                filled = second;
+        }
+        take->stopAt(takeHost + 16);
+        take->close();
+        ASSERT_TRUE(take->writersDone(std::chrono::seconds(60)));
+        take.reset();
+        const QString takeFolder = folder->path();
+        folder.reset();
+        const double pictures = readableEnd(takeFolder, RecordingTrack::video);
+        const double sound = readableEnd(takeFolder, RecordingTrack::sound);
+        ASSERT_GT(pictures, 0.5) << "the test's disk leaves room for some pictures";
+        // The last seconds before the fill may be in no whole fragment yet.
+        EXPECT_GE(pictures, filled - 3);
+        EXPECT_GE(sound, filled - 3);
+        if (c.moment == Moment::join)
+            disk.fill(c.room);
+
+        // What a saved movie holds, or none when it says it was not saved.
+        const auto save = [&](bool fillWhileBuilding) -> std::optional<QString> {
+            if (!c.project) {
+                RecordingSaver::Options options;
+                options.destination = movies;
+                const RecordingSaver::Result saved = RecordingSaver::save(takeFolder, RecordingPrefs(), options);
+                return saved.path.isEmpty() ? std::nullopt : std::optional<QString>(saved.path);
+            }
+            RecordingProjectBuilder::Options options;
+            options.destination = movies;
+            if (fillWhileBuilding)
+                options.stage = [&](RecordingProjectBuilder::Stage stage) {
+                    if (stage == RecordingProjectBuilder::Stage::writingPackage)
+                        disk.fill(c.room);
+                };
+            const RecordingProjectBuilder::Result built =
+                RecordingProjectBuilder::build(takeFolder, RecordingPrefs(), options);
+            if (built.path.isEmpty())
+                return std::nullopt;
+            return QDir(built.path).filePath(QLatin1String(RecordingProjectBuilder::screenMovie));
+        };
+        const auto holdsAll = [&](const QString& movie) {
+            EXPECT_GE(media::pieceDuration(movie, true).value_or(0), pictures - 0.15) << movie.toStdString();
+            media::MovieReader reader(movie);
+            double heard = 0;
+            EXPECT_TRUE(reader.readSound([&](media::DecodedSound&& block) {
+                heard = std::max(heard, block.seconds + double(block.samples.size()) / 2 / 48000);
+                return true;
+            }));
+            EXPECT_GE(heard, std::min(sound, pictures) - 0.15) << movie.toStdString();
+        };
+
+        std::optional<QString> saved = save(c.moment == Moment::build);
+        if (saved) {
+            holdsAll(*saved);
+            EXPECT_FALSE(QFileInfo::exists(takeFolder));
+            continue;
+        }
+        // Not saved: the take is kept whole, offered again and saved once there is room.
+        ASSERT_TRUE(QFileInfo::exists(takeFolder));
+        EXPECT_TRUE(RecordingRecovery::canRecover(takeFolder));
+        disk.empty();
+        saved = save(false);
+        ASSERT_TRUE(saved) << "saved once there is room";
+        holdsAll(*saved);
     }
 }
 

@@ -81,6 +81,11 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     auto* exportButton = new QPushButton(tr("Export"), this);
     top->addWidget(exportButton);
     column->addLayout(top);
+    // In the window's own text colours, to be read.
+    damage_ = new QLabel(this);
+    damage_->setWordWrap(true);
+    damage_->setVisible(false);
+    column->addWidget(damage_);
 
     centre_ = new QStackedWidget(this);
     auto* loading = new QLabel(tr("Loading…"), centre_);
@@ -141,6 +146,9 @@ void RecordingEditorWindow::refresh()
     undo_->setEnabled(model_->canUndo());
     redo_->setEnabled(model_->canRedo());
     const bool loaded = model_->isLoaded();
+    const std::optional<QString> damage = loaded ? model_->damageLine() : std::nullopt;
+    damage_->setText(damage.value_or(QString()));
+    damage_->setVisible(damage.has_value());
     split_->setEnabled(loaded);
     nameField_->setEnabled(loaded || model_->problem().has_value());
     strip_->setVisible(loaded);

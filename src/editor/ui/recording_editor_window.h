@@ -38,6 +38,8 @@ public:
 
     RecordingEditorModel& model() const { return *model_; }
     RecordingExportSidebar& exportSidebar() const { return *exportSidebar_; }
+    // The line that says which movie of the package is cut short, hidden when none is.
+    QLabel* damageLabel() const { return damage_; }
     // What the close question's answer is, for tests (none: ask the user).
     enum class CloseAnswer { tryAgain, saveCopy, discard, cancel };
     void setCloseAnswerForTests(std::function<CloseAnswer()> answer) { closeAnswer_ = std::move(answer); }
@@ -70,6 +72,7 @@ private:
     QPushButton* trash_ = nullptr;
     QStackedWidget* centre_ = nullptr;
     QLabel* problem_ = nullptr;
+    QLabel* damage_ = nullptr;
     QPushButton* repair_ = nullptr;
     QLabel* preview_ = nullptr;
     RecordingClipsStrip* strip_ = nullptr;

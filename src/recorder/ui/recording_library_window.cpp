@@ -185,7 +185,8 @@ void RecordingLibraryRow::build()
     const auto addAction = [&](const QString& label, std::function<void()> act) {
         auto* button = new QPushButton(label, this);
         button->setCursor(Qt::PointingHandCursor);
-        connect(button, &QPushButton::clicked, this, std::move(act));
+        if (act)
+            connect(button, &QPushButton::clicked, this, std::move(act));
         layout->addWidget(button);
         actions_ << button;
         return button;
@@ -200,10 +201,7 @@ void RecordingLibraryRow::build()
     } else if (project) {
         addAction(tr("Open in editor"), [library, item] { library->open(item); });
     } else {
-        copy_ = addAction(QString(), {});
-        copy_->setToolTip(tr("Copy the video, to paste it in a message, an email or a folder"));
-        copy_->setAccessibleName(tr("Copy"));
-        connect(copy_, &QPushButton::clicked, this, [this] {
+        copy_ = addAction(QString(), [this] {
             copyToPasteboard(item_.url);
             copied_ = true;
             restyle();
@@ -213,6 +211,8 @@ void RecordingLibraryRow::build()
                 restyle();
             });
         });
+        copy_->setToolTip(tr("Copy the video, to paste it in a message, an email or a folder"));
+        copy_->setAccessibleName(tr("Copy"));
         if (isImportable(item_.url)) {
             QPushButton* edit = addAction(tr("Edit"), [library, item] { library->edit(item.url); });
             edit->setToolTip(tr("Turn this video into a project and open it in the editor"));
@@ -337,6 +337,13 @@ void RecordingLibraryMenu::fill(QMenu& menu, const Item& item, RecordingLibrary&
     RecordingLibrary* owner = &library;
     const auto tr = [](const char* text) { return QCoreApplication::translate("RecordingLibraryMenu", text); };
     const auto reveal = [item] { RecordingReveal::show(item.url); };
+    // A choice the caller left without a handler does nothing when picked.
+    const auto handled = [](const std::function<void()>& act) {
+        return [act] {
+            if (act)
+                act();
+        };
+    };
     switch (item.state) {
     case Item::State::missing:
         menu.addAction(tr("Remove from the list"), [owner, item] { owner->forget(item); });
@@ -344,7 +351,7 @@ void RecordingLibraryMenu::fill(QMenu& menu, const Item& item, RecordingLibrary&
     case Item::State::damaged:
         menu.addAction(tr("Recover"), [owner, item] { owner->repair(item); });
         menu.addAction(tr("Show in the file manager"), reveal);
-        menu.addAction(tr("Delete…"), remove);
+        menu.addAction(tr("Delete…"), handled(remove));
         return;
     case Item::State::ready:
         break;
@@ -359,9 +366,9 @@ void RecordingLibraryMenu::fill(QMenu& menu, const Item& item, RecordingLibrary&
             menu.addAction(tr("Edit"), [owner, item] { owner->edit(item.url); });
     }
     menu.addAction(tr("Show in the file manager"), reveal);
-    menu.addAction(tr("Rename…"), rename);
+    menu.addAction(tr("Rename…"), handled(rename));
     menu.addSeparator();
-    menu.addAction(tr("Delete…"), remove);
+    menu.addAction(tr("Delete…"), handled(remove));
 }
 
 // ---- the rename sheet

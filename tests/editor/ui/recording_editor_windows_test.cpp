@@ -1,6 +1,7 @@
 #include "editor/editor_packages.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_window.h"
+#include "recorder/recording_package.h"
 #include "platform/serial_queue.h"
 #include "support/ordinary_user.h"
 #include "support/test_support.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -253,4 +255,34 @@ TEST_F(EditorWindowsTest, MovesAndResizesAreRememberedAtOnce)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->geometry(), resized);
     closeAndRelease(again);
+}
+
+// A package whose movie was cut short says at once which file it is and where it ends, in the
+// window's own text colours; an intact one says nothing.
+TEST_F(EditorWindowsTest, AMovieCutShortIsSaidAtLoadInTheWindowsTextColours)
+{
+    const QString intact = editor_testing::makePackage(root(), "Whole", 3);
+    RecordingEditorWindow* whole = openLoaded(intact);
+    ASSERT_TRUE(whole && whole->model().isLoaded());
+    EXPECT_TRUE(whole->damageLabel()->isHidden());
+    closeAndRelease(whole);
+
+    // The recording was 9 s long; its movie ends at 3 s.
+    const QString cut = editor_testing::makePackage(root(), "Cut", 3);
+    RecordingProject project = editor_testing::readProject(cut);
+    project.duration = 9;
+    QString error;
+    ASSERT_TRUE(RecordingPackage::write(project, cut, &error)) << error.toStdString();
+    RecordingEditorWindow* window = openLoaded(cut);
+    ASSERT_TRUE(window && window->model().isLoaded());
+    window->show();
+    QLabel* line = window->damageLabel();
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_EQ(line->text(),
+              "“recording.mov” is damaged: it ends at 0:03 of 0:09. The rest of the recording can't be played "
+              "or exported.");
+    EXPECT_TRUE(line->styleSheet().isEmpty());
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), window->palette().color(QPalette::WindowText));
+    EXPECT_EQ(line->foregroundRole(), QPalette::WindowText);
+    closeAndRelease(window);
 }

@@ -1,5 +1,7 @@
 // The library window: its rows for each kind and state, the count and the search, the row menu,
 // the rename sheet with its messages, the delete question and drops; with pictures to look at.
+#include "platform/pasteboard.h"
+#include "platform/platform.h"
 #include "platform/serial_queue.h"
 #include "recorder/recording_frame_memory.h"
 #include "recorder/recording_package.h"
@@ -339,6 +341,73 @@ TEST_F(RecordingLibraryWindowTest, TheSettingsSectionsWriteTheRecordingSettings)
     ASSERT_TRUE(after);
     EXPECT_EQ(after->itemText(0), "Open the editor");
     saveWindowPicture(form, "recording_library_settings_sections");
+}
+
+} // namespace
+
+namespace {
+
+// Every button of every kind of row, and every entry of its menu, does its work without taking
+// the program down; the copy button puts the video on the pasteboard.
+TEST_F(RecordingLibraryWindowTest, EveryRowButtonAndMenuEntryCanBePressed)
+{
+    fill();
+    RecordingLibraryView& view = shown();
+    const auto settle = [&] {
+        EXPECT_TRUE(testing_support::waitUntil([&] { return library_->busy() == 0; }));
+        library_->queue().drain();
+        QCoreApplication::processEvents();
+        if (QWidget* sheet = view.sheet())
+            sheet->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    QStringList names;
+    for (RecordingLibraryRow* shownRow : view.rows())
+        names << shownRow->item().name();
+    ASSERT_EQ(names.size(), 6);
+    int pressed = 0;
+    for (const QString& name : names) {
+        RecordingLibraryRow* first = row(view, name);
+        ASSERT_TRUE(first);
+        const int buttons = int(first->findChildren<QPushButton*>().size());
+        for (int i = 0; i < buttons; ++i) {
+            // A press may rebuild the list (a project recovered, an entry forgotten).
+            RecordingLibraryRow* current = row(view, name);
+            if (!current)
+                break;
+            QPushButton* button = current->findChildren<QPushButton*>().value(i);
+            ASSERT_TRUE(button) << name.toStdString();
+            const bool copy = button == current->copyButton();
+            const qint64 before = platform::Platform::current().pasteboard().changeCount();
+            QTest::mouseClick(button, Qt::LeftButton);
+            ++pressed;
+            if (copy)
+                EXPECT_GT(platform::Platform::current().pasteboard().changeCount(), before) << name.toStdString();
+            settle();
+        }
+        RecordingLibraryRow* current = row(view, name);
+        if (!current || !current->moreButton())
+            continue;
+        QMenu* menu = current->moreButton()->menu();
+        ASSERT_TRUE(menu);
+        emit menu->aboutToShow();
+        const int entries = int(menu->actions().size());
+        for (int i = 0; i < entries; ++i) {
+            current = row(view, name);
+            if (!current)
+                break;
+            menu = current->moreButton()->menu();
+            emit menu->aboutToShow();
+            QAction* action = menu->actions().value(i);
+            ASSERT_TRUE(action);
+            if (!action->isSeparator()) {
+                action->trigger();
+                ++pressed;
+            }
+            settle();
+        }
+    }
+    EXPECT_GT(pressed, names.size());
 }
 
 } // namespace
