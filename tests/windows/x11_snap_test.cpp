@@ -127,9 +127,9 @@ protected:
         std::free(geometry);
         xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_HEIGHT, height);
         xcb_flush(connection_);
-        EXPECT_TRUE(settles(pid, window, [&](const QRectF& frame) {
-            return frame.height() > whole.height();
-        })) << "the terminal did not grow: " << testing::PrintToString(whole);
+        EXPECT_TRUE(settles(pid, window,
+                            [&](const QRectF& frame) { return frame.height() > whole.height(); }))
+            << "the terminal did not grow: " << testing::PrintToString(whole);
         return {pid, window};
     }
 
@@ -235,22 +235,25 @@ TEST_F(X11SnapTest, FillingAndPuttingBackAgainAndAgainNeverMovesTheWindow)
         const char* name = kind == Kind::plain        ? "plain window"
                            : kind == Kind::increments ? "window with size increments"
                                                       : "terminal";
-        const auto [pid, window] = kind == Kind::terminal
-                                       ? openTerminal()
-                                       : std::pair{owner_.processId(),
-                                                   openWindow(std::nullopt, kind == Kind::increments)};
-        if (HasFatalFailure())
+        const auto [pid, window] =
+            kind == Kind::terminal
+                ? openTerminal()
+                : std::pair{owner_.processId(), openWindow(std::nullopt, kind == Kind::increments)};
+        if (HasFatalFailure() || window == 0)
             return;
         const QRectF before = X11PanelSession::frame(pid, window);
         WindowMover mover;
         for (int round = 1; round <= 4; ++round) {
             mover.snapFocused(Action::snapUp);
             // Whole steps fill the area to within one step.
-            EXPECT_TRUE(settles(pid, window, [&](const QRectF& frame) {
-                return kind == Kind::plain ? frame == share(0, 0, 1, 1)
-                                           : WindowMover::currentRegion(frame, screen()) ==
-                                                 LayoutZone::maximize;
-            })) << name << ", round " << round << ": "
+            EXPECT_TRUE(settles(pid, window,
+                                [&](const QRectF& frame) {
+                                    return kind == Kind::plain
+                                               ? frame == share(0, 0, 1, 1)
+                                               : WindowMover::currentRegion(frame, screen()) ==
+                                                     LayoutZone::maximize;
+                                }))
+                << name << ", round " << round << ": "
                 << testing::PrintToString(X11PanelSession::frame(pid, window));
             mover.snapFocused(Action::snapDown);
             ASSERT_TRUE(settles(pid, window, [&](const QRectF& frame) { return frame == before; }))
