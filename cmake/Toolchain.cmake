@@ -21,3 +21,12 @@ endif()
 
 # Debian's Qt is built with -fPIC expectations for -reduce-relocations.
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+# The test and benchmark programs link with lld where it is installed: their many links take a
+# fraction of the GNU linker's time. The programs themselves keep the system's linker.
+find_program(TAVELIN_LLD ld.lld)
+macro(tavelin_fast_linker)
+  if(TAVELIN_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endmacro()

@@ -7,6 +7,7 @@ BUILD=${TAVELIN_BUILD_DIR:-$ROOT/build}
 
 TAVELIN_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
+  lld  # links the test and benchmark programs
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-svg-dev libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libavfilter-dev libswscale-dev
   libswresample-dev libavdevice-dev

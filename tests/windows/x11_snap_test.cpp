@@ -1,5 +1,4 @@
 // Keyboard snapping of a real window: the window mover on the X11 backend, against an X server
-// Keyboard snapping of a real window: the window mover on the X11 backend, against an X server
 // (Xvfb) and a window manager of the test's own, with a panel that reserves a band at the top of
 // the screen. The windows have a border of their own, as terminals do, and the manager's
 // decorations around them: the frames asked for are the frames on the screen.
@@ -11,6 +10,9 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdlib>
 
 using platform::X11Windows;
 using namespace x11_panel_testing;
@@ -36,22 +38,32 @@ protected:
     void TearDown() override
     {
         X11PanelSession::TearDown();
-        if (owner_.state() != QProcess::NotRunning) {
-            owner_.kill();
-            owner_.waitForFinished();
+        for (QProcess* process : {&owner_, &terminal_}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
         }
     }
 
     void openPanel() { X11PanelSession::openPanel(Edge::top, panelHeight); }
 
     // A plain window of `pid` (the owner's by default) with a border of 1, mapped, managed and
-    // focused.
-    xcb_window_t openWindow(std::optional<qint64> owner = std::nullopt)
+    // focused; with `increments`, it asks for sizes in whole steps of 6 by 13 pixels from a base
+    // of 4 by 4, as a terminal does, and its own size of 500 by 400 lies off those steps.
+    xcb_window_t openWindow(std::optional<qint64> owner = std::nullopt, bool increments = false)
     {
         const qint64 pid = owner.value_or(owner_.processId());
         const char wmClass[] = "snapped\0Snapped\0";
         const xcb_window_t window =
             makeWindow("Snapped", QByteArray(wmClass, sizeof wmClass - 1), pid, 1);
+        if (increments) {
+            xcb_size_hints_t hints{};
+            xcb_icccm_size_hints_set_base_size(&hints, 4, 4);
+            xcb_icccm_size_hints_set_min_size(&hints, 10, 17);
+            xcb_icccm_size_hints_set_resize_inc(&hints, 6, 13);
+            xcb_icccm_set_wm_normal_hints(connection_, window, &hints);
+        }
         const bool focused = mapUntil(window, [&] {
             const auto front = AX::focusedWindow(pid);
             return front && front->handle == X11Windows::windowHandle(window) &&
@@ -64,6 +76,61 @@ protected:
         EXPECT_TRUE(settles(pid, window, [](const QRectF& frame) { return frame.height() > 400; }))
             << testing::PrintToString(X11PanelSession::frame(pid, window));
         return window;
+    }
+
+    // An xterm of its own process, 60 x 21 characters (and half a line where the manager allows
+    // it), managed and focused: its process and window.
+    std::pair<qint64, xcb_window_t> openTerminal()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("xterm"));
+        if (program.isEmpty()) {
+            ADD_FAILURE() << "xterm is not installed";
+            return {};
+        }
+        terminal_.setProgram(program);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(session().display()));
+        terminal_.setProcessEnvironment(environment);
+        terminal_.setArguments({QStringLiteral("-geometry"), QStringLiteral("60x20+150+150"),
+                                QStringLiteral("-e"), QStringLiteral("sleep"),
+                                QStringLiteral("600")});
+        terminal_.start();
+        [&] { ASSERT_TRUE(terminal_.waitForStarted()); }();
+        const qint64 pid = terminal_.processId();
+        std::optional<platform::AXElement> front;
+        const bool focused = testing_support::waitUntil(
+            [&] {
+                front = AX::focusedWindow(pid);
+                return (front && windows_->activePid() == pid) ||
+                       (windows_->activate(pid) && false);
+            },
+            testing_support::managerBound);
+        [&] { ASSERT_TRUE(focused) << "the terminal was not managed and focused"; }();
+        if (!front)
+            return {};
+        const auto window = xcb_window_t(front->handle);
+        EXPECT_TRUE(testing_support::waitUntilManaged(connection_, window));
+        // A line and a half taller, as the terminal's own request: a manager that keeps to the
+        // whole lines makes it one line taller, the others half a line more.
+        xcb_size_hints_t hints{};
+        xcb_icccm_get_wm_normal_hints_reply(
+            connection_, xcb_icccm_get_wm_normal_hints(connection_, window), &hints, nullptr);
+        const int line = std::max(hints.height_inc, 2);
+        const QRectF whole = settledFrame(pid, window);
+        auto* geometry =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        if (!geometry) {
+            ADD_FAILURE() << "the terminal's size cannot be read";
+            return {};
+        }
+        const uint32_t height[] = {uint32_t(geometry->height + line + line / 2)};
+        std::free(geometry);
+        xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_HEIGHT, height);
+        xcb_flush(connection_);
+        EXPECT_TRUE(settles(pid, window,
+                            [&](const QRectF& frame) { return frame.height() > whole.height(); }))
+            << "the terminal did not grow: " << testing::PrintToString(whole);
+        return {pid, window};
     }
 
     QRectF frame(xcb_window_t window) { return X11PanelSession::frame(owner_.processId(), window); }
@@ -91,6 +158,7 @@ protected:
     }
 
     QProcess owner_;
+    QProcess terminal_;
 };
 
 TEST_F(X11SnapTest, KeyboardSnappingLandsARealWindowInItsZone)
@@ -159,17 +227,40 @@ TEST_F(X11SnapTest, EachZoneIsTheExactFrameAndTheSameKeyPutsBackTheExactOldFrame
 TEST_F(X11SnapTest, FillingAndPuttingBackAgainAndAgainNeverMovesTheWindow)
 {
     openPanel();
-    const xcb_window_t window = openWindow();
-    const QRectF before = frame(window);
-    WindowMover mover;
-    for (int round = 1; round <= 4; ++round) {
-        mover.snapFocused(Action::snapUp);
-        EXPECT_TRUE(framed(window, share(0, 0, 1, 1)))
-            << "round " << round << ": " << testing::PrintToString(frame(window));
-        mover.snapFocused(Action::snapDown);
-        ASSERT_TRUE(framed(window, before))
-            << "round " << round << ": " << testing::PrintToString(frame(window))
-            << " instead of " << testing::PrintToString(before);
+    // A window that takes any size; one with size increments (a terminal's whole characters)
+    // whose size lies off their steps, which managers that leave the steps to the programs
+    // grant: a size worked out again from its frame in whole steps would land short of it.
+    enum class Kind { plain, increments, terminal };
+    for (const Kind kind : {Kind::plain, Kind::increments, Kind::terminal}) {
+        const char* name = kind == Kind::plain        ? "plain window"
+                           : kind == Kind::increments ? "window with size increments"
+                                                      : "terminal";
+        const auto [pid, window] =
+            kind == Kind::terminal
+                ? openTerminal()
+                : std::pair{owner_.processId(), openWindow(std::nullopt, kind == Kind::increments)};
+        if (HasFatalFailure() || window == 0)
+            return;
+        const QRectF before = X11PanelSession::frame(pid, window);
+        WindowMover mover;
+        for (int round = 1; round <= 4; ++round) {
+            mover.snapFocused(Action::snapUp);
+            // Whole steps fill the area to within one step.
+            EXPECT_TRUE(settles(pid, window,
+                                [&](const QRectF& frame) {
+                                    return kind == Kind::plain
+                                               ? frame == share(0, 0, 1, 1)
+                                               : WindowMover::currentRegion(frame, screen()) ==
+                                                     LayoutZone::maximize;
+                                }))
+                << name << ", round " << round << ": "
+                << testing::PrintToString(X11PanelSession::frame(pid, window));
+            mover.snapFocused(Action::snapDown);
+            ASSERT_TRUE(settles(pid, window, [&](const QRectF& frame) { return frame == before; }))
+                << name << ", round " << round << ": "
+                << testing::PrintToString(X11PanelSession::frame(pid, window)) << " instead of "
+                << testing::PrintToString(before);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QHash>
+#include <QMargins>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QtDebug>
@@ -37,6 +38,7 @@ struct Reply {
 
 struct Extents {
     int left = 0, right = 0, top = 0, bottom = 0;
+    QMargins margins() const { return {left, top, right, bottom}; }
 };
 
 // The window-list layers of the system's window levels that X11 windows take.
@@ -80,6 +82,7 @@ public:
     // A frame's requests, sent, and their replies read: other requests may go out between.
     // Every request asked is answered by frameFrom.
     struct FrameRequest {
+        xcb_window_t window;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t place;
         xcb_get_property_cookie_t extents;
@@ -154,9 +157,12 @@ public:
     void resizeFrame(xcb_window_t window, QSizeF size);
     // Position and size in one request.
     void setFrame(xcb_window_t window, const QRectF& frame);
-    // The client's own size that gives the window a frame of `size`, within what its size
-    // hints allow.
+    // The client's own size that gives the window a frame of `size`: the size the client had
+    // when a frame of that size was last read with the decorations it has now, else one within
+    // what its size hints allow.
     QSize clientSizeFor(xcb_window_t window, QSizeF size) const;
+    // Keeps the client size behind a frame read (see reported_).
+    void noteFrame(xcb_window_t window, QSize frame, QSize client, Extents extents) const;
     void minimize(xcb_window_t window);
     void close(xcb_window_t window);
     void setFullScreen(xcb_window_t window, bool on);
@@ -181,8 +187,8 @@ public:
     // are, kept here for the main thread. Anything at all makes the cached client list and
     // what it holds read again. True when it took any.
     bool takeEvents();
-    // Forgets the clients' frames when the event reparents or destroys a window; with
-    // cacheMutex_ held.
+    // Forgets the clients' frames when the event reparents or destroys a window, and a destroyed
+    // window's frames read (reported_); with cacheMutex_ held.
     void dropFramesOn(const xcb_generic_event_t* event) const
     {
         const uint8_t type = event->response_type & 0x7F;
@@ -190,6 +196,8 @@ public:
             frames_.clear();
             ++framesDropped_;
         }
+        if (type == XCB_DESTROY_NOTIFY)
+            reported_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
     }
     // Forgets a window's cached program (gone, or its _NET_WM_PID changed).
     void forget(xcb_window_t window);
@@ -217,6 +225,18 @@ public:
     mutable std::optional<QHash<xcb_window_t, Facts>> facts_;
     mutable QHash<xcb_window_t, qint64> pids_;
     mutable QList<xcb_generic_event_t*> taken_;
+    // The client sizes behind the frames last read of each window, newest first: a frame read
+    // earlier (the one a put-back remembers) goes back with the very size its client had, which
+    // need not lie on the whole steps of its size increments (a manager may grant a program
+    // any size) and so cannot always be worked out again from the frame.
+    struct ReportedFrame {
+        QSize frame;
+        QSize client;
+        QMargins extents;
+    };
+    static constexpr qsizetype reportedPerWindow = 8;
+    static constexpr qsizetype reportedWindows = 128;
+    mutable QHash<xcb_window_t, QList<ReportedFrame>> reported_;
 
     mutable std::mutex mutex_; // guards what follows
     QList<QPointer<AXNotificationObserver>> observers_;
@@ -805,7 +825,7 @@ Extents X11Windows::Impl::extentsOf(xcb_window_t window) const
 X11Windows::Impl::FrameRequest X11Windows::Impl::askFrame(xcb_window_t window) const
 {
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
-    return {xcb_get_geometry(connection_, window),
+    return {window, xcb_get_geometry(connection_, window),
             xcb_translate_coordinates(connection_, window, root_, 0, 0),
             xcb_ewmh_get_frame_extents(ewmh, window)};
 }
@@ -824,9 +844,25 @@ std::optional<QRectF> X11Windows::Impl::frameFrom(const FrameRequest& request) c
     const Extents extents = hasExtents ? Extents{int(reply.left), int(reply.right),
                                                  int(reply.top), int(reply.bottom)}
                                        : Extents{};
-    return QRectF(place->dst_x - extents.left, place->dst_y - extents.top,
-                  geometry->width + extents.left + extents.right,
-                  geometry->height + extents.top + extents.bottom);
+    const QSize client(geometry->width, geometry->height);
+    const QSize frame(client.width() + extents.left + extents.right,
+                      client.height() + extents.top + extents.bottom);
+    noteFrame(request.window, frame, client, extents);
+    return QRectF(QPointF(place->dst_x - extents.left, place->dst_y - extents.top), frame);
+}
+
+void X11Windows::Impl::noteFrame(xcb_window_t window, QSize frame, QSize client,
+                                 Extents extents) const
+{
+    std::lock_guard guard(cacheMutex_);
+    // Windows whose end was never seen do not pile up.
+    if (reported_.size() >= reportedWindows && !reported_.contains(window))
+        reported_.clear();
+    QList<ReportedFrame>& frames = reported_[window];
+    frames.removeIf([&](const ReportedFrame& r) { return r.frame == frame; });
+    frames.prepend({frame, client, extents.margins()});
+    if (frames.size() > reportedPerWindow)
+        frames.removeLast();
 }
 
 std::optional<QRectF> X11Windows::Impl::frameOf(xcb_window_t window) const
@@ -1145,6 +1181,13 @@ void X11Windows::Impl::moveFrame(xcb_window_t window, QPointF topLeft)
 QSize X11Windows::Impl::clientSizeFor(xcb_window_t window, QSizeF size) const
 {
     const Extents extents = extentsOf(window);
+    const QSize frame = size.toSize();
+    if (std::lock_guard guard(cacheMutex_); reported_.contains(window)) {
+        for (const ReportedFrame& r : std::as_const(reported_[window])) {
+            if (r.frame == frame && r.extents == extents.margins())
+                return r.client;
+        }
+    }
     int width = qRound(size.width()) - extents.left - extents.right;
     int height = qRound(size.height()) - extents.top - extents.bottom;
     // The sizes the window asks for: at least its minimum, at most its maximum, in whole steps

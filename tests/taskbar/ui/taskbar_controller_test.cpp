@@ -97,7 +97,10 @@ TEST_F(TaskbarControllerTest, VisibleFramesNarrowingLeaveTheBarsInPlace)
     const QList<QWidget*> before = controller.panels();
     ASSERT_EQ(before.size(), 2);
     int rebuilds = 0;
-    QObject::connect(&controller, &TaskbarController::panelsChanged, [&rebuilds] { ++rebuilds; });
+    // Counted while the count lives: the teardown builds the panels away after the test.
+    const QObject counting;
+    QObject::connect(&controller, &TaskbarController::panelsChanged, &counting,
+                     [&rebuilds] { ++rebuilds; });
     platform::Display first = screenAt(QRectF(0, 0, 1440, 900), 1);
     platform::Display second = screenAt(QRectF(1440, 0, 1920, 1080), 2);
     first.visibleFrame = QRectF(0, 48, 1440, 852);
