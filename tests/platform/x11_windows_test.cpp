@@ -271,6 +271,47 @@ TEST_F(X11WindowsTest, WhatIsKeptOfTheWindowsFollowsTheirChanges)
     EXPECT_EQ(ownerOf(second), own);
 }
 
+// A window that names no process of this machine (none, or one of another host) is a program
+// of its own, known by its window's number made negative, in the window list as in the
+// accessibility tree.
+TEST_F(X11WindowsTest, AWindowNamingNoProcessHereIsAProgramOfItsOwn)
+{
+    const xcb_window_t unnamed = open("No process", {300, 200}, {}, {}, [&](xcb_window_t window) {
+        xcb_delete_property(connection_, window, ewmh_._NET_WM_PID);
+    });
+    const QByteArray elsewhere = "elsewhere.invalid";
+    const xcb_window_t remote = open("Another host", {300, 200}, {}, {}, [&](xcb_window_t window) {
+        xcb_icccm_set_wm_client_machine(connection_, window, XCB_ATOM_STRING, 8,
+                                        uint32_t(elsewhere.size()), elsewhere.constData());
+    });
+    const xcb_window_t local = open("This host", {300, 200});
+    const auto ownerOf = [&](xcb_window_t of) {
+        return entryOf(of).value(QStringLiteral("kCGWindowOwnerPID")).toLongLong();
+    };
+    const auto windowsOf = [&](qint64 pid) {
+        QList<quint64> handles;
+        const auto all = windows_->copyAttributeValue(
+            platform::Accessibility::createApplication(pid), QStringLiteral("AXWindows"));
+        for (const AXElement& element : all.value.value<QList<AXElement>>())
+            handles << element.handle;
+        return handles;
+    };
+    for (const xcb_window_t window : {unnamed, remote}) {
+        const qint64 program = X11Windows::unownedProgram(window);
+        EXPECT_LT(program, 0);
+        EXPECT_TRUE(X11Windows::isUnowned(program));
+        EXPECT_EQ(ownerOf(window), program);
+        EXPECT_TRUE(windows_->pids().contains(program));
+        EXPECT_EQ(windowsOf(program), QList<quint64>{X11Windows::windowHandle(window)});
+        const std::optional<X11Windows::WindowClass> classes = windows_->windowClass(program);
+        ASSERT_TRUE(classes);
+        EXPECT_EQ(classes->className, "TestWindows");
+    }
+    EXPECT_EQ(ownerOf(local), QCoreApplication::applicationPid());
+    EXPECT_EQ(windowsOf(QCoreApplication::applicationPid()),
+              QList<quint64>{X11Windows::windowHandle(local)});
+}
+
 // The switcher's reads of every window (title, subrole, minimised state) are read together and
 // kept: each change another program makes shows on the next read, and only on its window.
 TEST_F(X11WindowsTest, WhatTheSwitcherReadsOfEachWindowFollowsItsChanges)
