@@ -1,7 +1,9 @@
 #include "taskbar/taskbar_own_entries.h"
 
 #include "core/app_icon_file.h"
+#include "platform/platform.h"
 #include "platform/suite.h"
+#include "platform/workspace.h"
 #include "taskbar/taskbar_model.h"
 #include "windows/coords.h"
 #include "windows/markup_window.h"
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QTimer>
 #include <QWindow>
 
@@ -48,15 +51,18 @@ QList<QWindow*> TaskbarOwnEntries::editorWindows()
     return windows;
 }
 
-std::optional<TaskbarApp> TaskbarOwnEntries::snapEntry(bool trackDisplays)
+namespace {
+
+// The entry of some of the shell's own windows.
+std::optional<TaskbarApp> ownEntry(const QList<QWindow*>& windows, const QString& id,
+                                   const QString& name, const QImage& icon, bool trackDisplays)
 {
-    const QList<QWindow*> windows = editorWindows();
     if (windows.isEmpty())
         return std::nullopt;
     TaskbarApp entry;
-    entry.id = platform::Suite::snapIdentifier();
-    entry.name = QStringLiteral("Tavelin Snap");
-    entry.icon = SnapIcon::image();
+    entry.id = id;
+    entry.name = name;
+    entry.icon = icon;
     platform::RunningApplication shell;
     shell.processId = QCoreApplication::applicationPid();
     shell.bundleIdentifier = platform::Suite::shellIdentifier();
@@ -77,9 +83,9 @@ std::optional<TaskbarApp> TaskbarOwnEntries::snapEntry(bool trackDisplays)
     return entry;
 }
 
-void TaskbarOwnEntries::clickSnap(const TaskbarApp& app, BarClickAction action)
+// A click on the entry of those windows.
+void clickOwn(const QList<QWindow*>& windows, const TaskbarApp& app, BarClickAction action)
 {
-    const QList<QWindow*> windows = editorWindows();
     QWindow* key = QGuiApplication::focusWindow();
     if (!windows.contains(key))
         key = nullptr;
@@ -97,6 +103,74 @@ void TaskbarOwnEntries::clickSnap(const TaskbarApp& app, BarClickAction action)
     QWindow* front = key ? key : windows.last();
     front->raise();
     front->requestActivate();
+}
+
+bool isPanelKind(const QWindow& window)
+{
+    switch (window.type()) {
+    case Qt::Tool:
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Drawer:
+    case Qt::Desktop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::optional<TaskbarApp> TaskbarOwnEntries::snapEntry(bool trackDisplays)
+{
+    return ownEntry(editorWindows(), platform::Suite::snapIdentifier(),
+                    QStringLiteral("Tavelin Snap"), SnapIcon::image(), trackDisplays);
+}
+
+void TaskbarOwnEntries::clickSnap(const TaskbarApp& app, BarClickAction action)
+{
+    clickOwn(editorWindows(), app, action);
+}
+
+QList<QWindow*> TaskbarOwnEntries::shellWindows()
+{
+    QList<QWindow*> windows;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return windows;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        const bool open = window->isVisible() || (window->windowStates() & Qt::WindowMinimized);
+        if (open && !isPanelKind(*window) && !window->flags().testFlag(Qt::FramelessWindowHint) &&
+            !window->transientParent() && !MarkupWindow::isMarkupWindow(*window))
+            windows.append(window);
+    }
+    return windows;
+}
+
+std::optional<TaskbarApp> TaskbarOwnEntries::shellEntry(bool trackDisplays)
+{
+    const QList<QWindow*> windows = shellWindows();
+    if (windows.isEmpty())
+        return std::nullopt;
+    const platform::Platform& system = platform::Platform::current();
+    QImage icon;
+    if (const QIcon own = QGuiApplication::windowIcon(); !own.isNull())
+        icon = own.pixmap(SnapIcon::side).toImage();
+    if (icon.isNull())
+        icon = system.workspace().genericApplicationIcon();
+    return ownEntry(windows, platform::Suite::shellIdentifier(), system.bundle().name(), icon,
+                    trackDisplays);
+}
+
+bool TaskbarOwnEntries::isShellEntry(const TaskbarApp& app)
+{
+    return app.id == platform::Suite::shellIdentifier() && app.running &&
+           app.running->processId == QCoreApplication::applicationPid();
+}
+
+void TaskbarOwnEntries::clickShell(const TaskbarApp& app, BarClickAction action)
+{
+    clickOwn(shellWindows(), app, action);
 }
 
 void SnapWindowsRefresh::changed()

@@ -6,6 +6,7 @@
 #include "platform/sim/sim_event_stream.h"
 #include "platform/suite.h"
 #include "settings/key_layout.h"
+#include "taskbar/taskbar_own_entries.h"
 #include "windows/markup_window.h"
 #include "windows/snap_icon.h"
 
@@ -201,6 +202,45 @@ const ClickCase clickCases[] = {
          return entry;
      },
      1, {"Back minimised", "front Viewer"}},
+    {"of an application with two processes, the window in front is minimised, then restored",
+     BarClickAction::minimizeIfActive,
+     [](TaskbarActionsTest& t) {
+         if (t.workspace().runningApplications().isEmpty()) {
+             t.run(10, editApp, "Editor", 1);
+             t.open(10, "First process");
+             t.run(11, viewApp, "Viewer", 2);
+             t.open(11, "Viewer window");
+             t.run(12, editApp, "Editor", 3);
+             t.open(12, "Second process");
+         }
+         return t.entryOf(editApp);
+     },
+     2, {"Second process minimised", "Second process restored", "front Editor"}},
+    {"with every window of both processes minimised, the first process's is restored",
+     BarClickAction::minimizeIfActive,
+     [](TaskbarActionsTest& t) {
+         t.run(11, viewApp, "Viewer", 1);
+         t.open(11, "Viewer window");
+         t.run(10, editApp, "Editor", 2);
+         t.open(10, "First process", "AXStandardWindow", true);
+         t.run(12, editApp, "Editor", 3);
+         t.open(12, "Second process", "AXStandardWindow", true);
+         return t.entryOf(editApp);
+     },
+     1, {"First process restored", "front Editor"}},
+    {"an application whose first process ended acts on the one left",
+     BarClickAction::minimizeIfActive,
+     [](TaskbarActionsTest& t) {
+         t.run(11, viewApp, "Viewer", 1);
+         t.open(11, "Viewer window");
+         t.run(12, editApp, "Editor", 3);
+         t.open(12, "Second process", "AXStandardWindow", true);
+         TaskbarApp entry = t.entryOf(editApp);
+         entry.otherProcesses.prepend(*entry.running);
+         entry.running = processOf(99, editApp, "Editor");
+         return entry;
+     },
+     1, {"Second process restored", "front Editor"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TaskbarClickTest, testing::ValuesIn(clickCases));
@@ -425,6 +465,50 @@ TEST_F(TaskbarActionsTest, TheScreenshotEditorHasItsOwnEntryWhileAWindowIsOpen)
     second.hide();
     advance(TaskbarModel::snapClickRefreshDelay);
     EXPECT_EQ(described(), QStringList({"org.example.Editor[10]"})) << "refreshed after the click";
+}
+
+// The shell's own windows with a title bar (the settings window) have the shell's entry, and
+// a click brings a minimised one back; its panels and the editor's windows have none.
+TEST_F(TaskbarActionsTest, TheShellsOwnWindowsHaveTheirEntry)
+{
+    QWindow panel;
+    panel.setFlag(Qt::FramelessWindowHint);
+    QWindow palette;
+    palette.setFlag(Qt::Tool);
+    QWindow editor;
+    MarkupWindow::mark(editor);
+    for (QWindow* window : {&panel, &palette, &editor}) {
+        window->setGeometry(100, 100, 300, 200);
+        window->show();
+    }
+    model_.refresh();
+    EXPECT_EQ(described(), QStringList({platform::Suite::snapIdentifier() +
+                                        QStringLiteral("[%1]").arg(QCoreApplication::applicationPid())}));
+    editor.hide();
+
+    QWindow settings;
+    settings.setTitle(QStringLiteral("Settings"));
+    settings.setGeometry(100, 100, 400, 300);
+    settings.show();
+    model_.refresh();
+    ASSERT_EQ(model_.apps().size(), 1);
+    const TaskbarApp shell = model_.apps().first();
+    EXPECT_EQ(shell.id, platform::Suite::shellIdentifier());
+    EXPECT_EQ(shell.windowCount, 1);
+    EXPECT_TRUE(TaskbarOwnEntries::isShellEntry(shell));
+
+    settings.showMinimized();
+    model_.refresh();
+    EXPECT_EQ(model_.apps().first().windowCount, 1) << "a minimised one counts";
+    TaskbarApp inactive = model_.apps().first();
+    inactive.isActive = false;
+    model_.click(inactive);
+    EXPECT_FALSE(settings.windowStates() & Qt::WindowMinimized) << "back from its button";
+    EXPECT_TRUE(workspace().launches().isEmpty());
+
+    settings.hide();
+    advance(TaskbarModel::snapClickRefreshDelay);
+    EXPECT_TRUE(model_.apps().isEmpty()) << "no window, no entry";
 }
 
 } // namespace

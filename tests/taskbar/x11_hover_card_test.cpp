@@ -16,9 +16,11 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
+#include <xcb/xcb_icccm.h>
 #include <xcb/xtest.h>
 
 namespace {
@@ -95,7 +97,8 @@ protected:
         writeFile(
             data + QStringLiteral("/applications/org.example.Painter.desktop"),
             "[Desktop Entry]\nType=Application\nName=Painter\nExec=" + hoverPeerProgram.toUtf8() +
-                " " + session().display() + " painter Painter Painter\nStartupWMClass=Painter\n");
+                " " + session().display() + " painter Painter Painter --mark " +
+                launches().toUtf8() + "\nStartupWMClass=Painter\n");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString home = home_.path();
         for (const auto& [name, value] :
@@ -147,6 +150,9 @@ protected:
 
     void TearDown() override
     {
+        // Painters the shell launched end by their process ids.
+        for (const qint64 pid : otherPainters())
+            ::kill(pid_t(pid), SIGKILL);
         for (QProcess* process : {&shell_, &peer_}) {
             if (process->state() == QProcess::NotRunning)
                 continue;
@@ -171,6 +177,37 @@ protected:
     }
 
     // The managed windows of the painter's process, in the manager's order.
+    // The file each launch of the painter's desktop entry marks.
+    QString launches() const { return home_.filePath(QStringLiteral("launches")); }
+    // The processes of the painter's other windows (launched by the shell).
+    QList<qint64> otherPainters()
+    {
+        QList<qint64> pids;
+        if (!connection_ || !ewmh_.connection)
+            return pids;
+        xcb_ewmh_get_windows_reply_t clients;
+        if (!xcb_ewmh_get_client_list_reply(&ewmh_, xcb_ewmh_get_client_list(&ewmh_, 0), &clients,
+                                            nullptr))
+            return pids;
+        for (uint32_t i = 0; i < clients.windows_len; ++i) {
+            uint32_t pid = 0;
+            xcb_icccm_get_wm_class_reply_t classes;
+            if (!xcb_icccm_get_wm_class_reply(
+                    connection_, xcb_icccm_get_wm_class(connection_, clients.windows[i]),
+                    &classes, nullptr))
+                continue;
+            const bool painter = qstrcmp(classes.class_name, "Painter") == 0;
+            xcb_icccm_get_wm_class_reply_wipe(&classes);
+            if (painter &&
+                xcb_ewmh_get_wm_pid_reply(&ewmh_, xcb_ewmh_get_wm_pid(&ewmh_, clients.windows[i]),
+                                          &pid, nullptr) &&
+                qint64(pid) != peer_.processId() && !pids.contains(qint64(pid)))
+                pids << qint64(pid);
+        }
+        xcb_ewmh_get_windows_reply_wipe(&clients);
+        return pids;
+    }
+
     QList<xcb_window_t> peerWindows()
     {
         QList<xcb_window_t> windows;
@@ -417,8 +454,9 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
         << "the shell said " << shell_.readAll().toStdString();
     EXPECT_FALSE(peerWindows().contains(windows_.at(0)));
 
-    // A middle click on the button of the running program asks it for a new window. The
-    // pointer rests on the button first, as a person's does, until the card is up again.
+    // A middle click on the button of the running program opens a new window of it: a new
+    // launch of its desktop entry. The pointer rests on the button first, as a person's does,
+    // until the card is up again.
     movePointer(*button);
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
@@ -428,16 +466,14 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
         },
         testing_support::managerBound));
     middleClick();
-    QByteArray said;
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] {
-            said += peer_.readAll();
-            return said.contains("new window");
-        },
-        testing_support::managerBound))
+    EXPECT_TRUE(testing_support::waitUntil([&] { return otherPainters().size() == 1; },
+                                           testing_support::managerBound))
         << "the shell said " << shell_.readAll().toStdString();
-    EXPECT_TRUE(testing_support::waitUntil([&] { return peerWindows().size() == 3; },
-                                           testing_support::managerBound));
+    QFile marks(launches());
+    ASSERT_TRUE(marks.open(QIODevice::ReadOnly));
+    EXPECT_EQ(marks.readAll().count('\n'), 1) << "launched once";
+    EXPECT_FALSE(peer_.readAll().contains("new window")) << "nothing typed at the running one";
+    EXPECT_EQ(peerWindows().size(), 2);
 }
 
 // The switcher's cards peek as the hover card's pictures do: the window under the pointer at its
