@@ -178,9 +178,9 @@ struct OwnedWindow {
 // published one at its place is kept without being made (the comparison is TaskbarApp's, field
 // by field, with the name and picture). The entry is used up: the last window's entry is made
 // of it.
+// `frontPid`: the process in front, 0 when none.
 void splitWindows(TaskbarApp&& app, const QList<OwnedWindow>& counted,
-                  std::optional<quint32> focused, std::optional<qint64> frontPid,
-                  EntryList& into)
+                  std::optional<quint32> focused, qint64 frontPid, EntryList& into)
 {
     qsizetype last = -1;
     for (qsizetype i = 0; i < counted.size(); ++i) {
@@ -202,7 +202,7 @@ void splitWindows(TaskbarApp&& app, const QList<OwnedWindow>& counted,
         char digits[16];
         const auto written = std::to_chars(std::begin(digits), std::end(digits), *window.number);
         const QLatin1StringView number(digits, qsizetype(written.ptr - digits));
-        const bool active = focused && frontPid.value_or(0) == pid && pid != 0 &&
+        const bool active = focused && frontPid != 0 && frontPid == pid &&
                             *focused == *window.number;
         const QString& title = window.title.isEmpty() ? name : window.title;
         if (const TaskbarApp* old = into.nextPublished();
@@ -336,8 +336,8 @@ void TaskbarModel::refresh()
             candidates.append(&application);
     }
     const std::optional<platform::RunningApplication> front = work.frontmostApplication();
-    const std::optional<qint64> frontPid =
-        front ? std::optional<qint64>(front->processId) : std::nullopt;
+    // The process in front; 0 (no process's id) when there is none.
+    const qint64 frontPid = front ? front->processId : 0;
     // Only the explorer has a chosen icon: the others are not asked for one.
     const QString& explorer = ownEntries_.explorerIdentifier();
     const auto chosenIcon = [&](const std::optional<QString>& identifier) {
@@ -494,8 +494,8 @@ void TaskbarModel::refresh()
     EntryList entries(apps_);
     if (!bar.combineWindows) {
         std::optional<quint32> focused;
-        if (frontPid) {
-            if (const std::optional<platform::AXElement> window = AX::focusedWindow(*frontPid))
+        if (frontPid != 0) {
+            if (const std::optional<platform::AXElement> window = AX::focusedWindow(frontPid))
                 focused = AX::windowNumber(*window);
         }
         QList<OwnedWindow> owned;

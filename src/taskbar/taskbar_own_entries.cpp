@@ -8,6 +8,7 @@
 #include "windows/coords.h"
 #include "windows/markup_window.h"
 #include "windows/snap_icon.h"
+#include "windows/window_list.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -105,21 +106,6 @@ void clickOwn(const QList<QWindow*>& windows, const TaskbarApp& app, BarClickAct
     front->requestActivate();
 }
 
-bool isPanelKind(const QWindow& window)
-{
-    switch (window.type()) {
-    case Qt::Tool:
-    case Qt::Popup:
-    case Qt::ToolTip:
-    case Qt::SplashScreen:
-    case Qt::Drawer:
-    case Qt::Desktop:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 std::optional<TaskbarApp> TaskbarOwnEntries::snapEntry(bool trackDisplays)
@@ -136,12 +122,9 @@ void TaskbarOwnEntries::clickSnap(const TaskbarApp& app, BarClickAction action)
 QList<QWindow*> TaskbarOwnEntries::shellWindows()
 {
     QList<QWindow*> windows;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return windows;
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        const bool open = window->isVisible() || (window->windowStates() & Qt::WindowMinimized);
-        if (open && !isPanelKind(*window) && !window->flags().testFlag(Qt::FramelessWindowHint) &&
-            !window->transientParent() && !MarkupWindow::isMarkupWindow(*window))
+    for (const WindowItem& item : WindowList::ownWindows(true)) {
+        QWindow* window = item.ownWindow.data();
+        if (window && !window->transientParent() && !MarkupWindow::isMarkupWindow(*window))
             windows.append(window);
     }
     return windows;

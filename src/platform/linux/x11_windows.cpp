@@ -487,6 +487,9 @@ bool X11Windows::Impl::takeEvents()
         std::lock_guard guard(cacheMutex_);
         while (auto* event = xcb_poll_for_event(connection_)) {
             dropFramesOn(event);
+            // A destroyed window's number may come again with a new window of another program.
+            if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY)
+                pids_.remove(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
             taken_.append(event);
             any = true;
         }
