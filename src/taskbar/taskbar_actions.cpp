@@ -10,6 +10,7 @@
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
 #include "windows/ax.h"
+#include "windows/window_mover.h"
 
 #include <QPointer>
 
@@ -221,6 +222,11 @@ void TaskbarModel::newWindow(const TaskbarApp& app)
                             actionWorkspace().menuShortcutFlags(),
                             platform::EventTapLocation::session);
     });
+}
+
+void TaskbarModel::toggleShowDesktop()
+{
+    WindowMover::shared().toggleShowDesktop();
 }
 
 void TaskbarModel::activatePinned(int index)

@@ -82,6 +82,10 @@ public:
     // Opens the files with the entry's application; nothing without files or a location.
     void open(const QStringList& files, const TaskbarApp& app);
 
+    // The show-desktop corner: clears the desktop of the programs' windows, or brings them
+    // back.
+    void toggleShowDesktop();
+
     // Unhides, restores, activates, raises and focuses one window of a program.
     void raise(const platform::AXElement& window, qint64 pid);
 

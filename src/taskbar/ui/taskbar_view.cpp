@@ -15,7 +15,6 @@
 #include "taskbar/ui/taskbar_buttons.h"
 #include "tray/notification_feed.h"
 #include "tray/ui/tray_view.h"
-#include "windows/window_mover.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -83,9 +82,9 @@ TaskbarView::TaskbarView(TaskbarModel& model, bool isPrimary, const QString& pan
     showDesktop_->setAccessibleName(tr("Show desktop"));
     showDesktop_->setFocusPolicy(Qt::NoFocus);
     showDesktop_->hide();
-    connect(showDesktop_, &QAbstractButton::clicked, this, [] {
+    connect(showDesktop_, &QAbstractButton::clicked, this, [this] {
         BarHoverCard::shared().hide();
-        WindowMover::shared().toggleShowDesktop();
+        model_.toggleShowDesktop();
     });
     connect(&model_, &TaskbarModel::appsChanged, this, &TaskbarView::rebuild);
     connect(&PrefsStore::shared(), &PrefsStore::configChanged, this, &TaskbarView::rebuild);
