@@ -274,18 +274,19 @@ QList<MenuLine> appButtonMenuLines(const TaskbarApp& app, TaskbarModel& model, J
     lines << name << newWindow << MenuLine::separator() << pin;
     if (app.running) {
         const QList<qint64> pids = app.processIds();
-        lines << MenuLine::action(app.windowCount < 2 ? QCoreApplication::translate("AppButtonMenu", "Close window")
-                                                      : QCoreApplication::translate("AppButtonMenu", "Close all windows"),
-                                  [pids, shell = TaskbarOwnEntries::isShellEntry(app)] {
-                                      // The shell closes its own windows and goes on.
-                                      if (shell) {
-                                          for (QWindow* window : TaskbarOwnEntries::shellWindows())
-                                              window->close();
-                                          return;
-                                      }
-                                      for (const qint64 pid : pids)
-                                          platform::Platform::current().workspace().terminate(pid);
-                                  });
+        lines << MenuLine::action(
+            app.windowCount < 2 ? QCoreApplication::translate("AppButtonMenu", "Close window")
+                                : QCoreApplication::translate("AppButtonMenu", "Close all windows"),
+            [pids, shell = TaskbarOwnEntries::isShellEntry(app)] {
+                // The shell closes its own windows and goes on.
+                if (shell) {
+                    for (QWindow* window : TaskbarOwnEntries::shellWindows())
+                        window->close();
+                    return;
+                }
+                for (const qint64 pid : pids)
+                    platform::Platform::current().workspace().terminate(pid);
+            });
     }
     return lines;
 }

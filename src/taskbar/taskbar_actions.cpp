@@ -51,8 +51,9 @@ QList<qint64> liveProcesses(const TaskbarApp& app)
         return live;
     const QList<platform::RunningApplication> running = actionWorkspace().runningApplications();
     live.removeIf([&running](qint64 pid) {
-        return std::none_of(running.begin(), running.end(),
-                            [pid](const auto& application) { return application.processId == pid; });
+        return std::none_of(running.begin(), running.end(), [pid](const auto& application) {
+            return application.processId == pid;
+        });
     });
     return live;
 }
@@ -142,10 +143,11 @@ void TaskbarModel::clickApplication(const TaskbarApp& app, const QList<qint64>& 
         return;
     }
     // The process in front, when it is one of the entry's; else its first.
-    const std::optional<platform::RunningApplication> frontApplication = work.frontmostApplication();
-    const qint64 front =
-        frontApplication && live.contains(frontApplication->processId) ? frontApplication->processId
-                                                                       : live.first();
+    const std::optional<platform::RunningApplication> frontApplication =
+        work.frontmostApplication();
+    const qint64 front = frontApplication && live.contains(frontApplication->processId)
+                             ? frontApplication->processId
+                             : live.first();
     if (app.isActive && action == BarClickAction::minimizeIfActive && !work.isHidden(front)) {
         const std::optional<platform::AXElement> window = AX::focusedWindow(front);
         if (window && !readsMinimised(*window) && AX::isStandard(*window)) {

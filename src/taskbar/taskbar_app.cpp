@@ -43,9 +43,8 @@ bool TaskbarApp::operator==(const TaskbarApp& other) const
     };
     const auto samePids = [](const QList<platform::RunningApplication>& a,
                              const QList<platform::RunningApplication>& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-            return x.processId == y.processId;
-        });
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const auto& x, const auto& y) { return x.processId == y.processId; });
     };
     return id == other.id && isPinned == other.isPinned && isActive == other.isActive &&
            pid(*this) == pid(other) && samePids(otherProcesses, other.otherProcesses) &&

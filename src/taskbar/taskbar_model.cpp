@@ -202,8 +202,8 @@ void splitWindows(TaskbarApp&& app, const QList<OwnedWindow>& counted,
         char digits[16];
         const auto written = std::to_chars(std::begin(digits), std::end(digits), *window.number);
         const QLatin1StringView number(digits, qsizetype(written.ptr - digits));
-        const bool active = focused && frontPid != 0 && frontPid == pid &&
-                            *focused == *window.number;
+        const bool active =
+            focused && frontPid != 0 && frontPid == pid && *focused == *window.number;
         const QString& title = window.title.isEmpty() ? name : window.title;
         if (const TaskbarApp* old = into.nextPublished();
             old && old->running && old->running->processId == pid && old->isActive == active &&
@@ -507,7 +507,8 @@ void TaskbarModel::refresh()
                         owned.append({process, window});
                 };
                 addWindows(*entry.running);
-                for (const platform::RunningApplication& other : std::as_const(entry.otherProcesses))
+                for (const platform::RunningApplication& other :
+                     std::as_const(entry.otherProcesses))
                     addWindows(other);
                 splitWindows(std::move(entry), owned, focused, frontPid, entries);
             } else {

@@ -15,8 +15,9 @@ class QWindow;
 
 // The suite's own tools on the taskbar: the screenshot editor, whose windows live in the shell
 // (never a candidate of the workspace's list), gets an entry with its drawn icon while one of its
-// windows is open, and so does the shell for its other windows (the settings window); the explorer shows the icon the user chose for it, read from the file the
-// explorer writes (AppIcon::filePath) when its modification date moved. Main thread only.
+// windows is open, and so does the shell for its other windows (the settings window); the explorer
+// shows the icon the user chose for it, read from the file the explorer writes (AppIcon::filePath)
+// when its modification date moved. Main thread only.
 class TaskbarOwnEntries final {
 public:
     TaskbarOwnEntries();

@@ -1,12 +1,11 @@
 // What the taskbar's entries do to the simulated desktop's programs and to the pinned list.
-#include "taskbar/taskbar_test_support.h"
-
 #include "platform/input_event.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_event_stream.h"
 #include "platform/suite.h"
 #include "settings/key_layout.h"
 #include "taskbar/taskbar_own_entries.h"
+#include "taskbar/taskbar_test_support.h"
 #include "windows/markup_window.h"
 #include "windows/snap_icon.h"
 
@@ -111,16 +110,23 @@ TaskbarApp editorInFront(TaskbarActionsTest& t)
 
 const ClickCase clickCases[] = {
     {"the active application's front window is minimised, and the next click restores it",
-     BarClickAction::minimizeIfActive, editorInFront, 2,
+     BarClickAction::minimizeIfActive,
+     editorInFront,
+     2,
      {"Front minimised", "Front restored", "front Editor"}},
-    {"with bringToFront nothing is ever minimised", BarClickAction::bringToFront, editorInFront,
-     2, {"front Editor"}},
-    {"an application behind the others comes forward", BarClickAction::minimizeIfActive,
+    {"with bringToFront nothing is ever minimised",
+     BarClickAction::bringToFront,
+     editorInFront,
+     2,
+     {"front Editor"}},
+    {"an application behind the others comes forward",
+     BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
          editorInFront(t);
          return t.entryOf(viewApp);
      },
-     1, {"front Viewer"}},
+     1,
+     {"front Viewer"}},
     {"a floating panel in front is not minimised: the application comes forward",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
@@ -131,7 +137,8 @@ const ClickCase clickCases[] = {
          }
          return t.entryOf(editApp);
      },
-     1, {"front Editor"}},
+     1,
+     {"front Editor"}},
     {"a hidden application is shown and brought forward instead of minimised",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
@@ -141,7 +148,8 @@ const ClickCase clickCases[] = {
          entry.isActive = true;
          return entry;
      },
-     1, {"front Editor"}},
+     1,
+     {"front Editor"}},
     {"with every window minimised, the first of them is restored",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
@@ -152,20 +160,24 @@ const ClickCase clickCases[] = {
          t.open(10, "Newer", "AXStandardWindow", true);
          return t.entryOf(editApp);
      },
-     1, {"Newer restored", "front Editor"}},
+     1,
+     {"Newer restored", "front Editor"}},
     {"a running application without windows is started again to show one",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
          t.run(10, editApp, "Editor", 2);
          return t.entryOf(editApp);
      },
-     1, {"launch org.example.Editor"}},
-    {"a pinned application that does not run is launched", BarClickAction::minimizeIfActive,
+     1,
+     {"launch org.example.Editor"}},
+    {"a pinned application that does not run is launched",
+     BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
          t.setBar([](BarPrefs& bar) { bar.pinnedApps = {editApp}; });
          return t.entryOf(editApp);
      },
-     1, {"launch org.example.Editor"}},
+     1,
+     {"launch org.example.Editor"}},
     {"a process that ended since the last refresh is launched again",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest&) {
@@ -176,22 +188,27 @@ const ClickCase clickCases[] = {
          entry.isActive = true;
          return entry;
      },
-     1, {"launch org.example.Editor"}},
-    {"an application without a location cannot be launched", BarClickAction::minimizeIfActive,
+     1,
+     {"launch org.example.Editor"}},
+    {"an application without a location cannot be launched",
+     BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest&) {
          TaskbarApp entry;
          entry.id = QStringLiteral("pid:99");
          entry.running = processOf(99, std::nullopt, "Gone");
          return entry;
      },
-     1, {}},
-    {"the active window entry is minimised, then raised again", BarClickAction::minimizeIfActive,
+     1,
+     {}},
+    {"the active window entry is minimised, then raised again",
+     BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
          t.setBar([](BarPrefs& bar) { bar.combineWindows = false; });
          editorInFront(t);
          return t.windowEntry(QStringLiteral("Front"));
      },
-     2, {"Front minimised", "Front restored", "front Editor"}},
+     2,
+     {"Front minimised", "Front restored", "front Editor"}},
     {"a window entry whose window closed acts on its application",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
@@ -201,7 +218,8 @@ const ClickCase clickCases[] = {
          t.windows().removeWindow(*entry.windowID);
          return entry;
      },
-     1, {"Back minimised", "front Viewer"}},
+     1,
+     {"Back minimised", "front Viewer"}},
     {"of an application with two processes, the window in front is minimised, then restored",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
@@ -215,7 +233,8 @@ const ClickCase clickCases[] = {
          }
          return t.entryOf(editApp);
      },
-     2, {"Second process minimised", "Second process restored", "front Editor"}},
+     2,
+     {"Second process minimised", "Second process restored", "front Editor"}},
     {"with every window of both processes minimised, the first process's is restored",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
@@ -227,7 +246,8 @@ const ClickCase clickCases[] = {
          t.open(12, "Second process", "AXStandardWindow", true);
          return t.entryOf(editApp);
      },
-     1, {"First process restored", "front Editor"}},
+     1,
+     {"First process restored", "front Editor"}},
     {"an application whose first process ended acts on the one left",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
@@ -240,7 +260,8 @@ const ClickCase clickCases[] = {
          entry.running = processOf(99, editApp, "Editor");
          return entry;
      },
-     1, {"Second process restored", "front Editor"}},
+     1,
+     {"Second process restored", "front Editor"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TaskbarClickTest, testing::ValuesIn(clickCases));
@@ -482,8 +503,9 @@ TEST_F(TaskbarActionsTest, TheShellsOwnWindowsHaveTheirEntry)
         window->show();
     }
     model_.refresh();
-    EXPECT_EQ(described(), QStringList({platform::Suite::snapIdentifier() +
-                                        QStringLiteral("[%1]").arg(QCoreApplication::applicationPid())}));
+    EXPECT_EQ(described(),
+              QStringList({platform::Suite::snapIdentifier() +
+                           QStringLiteral("[%1]").arg(QCoreApplication::applicationPid())}));
     editor.hide();
 
     QWindow settings;

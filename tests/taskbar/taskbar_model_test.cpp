@@ -236,7 +236,8 @@ TEST_F(TaskbarModelTest, ProcessesOfOneApplicationAreOneEntry)
             bar.combineWindows = true;
         });
         model_.refresh();
-        ASSERT_EQ(described(), QStringList({"org.example.Terminal[10]*", "org.example.Viewer[11]"}));
+        ASSERT_EQ(described(),
+                  QStringList({"org.example.Terminal[10]*", "org.example.Viewer[11]"}));
         const TaskbarApp terminal = model_.apps()[0];
         EXPECT_EQ(terminal.isPinned, pinned);
         EXPECT_EQ(terminal.processIds(), QList<qint64>({10, 12, 13}));
@@ -248,10 +249,9 @@ TEST_F(TaskbarModelTest, ProcessesOfOneApplicationAreOneEntry)
         const auto windowEntry = [&](quint32 number, qint64 pid) {
             return terminalID + "#" + QString::number(number) + QStringLiteral("[%1]").arg(pid);
         };
-        EXPECT_EQ(described(),
-                  QStringList({windowEntry(first, 10), windowEntry(second, 12) + "*",
-                               windowEntry(third, 13),
-                               viewerID + "#" + QString::number(viewer) + "[11]"}))
+        EXPECT_EQ(described(), QStringList({windowEntry(first, 10), windowEntry(second, 12) + "*",
+                                            windowEntry(third, 13),
+                                            viewerID + "#" + QString::number(viewer) + "[11]"}))
             << "each window carries its own process";
         const QList<TaskbarApp> grouped = groupedTaskbarApps(model_.apps());
         ASSERT_EQ(grouped.size(), 2);
@@ -347,8 +347,8 @@ TEST_F(TaskbarModelTest, PublishesOnlyWhatChanged)
 
     QImage icon(16, 16, QImage::Format_ARGB32);
     icon.fill(Qt::magenta);
-    windows().changeApplication(10,
-                                [&icon](platform::SimApplication& program) { program.icon = icon; });
+    windows().changeApplication(
+        10, [&icon](platform::SimApplication& program) { program.icon = icon; });
     model_.refresh();
     EXPECT_EQ(published.size(), 3) << "so is a new picture";
     EXPECT_EQ(model_.apps()[0].icon, icon);

@@ -179,50 +179,53 @@ protected:
     // The managed windows of the painter's process, in the manager's order.
     // The file each launch of the painter's desktop entry marks.
     QString launches() const { return home_.filePath(QStringLiteral("launches")); }
+    // The manager's clients.
+    QList<xcb_window_t> clients()
+    {
+        QList<xcb_window_t> windows;
+        if (!connection_ || !ewmh_.connection)
+            return windows;
+        xcb_ewmh_get_windows_reply_t list;
+        if (!xcb_ewmh_get_client_list_reply(&ewmh_, xcb_ewmh_get_client_list(&ewmh_, 0), &list,
+                                            nullptr))
+            return windows;
+        for (uint32_t i = 0; i < list.windows_len; ++i)
+            windows << list.windows[i];
+        xcb_ewmh_get_windows_reply_wipe(&list);
+        return windows;
+    }
+    std::optional<qint64> pidOf(xcb_window_t window)
+    {
+        uint32_t pid = 0;
+        if (!xcb_ewmh_get_wm_pid_reply(&ewmh_, xcb_ewmh_get_wm_pid(&ewmh_, window), &pid, nullptr))
+            return std::nullopt;
+        return qint64(pid);
+    }
     // The processes of the painter's other windows (launched by the shell).
     QList<qint64> otherPainters()
     {
         QList<qint64> pids;
-        if (!connection_ || !ewmh_.connection)
-            return pids;
-        xcb_ewmh_get_windows_reply_t clients;
-        if (!xcb_ewmh_get_client_list_reply(&ewmh_, xcb_ewmh_get_client_list(&ewmh_, 0), &clients,
-                                            nullptr))
-            return pids;
-        for (uint32_t i = 0; i < clients.windows_len; ++i) {
-            uint32_t pid = 0;
+        for (const xcb_window_t window : clients()) {
             xcb_icccm_get_wm_class_reply_t classes;
             if (!xcb_icccm_get_wm_class_reply(
-                    connection_, xcb_icccm_get_wm_class(connection_, clients.windows[i]),
-                    &classes, nullptr))
+                    connection_, xcb_icccm_get_wm_class(connection_, window), &classes, nullptr))
                 continue;
             const bool painter = qstrcmp(classes.class_name, "Painter") == 0;
             xcb_icccm_get_wm_class_reply_wipe(&classes);
-            if (painter &&
-                xcb_ewmh_get_wm_pid_reply(&ewmh_, xcb_ewmh_get_wm_pid(&ewmh_, clients.windows[i]),
-                                          &pid, nullptr) &&
-                qint64(pid) != peer_.processId() && !pids.contains(qint64(pid)))
-                pids << qint64(pid);
+            const std::optional<qint64> pid = pidOf(window);
+            if (painter && pid && *pid != peer_.processId() && !pids.contains(*pid))
+                pids << *pid;
         }
-        xcb_ewmh_get_windows_reply_wipe(&clients);
         return pids;
     }
 
     QList<xcb_window_t> peerWindows()
     {
         QList<xcb_window_t> windows;
-        xcb_ewmh_get_windows_reply_t clients;
-        if (!xcb_ewmh_get_client_list_reply(&ewmh_, xcb_ewmh_get_client_list(&ewmh_, 0), &clients,
-                                            nullptr))
-            return windows;
-        for (uint32_t i = 0; i < clients.windows_len; ++i) {
-            uint32_t pid = 0;
-            if (xcb_ewmh_get_wm_pid_reply(&ewmh_, xcb_ewmh_get_wm_pid(&ewmh_, clients.windows[i]),
-                                          &pid, nullptr) &&
-                qint64(pid) == peer_.processId())
-                windows << clients.windows[i];
+        for (const xcb_window_t window : clients()) {
+            if (pidOf(window) == peer_.processId())
+                windows << window;
         }
-        xcb_ewmh_get_windows_reply_wipe(&clients);
         return windows;
     }
 

@@ -234,9 +234,9 @@ TEST_F(X11TaskbarTest, RealProgramsAreListedByTheirEntriesNamesAndIcons)
     const QString namelessID = QStringLiteral("pid:%1").arg(nameless);
     const QString plainID = QStringLiteral("pid:%1").arg(plain);
     const QString ghostID = QStringLiteral("pid:4194303");
-    const QStringList expected{"org.example.Red",   "org.example.Blue", namelessID,
-                               "org.example.Faded", plainID,            "org.example.Unowned",
-                               ghostID};
+    const QStringList expected{
+        "org.example.Red", "org.example.Blue",    namelessID, "org.example.Faded",
+        plainID,           "org.example.Unowned", ghostID};
     EXPECT_TRUE(refreshUntil([&] {
         QStringList listed = ids();
         // The unowned windows come after the processes, in the manager's order.
@@ -354,7 +354,8 @@ TEST_F(X11TaskbarTest, LaunchingAPinnedEntryStartsItsProgramOnce)
 TEST_F(X11TaskbarTest, ProcessesOfOneProgramAreOneEntry)
 {
     writeEntry("org.example.Term", "Name=Term\nExec=/usr/bin/env term\nStartupWMClass=Term\n");
-    const QList<qint64> started{startPeer(QStringLiteral("Term")), startPeer(QStringLiteral("Term")),
+    const QList<qint64> started{startPeer(QStringLiteral("Term")),
+                                startPeer(QStringLiteral("Term")),
                                 startPeer(QStringLiteral("Term"))};
     const QString termID = QStringLiteral("org.example.Term");
     const auto sorted = [](QList<qint64> pids) {
@@ -365,8 +366,7 @@ TEST_F(X11TaskbarTest, ProcessesOfOneProgramAreOneEntry)
         SCOPED_TRACE(pinned ? "pinned" : "not pinned");
         ASSERT_TRUE(refreshUntil([&] {
             const std::optional<TaskbarApp> app = entry(termID);
-            return ids() == QStringList{termID} && app->isPinned == pinned &&
-                   app->windowCount == 3;
+            return ids() == QStringList{termID} && app->isPinned == pinned && app->windowCount == 3;
         })) << testing::PrintToString(ids());
         EXPECT_EQ(sorted(entry(termID)->processIds()), sorted(started));
         if (!pinned)

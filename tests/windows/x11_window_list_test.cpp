@@ -356,8 +356,8 @@ TEST_F(X11WindowListTest, AWindowWithoutAProcessIdIsListedAndSaved)
     std::optional<WindowItem> item;
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
-            for (const WindowItem& each : WindowList::snapshot(true, true, std::nullopt, false,
-                                                               false))
+            for (const WindowItem& each :
+                 WindowList::snapshot(true, true, std::nullopt, false, false))
                 if (each.windowID == window)
                     item = each;
             return item.has_value();

@@ -627,8 +627,8 @@ X11Windows::Impl::listings(const QList<xcb_window_t>& windows) const
 {
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
     struct Cookies {
-        xcb_get_property_cookie_t pid, machine, className, title, oldTitle, state, type,
-            desktop, extents;
+        xcb_get_property_cookie_t pid, machine, className, title, oldTitle, state, type, desktop,
+            extents;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t place;
         bool pidKnown = false;

@@ -28,10 +28,10 @@ namespace platform {
 // pixels. A program's "AXWindows" holds its windows on the current desktop (and those on every
 // desktop); another desktop's window is reached by a remote token whose element identifier
 // counts the program's windows of every desktop, in the order of their ids. Window-list layers
-// come from the window's type and its "above" and "below" states. Without a display, on a Wayland-only session or under
-// a manager without EWMH, it says so once in the log and answers nothing. Accessibility calls
-// may come from any thread; changes are read from the connection on the main thread and
-// reported there.
+// come from the window's type and its "above" and "below" states. Without a display, on a
+// Wayland-only session or under a manager without EWMH, it says so once in the log and answers
+// nothing. Accessibility calls may come from any thread; changes are read from the connection on
+// the main thread and reported there.
 class X11Windows final : public Accessibility {
 public:
     // The display named (empty: $DISPLAY).

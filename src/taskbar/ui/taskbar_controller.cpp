@@ -285,8 +285,8 @@ void TaskbarController::autoHideTick()
     const QPointF pointer = platform.pointer().location();
     // A menu of this program (an app button's, the bar's), the hover card or the start menu
     // keeps the bars up while it is open.
-    const bool keep = QApplication::activePopupWidget() != nullptr ||
-                      card_.isShown() || (keepsBarsUp_ && keepsBarsUp_());
+    const bool keep = QApplication::activePopupWidget() != nullptr || card_.isShown() ||
+                      (keepsBarsUp_ && keepsBarsUp_());
     QList<BarAutoHide::Panel> panels;
     for (int i = 0; i < shownFrames_.size(); ++i)
         panels.append({shownFrames_.at(i), screenOf(i)});

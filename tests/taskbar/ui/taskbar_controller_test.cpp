@@ -3,8 +3,8 @@
 // the bars of full-screen displays.
 #include "core/shell.h"
 #include "platform/displays.h"
-#include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_panel_windows.h"
+#include "platform/sim/sim_pointer.h"
 #include "taskbar/bar_hover_card.h"
 #include "taskbar/hover_tracking.h"
 #include "taskbar/taskbar_test_support.h"
@@ -295,23 +295,6 @@ TEST_F(TaskbarControllerTest, AnOpenMenuKeepsTheBarsUp)
     controller.setKeepsBarsUp({});
 }
 
-// The hover card's window, as the card drives it.
-class CardSurface final : public HoverCardSurface {
-public:
-    bool isVisible() const override { return visible; }
-    QRectF frame() const override { return frame_; }
-    void showAt(const QRectF& frame) override
-    {
-        frame_ = frame;
-        visible = true;
-    }
-    void setFrame(const QRectF& frame) override { frame_ = frame; }
-    void orderOut() override { visible = false; }
-
-    bool visible = false;
-    QRectF frame_;
-};
-
 // While the hover card shows, auto-hidden bars stay up; a window going full screen takes the
 // card down, unless the pointer is on it.
 TEST_F(TaskbarControllerTest, TheHoverCardKeepsBarsUpAndGoesForAFullScreenWindow)
@@ -324,9 +307,9 @@ TEST_F(TaskbarControllerTest, TheHoverCardKeepsBarsUpAndGoesForAFullScreenWindow
     });
     BarMiddleClick middle(model_, HoverTracker::shared());
     BarHoverCard card(model_, middle);
-    CardSurface* surface = nullptr;
+    RecordedSurface* surface = nullptr;
     card.setSurfaceFactory([&surface](BarHoverCard&) {
-        auto made = std::make_unique<CardSurface>();
+        auto made = std::make_unique<RecordedSurface>();
         surface = made.get();
         return made;
     });
