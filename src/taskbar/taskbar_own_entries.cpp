@@ -54,6 +54,16 @@ QList<QWindow*> TaskbarOwnEntries::editorWindows()
 
 namespace {
 
+// The one of the windows that has the focus; none when it is minimised (the focus may stay
+// with a window the window manager minimised).
+QWindow* keyWindowOf(const QList<QWindow*>& windows)
+{
+    QWindow* key = QGuiApplication::focusWindow();
+    if (!key || !windows.contains(key) || key->windowStates().testFlag(Qt::WindowMinimized))
+        return nullptr;
+    return key;
+}
+
 // The entry of some of the shell's own windows.
 std::optional<TaskbarApp> ownEntry(const QList<QWindow*>& windows, const QString& id,
                                    const QString& name, const QImage& icon, bool trackDisplays)
@@ -69,8 +79,7 @@ std::optional<TaskbarApp> ownEntry(const QList<QWindow*>& windows, const QString
     shell.bundleIdentifier = platform::Suite::shellIdentifier();
     shell.name = QCoreApplication::applicationName();
     entry.running = shell;
-    QWindow* key = QGuiApplication::focusWindow();
-    entry.isActive = key && windows.contains(key);
+    entry.isActive = keyWindowOf(windows) != nullptr;
     entry.windowCount = windows.size();
     if (trackDisplays) {
         for (QWindow* window : windows) {
@@ -87,9 +96,7 @@ std::optional<TaskbarApp> ownEntry(const QList<QWindow*>& windows, const QString
 // A click on the entry of those windows.
 void clickOwn(const QList<QWindow*>& windows, const TaskbarApp& app, BarClickAction action)
 {
-    QWindow* key = QGuiApplication::focusWindow();
-    if (!windows.contains(key))
-        key = nullptr;
+    QWindow* key = keyWindowOf(windows);
     if (app.isActive && action == BarClickAction::minimizeIfActive && key) {
         key->showMinimized();
         return;

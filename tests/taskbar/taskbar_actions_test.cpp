@@ -519,12 +519,20 @@ TEST_F(TaskbarActionsTest, TheShellsOwnWindowsHaveTheirEntry)
     EXPECT_EQ(shell.windowCount, 1);
     EXPECT_TRUE(TaskbarOwnEntries::isShellEntry(shell));
 
+    settings.requestActivate();
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return QGuiApplication::focusWindow() == &settings;
+    }));
+    model_.refresh();
+    TaskbarApp active = model_.apps().first();
+    EXPECT_TRUE(active.isActive);
     settings.showMinimized();
     model_.refresh();
     EXPECT_EQ(model_.apps().first().windowCount, 1) << "a minimised one counts";
-    TaskbarApp inactive = model_.apps().first();
-    inactive.isActive = false;
-    model_.click(inactive);
+    // Clicked as the bar drew it before, active: a minimised window comes back all the same,
+    // though the focus may have stayed with it.
+    model_.click(active);
     EXPECT_FALSE(settings.windowStates() & Qt::WindowMinimized) << "back from its button";
     EXPECT_TRUE(workspace().launches().isEmpty());
 

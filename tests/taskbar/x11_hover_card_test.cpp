@@ -116,6 +116,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(home + "/run"));
         QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                  QFileDevice::ExeOwner);
+        environment_ = environment;
         shell_.setProcessEnvironment(environment);
         shell_.setProcessChannelMode(QProcess::MergedChannels);
         shell_.start(QStringLiteral(TAVELIN_SHELL_PATH), {});
@@ -265,11 +266,39 @@ protected:
         }
         xcb_flush(connection_);
     }
-    void middleClick()
+    void click(uint8_t button)
     {
-        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 2, XCB_CURRENT_TIME, root_, 0, 0, 0);
-        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 2, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, root_, 0, 0,
+                            0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, root_, 0,
+                            0, 0);
         xcb_flush(connection_);
+    }
+    void middleClick() { click(2); }
+    // Whether the window is an ordinary one (not a panel, menu or dock).
+    bool isNormal(xcb_window_t window)
+    {
+        xcb_ewmh_get_atoms_reply_t types;
+        if (!xcb_ewmh_get_wm_window_type_reply(
+                &ewmh_, xcb_ewmh_get_wm_window_type(&ewmh_, window), &types, nullptr))
+            return false;
+        const bool normal =
+            types.atoms_len > 0 && types.atoms[0] == ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
+        xcb_ewmh_get_atoms_reply_wipe(&types);
+        return normal;
+    }
+    // Whether the manager shows the window minimised.
+    bool isMinimised(xcb_window_t window)
+    {
+        xcb_ewmh_get_atoms_reply_t states;
+        if (!xcb_ewmh_get_wm_state_reply(&ewmh_, xcb_ewmh_get_wm_state(&ewmh_, window), &states,
+                                         nullptr))
+            return false;
+        const bool hidden =
+            std::find(states.atoms, states.atoms + states.atoms_len,
+                      ewmh_._NET_WM_STATE_HIDDEN) != states.atoms + states.atoms_len;
+        xcb_ewmh_get_atoms_reply_wipe(&states);
+        return hidden;
     }
 
     // Where a client window's contents are on the screen.
@@ -364,6 +393,7 @@ protected:
     }
 
     QTemporaryDir home_;
+    QProcessEnvironment environment_;
     QProcess shell_;
     QProcess peer_;
     xcb_connection_t* connection_ = nullptr;
@@ -477,6 +507,66 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
     EXPECT_EQ(marks.readAll().count('\n'), 1) << "launched once";
     EXPECT_FALSE(peer_.readAll().contains("new window")) << "nothing typed at the running one";
     EXPECT_EQ(peerWindows().size(), 2);
+}
+
+// The shell's own settings window has its button, after the painter's, and a minimised one
+// comes back from it.
+TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
+{
+    std::optional<QPoint> painter;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return (painter = peerButton()).has_value(); },
+                                           testing_support::managerBound))
+        << "no button of the painter on the bar; the shell said " << shell_.readAll().toStdString();
+    // Started again, the shell hands over to the running one, which shows its settings.
+    QProcess again;
+    again.setProcessEnvironment(environment_);
+    again.start(QStringLiteral(TAVELIN_SHELL_PATH), {});
+    ASSERT_TRUE(again.waitForFinished(30000));
+    std::optional<xcb_window_t> settings;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            for (const xcb_window_t window : clients())
+                if (pidOf(window) == shell_.processId() && isNormal(window))
+                    settings = window;
+            return settings.has_value();
+        },
+        testing_support::managerBound))
+        << "no settings window; the shell said " << shell_.readAll().toStdString();
+
+    // Minimised as its own button does (WM_CHANGE_STATE to iconic).
+    xcb_client_message_event_t iconify{};
+    iconify.response_type = XCB_CLIENT_MESSAGE;
+    iconify.format = 32;
+    iconify.window = *settings;
+    const char changeState[] = "WM_CHANGE_STATE";
+    auto* atom = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, sizeof changeState - 1, changeState), nullptr);
+    ASSERT_TRUE(atom);
+    iconify.type = atom->atom;
+    free(atom);
+    iconify.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&iconify));
+    xcb_flush(connection_);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return isMinimised(*settings); },
+                                           testing_support::managerBound));
+
+    // The shell's button stands right after the painter's (40 points and 2 between): the
+    // centred row makes room for it, moving the painter's half a button to the left.
+    std::optional<QPoint> moved;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            moved = peerButton();
+            return moved && moved->x() < painter->x() - 10;
+        },
+        testing_support::managerBound))
+        << "the bar did not make room for the shell's button";
+    movePointer(*moved + QPoint(42, 0));
+    click(1);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !isMinimised(*settings); },
+                                           testing_support::managerBound))
+        << "the shell said " << shell_.readAll().toStdString();
 }
 
 // The switcher's cards peek as the hover card's pictures do: the window under the pointer at its
