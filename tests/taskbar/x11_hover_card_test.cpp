@@ -569,6 +569,31 @@ TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
         << "the shell said " << shell_.readAll().toStdString();
 }
 
+// The show-desktop corner at the bar's right end puts the painter's windows away, and a second
+// click brings them back.
+TEST_F(X11HoverCardTest, TheShowDesktopCornerClearsTheDesktopAndBringsItBack)
+{
+    ASSERT_TRUE(testing_support::waitUntil([&] { return peerButton().has_value(); },
+                                           testing_support::managerBound))
+        << "no button of the painter on the bar; the shell said " << shell_.readAll().toStdString();
+    const QList<xcb_window_t> windows = peerWindows();
+    ASSERT_EQ(windows.size(), 3);
+    const auto minimised = [&] {
+        return int(std::count_if(windows.begin(), windows.end(),
+                                 [&](xcb_window_t window) { return isMinimised(window); }));
+    };
+    ASSERT_EQ(minimised(), 0);
+    movePointer(QPoint(hoverScreenWidth - 3, hoverScreenHeight - hoverBarHeight / 2));
+    click(1);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return minimised() == 3; },
+                                           testing_support::managerBound))
+        << minimised() << " of 3 put away; the shell said " << shell_.readAll().toStdString();
+    click(1);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return minimised() == 0; },
+                                           testing_support::managerBound))
+        << minimised() << " of 3 still away; the shell said " << shell_.readAll().toStdString();
+}
+
 // The switcher's cards peek as the hover card's pictures do: the window under the pointer at its
 // place, the rest dimmed. Only where the manager leaves Alt+Tab to the shell.
 TEST_F(X11HoverCardTest, TheSwitchersCardsPeekAsTheHoverCardDoes)
