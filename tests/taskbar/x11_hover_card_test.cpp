@@ -1,7 +1,8 @@
 // The shell's hover card on a real X server (Xvfb) and window manager of the test's own: a program
 // with three windows of three colours, the pictures the card shows of them, the peek, and middle
-// clicks on the card and on the bar, pressed through XTest as a person's mouse presses them. The
-// program runs in a home of its own and is driven from outside, as a person would.
+// clicks on the card and on the bar, the button of the shell's own settings window and the
+// show-desktop corner, pressed through XTest as a person's mouse presses them. The program runs
+// in a home of its own and is driven from outside, as a person would.
 #include "platform/key_codes.h"
 #include "platform/linux/x11_connection.h"
 #include "support/test_support.h"
