@@ -1,5 +1,6 @@
 // The X11 window backend against a real X server (Xvfb) and window manager (openbox) of the
 // test's own, with plain windows the test opens itself.
+#include "platform/linux/linux_workspace.h"
 #include "platform/linux/x11_windows.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
@@ -310,6 +311,41 @@ TEST_F(X11WindowsTest, AWindowNamingNoProcessHereIsAProgramOfItsOwn)
     EXPECT_EQ(ownerOf(local), QCoreApplication::applicationPid());
     EXPECT_EQ(windowsOf(QCoreApplication::applicationPid()),
               QList<quint64>{X11Windows::windowHandle(local)});
+}
+
+// The workspace lists a window without a process as an application known by its class, and a
+// dock without one as a program in the background.
+TEST_F(X11WindowsTest, TheWorkspaceListsOnlyOrdinaryWindowsWithoutAProcessAsApplications)
+{
+    const auto withoutPid = [&](xcb_window_t window) {
+        xcb_delete_property(connection_, window, ewmh_._NET_WM_PID);
+    };
+    const xcb_window_t ordinary = open("Calculator", {300, 200}, {}, {}, withoutPid);
+    const xcb_window_t dock = open("Dock", {300, 40}, {}, {}, [&](xcb_window_t window) {
+        withoutPid(window);
+        xcb_ewmh_set_wm_window_type(&ewmh_, window, 1, &ewmh_._NET_WM_WINDOW_TYPE_DOCK);
+    });
+    // The workspace borrows the windows; its handlers go before it does.
+    platform::LinuxWorkspace workspace(QCoreApplication::applicationDirPath(),
+                                       std::shared_ptr<X11Windows>(windows_.get(), [](X11Windows*) {}));
+    workspace.setApplicationFolders({{}, {}, {}});
+    const auto policyOf = [&](xcb_window_t window) -> std::optional<platform::ActivationPolicy> {
+        for (const platform::RunningApplication& application : workspace.runningApplications())
+            if (application.processId == X11Windows::unownedProgram(window))
+                return application.activationPolicy;
+        return std::nullopt;
+    };
+    EXPECT_TRUE(waitFor([&] { return policyOf(ordinary) == platform::ActivationPolicy::regular; }));
+    for (const platform::RunningApplication& application : workspace.runningApplications())
+        if (application.processId == X11Windows::unownedProgram(ordinary)) {
+            EXPECT_EQ(application.name, "TestWindows") << "known by its class";
+            EXPECT_FALSE(application.bundleIdentifier);
+            EXPECT_TRUE(application.executablePath.isEmpty());
+        }
+    EXPECT_NE(policyOf(dock), platform::ActivationPolicy::regular);
+    EXPECT_FALSE(workspace.terminate(X11Windows::unownedProgram(dock) - 1)) << "no such program";
+    windows_->setActivationHandler({});
+    windows_->setProgramsHandler({});
 }
 
 // The switcher's reads of every window (title, subrole, minimised state) are read together and

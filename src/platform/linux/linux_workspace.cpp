@@ -438,12 +438,31 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const
             known.application.processId = pid;
             identify(known);
         }
-        known.application.activationPolicy = ActivationPolicy::regular;
+        // Only an ordinary window or dialog makes it an application: a dock or a desktop
+        // window of its own runs in the background.
+        known.application.activationPolicy = hasOrdinaryWindow(pid)
+                                                 ? ActivationPolicy::regular
+                                                 : ActivationPolicy::prohibited;
         applications.append(known.application);
     }
     // Those that ended are forgotten.
     processes_ = std::move(running);
     return applications;
+}
+
+bool LinuxWorkspace::hasOrdinaryWindow(qint64 processId) const
+{
+    const AXValueResult windows =
+        windows_->copyAttributeValue(AXElement{processId, 0, 0}, QStringLiteral("AXWindows"));
+    if (!windows.ok())
+        return false;
+    const QList<AXElement> elements = windows.value.value<QList<AXElement>>();
+    return std::any_of(elements.begin(), elements.end(), [this](const AXElement& window) {
+        const AXValueResult subrole =
+            windows_->copyAttributeValue(window, QStringLiteral("AXSubrole"));
+        const QString kind = subrole.ok() ? subrole.value.toString() : QString();
+        return kind == QLatin1String("AXStandardWindow") || kind == QLatin1String("AXDialog");
+    });
 }
 
 QImage LinuxWorkspace::applicationIcon(qint64 processId) const

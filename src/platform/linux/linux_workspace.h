@@ -122,6 +122,8 @@ private:
     // by its windows. Called with `cacheMutex_` held.
     std::optional<Process> process(qint64 processId, bool ownOnly, bool hasWindows) const;
     void identify(Process& process) const;
+    // Whether the program has a window that is an ordinary one or a dialog (through `windows_`).
+    bool hasOrdinaryWindow(qint64 processId) const;
     // Reads the entries again when their folders changed. Called with `cacheMutex_` held.
     void refreshEntries() const;
 

@@ -732,10 +732,20 @@ std::optional<qint64> X11Windows::Impl::pidOf(xcb_window_t window) const
     const auto pidCookie = xcb_ewmh_get_wm_pid(ewmh, window);
     const auto machineCookie = xcb_icccm_get_wm_client_machine(connection_, window);
     const qint64 pid = programOf(window, pidCookie, machineCookie);
-    // Only a client's is kept: it is forgotten when the client goes.
-    std::lock_guard guard(cacheMutex_);
-    if (clients_ && clients_->contains(window))
-        pids_.insert(window, pid);
+    // Only a client's is kept: it is forgotten when the client goes, or is destroyed (its
+    // number may come again), which its structure events tell.
+    bool kept = false;
+    {
+        std::lock_guard guard(cacheMutex_);
+        if (clients_ && clients_->contains(window)) {
+            kept = !pids_.contains(window);
+            pids_.insert(window, pid);
+        }
+    }
+    if (kept) {
+        const_cast<Impl*>(this)->watch(window);
+        xcb_flush(connection_);
+    }
     return pid;
 }
 
