@@ -3888,6 +3888,10 @@
         <translation>Démarrer</translation>
     </message>
     <message>
+        <source>Show desktop</source>
+        <translation>Afficher le bureau</translation>
+    </message>
+    <message>
         <source>Search</source>
         <translation>Rechercher</translation>
     </message>

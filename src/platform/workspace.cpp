@@ -30,6 +30,11 @@ bool Workspace::hasApplication(const QString&) const
     return false;
 }
 
+std::optional<bool> Workspace::openNewWindow(const QString&)
+{
+    return std::nullopt;
+}
+
 bool Workspace::openApplication(const QString&, const QStringList&)
 {
     return false;

@@ -92,6 +92,10 @@ public:
     // Starts the program with that identifier (one of the suite's), with arguments.
     virtual bool launchApplication(const QString& bundleIdentifier,
                                    const QStringList& arguments = {}) = 0;
+    // A new window of the application the desktop's way, where that is a new launch of it:
+    // whether it started. None where an application makes its new windows itself (in answer to
+    // its new-window key): the caller asks it.
+    virtual std::optional<bool> openNewWindow(const QString& bundleIdentifier);
     virtual QList<RunningApplication> runningApplications() const = 0;
     // The program's own icon; a null image when it has none.
     virtual QImage applicationIcon(qint64 processId) const;

@@ -98,11 +98,15 @@ QList<MenuLine> screenshotLines(const TaskbarApp& app)
 QList<MenuLine> windowRows(const TaskbarApp& app, TaskbarModel& model)
 {
     QList<MenuLine> rows;
-    const qint64 pid = app.running->processId;
-    const std::optional<QList<platform::AXElement>> windows =
-        AX::attr<QList<platform::AXElement>>(AX::application(pid), QStringLiteral("AXWindows"));
+    // The windows of each of the application's processes.
+    QList<platform::AXElement> windows;
+    for (const qint64 pid : app.processIds())
+        windows << AX::attr<QList<platform::AXElement>>(AX::application(pid),
+                                                        QStringLiteral("AXWindows"))
+                       .value_or(QList<platform::AXElement>());
     QPointer<TaskbarModel> target(&model);
-    for (const platform::AXElement& window : windows.value_or(QList<platform::AXElement>())) {
+    for (const platform::AXElement& window : std::as_const(windows)) {
+        const qint64 pid = window.pid;
         const std::optional<QString> subrole =
             AX::attr<QString>(window, QStringLiteral("AXSubrole"));
         if (!subrole || (*subrole != QLatin1String("AXStandardWindow") &&
@@ -269,10 +273,20 @@ QList<MenuLine> appButtonMenuLines(const TaskbarApp& app, TaskbarModel& model, J
     }
     lines << name << newWindow << MenuLine::separator() << pin;
     if (app.running) {
-        const qint64 pid = app.running->processId;
-        lines << MenuLine::action(app.windowCount < 2 ? QCoreApplication::translate("AppButtonMenu", "Close window")
-                                                      : QCoreApplication::translate("AppButtonMenu", "Close all windows"),
-                                  [pid] { platform::Platform::current().workspace().terminate(pid); });
+        const QList<qint64> pids = app.processIds();
+        lines << MenuLine::action(
+            app.windowCount < 2 ? QCoreApplication::translate("AppButtonMenu", "Close window")
+                                : QCoreApplication::translate("AppButtonMenu", "Close all windows"),
+            [pids, shell = TaskbarOwnEntries::isShellEntry(app)] {
+                // The shell closes its own windows and goes on.
+                if (shell) {
+                    for (QWindow* window : TaskbarOwnEntries::shellWindows())
+                        window->close();
+                    return;
+                }
+                for (const qint64 pid : pids)
+                    platform::Platform::current().workspace().terminate(pid);
+            });
     }
     return lines;
 }

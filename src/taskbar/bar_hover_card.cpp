@@ -9,6 +9,7 @@
 #include "settings/prefs_store.h"
 #include "taskbar/bar_geometry.h"
 #include "taskbar/taskbar_model.h"
+#include "taskbar/taskbar_own_entries.h"
 #include "taskbar/taskbar_peek.h"
 #include "windows/ax.h"
 #include "windows/coords.h"
@@ -227,13 +228,19 @@ QList<WindowItem> BarHoverCard::windowsOf(const TaskbarApp& app) const
 {
     if (!app.running)
         return {};
-    QList<WindowItem> windows =
-        WindowList::snapshot(true, true, qint32(app.running->processId), true, false);
+    // The windows of each of the application's processes, in the entry's order.
+    QList<WindowItem> windows;
+    for (const qint64 pid : app.processIds())
+        windows << WindowList::snapshot(true, true, qint32(pid), true, false);
     if (app.windowID)
         windows.removeIf([&app](const WindowItem& item) { return item.windowID != app.windowID; });
     if (app.id == platform::Suite::snapIdentifier())
         windows.removeIf([](const WindowItem& item) {
             return !item.ownWindow || !MarkupWindow::isMarkupWindow(*item.ownWindow);
+        });
+    else if (TaskbarOwnEntries::isShellEntry(app))
+        windows.removeIf([shell = TaskbarOwnEntries::shellWindows()](const WindowItem& item) {
+            return !item.ownWindow || !shell.contains(item.ownWindow.data());
         });
     const BarPrefs prefs = PrefsStore::shared().config().taskbar;
     const QList<platform::Display> screens = platform::Platform::current().displays().screens();
@@ -346,6 +353,12 @@ void BarHoverCard::hide()
     currentID_.reset();
     mouseInside_ = false;
     hoveredItem_.reset();
+}
+
+void BarHoverCard::hideUnlessPointerOn()
+{
+    if (!mouseInside_ && !pointerOnCard())
+        hide();
 }
 
 void BarHoverCard::releaseSurface()

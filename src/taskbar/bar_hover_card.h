@@ -139,6 +139,10 @@ public:
 
     // Takes the card down at once.
     void hide();
+    // Takes it down at once unless the pointer is on it (a window went full screen).
+    void hideUnlessPointerOn();
+    // Whether the card is on screen (it keeps auto-hidden bars up).
+    bool isShown() const { return shownFrame().has_value(); }
     // Brings the window forward, after taking the card down.
     void pick(const WindowItem& item);
     // Closes the window: its tile or row goes, the card shrinks or goes with the last one.

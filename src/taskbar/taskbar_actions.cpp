@@ -10,6 +10,7 @@
 #include "settings/key_layout.h"
 #include "settings/prefs_store.h"
 #include "windows/ax.h"
+#include "windows/window_mover.h"
 
 #include <QPointer>
 
@@ -40,6 +41,21 @@ bool stillRuns(qint64 pid)
     const QList<platform::RunningApplication> running = actionWorkspace().runningApplications();
     return std::any_of(running.begin(), running.end(),
                        [pid](const auto& application) { return application.processId == pid; });
+}
+
+// The entry's processes that still run, in its order.
+QList<qint64> liveProcesses(const TaskbarApp& app)
+{
+    QList<qint64> live = app.processIds();
+    if (live.isEmpty())
+        return live;
+    const QList<platform::RunningApplication> running = actionWorkspace().runningApplications();
+    live.removeIf([&running](qint64 pid) {
+        return std::none_of(running.begin(), running.end(), [pid](const auto& application) {
+            return application.processId == pid;
+        });
+    });
+    return live;
 }
 
 QList<platform::AXElement> standardWindows(qint64 pid)
@@ -81,11 +97,17 @@ void TaskbarModel::click(const TaskbarApp& app)
         refreshLater(snapClickRefreshDelay);
         return;
     }
-    if (!app.running || !stillRuns(app.running->processId)) {
+    if (TaskbarOwnEntries::isShellEntry(app)) {
+        TaskbarOwnEntries::clickShell(app, action);
+        refreshLater(snapClickRefreshDelay);
+        return;
+    }
+    const QList<qint64> live = liveProcesses(app);
+    if (live.isEmpty()) {
         launch(app);
         return;
     }
-    const qint64 pid = app.running->processId;
+    const qint64 pid = live.first();
     if (app.windowID) {
         if (const std::optional<platform::AXElement> window = this->window(app)) {
             if (app.isActive && action == BarClickAction::minimizeIfActive &&
@@ -98,48 +120,67 @@ void TaskbarModel::click(const TaskbarApp& app)
             return;
         }
     }
-    clickApplication(app);
+    clickApplication(app, live);
 }
 
-void TaskbarModel::clickApplication(const TaskbarApp& app)
+void TaskbarModel::clickApplication(const TaskbarApp& app, const QList<qint64>& live)
 {
     const BarClickAction action = PrefsStore::shared().config().taskbar.clickAction;
     platform::Workspace& work = actionWorkspace();
-    const qint64 pid = app.running->processId;
-    const QList<platform::AXElement> windows = standardWindows(pid);
+    // Every process's windows are the entry's, in the order of its processes.
+    QList<platform::AXElement> windows;
+    for (const qint64 pid : live)
+        windows << standardWindows(pid);
 
     // The window an earlier click minimised comes back first.
-    const auto recorded = minimisedByClick_.constFind(pid);
+    const QString key = app.appID();
+    const auto recorded = minimisedByClick_.constFind(key);
     if (recorded != minimisedByClick_.cend() && readsMinimised(*recorded)) {
         const platform::AXElement window = *recorded;
-        minimisedByClick_.remove(pid);
-        raise(window, pid);
+        minimisedByClick_.remove(key);
+        raise(window, window.pid);
         refreshLater(clickRefreshDelay);
         return;
     }
-    if (app.isActive && action == BarClickAction::minimizeIfActive && !work.isHidden(pid)) {
-        const std::optional<platform::AXElement> front = AX::focusedWindow(pid);
-        if (front && !readsMinimised(*front) && AX::isStandard(*front)) {
-            actionAccessibility().setAttributeValue(*front, QStringLiteral("AXMinimized"), true);
-            minimisedByClick_.insert(pid, *front);
+    // The process in front, when it is one of the entry's; else its first.
+    const std::optional<platform::RunningApplication> frontApplication =
+        work.frontmostApplication();
+    const qint64 front = frontApplication && live.contains(frontApplication->processId)
+                             ? frontApplication->processId
+                             : live.first();
+    if (app.isActive && action == BarClickAction::minimizeIfActive && !work.isHidden(front)) {
+        const std::optional<platform::AXElement> window = AX::focusedWindow(front);
+        if (window && !readsMinimised(*window) && AX::isStandard(*window)) {
+            actionAccessibility().setAttributeValue(*window, QStringLiteral("AXMinimized"), true);
+            minimisedByClick_.insert(key, *window);
             return;
         }
     }
-    if (work.isHidden(pid))
-        work.unhide(pid);
+    for (const qint64 pid : live) {
+        if (work.isHidden(pid))
+            work.unhide(pid);
+    }
     if (windows.isEmpty()) {
         // Started again, a running application shows a new window.
         if (app.location)
             work.launchApplication(*app.location);
         return;
     }
-    for (const platform::AXElement& window : windows) {
-        if (!readsMinimised(window)) {
-            work.activateAllWindows(pid);
-            return;
+    if (std::any_of(windows.begin(), windows.end(),
+                    [](const platform::AXElement& window) { return !readsMinimised(window); })) {
+        // Every process's windows come forward, those of the one in front (else the first) last.
+        QList<qint64> order = live;
+        order.removeOne(front);
+        order.append(front);
+        for (const qint64 pid : std::as_const(order)) {
+            if (std::any_of(windows.begin(), windows.end(), [pid](const platform::AXElement& w) {
+                    return w.pid == pid && !readsMinimised(w);
+                }))
+                work.activateAllWindows(pid);
         }
+        return;
     }
-    raise(windows.first(), pid);
+    raise(windows.first(), windows.first().pid);
 }
 
 void TaskbarModel::launch(const TaskbarApp& app)
@@ -147,8 +188,8 @@ void TaskbarModel::launch(const TaskbarApp& app)
     if (!app.location)
         return;
     platform::Workspace& work = actionWorkspace();
-    if (app.running && stillRuns(app.running->processId)) {
-        work.activate(app.running->processId);
+    if (const QList<qint64> live = liveProcesses(app); !live.isEmpty()) {
+        work.activate(live.first());
         return;
     }
     work.launchApplication(*app.location);
@@ -161,8 +202,11 @@ void TaskbarModel::newWindow(const TaskbarApp& app)
     const QString identifier = *app.location;
     std::optional<qint64> pid;
     platform::Workspace& work = actionWorkspace();
-    if (app.running && stillRuns(app.running->processId)) {
-        pid = app.running->processId;
+    // Where the desktop makes a new window by launching the application again, that is all.
+    if (work.openNewWindow(identifier))
+        return;
+    if (const QList<qint64> live = liveProcesses(app); !live.isEmpty()) {
+        pid = live.first();
         work.activate(*pid);
     } else if (!work.launchApplication(identifier)) {
         return;
@@ -180,6 +224,11 @@ void TaskbarModel::newWindow(const TaskbarApp& app)
                             actionWorkspace().menuShortcutFlags(),
                             platform::EventTapLocation::session);
     });
+}
+
+void TaskbarModel::toggleShowDesktop()
+{
+    WindowMover::shared().toggleShowDesktop();
 }
 
 void TaskbarModel::activatePinned(int index)

@@ -1,5 +1,7 @@
 #include "taskbar/taskbar_app.h"
 
+#include <algorithm>
+
 QString TaskbarApp::appID() const
 {
     const qsizetype hash = id.indexOf(QLatin1Char('#'));
@@ -11,6 +13,18 @@ QString TaskbarApp::appID() const
         return first;
     const QString rest = id.mid(hash + 1);
     return rest.isEmpty() ? id : rest;
+}
+
+QList<qint64> TaskbarApp::processIds() const
+{
+    QList<qint64> ids;
+    if (!running)
+        return ids;
+    ids.reserve(1 + otherProcesses.size());
+    ids.append(running->processId);
+    for (const platform::RunningApplication& other : otherProcesses)
+        ids.append(other.processId);
+    return ids;
 }
 
 bool TaskbarApp::belongs(quint32 displayID, bool isPrimary) const
@@ -27,10 +41,20 @@ bool TaskbarApp::operator==(const TaskbarApp& other) const
     const auto pid = [](const TaskbarApp& app) {
         return app.running ? std::optional<qint64>(app.running->processId) : std::nullopt;
     };
+    const auto samePids = [](const QList<platform::RunningApplication>& a,
+                             const QList<platform::RunningApplication>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const auto& x, const auto& y) { return x.processId == y.processId; });
+    };
     return id == other.id && isPinned == other.isPinned && isActive == other.isActive &&
-           pid(*this) == pid(other) && windowCount == other.windowCount &&
-           displays == other.displays && windowTitle == other.windowTitle &&
-           iconVersion == other.iconVersion;
+           pid(*this) == pid(other) && samePids(otherProcesses, other.otherProcesses) &&
+           windowCount == other.windowCount && displays == other.displays &&
+           windowTitle == other.windowTitle && iconVersion == other.iconVersion;
+}
+
+bool TaskbarApp::showsAs(const TaskbarApp& other) const
+{
+    return *this == other && name == other.name && icon == other.icon;
 }
 
 QList<TaskbarApp> groupedTaskbarApps(const QList<TaskbarApp>& apps)
@@ -59,6 +83,14 @@ QList<TaskbarApp> groupedTaskbarApps(const QList<TaskbarApp>& apps)
                 continue;
             ++group.windowCount;
             group.isActive = group.isActive || window.isActive;
+            // The windows of the application's other processes.
+            if (window.running && group.running &&
+                window.running->processId != group.running->processId &&
+                std::none_of(group.otherProcesses.begin(), group.otherProcesses.end(),
+                             [&window](const platform::RunningApplication& known) {
+                                 return known.processId == window.running->processId;
+                             }))
+                group.otherProcesses.append(*window.running);
         }
         grouped.append(group);
     }

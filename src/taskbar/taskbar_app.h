@@ -26,6 +26,10 @@ struct TaskbarApp {
     bool isPinned = false;
     // The process behind the entry; none for a pinned application that does not run.
     std::optional<platform::RunningApplication> running;
+    // The application's other processes, which the entry stands for too: where each window
+    // may be a process of its own (three terminals), one application is still one entry.
+    // Their windows are the entry's windows; empty for a window entry.
+    QList<platform::RunningApplication> otherProcesses;
     bool isActive = false;
     // Counted windows: standard windows and dialogs, minimised ones included.
     qint64 windowCount = 0;
@@ -39,14 +43,18 @@ struct TaskbarApp {
 
     // The id up to its first "#" (the application of a window entry), or the whole id.
     QString appID() const;
+    // The process ids behind the entry, `running` first; none when it does not run.
+    QList<qint64> processIds() const;
     // Whether the bar of that display lists the entry: a pinned entry always; another one
     // when one of its windows is on that display, or, with none placed, on the primary bar.
     bool belongs(quint32 displayID, bool isPrimary) const;
 
-    // Compares what the bar shows and acts on: the id, pinning, activity, the process (by its
-    // id), the window count, the displays, the window title and the icon version. The name,
-    // the picture, the location and the window number take no part.
+    // Compares what the bar acts on: the id, pinning, activity, the processes (by their ids),
+    // the window count, the displays, the window title and the icon version. The name, the
+    // picture, the location and the window number take no part.
     bool operator==(const TaskbarApp& other) const;
+    // The same, and what the bar shows of it beside: its name and picture.
+    bool showsAs(const TaskbarApp& other) const;
 };
 
 // The window entries of each application folded into one entry, at the place of its first

@@ -134,7 +134,7 @@ public:
     void add(TaskbarApp&& entry)
     {
         if (!diverged_) {
-            if (at_ < published_.size() && published_[at_] == entry) {
+            if (at_ < published_.size() && published_[at_].showsAs(entry)) {
                 ++at_;
                 return;
             }
@@ -167,46 +167,59 @@ bool isWindowID(const QString& id, const QString& appID, QLatin1StringView digit
            QStringView(id).sliced(appID.size() + 1) == digits;
 }
 
-// Adds one window entry per counted window of a running entry's process that has a number; the
-// entry itself when none has. A window entry equal to the published one at its place is kept
-// without being made (the comparison is TaskbarApp's, field by field). The entry is used up:
-// the last window's entry is made of it.
-void splitWindows(TaskbarApp&& app, const QList<CountedWindow>& counted,
-                  std::optional<quint32> focused, std::optional<qint64> frontPid,
-                  EntryList& into)
+// One counted window of one of an entry's processes.
+struct OwnedWindow {
+    platform::RunningApplication process;
+    CountedWindow window;
+};
+
+// Adds one window entry per counted window of a running entry's processes that has a number,
+// each carrying its own process; the entry itself when none has. A window entry equal to the
+// published one at its place is kept without being made (the comparison is TaskbarApp's, field
+// by field, with the name and picture). The entry is used up: the last window's entry is made
+// of it.
+// `frontPid`: the process in front, 0 when none.
+void splitWindows(TaskbarApp&& app, const QList<OwnedWindow>& counted,
+                  std::optional<quint32> focused, qint64 frontPid, EntryList& into)
 {
     qsizetype last = -1;
     for (qsizetype i = 0; i < counted.size(); ++i) {
-        if (counted[i].number)
+        if (counted[i].window.number)
             last = i;
     }
     if (last < 0) {
         into.add(std::move(app));
         return;
     }
-    const qint64 pid = app.running->processId;
     const QString appID = app.id;
     const QString name = app.name;
+    const QImage icon = app.icon;
     for (qsizetype i = 0; i <= last; ++i) {
-        const CountedWindow& window = counted[i];
+        const CountedWindow& window = counted[i].window;
         if (!window.number)
             continue;
+        const qint64 pid = counted[i].process.processId;
         char digits[16];
         const auto written = std::to_chars(std::begin(digits), std::end(digits), *window.number);
         const QLatin1StringView number(digits, qsizetype(written.ptr - digits));
-        const bool active = focused && frontPid == pid && *focused == *window.number;
+        const bool active =
+            focused && frontPid != 0 && frontPid == pid && *focused == *window.number;
         const QString& title = window.title.isEmpty() ? name : window.title;
         if (const TaskbarApp* old = into.nextPublished();
             old && old->running && old->running->processId == pid && old->isActive == active &&
             old->windowCount == 1 && old->isPinned == app.isPinned &&
-            old->iconVersion == app.iconVersion && old->windowTitle == title &&
-            old->displays == app.displays && isWindowID(old->id, appID, number)) {
+            old->otherProcesses.isEmpty() && old->iconVersion == app.iconVersion &&
+            old->windowTitle == title && old->displays == app.displays &&
+            isWindowID(old->id, appID, number) && old->name == name && old->icon == icon) {
             into.keepPublished();
             continue;
         }
         TaskbarApp entry = i == last ? std::move(app) : app;
         // "<application>#<number>", made in one piece.
         entry.id = appID % QLatin1Char('#') % number;
+        if (entry.running->processId != pid)
+            entry.running = counted[i].process;
+        entry.otherProcesses.clear();
         entry.isActive = active;
         entry.windowCount = 1;
         entry.windowID = window.number;
@@ -323,8 +336,8 @@ void TaskbarModel::refresh()
             candidates.append(&application);
     }
     const std::optional<platform::RunningApplication> front = work.frontmostApplication();
-    const std::optional<qint64> frontPid =
-        front ? std::optional<qint64>(front->processId) : std::nullopt;
+    // The process in front; 0 (no process's id) when there is none.
+    const qint64 frontPid = front ? front->processId : 0;
     // Only the explorer has a chosen icon: the others are not asked for one.
     const QString& explorer = ownEntries_.explorerIdentifier();
     const auto chosenIcon = [&](const std::optional<QString>& identifier) {
@@ -366,6 +379,14 @@ void TaskbarModel::refresh()
         return perDisplay ? displaysOf(windowsOf(pid), screens, published.value(pid))
                           : QSet<quint32>{};
     };
+    // What one more process of an entry's application adds to it.
+    const auto addProcess = [&](TaskbarApp& entry, const platform::RunningApplication& process) {
+        entry.otherProcesses.append(process);
+        entry.isActive = entry.isActive || frontPid == process.processId;
+        entry.windowCount += windowsOf(process.processId).size();
+        if (perDisplay)
+            entry.displays.unite(displays(process.processId));
+    };
 
     // The explorer's entry carries the version of its chosen icon. The application id is the
     // entry's id, its part before "#", or (for an id starting with "#") its part after: most
@@ -397,6 +418,10 @@ void TaskbarModel::refresh()
             entry.isActive = frontPid == application.processId;
             entry.windowCount = windowsOf(application.processId).size();
             entry.displays = displays(application.processId);
+            for (auto more = std::next(process); more != candidates.end(); ++more) {
+                if ((*more)->bundleIdentifier == identifier)
+                    addProcess(entry, **more);
+            }
         }
         if (entry.name.isEmpty() && label)
             entry.name = label->name;
@@ -433,8 +458,18 @@ void TaskbarModel::refresh()
             return keyA < keyB;
         return launched(*a) < launched(*b);
     });
+    // The processes of one application make one entry, at the place of the first.
+    QHash<QString, qsizetype> entryOf;
     for (const platform::RunningApplication* process : others) {
         const platform::RunningApplication& application = *process;
+        if (application.bundleIdentifier) {
+            const auto known = entryOf.constFind(*application.bundleIdentifier);
+            if (known != entryOf.cend()) {
+                addProcess(list[*known], application);
+                continue;
+            }
+            entryOf.insert(*application.bundleIdentifier, list.size());
+        }
         TaskbarApp& entry = list.emplaceBack();
         entry.id = application.bundleIdentifier
                        ? *application.bundleIdentifier
@@ -459,14 +494,23 @@ void TaskbarModel::refresh()
     EntryList entries(apps_);
     if (!bar.combineWindows) {
         std::optional<quint32> focused;
-        if (frontPid) {
-            if (const std::optional<platform::AXElement> window = AX::focusedWindow(*frontPid))
+        if (frontPid != 0) {
+            if (const std::optional<platform::AXElement> window = AX::focusedWindow(frontPid))
                 focused = AX::windowNumber(*window);
         }
+        QList<OwnedWindow> owned;
         for (TaskbarApp& entry : list) {
             if (entry.running) {
-                const qint64 pid = entry.running->processId;
-                splitWindows(std::move(entry), windowsOf(pid), focused, frontPid, entries);
+                owned.clear();
+                const auto addWindows = [&](const platform::RunningApplication& process) {
+                    for (const CountedWindow& window : windowsOf(process.processId))
+                        owned.append({process, window});
+                };
+                addWindows(*entry.running);
+                for (const platform::RunningApplication& other :
+                     std::as_const(entry.otherProcesses))
+                    addWindows(other);
+                splitWindows(std::move(entry), owned, focused, frontPid, entries);
             } else {
                 entries.add(std::move(entry));
             }
@@ -476,6 +520,9 @@ void TaskbarModel::refresh()
             entries.add(std::move(entry));
     }
 
+    // The shell's own windows (the settings window), then the screenshot editor's.
+    if (std::optional<TaskbarApp> shell = TaskbarOwnEntries::shellEntry(perDisplay))
+        entries.add(std::move(*shell));
     if (std::optional<TaskbarApp> snap = TaskbarOwnEntries::snapEntry(perDisplay)) {
         withIconVersion(*snap);
         entries.add(std::move(*snap));

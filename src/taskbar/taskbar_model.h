@@ -82,6 +82,10 @@ public:
     // Opens the files with the entry's application; nothing without files or a location.
     void open(const QStringList& files, const TaskbarApp& app);
 
+    // The show-desktop corner: clears the desktop of the programs' windows, or brings them
+    // back.
+    void toggleShowDesktop();
+
     // Unhides, restores, activates, raises and focuses one window of a program.
     void raise(const platform::AXElement& window, qint64 pid);
 
@@ -102,12 +106,14 @@ private:
     void settingsChanged();
     // Runs refresh() `delay` from now, unless the model is gone by then.
     void refreshLater(platform::Duration delay);
-    void clickApplication(const TaskbarApp& app);
+    // `live`: the entry's processes that still run, at least one.
+    void clickApplication(const TaskbarApp& app, const QList<qint64>& live);
     void storePinned(const QStringList& pinned);
 
     QList<TaskbarApp> apps_;
     TaskbarOwnEntries ownEntries_;
-    QHash<qint64, platform::AXElement> minimisedByClick_;
+    // The window a click on an application's entry minimised, by its application id.
+    QHash<QString, platform::AXElement> minimisedByClick_;
     std::optional<SettingsKey> settingsKey_;
     QList<QMetaObject::Connection> connections_;
     platform::TimerId timer_ = platform::TimerId::none;

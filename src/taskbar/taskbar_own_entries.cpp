@@ -1,15 +1,19 @@
 #include "taskbar/taskbar_own_entries.h"
 
 #include "core/app_icon_file.h"
+#include "platform/platform.h"
 #include "platform/suite.h"
+#include "platform/workspace.h"
 #include "taskbar/taskbar_model.h"
 #include "windows/coords.h"
 #include "windows/markup_window.h"
 #include "windows/snap_icon.h"
+#include "windows/window_list.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QTimer>
 #include <QWindow>
 
@@ -48,22 +52,34 @@ QList<QWindow*> TaskbarOwnEntries::editorWindows()
     return windows;
 }
 
-std::optional<TaskbarApp> TaskbarOwnEntries::snapEntry(bool trackDisplays)
+namespace {
+
+// The one of the windows that has the focus; none when it is minimised (the focus may stay
+// with a window the window manager minimised).
+QWindow* keyWindowOf(const QList<QWindow*>& windows)
 {
-    const QList<QWindow*> windows = editorWindows();
+    QWindow* key = QGuiApplication::focusWindow();
+    if (!key || !windows.contains(key) || key->windowStates().testFlag(Qt::WindowMinimized))
+        return nullptr;
+    return key;
+}
+
+// The entry of some of the shell's own windows.
+std::optional<TaskbarApp> ownEntry(const QList<QWindow*>& windows, const QString& id,
+                                   const QString& name, const QImage& icon, bool trackDisplays)
+{
     if (windows.isEmpty())
         return std::nullopt;
     TaskbarApp entry;
-    entry.id = platform::Suite::snapIdentifier();
-    entry.name = QStringLiteral("Tavelin Snap");
-    entry.icon = SnapIcon::image();
+    entry.id = id;
+    entry.name = name;
+    entry.icon = icon;
     platform::RunningApplication shell;
     shell.processId = QCoreApplication::applicationPid();
     shell.bundleIdentifier = platform::Suite::shellIdentifier();
     shell.name = QCoreApplication::applicationName();
     entry.running = shell;
-    QWindow* key = QGuiApplication::focusWindow();
-    entry.isActive = key && windows.contains(key);
+    entry.isActive = keyWindowOf(windows) != nullptr;
     entry.windowCount = windows.size();
     if (trackDisplays) {
         for (QWindow* window : windows) {
@@ -77,12 +93,10 @@ std::optional<TaskbarApp> TaskbarOwnEntries::snapEntry(bool trackDisplays)
     return entry;
 }
 
-void TaskbarOwnEntries::clickSnap(const TaskbarApp& app, BarClickAction action)
+// A click on the entry of those windows.
+void clickOwn(const QList<QWindow*>& windows, const TaskbarApp& app, BarClickAction action)
 {
-    const QList<QWindow*> windows = editorWindows();
-    QWindow* key = QGuiApplication::focusWindow();
-    if (!windows.contains(key))
-        key = nullptr;
+    QWindow* key = keyWindowOf(windows);
     if (app.isActive && action == BarClickAction::minimizeIfActive && key) {
         key->showMinimized();
         return;
@@ -97,6 +111,56 @@ void TaskbarOwnEntries::clickSnap(const TaskbarApp& app, BarClickAction action)
     QWindow* front = key ? key : windows.last();
     front->raise();
     front->requestActivate();
+}
+
+} // namespace
+
+std::optional<TaskbarApp> TaskbarOwnEntries::snapEntry(bool trackDisplays)
+{
+    return ownEntry(editorWindows(), platform::Suite::snapIdentifier(),
+                    QStringLiteral("Tavelin Snap"), SnapIcon::image(), trackDisplays);
+}
+
+void TaskbarOwnEntries::clickSnap(const TaskbarApp& app, BarClickAction action)
+{
+    clickOwn(editorWindows(), app, action);
+}
+
+QList<QWindow*> TaskbarOwnEntries::shellWindows()
+{
+    QList<QWindow*> windows;
+    for (const WindowItem& item : WindowList::ownWindows(true)) {
+        QWindow* window = item.ownWindow.data();
+        if (window && !window->transientParent() && !MarkupWindow::isMarkupWindow(*window))
+            windows.append(window);
+    }
+    return windows;
+}
+
+std::optional<TaskbarApp> TaskbarOwnEntries::shellEntry(bool trackDisplays)
+{
+    const QList<QWindow*> windows = shellWindows();
+    if (windows.isEmpty())
+        return std::nullopt;
+    const platform::Platform& system = platform::Platform::current();
+    QImage icon;
+    if (const QIcon own = QGuiApplication::windowIcon(); !own.isNull())
+        icon = own.pixmap(SnapIcon::side).toImage();
+    if (icon.isNull())
+        icon = system.workspace().genericApplicationIcon();
+    return ownEntry(windows, platform::Suite::shellIdentifier(), system.bundle().name(), icon,
+                    trackDisplays);
+}
+
+bool TaskbarOwnEntries::isShellEntry(const TaskbarApp& app)
+{
+    return app.id == platform::Suite::shellIdentifier() && app.running &&
+           app.running->processId == QCoreApplication::applicationPid();
+}
+
+void TaskbarOwnEntries::clickShell(const TaskbarApp& app, BarClickAction action)
+{
+    clickOwn(shellWindows(), app, action);
 }
 
 void SnapWindowsRefresh::changed()

@@ -15,8 +15,9 @@ class QWindow;
 
 // The suite's own tools on the taskbar: the screenshot editor, whose windows live in the shell
 // (never a candidate of the workspace's list), gets an entry with its drawn icon while one of its
-// windows is open; the explorer shows the icon the user chose for it, read from the file the
-// explorer writes (AppIcon::filePath) when its modification date moved. Main thread only.
+// windows is open, and so does the shell for its other windows (the settings window); the explorer
+// shows the icon the user chose for it, read from the file the explorer writes (AppIcon::filePath)
+// when its modification date moved. Main thread only.
 class TaskbarOwnEntries final {
 public:
     TaskbarOwnEntries();
@@ -38,6 +39,18 @@ public:
     // click minimises; otherwise restores every editor window, brings them forward in order and
     // makes the key one (or the last) key again.
     static void clickSnap(const TaskbarApp& app, BarClickAction action);
+
+    // The shell's other windows with a title bar (the settings window...), shown or minimised,
+    // in the order they were made: not its panels, menus or dialogs over another window, nor
+    // the editor's.
+    static QList<QWindow*> shellWindows();
+    // The shell's entry (its identifier, name and icon) while one of them is open; none
+    // otherwise.
+    static std::optional<TaskbarApp> shellEntry(bool trackDisplays);
+    // Whether the entry is the shell's own (its process is this one).
+    static bool isShellEntry(const TaskbarApp& app);
+    // A click on it, as on the editor's entry over the shell's windows.
+    static void clickShell(const TaskbarApp& app, BarClickAction action);
 
 private:
     const QString explorer_;

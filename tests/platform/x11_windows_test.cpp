@@ -1,5 +1,6 @@
 // The X11 window backend against a real X server (Xvfb) and window manager (openbox) of the
 // test's own, with plain windows the test opens itself.
+#include "platform/linux/linux_workspace.h"
 #include "platform/linux/x11_windows.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
@@ -269,6 +270,82 @@ TEST_F(X11WindowsTest, WhatIsKeptOfTheWindowsFollowsTheirChanges)
     EXPECT_EQ(classes->instance, "testwin");
     EXPECT_EQ(classes->className, "TestWindows");
     EXPECT_EQ(ownerOf(second), own);
+}
+
+// A window that names no process of this machine (none, or one of another host) is a program
+// of its own, known by its window's number made negative, in the window list as in the
+// accessibility tree.
+TEST_F(X11WindowsTest, AWindowNamingNoProcessHereIsAProgramOfItsOwn)
+{
+    const xcb_window_t unnamed = open("No process", {300, 200}, {}, {}, [&](xcb_window_t window) {
+        xcb_delete_property(connection_, window, ewmh_._NET_WM_PID);
+    });
+    const QByteArray elsewhere = "elsewhere.invalid";
+    const xcb_window_t remote = open("Another host", {300, 200}, {}, {}, [&](xcb_window_t window) {
+        xcb_icccm_set_wm_client_machine(connection_, window, XCB_ATOM_STRING, 8,
+                                        uint32_t(elsewhere.size()), elsewhere.constData());
+    });
+    const xcb_window_t local = open("This host", {300, 200});
+    const auto ownerOf = [&](xcb_window_t of) {
+        return entryOf(of).value(QStringLiteral("kCGWindowOwnerPID")).toLongLong();
+    };
+    const auto windowsOf = [&](qint64 pid) {
+        QList<quint64> handles;
+        const auto all = windows_->copyAttributeValue(
+            platform::Accessibility::createApplication(pid), QStringLiteral("AXWindows"));
+        for (const AXElement& element : all.value.value<QList<AXElement>>())
+            handles << element.handle;
+        return handles;
+    };
+    for (const xcb_window_t window : {unnamed, remote}) {
+        const qint64 program = X11Windows::unownedProgram(window);
+        EXPECT_LT(program, 0);
+        EXPECT_TRUE(X11Windows::isUnowned(program));
+        EXPECT_EQ(ownerOf(window), program);
+        EXPECT_TRUE(windows_->pids().contains(program));
+        EXPECT_EQ(windowsOf(program), QList<quint64>{X11Windows::windowHandle(window)});
+        const std::optional<X11Windows::WindowClass> classes = windows_->windowClass(program);
+        ASSERT_TRUE(classes);
+        EXPECT_EQ(classes->className, "TestWindows");
+    }
+    EXPECT_EQ(ownerOf(local), QCoreApplication::applicationPid());
+    EXPECT_EQ(windowsOf(QCoreApplication::applicationPid()),
+              QList<quint64>{X11Windows::windowHandle(local)});
+}
+
+// The workspace lists a window without a process as an application known by its class, and a
+// dock without one as a program in the background.
+TEST_F(X11WindowsTest, TheWorkspaceListsOnlyOrdinaryWindowsWithoutAProcessAsApplications)
+{
+    const auto withoutPid = [&](xcb_window_t window) {
+        xcb_delete_property(connection_, window, ewmh_._NET_WM_PID);
+    };
+    const xcb_window_t ordinary = open("Calculator", {300, 200}, {}, {}, withoutPid);
+    const xcb_window_t dock = open("Dock", {300, 40}, {}, {}, [&](xcb_window_t window) {
+        withoutPid(window);
+        xcb_ewmh_set_wm_window_type(&ewmh_, window, 1, &ewmh_._NET_WM_WINDOW_TYPE_DOCK);
+    });
+    // The workspace borrows the windows; its handlers go before it does.
+    platform::LinuxWorkspace workspace(QCoreApplication::applicationDirPath(),
+                                       std::shared_ptr<X11Windows>(windows_.get(), [](X11Windows*) {}));
+    workspace.setApplicationFolders({{}, {}, {}});
+    const auto policyOf = [&](xcb_window_t window) -> std::optional<platform::ActivationPolicy> {
+        for (const platform::RunningApplication& application : workspace.runningApplications())
+            if (application.processId == X11Windows::unownedProgram(window))
+                return application.activationPolicy;
+        return std::nullopt;
+    };
+    EXPECT_TRUE(waitFor([&] { return policyOf(ordinary) == platform::ActivationPolicy::regular; }));
+    for (const platform::RunningApplication& application : workspace.runningApplications())
+        if (application.processId == X11Windows::unownedProgram(ordinary)) {
+            EXPECT_EQ(application.name, "TestWindows") << "known by its class";
+            EXPECT_FALSE(application.bundleIdentifier);
+            EXPECT_TRUE(application.executablePath.isEmpty());
+        }
+    EXPECT_NE(policyOf(dock), platform::ActivationPolicy::regular);
+    EXPECT_FALSE(workspace.terminate(X11Windows::unownedProgram(dock) - 1)) << "no such program";
+    windows_->setActivationHandler({});
+    windows_->setProgramsHandler({});
 }
 
 // The switcher's reads of every window (title, subrole, minimised state) are read together and

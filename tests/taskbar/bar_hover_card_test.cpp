@@ -15,23 +15,6 @@ namespace {
 const QString cardEditor = QStringLiteral("org.example.Editor");
 const QString cardViewer = QStringLiteral("org.example.Viewer");
 
-// The card's window as the controller drives it.
-class RecordedSurface final : public HoverCardSurface {
-public:
-    bool isVisible() const override { return visible; }
-    QRectF frame() const override { return frame_; }
-    void showAt(const QRectF& frame) override
-    {
-        frame_ = frame;
-        visible = true;
-    }
-    void setFrame(const QRectF& frame) override { frame_ = frame; }
-    void orderOut() override { visible = false; }
-
-    bool visible = false;
-    QRectF frame_;
-};
-
 class BarHoverCardTest : public TaskbarModelTest {
 public:
     BarHoverCardTest()

@@ -1,11 +1,11 @@
 // What the taskbar's entries do to the simulated desktop's programs and to the pinned list.
-#include "taskbar/taskbar_test_support.h"
-
 #include "platform/input_event.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_event_stream.h"
 #include "platform/suite.h"
 #include "settings/key_layout.h"
+#include "taskbar/taskbar_own_entries.h"
+#include "taskbar/taskbar_test_support.h"
 #include "windows/markup_window.h"
 #include "windows/snap_icon.h"
 
@@ -110,16 +110,23 @@ TaskbarApp editorInFront(TaskbarActionsTest& t)
 
 const ClickCase clickCases[] = {
     {"the active application's front window is minimised, and the next click restores it",
-     BarClickAction::minimizeIfActive, editorInFront, 2,
+     BarClickAction::minimizeIfActive,
+     editorInFront,
+     2,
      {"Front minimised", "Front restored", "front Editor"}},
-    {"with bringToFront nothing is ever minimised", BarClickAction::bringToFront, editorInFront,
-     2, {"front Editor"}},
-    {"an application behind the others comes forward", BarClickAction::minimizeIfActive,
+    {"with bringToFront nothing is ever minimised",
+     BarClickAction::bringToFront,
+     editorInFront,
+     2,
+     {"front Editor"}},
+    {"an application behind the others comes forward",
+     BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
          editorInFront(t);
          return t.entryOf(viewApp);
      },
-     1, {"front Viewer"}},
+     1,
+     {"front Viewer"}},
     {"a floating panel in front is not minimised: the application comes forward",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
@@ -130,7 +137,8 @@ const ClickCase clickCases[] = {
          }
          return t.entryOf(editApp);
      },
-     1, {"front Editor"}},
+     1,
+     {"front Editor"}},
     {"a hidden application is shown and brought forward instead of minimised",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
@@ -140,7 +148,8 @@ const ClickCase clickCases[] = {
          entry.isActive = true;
          return entry;
      },
-     1, {"front Editor"}},
+     1,
+     {"front Editor"}},
     {"with every window minimised, the first of them is restored",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
@@ -151,20 +160,24 @@ const ClickCase clickCases[] = {
          t.open(10, "Newer", "AXStandardWindow", true);
          return t.entryOf(editApp);
      },
-     1, {"Newer restored", "front Editor"}},
+     1,
+     {"Newer restored", "front Editor"}},
     {"a running application without windows is started again to show one",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
          t.run(10, editApp, "Editor", 2);
          return t.entryOf(editApp);
      },
-     1, {"launch org.example.Editor"}},
-    {"a pinned application that does not run is launched", BarClickAction::minimizeIfActive,
+     1,
+     {"launch org.example.Editor"}},
+    {"a pinned application that does not run is launched",
+     BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
          t.setBar([](BarPrefs& bar) { bar.pinnedApps = {editApp}; });
          return t.entryOf(editApp);
      },
-     1, {"launch org.example.Editor"}},
+     1,
+     {"launch org.example.Editor"}},
     {"a process that ended since the last refresh is launched again",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest&) {
@@ -175,22 +188,27 @@ const ClickCase clickCases[] = {
          entry.isActive = true;
          return entry;
      },
-     1, {"launch org.example.Editor"}},
-    {"an application without a location cannot be launched", BarClickAction::minimizeIfActive,
+     1,
+     {"launch org.example.Editor"}},
+    {"an application without a location cannot be launched",
+     BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest&) {
          TaskbarApp entry;
          entry.id = QStringLiteral("pid:99");
          entry.running = processOf(99, std::nullopt, "Gone");
          return entry;
      },
-     1, {}},
-    {"the active window entry is minimised, then raised again", BarClickAction::minimizeIfActive,
+     1,
+     {}},
+    {"the active window entry is minimised, then raised again",
+     BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
          t.setBar([](BarPrefs& bar) { bar.combineWindows = false; });
          editorInFront(t);
          return t.windowEntry(QStringLiteral("Front"));
      },
-     2, {"Front minimised", "Front restored", "front Editor"}},
+     2,
+     {"Front minimised", "Front restored", "front Editor"}},
     {"a window entry whose window closed acts on its application",
      BarClickAction::minimizeIfActive,
      [](TaskbarActionsTest& t) {
@@ -200,7 +218,50 @@ const ClickCase clickCases[] = {
          t.windows().removeWindow(*entry.windowID);
          return entry;
      },
-     1, {"Back minimised", "front Viewer"}},
+     1,
+     {"Back minimised", "front Viewer"}},
+    {"of an application with two processes, the window in front is minimised, then restored",
+     BarClickAction::minimizeIfActive,
+     [](TaskbarActionsTest& t) {
+         if (t.workspace().runningApplications().isEmpty()) {
+             t.run(10, editApp, "Editor", 1);
+             t.open(10, "First process");
+             t.run(11, viewApp, "Viewer", 2);
+             t.open(11, "Viewer window");
+             t.run(12, editApp, "Editor", 3);
+             t.open(12, "Second process");
+         }
+         return t.entryOf(editApp);
+     },
+     2,
+     {"Second process minimised", "Second process restored", "front Editor"}},
+    {"with every window of both processes minimised, the first process's is restored",
+     BarClickAction::minimizeIfActive,
+     [](TaskbarActionsTest& t) {
+         t.run(11, viewApp, "Viewer", 1);
+         t.open(11, "Viewer window");
+         t.run(10, editApp, "Editor", 2);
+         t.open(10, "First process", "AXStandardWindow", true);
+         t.run(12, editApp, "Editor", 3);
+         t.open(12, "Second process", "AXStandardWindow", true);
+         return t.entryOf(editApp);
+     },
+     1,
+     {"First process restored", "front Editor"}},
+    {"an application whose first process ended acts on the one left",
+     BarClickAction::minimizeIfActive,
+     [](TaskbarActionsTest& t) {
+         t.run(11, viewApp, "Viewer", 1);
+         t.open(11, "Viewer window");
+         t.run(12, editApp, "Editor", 3);
+         t.open(12, "Second process", "AXStandardWindow", true);
+         TaskbarApp entry = t.entryOf(editApp);
+         entry.otherProcesses.prepend(*entry.running);
+         entry.running = processOf(99, editApp, "Editor");
+         return entry;
+     },
+     1,
+     {"Second process restored", "front Editor"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TaskbarClickTest, testing::ValuesIn(clickCases));
@@ -425,6 +486,59 @@ TEST_F(TaskbarActionsTest, TheScreenshotEditorHasItsOwnEntryWhileAWindowIsOpen)
     second.hide();
     advance(TaskbarModel::snapClickRefreshDelay);
     EXPECT_EQ(described(), QStringList({"org.example.Editor[10]"})) << "refreshed after the click";
+}
+
+// The shell's own windows with a title bar (the settings window) have the shell's entry, and
+// a click brings a minimised one back; its panels and the editor's windows have none.
+TEST_F(TaskbarActionsTest, TheShellsOwnWindowsHaveTheirEntry)
+{
+    QWindow panel;
+    panel.setFlag(Qt::FramelessWindowHint);
+    QWindow palette;
+    palette.setFlag(Qt::Tool);
+    QWindow editor;
+    MarkupWindow::mark(editor);
+    for (QWindow* window : {&panel, &palette, &editor}) {
+        window->setGeometry(100, 100, 300, 200);
+        window->show();
+    }
+    model_.refresh();
+    EXPECT_EQ(described(),
+              QStringList({platform::Suite::snapIdentifier() +
+                           QStringLiteral("[%1]").arg(QCoreApplication::applicationPid())}));
+    editor.hide();
+
+    QWindow settings;
+    settings.setTitle(QStringLiteral("Settings"));
+    settings.setGeometry(100, 100, 400, 300);
+    settings.show();
+    model_.refresh();
+    ASSERT_EQ(model_.apps().size(), 1);
+    const TaskbarApp shell = model_.apps().first();
+    EXPECT_EQ(shell.id, platform::Suite::shellIdentifier());
+    EXPECT_EQ(shell.windowCount, 1);
+    EXPECT_TRUE(TaskbarOwnEntries::isShellEntry(shell));
+
+    settings.requestActivate();
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return QGuiApplication::focusWindow() == &settings;
+    }));
+    model_.refresh();
+    TaskbarApp active = model_.apps().first();
+    EXPECT_TRUE(active.isActive);
+    settings.showMinimized();
+    model_.refresh();
+    EXPECT_EQ(model_.apps().first().windowCount, 1) << "a minimised one counts";
+    // Clicked as the bar drew it before, active: a minimised window comes back all the same,
+    // though the focus may have stayed with it.
+    model_.click(active);
+    EXPECT_FALSE(settings.windowStates() & Qt::WindowMinimized) << "back from its button";
+    EXPECT_TRUE(workspace().launches().isEmpty());
+
+    settings.hide();
+    advance(TaskbarModel::snapClickRefreshDelay);
+    EXPECT_TRUE(model_.apps().isEmpty()) << "no window, no entry";
 }
 
 } // namespace

@@ -89,12 +89,13 @@ const OrderCase orderCases[] = {
          t.run(12, mailID, "Mail", 2);
      },
      {"org.example.Mail[12]", "org.example.Browser[10]", "org.example.Viewer[11]"}},
-    {"two instances of an unpinned application give two entries with one id",
+    {"two instances of an unpinned application give one entry, at the first one's place",
      [](TaskbarModelTest& t) {
          t.run(10, browserID, "Browser", 1);
-         t.run(11, browserID, "Browser", 2);
+         t.run(11, viewerID, "Viewer", 2);
+         t.run(12, browserID, "Browser", 3);
      },
-     {"org.example.Browser[10]", "org.example.Browser[11]"}},
+     {"org.example.Browser[10]", "org.example.Viewer[11]"}},
     {"of two instances of a pinned application, the first is the pinned entry's",
      [](TaskbarModelTest& t) {
          t.install(browserID, "Browser");
@@ -212,6 +213,56 @@ TEST_F(TaskbarModelTest, SplitsIntoWindowsAndGroupsThemBack)
     EXPECT_FALSE(model_.window(model_.apps()[1])) << "the window has gone";
 }
 
+// Three processes of one application (terminals, each a process of its own): one entry whose
+// windows are theirs, however the windows are combined and whether it is pinned or not.
+TEST_F(TaskbarModelTest, ProcessesOfOneApplicationAreOneEntry)
+{
+    const QString terminalID = QStringLiteral("org.example.Terminal");
+    install(terminalID, "Terminal");
+    run(10, terminalID, "Terminal", 1);
+    run(11, viewerID, "Viewer", 2);
+    run(12, terminalID, "Terminal", 3);
+    run(13, terminalID, "Terminal", 4);
+    const quint32 first = open(10, "one");
+    const quint32 viewer = open(11, "viewer");
+    const quint32 second = open(12, "two");
+    const quint32 third = open(13, "three");
+    windows().bringToFront(second);
+
+    for (const bool pinned : {false, true}) {
+        SCOPED_TRACE(pinned ? "pinned" : "not pinned");
+        setBar([&](BarPrefs& bar) {
+            bar.pinnedApps = pinned ? QStringList{terminalID} : QStringList{};
+            bar.combineWindows = true;
+        });
+        model_.refresh();
+        ASSERT_EQ(described(),
+                  QStringList({"org.example.Terminal[10]*", "org.example.Viewer[11]"}));
+        const TaskbarApp terminal = model_.apps()[0];
+        EXPECT_EQ(terminal.isPinned, pinned);
+        EXPECT_EQ(terminal.processIds(), QList<qint64>({10, 12, 13}));
+        EXPECT_EQ(terminal.windowCount, 3);
+        EXPECT_TRUE(terminal.isActive) << "the window in front is one of its processes'";
+
+        setBar([](BarPrefs& bar) { bar.combineWindows = false; });
+        model_.refresh();
+        const auto windowEntry = [&](quint32 number, qint64 pid) {
+            return terminalID + "#" + QString::number(number) + QStringLiteral("[%1]").arg(pid);
+        };
+        EXPECT_EQ(described(), QStringList({windowEntry(first, 10), windowEntry(second, 12) + "*",
+                                            windowEntry(third, 13),
+                                            viewerID + "#" + QString::number(viewer) + "[11]"}))
+            << "each window carries its own process";
+        const QList<TaskbarApp> grouped = groupedTaskbarApps(model_.apps());
+        ASSERT_EQ(grouped.size(), 2);
+        EXPECT_EQ(grouped[0].id, terminalID);
+        EXPECT_EQ(grouped[0].windowCount, 3);
+        EXPECT_TRUE(grouped[0].isActive);
+        EXPECT_EQ(grouped[0].processIds(), QList<qint64>({10, 12, 13}));
+    }
+    EXPECT_EQ(pinned(), QStringList({terminalID}));
+}
+
 TEST(TaskbarAppTest, AppIDsAndDisplays)
 {
     const struct {
@@ -257,6 +308,7 @@ TEST(TaskbarAppTest, EqualityIgnoresNamePictureLocationAndWindowNumber)
         [](TaskbarApp& a) { a.displays = {4}; },
         [](TaskbarApp& a) { a.windowTitle = QStringLiteral("T"); },
         [](TaskbarApp& a) { a.iconVersion = 1; },
+        [](TaskbarApp& a) { a.otherProcesses << processOf(12, a.id, "B"); },
     };
     for (const auto& change : shown) {
         TaskbarApp changed = base;
@@ -290,13 +342,23 @@ TEST_F(TaskbarModelTest, PublishesOnlyWhatChanged)
     platform::RunningApplication renamed = processOf(10, browserID, QStringLiteral("Browser 2"));
     workspace().addRunning(renamed);
     model_.refresh();
-    EXPECT_EQ(published.size(), 1) << "a new name alone is not published";
+    EXPECT_EQ(published.size(), 2) << "a new name is what the bar shows";
+    EXPECT_EQ(model_.apps()[0].name, "Browser 2");
+
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::magenta);
+    windows().changeApplication(
+        10, [&icon](platform::SimApplication& program) { program.icon = icon; });
+    model_.refresh();
+    EXPECT_EQ(published.size(), 3) << "so is a new picture";
+    EXPECT_EQ(model_.apps()[0].icon, icon);
+    model_.refresh();
+    EXPECT_EQ(published.size(), 3) << "the same picture again";
 
     open(10);
     model_.refresh();
-    EXPECT_EQ(published.size(), 2) << "one more window";
+    EXPECT_EQ(published.size(), 4) << "one more window";
     EXPECT_EQ(model_.apps()[0].windowCount, 1);
-    EXPECT_EQ(model_.apps()[0].name, "Browser 2");
 }
 
 // A refresh keeps the published window entries it finds unchanged and makes only the others:

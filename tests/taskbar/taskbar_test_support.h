@@ -6,6 +6,7 @@
 #include "platform/sim/sim_workspace.h"
 #include "settings/prefs_store.h"
 #include "support/test_support.h"
+#include "taskbar/bar_hover_card.h"
 #include "taskbar/taskbar_model.h"
 #include "windows/window_thumbnails.h"
 
@@ -37,6 +38,23 @@ inline platform::RunningApplication processOf(qint64 pid, std::optional<QString>
     application.name = name;
     return application;
 }
+
+// The hover card's window as the card drives it.
+class RecordedSurface final : public HoverCardSurface {
+public:
+    bool isVisible() const override { return visible; }
+    QRectF frame() const override { return frame_; }
+    void showAt(const QRectF& frame) override
+    {
+        frame_ = frame;
+        visible = true;
+    }
+    void setFrame(const QRectF& frame) override { frame_ = frame; }
+    void orderOut() override { visible = false; }
+
+    bool visible = false;
+    QRectF frame_;
+};
 
 // Its helpers are public, so that tables of cases can script the desktop.
 class TaskbarModelTest : public testing_support::SimDesktopTest {

@@ -1,7 +1,8 @@
 // The shell's hover card on a real X server (Xvfb) and window manager of the test's own: a program
 // with three windows of three colours, the pictures the card shows of them, the peek, and middle
-// clicks on the card and on the bar, pressed through XTest as a person's mouse presses them. The
-// program runs in a home of its own and is driven from outside, as a person would.
+// clicks on the card and on the bar, the button of the shell's own settings window and the
+// show-desktop corner, pressed through XTest as a person's mouse presses them. The program runs
+// in a home of its own and is driven from outside, as a person would.
 #include "platform/key_codes.h"
 #include "platform/linux/x11_connection.h"
 #include "support/test_support.h"
@@ -16,9 +17,11 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
+#include <xcb/xcb_icccm.h>
 #include <xcb/xtest.h>
 
 namespace {
@@ -95,7 +98,8 @@ protected:
         writeFile(
             data + QStringLiteral("/applications/org.example.Painter.desktop"),
             "[Desktop Entry]\nType=Application\nName=Painter\nExec=" + hoverPeerProgram.toUtf8() +
-                " " + session().display() + " painter Painter Painter\nStartupWMClass=Painter\n");
+                " " + session().display() + " painter Painter Painter --mark " +
+                launches().toUtf8() + "\nStartupWMClass=Painter\n");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString home = home_.path();
         for (const auto& [name, value] :
@@ -113,6 +117,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(home + "/run"));
         QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                  QFileDevice::ExeOwner);
+        environment_ = environment;
         shell_.setProcessEnvironment(environment);
         shell_.setProcessChannelMode(QProcess::MergedChannels);
         shell_.start(QStringLiteral(TAVELIN_SHELL_PATH), {});
@@ -147,6 +152,9 @@ protected:
 
     void TearDown() override
     {
+        // Painters the shell launched end by their process ids.
+        for (const qint64 pid : otherPainters())
+            ::kill(pid_t(pid), SIGKILL);
         for (QProcess* process : {&shell_, &peer_}) {
             if (process->state() == QProcess::NotRunning)
                 continue;
@@ -171,21 +179,55 @@ protected:
     }
 
     // The managed windows of the painter's process, in the manager's order.
+    // The file each launch of the painter's desktop entry marks.
+    QString launches() const { return home_.filePath(QStringLiteral("launches")); }
+    // The manager's clients.
+    QList<xcb_window_t> clients()
+    {
+        QList<xcb_window_t> windows;
+        if (!connection_ || !ewmh_.connection)
+            return windows;
+        xcb_ewmh_get_windows_reply_t list;
+        if (!xcb_ewmh_get_client_list_reply(&ewmh_, xcb_ewmh_get_client_list(&ewmh_, 0), &list,
+                                            nullptr))
+            return windows;
+        for (uint32_t i = 0; i < list.windows_len; ++i)
+            windows << list.windows[i];
+        xcb_ewmh_get_windows_reply_wipe(&list);
+        return windows;
+    }
+    std::optional<qint64> pidOf(xcb_window_t window)
+    {
+        uint32_t pid = 0;
+        if (!xcb_ewmh_get_wm_pid_reply(&ewmh_, xcb_ewmh_get_wm_pid(&ewmh_, window), &pid, nullptr))
+            return std::nullopt;
+        return qint64(pid);
+    }
+    // The processes of the painter's other windows (launched by the shell).
+    QList<qint64> otherPainters()
+    {
+        QList<qint64> pids;
+        for (const xcb_window_t window : clients()) {
+            xcb_icccm_get_wm_class_reply_t classes;
+            if (!xcb_icccm_get_wm_class_reply(
+                    connection_, xcb_icccm_get_wm_class(connection_, window), &classes, nullptr))
+                continue;
+            const bool painter = qstrcmp(classes.class_name, "Painter") == 0;
+            xcb_icccm_get_wm_class_reply_wipe(&classes);
+            const std::optional<qint64> pid = pidOf(window);
+            if (painter && pid && *pid != peer_.processId() && !pids.contains(*pid))
+                pids << *pid;
+        }
+        return pids;
+    }
+
     QList<xcb_window_t> peerWindows()
     {
         QList<xcb_window_t> windows;
-        xcb_ewmh_get_windows_reply_t clients;
-        if (!xcb_ewmh_get_client_list_reply(&ewmh_, xcb_ewmh_get_client_list(&ewmh_, 0), &clients,
-                                            nullptr))
-            return windows;
-        for (uint32_t i = 0; i < clients.windows_len; ++i) {
-            uint32_t pid = 0;
-            if (xcb_ewmh_get_wm_pid_reply(&ewmh_, xcb_ewmh_get_wm_pid(&ewmh_, clients.windows[i]),
-                                          &pid, nullptr) &&
-                qint64(pid) == peer_.processId())
-                windows << clients.windows[i];
+        for (const xcb_window_t window : clients()) {
+            if (pidOf(window) == peer_.processId())
+                windows << window;
         }
-        xcb_ewmh_get_windows_reply_wipe(&clients);
         return windows;
     }
 
@@ -225,11 +267,39 @@ protected:
         }
         xcb_flush(connection_);
     }
-    void middleClick()
+    void click(uint8_t button)
     {
-        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 2, XCB_CURRENT_TIME, root_, 0, 0, 0);
-        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 2, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, root_, 0, 0,
+                            0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, root_, 0,
+                            0, 0);
         xcb_flush(connection_);
+    }
+    void middleClick() { click(2); }
+    // Whether the window is an ordinary one (not a panel, menu or dock).
+    bool isNormal(xcb_window_t window)
+    {
+        xcb_ewmh_get_atoms_reply_t types;
+        if (!xcb_ewmh_get_wm_window_type_reply(
+                &ewmh_, xcb_ewmh_get_wm_window_type(&ewmh_, window), &types, nullptr))
+            return false;
+        const bool normal =
+            types.atoms_len > 0 && types.atoms[0] == ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
+        xcb_ewmh_get_atoms_reply_wipe(&types);
+        return normal;
+    }
+    // Whether the manager shows the window minimised.
+    bool isMinimised(xcb_window_t window)
+    {
+        xcb_ewmh_get_atoms_reply_t states;
+        if (!xcb_ewmh_get_wm_state_reply(&ewmh_, xcb_ewmh_get_wm_state(&ewmh_, window), &states,
+                                         nullptr))
+            return false;
+        const bool hidden =
+            std::find(states.atoms, states.atoms + states.atoms_len,
+                      ewmh_._NET_WM_STATE_HIDDEN) != states.atoms + states.atoms_len;
+        xcb_ewmh_get_atoms_reply_wipe(&states);
+        return hidden;
     }
 
     // Where a client window's contents are on the screen.
@@ -324,6 +394,7 @@ protected:
     }
 
     QTemporaryDir home_;
+    QProcessEnvironment environment_;
     QProcess shell_;
     QProcess peer_;
     xcb_connection_t* connection_ = nullptr;
@@ -417,8 +488,9 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
         << "the shell said " << shell_.readAll().toStdString();
     EXPECT_FALSE(peerWindows().contains(windows_.at(0)));
 
-    // A middle click on the button of the running program asks it for a new window. The
-    // pointer rests on the button first, as a person's does, until the card is up again.
+    // A middle click on the button of the running program opens a new window of it: a new
+    // launch of its desktop entry. The pointer rests on the button first, as a person's does,
+    // until the card is up again.
     movePointer(*button);
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
@@ -428,16 +500,99 @@ TEST_F(X11HoverCardTest, TheCardShowsEachWindowAndMiddleClicksCloseOneAndOpenANe
         },
         testing_support::managerBound));
     middleClick();
-    QByteArray said;
-    EXPECT_TRUE(testing_support::waitUntil(
+    EXPECT_TRUE(testing_support::waitUntil([&] { return otherPainters().size() == 1; },
+                                           testing_support::managerBound))
+        << "the shell said " << shell_.readAll().toStdString();
+    QFile marks(launches());
+    ASSERT_TRUE(marks.open(QIODevice::ReadOnly));
+    EXPECT_EQ(marks.readAll().count('\n'), 1) << "launched once";
+    EXPECT_FALSE(peer_.readAll().contains("new window")) << "nothing typed at the running one";
+    EXPECT_EQ(peerWindows().size(), 2);
+}
+
+// The shell's own settings window has its button, after the painter's, and a minimised one
+// comes back from it.
+TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
+{
+    std::optional<QPoint> painter;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return (painter = peerButton()).has_value(); },
+                                           testing_support::managerBound))
+        << "no button of the painter on the bar; the shell said " << shell_.readAll().toStdString();
+    // Started again, the shell hands over to the running one, which shows its settings.
+    QProcess again;
+    again.setProcessEnvironment(environment_);
+    again.start(QStringLiteral(TAVELIN_SHELL_PATH), {});
+    ASSERT_TRUE(again.waitForFinished(30000));
+    std::optional<xcb_window_t> settings;
+    ASSERT_TRUE(testing_support::waitUntil(
         [&] {
-            said += peer_.readAll();
-            return said.contains("new window");
+            for (const xcb_window_t window : clients())
+                if (pidOf(window) == shell_.processId() && isNormal(window))
+                    settings = window;
+            return settings.has_value();
         },
         testing_support::managerBound))
-        << "the shell said " << shell_.readAll().toStdString();
-    EXPECT_TRUE(testing_support::waitUntil([&] { return peerWindows().size() == 3; },
+        << "no settings window; the shell said " << shell_.readAll().toStdString();
+
+    // Minimised as its own button does (WM_CHANGE_STATE to iconic).
+    xcb_client_message_event_t iconify{};
+    iconify.response_type = XCB_CLIENT_MESSAGE;
+    iconify.format = 32;
+    iconify.window = *settings;
+    const char changeState[] = "WM_CHANGE_STATE";
+    auto* atom = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, sizeof changeState - 1, changeState), nullptr);
+    ASSERT_TRUE(atom);
+    iconify.type = atom->atom;
+    free(atom);
+    iconify.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&iconify));
+    xcb_flush(connection_);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return isMinimised(*settings); },
                                            testing_support::managerBound));
+
+    // The shell's button stands right after the painter's (40 points and 2 between): the
+    // centred row makes room for it, moving the painter's half a button to the left.
+    std::optional<QPoint> moved;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            moved = peerButton();
+            return moved && moved->x() < painter->x() - 10;
+        },
+        testing_support::managerBound))
+        << "the bar did not make room for the shell's button";
+    movePointer(*moved + QPoint(42, 0));
+    click(1);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !isMinimised(*settings); },
+                                           testing_support::managerBound))
+        << "the shell said " << shell_.readAll().toStdString();
+}
+
+// The show-desktop corner at the bar's right end puts the painter's windows away, and a second
+// click brings them back.
+TEST_F(X11HoverCardTest, TheShowDesktopCornerClearsTheDesktopAndBringsItBack)
+{
+    ASSERT_TRUE(testing_support::waitUntil([&] { return peerButton().has_value(); },
+                                           testing_support::managerBound))
+        << "no button of the painter on the bar; the shell said " << shell_.readAll().toStdString();
+    const QList<xcb_window_t> windows = peerWindows();
+    ASSERT_EQ(windows.size(), 3);
+    const auto minimised = [&] {
+        return int(std::count_if(windows.begin(), windows.end(),
+                                 [&](xcb_window_t window) { return isMinimised(window); }));
+    };
+    ASSERT_EQ(minimised(), 0);
+    movePointer(QPoint(hoverScreenWidth - 3, hoverScreenHeight - hoverBarHeight / 2));
+    click(1);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return minimised() == 3; },
+                                           testing_support::managerBound))
+        << minimised() << " of 3 put away; the shell said " << shell_.readAll().toStdString();
+    click(1);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return minimised() == 0; },
+                                           testing_support::managerBound))
+        << minimised() << " of 3 still away; the shell said " << shell_.readAll().toStdString();
 }
 
 // The switcher's cards peek as the hover card's pictures do: the window under the pointer at its

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 
 using platform::X11Windows;
@@ -207,6 +208,9 @@ TEST_F(X11TaskbarTest, RealProgramsAreListedByTheirEntriesNamesAndIcons)
                "Name=Faded\nIcon=no-such-icon\nExec=/usr/bin/env faded\nStartupWMClass=Faded\n");
     writeEntry("org.example.Broken", "Name=Broken\nExec=\"" + peerProgram.toUtf8() +
                                          " --mark\nStartupWMClass=Broken\n");
+    // A window that names no process is known by its class and entry all the same.
+    writeEntry("org.example.Unowned",
+               "Name=Unowned Maker\nExec=/usr/bin/env unowned\nStartupWMClass=Unowned\n");
     const QStringList pinned{QStringLiteral("org.example.Broken")};
     PrefsStore::shared().update([&](AppPrefs& prefs) { prefs.taskbar.pinnedApps = pinned; });
 
@@ -215,17 +219,41 @@ TEST_F(X11TaskbarTest, RealProgramsAreListedByTheirEntriesNamesAndIcons)
     const qint64 nameless = startPeer(QStringLiteral("Nameless"), {"--icon", "00ff00"});
     const qint64 faded = startPeer(QStringLiteral("Faded"));
     const qint64 plain = startPeer(QStringLiteral("Plain"));
-    // No process id, and one of a process that is not there: no entry, and no harm.
+    // No process id, and one of a process that is not there: each is an entry of its own,
+    // known by its windows.
     startPeer(QStringLiteral("Unowned"), {"--no-pid"}, false);
     startPeer(QStringLiteral("Ghost"), {"--pid", "4194303"}, false);
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return windows_->pids().contains(4194303); }, testing_support::managerBound));
+        [&] {
+            const QList<qint64> pids = windows_->pids();
+            return pids.contains(4194303) &&
+                   std::any_of(pids.begin(), pids.end(), X11Windows::isUnowned);
+        },
+        testing_support::managerBound));
 
     const QString namelessID = QStringLiteral("pid:%1").arg(nameless);
     const QString plainID = QStringLiteral("pid:%1").arg(plain);
-    const QStringList expected{"org.example.Red", "org.example.Blue", namelessID,
-                               "org.example.Faded", plainID};
-    EXPECT_TRUE(refreshUntil([&] { return ids() == expected; })) << testing::PrintToString(ids());
+    const QString ghostID = QStringLiteral("pid:4194303");
+    const QStringList expected{
+        "org.example.Red", "org.example.Blue",    namelessID, "org.example.Faded",
+        plainID,           "org.example.Unowned", ghostID};
+    EXPECT_TRUE(refreshUntil([&] {
+        QStringList listed = ids();
+        // The unowned windows come after the processes, in the manager's order.
+        return std::is_permutation(listed.begin(), listed.end(), expected.begin(),
+                                   expected.end()) &&
+               listed.mid(0, 5) == expected.mid(0, 5);
+    })) << testing::PrintToString(ids());
+    const std::optional<TaskbarApp> unowned = entry(QStringLiteral("org.example.Unowned"));
+    ASSERT_TRUE(unowned && unowned->running);
+    EXPECT_TRUE(X11Windows::isUnowned(unowned->running->processId));
+    EXPECT_EQ(unowned->name, "Unowned Maker");
+    EXPECT_EQ(unowned->windowCount, 1);
+    EXPECT_TRUE(unowned->running->executablePath.isEmpty()) << "no process facts";
+    const std::optional<TaskbarApp> ghost = entry(ghostID);
+    ASSERT_TRUE(ghost);
+    EXPECT_EQ(ghost->name, "Ghost");
+    EXPECT_EQ(ghost->windowCount, 1);
 
     // Without an entry, a program is named after its executable.
     const struct {
@@ -319,6 +347,75 @@ TEST_F(X11TaskbarTest, LaunchingAPinnedEntryStartsItsProgramOnce)
     EXPECT_TRUE(refreshUntil([&] { return entry(QStringLiteral("org.example.Launched"))->isActive; }));
     EXPECT_EQ(launches(), 1);
     EXPECT_EQ(ids(), QStringList({"org.example.Launched"}));
+}
+
+// Three processes of one program (terminals: each a process of its own) are one entry, whose
+// windows are theirs: combined, pinned or split.
+TEST_F(X11TaskbarTest, ProcessesOfOneProgramAreOneEntry)
+{
+    writeEntry("org.example.Term", "Name=Term\nExec=/usr/bin/env term\nStartupWMClass=Term\n");
+    const QList<qint64> started{startPeer(QStringLiteral("Term")),
+                                startPeer(QStringLiteral("Term")),
+                                startPeer(QStringLiteral("Term"))};
+    const QString termID = QStringLiteral("org.example.Term");
+    const auto sorted = [](QList<qint64> pids) {
+        std::sort(pids.begin(), pids.end());
+        return pids;
+    };
+    for (const bool pinned : {false, true}) {
+        SCOPED_TRACE(pinned ? "pinned" : "not pinned");
+        ASSERT_TRUE(refreshUntil([&] {
+            const std::optional<TaskbarApp> app = entry(termID);
+            return ids() == QStringList{termID} && app->isPinned == pinned && app->windowCount == 3;
+        })) << testing::PrintToString(ids());
+        EXPECT_EQ(sorted(entry(termID)->processIds()), sorted(started));
+        if (!pinned)
+            model_->togglePin(*entry(termID));
+    }
+    EXPECT_EQ(PrefsStore::shared().config().taskbar.pinnedApps, QStringList{termID});
+
+    PrefsStore::shared().update([](AppPrefs& prefs) { prefs.taskbar.combineWindows = false; });
+    ASSERT_TRUE(refreshUntil([&] { return model_->apps().size() == 3; }))
+        << testing::PrintToString(ids());
+    QList<qint64> owners;
+    for (const TaskbarApp& app : model_->apps()) {
+        EXPECT_EQ(app.appID(), termID);
+        EXPECT_TRUE(app.windowID);
+        EXPECT_TRUE(model_->window(app)) << "its window is its own process's";
+        owners << app.running->processId;
+    }
+    EXPECT_EQ(sorted(owners), sorted(started));
+    const QList<TaskbarApp> grouped = groupedTaskbarApps(model_->apps());
+    ASSERT_EQ(grouped.size(), 1);
+    EXPECT_EQ(grouped[0].windowCount, 3);
+    EXPECT_EQ(sorted(grouped[0].processIds()), sorted(started));
+}
+
+// A new window of a program that runs is a new launch of its desktop entry; nothing is typed
+// at the running one.
+TEST_F(X11TaskbarTest, ANewWindowLaunchesTheEntryAgain)
+{
+    const QString marks = folder_.filePath(QStringLiteral("launches"));
+    const QByteArray command = peerProgram.toUtf8() + " " + session().display() +
+                               " again Again \"Again window\" --mark " + marks.toUtf8();
+    writeEntry("org.example.Again", "Name=Again\nExec=" + command + " %U\nStartupWMClass=Again\n");
+    const qint64 first = startPeer(QStringLiteral("Again"), {"--mark", marks});
+    const QString id = QStringLiteral("org.example.Again");
+    ASSERT_TRUE(refreshUntil([&] { return entry(id) && entry(id)->windowCount == 1; }));
+    const auto launches = [&] {
+        QFile file(marks);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+    ASSERT_EQ(launches(), 1);
+
+    model_->newWindow(*entry(id));
+    const bool shown = refreshUntil([&] { return entry(id)->windowCount == 2; });
+    for (const qint64 pid : entry(id)->processIds())
+        if (pid != first)
+            launched_ << pid;
+    ASSERT_TRUE(shown) << "no second window";
+    EXPECT_EQ(launches(), 2);
+    EXPECT_EQ(entry(id)->processIds().size(), 2) << "a process of its own, in the same entry";
 }
 
 } // namespace

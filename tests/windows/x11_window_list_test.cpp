@@ -18,8 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -317,4 +319,60 @@ TEST_F(X11WindowListTest, ARealProgramIsKnownByItsDesktopEntry)
     EXPECT_EQ(saved.constFirst().bundleID, identifier);
     EXPECT_EQ(saved.constFirst().title, QStringLiteral("Known"));
 }
+
+// A window whose program sets no process id (xcalc, xeyes) is listed like any other, named
+// after its desktop entry, and saved layouts keep it.
+TEST_F(X11WindowListTest, AWindowWithoutAProcessIdIsListedAndSaved)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(QDir().mkpath(data.filePath(QStringLiteral("applications"))));
+    QFile entry(data.filePath(QStringLiteral("applications/org.example.Calc.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Example Calculator\nExec=/usr/bin/env "
+                "calc\nStartupWMClass=Calc\n");
+    entry.close();
+    workspace().setApplicationFolders({{}, {data.path()}, {}});
+
+    // The window goes with its connection, whatever the test's outcome.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> own(
+        xcb_connect(session().display().constData(), nullptr), &xcb_disconnect);
+    xcb_connection_t* connection = own.get();
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 40, 40, 300, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const char title[] = "Calculator";
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
+                        XCB_ATOM_STRING, 8, sizeof title - 1, title);
+    const char classes[] = "calc\0Calc\0";
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                        XCB_ATOM_STRING, 8, sizeof classes - 1, classes);
+    xcb_map_window(connection, window);
+    xcb_flush(connection);
+    ASSERT_TRUE(testing_support::waitUntilManaged(connection, window));
+
+    const qint64 program = X11Windows::unownedProgram(window);
+    std::optional<WindowItem> item;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            for (const WindowItem& each :
+                 WindowList::snapshot(true, true, std::nullopt, false, false))
+                if (each.windowID == window)
+                    item = each;
+            return item.has_value();
+        },
+        testing_support::managerBound))
+        << "not in the switcher's list";
+    EXPECT_EQ(item->pid, program);
+    EXPECT_EQ(item->title, QStringLiteral("Calculator"));
+    EXPECT_EQ(item->bundleID, QStringLiteral("org.example.Calc"));
+    EXPECT_EQ(item->appName, QStringLiteral("Example Calculator"));
+
+    WindowLayouts layouts;
+    const QList<SavedWindow> saved = layouts.capture(QStringLiteral("org.example.Calc"));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.constFirst().title, QStringLiteral("Calculator"));
+}
+
 } // namespace

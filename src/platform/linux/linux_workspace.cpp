@@ -217,6 +217,11 @@ bool LinuxWorkspace::launchApplication(const QString& bundleIdentifier,
     return ProcessCommandRunner().launch(command->first(), command->mid(1) + arguments);
 }
 
+std::optional<bool> LinuxWorkspace::openNewWindow(const QString& bundleIdentifier)
+{
+    return launchApplication(bundleIdentifier);
+}
+
 bool LinuxWorkspace::openApplication(const QString& path, const QStringList& arguments)
 {
     if (!path.endsWith(QLatin1String(".desktop")))
@@ -325,6 +330,18 @@ void LinuxWorkspace::refreshEntries() const
 std::optional<LinuxWorkspace::Process> LinuxWorkspace::process(qint64 processId, bool ownOnly,
                                                                bool hasWindows) const
 {
+    if (X11Windows::isUnowned(processId)) {
+        // A window that names no process: no process facts, known by its class alone.
+        auto kept = processes_.find(processId);
+        if (kept == processes_.end()) {
+            Process unowned;
+            unowned.application.processId = processId;
+            kept = processes_.insert(processId, unowned);
+        }
+        if (hasWindows && !kept->identified)
+            identify(*kept);
+        return *kept;
+    }
     const QString folder = QStringLiteral("/proc/%1").arg(processId);
     struct stat info {};
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0 ||
@@ -407,9 +424,45 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const
         applications.append(application);
     }
     ::closedir(proc);
+    // Windows whose program is not one of this user's processes here (none named, another
+    // machine's, another user's, or gone) are programs known by their windows alone.
+    for (const qint64 pid : withWindows) {
+        if (running.contains(pid))
+            continue;
+        Process known;
+        if (const std::optional<Process> unowned = process(pid, false, true);
+            unowned && X11Windows::isUnowned(pid)) {
+            known = *unowned;
+            running.insert(pid, known);
+        } else {
+            known.application.processId = pid;
+            identify(known);
+        }
+        // Only an ordinary window or dialog makes it an application: a dock or a desktop
+        // window of its own runs in the background.
+        known.application.activationPolicy = hasOrdinaryWindow(pid)
+                                                 ? ActivationPolicy::regular
+                                                 : ActivationPolicy::prohibited;
+        applications.append(known.application);
+    }
     // Those that ended are forgotten.
     processes_ = std::move(running);
     return applications;
+}
+
+bool LinuxWorkspace::hasOrdinaryWindow(qint64 processId) const
+{
+    const AXValueResult windows =
+        windows_->copyAttributeValue(AXElement{processId, 0, 0}, QStringLiteral("AXWindows"));
+    if (!windows.ok())
+        return false;
+    const QList<AXElement> elements = windows.value.value<QList<AXElement>>();
+    return std::any_of(elements.begin(), elements.end(), [this](const AXElement& window) {
+        const AXValueResult subrole =
+            windows_->copyAttributeValue(window, QStringLiteral("AXSubrole"));
+        const QString kind = subrole.ok() ? subrole.value.toString() : QString();
+        return kind == QLatin1String("AXStandardWindow") || kind == QLatin1String("AXDialog");
+    });
 }
 
 QImage LinuxWorkspace::applicationIcon(qint64 processId) const
@@ -554,6 +607,8 @@ bool LinuxWorkspace::isHidden(qint64 processId) const
 
 bool LinuxWorkspace::terminate(qint64 processId)
 {
+    if (X11Windows::isUnowned(processId))
+        return windows_ && windows_->closeWindows(processId);
     if (processId <= 1 || processId == ::getpid())
         return false;
     struct stat info {};

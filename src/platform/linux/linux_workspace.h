@@ -53,6 +53,10 @@ public:
     // read or its program cannot be started.
     bool launchApplication(const QString& bundleIdentifier,
                            const QStringList& arguments = {}) override;
+    // A new launch of the application (launchApplication): another application's desktop
+    // entry's command, as the start menu starts it; a suite program hands the launch to its
+    // running instance, which opens a window.
+    std::optional<bool> openNewWindow(const QString& bundleIdentifier) override;
     // The application entry in that desktop entry file: its Exec command with the field codes
     // dropped and the arguments after it, started without a shell. False for any other path, an
     // entry that runs in a terminal, or one whose command cannot be read or started.
@@ -85,7 +89,8 @@ public:
     bool hide(qint64 processId) override;
     bool unhide(qint64 processId) override;
     bool isHidden(qint64 processId) const override;
-    // SIGTERM, to a program of this user only.
+    // SIGTERM, to a program of this user only; a program known by its windows alone is asked
+    // to close them.
     bool terminate(qint64 processId) override;
 
 private:
@@ -117,6 +122,8 @@ private:
     // by its windows. Called with `cacheMutex_` held.
     std::optional<Process> process(qint64 processId, bool ownOnly, bool hasWindows) const;
     void identify(Process& process) const;
+    // Whether the program has a window that is an ordinary one or a dialog (through `windows_`).
+    bool hasOrdinaryWindow(qint64 processId) const;
     // Reads the entries again when their folders changed. Called with `cacheMutex_` held.
     void refreshEntries() const;
 

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <unistd.h>
 #include <utility>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -40,6 +41,20 @@ struct Extents {
     int left = 0, right = 0, top = 0, bottom = 0;
     QMargins margins() const { return {left, top, right, bottom}; }
 };
+
+// Whether a window's WM_CLIENT_MACHINE names the machine this runs on (the same host name, or
+// the same up to its first dot, or "localhost").
+bool isThisMachine(const QByteArray& machine)
+{
+    if (machine.isEmpty() || machine == "localhost")
+        return true;
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        return true;
+    const QByteArray here(host);
+    const auto shortName = [](const QByteArray& name) { return name.left(name.indexOf('.')); };
+    return machine == here || shortName(machine) == shortName(here);
+}
 
 // The window-list layers of the system's window levels that X11 windows take.
 constexpr qint64 desktopLayer = -2147483623;
@@ -70,7 +85,12 @@ public:
     // reply to the root's tree; those whose frames are not found keep their places.
     QList<xcb_window_t> inServerOrder(const QList<xcb_window_t>& clients,
                                       xcb_query_tree_cookie_t rootTree) const;
+    // The window's program: its _NET_WM_PID when it names a process of this machine, else
+    // the window's own number made negative (unownedProgram).
     std::optional<qint64> pidOf(xcb_window_t window) const;
+    // The same, from the replies to the two requests (which it reads).
+    qint64 programOf(xcb_window_t window, xcb_get_property_cookie_t pidCookie,
+                     xcb_get_property_cookie_t machineCookie) const;
     QString titleOf(xcb_window_t window) const;
     QString classOf(xcb_window_t window) const;
     // The WM_CLASS instance and class names.
@@ -487,6 +507,9 @@ bool X11Windows::Impl::takeEvents()
         std::lock_guard guard(cacheMutex_);
         while (auto* event = xcb_poll_for_event(connection_)) {
             dropFramesOn(event);
+            // A destroyed window's number may come again with a new window of another program.
+            if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY)
+                pids_.remove(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
             taken_.append(event);
             any = true;
         }
@@ -624,7 +647,8 @@ X11Windows::Impl::listings(const QList<xcb_window_t>& windows) const
 {
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
     struct Cookies {
-        xcb_get_property_cookie_t pid, className, title, oldTitle, state, type, desktop, extents;
+        xcb_get_property_cookie_t pid, machine, className, title, oldTitle, state, type, desktop,
+            extents;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t place;
         bool pidKnown = false;
@@ -645,8 +669,10 @@ X11Windows::Impl::listings(const QList<xcb_window_t>& windows) const
     for (qsizetype i = 0; i < windows.size(); ++i) {
         const xcb_window_t window = windows[i];
         Cookies& c = cookies[i];
-        if (!c.pidKnown)
+        if (!c.pidKnown) {
             c.pid = xcb_ewmh_get_wm_pid(ewmh, window);
+            c.machine = xcb_icccm_get_wm_client_machine(connection_, window);
+        }
         c.className = xcb_icccm_get_wm_class(connection_, window);
         c.title = xcb_ewmh_get_wm_name(ewmh, window);
         c.oldTitle = xcb_icccm_get_wm_name(connection_, window);
@@ -660,11 +686,8 @@ X11Windows::Impl::listings(const QList<xcb_window_t>& windows) const
     for (qsizetype i = 0; i < windows.size(); ++i) {
         Listing& listing = listed[i];
         Cookies& c = cookies[i];
-        if (!c.pidKnown) {
-            uint32_t pid = 0;
-            if (xcb_ewmh_get_wm_pid_reply(ewmh, c.pid, &pid, nullptr) && pid != 0)
-                listing.pid = qint64(pid);
-        }
+        if (!c.pidKnown)
+            listing.pid = programOf(listing.window, c.pid, c.machine);
         xcb_icccm_get_wm_class_reply_t classes;
         if (xcb_icccm_get_wm_class_reply(connection_, c.className, &classes, nullptr)) {
             listing.className = QString::fromLocal8Bit(classes.class_name);
@@ -725,16 +748,41 @@ std::optional<qint64> X11Windows::Impl::pidOf(xcb_window_t window) const
         if (known != pids_.cend())
             return *known;
     }
-    uint32_t pid = 0;
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
-    if (!xcb_ewmh_get_wm_pid_reply(ewmh, xcb_ewmh_get_wm_pid(ewmh, window), &pid, nullptr) ||
-        pid == 0)
-        return std::nullopt;
-    // Only a client's is kept: it is forgotten when the client goes.
-    std::lock_guard guard(cacheMutex_);
-    if (clients_ && clients_->contains(window))
-        pids_.insert(window, qint64(pid));
-    return qint64(pid);
+    const auto pidCookie = xcb_ewmh_get_wm_pid(ewmh, window);
+    const auto machineCookie = xcb_icccm_get_wm_client_machine(connection_, window);
+    const qint64 pid = programOf(window, pidCookie, machineCookie);
+    // Only a client's is kept: it is forgotten when the client goes, or is destroyed (its
+    // number may come again), which its structure events tell.
+    bool kept = false;
+    {
+        std::lock_guard guard(cacheMutex_);
+        if (clients_ && clients_->contains(window)) {
+            kept = !pids_.contains(window);
+            pids_.insert(window, pid);
+        }
+    }
+    if (kept) {
+        const_cast<Impl*>(this)->watch(window);
+        xcb_flush(connection_);
+    }
+    return pid;
+}
+
+qint64 X11Windows::Impl::programOf(xcb_window_t window, xcb_get_property_cookie_t pidCookie,
+                                   xcb_get_property_cookie_t machineCookie) const
+{
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    uint32_t pid = 0;
+    const bool hasPid = xcb_ewmh_get_wm_pid_reply(ewmh, pidCookie, &pid, nullptr) && pid != 0;
+    bool local = true;
+    xcb_icccm_get_text_property_reply_t machine;
+    if (xcb_icccm_get_wm_client_machine_reply(connection_, machineCookie, &machine, nullptr)) {
+        local = isThisMachine(QByteArray(machine.name, int(machine.name_len)));
+        xcb_icccm_get_text_property_reply_wipe(&machine);
+    }
+    // A process id of another machine names nothing here.
+    return hasPid && local ? qint64(pid) : X11Windows::unownedProgram(window);
 }
 
 QString X11Windows::Impl::titleOf(xcb_window_t window) const
@@ -1863,6 +1911,17 @@ bool X11Windows::setHidden(qint64 pid, bool hidden)
             impl_->activateWindow(*it);
     }
     return true;
+}
+
+bool X11Windows::closeWindows(qint64 pid)
+{
+    const Impl::Pump pump{*impl_};
+    if (!impl_->available())
+        return false;
+    const QList<xcb_window_t> windows = impl_->windowsOf(pid);
+    for (const xcb_window_t window : windows)
+        impl_->close(window);
+    return !windows.isEmpty();
 }
 
 bool X11Windows::isHidden(qint64 pid) const

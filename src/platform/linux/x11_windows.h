@@ -22,14 +22,16 @@ namespace platform {
 // window-manager hints (EWMH), through XCB: the accessibility interface's window part, the
 // window server's list and desktops, and what the workspace needs (front program, activation,
 // hiding). Windows are the window manager's clients; a program is a process id (_NET_WM_PID);
+// a window that names no process of this machine (none, or WM_CLIENT_MACHINE names another)
+// is a program of its own, known by its window's number made negative (unownedProgram);
 // frames include the manager's decorations; the accessibility space is the root window's, in
 // pixels. A program's "AXWindows" holds its windows on the current desktop (and those on every
 // desktop); another desktop's window is reached by a remote token whose element identifier
 // counts the program's windows of every desktop, in the order of their ids. Window-list layers
-// come from the window's type and its "above" and "below" states. Without a display, on a Wayland-only session or under
-// a manager without EWMH, it says so once in the log and answers nothing. Accessibility calls
-// may come from any thread; changes are read from the connection on the main thread and
-// reported there.
+// come from the window's type and its "above" and "below" states. Without a display, on a
+// Wayland-only session or under a manager without EWMH, it says so once in the log and answers
+// nothing. Accessibility calls may come from any thread; changes are read from the connection on
+// the main thread and reported there.
 class X11Windows final : public Accessibility {
 public:
     // The display named (empty: $DISPLAY).
@@ -74,6 +76,8 @@ public:
     std::optional<QImage> windowIcon(qint64 pid, int side = 64) const;
     bool activate(qint64 pid);
     bool setHidden(qint64 pid, bool hidden);
+    // Asks the manager to close each of the program's windows. False when it has none.
+    bool closeWindows(qint64 pid);
     bool isHidden(qint64 pid) const;
     QList<qint64> pids() const;
     // The programs with a window that asks for attention (_NET_WM_STATE_DEMANDS_ATTENTION).
@@ -107,6 +111,10 @@ public:
 
     // Element handles (the backend's own meaning): a window's handle is its X window id.
     static quint64 windowHandle(quint32 window) { return window; }
+    // The program of a window that names no process of this machine: below 0, never a
+    // process id.
+    static qint64 unownedProgram(quint32 window) { return -qint64(window); }
+    static bool isUnowned(qint64 pid) { return pid < 0; }
 
 private:
     class Impl;

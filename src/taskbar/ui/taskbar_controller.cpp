@@ -50,7 +50,8 @@ const char* const slideName = "tavelin-bar-slide";
 
 } // namespace
 
-TaskbarController::TaskbarController(TaskbarModel& model) : model_(model)
+TaskbarController::TaskbarController(TaskbarModel& model, BarHoverCard* card)
+    : model_(model), card_(card ? *card : BarHoverCard::shared())
 {
     guard_.onFullScreen = [this](const QSet<quint32>& displays) { setFullScreen(displays); };
     connect(&badges_, &DockBadges::changed, this, &TaskbarController::showBadges);
@@ -157,7 +158,7 @@ void TaskbarController::teardown()
     panels_.clear();
     shownFrames_.clear();
     publishBarFrames();
-    BarHoverCard::shared().hide();
+    card_.hide();
     emit panelsChanged();
 }
 
@@ -282,10 +283,10 @@ void TaskbarController::autoHideTick()
 {
     const platform::Platform& platform = platform::Platform::current();
     const QPointF pointer = platform.pointer().location();
-    // A menu of this program (an app button's, the bar's) or its start menu keeps the bars up
-    // while it is open.
-    const bool keep =
-        QApplication::activePopupWidget() != nullptr || (keepsBarsUp_ && keepsBarsUp_());
+    // A menu of this program (an app button's, the bar's), the hover card or the start menu
+    // keeps the bars up while it is open.
+    const bool keep = QApplication::activePopupWidget() != nullptr || card_.isShown() ||
+                      (keepsBarsUp_ && keepsBarsUp_());
     QList<BarAutoHide::Panel> panels;
     for (int i = 0; i < shownFrames_.size(); ++i)
         panels.append({shownFrames_.at(i), screenOf(i)});
@@ -418,11 +419,15 @@ void TaskbarController::reserveStrip(int panel, bool reserve)
 
 void TaskbarController::setFullScreen(const QSet<quint32>& displays)
 {
+    const bool changed = displays != hiddenForFullScreen_;
     hiddenForFullScreen_ = displays;
     for (int i = 0; i < panels_.size() && i < panelDisplays_.size(); ++i)
         if (QWidget* panel = panels_.at(i))
             applyFullScreenLook(panel, displays.contains(panelDisplays_.at(i)));
     publishBarFrames();
+    // A window that has just gone full screen takes the card down, unless the pointer is on it.
+    if (changed && !displays.isEmpty())
+        card_.hideUnlessPointerOn();
 }
 
 void TaskbarController::applyFullScreenLook(QWidget* panel, bool hidden)
@@ -464,8 +469,14 @@ void TaskbarController::setContentWidth(double width, const QString& panelKey)
     if (!frame)
         return;
     shownFrames_[*index] = *frame;
-    if (QWidget* panel = panels_.at(*index); panel && panel->geometry() != frame->toAlignedRect())
-        panel->setGeometry(frame->toAlignedRect());
+    // An auto-hidden bar stays down, at the hidden frame of its new width.
+    const QRect target = targetFrame(*index).value_or(*frame).toAlignedRect();
+    QWidget* panel = panels_.at(*index);
+    if (!panel || panel->geometry() == target)
+        return;
+    delete panel->findChild<QPropertyAnimation*>(QLatin1String(slideName),
+                                                 Qt::FindDirectChildrenOnly);
+    panel->setGeometry(target);
     publishBarFrames();
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <tuple>
 
+class BarHoverCard;
 class TaskbarModel;
 class TaskbarView;
 
@@ -30,7 +31,8 @@ class TaskbarView;
 class TaskbarController final : public QObject {
     Q_OBJECT
 public:
-    explicit TaskbarController(TaskbarModel& model);
+    // `card`: the hover card the bars answer to (the shared one when none).
+    explicit TaskbarController(TaskbarModel& model, BarHoverCard* card = nullptr);
     ~TaskbarController() override;
     Q_DISABLE_COPY_MOVE(TaskbarController)
 
@@ -102,6 +104,7 @@ private:
     void publishBarFrames();
 
     TaskbarModel& model_;
+    BarHoverCard& card_;
     QList<QPointer<QWidget>> panels_;
     // Panels taken down and waiting for their deletion.
     QList<QPointer<QWidget>> retired_;

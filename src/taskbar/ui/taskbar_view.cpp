@@ -16,6 +16,7 @@
 #include "tray/notification_feed.h"
 #include "tray/ui/tray_view.h"
 
+#include <QAbstractButton>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,6 +56,16 @@ void paintMoreSymbol(QPainter& painter, const QRectF& rect, const QColor& conten
         painter.drawEllipse(QPointF(rect.center().x() + i * 6, rect.center().y()), 1.6, 1.6);
 }
 
+// The show-desktop corner: invisible, it takes the clicks at the bar's right end (the view
+// draws its line).
+class ShowDesktopCorner final : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
 } // namespace
 
 TaskbarView::TaskbarView(TaskbarModel& model, bool isPrimary, const QString& panelKey,
@@ -66,6 +77,15 @@ TaskbarView::TaskbarView(TaskbarModel& model, bool isPrimary, const QString& pan
     tray_ = new TrayView(PrefsStore::shared(), NotificationFeed::shared(),
                          platform::Platform::current().scheduler(), this);
     connect(tray_, &TrayView::widthChanged, this, &TaskbarView::trayWidthChanged);
+    showDesktop_ = new ShowDesktopCorner(this);
+    showDesktop_->setToolTip(tr("Show desktop"));
+    showDesktop_->setAccessibleName(tr("Show desktop"));
+    showDesktop_->setFocusPolicy(Qt::NoFocus);
+    showDesktop_->hide();
+    connect(showDesktop_, &QAbstractButton::clicked, this, [this] {
+        BarHoverCard::shared().hide();
+        model_.toggleShowDesktop();
+    });
     connect(&model_, &TaskbarModel::appsChanged, this, &TaskbarView::rebuild);
     connect(&PrefsStore::shared(), &PrefsStore::configChanged, this, &TaskbarView::rebuild);
     AppButtonDrag::attachToBar(*this, model_);
@@ -278,6 +298,10 @@ void TaskbarView::layOut()
         prefs.floating ? pill_.right() - 12 : this->width() - (prefs.showDesktopCorner ? 8 : 0);
     tray_->setGeometry(int(std::round(trayRight - trayWidth_)), int(std::round(top)),
                        int(trayWidth_), int(bar));
+    const bool corner = !prefs.floating && prefs.showDesktopCorner;
+    showDesktop_->setVisible(corner);
+    if (corner)
+        showDesktop_->setGeometry(this->width() - 8, 0, 8, this->height());
     dividerX_ = -1;
     int appIndex = 0;
     for (int i = 0; i < items_.size(); ++i) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QAbstractButton;
 class TaskbarModel;
 class TaskbarButton;
 class TaskbarIconButton;
@@ -44,6 +45,9 @@ public:
     QList<TaskbarIconButton*> appButtons() const;
     // The notification area at the bar's right end.
     TrayView* tray() const { return tray_; }
+    // The show-desktop corner of the full-width form (hidden in the floating form): a click
+    // clears the desktop, the next brings the windows back.
+    QAbstractButton* showDesktopCorner() const { return showDesktop_; }
     // The pill's width in the floating form; 0 in the full-width form.
     double contentWidth() const { return contentWidth_; }
     // The entries of this bar: with per-display lists and several screens, those that belong on
@@ -87,6 +91,8 @@ private:
     QList<QWidget*> items_;
     QPointer<TaskbarButton> overflowButton_;
     TrayView* tray_ = nullptr;
+    // Full-width form: the show-desktop corner at the right end.
+    QAbstractButton* showDesktop_ = nullptr;
     double dividerX_ = -1;
     double contentWidth_ = 0;
     QRectF pill_;

@@ -3,8 +3,10 @@
 // the bars of full-screen displays.
 #include "core/shell.h"
 #include "platform/displays.h"
-#include "platform/sim/sim_pointer.h"
 #include "platform/sim/sim_panel_windows.h"
+#include "platform/sim/sim_pointer.h"
+#include "taskbar/bar_hover_card.h"
+#include "taskbar/hover_tracking.h"
 #include "taskbar/taskbar_test_support.h"
 #include "taskbar/ui/taskbar_controller.h"
 
@@ -294,6 +296,70 @@ TEST_F(TaskbarControllerTest, AnOpenMenuKeepsTheBarsUp)
     advance(BarAutoHide::hideDelay + BarAutoHide::tickInterval);
     EXPECT_TRUE(controller.isHidden(0));
     controller.setKeepsBarsUp({});
+}
+
+// While the hover card shows, auto-hidden bars stay up; a window going full screen takes the
+// card down, unless the pointer is on it.
+TEST_F(TaskbarControllerTest, TheHoverCardKeepsBarsUpAndGoesForAFullScreenWindow)
+{
+    const QString editor = QStringLiteral("org.example.Editor");
+    install(editor, "Editor");
+    setBar([&](BarPrefs& bar) {
+        bar.pinnedApps = {editor};
+        bar.autoHide = true;
+    });
+    BarMiddleClick middle(model_, HoverTracker::shared());
+    BarHoverCard card(model_, middle);
+    RecordedSurface* surface = nullptr;
+    card.setSurfaceFactory([&surface](BarHoverCard&) {
+        auto made = std::make_unique<RecordedSurface>();
+        surface = made.get();
+        return made;
+    });
+    TaskbarController bars(model_, &card);
+    desktop().pointer().warp(QPointF(700, 400));
+    bars.apply();
+    bars.reveal();
+    model_.refresh();
+    card.hoverBegan(*model_.entry(editor));
+    advance(1s);
+    ASSERT_TRUE(surface && surface->visible);
+    advance(2s);
+    EXPECT_FALSE(bars.isHidden(0)) << "the card keeps the bars up";
+
+    desktop().pointer().warp(surface->frame_.center());
+    bars.setFullScreen({2});
+    EXPECT_TRUE(surface->visible) << "the pointer is on the card";
+    desktop().pointer().warp(QPointF(700, 400));
+    bars.setFullScreen({2});
+    EXPECT_TRUE(surface->visible) << "the same displays again";
+    bars.setFullScreen({});
+    EXPECT_TRUE(surface->visible) << "no full-screen window left";
+    bars.setFullScreen({1});
+    EXPECT_FALSE(surface->visible);
+    advance(BarAutoHide::hideDelay + BarAutoHide::tickInterval);
+    EXPECT_TRUE(bars.isHidden(0));
+    bars.teardown();
+}
+
+// A floating bar that auto-hide holds down stays down when its content changes width.
+TEST_F(TaskbarControllerTest, AHiddenFloatingBarStaysDownAtANewWidth)
+{
+    desktop().displays().setScreens({screenAt(QRectF(0, 0, 1440, 900), 1)});
+    setBar([](BarPrefs& bar) {
+        bar.floating = true;
+        bar.centered = false;
+        bar.autoHide = true;
+    });
+    desktop().pointer().warp(QPointF(700, 400));
+    controller.apply();
+    ASSERT_TRUE(controller.isHidden(0));
+    controller.setContentWidth(600.3, QStringLiteral("0"));
+    EXPECT_EQ(controller.shownFrames(), QList<QRectF>({QRectF(8, 834, 601, 64)}));
+    EXPECT_TRUE(controller.isHidden(0));
+    EXPECT_EQ(panelFrames(), QList<QRect>({QRect(8, 898, 601, 64)}));
+    advance(1s);
+    EXPECT_EQ(panelFrames(), QList<QRect>({QRect(8, 898, 601, 64)}));
 }
 
 TEST_F(TaskbarControllerTest, RevealShowsHiddenBarsOnlyWithAutoHideOn)

@@ -98,6 +98,43 @@ TEST_F(TaskbarViewTest, ClickingAButtonBringsItsProgramForward)
     EXPECT_EQ(front->processId, 100);
 }
 
+// The show-desktop corner at the right end of a full-width bar: a click clears the desktop, the
+// next brings the windows back. The floating bar has none.
+TEST_F(TaskbarViewTest, TheShowDesktopCornerClearsTheDesktopAndBringsItBack)
+{
+    TaskbarView view(model_, true, QStringLiteral("0"), 1);
+    view.show();
+    render(view, 1440, 48);
+    QAbstractButton* corner = view.showDesktopCorner();
+    ASSERT_TRUE(corner);
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_EQ(corner->geometry(), QRect(1432, 0, 8, 48));
+    EXPECT_EQ(corner->toolTip(), "Show desktop");
+    const auto hidden = [&] {
+        int count = 0;
+        for (const auto& application : workspace().runningApplications())
+            count += workspace().isHidden(application.processId) ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(hidden(), 0);
+    QTest::mouseClick(corner, Qt::LeftButton);
+    // The program in front goes a moment after the others.
+    advance(std::chrono::seconds(1));
+    EXPECT_EQ(hidden(), 6) << "every program's windows put away";
+    QTest::mouseClick(corner, Qt::LeftButton);
+    EXPECT_EQ(hidden(), 0) << "and back";
+
+    setBar([](BarPrefs& bar) { bar.floating = true; });
+    render(view, 1440, 64);
+    EXPECT_FALSE(corner->isVisible());
+    setBar([](BarPrefs& bar) {
+        bar.floating = false;
+        bar.showDesktopCorner = false;
+    });
+    render(view, 1440, 48);
+    EXPECT_FALSE(corner->isVisible());
+}
+
 // A click whose action changes the settings rebuilds the bar from inside the button's own
 // click: the button must outlive it.
 TEST_F(TaskbarViewTest, ASettingsChangeFromItsOwnButtonRebuildsSafely)
