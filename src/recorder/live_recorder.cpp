@@ -141,7 +141,7 @@ LiveRecorder::Services LiveRecorder::platformServices()
             // A project needs the screen's pictures; without them what was recorded is saved
             // as a plain file.
             if (built.error != RecordingError::noVideo)
-                return Saved{built.path, built.path.isEmpty() ? built.why : QString(), true, {}};
+                return Saved{built.path, built.path.isEmpty() ? built.why : QString(), true, {}, {}};
             Log::info(QStringLiteral("Recording: no screen pictures for a project, saved as a file"));
         }
         const RecordingSaver::Result saved = RecordingSaver::save(folder, prefs);

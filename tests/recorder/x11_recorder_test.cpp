@@ -116,14 +116,14 @@ struct DisplayRecorder {
             if (chosen.style == RecordingStyle::edit) {
                 const RecordingProjectBuilder::Result built = RecordingProjectBuilder::build(folder, chosen);
                 const std::lock_guard guard(savedMutex);
-                saved.push_back({built.path, built.path.isEmpty() ? built.why : QString(), true, {}});
+                saved.push_back({built.path, built.path.isEmpty() ? built.why : QString(), true, {}, {}});
                 return saved.back();
             }
             const RecordingSaver::Result result = RecordingSaver::save(folder, chosen);
             const std::lock_guard guard(savedMutex);
             saved.push_back(
-                {result.path, result.path.isEmpty() ? result.why : QString(), false, {}});
-            return LiveRecorder::Saved{result.path, saved.back().error, false, {}};
+                {result.path, result.path.isEmpty() ? result.why : QString(), false, {}, {}});
+            return LiveRecorder::Saved{result.path, saved.back().error, false, {}, {}};
         };
         services.pointerLocation = extra.pointerLocation;
         services.pointerButtons = extra.pointerButtons;
@@ -181,10 +181,10 @@ struct DisplayRecorder {
                            recorder->saving().isEmpty();
                 },
                 120s))
-            return {{}, QStringLiteral("still saving"), false, {}};
+            return {{}, QStringLiteral("still saving"), false, {}, {}};
         const std::vector<LiveRecorder::Saved> movies = savedMovies();
         if (movies.size() != 1)
-            return {{}, QStringLiteral("%1 movies saved").arg(movies.size()), false, {}};
+            return {{}, QStringLiteral("%1 movies saved").arg(movies.size()), false, {}, {}};
         return movies.front();
     }
     std::vector<LiveRecorder::Saved> savedMovies()

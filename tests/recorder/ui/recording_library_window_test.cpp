@@ -381,8 +381,10 @@ TEST_F(RecordingLibraryWindowTest, EveryRowButtonAndMenuEntryCanBePressed)
             const qint64 before = platform::Platform::current().pasteboard().changeCount();
             QTest::mouseClick(button, Qt::LeftButton);
             ++pressed;
-            if (copy)
-                EXPECT_GT(platform::Platform::current().pasteboard().changeCount(), before) << name.toStdString();
+            if (copy) {
+                EXPECT_GT(platform::Platform::current().pasteboard().changeCount(), before)
+                    << name.toStdString();
+            }
             settle();
         }
         RecordingLibraryRow* current = row(view, name);
