@@ -444,7 +444,8 @@ BENCHMARK(BM_ArchivesBesideBsdtar)->Iterations(1)->UseManualTime()->Unit(benchma
 // Pane listings: a folder of 20,000 and one of 100,000 files listed into pane items and sorted as a pane shows
 // them (by name, folders first) beside `ls -l` of the same folder, its output thrown away. The
 // folder is listed once before anything is timed, so both runs find it in the caches; each side
-// takes the better of two runs. listing_vs_ls is their time over ours (goal: at least 0.5);
+// takes the better of two runs. listing_vs_ls is their time over ours (goal: at least 1.0 for the
+// 20,000 files);
 // ours_listing_ms and ours_sorting_ms split our time.
 namespace {
 
@@ -588,7 +589,7 @@ BENCHMARK(BM_FolderSizesBesideDu)->Iterations(1)->UseManualTime()->Unit(benchmar
 // `diff -rq`, which reads every pair of files of equal size as our digests do. Both sides walk
 // the trees once untimed first, so everything is in the caches; each side takes the better of
 // two runs. compare_vs_rsync and compare_hash_vs_diff are their time over ours (goals: at least
-// 0.77 and 0.9). Without rsync only the second is measured.
+// 1.5 and 1.2). Without rsync only the second is measured.
 namespace {
 
 constexpr int comparedFolders = 1000;

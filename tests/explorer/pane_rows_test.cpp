@@ -124,7 +124,7 @@ TEST(RowOrderTest, NameKeysOrderAsTheNamesCompare)
         "résumé", "resume", "resumf", "", "abc", "v1.10", "v1.9", "a0b", "ab", "a00", "a0",
         "a0x", "ax", "a1b", "a01c", "a1", "a:", "a/", "a 1", "a-1", "0", "00", "1",
         "99999999999999999999", "100000000000000000000", "a😀", "a\uffff", "Ünïcode 3",
-        "unicode 03", "ﬁle", "\u00e9t\u00e9 12"};
+        "unicode 03", "ﬁle", "A b", "a B", "a\x01", "\u00e9t\u00e9 12"};
     std::vector<QString> all;
     for (const char* name : names)
         all.push_back(QString::fromUtf8(name));

@@ -141,19 +141,21 @@ int compareFoldedNames(QStringView first, QStringView foldedFirst, QStringView s
 
 NameKey NameKey::of(QStringView name)
 {
+    // The folded name's key, two zero bytes, the name's own key. The zeros stand below
+    // anything that can follow where one folded key ends inside another (a character or a
+    // digit marker: the length of a run of digits always follows its marker), so one plain
+    // comparison orders by the folded names, then by the names.
     NameKey key;
-    appendNaturalKey(key.loose_, NameMatcher::folded(name));
-    appendNaturalKey(key.exact_, name);
+    appendNaturalKey(key.bytes_, NameMatcher::folded(name));
+    key.bytes_.append(2, '\0');
+    appendNaturalKey(key.bytes_, name);
     return key;
 }
 
 int NameKey::compare(const NameKey& other) const
 {
-    const int loose = loose_.compare(other.loose_);
-    if (loose != 0)
-        return loose < 0 ? -1 : 1;
-    const int exact = exact_.compare(other.exact_);
-    return exact == 0 ? 0 : (exact < 0 ? -1 : 1);
+    const int result = bytes_.compare(other.bytes_);
+    return result == 0 ? 0 : (result < 0 ? -1 : 1);
 }
 
 QList<FileItem> sorted(const QList<FileItem>& items, const SortOrder& order, bool foldersFirst)

@@ -47,8 +47,7 @@ public:
     int compare(const NameKey& other) const;
 
 private:
-    std::string loose_; // the folded name's natural key
-    std::string exact_; // the name's own
+    std::string bytes_;
 };
 
 // The items by the order, stable (items equal under every descriptor keep their order); with
