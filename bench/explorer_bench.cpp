@@ -441,16 +441,15 @@ BENCHMARK(BM_ArchivesBesideBsdtar)->Iterations(1)->UseManualTime()->Unit(benchma
 
 } // namespace
 
-// Pane listings: a folder of 100,000 files listed into pane items and sorted as a pane shows
+// Pane listings: a folder of 20,000 and one of 100,000 files listed into pane items and sorted as a pane shows
 // them (by name, folders first) beside `ls -l` of the same folder, its output thrown away. The
 // folder is listed once before anything is timed, so both runs find it in the caches; each side
-// takes the better of two runs. listing_vs_ls is their time over ours (goal: at least 0.5);
+// takes the better of two runs. listing_vs_ls is their time over ours (goal: at least 1.0 for the
+// 20,000 files);
 // ours_listing_ms and ours_sorting_ms split our time.
 namespace {
 
-constexpr int paneFiles = 100'000;
-
-bool makeFlatFolder(const QString& folder)
+bool makeFlatFolder(const QString& folder, int paneFiles)
 {
     static const char* const extensions[] = {".txt", ".png", ".pdf", ".md", ".cpp", ".jpg", ""};
     for (int index = 0; index < paneFiles; ++index) {
@@ -471,8 +470,9 @@ void BM_ListingBesideLs(benchmark::State& state)
     const QString ls = QStandardPaths::findExecutable(QStringLiteral("ls"));
     QTemporaryDir base;
     const QString folder = base.path() + QStringLiteral("/Many");
-    if (ls.isEmpty() || !QDir().mkpath(folder) || !makeFlatFolder(folder)) {
-        state.SkipWithError("needs the ls tool and room for 100,000 files");
+    const int paneFiles = int(state.range(0));
+    if (ls.isEmpty() || !QDir().mkpath(folder) || !makeFlatFolder(folder, paneFiles)) {
+        state.SkipWithError("needs the ls tool and room for the files");
         return;
     }
     const auto runLs = [&] { return runTool(ls, {QStringLiteral("-l"), folder}); };
@@ -514,7 +514,10 @@ void BM_ListingBesideLs(benchmark::State& state)
         state.counters["ls_ms"] = theirs * 1000;
     }
 }
-BENCHMARK(BM_ListingBesideLs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListingBesideLs)
+    ->Arg(20'000)
+    ->Arg(100'000)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -586,7 +589,7 @@ BENCHMARK(BM_FolderSizesBesideDu)->Iterations(1)->UseManualTime()->Unit(benchmar
 // `diff -rq`, which reads every pair of files of equal size as our digests do. Both sides walk
 // the trees once untimed first, so everything is in the caches; each side takes the better of
 // two runs. compare_vs_rsync and compare_hash_vs_diff are their time over ours (goals: at least
-// 0.77 and 0.9). Without rsync only the second is measured.
+// 1.5 and 1.2). Without rsync only the second is measured.
 namespace {
 
 constexpr int comparedFolders = 1000;

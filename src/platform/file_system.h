@@ -5,9 +5,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
+
+// What a folder listing reads of one of its entries.
+struct FolderEntry {
+    bool isSymlink = false;
+    bool isDirectory = false; // for a link, whether its target is a folder
+    qint64 size = 0;          // the entry's own (a link's, not its target's)
+    qint64 modifiedMilliseconds = 0; // the entry's own, since the epoch
+};
+
+// Lists the folder open as the descriptor `folder` (read from its start; the descriptor is
+// used up): `visit` gets each entry's raw name (not "." and "..") and what was read of it, and
+// returns false to stop there. The folder is read in large pieces and each entry asked only for
+// its type, size and date. An entry gone meanwhile is left out. Returns 0, or the system's
+// error number of a failed read (entries visited before it stand).
+int listFolder(int folder, const std::function<bool(const char* name, const FolderEntry&)>& visit);
 
 // Renames the item at `from` to `to` without ever replacing what is at `to` (a dangling link
 // included): that case fails with EEXIST. Both paths on one volume. Returns 0, or the

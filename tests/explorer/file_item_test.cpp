@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 
 #include <QFile>
+#include <QMimeDatabase>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -165,6 +166,21 @@ TEST(FileItemKeys, KindFromTheExtension)
     EXPECT_EQ(FileItem::kindForName("a.png", false), FileItem::kindForName("b.png", false));
     EXPECT_TRUE(FileItem::kindForName("data.zzqqxx", false).isEmpty());
     EXPECT_EQ(FileItem::kindForName("a.txt", true), FileItem::kindForName("Folder", true));
+}
+
+TEST(FileItemKeys, KindOfANameWithoutADotIsTheDatabases)
+{
+    for (const char* name : {"Makefile", "makefile", "README", "readme-first", "COPYING",
+                             "notes~", "core", "plain words", "file 6", "Dossier"}) {
+        SCOPED_TRACE(name);
+        const QString text = QString::fromUtf8(name);
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(text, QMimeDatabase::MatchExtension);
+        const bool known = type.isValid() && !type.isDefault();
+        EXPECT_EQ(FileItem::kindForName(text, false).isEmpty(), !known);
+        if (known) {
+            EXPECT_EQ(FileItem::kindForName(text, false).toLower(), type.comment().toLower());
+        }
+    }
 }
 
 TEST(FileItemKeys, RawValuesMatchExactly)

@@ -127,9 +127,9 @@ TEST_F(FolderMirrorTest, LinksWithDigestsCompareTheirTargetsAndAreNotFollowed)
 
 TEST_F(FolderMirrorTest, ManyFilesInOneFolderAreDigestedAlike)
 {
-    // Enough pairs for the right side to be read on a helper thread.
+    // Enough pairs for every helper thread to take some.
     QStringList expected;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 80; ++i) {
         const QString name = QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
         const QByteArray contents = QByteArray::number(i).repeated(100);
         makeDatedFile("L/" + name, contents, mirrorBase);

@@ -60,6 +60,26 @@ TEST_F(FolderSizerTest, HardLinksCountOnce)
     EXPECT_EQ(measure("Linked"), 1010);
 }
 
+TEST_F(FolderSizerTest, ManySubfoldersAddUpWithSharedHardLinksCountedOnce)
+{
+    // Enough subfolders for several threads to measure them, one file named in many of them.
+    const QString shared = makeFile("Wide/shared", QByteArray(1000, 's'));
+    qint64 expected = 1000;
+    for (int folder = 0; folder < 40; ++folder) {
+        for (int file = 0; file < 3; ++file) {
+            const int size = folder * 3 + file + 1;
+            makeFile(QStringLiteral("Wide/F%1/Deep/f%2").arg(folder).arg(file), QByteArray(size, 'x'));
+            expected += size;
+        }
+        ASSERT_EQ(::link(QFile::encodeName(shared).constData(),
+                         QFile::encodeName(path(QStringLiteral("Wide/F%1/again").arg(folder)))
+                             .constData()),
+                  0);
+    }
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(measure("Wide"), expected);
+}
+
 TEST_F(FolderSizerTest, UnreadablePartsAreLeftOutAndTheWalkGoesOn)
 {
     TAVELIN_RUN_AS_ORDINARY_USER();
@@ -84,9 +104,12 @@ TEST_F(FolderSizerTest, ACancelledWalkGivesNothing)
 {
     for (int i = 0; i < 1100; ++i)
         makeFile(QStringLiteral("Many/%1").arg(i));
+    for (int i = 0; i < 1100; ++i)
+        makeFile(QStringLiteral("Split/F%1/%2").arg(i % 20).arg(i));
     CancelFlag cancel;
     cancel.cancel();
     EXPECT_EQ(FolderSizer::compute(path("Many"), cancel), std::nullopt);
+    EXPECT_EQ(FolderSizer::compute(path("Split"), cancel), std::nullopt);
     EXPECT_EQ(FolderSizer::compute(path("Missing"), cancel), std::nullopt);
 }
 

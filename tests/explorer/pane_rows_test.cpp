@@ -117,6 +117,28 @@ TEST(RowOrderTest, NaturalNameOrder)
     }
 }
 
+TEST(RowOrderTest, NameKeysOrderAsTheNamesCompare)
+{
+    const char* const names[] = {
+        "File 2", "File 10", "file 2", "a", "B", "A", "x09", "x9", "x10", "x007y", "x7z",
+        "résumé", "resume", "resumf", "", "abc", "v1.10", "v1.9", "a0b", "ab", "a00", "a0",
+        "a0x", "ax", "a1b", "a01c", "a1", "a:", "a/", "a 1", "a-1", "0", "00", "1",
+        "99999999999999999999", "100000000000000000000", "a😀", "a\uffff", "Ünïcode 3",
+        "unicode 03", "ﬁle", "A b", "a B", "a\x01", "\u00e9t\u00e9 12"};
+    std::vector<QString> all;
+    for (const char* name : names)
+        all.push_back(QString::fromUtf8(name));
+    for (const QString& first : all) {
+        const RowOrder::NameKey firstKey = RowOrder::NameKey::of(first);
+        for (const QString& second : all) {
+            SCOPED_TRACE((first + QStringLiteral(" / ") + second).toStdString());
+            const int expected = RowOrder::compareNames(first, second);
+            const int result = firstKey.compare(RowOrder::NameKey::of(second));
+            EXPECT_EQ((result > 0) - (result < 0), (expected > 0) - (expected < 0));
+        }
+    }
+}
+
 TEST(NameMatcherTest, Patterns)
 {
     const struct {

@@ -215,6 +215,35 @@ TEST_F(PaneTest, ARaisedFlagStopsAListingOrSearchOfAFolder)
     EXPECT_TRUE(PaneState::searchNames(folder, all, false, 1000, raised).isEmpty());
 }
 
+TEST_F(PaneTest, AListingGivesEachEntryAsItsOwnItemWould)
+{
+    makeFile("Mixed/notes.txt", "hello");
+    makeFile("Mixed/Makefile", "all:");
+    makeFile("Mixed/.profile");
+    makeFile("Mixed/.hidden", "secret\n");
+    makeFile("Mixed/secret");
+    makeFolder("Mixed/Photos");
+    makeLink("Mixed/to photos", path("Mixed/Photos"));
+    makeLink("Mixed/dangling", path("Mixed/nowhere"));
+    const QString folder = path("Mixed");
+    for (const bool showHidden : {false, true}) {
+        SCOPED_TRACE(showHidden);
+        const auto listed = PaneState::contents(folder, showHidden);
+        ASSERT_TRUE(listed);
+        QStringList names;
+        for (const FileItem& item : listed.value()) {
+            names.append(item.name);
+            EXPECT_EQ(item, FileItem::make(item.url)) << item.name.toStdString();
+        }
+        names.sort();
+        const QStringList shown = {"Makefile", "Photos", "dangling", "notes.txt", "to photos"};
+        const QStringList all = {".hidden",  ".profile",  "Makefile", "Photos",
+                                 "dangling", "notes.txt", "secret",   "to photos"};
+        EXPECT_EQ(names, showHidden ? all : shown);
+    }
+    EXPECT_FALSE(PaneState::contents(path("nowhere"), false));
+}
+
 TEST_F(PaneTest, PendingSelectionIsFoundThroughALink)
 {
     makeFile("Real/report.txt");

@@ -9,6 +9,7 @@
 #include <QMimeType>
 
 #include <cmath>
+#include <fnmatch.h>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -56,6 +57,10 @@ public:
     TypeFacts facts(const QString& name)
     {
         const QString key = typeKey(name);
+        // Most names without a dot match no pattern of the database at all, and being all
+        // different they would each cost a question.
+        if (!name.contains(QLatin1Char('.')) && !dotlessPatterns().mayMatch(name))
+            return {};
         {
             std::lock_guard lock(mutex_);
             const auto found = facts_.constFind(key);
@@ -81,6 +86,52 @@ public:
 
 private:
     static constexpr qsizetype maximumEntries = 4096;
+
+    // The database's name patterns that need no dot, for a quick check of names without one.
+    class DotlessPatterns {
+    public:
+        DotlessPatterns()
+        {
+            const QList<QMimeType> types = QMimeDatabase().allMimeTypes();
+            for (const QMimeType& type : types) {
+                for (const QString& pattern : type.globPatterns()) {
+                    if (pattern.contains(QLatin1Char('.')))
+                        continue; // only a name with a dot can match it
+                    // Escapes and brackets are left to the database itself.
+                    if (pattern.contains(QLatin1Char('[')) || pattern.contains(QLatin1Char('\\')))
+                        exact_ = false;
+                    patterns_.push_back(pattern.toLower().toUtf8());
+                }
+            }
+        }
+
+        // False only when no such pattern matches `name` (which has no dot).
+        bool mayMatch(const QString& name) const
+        {
+            if (!exact_)
+                return true;
+            for (const QChar c : name) {
+                if (c.unicode() >= 0x80)
+                    return true; // letter case beyond ASCII is the database's to judge
+            }
+            const QByteArray lowered = name.toLower().toUtf8();
+            for (const QByteArray& pattern : patterns_) {
+                if (::fnmatch(pattern.constData(), lowered.constData(), 0) == 0)
+                    return true;
+            }
+            return false;
+        }
+
+    private:
+        std::vector<QByteArray> patterns_;
+        bool exact_ = true;
+    };
+
+    const DotlessPatterns& dotlessPatterns()
+    {
+        std::call_once(patternsOnce_, [this] { dotlessPatterns_.emplace(); });
+        return *dotlessPatterns_;
+    }
 
     static QString described(const QMimeType& type)
     {
@@ -110,6 +161,8 @@ private:
     QHash<QString, TypeFacts> facts_;
     std::once_flag folderOnce_;
     QString folderKind_;
+    std::once_flag patternsOnce_;
+    std::optional<DotlessPatterns> dotlessPatterns_;
 };
 
 TypeCache& typeCache()
@@ -241,6 +294,22 @@ std::optional<FileItem> FileItem::make(const QString& url, const QSet<QString>& 
     item.size = S_ISDIR(own.st_mode) ? 0 : qint64(own.st_size);
     item.modified = modificationDate(own);
     item.kind = kindForName(item.name, item.isDirectory);
+    item.tags = platform::fileTags(url);
+    return item;
+}
+
+FileItem FileItem::listed(const QString& url, const QString& name,
+                          const platform::FolderEntry& entry, const QSet<QString>& hiddenNames)
+{
+    FileItem item;
+    item.url = url;
+    item.name = name;
+    item.isSymlink = entry.isSymlink;
+    item.isDirectory = entry.isDirectory;
+    item.isHidden = name.startsWith(QLatin1Char('.')) || hiddenNames.contains(name);
+    item.size = entry.size;
+    item.modified = QDateTime::fromMSecsSinceEpoch(entry.modifiedMilliseconds, Qt::UTC);
+    item.kind = kindForName(name, item.isDirectory);
     item.tags = platform::fileTags(url);
     return item;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_system.h"
+
 #include <QDateTime>
 #include <QSet>
 #include <QString>
@@ -99,6 +101,9 @@ struct FileItem {
     // (`hiddenNamesIn`), for listings.
     static std::optional<FileItem> make(const QString& url, const QSet<QString>& hiddenNames);
     static QSet<QString> hiddenNamesIn(const QString& folder);
+    // The item `name` at `url` from what a folder listing read of it, as `make` would give it.
+    static FileItem listed(const QString& url, const QString& name,
+                           const platform::FolderEntry& entry, const QSet<QString>& hiddenNames);
 
     // The human-readable type of an entry of that name: the folder's type for a folder, else
     // the type its extension names; empty when none is known. Safe on any thread; answers are

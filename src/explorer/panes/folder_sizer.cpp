@@ -1,8 +1,14 @@
 #include "explorer/panes/folder_sizer.h"
 
+#include "explorer/fileops/file_tree.h"
 #include "platform/file_system.h"
 
 #include <QFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <atomic>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -41,6 +47,105 @@ bool isDotEntry(const char* name)
 
 namespace FolderSizer {
 
+namespace {
+
+// Threads beside the caller that measure the top folder's subfolders in turn.
+constexpr int sizerHelpers = 3;
+
+QThreadPool& sizerPool()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(sizerHelpers);
+        return made;
+    }();
+    return *pool;
+}
+
+// One measuring of a tree, shared by the threads that walk its parts.
+class TreeWalk {
+public:
+    TreeWalk(dev_t device, const CancelFlag& cancel) : device_(device), cancel_(cancel) {}
+
+    // The total of the files below the open folder `top`; with `topFolders`, the folders right
+    // inside `top` are not entered but named there. False once cancelled.
+    bool walk(SizerFolder top, qint64& total, std::vector<QByteArray>* topFolders)
+    {
+        std::vector<SizerFolder> stack;
+        stack.push_back(std::move(top));
+        quint64 seen = 0;
+        while (!stack.empty()) {
+            DIR* folder = stack.back().get();
+            const bool atTop = topFolders && stack.size() == 1;
+            const dirent* entry = ::readdir(folder);
+            if (!entry) {
+                stack.pop_back();
+                continue;
+            }
+            if (isDotEntry(entry->d_name))
+                continue;
+            if (++seen % cancelStride == 0 && cancel_.isCancelled())
+                return false;
+            const int folderFd = ::dirfd(folder);
+            if (entry->d_type == DT_DIR) {
+                if (atTop) {
+                    topFolders->emplace_back(entry->d_name);
+                } else if (SizerFolder inner = enter(folderFd, entry->d_name)) {
+                    stack.push_back(std::move(inner));
+                }
+                continue;
+            }
+            if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+                continue;
+            struct stat info {};
+            if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            if (S_ISDIR(info.st_mode)) {
+                if (info.st_dev != device_)
+                    continue;
+                if (atTop) {
+                    topFolders->emplace_back(entry->d_name);
+                } else if (SizerFolder inner = openInside(folderFd, entry->d_name)) {
+                    stack.push_back(std::move(inner));
+                }
+                continue;
+            }
+            if (!S_ISREG(info.st_mode))
+                continue;
+            if (info.st_nlink > 1 && !firstName(info.st_ino))
+                continue;
+            total += static_cast<qint64>(info.st_size);
+        }
+        return !cancel_.isCancelled();
+    }
+
+    // The folder `name` inside `parent` when it lies on the tree's device.
+    SizerFolder enter(int parent, const char* name) const
+    {
+        SizerFolder inner = openInside(parent, name);
+        struct stat info {};
+        // Another device mounted here is not part of this folder.
+        if (inner && (::fstat(::dirfd(inner.get()), &info) != 0 || info.st_dev != device_))
+            inner.reset();
+        return inner;
+    }
+
+private:
+    // Whether this is the first name met of the file `inode` (one with several names).
+    bool firstName(ino_t inode)
+    {
+        std::lock_guard guard(linkedLock_);
+        return linked_.insert(inode).second;
+    }
+
+    const dev_t device_;
+    const CancelFlag& cancel_;
+    std::mutex linkedLock_;
+    std::set<ino_t> linked_; // files with more than one name, counted at their first
+};
+
+} // namespace
+
 std::optional<qint64> compute(const QString& url, const CancelFlag& cancel)
 {
     const QByteArray root = QFile::encodeName(url);
@@ -53,59 +158,45 @@ std::optional<qint64> compute(const QString& url, const CancelFlag& cancel)
         ::close(rootFd);
         return cancel.isCancelled() ? std::nullopt : std::optional<qint64>(0);
     }
-    const dev_t device = rootInfo.st_dev;
-    std::vector<SizerFolder> stack;
-    if (DIR* folder = ::fdopendir(rootFd))
-        stack.emplace_back(folder, &::closedir);
-    else
+    DIR* rootFolder = ::fdopendir(rootFd);
+    if (!rootFolder) {
         ::close(rootFd);
-
-    qint64 total = 0;
-    quint64 seen = 0;
-    // Files with more than one name, counted at their first.
-    std::set<ino_t> linked;
-    while (!stack.empty()) {
-        DIR* folder = stack.back().get();
-        const dirent* entry = ::readdir(folder);
-        if (!entry) {
-            stack.pop_back();
-            continue;
-        }
-        if (isDotEntry(entry->d_name))
-            continue;
-        if (++seen % cancelStride == 0 && cancel.isCancelled())
-            return std::nullopt;
-        const int folderFd = ::dirfd(folder);
-        if (entry->d_type == DT_DIR) {
-            if (SizerFolder inner = openInside(folderFd, entry->d_name)) {
-                struct stat info {};
-                // Another device mounted here is not part of this folder.
-                if (::fstat(::dirfd(inner.get()), &info) == 0 && info.st_dev == device)
-                    stack.push_back(std::move(inner));
-            }
-            continue;
-        }
-        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
-            continue;
-        struct stat info {};
-        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISDIR(info.st_mode)) {
-            if (info.st_dev != device)
-                continue;
-            if (SizerFolder inner = openInside(folderFd, entry->d_name))
-                stack.push_back(std::move(inner));
-            continue;
-        }
-        if (!S_ISREG(info.st_mode))
-            continue;
-        if (info.st_nlink > 1 && !linked.insert(info.st_ino).second)
-            continue;
-        total += static_cast<qint64>(info.st_size);
+        return cancel.isCancelled() ? std::nullopt : std::optional<qint64>(0);
     }
-    if (cancel.isCancelled())
+    SizerFolder top(rootFolder, &::closedir);
+    TreeWalk walk(rootInfo.st_dev, cancel);
+
+    // The top folder's own files here; its subfolders each walked whole by whichever thread
+    // takes it next.
+    qint64 total = 0;
+    std::vector<QByteArray> folders;
+    // The top folder stays open for its subfolders after its own listing is done.
+    const FileTree::Descriptor kept(::fcntl(::dirfd(top.get()), F_DUPFD_CLOEXEC, 0));
+    if (!walk.walk(std::move(top), total, kept.valid() ? &folders : nullptr))
         return std::nullopt;
-    return total;
+    std::atomic<size_t> next{0};
+    std::atomic<qint64> sum{total};
+    std::atomic<bool> stopped{false};
+    const auto work = [&] {
+        qint64 part = 0;
+        for (size_t i = next++; i < folders.size() && !stopped; i = next++) {
+            if (SizerFolder inner = walk.enter(kept.get(), folders[i].constData())) {
+                if (!walk.walk(std::move(inner), part, nullptr))
+                    stopped = true;
+            }
+        }
+        sum += part;
+    };
+    std::vector<QFuture<void>> helpers;
+    const size_t helperCount = std::min<size_t>(sizerHelpers, folders.size() / 2);
+    for (size_t i = 0; i < helperCount; ++i)
+        helpers.push_back(QtConcurrent::run(&sizerPool(), work));
+    work();
+    for (QFuture<void>& helper : helpers)
+        helper.waitForFinished();
+    if (stopped || cancel.isCancelled())
+        return std::nullopt;
+    return sum.load();
 }
 
 } // namespace FolderSizer

@@ -2,6 +2,7 @@
 
 #include "explorer/app_settings.h"
 #include "explorer/fileops/byte_count.h"
+#include "explorer/fileops/file_tree.h"
 #include "explorer/panes/content_search.h"
 #include "explorer/panes/folder_sizer.h"
 #include "explorer/panes/media_reader.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -796,23 +798,29 @@ FileResult<QList<FileItem>> PaneState::contents(const QString& url, bool showHid
     if (const auto place = archives->location(url))
         return archives->items(*place, showHidden, cancel ? cancel->token() : std::stop_token());
 
-    const FolderHandle folder = openFolder(url);
-    if (!folder)
+    const int folder = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return FileOpError::system(errno);
+    const FileTree::Descriptor closing(folder);
     const QSet<QString> hidden = FileItem::hiddenNamesIn(url);
     QList<FileItem> items;
-    while (const dirent* entry = ::readdir(folder.get())) {
-        if (cancel && cancel->isCancelled())
-            return FileOpError::system(ECANCELED);
-        if (isDotOrDotDot(entry->d_name))
-            continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (!showHidden && (name.startsWith(QLatin1Char('.')) || hidden.contains(name)))
-            continue;
-        // An entry gone meanwhile is left out.
-        if (auto item = FileItem::make(childPath(url, name), hidden))
-            items.append(std::move(*item));
-    }
+    bool cancelled = false;
+    const int error = platform::listFolder(
+        folder, [&](const char* rawName, const platform::FolderEntry& entry) {
+            if (cancel && cancel->isCancelled()) {
+                cancelled = true;
+                return false;
+            }
+            const QString name = QFile::decodeName(rawName);
+            if (!showHidden && (name.startsWith(QLatin1Char('.')) || hidden.contains(name)))
+                return true;
+            items.append(FileItem::listed(childPath(url, name), name, entry, hidden));
+            return true;
+        });
+    if (cancelled)
+        return FileOpError::system(ECANCELED);
+    if (error != 0)
+        return FileOpError::system(error);
     return items;
 }
 

@@ -51,6 +51,38 @@ int naturalCompare(QStringView a, QStringView b)
     return restA == restB ? 0 : (restA < restB ? -1 : 1);
 }
 
+// Appends to `key` the form of `text` whose plain byte order is naturalCompare's order: each
+// code unit as two bytes, high first. A run of digits becomes a marker inside the digits' range
+// (a digit beside anything else compares the same whatever the digit), its length without
+// leading zeros in four bytes, then the digits without those zeros.
+void appendNaturalKey(std::string& key, QStringView text)
+{
+    key.reserve(key.size() + 2 * size_t(text.size()) + 8);
+    const auto unit = [&key](char16_t value) {
+        key.push_back(char(value >> 8));
+        key.push_back(char(value & 0xff));
+    };
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!isAsciiDigit(text[i])) {
+            unit(text[i].unicode());
+            ++i;
+            continue;
+        }
+        while (i < text.size() && text[i] == QLatin1Char('0'))
+            ++i;
+        qsizetype end = i;
+        while (end < text.size() && isAsciiDigit(text[end]))
+            ++end;
+        const auto length = quint32(std::min<qsizetype>(end - i, 0xffffffff));
+        unit(u'0');
+        unit(char16_t(length >> 16));
+        unit(char16_t(length & 0xffff));
+        for (; i < end; ++i)
+            unit(text[i].unicode());
+    }
+}
+
 template <typename T> int threeWay(const T& a, const T& b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
@@ -107,27 +139,44 @@ int compareFoldedNames(QStringView first, QStringView foldedFirst, QStringView s
     return loose != 0 ? loose : naturalCompare(first, second);
 }
 
+NameKey NameKey::of(QStringView name)
+{
+    // The folded name's key, two zero bytes, the name's own key. The zeros stand below
+    // anything that can follow where one folded key ends inside another (a character or a
+    // digit marker: the length of a run of digits always follows its marker), so one plain
+    // comparison orders by the folded names, then by the names.
+    NameKey key;
+    appendNaturalKey(key.bytes_, NameMatcher::folded(name));
+    key.bytes_.append(2, '\0');
+    appendNaturalKey(key.bytes_, name);
+    return key;
+}
+
+int NameKey::compare(const NameKey& other) const
+{
+    const int result = bytes_.compare(other.bytes_);
+    return result == 0 ? 0 : (result < 0 ? -1 : 1);
+}
+
 QList<FileItem> sorted(const QList<FileItem>& items, const SortOrder& order, bool foldersFirst)
 {
     const bool byName = std::any_of(order.cbegin(), order.cend(), [](const SortDescriptor& d) {
         return d.field == SortDescriptor::Field::name;
     });
-    // Folded names once per item, not once per comparison.
-    std::vector<QString> foldedNames;
+    // Name keys once per item, not once per comparison.
+    std::vector<NameKey> nameKeys;
     if (byName) {
-        foldedNames.reserve(items.size());
+        nameKeys.reserve(size_t(items.size()));
         for (const FileItem& item : items)
-            foldedNames.push_back(NameMatcher::folded(item.name));
+            nameKeys.push_back(NameKey::of(item.name));
     }
 
     const auto compare = [&](qsizetype a, qsizetype b, const SortDescriptor& descriptor) {
         const FileItem& x = items[a];
         const FileItem& y = items[b];
         switch (descriptor.field) {
-        case SortDescriptor::Field::name: {
-            const int loose = naturalCompare(foldedNames[a], foldedNames[b]);
-            return loose != 0 ? loose : naturalCompare(x.name, y.name);
-        }
+        case SortDescriptor::Field::name:
+            return nameKeys[size_t(a)].compare(nameKeys[size_t(b)]);
         case SortDescriptor::Field::modified:
             return threeWay(x.modified, y.modified);
         case SortDescriptor::Field::kind:
@@ -146,16 +195,22 @@ QList<FileItem> sorted(const QList<FileItem>& items, const SortOrder& order, boo
 
     std::vector<qsizetype> indices(items.size());
     std::iota(indices.begin(), indices.end(), 0);
-    std::stable_sort(indices.begin(), indices.end(), [&](qsizetype a, qsizetype b) {
-        if (foldersFirst && isFolder(items[a]) != isFolder(items[b]))
-            return isFolder(items[a]);
+    // Folders ahead, in their listed order, then each part sorted on its own: the same as
+    // a stable sort that puts folders first.
+    auto rest = indices.begin();
+    if (foldersFirst)
+        rest = std::stable_partition(indices.begin(), indices.end(),
+                                     [&items](qsizetype index) { return isFolder(items[index]); });
+    const auto before = [&](qsizetype a, qsizetype b) {
         for (const SortDescriptor& descriptor : order) {
             const int result = compare(a, b, descriptor);
             if (result != 0)
                 return descriptor.ascending ? result < 0 : result > 0;
         }
         return false;
-    });
+    };
+    std::stable_sort(indices.begin(), rest, before);
+    std::stable_sort(rest, indices.end(), before);
 
     QList<FileItem> result;
     result.reserve(items.size());

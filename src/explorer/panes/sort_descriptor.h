@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <string>
 
 // One key of a pane's row order: a field of the items and a direction. The sort columns each
 // stand for one; the Details table may use the media fields too.
@@ -36,6 +37,18 @@ int compareNames(QStringView first, QStringView second);
 // sort folds each name once.
 int compareFoldedNames(QStringView first, QStringView foldedFirst, QStringView second,
                        QStringView foldedSecond);
+
+// A name made ready for many comparisons: keys compare as compareNames compares the names,
+// by plain runs of bytes.
+class NameKey {
+public:
+    static NameKey of(QStringView name);
+    // Below 0, 0 or above 0 as compareNames(this name, the other's).
+    int compare(const NameKey& other) const;
+
+private:
+    std::string bytes_;
+};
 
 // The items by the order, stable (items equal under every descriptor keep their order); with
 // `foldersFirst`, folders (directories that are not packages) before everything else.

@@ -21,6 +21,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -42,8 +43,9 @@ namespace {
 constexpr qint64 dateTolerance = 2'000'000'000;
 constexpr int progressInterval = 200;
 constexpr size_t digestChunk = 1024 * 1024;
-// A folder with this many pairs of files to read has them read on two threads.
+// Pairs of files to read per helper thread of a folder, up to this many helpers.
 constexpr size_t parallelDigests = 16;
+constexpr int digestHelpers = 3;
 
 QString mirrorTr(const char* text)
 {
@@ -329,22 +331,9 @@ private:
         return readable;
     }
 
-    // The digests of one side's files of the pairs, in order (none where missing); any thread,
-    // each with its own digest context.
-    std::vector<std::optional<QByteArray>> digests(const Listing& folder,
-                                                   const std::vector<NamePair*>& pairs,
-                                                   ListedEntry* NamePair::*side) const
-    {
-        thread_local ContentDigest digest;
-        std::vector<std::optional<QByteArray>> results(pairs.size());
-        for (size_t i = 0; i < pairs.size() && !cancelled(); ++i)
-            results[i] = digest.of(folder.fd(), *(pairs[i]->*side), cancel_);
-        return results;
-    }
-
     // Compares the contents of the folder's equal-sized files of one kind while both folders
-    // are open. With many, the right side's are read on a helper thread meanwhile: reading
-    // small files is mostly waiting for the system.
+    // are open, each file read once. With many, a few threads take the pairs in turn, each
+    // digesting both files of its pair: reading small files is mostly waiting for the system.
     void compareContents(const Listing& left, const Listing& right, std::vector<NamePair>& pairs)
     {
         std::vector<NamePair*> compared;
@@ -360,27 +349,36 @@ private:
         }
         if (compared.empty())
             return;
-        std::vector<std::optional<QByteArray>> rightDigests;
-        QFuture<void> helper;
+        std::atomic<size_t> next{0};
+        // Each pair is written by the one thread that took it.
+        const auto work = [&] {
+            thread_local ContentDigest digest;
+            for (size_t i = next++; i < compared.size() && !cancelled(); i = next++) {
+                NamePair& pair = *compared[i];
+                const std::optional<QByteArray> leftDigest =
+                    digest.of(left.fd(), *pair.left, cancel_);
+                if (!leftDigest)
+                    continue;
+                const std::optional<QByteArray> rightDigest =
+                    digest.of(right.fd(), *pair.right, cancel_);
+                if (rightDigest)
+                    pair.sameContents = *leftDigest == *rightDigest;
+            }
+        };
+        std::vector<QFuture<void>> helpers;
         if (compared.size() >= parallelDigests) {
             if (!pool_) {
                 pool_ = std::make_unique<QThreadPool>();
-                pool_->setMaxThreadCount(1);
+                pool_->setMaxThreadCount(digestHelpers);
             }
-            helper = QtConcurrent::run(
-                pool_.get(), [&] { rightDigests = digests(right, compared, &NamePair::right); });
+            const size_t count =
+                std::min<size_t>(size_t(digestHelpers), compared.size() / parallelDigests);
+            for (size_t i = 0; i < count; ++i)
+                helpers.push_back(QtConcurrent::run(pool_.get(), work));
         }
-        const std::vector<std::optional<QByteArray>> leftDigests =
-            digests(left, compared, &NamePair::left);
-        if (helper.isValid()) {
+        work();
+        for (QFuture<void>& helper : helpers)
             helper.waitForFinished();
-        } else {
-            rightDigests = digests(right, compared, &NamePair::right);
-        }
-        for (size_t i = 0; i < compared.size(); ++i) {
-            if (leftDigests[i] && rightDigests[i])
-                compared[i]->sameContents = *leftDigests[i] == *rightDigests[i];
-        }
     }
 
     bool walk(const QString& relative)
@@ -459,7 +457,7 @@ private:
     const Progress& progress_;
     Scan result_;
     int count_ = 0;
-    std::unique_ptr<QThreadPool> pool_; // the helper of compareContents, made when needed
+    std::unique_ptr<QThreadPool> pool_; // the helpers of compareContents, made when needed
 };
 
 // Whether a step's path names a place inside its folder: relative, with no empty, "." or

@@ -8,14 +8,61 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
+
+int listFolder(int folder, const std::function<bool(const char* name, const FolderEntry&)>& visit)
+{
+    // Larger than the C library's own pieces: a big folder takes few reads.
+    constexpr size_t pieceSize = 256 * 1024;
+    thread_local std::vector<char> piece;
+    piece.resize(pieceSize);
+    for (;;) {
+        const ssize_t length = ::getdents64(folder, piece.data(), piece.size());
+        if (length < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (length == 0)
+            return 0;
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(piece.data() + offset);
+            offset += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            struct statx own {};
+            if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                        STATX_TYPE | STATX_SIZE | STATX_MTIME, &own) != 0)
+                continue;
+            FolderEntry facts;
+            facts.isSymlink = S_ISLNK(own.stx_mode);
+            if (facts.isSymlink) {
+                // A link to a folder lists and opens as a folder; a dangling one as a file.
+                struct statx target {};
+                facts.isDirectory =
+                    ::statx(folder, name, AT_NO_AUTOMOUNT, STATX_TYPE, &target) == 0 &&
+                    S_ISDIR(target.stx_mode);
+            } else {
+                facts.isDirectory = S_ISDIR(own.stx_mode);
+            }
+            facts.size = S_ISDIR(own.stx_mode) ? 0 : qint64(own.stx_size);
+            facts.modifiedMilliseconds =
+                qint64(own.stx_mtime.tv_sec) * 1000 + qint64(own.stx_mtime.tv_nsec) / 1'000'000;
+            if (!visit(name, facts))
+                return 0;
+        }
+    }
+}
 
 int makePipe(int ends[2])
 {
