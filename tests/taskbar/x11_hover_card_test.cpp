@@ -288,6 +288,14 @@ protected:
         xcb_ewmh_get_atoms_reply_wipe(&types);
         return normal;
     }
+    // Whether the window is the one the manager has made active.
+    bool isActive(xcb_window_t window)
+    {
+        xcb_window_t active = XCB_NONE;
+        return xcb_ewmh_get_active_window_reply(&ewmh_, xcb_ewmh_get_active_window(&ewmh_, 0),
+                                                &active, nullptr) &&
+               active == window;
+    }
     // Whether the manager shows the window minimised.
     bool isMinimised(xcb_window_t window)
     {
@@ -534,6 +542,11 @@ TEST_F(X11HoverCardTest, TheSettingsWindowComesBackFromItsButton)
         testing_support::managerBound))
         << "no settings window; the shell said " << shell_.readAll().toStdString();
 
+    // The shell brings the window forward as it shows it: once that is done, a minimise cannot
+    // be undone by an activation arriving late.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return isActive(*settings); },
+                                           testing_support::managerBound))
+        << "the settings window did not come forward";
     // Minimised as its own button does (WM_CHANGE_STATE to iconic).
     xcb_client_message_event_t iconify{};
     iconify.response_type = XCB_CLIENT_MESSAGE;
