@@ -9,6 +9,9 @@ if(TAVELIN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
       ${CMAKE_COMMAND} -E env
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}"
+      # The build folder's path in the debug information does not keep another clone's
+      # objects from being reused.
+      "CCACHE_NOHASHDIR=1"
       ${TAVELIN_CCACHE})
 endif()
 
