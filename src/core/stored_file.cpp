@@ -1,5 +1,7 @@
 #include "core/stored_file.h"
 
+#include "platform/unique_fd.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -8,26 +10,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-class Descriptor final {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-} // namespace
 
 StoredFileRead readStoredFile(const QString& path, qint64 limit)
 {
@@ -38,7 +20,7 @@ StoredFileRead readStoredFile(const QString& path, qint64 limit)
         result.bytes.clear();
         return result;
     };
-    const Descriptor file(
+    const platform::UniqueFd file(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) {
         const int code = errno;

@@ -1,5 +1,7 @@
 #include "platform/extraction_writes.h"
 
+#include "platform/unique_fd.h"
+
 #include <QFile>
 #include <QList>
 
@@ -10,35 +12,6 @@
 #include <utility>
 
 namespace platform {
-
-namespace {
-
-// Closes a descriptor it holds when it goes, unless released.
-class HeldDescriptor {
-public:
-    explicit HeldDescriptor(int fd) : fd_(fd) {}
-    ~HeldDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    HeldDescriptor(const HeldDescriptor&) = delete;
-    HeldDescriptor& operator=(const HeldDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    void reset(int fd)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
-} // namespace
 
 bool ExtractionWrites::isPlainPath(const QByteArray& relative, bool single)
 {
@@ -68,7 +41,7 @@ int ExtractionWrites::walk(int root, const QByteArray& relative, bool create, bo
         return EINVAL;
     if (relative.isEmpty() && !folder)
         return EINVAL;
-    HeldDescriptor current(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+    UniqueFd current(::fcntl(root, F_DUPFD_CLOEXEC, 0));
     if (current.get() < 0)
         return errno;
     const QList<QByteArray> parts = relative.isEmpty() ? QList<QByteArray>() : relative.split('/');

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "media/movie_facts.h"
 #include "platform/file_system.h"
+#include "platform/unique_fd.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,29 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A descriptor closed when it goes.
-class PackageFd final {
-public:
-    explicit PackageFd(int fd = -1) : fd_(fd) {}
-    ~PackageFd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    PackageFd(const PackageFd&) = delete;
-    PackageFd& operator=(const PackageFd&) = delete;
-    int get() const { return fd_; }
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 QString systemError(int code)
 {
@@ -117,7 +95,7 @@ std::optional<QString> claim(const QString& from, const QString& folder, const Q
                                                                   .arg(suffix));
         const int code = platform::renameNoReplace(from, candidate);
         if (code == 0) {
-            const PackageFd parent(openPackageFolder(folder));
+            const platform::UniqueFd parent(openPackageFolder(folder));
             if (parent.get() >= 0)
                 ::fsync(parent.get());
             return candidate;
@@ -157,10 +135,10 @@ Lock::~Lock()
 int openMember(const QString& package, const QString& name)
 {
     QByteArray leaf;
-    const PackageFd parent(openParentInside(package, name, &leaf));
+    const platform::UniqueFd parent(openParentInside(package, name, &leaf));
     if (parent.get() < 0)
         return -1;
-    PackageFd file(::openat(parent.get(), leaf.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    platform::UniqueFd file(::openat(parent.get(), leaf.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (file.get() < 0)
         return -1;
     struct stat info {};
@@ -175,7 +153,7 @@ int openMember(const QString& package, const QString& name)
 
 std::optional<QByteArray> readMember(const QString& package, const QString& name, qint64 largest)
 {
-    const PackageFd fd(openMember(package, name));
+    const platform::UniqueFd fd(openMember(package, name));
     if (fd.get() < 0)
         return std::nullopt;
     QByteArray bytes;
@@ -229,11 +207,11 @@ bool writeMember(const QString& package, const QString& name, const QByteArray& 
         return false;
     };
     QByteArray leaf;
-    const PackageFd parent(openParentInside(package, name, &leaf));
+    const platform::UniqueFd parent(openParentInside(package, name, &leaf));
     if (parent.get() < 0)
         return fail(QStringLiteral("its folder cannot be opened"), errno);
     const QByteArray aside = partialName(leaf);
-    const PackageFd file(::openat(parent.get(), aside.constData(),
+    const platform::UniqueFd file(::openat(parent.get(), aside.constData(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
     if (file.get() < 0)
         return fail(QStringLiteral("no file can be made beside it"), errno);
@@ -268,7 +246,7 @@ bool makeFolder(const QString& package, const QString& name, QString* error)
             *error = QStringLiteral("“%1” is not a name inside a package").arg(name);
         return false;
     }
-    const PackageFd parent(openPackageFolder(package));
+    const platform::UniqueFd parent(openPackageFolder(package));
     const QByteArray leaf = QFile::encodeName(name);
     if (parent.get() < 0 || (::mkdirat(parent.get(), leaf.constData(), 0700) != 0 && errno != EEXIST)) {
         if (error)
@@ -276,7 +254,7 @@ bool makeFolder(const QString& package, const QString& name, QString* error)
                          .arg(name, package, systemError(errno));
         return false;
     }
-    const PackageFd made(::openat(parent.get(), leaf.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+    const platform::UniqueFd made(::openat(parent.get(), leaf.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
     if (made.get() < 0) {
         if (error)
             *error = QStringLiteral("“%1” in “%2” is not a folder of the package").arg(name, package);

@@ -2,6 +2,7 @@
 
 #include "platform/power_sources.h"
 #include "platform/process_info.h"
+#include "platform/unique_fd.h"
 
 #include <QDebug>
 #include <QFile>
@@ -10,27 +11,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// Closes a descriptor when it goes.
-class OpenRequest final {
-public:
-    explicit OpenRequest(int fd) : fd_(fd) {}
-    ~OpenRequest()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenRequest(const OpenRequest&) = delete;
-    OpenRequest& operator=(const OpenRequest&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-} // namespace
 
 StayAwakeDaemon::StayAwakeDaemon(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services))
@@ -59,12 +39,12 @@ void StayAwakeDaemon::start()
 std::optional<StayAwake::Request> StayAwakeDaemon::readRequest(const QString& path, uid_t user)
 {
     const QByteArray name = QFile::encodeName(path);
-    OpenRequest file(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd() < 0)
+    platform::UniqueFd file(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
         return std::nullopt;
     // What was opened, not what the name points at now.
     struct stat facts {};
-    if (::fstat(file.fd(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != user ||
+    if (::fstat(file.get(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != user ||
         facts.st_nlink != 1 || facts.st_size > StayAwake::requestMaximumBytes) {
         return std::nullopt;
     }
@@ -72,7 +52,7 @@ std::optional<StayAwake::Request> StayAwakeDaemon::readRequest(const QString& pa
     QByteArray bytes(StayAwake::requestMaximumBytes + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < bytes.size()) {
-        const ssize_t got = ::read(file.fd(), bytes.data() + filled, size_t(bytes.size() - filled));
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
