@@ -1,5 +1,7 @@
 #include "core/system_programs.h"
 
+#include "core/system_words.h"
+
 #include "platform/platform.h"
 #include "platform/system_info.h"
 #include "platform/workspace.h"
@@ -71,10 +73,10 @@ std::optional<platform::InstalledApplication> monitor()
 
 QStringList nativeCtrlApps()
 {
-    const platform::Platform* platform = platform::Platform::currentIfInstalled();
-    if (!platform || platform->systemInfo().isMac())
+    if (SystemWords::onMac())
         return macNativeCtrlApps();
-    const platform::InstalledApplications& installed = platform->installedApplications();
+    const platform::InstalledApplications& installed =
+        platform::Platform::current().installedApplications();
     QStringList found;
     for (const auto& each :
          installed.applicationsIn({QStringLiteral("TerminalEmulator"), QStringLiteral("Emulator"),

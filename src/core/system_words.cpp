@@ -11,7 +11,8 @@ namespace SystemWords {
 
 bool onMac()
 {
-    return platform::Platform::current().systemInfo().isMac();
+    const platform::Platform* platform = platform::Platform::currentIfInstalled();
+    return !platform || platform->systemInfo().isMac();
 }
 
 QString keys(const QString& text)

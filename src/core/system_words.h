@@ -4,10 +4,11 @@
 
 // Texts that name the Mac's own things (the Mac, macOS, the Finder, System Settings) say them
 // only on the Mac; elsewhere they say what this system has ("your computer", "the system's
-// language", the suite's explorer). Any thread, once a platform is installed.
+// language", the suite's explorer). Any thread.
 namespace SystemWords {
 
-// Whether the texts may name the Mac's own things here.
+// Whether the texts may name the Mac's own things here: on the Mac, and where no platform is
+// installed yet.
 bool onMac();
 
 // A text naming keys by the Mac's signs ("Bold (⌘B)", "⇧⌘S") as this keyboard names them: as

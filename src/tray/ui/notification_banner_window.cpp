@@ -2,8 +2,7 @@
 
 #include "brand/brand.h"
 #include "brand/tavelin_colors.h"
-#include "platform/platform.h"
-#include "platform/system_info.h"
+#include "core/system_words.h"
 #include "tray/notification_feed.h"
 
 #include <QBoxLayout>
@@ -226,8 +225,7 @@ void NotificationBannerWindow::layOut()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    const platform::Platform* platform = platform::Platform::currentIfInstalled();
-    const bool fromBottom = platform && !platform->systemInfo().isMac();
+    const bool fromBottom = !SystemWords::onMac();
     while (panels_.size() < shown_.size())
         panels_ << makePanel();
     for (qsizetype place = 0; place < panels_.size(); ++place) {
