@@ -6,8 +6,11 @@
 // bytes atomically (goal ≥ 0.8).
 #include "editor/recording_edit_state.h"
 #include "editor/recording_editor_model.h"
-#include "editor/recording_export_estimate.h"
-#include "editor/recording_composition_export.h"
+#include "editor/export/recording_export_estimate.h"
+#include "editor/export/recording_composition_export.h"
+#include "editor/tracks/camera/recording_camera_painter.h"
+#include "editor/tracks/canvas/recording_canvas_render.h"
+#include "editor/tracks/recording_track_families.h"
 #include "media/filter_source.h"
 #include "media/media_samples.h"
 #include "media/movie_writer.h"
@@ -25,6 +28,9 @@
 #include <chrono>
 
 namespace {
+
+// Every composition here is drawn through the editor's track families.
+const bool familiesInstalled = (RecordingTrackFamilies::install(), true);
 
 constexpr int benchItems = 500;
 
@@ -132,7 +138,7 @@ BENCHMARK(BM_SaveBesideWrite)->Unit(benchmark::kMicrosecond);
 // `compose_vs_draw`: one 1080p output frame composed through the scene and its instruction
 // (gradient canvas with padding, rounded corners and shadow, and a camera bubble) beside one
 // QPainter drawImage of the same 1080p frame onto a 1080p picture (goal ≥ 0.25).
-#include "editor/recording_instruction.h"
+#include "editor/composition/recording_instruction.h"
 
 #include <QPainter>
 
@@ -203,8 +209,8 @@ BENCHMARK(BM_ComposeBesideDraw)->Unit(benchmark::kMillisecond);
 // pool (canvas, padding, shadow, camera bubble, a crossfade every ten seconds), each frame
 // dropped as soon as it is finished; the compositor keeps at most twice its threads of frames in
 // flight, so the peak stays near (threads × 2 + 2) output frames of 32 MB above the program.
-#include "editor/recording_compositor.h"
-#include "editor/recording_video_composition.h"
+#include "editor/composition/recording_compositor.h"
+#include "editor/composition/recording_video_composition.h"
 
 #include <sys/resource.h>
 

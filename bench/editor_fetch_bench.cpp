@@ -9,7 +9,7 @@
 // codec's own reference frames plus 8 frames of 12 MB (YUV) or 32 MB (BGRA) above the program:
 // under 400 MB in all (measured: 324 MB, 112 MB above the 211 MB before the fetcher started).
 // The resident size is sampled after every fetch (`rss_before_mb`: before the fetcher starts).
-#include "editor/recording_frame_fetcher.h"
+#include "editor/composition/recording_frame_fetcher.h"
 #include "media/colour_converter.h"
 #include "media/fragmented_movie.h"
 #include "media/media_samples.h"

@@ -3,9 +3,9 @@
 // a clip at speed 2 (15 s of output, stretched at its pitch) beside the same 30 s of the file at
 // speed 1 (read directly), both time per second of the file; `stretch_realtime`: output seconds
 // of the sped-up clip mixed per second of time.
-#include "editor/recording_composition_media.h"
+#include "editor/composition/recording_composition_media.h"
 #include "editor/recording_media.h"
-#include "editor/recording_playback.h"
+#include "editor/composition/recording_playback.h"
 #include "media/filter_source.h"
 #include "media/fragmented_movie.h"
 

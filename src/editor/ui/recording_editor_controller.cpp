@@ -2,6 +2,7 @@
 
 #include "core/seam.h"
 #include "editor/recording_editor_files.h"
+#include "editor/tracks/recording_track_families.h"
 #include "editor/ui/recording_editor_window.h"
 #include "recorder/recording_library.h"
 
@@ -54,7 +55,10 @@ private:
 
 } // namespace
 
-RecordingEditorController::RecordingEditorController() = default;
+RecordingEditorController::RecordingEditorController()
+{
+    RecordingTrackFamilies::install();
+}
 
 RecordingEditorController::~RecordingEditorController()
 {

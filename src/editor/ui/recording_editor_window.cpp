@@ -2,6 +2,7 @@
 
 #include "editor/ui/recording_clips_strip.h"
 #include "editor/ui/recording_export_panel_view.h"
+#include "editor/tracks/recording_track_families.h"
 #include "recorder/recording_frame_memory.h"
 
 #include <QBoxLayout>
@@ -56,6 +57,7 @@ void save(const QRectF& frame, quint32 display)
 RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model))
 {
+    RecordingTrackFamilies::install();
     setMinimumSize(760, 560);
     auto* column = new QVBoxLayout(this);
 

@@ -1,8 +1,8 @@
 #include "editor/ui/recording_export_panel_view.h"
 
 #include "editor/recording_editor_model.h"
-#include "editor/recording_export_panel.h"
-#include "editor/recording_composition_export.h"
+#include "editor/export/recording_export_panel.h"
+#include "editor/export/recording_composition_export.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

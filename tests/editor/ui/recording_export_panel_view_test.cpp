@@ -1,6 +1,6 @@
 #include "editor/editor_packages.h"
 #include "editor/recording_editor_model.h"
-#include "editor/recording_export_panel.h"
+#include "editor/export/recording_export_panel.h"
 #include "editor/ui/recording_export_panel_view.h"
 #include "support/test_support.h"
 

@@ -1,0 +1,298 @@
+#include "editor/composition/recording_composition_media.h"
+
+#include "editor/composition/recording_frame_fetcher.h"
+#include "editor/recording_media.h"
+#include "media/audio_resampler.h"
+#include "media/time_stretch.h"
+#include "media/track_decoder.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+RecordingCompositionFrames::RecordingCompositionFrames(const RecordingMedia& media,
+                                                       const RecordingPlayback::Made& made,
+                                                       const std::atomic<bool>* jobCancelled)
+    : composition_(made.composition), screenLength_(media.length), jobCancelled_(jobCancelled)
+{
+    if (media.camera) {
+        cameraPath_ = media.camera->path;
+        cameraLength_ = media.camera->length;
+    }
+}
+
+RecordingCompositionFrames::~RecordingCompositionFrames() = default;
+
+RecordingFrameFetcher* RecordingCompositionFrames::fetcher(const RecordingComposition::Track& track)
+{
+    std::lock_guard guard(lock_);
+    std::unique_ptr<RecordingFrameFetcher>& slot = fetchers_[track.id];
+    if (!slot)
+        slot = std::make_unique<RecordingFrameFetcher>(track.path, track.index,
+                                                       track.path == cameraPath_ ? cameraLength_ : screenLength_,
+                                                       jobCancelled_);
+    return slot.get();
+}
+
+std::optional<QImage> RecordingCompositionFrames::picture(qint32 id, double time, quint64 generation)
+{
+    if (generation < cancelled_.load())
+        return std::nullopt;
+    const RecordingComposition::Track* track = composition_.track(id);
+    if (!track || track->medium != RecordingComposition::Medium::video)
+        return std::nullopt;
+    const RecordingComposition::Segment* segment = track->at(time);
+    if (!segment)
+        return std::nullopt;
+    RecordingFrameFetcher* source = fetcher(*track);
+    return source->picture(segment->sourceTime(time), [&] { return generation < cancelled_.load(); });
+}
+
+void RecordingCompositionFrames::cancel(quint64 generation)
+{
+    quint64 seen = cancelled_.load();
+    while (seen < generation && !cancelled_.compare_exchange_weak(seen, generation)) {
+    }
+    std::lock_guard guard(lock_);
+    for (auto& [id, fetcher] : fetchers_)
+        fetcher->wake();
+}
+
+QStringList RecordingCompositionFrames::damage() const
+{
+    QStringList found;
+    std::lock_guard guard(lock_);
+    for (const auto& [id, fetcher] : fetchers_) {
+        std::optional<QString> why = fetcher->damage();
+        if (!why && !fetcher->isOpen())
+            why = fetcher->error();
+        if (why && !found.contains(*why))
+            found.append(*why);
+    }
+    return found;
+}
+
+// One sound track of a file read as 48 kHz float stereo, kept in a window that reading
+// forward slides along; a jump back, or far ahead, seeks.
+class RecordingSoundMixer::Reader {
+public:
+    Reader(const QString& path, int index, const std::atomic<bool>* cancelled)
+        : decoder_(path, AVMEDIA_TYPE_AUDIO, index, 0, cancelled)
+    {}
+
+    // Stereo frames [first, first + count) of the track at 48 kHz; silence where it has none.
+    std::vector<float> frames(qint64 first, qint64 count)
+    {
+        std::vector<float> out(std::size_t(std::max<qint64>(count, 0)) * 2, 0.0f);
+        if (!decoder_.isOpen() || count <= 0)
+            return out;
+        const qint64 bufferEnd = start_ + qint64(buffer_.size() / 2);
+        if (!started_ || first < start_ || first > bufferEnd + rate * 2) {
+            decoder_.seek(double(first) / rate);
+            resampler_ = std::make_unique<media::AudioResampler>();
+            buffer_.clear();
+            started_ = false;
+            ended_ = false;
+        }
+        while (!ended_ && (!started_ || start_ + qint64(buffer_.size() / 2) < first + count)) {
+            double at = 0;
+            media::FramePtr frame = decoder_.next(&at);
+            media::FramePtr converted = frame ? resampler_->convert(*frame) : resampler_->drain();
+            if (!frame)
+                ended_ = true;
+            if (!converted || converted->nb_samples <= 0)
+                continue;
+            if (!started_) {
+                start_ = qint64(std::llround(at * rate));
+                started_ = true;
+            }
+            const auto* data = reinterpret_cast<const float*>(converted->data[0]);
+            buffer_.insert(buffer_.end(), data, data + qsizetype(converted->nb_samples) * 2);
+        }
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 at = first + i - start_;
+            if (started_ && at >= 0 && at < qint64(buffer_.size() / 2)) {
+                out[std::size_t(i) * 2] = buffer_[std::size_t(at) * 2];
+                out[std::size_t(i) * 2 + 1] = buffer_[std::size_t(at) * 2 + 1];
+            }
+        }
+        // What lies more than a second behind this read is not needed again going forward.
+        const qint64 keepFrom = first - rate;
+        if (started_ && keepFrom > start_) {
+            const qint64 drop = std::min<qint64>(keepFrom - start_, qint64(buffer_.size() / 2));
+            buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(drop * 2));
+            start_ += drop;
+        }
+        return out;
+    }
+
+    std::optional<QString> damage() const
+    {
+        if (decoder_.state() == media::TrackDecoder::State::damaged)
+            return decoder_.error();
+        return std::nullopt;
+    }
+
+private:
+    media::TrackDecoder decoder_;
+    std::unique_ptr<media::AudioResampler> resampler_ = std::make_unique<media::AudioResampler>();
+    std::vector<float> buffer_;
+    qint64 start_ = 0;
+    bool started_ = false;
+    bool ended_ = false;
+};
+
+// The stretch of one sound track's current segment, carried on from one read to the next.
+struct RecordingSoundMixer::Stretch {
+    std::size_t segment = 0;
+    std::unique_ptr<media::TimeStretch> stretch;
+    qint64 fed = 0;  // the next source frame to hand to the stretch
+    qint64 next = 0; // the output frame the stretch gives next
+    qint64 skip = 0; // stretched frames to throw away before `next`
+};
+
+namespace {
+
+// How much sound a fresh stretch is given before the place it starts at (in output seconds),
+// so that it has settled when that place comes, and how far ahead a read may jump while the
+// stretch goes on (skipping what lies between) rather than starting afresh.
+constexpr double mixerStretchLead = 0.1;
+constexpr double mixerStretchSkip = 1;
+// Source frames handed to a stretch at a time.
+constexpr qint64 mixerStretchPiece = 4096;
+
+} // namespace
+
+RecordingSoundMixer::RecordingSoundMixer(const RecordingMedia&, const RecordingPlayback::Made& made,
+                                         const std::atomic<bool>* jobCancelled)
+    : composition_(made.composition), jobCancelled_(jobCancelled), volumes_(made.audioMix)
+{
+}
+
+RecordingSoundMixer::~RecordingSoundMixer() = default;
+
+std::vector<float> RecordingSoundMixer::stretched(const RecordingComposition::Track& track,
+                                                  std::size_t index, Reader& reader, qint64 base,
+                                                  qint64 i0, qint64 i1)
+{
+    const RecordingComposition::Segment& segment = track.segments[index];
+    const double tempo = segment.source / segment.length;
+    const qint64 first = base + i0;
+    std::unique_ptr<Stretch>& state = stretches_[track.id];
+    const bool carriesOn = state && state->stretch && state->segment == index &&
+                           first >= state->next &&
+                           first - state->next <= qint64(mixerStretchSkip * rate);
+    if (!carriesOn) {
+        state = std::make_unique<Stretch>();
+        state->segment = index;
+        state->stretch = std::make_unique<media::TimeStretch>(tempo, rate, 2);
+        // Stretch output frame 0 stands for source frame `fed`; the frames before `first` go.
+        const double source = segment.sourceTime(double(first) / rate) * rate;
+        state->fed = qint64(std::floor(source - mixerStretchLead * rate * tempo));
+        state->skip = std::max<qint64>(0, std::llround((source - double(state->fed)) / tempo));
+        state->next = first;
+    }
+    state->skip += first - state->next;
+    state->next = first;
+
+    const qint64 count = i1 - i0;
+    std::vector<float> out(std::size_t(count) * 2, 0.0f);
+    media::TimeStretch& stretch = *state->stretch;
+    if (!stretch.isValid())
+        return out;
+    std::vector<float> scrap;
+    qint64 got = 0;
+    while (got < count) {
+        if (state->skip > 0 && stretch.available() > 0) {
+            scrap.resize(std::size_t(std::min<qint64>(state->skip, stretch.available())) * 2);
+            state->skip -= stretch.pull(scrap.data(), int(scrap.size() / 2));
+            continue;
+        }
+        if (state->skip == 0 && stretch.available() > 0) {
+            got += stretch.pull(out.data() + got * 2,
+                                int(std::min<qint64>(count - got, stretch.available())));
+            continue;
+        }
+        // Before the file's start there is only silence; the file is not asked for it.
+        std::vector<float> piece =
+            state->fed + mixerStretchPiece <= 0
+                ? std::vector<float>(std::size_t(mixerStretchPiece) * 2, 0.0f)
+                : reader.frames(state->fed, mixerStretchPiece);
+        if (!stretch.push(piece.data(), int(mixerStretchPiece)))
+            break;
+        state->fed += mixerStretchPiece;
+    }
+    state->next = first + got;
+    return out;
+}
+
+std::vector<float> RecordingSoundMixer::mix(double from, int frames)
+{
+    std::vector<float> out(std::size_t(std::max(frames, 0)) * 2, 0.0f);
+    const double to = from + double(frames) / rate;
+    const qint64 base = std::llround(from * rate);
+    for (const RecordingComposition::Track& track : composition_.tracks) {
+        if (track.medium != RecordingComposition::Medium::audio)
+            continue;
+        const auto volumes = volumes_.find(track.id);
+        // Adds one frame of the track's sound at output frame i of this read.
+        auto add = [&](qint64 i, float left, float right) {
+            float gain = 1;
+            if (volumes != volumes_.end()) {
+                gain = volumes->second.volume(from + double(i) / rate) * volumes->second.boost;
+                if (volumes->second.channel == RecordingAudioMix::Channel::left)
+                    right = left;
+                else if (volumes->second.channel == RecordingAudioMix::Channel::right)
+                    left = right;
+            }
+            out[std::size_t(i) * 2] += left * gain;
+            out[std::size_t(i) * 2 + 1] += right * gain;
+        };
+        for (std::size_t index = 0; index < track.segments.size(); ++index) {
+            const RecordingComposition::Segment& segment = track.segments[index];
+            const double a = std::max(from, segment.at);
+            const double b = std::min(to, segment.at + segment.length);
+            if (!(b > a))
+                continue;
+            const auto i0 = qint64(std::ceil((a - from) * rate - 1e-6));
+            const auto i1 = std::min<qint64>(frames, qint64(std::ceil((b - from) * rate - 1e-6)));
+            if (i1 <= i0)
+                continue;
+            std::unique_ptr<Reader>& reader = readers_[track.id];
+            if (!reader)
+                reader = std::make_unique<Reader>(track.path, track.index, jobCancelled_);
+            const double ratio = segment.source / segment.length;
+            if (std::abs(ratio - 1) > 1e-9) {
+                const std::vector<float> sound = stretched(track, index, *reader, base, i0, i1);
+                for (qint64 i = i0; i < i1; ++i)
+                    add(i, sound[std::size_t(i - i0) * 2], sound[std::size_t(i - i0) * 2 + 1]);
+                continue;
+            }
+            const double s0 = segment.sourceTime(from + double(i0) / rate);
+            const auto first = qint64(std::floor(s0 * rate));
+            const auto count = qint64(std::ceil(double(i1 - i0) * ratio)) + 2;
+            const std::vector<float> source = reader->frames(first, count);
+            for (qint64 i = i0; i < i1; ++i) {
+                const double p = segment.sourceTime(from + double(i) / rate) * rate - double(first);
+                const auto k = qint64(std::floor(p));
+                if (k < 0 || k + 1 >= count)
+                    continue;
+                const auto f = float(p - double(k));
+                add(i, source[std::size_t(k) * 2] * (1 - f) + source[std::size_t(k + 1) * 2] * f,
+                    source[std::size_t(k) * 2 + 1] * (1 - f) +
+                        source[std::size_t(k + 1) * 2 + 1] * f);
+            }
+        }
+    }
+    return out;
+}
+
+QStringList RecordingSoundMixer::damage() const
+{
+    QStringList found;
+    for (const auto& [id, reader] : readers_)
+        if (const std::optional<QString> why = reader->damage(); why && !found.contains(*why))
+            found.append(*why);
+    return found;
+}

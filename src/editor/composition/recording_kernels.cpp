@@ -1,0 +1,228 @@
+#include "editor/composition/recording_kernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace RecordingKernels {
+
+namespace {
+
+inline int kernelAlpha(QRgb pixel) { return int(pixel >> 24); }
+inline int kernelRed(QRgb pixel) { return int((pixel >> 16) & 0xff); }
+inline int kernelGreen(QRgb pixel) { return int((pixel >> 8) & 0xff); }
+inline int kernelBlue(QRgb pixel) { return int(pixel & 0xff); }
+inline QRgb kernelPack(int a, int r, int g, int b)
+{
+    return (QRgb(a) << 24) | (QRgb(r) << 16) | (QRgb(g) << 8) | QRgb(b);
+}
+inline int kernelByte(float value) { return int(std::lround(std::clamp(value, 0.0f, 255.0f))); }
+
+void ensurePremultiplied(QImage& picture)
+{
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Every pixel of the picture, premultiplied first, replaced by `change` of it.
+template <typename Change> void eachPixel(QImage& picture, Change change)
+{
+    ensurePremultiplied(picture);
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = change(row[x]);
+    }
+}
+
+QRect kernelArea(const QImage& picture, QRect area)
+{
+    return area.isNull() ? picture.rect() : area.intersected(picture.rect());
+}
+
+// One horizontal pass of a running-sum box filter over rows [top, bottom) of `area`, from
+// `source` into `target`; `vertical` runs it down the columns instead.
+void boxPass(const QImage& source, QImage& target, QRect area, int radius, bool vertical)
+{
+    const int lines = vertical ? area.width() : area.height();
+    const int length = vertical ? area.height() : area.width();
+    const int window = 2 * radius + 1;
+    std::vector<QRgb> line(static_cast<std::size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        auto at = [&](int i) -> QRgb {
+            i = std::clamp(i, 0, length - 1);
+            return vertical ? reinterpret_cast<const QRgb*>(source.constScanLine(area.top() + i))
+                                  [area.left() + l]
+                            : reinterpret_cast<const QRgb*>(source.constScanLine(area.top() + l))
+                                  [area.left() + i];
+        };
+        int sa = 0, sr = 0, sg = 0, sb = 0;
+        for (int i = -radius; i <= radius; ++i) {
+            const QRgb p = at(i);
+            sa += kernelAlpha(p), sr += kernelRed(p), sg += kernelGreen(p), sb += kernelBlue(p);
+        }
+        for (int i = 0; i < length; ++i) {
+            line[std::size_t(i)] = kernelPack((sa + window / 2) / window, (sr + window / 2) / window,
+                                              (sg + window / 2) / window, (sb + window / 2) / window);
+            const QRgb out = at(i - radius), in = at(i + radius + 1);
+            sa += kernelAlpha(in) - kernelAlpha(out), sr += kernelRed(in) - kernelRed(out);
+            sg += kernelGreen(in) - kernelGreen(out), sb += kernelBlue(in) - kernelBlue(out);
+        }
+        for (int i = 0; i < length; ++i) {
+            if (vertical)
+                reinterpret_cast<QRgb*>(target.scanLine(area.top() + i))[area.left() + l] =
+                    line[std::size_t(i)];
+            else
+                reinterpret_cast<QRgb*>(target.scanLine(area.top() + l))[area.left() + i] =
+                    line[std::size_t(i)];
+        }
+    }
+}
+
+} // namespace
+
+QImage premultiplied(const QImage& picture)
+{
+    return picture.format() == QImage::Format_ARGB32_Premultiplied
+               ? picture
+               : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void colourMatrix(QImage& picture, const ColourMatrix& m)
+{
+    eachPixel(picture, [&m](QRgb pixel) {
+        const int a = kernelAlpha(pixel);
+        const float inverse = a > 0 ? 1.0f / float(a) : 0.0f;
+        const float c[4] = {float(kernelRed(pixel)) * inverse, float(kernelGreen(pixel)) * inverse,
+                            float(kernelBlue(pixel)) * inverse, float(a) / 255.0f};
+        float out[4];
+        for (std::size_t r = 0; r < 4; ++r)
+            out[r] = std::clamp(m[r * 5] * c[0] + m[r * 5 + 1] * c[1] + m[r * 5 + 2] * c[2] +
+                                    m[r * 5 + 3] * c[3] + m[r * 5 + 4],
+                                0.0f, 1.0f);
+        const float scale = out[3] * 255.0f;
+        return kernelPack(kernelByte(scale), kernelByte(out[0] * scale), kernelByte(out[1] * scale),
+                          kernelByte(out[2] * scale));
+    });
+}
+
+void scaleColours(QImage& picture, float factor)
+{
+    const int f = std::clamp(int(std::lround(factor * 256.0f)), 0, 256);
+    eachPixel(picture, [f](QRgb p) {
+        return kernelPack(kernelAlpha(p), (kernelRed(p) * f + 128) >> 8,
+                          (kernelGreen(p) * f + 128) >> 8, (kernelBlue(p) * f + 128) >> 8);
+    });
+}
+
+void scaleAlpha(QImage& picture, float factor)
+{
+    const int f = std::clamp(int(std::lround(factor * 256.0f)), 0, 256);
+    eachPixel(picture, [f](QRgb p) {
+        return kernelPack((kernelAlpha(p) * f + 128) >> 8, (kernelRed(p) * f + 128) >> 8,
+                          (kernelGreen(p) * f + 128) >> 8, (kernelBlue(p) * f + 128) >> 8);
+    });
+}
+
+void addInto(QImage& sum, const QImage& over, QPoint at)
+{
+    ensurePremultiplied(sum);
+    const QImage top = premultiplied(over);
+    const QRect area = QRect(at, top.size()).intersected(sum.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(sum.scanLine(y));
+        const QRgb* add = reinterpret_cast<const QRgb*>(top.constScanLine(y - at.y()));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = row[x], q = add[x - at.x()];
+            row[x] = kernelPack(std::min(255, kernelAlpha(p) + kernelAlpha(q)),
+                                std::min(255, kernelRed(p) + kernelRed(q)),
+                                std::min(255, kernelGreen(p) + kernelGreen(q)),
+                                std::min(255, kernelBlue(p) + kernelBlue(q)));
+        }
+    }
+}
+
+QImage dissolve(const QImage& from, const QImage& to, double progress)
+{
+    QImage result = premultiplied(from).copy();
+    const QImage target = premultiplied(to);
+    const int t = std::clamp(int(std::lround(progress * 256.0)), 0, 256);
+    for (int y = 0; y < result.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(result.scanLine(y));
+        const QRgb* other =
+            y < target.height() ? reinterpret_cast<const QRgb*>(target.constScanLine(y)) : nullptr;
+        for (int x = 0; x < result.width(); ++x) {
+            const QRgb p = row[x];
+            const QRgb q = other && x < target.width() ? other[x] : 0;
+            auto mix = [t](int a, int b) { return (a * (256 - t) + b * t + 128) >> 8; };
+            row[x] = kernelPack(mix(kernelAlpha(p), kernelAlpha(q)), mix(kernelRed(p), kernelRed(q)),
+                                mix(kernelGreen(p), kernelGreen(q)), mix(kernelBlue(p), kernelBlue(q)));
+        }
+    }
+    return result;
+}
+
+void blur(QImage& picture, int radius, QRect area)
+{
+    ensurePremultiplied(picture);
+    area = kernelArea(picture, area);
+    if (radius <= 0 || area.isEmpty())
+        return;
+    QImage scratch = picture.copy();
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(picture, scratch, area, radius, false);
+        boxPass(scratch, picture, area, radius, true);
+    }
+}
+
+void pixelate(QImage& picture, int block, QRect area)
+{
+    ensurePremultiplied(picture);
+    area = kernelArea(picture, area);
+    if (block <= 1 || area.isEmpty())
+        return;
+    for (int by = area.top(); by <= area.bottom(); by += block)
+        for (int bx = area.left(); bx <= area.right(); bx += block) {
+            const int bottom = std::min(by + block, area.bottom() + 1);
+            const int right = std::min(bx + block, area.right() + 1);
+            long sa = 0, sr = 0, sg = 0, sb = 0;
+            for (int y = by; y < bottom; ++y) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+                for (int x = bx; x < right; ++x)
+                    sa += kernelAlpha(row[x]), sr += kernelRed(row[x]), sg += kernelGreen(row[x]),
+                        sb += kernelBlue(row[x]);
+            }
+            const long count = long(bottom - by) * (right - bx);
+            const QRgb mean = kernelPack(int((sa + count / 2) / count), int((sr + count / 2) / count),
+                                         int((sg + count / 2) / count), int((sb + count / 2) / count));
+            for (int y = by; y < bottom; ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)) + bx, right - bx, mean);
+        }
+}
+
+Tables Tables::identity()
+{
+    Tables tables;
+    for (int i = 0; i < 256; ++i)
+        tables.red[std::size_t(i)] = tables.green[std::size_t(i)] = tables.blue[std::size_t(i)] =
+            std::uint8_t(i);
+    return tables;
+}
+
+void lookUp(QImage& picture, const Tables& tables)
+{
+    eachPixel(picture, [&tables](QRgb pixel) {
+        const int a = kernelAlpha(pixel);
+        if (a == 0)
+            return pixel;
+        auto through = [a](const std::array<std::uint8_t, 256>& table, int premul) {
+            const int plain = std::min(255, (premul * 255 + a / 2) / a);
+            return (table[std::size_t(plain)] * a + 127) / 255;
+        };
+        return kernelPack(a, through(tables.red, kernelRed(pixel)),
+                          through(tables.green, kernelGreen(pixel)),
+                          through(tables.blue, kernelBlue(pixel)));
+    });
+}
+
+} // namespace RecordingKernels

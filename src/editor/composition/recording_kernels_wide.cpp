@@ -1,0 +1,465 @@
+// The compositor's per-frame pixel work that runs over whole rows: bilinear resampling and
+// premultiplied blends, in plain C++ and with AVX2 giving the same pixels. Resampling is a
+// vertical pass over the two source rows of each output row, then a horizontal pass over that
+// row, each channel first + ((second − first) × w + 128) >> 8 with weights of eight bits;
+// blends round x × a / 255 as Qt's source over does. The work of one picture stays on the
+// calling thread: the compositor already draws one frame on each of its threads.
+#include "editor/composition/recording_kernels.h"
+
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define RECORDING_SCALE_AVX2 1
+#endif
+
+namespace RecordingKernels {
+
+namespace {
+
+// For one output pixel along an axis: the two source pixels it lies between and the weight
+// (0…255) of the second.
+struct ScaleTap {
+    int first = 0;
+    int second = 0;
+    int weight = 0;
+};
+
+// Taps for the output pixels [begin, begin + count) of `total`, which cover the source span
+// from `start` over `length`; `reverse` runs the output backwards (a mirror). Positions come
+// out relative to `low` and stay within [low, high].
+std::vector<ScaleTap> scaleTaps(double start, double length, int total, int begin, int count,
+                                int low, int high, bool reverse)
+{
+    std::vector<ScaleTap> taps(std::size_t(std::max(count, 0)));
+    const double step = length / total;
+    for (int i = 0; i < count; ++i) {
+        const int j = reverse ? total - 1 - (begin + i) : begin + i;
+        // Pixel centres: output centre j + ½ lands on start + (j + ½) × step, sampled between
+        // the source centres around it.
+        const double at = start + (j + 0.5) * step - 0.5;
+        const auto fixed = static_cast<std::int64_t>(std::floor(at * 256.0 + 1e-6));
+        ScaleTap tap;
+        const std::int64_t whole = fixed >> 8;
+        if (whole < low) {
+            tap.first = tap.second = low;
+        } else if (whole >= high) {
+            tap.first = tap.second = high;
+        } else {
+            tap.first = int(whole);
+            tap.second = int(whole) + 1;
+            tap.weight = int(fixed & 255);
+        }
+        tap.first -= low;
+        tap.second -= low;
+        taps[std::size_t(i)] = tap;
+    }
+    return taps;
+}
+
+inline QRgb scaleMix(QRgb a, QRgb b, std::uint32_t w)
+{
+    const std::uint32_t v = 256 - w;
+    const std::uint32_t rb = ((a & 0xff00ff) * v + (b & 0xff00ff) * w + 0x800080) >> 8;
+    const std::uint32_t ag =
+        (((a >> 8) & 0xff00ff) * v + ((b >> 8) & 0xff00ff) * w + 0x800080) >> 8;
+    return (rb & 0xff00ff) | ((ag & 0xff00ff) << 8);
+}
+
+// x × a / 255 for each channel of x, as Qt's own source-over rounds it.
+inline QRgb scaleByteMul(QRgb x, std::uint32_t a)
+{
+    std::uint32_t t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    std::uint32_t u = ((x >> 8) & 0xff00ff) * a;
+    u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return u | t;
+}
+
+// Channel by channel s + d, at most 255.
+inline QRgb scaleAddSaturated(QRgb s, QRgb d)
+{
+    QRgb out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= QRgb(std::min<std::uint32_t>(255, ((s >> shift) & 255) + ((d >> shift) & 255)))
+               << shift;
+    return out;
+}
+
+// `over` times `opacity` (0…255) laid over `onto`, premultiplied source over.
+void blendOverPlain(const QRgb* over, QRgb* onto, int count, std::uint32_t opacity)
+{
+    for (int i = 0; i < count; ++i) {
+        QRgb s = over[i];
+        if (opacity < 255)
+            s = scaleByteMul(s, opacity);
+        const std::uint32_t a = s >> 24;
+        if (a == 255)
+            onto[i] = s;
+        else if (s != 0)
+            onto[i] = scaleAddSaturated(s, scaleByteMul(onto[i], 255 - a));
+    }
+}
+
+// `onto` times the alpha of `coverage`: what a shape leaves of a picture.
+void blendKeepPlain(const QRgb* coverage, QRgb* onto, int count)
+{
+    for (int i = 0; i < count; ++i)
+        onto[i] = scaleByteMul(onto[i], coverage[i] >> 24);
+}
+
+void scaleVerticalPlain(const QRgb* a, const QRgb* b, std::uint32_t w, QRgb opaque, QRgb* out,
+                        int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = scaleMix(a[i] | opaque, b[i] | opaque, w);
+}
+
+void scaleHorizontalPlain(const QRgb* mid, const std::vector<ScaleTap>& taps, QRgb* out)
+{
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        const ScaleTap& tap = taps[i];
+        out[i] = scaleMix(mid[tap.first], mid[tap.second], std::uint32_t(tap.weight));
+    }
+}
+
+#ifdef RECORDING_SCALE_AVX2
+
+// Up to eight output pixels whose source pixels lie within eight pixels from `base`, for one
+// permute of one load.
+struct alignas(32) ScaleBlock {
+    std::int32_t left[8] = {};
+    std::int32_t right[8] = {};
+    // The second pixels' weights as the bytes widen to 16 bits: pixels 0, 1, 4, 5, then
+    // 2, 3, 6, 7, each for its four channels.
+    std::uint16_t weightLow[16] = {};
+    std::uint16_t weightHigh[16] = {};
+    int at = 0;
+    int base = 0;
+};
+
+std::vector<ScaleBlock> scaleBlocks(const std::vector<ScaleTap>& taps)
+{
+    std::vector<ScaleBlock> blocks;
+    const int n = int(taps.size());
+    for (int i = 0; i < n;) {
+        int low = std::min(taps[std::size_t(i)].first, taps[std::size_t(i)].second);
+        int high = std::max(taps[std::size_t(i)].first, taps[std::size_t(i)].second);
+        int count = 1;
+        while (count < 8 && i + count < n) {
+            const ScaleTap& next = taps[std::size_t(i + count)];
+            const int l = std::min({low, next.first, next.second});
+            const int h = std::max({high, next.first, next.second});
+            if (h - l > 7)
+                break;
+            low = l;
+            high = h;
+            ++count;
+        }
+        ScaleBlock block;
+        block.at = i;
+        block.base = low;
+        for (int k = 0; k < count; ++k) {
+            const ScaleTap& tap = taps[std::size_t(i + k)];
+            block.left[k] = tap.first - low;
+            block.right[k] = tap.second - low;
+            std::uint16_t* weights = (k & 2) ? block.weightHigh : block.weightLow;
+            const int slot = (k & 1) + ((k & 4) ? 2 : 0);
+            for (int c = 0; c < 4; ++c)
+                weights[slot * 4 + c] = std::uint16_t(tap.weight);
+        }
+        blocks.push_back(block);
+        i += count;
+    }
+    return blocks;
+}
+
+// The pixels of `a` towards those of `b` by the second pixels' weights, as the bytes widen to
+// 16 bits (see ScaleBlock). mulhrs gives (d × w × 128 + 2¹⁴) >> 15 = (d × w + 128) >> 8.
+__attribute__((target("avx2"))) inline __m256i scaleMixWide(__m256i a, __m256i b, __m256i wLow,
+                                                            __m256i wHigh)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i aLow = _mm256_unpacklo_epi8(a, zero), aHigh = _mm256_unpackhi_epi8(a, zero);
+    const __m256i bLow = _mm256_unpacklo_epi8(b, zero), bHigh = _mm256_unpackhi_epi8(b, zero);
+    const __m256i low = _mm256_add_epi16(
+        aLow, _mm256_mulhrs_epi16(_mm256_sub_epi16(bLow, aLow), _mm256_slli_epi16(wLow, 7)));
+    const __m256i high = _mm256_add_epi16(
+        aHigh, _mm256_mulhrs_epi16(_mm256_sub_epi16(bHigh, aHigh), _mm256_slli_epi16(wHigh, 7)));
+    return _mm256_packus_epi16(low, high);
+}
+
+// Rows the next output row needs from memory, fetched meanwhile: the source row it reads
+// first (`count` pixels) and the row it writes (`written` pixels).
+struct ScaleAhead {
+    const QRgb* source = nullptr;
+    QRgb* written = nullptr;
+    int writtenCount = 0;
+};
+
+__attribute__((target("avx2"))) void scaleVerticalWide(const QRgb* a, const QRgb* b,
+                                                       std::uint32_t w, QRgb opaque, QRgb* out,
+                                                       int count, const ScaleAhead& ahead)
+{
+    const __m256i weight = _mm256_set1_epi16(short(w));
+    const __m256i alpha = _mm256_set1_epi32(int(opaque));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        if ((i & 15) == 0) {
+            if (ahead.source)
+                _mm_prefetch(reinterpret_cast<const char*>(ahead.source + i), _MM_HINT_T0);
+            if (ahead.written)
+                __builtin_prefetch(ahead.written + std::int64_t(i) * ahead.writtenCount / count, 1);
+        }
+        const __m256i pa =
+            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), alpha);
+        const __m256i pb =
+            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), alpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            scaleMixWide(pa, pb, weight, weight));
+    }
+    scaleVerticalPlain(a + i, b + i, w, opaque, out + i, count - i);
+}
+
+// `count` output pixels; `mid` must be readable eight pixels past the last block's base.
+__attribute__((target("avx2"))) void
+scaleHorizontalWide(const QRgb* mid, const std::vector<ScaleBlock>& blocks, QRgb* out, int count)
+{
+    for (const ScaleBlock& block : blocks) {
+        const __m256i source =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mid + block.base));
+        const __m256i left = _mm256_permutevar8x32_epi32(
+            source, _mm256_load_si256(reinterpret_cast<const __m256i*>(block.left)));
+        const __m256i right = _mm256_permutevar8x32_epi32(
+            source, _mm256_load_si256(reinterpret_cast<const __m256i*>(block.right)));
+        const __m256i mixed = scaleMixWide(
+            left, right, _mm256_load_si256(reinterpret_cast<const __m256i*>(block.weightLow)),
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(block.weightHigh)));
+        if (block.at + 8 <= count) {
+            // What lies past this block's pixels is written again by the next blocks.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + block.at), mixed);
+        } else {
+            alignas(32) QRgb last[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(last), mixed);
+            std::memcpy(out + block.at, last, std::size_t(count - block.at) * sizeof(QRgb));
+        }
+    }
+}
+
+// x × a / 255 per 16-bit channel, rounded as scaleByteMul.
+__attribute__((target("avx2"))) inline __m256i blendByteMulWords(__m256i x, __m256i a)
+{
+    const __m256i t = _mm256_mullo_epi16(x, a);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(128)), 8);
+}
+
+// Each pixel's alpha byte spread over its four 16-bit channels, for the pixels that
+// unpacklo (0, 1, 4, 5) or unpackhi (2, 3, 6, 7) widen.
+__attribute__((target("avx2"))) inline __m256i blendAlphaLow(__m256i p)
+{
+    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,
+                                            3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    return _mm256_shuffle_epi8(p, spread);
+}
+
+__attribute__((target("avx2"))) inline __m256i blendAlphaHigh(__m256i p)
+{
+    const __m256i spread =
+        _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11,
+                         -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    return _mm256_shuffle_epi8(p, spread);
+}
+
+// Eight pixels times the alpha of eight others (or of one constant when `alpha` is set).
+__attribute__((target("avx2"))) inline __m256i blendByteMulWide(__m256i x, __m256i aLow,
+                                                                __m256i aHigh)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(blendByteMulWords(_mm256_unpacklo_epi8(x, zero), aLow),
+                               blendByteMulWords(_mm256_unpackhi_epi8(x, zero), aHigh));
+}
+
+__attribute__((target("avx2"))) void blendOverWide(const QRgb* over, QRgb* onto, int count,
+                                                   std::uint32_t opacity)
+{
+    const __m256i fade = _mm256_set1_epi16(short(opacity));
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i alphas = _mm256_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i));
+        if (opacity < 255)
+            s = blendByteMulWide(s, fade, fade);
+        if (_mm256_testz_si256(s, s))
+            continue;
+        if (_mm256_testc_si256(s, alphas)) { // all eight opaque
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(onto + i));
+        const __m256i kept = blendByteMulWide(d, _mm256_sub_epi16(full, blendAlphaLow(s)),
+                                              _mm256_sub_epi16(full, blendAlphaHigh(s)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto + i), _mm256_adds_epu8(s, kept));
+    }
+    blendOverPlain(over + i, onto + i, count - i, opacity);
+}
+
+__attribute__((target("avx2"))) void blendKeepWide(const QRgb* coverage, QRgb* onto, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coverage + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(onto + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(onto + i),
+                            blendByteMulWide(d, blendAlphaLow(c), blendAlphaHigh(c)));
+    }
+    blendKeepPlain(coverage + i, onto + i, count - i);
+}
+
+bool scaleHasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#else
+
+bool scaleHasAvx2()
+{
+    return false;
+}
+
+#endif
+
+void blendOverRow(const QRgb* over, QRgb* onto, int count, std::uint32_t opacity,
+                  [[maybe_unused]] bool wide)
+{
+#ifdef RECORDING_SCALE_AVX2
+    if (wide)
+        return blendOverWide(over, onto, count, opacity);
+#endif
+    blendOverPlain(over, onto, count, opacity);
+}
+
+void blendKeepRow(const QRgb* coverage, QRgb* onto, int count, [[maybe_unused]] bool wide)
+{
+#ifdef RECORDING_SCALE_AVX2
+    if (wide)
+        return blendKeepWide(coverage, onto, count);
+#endif
+    blendKeepPlain(coverage, onto, count);
+}
+
+// Where `picture` placed at `at` meets `onto`, in `onto`'s pixels; both made premultiplied.
+QRect blendArea(QImage& onto, const QImage& picture, QPoint at)
+{
+    if (onto.format() != QImage::Format_ARGB32_Premultiplied)
+        onto = onto.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return QRect(at, picture.size()).intersected(onto.rect());
+}
+
+} // namespace
+
+void scaleInto(QImage& into, const QRect& to, const QImage& picture, const QRectF& from,
+               bool mirror, Lanes lanes)
+{
+    if (into.format() != QImage::Format_ARGB32_Premultiplied)
+        into = into.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect visible = to.intersected(into.rect());
+    const QRect bounds = from.toAlignedRect().intersected(picture.rect());
+    if (visible.isEmpty() || bounds.isEmpty() || !(from.width() > 0) || !(from.height() > 0))
+        return;
+    const bool opaque = !picture.hasAlphaChannel();
+    const QImage source =
+        picture.format() == (opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied)
+            ? picture
+            : picture.convertToFormat(opaque ? QImage::Format_RGB32
+                                             : QImage::Format_ARGB32_Premultiplied);
+
+    const std::vector<ScaleTap> columns =
+        scaleTaps(from.left(), from.width(), to.width(), visible.left() - to.left(),
+                  visible.width(), bounds.left(), bounds.right(), mirror);
+    const std::vector<ScaleTap> rows =
+        scaleTaps(from.top(), from.height(), to.height(), visible.top() - to.top(),
+                  visible.height(), bounds.top(), bounds.bottom(), false);
+    const bool wide = lanes == Lanes::widest && scaleHasAvx2();
+#ifdef RECORDING_SCALE_AVX2
+    const std::vector<ScaleBlock> blocks = wide ? scaleBlocks(columns) : std::vector<ScaleBlock>();
+#endif
+    std::vector<QRgb> mid(std::size_t(bounds.width()) + 8, 0);
+    std::vector<QRgb> out(opaque ? 0 : std::size_t(visible.width()) + 8);
+    const QRgb alpha = opaque ? 0xff000000u : 0u;
+    for (int r = 0; r < visible.height(); ++r) {
+        const ScaleTap& tap = rows[std::size_t(r)];
+        const QRgb* a =
+            reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.first)) +
+            bounds.left();
+        const QRgb* b =
+            reinterpret_cast<const QRgb*>(source.constScanLine(bounds.top() + tap.second)) +
+            bounds.left();
+        QRgb* target = reinterpret_cast<QRgb*>(into.scanLine(visible.top() + r)) + visible.left();
+        QRgb* written = opaque ? target : out.data();
+#ifdef RECORDING_SCALE_AVX2
+        if (wide) {
+            ScaleAhead ahead;
+            if (r + 1 < visible.height()) {
+                const ScaleTap& next = rows[std::size_t(r + 1)];
+                if (next.second != tap.second)
+                    ahead.source = reinterpret_cast<const QRgb*>(
+                                       source.constScanLine(bounds.top() + next.second)) +
+                                   bounds.left();
+                if (opaque) {
+                    ahead.written = target + into.bytesPerLine() / 4;
+                    ahead.writtenCount = visible.width();
+                }
+            }
+            scaleVerticalWide(a, b, std::uint32_t(tap.weight), alpha, mid.data(), bounds.width(),
+                              ahead);
+            scaleHorizontalWide(mid.data(), blocks, written, visible.width());
+        } else
+#endif
+        {
+            scaleVerticalPlain(a, b, std::uint32_t(tap.weight), alpha, mid.data(), bounds.width());
+            scaleHorizontalPlain(mid.data(), columns, written);
+        }
+        if (!opaque)
+            blendOverRow(out.data(), target, visible.width(), 255, wide);
+    }
+}
+
+void overInto(QImage& onto, const QImage& over, QPoint at, double opacity, Lanes lanes)
+{
+    const QRect area = blendArea(onto, over, at);
+    const std::uint32_t fade = std::uint32_t(
+        std::lround(std::clamp(std::isfinite(opacity) ? opacity : 0.0, 0.0, 1.0) * 255));
+    if (area.isEmpty() || fade == 0)
+        return;
+    const QImage top = premultiplied(over);
+    const bool wide = lanes == Lanes::widest && scaleHasAvx2();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        blendOverRow(
+            reinterpret_cast<const QRgb*>(top.constScanLine(y - at.y())) + (area.left() - at.x()),
+            reinterpret_cast<QRgb*>(onto.scanLine(y)) + area.left(), area.width(), fade, wide);
+}
+
+void keepCoverage(QImage& picture, const QImage& coverage, QPoint at, Lanes lanes)
+{
+    const QRect area = blendArea(picture, coverage, at);
+    if (area.isEmpty())
+        return;
+    const QImage shape = premultiplied(coverage);
+    const bool wide = lanes == Lanes::widest && scaleHasAvx2();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        blendKeepRow(
+            reinterpret_cast<const QRgb*>(shape.constScanLine(y - at.y())) + (area.left() - at.x()),
+            reinterpret_cast<QRgb*>(picture.scanLine(y)) + area.left(), area.width(), wide);
+}
+
+} // namespace RecordingKernels

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "editor/recording_edit_state.h"
+
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class RecordingScene;
+
+// What one composition's scene is built for: the stored edits, the recording and the output.
+struct RecordingSceneBuild {
+    const RecordingCanvas& canvas;
+    const RecordingEffects& effects;
+    QSizeF recording;          // pixels
+    double pixelsPerPoint = 2; // the project's scale
+    QString package;
+    QSize size;                // the output size, pixels
+    bool preview = true;
+    bool camera = false; // a camera recording plays under the cut and is drawn
+};
+
+// A track family's part in every scene: it fills its own slots of the scene (its painter) from
+// the stored edits. One object serves every build, on any thread.
+class RecordingSceneFamily {
+public:
+    virtual ~RecordingSceneFamily() = default;
+    // The laid-out size of the canvas for a recording of `recording` pixels, when this family
+    // lays the canvas out.
+    virtual std::optional<QSizeF> layoutSize(const RecordingCanvas& canvas, QSizeF recording) const
+    {
+        Q_UNUSED(canvas);
+        Q_UNUSED(recording);
+        return std::nullopt;
+    }
+    // Fills this family's slots of `scene`. Families install in the order they were added, so
+    // one may read what an earlier one filled (the camera sizes itself by the canvas).
+    virtual void install(RecordingScene& scene, const RecordingSceneBuild& build) const = 0;
+};
+
+// The families every composition is built with, added once when the program starts.
+namespace RecordingSceneFamilies {
+void add(std::shared_ptr<const RecordingSceneFamily> family);
+std::vector<std::shared_ptr<const RecordingSceneFamily>> all();
+// The first family's answer; the recording's own size when none lays the canvas out.
+QSizeF layoutSize(const RecordingCanvas& canvas, QSizeF recording);
+} // namespace RecordingSceneFamilies

@@ -1,0 +1,174 @@
+#include "editor/export/recording_composition_export.h"
+
+#include "editor/composition/recording_composition_media.h"
+#include "editor/composition/recording_compositor.h"
+#include "editor/recording_editor_model.h"
+#include "editor/composition/recording_playback.h"
+#include "editor/composition/recording_scene_families.h"
+#include "editor/composition/recording_video_composition.h"
+
+#include <QJsonObject>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+class CompositionExportSource final : public RecordingExportSource {
+public:
+    CompositionExportSource(std::shared_ptr<const RecordingMedia> media, RecordingPlayback::Made made,
+                            const RecordingCanvas& canvas, const RecordingEffects& effects, QSize size,
+                            int fps)
+        : media_(std::move(media)), made_(std::move(made)),
+          frames_(std::make_shared<RecordingCompositionFrames>(*media_, made_, &cancelled_)),
+          mixer_(*media_, made_, &cancelled_)
+    {
+        sounds_ = std::any_of(made_.composition.tracks.begin(), made_.composition.tracks.end(),
+                              [](const RecordingComposition::Track& track) {
+                                  return track.medium == RecordingComposition::Medium::audio;
+                              });
+        if (size.isEmpty())
+            return;
+        std::array<qint32, 2> lanes{};
+        std::copy_n(made_.lanes.begin(), std::min<std::size_t>(2, made_.lanes.size()), lanes.begin());
+        std::optional<RecordingVideoComposition::Camera> camera;
+        if (made_.cameraLanes.size() == 2 && media_->camera) {
+            camera.emplace();
+            camera->start = media_->camera->start;
+            camera->length = media_->camera->length;
+            camera->lanes = {made_.cameraLanes[0], made_.cameraLanes[1]};
+        }
+        const RecordingProject& project = media_->project;
+        RecordingVideoComposition::Recording recording;
+        recording.size = QSizeF(double(project.width), double(project.height));
+        recording.pixelsPerPoint = project.scale;
+        recording.fps = int(media_->holdRate());
+        recording.package = media_->package;
+        recording.orientation = media_->orientation;
+        RecordingVideoComposition::Options options;
+        options.size = size;
+        options.fps = fps;
+        options.preview = false;
+        composition_ = RecordingVideoComposition::make(made_.cut, lanes, camera, canvas, effects, recording,
+                                                       made_.duration, options);
+        if (composition_)
+            compositor_ = std::make_unique<RecordingCompositor>(frames_);
+    }
+
+    bool hasPicture() const override { return bool(compositor_); }
+    bool hasSound() const override { return sounds_; }
+
+    QImage frame(double time, QString* error) override
+    {
+        if (!compositor_) {
+            *error = QStringLiteral("the export has no picture");
+            return {};
+        }
+        if (cancelled_.load()) {
+            *error = QStringLiteral("cancelled");
+            return {};
+        }
+        RecordingCompositor::Frame drawn = compositor_->render(composition_, time);
+        // A source found damaged fails the export rather than freezing its picture.
+        const QStringList damage = frames_->damage();
+        if (!damage.isEmpty()) {
+            *error = damage.join(QStringLiteral("; "));
+            return {};
+        }
+        if (drawn.status == RecordingCompositor::Frame::Status::cancelled || cancelled_.load()) {
+            *error = QStringLiteral("cancelled");
+            return {};
+        }
+        if (drawn.status != RecordingCompositor::Frame::Status::done || drawn.picture.isNull()) {
+            *error = QStringLiteral("the picture at %1 s cannot be composed").arg(time, 0, 'f', 2);
+            return {};
+        }
+        return drawn.picture;
+    }
+
+    bool sound(double start, int frames, float* into, QString* error) override
+    {
+        const std::lock_guard guard(soundLock_);
+        if (cancelled_.load()) {
+            *error = QStringLiteral("cancelled");
+            return false;
+        }
+        const std::vector<float> mixed = mixer_.mix(start, frames);
+        const QStringList damage = mixer_.damage();
+        if (!damage.isEmpty()) {
+            *error = damage.join(QStringLiteral("; "));
+            return false;
+        }
+        const std::size_t count = std::min(mixed.size(), std::size_t(std::max(frames, 0)) * 2);
+        std::copy_n(mixed.begin(), count, into);
+        std::fill(into + count, into + std::size_t(std::max(frames, 0)) * 2, 0.0f);
+        return true;
+    }
+
+    void cancel() override
+    {
+        cancelled_.store(true);
+        if (compositor_)
+            compositor_->cancelAll();
+    }
+
+private:
+    // Before the frames and the mixer, which read it: a cancel stops their files' reading.
+    std::atomic<bool> cancelled_{false};
+    std::shared_ptr<const RecordingMedia> media_;
+    RecordingPlayback::Made made_;
+    std::shared_ptr<RecordingCompositionFrames> frames_;
+    std::shared_ptr<const RecordingVideoComposition> composition_;
+    std::unique_ptr<RecordingCompositor> compositor_;
+    std::mutex soundLock_; // the mixer reads its files forward for one caller at a time
+    RecordingSoundMixer mixer_;
+    bool sounds_ = false;
+};
+
+} // namespace
+
+namespace RecordingCompositionExport {
+
+RecordingExportSourceMaker source(const RecordingMedia& media, const RecordingClips& clips,
+                                  const RecordingCanvas& canvas, const RecordingEffects& effects)
+{
+    auto shared = std::make_shared<const RecordingMedia>(media);
+    return [shared, clips, canvas, effects](QSize size, int fps, QString* error) -> std::unique_ptr<RecordingExportSource> {
+        shared->prepare(RecordingAudioMix::fromJson(effects.audio));
+        std::optional<RecordingPlayback::Made> made = RecordingPlayback::compose(*shared, clips, effects, error);
+        if (!made)
+            return nullptr;
+        return std::make_unique<CompositionExportSource>(shared, std::move(*made), canvas, effects, size, fps);
+    };
+}
+
+QSizeF canvasSize(const RecordingMedia& media, const RecordingCanvas& canvas)
+{
+    return RecordingSceneFamilies::layoutSize(
+        canvas, QSizeF(double(media.project.width), double(media.project.height)));
+}
+
+bool hasBackground(const RecordingCanvas& canvas)
+{
+    const QJsonValue background = canvas.stored.value(QStringLiteral("background"));
+    return !(background.toString() == QLatin1String("none") ||
+             background.toObject().value(QStringLiteral("kind")).toString() == QLatin1String("none"));
+}
+
+std::optional<RecordingExportJob> job(const RecordingEditorModel& editor, const RecordingExportSettings& settings)
+{
+    if (!editor.project() || !editor.media())
+        return std::nullopt;
+    const RecordingMedia& media = *editor.media();
+    RecordingExportJob job;
+    job.source = source(media, editor.clips(), editor.canvas(), editor.effects());
+    job.duration = editor.cut().duration;
+    job.canvas = canvasSize(media, editor.canvas());
+    job.canvasHasBackground = hasBackground(editor.canvas());
+    job.settings = settings;
+    return job;
+}
+
+} // namespace RecordingCompositionExport

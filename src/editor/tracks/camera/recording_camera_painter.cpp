@@ -1,0 +1,224 @@
+#include "editor/tracks/camera/recording_camera_painter.h"
+
+#include "brand/soft_shadow.h"
+#include "editor/composition/recording_kernels.h"
+
+#include <QJsonArray>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double cameraNumber(const QJsonObject& style, const char* key, double fallback, double low,
+                    double high)
+{
+    const QJsonValue value = style.value(QLatin1String(key));
+    const double number = value.isDouble() ? value.toDouble() : fallback;
+    return std::isfinite(number) ? std::clamp(number, low, high) : fallback;
+}
+
+} // namespace
+
+RecordingCameraPainter::RecordingCameraPainter(const QJsonObject& style, QSize frame,
+                                               double pixelsPerPoint,
+                                               std::shared_ptr<const RecordingZoomPlan> zoom)
+    : m_frame(frame), m_pixelsPerPoint(pixelsPerPoint), m_zoom(std::move(zoom))
+{
+    const QString position = style.value(QLatin1String("position")).toString();
+    m_position = position == QLatin1String("topLeft")       ? Position::topLeft
+                 : position == QLatin1String("topRight")    ? Position::topRight
+                 : position == QLatin1String("bottomLeft")  ? Position::bottomLeft
+                 : position == QLatin1String("bottomRight") ? Position::bottomRight
+                                                            : Position::free;
+    const QString shape = style.value(QLatin1String("shape")).toString();
+    m_shape = shape == QLatin1String("square")    ? Shape::square
+              : shape == QLatin1String("rounded") ? Shape::rounded
+                                                  : Shape::circle;
+    m_size = cameraNumber(style, "size", 0.2, 0, 1);
+    m_centreX = cameraNumber(style, "centreX", 0.15, 0, 1);
+    m_centreY = cameraNumber(style, "centreY", 0.8, 0, 1);
+    m_corner = cameraNumber(style, "corner", 0.22, 0, 0.5);
+    m_shadow = cameraNumber(style, "shadow", 0, 0, 1);
+    m_border = style.value(QLatin1String("border")).toBool(false);
+    m_borderWidth = cameraNumber(style, "borderWidth", 3, 0, 40);
+    const QJsonArray colour = style.value(QLatin1String("borderColour")).toArray();
+    if (colour.size() >= 3)
+        m_borderColour = QColor::fromRgbF(float(std::clamp(colour.at(0).toDouble(1), 0.0, 1.0)),
+                                          float(std::clamp(colour.at(1).toDouble(1), 0.0, 1.0)),
+                                          float(std::clamp(colour.at(2).toDouble(1), 0.0, 1.0)),
+                                          float(std::clamp(colour.at(3).toDouble(1), 0.0, 1.0)));
+    m_mirror = style.value(QLatin1String("mirror")).toBool(false);
+    if (!style.value(QLatin1String("shrinkDuringZooms")).toBool(true))
+        m_zoom.reset();
+}
+
+QRectF RecordingCameraPainter::rect(double time, bool shrink) const
+{
+    const double w = m_frame.width(), h = m_frame.height();
+    if (!(w > 0) || !(h > 0))
+        return QRectF(0, 0, 0, 0);
+    double side = std::min(w, h) * m_size;
+    if (shrink && m_zoom)
+        side *= 1 - 0.3 * std::clamp(m_zoom->zoomedIn(time), 0.0, 1.0);
+    double x = 0, y = 0;
+    if (m_position == Position::free) {
+        x = std::clamp(m_centreX * w, side / 2, std::max(side / 2, w - side / 2)) - side / 2;
+        y = std::clamp(m_centreY * h, side / 2, std::max(side / 2, h - side / 2)) - side / 2;
+    } else {
+        const double ppp = std::isfinite(m_pixelsPerPoint) ? std::max(m_pixelsPerPoint, 0.0) : 1.0;
+        const double margin = std::min(std::max(0.0, (std::min(w, h) - side) / 2), 24 * ppp);
+        const bool left = m_position == Position::topLeft || m_position == Position::bottomLeft;
+        const bool top = m_position == Position::topLeft || m_position == Position::topRight;
+        x = left ? margin : w - margin - side;
+        y = top ? margin : h - margin - side;
+    }
+    return QRectF(std::round(x), std::round(y), std::round(side), std::round(side));
+}
+
+RecordingCameraPainter::Look RecordingCameraPainter::bubbleLook(double side) const
+{
+    Look look;
+    look.radius = m_shape == Shape::circle    ? side / 2
+                  : m_shape == Shape::rounded ? side * m_corner
+                                              : 0;
+    look.borderWidth = m_border ? m_borderWidth * m_pixelsPerPoint : 0;
+    look.borderColour = m_borderColour;
+    look.shadowRadius = 0.08 * side;
+    look.shadowOffset = 0.02 * side;
+    look.shadowOpacity = m_shadow;
+    return look;
+}
+
+RecordingCameraPainter::Look RecordingCameraPainter::panelLook(const RecordingCanvasSlot& canvas,
+                                                               QSizeF size) const
+{
+    Look look;
+    const double side = std::min(size.width(), size.height());
+    look.radius = std::min(canvas.radius() * canvas.scale() * m_pixelsPerPoint, side / 2);
+    look.shadowRadius = 0.03 * side;
+    look.shadowOffset = 0.01 * side;
+    look.shadowOpacity = canvas.shadow();
+    return look;
+}
+
+QImage RecordingCameraPainter::maskFor(QSize side, double radius) const
+{
+    std::lock_guard lock(m_shadowLock);
+    if (m_mask.size() != side || m_maskRadius != radius) {
+        m_mask = QImage(side, QImage::Format_ARGB32_Premultiplied);
+        m_mask.fill(Qt::transparent);
+        QPainter painter(&m_mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(side)), radius, radius);
+        m_maskRadius = radius;
+    }
+    return m_mask;
+}
+
+QImage RecordingCameraPainter::borderFor(QSize side, double radius, const Look& look) const
+{
+    std::lock_guard lock(m_shadowLock);
+    if (m_borderPicture.size() != side || m_borderRadius != radius ||
+        m_borderWidthDrawn != look.borderWidth || m_borderColourDrawn != look.borderColour) {
+        m_borderPicture = QImage(side, QImage::Format_ARGB32_Premultiplied);
+        m_borderPicture.fill(Qt::transparent);
+        QPainter painter(&m_borderPicture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(look.borderColour, look.borderWidth));
+        const double inset = look.borderWidth / 2;
+        painter.drawRoundedRect(
+            QRectF(QPointF(0, 0), QSizeF(side)).adjusted(inset, inset, -inset, -inset),
+            std::max(0.0, radius - inset), std::max(0.0, radius - inset));
+        m_borderRadius = radius;
+        m_borderWidthDrawn = look.borderWidth;
+        m_borderColourDrawn = look.borderColour;
+    }
+    return m_borderPicture;
+}
+
+QImage RecordingCameraPainter::shadowFor(const QPainterPath& shape, const QRectF& rect,
+                                         const Look& look, QPoint* at) const
+{
+    std::lock_guard lock(m_shadowLock);
+    if (!m_shadowPicture.isNull() && m_shadowRect == rect && m_shadowLook == look) {
+        *at = m_shadowAt;
+        return m_shadowPicture;
+    }
+    const int margin = int(std::ceil(3 * look.shadowRadius + std::abs(look.shadowOffset))) + 2;
+    const QRect area = rect.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-area.topLeft());
+        SoftShadow::paintReduced(painter, shape,
+                                 QColor(0, 0, 0, int(std::lround(160 * look.shadowOpacity))),
+                                 look.shadowRadius, QPointF(0, look.shadowOffset));
+    }
+    m_shadowPicture = picture;
+    m_shadowAt = area.topLeft();
+    m_shadowRect = rect;
+    m_shadowLook = look;
+    *at = m_shadowAt;
+    return picture;
+}
+
+void RecordingCameraPainter::draw(const QImage& camera, QImage& onto, const QRectF& rect,
+                                  const Look& look, double opacity, double) const
+{
+    if (camera.isNull() || rect.width() < 1 || rect.height() < 1 || !(opacity > 0))
+        return;
+    // The middle of the camera picture that fills the rectangle.
+    const double aspect = rect.width() / rect.height();
+    QRectF source(QPointF(0, 0), QSizeF(camera.size()));
+    if (source.width() / source.height() > aspect)
+        source.setWidth(source.height() * aspect);
+    else
+        source.setHeight(source.width() / aspect);
+    source.moveCenter(QRectF(QPointF(0, 0), QSizeF(camera.size())).center());
+
+    QPainterPath shape;
+    const double radius = std::min(look.radius, std::min(rect.width(), rect.height()) / 2);
+    shape.addRoundedRect(rect, radius, radius);
+    const double fade = std::min(opacity, 1.0);
+    // Every layer below is a still picture made once for its size and look, or the camera
+    // scaled once to the rectangle: each frame only resamples the small picture and blends.
+    if (look.shadowOpacity > 0) {
+        QPoint at;
+        const QImage shadow = shadowFor(shape, rect, look, &at);
+        RecordingKernels::overInto(onto, shadow, at, fade);
+    }
+    const QSize side = rect.size().toSize().expandedTo(QSize(1, 1));
+    QImage fitted(side, QImage::Format_ARGB32_Premultiplied);
+    if (camera.hasAlphaChannel())
+        fitted.fill(Qt::transparent);
+    RecordingKernels::scaleInto(fitted, fitted.rect(), camera, source, m_mirror);
+    RecordingKernels::keepCoverage(fitted, maskFor(side, radius));
+    const QImage border = look.borderWidth > 0 ? borderFor(side, radius, look) : QImage();
+    // At full opacity the border may go onto the small picture first: the same as laying it
+    // over the drawn camera. Fading, each is laid on at the opacity by itself.
+    const bool borderFirst = !border.isNull() && fade >= 1;
+    if (borderFirst)
+        RecordingKernels::overInto(fitted, border);
+    const QPointF corner = rect.topLeft();
+    if (corner == QPointF(corner.toPoint()) && QSizeF(side) == rect.size()) {
+        RecordingKernels::overInto(onto, fitted, corner.toPoint(), fade);
+        if (!border.isNull() && !borderFirst)
+            RecordingKernels::overInto(onto, border, corner.toPoint(), fade);
+        return;
+    }
+    QPainter painter(&onto);
+    painter.setOpacity(fade);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect, fitted);
+    if (!border.isNull() && !borderFirst)
+        painter.drawImage(rect, border);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "editor/composition/recording_scene_painters.h"
+
+#include <QColor>
+#include <QImage>
+#include <QJsonObject>
+#include <QRectF>
+#include <QSize>
+
+#include <memory>
+#include <mutex>
+
+class QPainterPath;
+
+// The camera picture drawn as a bubble or as a panel of a scene layout. It reads from the
+// stored camera style: "position" ("topLeft", "topRight", "bottomLeft", "bottomRight",
+// "free"), "size" (fraction of the shorter side), "centreX", "centreY", "shape" ("circle",
+// "square", "rounded"), "corner" (fraction of the side), "shadow" (0…1), "border",
+// "borderWidth" (points), "borderColour" [r, g, b, a], "mirror" and "shrinkDuringZooms".
+// Background effects and the colour look on the camera are not drawn yet.
+class RecordingCameraPainter final : public RecordingCameraSlot {
+public:
+    enum class Position { topLeft, topRight, bottomLeft, bottomRight, free };
+    using Look = RecordingCameraSlot::Look;
+
+    RecordingCameraPainter(const QJsonObject& style, QSize frame, double pixelsPerPoint,
+                           std::shared_ptr<const RecordingZoomPlan> zoom);
+
+    Position position() const { return m_position; }
+    double size() const { return m_size; }
+    double centreX() const { return m_centreX; }
+    double centreY() const { return m_centreY; }
+    double pixelsPerPoint() const { return m_pixelsPerPoint; }
+    bool mirror() const { return m_mirror; }
+
+    // The bubble's place at a recording time, whole pixels; `shrink` false leaves out the
+    // shrink during zooms.
+    QRectF rect(double time, bool shrink = true) const override;
+    Look bubbleLook(double side) const override;
+    Look panelLook(const RecordingCanvasSlot& canvas, QSizeF size) const override;
+    // The camera picture cropped to fill `rect`, in its shape, border and shadow, at `opacity`.
+    void draw(const QImage& camera, QImage& onto, const QRectF& rect, const Look& look,
+              double opacity, double time) const override;
+
+private:
+    // The blurred shadow under a shape, made once for each place and look in a row.
+    // The coverage of the rounded shape of that size, made once for each size and radius.
+    QImage maskFor(QSize side, double radius) const;
+    QImage shadowFor(const QPainterPath& shape, const QRectF& rect, const Look& look,
+                     QPoint* at) const;
+    // The border ring alone on a transparent picture of the shape's size, made once for each
+    // size, radius and border in a row.
+    QImage borderFor(QSize side, double radius, const Look& look) const;
+
+    enum class Shape { circle, square, rounded };
+    Position m_position = Position::free;
+    Shape m_shape = Shape::circle;
+    double m_size = 0.2;
+    double m_centreX = 0.15;
+    double m_centreY = 0.8;
+    double m_corner = 0.22;
+    double m_shadow = 0;
+    bool m_border = false;
+    double m_borderWidth = 3;
+    QColor m_borderColour = Qt::white;
+    bool m_mirror = false;
+    QSize m_frame;
+    double m_pixelsPerPoint = 1;
+    std::shared_ptr<const RecordingZoomPlan> m_zoom;
+
+    mutable std::mutex m_shadowLock;
+    mutable QImage m_shadowPicture;
+    mutable QPoint m_shadowAt;
+    mutable QRectF m_shadowRect;
+    mutable Look m_shadowLook;
+    mutable QImage m_mask;
+    mutable double m_maskRadius = -1;
+    mutable QImage m_borderPicture;
+    mutable double m_borderRadius = -1;
+    mutable double m_borderWidthDrawn = -1;
+    mutable QColor m_borderColourDrawn;
+};

@@ -1,0 +1,20 @@
+#include "editor/tracks/recording_track_families.h"
+
+#include "editor/composition/recording_scene_families.h"
+#include "editor/tracks/camera/recording_camera_family.h"
+#include "editor/tracks/canvas/recording_canvas_family.h"
+
+#include <mutex>
+
+namespace RecordingTrackFamilies {
+
+void install()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RecordingSceneFamilies::add(recordingCanvasFamily());
+        RecordingSceneFamilies::add(recordingCameraFamily());
+    });
+}
+
+} // namespace RecordingTrackFamilies

@@ -1,0 +1,204 @@
+#include "media/test_media.h"
+#include "editor/composition/recording_frame_fetcher.h"
+#include "media/media_samples.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int fetchedCode(const QImage& image)
+{
+    media::FramePtr frame = media::frameOfImage(image);
+    return frame ? test_media::blockCode(*frame) : -1;
+}
+
+bool fetchedRedQuarter(const QImage& image)
+{
+    media::FramePtr frame = media::frameOfImage(image);
+    return frame && test_media::hasRedQuarter(*frame);
+}
+
+struct FetcherResizeCase {
+    const char* name;
+    std::vector<test_media::MovieStretch> stretches;
+};
+
+class FetcherResizeTest : public testing::TestWithParam<FetcherResizeCase> {
+protected:
+    QTemporaryDir folder;
+};
+
+// A movie whose picture size changes part-way gives every picture at its first size, scaled,
+// whether it is read forward or by jumps across the changes. A stretch claiming a size beyond
+// the limit shows a good picture beside it: the last before it, or after a jump into it the
+// first after it.
+TEST_P(FetcherResizeTest, GivesEveryPictureAtTheFirstSize)
+{
+    const auto& stretches = GetParam().stretches;
+    const QSize first = stretches.front().size;
+    const QString path = QDir(folder.path()).filePath("recording.mov");
+    ASSERT_EQ(test_media::writeResizedMovie(path, first, stretches, 8), QString());
+    // For each frame, the good frames that may stand for it (itself when it decodes).
+    std::vector<std::pair<int, int>> shown;
+    int index = 0;
+    for (const auto& stretch : stretches) {
+        for (int i = 0; i < stretch.frames; ++i, ++index)
+            shown.emplace_back(stretch.claimed.isValid() ? index - i - 1 : index,
+                               stretch.claimed.isValid() ? index - i + stretch.frames : index);
+    }
+    const int total = index;
+
+    RecordingFrameFetcher fetcher(path, 0, total / 30.0);
+    ASSERT_TRUE(fetcher.isOpen()) << fetcher.error().toStdString();
+    EXPECT_EQ(fetcher.size(), first);
+    std::vector<int> order(std::size_t(total), 0);
+    for (int i = 0; i < total; ++i)
+        order[size_t(i)] = i;
+    std::uint32_t seed = 777;
+    for (int i = 0; i < 2 * total; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        order.push_back(int(seed >> 8) % total);
+    }
+    for (const int frame : order) {
+        const std::optional<QImage> picture = fetcher.picture(frame / 30.0);
+        ASSERT_TRUE(picture) << frame;
+        EXPECT_EQ(picture->size(), first) << frame;
+        const int code = fetchedCode(*picture);
+        const auto [before, after] = shown[size_t(frame)];
+        EXPECT_TRUE(code == before || code == after) << frame << " shows " << code;
+        EXPECT_TRUE(fetchedRedQuarter(*picture)) << frame;
+    }
+    EXPECT_FALSE(fetcher.damage()) << fetcher.damage()->toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FetcherResizeTest,
+    testing::Values(FetcherResizeCase{"grows", {{{160, 96}, 20}, {{320, 240}, 20}}},
+                    FetcherResizeCase{"shrinks", {{{256, 160}, 15}, {{128, 72}, 15}}},
+                    FetcherResizeCase{"turns", {{{160, 96}, 12}, {{96, 160}, 12}, {{160, 96}, 12}}},
+                    FetcherResizeCase{"claimsTooMuchPartWay",
+                                      {{{160, 96}, 8}, {{160, 96}, 8, {16000, 16000}}, {{320, 192}, 8}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A header claiming a size beyond the cap is scaled down to fit it, one beyond the decodable
+// limit is refused when the fetcher opens, naming the file; neither crashes nor waits for ever.
+struct FetcherClaimCase {
+    const char* name;
+    QSize claimed;
+    QSize shown; // empty: refused
+};
+
+class FetcherClaimTest : public testing::TestWithParam<FetcherClaimCase> {
+protected:
+    QTemporaryDir folder;
+};
+
+TEST_P(FetcherClaimTest, CapsOrRefusesTheClaimedSize)
+{
+    const QString path = QDir(folder.path()).filePath("recording.mov");
+    ASSERT_EQ(test_media::writeMovieClaimingSize(path, GetParam().claimed, 3), QString());
+    RecordingFrameFetcher fetcher(path, 0, 0.1);
+    if (GetParam().shown.isEmpty()) {
+        EXPECT_FALSE(fetcher.isOpen());
+        EXPECT_TRUE(fetcher.error().contains("recording.mov")) << fetcher.error().toStdString();
+        EXPECT_FALSE(fetcher.picture(0));
+        return;
+    }
+    ASSERT_TRUE(fetcher.isOpen()) << fetcher.error().toStdString();
+    EXPECT_EQ(fetcher.size(), GetParam().shown);
+    for (const double seconds : {0.0, 1.0 / 30, 0.05, 0.0, 5.0}) {
+        const std::optional<QImage> picture = fetcher.picture(seconds);
+        ASSERT_TRUE(picture) << seconds;
+        EXPECT_EQ(picture->size(), GetParam().shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, FetcherClaimTest,
+    testing::Values(FetcherClaimCase{"wide", {16000, 96}, {8192, 48}},
+                    FetcherClaimCase{"tall", {64, 12000}, {44, 8192}},
+                    FetcherClaimCase{"huge", {16000, 16000}, {}},
+                    FetcherClaimCase{"beyondTheFormat", {65520, 65520}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fetcher that goes away while its decoder is in the middle of a read stops that read at
+// once rather than waiting for it to end. The movie comes through a pipe whose writer, after the
+// movie's pictures, feeds a long box that the demuxer passes over: without the stop, going away
+// would last until the writer gave up.
+TEST(FetcherStopTest, GoesAwayWhileItsDecoderIsReading)
+{
+    QTemporaryDir folder;
+    const QString moviePath = QDir(folder.path()).filePath("movie.mov");
+    ASSERT_EQ(test_media::writeCodedMovie(moviePath, 90), QString());
+    QFile movieFile(moviePath);
+    ASSERT_TRUE(movieFile.open(QIODevice::ReadOnly));
+    const QByteArray movie = movieFile.readAll();
+    const QString pipePath = QDir(folder.path()).filePath("recording.mov");
+    const QByteArray pipeName = QFile::encodeName(pipePath);
+    ASSERT_EQ(mkfifo(pipeName.constData(), 0600), 0);
+
+    // Far more than the reader takes to stop, and less than the box it is in.
+    constexpr qint64 feedLimit = qint64(4) << 30;
+    std::atomic<bool> fetcherGone = false;
+    std::atomic<bool> fedToTheLimit = false;
+    std::thread writer([&] {
+        // A reader that goes away makes writes fail instead of ending the program.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const int pipe = ::open(pipeName.constData(), O_WRONLY); // until the fetcher opens it
+        if (pipe < 0)
+            return;
+        auto put = [&](const QByteArray& bytes) {
+            for (qsizetype at = 0; at < bytes.size();) {
+                const ssize_t wrote = ::write(pipe, bytes.constData() + at, size_t(bytes.size() - at));
+                if (wrote <= 0)
+                    return false;
+                at += wrote;
+            }
+            return true;
+        };
+        // A free box of 64-bit size, a terabyte long.
+        const QByteArray freeBox = QByteArray("\0\0\0\1free\0\0\1\0\0\0\0\0", 16);
+        bool going = put(movie) && put(freeBox);
+        const QByteArray zeros(256 * 1024, '\0');
+        qint64 fed = 0;
+        while (going && !fetcherGone && fed < feedLimit) {
+            going = put(zeros);
+            fed += zeros.size();
+        }
+        fedToTheLimit = fed >= feedLimit;
+        ::close(pipe);
+    });
+    // (In a function of its own, so that a failed check still reaches the writer's join.)
+    [&] {
+        RecordingFrameFetcher fetcher(pipePath, 0, 3.0);
+        ASSERT_TRUE(fetcher.isOpen()) << fetcher.error().toStdString();
+        // Forward through the movie, without a seek (a pipe cannot seek), to its second last
+        // picture; the decoder then reads on into the box.
+        for (const int frame : {15, 40, 65, 88}) {
+            const std::optional<QImage> picture = fetcher.picture(frame / 30.0);
+            ASSERT_TRUE(picture) << frame;
+            EXPECT_EQ(fetchedCode(*picture), frame);
+        }
+    }();
+    const bool fedWhileGoing = fedToTheLimit;
+    fetcherGone = true;
+    writer.join();
+    EXPECT_FALSE(fedWhileGoing);
+}
+
+} // namespace

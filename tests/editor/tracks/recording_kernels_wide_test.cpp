@@ -1,0 +1,261 @@
+#include "editor/tracks/camera/recording_camera_painter.h"
+#include "editor/tracks/canvas/recording_canvas_render.h"
+#include "editor/composition/recording_kernels.h"
+
+#include <QJsonObject>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using RecordingKernels::Lanes;
+
+// A picture of `size` whose pixels vary from each to the next, premultiplied (`alpha`) or
+// opaque RGB32, the same for the same seed.
+QImage noisePicture(QSize size, bool alpha, std::uint32_t seed)
+{
+    QImage picture(size, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (int y = 0; y < size.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int a = alpha ? int(state >> 24) : 255;
+            const auto part = [&](int shift) { return int((state >> shift) & 255) * a / 255; };
+            row[x] = qRgba(part(16), part(8), part(0), a);
+        }
+    }
+    return picture;
+}
+
+int channelGap(QRgb p, QRgb q)
+{
+    return std::max({std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                     std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+}
+
+// The largest channel difference over `area` of two pictures of one size.
+int largestGap(const QImage& a, const QImage& b, QRect area)
+{
+    int gap = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            gap = std::max(gap, channelGap(a.pixel(x, y), b.pixel(x, y)));
+    return gap;
+}
+
+// Bilinear sampling in floating point at pixel centres, edges clamped to `from`, laid over
+// `onto` — what the resampling is meant to give before rounding.
+QImage exactScale(QImage onto, QRect to, const QImage& source, QRectF from, bool mirror)
+{
+    const QImage picture = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect bounds = from.toAlignedRect().intersected(picture.rect());
+    auto channels = [&](int x, int y) {
+        const QRgb p = picture.pixel(std::clamp(x, bounds.left(), bounds.right()),
+                                     std::clamp(y, bounds.top(), bounds.bottom()));
+        return std::array<double, 4>{double(qAlpha(p)), double(qRed(p)), double(qGreen(p)),
+                                     double(qBlue(p))};
+    };
+    for (int y = std::max(to.top(), 0); y <= std::min(to.bottom(), onto.height() - 1); ++y)
+        for (int x = std::max(to.left(), 0); x <= std::min(to.right(), onto.width() - 1); ++x) {
+            const int j = mirror ? to.right() - x : x - to.left();
+            const double u = from.left() + (j + 0.5) * from.width() / to.width() - 0.5;
+            const double v = from.top() + (y - to.top() + 0.5) * from.height() / to.height() - 0.5;
+            const int x0 = int(std::floor(u)), y0 = int(std::floor(v));
+            const double fx = u - x0, fy = v - y0;
+            const auto tl = channels(x0, y0), tr = channels(x0 + 1, y0);
+            const auto bl = channels(x0, y0 + 1), br = channels(x0 + 1, y0 + 1);
+            int c[4];
+            for (std::size_t i = 0; i < 4; ++i)
+                c[i] = int(std::lround((tl[i] * (1 - fx) + tr[i] * fx) * (1 - fy) +
+                                       (bl[i] * (1 - fx) + br[i] * fx) * fy));
+            const QRgb under = onto.pixel(x, y);
+            const double keep = 1 - c[0] / 255.0;
+            onto.setPixel(x, y,
+                          qRgba(int(std::lround(c[1] + qRed(under) * keep)),
+                                int(std::lround(c[2] + qGreen(under) * keep)),
+                                int(std::lround(c[3] + qBlue(under) * keep)),
+                                int(std::lround(c[0] + qAlpha(under) * keep))));
+        }
+    return onto;
+}
+
+} // namespace
+
+TEST(RecordingKernels, ScaleIntoSamplesBilinearlyAtPixelCentresWithEitherLanes)
+{
+    struct Case {
+        const char* name;
+        QSize source;
+        QRectF from;
+        QRect to;
+        bool mirror;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"a screen into a padded window", QSize(192, 108), QRectF(0, 0, 192, 108),
+         QRect(15, 9, 161, 91), false, false},
+        {"a camera's middle into a small bubble", QSize(128, 72), QRectF(28, 0, 72, 72),
+         QRect(3, 4, 27, 27), false, false},
+        {"the same, mirrored", QSize(128, 72), QRectF(28, 0, 72, 72), QRect(3, 4, 27, 27), true,
+         false},
+        {"a fractional crop, enlarged", QSize(40, 30), QRectF(5.5, 3.25, 20.5, 11),
+         QRect(0, 0, 97, 53), false, false},
+        {"a half-clear picture laid over what is there", QSize(64, 48), QRectF(0, 0, 64, 48),
+         QRect(10, 6, 51, 38), false, true},
+        {"a window reaching past the picture's edges", QSize(64, 48), QRectF(0, 0, 64, 48),
+         QRect(-20, 70, 150, 60), false, false},
+    };
+    for (const Case& c : cases) {
+        const QImage source = noisePicture(c.source, c.alpha, 7);
+        const QImage under = noisePicture(QSize(200, 120), true, 3);
+        const QImage expected = exactScale(under, c.to, source, c.from, c.mirror);
+        QImage plain = under;
+        RecordingKernels::scaleInto(plain, c.to, source, c.from, c.mirror, Lanes::plain);
+        // Two roundings to eight bits and eight-bit weights: within two levels of exact.
+        EXPECT_LE(largestGap(plain, expected, under.rect()), 2) << c.name;
+        QImage wide = under;
+        RecordingKernels::scaleInto(wide, c.to, source, c.from, c.mirror, Lanes::widest);
+        EXPECT_EQ(largestGap(wide, plain, under.rect()), 0) << c.name;
+    }
+}
+
+TEST(RecordingKernels, ScaleIntoDrawsWhatQtsSmoothTransformDraws)
+{
+    // Stripes two pixels wide show a sample taken half a pixel off at once.
+    QImage stripes(96, 54, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, ((x / 2 + y / 3) % 2) ? qRgb(240, 240, 240) : qRgb(20, 40, 90));
+    const QRect to(7, 5, 81, 45);
+    QImage ours(100, 60, QImage::Format_ARGB32_Premultiplied);
+    ours.fill(Qt::transparent);
+    QImage qts = ours;
+    RecordingKernels::scaleInto(ours, to, stripes, stripes.rect());
+    {
+        QPainter painter(&qts);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(to), stripes, QRectF(stripes.rect()));
+    }
+    // Qt weighs its samples more coarsely when it shrinks a picture.
+    EXPECT_LE(largestGap(ours, qts, ours.rect()), 12);
+    EXPECT_EQ(qAlpha(ours.pixel(to.left() - 1, to.top())), 0);
+    EXPECT_EQ(qAlpha(ours.pixel(to.right(), to.bottom())), 255);
+}
+
+TEST(RecordingKernels, OverIntoAndKeepCoverageBlendAsQPainterDoes)
+{
+    const QImage under = noisePicture(QSize(40, 30), true, 11);
+    const QPoint at(25, -4); // partly outside
+    // Half-clear pixels, and opaque ones with a clear band through them.
+    QImage opaque =
+        noisePicture(QSize(23, 17), false, 5).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < opaque.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(opaque.scanLine(y)) + 9, 5, 0u);
+    for (const QImage& over : {noisePicture(QSize(23, 17), true, 5), opaque}) {
+        const auto byQPainter = [&](double opacity, QPainter::CompositionMode mode) {
+            QImage picture = under;
+            QPainter painter(&picture);
+            painter.setOpacity(opacity);
+            painter.setCompositionMode(mode);
+            painter.drawImage(at, over);
+            return picture;
+        };
+        struct Case {
+            const char* name;
+            QImage expected;
+            std::function<void(QImage&, Lanes)> ours;
+            int tolerance; // Qt rounds an opacity to 1/256 first
+        };
+        const Case cases[] = {
+            {"source over", byQPainter(1, QPainter::CompositionMode_SourceOver),
+             [&](QImage& p, Lanes l) { RecordingKernels::overInto(p, over, at, 1, l); }, 0},
+            {"source over at half opacity", byQPainter(0.5, QPainter::CompositionMode_SourceOver),
+             [&](QImage& p, Lanes l) { RecordingKernels::overInto(p, over, at, 0.5, l); }, 2},
+            {"destination in", byQPainter(1, QPainter::CompositionMode_DestinationIn),
+             [&](QImage& p, Lanes l) { RecordingKernels::keepCoverage(p, over, at, l); }, 0},
+        };
+        for (const Case& c : cases)
+            for (const Lanes lanes : {Lanes::plain, Lanes::widest}) {
+                QImage ours = under;
+                c.ours(ours, lanes);
+                EXPECT_LE(largestGap(ours, c.expected, under.rect()), c.tolerance)
+                    << c.name << (lanes == Lanes::plain ? " (plain)" : " (widest)");
+            }
+    }
+}
+
+TEST(RecordingCameraPainter, StillPartsFollowEveryChangeOfSizeAndLook)
+{
+    // One painter draws a run of bubbles of changing size and look; each must be what a
+    // painter that never drew before draws, never a still part kept from the one before.
+    const QSize frame(320, 180);
+    const QImage camera = noisePicture(QSize(160, 90), false, 9);
+    const QJsonObject style{{"shown", true},
+                            {"position", "bottomRight"},
+                            {"size", 0.3},
+                            {"shadow", 0.6},
+                            {"border", true}};
+    const RecordingCameraPainter painter(style, frame, 1, nullptr);
+    const QRectF large = painter.rect(0);
+    RecordingCameraPainter::Look look = painter.bubbleLook(large.width());
+    RecordingCameraPainter::Look red = look;
+    red.borderColour = Qt::red;
+    RecordingCameraPainter::Look wide = look;
+    wide.borderWidth = 8;
+    RecordingCameraPainter::Look square = look;
+    square.radius = 0;
+    struct Step {
+        const char* name;
+        QRectF rect;
+        RecordingCameraPainter::Look look;
+        double opacity;
+    };
+    const QRectF small = large.adjusted(10, 10, -10, -10);
+    const Step steps[] = {
+        {"large", large, look, 1},        {"smaller", small, painter.bubbleLook(small.width()), 1},
+        {"large again", large, look, 1},  {"red border", large, red, 1},
+        {"wider border", large, wide, 1}, {"square", large, square, 1},
+        {"fading", large, look, 0.5},     {"moved", large.translated(-40, -30), look, 1},
+    };
+    const QImage under =
+        noisePicture(frame, false, 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const Step& step : steps) {
+        QImage drawn = under;
+        painter.draw(camera, drawn, step.rect, step.look, step.opacity, 0);
+        const RecordingCameraPainter fresh(style, frame, 1, nullptr);
+        QImage expected = under;
+        fresh.draw(camera, expected, step.rect, step.look, step.opacity, 0);
+        EXPECT_EQ(largestGap(drawn, expected, drawn.rect()), 0) << step.name;
+        EXPECT_GT(largestGap(drawn, under, drawn.rect()), 0) << step.name;
+    }
+}
+
+TEST(RecordingCanvasRender, ShadowFollowsTheRectangleTheRecordingIsDrawnIn)
+{
+    RecordingCanvas canvas;
+    canvas.stored =
+        QJsonObject{{"background", "gradient"}, {"padding", 0.1}, {"radius", 8}, {"shadow", 0.8}};
+    const QSize size(320, 180);
+    const RecordingCanvasRender render(canvas, QSizeF(size), size, 1, QString());
+    const QImage screen = noisePicture(size, false, 4);
+    const QRectF rects[] = {render.window(), QRectF(20, 20, 120, 68), render.window(),
+                            QRectF(150, 90, 160, 90)};
+    for (const QRectF& rect : rects) {
+        QImage drawn = render.backdrop(screen).copy();
+        render.drawRecording(drawn, screen, rect, 1);
+        const RecordingCanvasRender fresh(canvas, QSizeF(size), size, 1, QString());
+        QImage expected = fresh.backdrop(screen).copy();
+        fresh.drawRecording(expected, screen, rect, 1);
+        EXPECT_EQ(largestGap(drawn, expected, drawn.rect()), 0) << rect.x() << "," << rect.y();
+    }
+    // Composing after drawing elsewhere still gives the window's own picture.
+    const RecordingCanvasRender fresh(canvas, QSizeF(size), size, 1, QString());
+    EXPECT_EQ(largestGap(render.compose(screen), fresh.compose(screen), QRect(QPoint(0, 0), size)),
+              0);
+}
