@@ -5800,6 +5800,14 @@
 <context>
     <name>RecordingEditorModel</name>
     <message>
+        <source>Full</source>
+        <translation>Pleine</translation>
+    </message>
+    <message>
+        <source>Half</source>
+        <translation>Moitié</translation>
+    </message>
+    <message>
         <source>This project can't be played: its recording is missing or damaged.</source>
         <translation>Ce projet ne peut pas être lu : son enregistrement est absent ou endommagé.</translation>
     </message>

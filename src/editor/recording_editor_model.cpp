@@ -5,6 +5,7 @@
 #include "platform/file_reference.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
+#include "platform/user_defaults.h"
 #include "recorder/recording_clock.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_package.h"
@@ -215,12 +216,72 @@ void RecordingEditorModel::setName(const QString& name)
     emit nameChanged();
 }
 
-void RecordingEditorModel::setPlayhead(double time)
+void RecordingEditorClock::setTime(double time)
 {
-    if (!std::isfinite(time))
-        return;
-    playhead_ = std::clamp(time, 0.0, cut_.duration);
+    time_ = time;
+    emit timeChanged();
+}
+
+namespace RecordingPreviewQualities {
+
+QString raw(RecordingPreviewQuality quality)
+{
+    return quality == RecordingPreviewQuality::half ? QStringLiteral("half") : QStringLiteral("full");
+}
+
+QString label(RecordingPreviewQuality quality)
+{
+    return quality == RecordingPreviewQuality::half ? RecordingEditorModel::tr("Half")
+                                                    : RecordingEditorModel::tr("Full");
+}
+
+RecordingPreviewQuality saved()
+{
+    platform::Platform* system = platform::Platform::currentIfInstalled();
+    if (system && system->defaults().value(QStringLiteral("TavelinCaptureEditorQuality")).toString() ==
+                      QLatin1String("half"))
+        return RecordingPreviewQuality::half;
+    return RecordingPreviewQuality::full;
+}
+
+} // namespace RecordingPreviewQualities
+
+// ---- Preview (the transport; the player comes with the engine) ----
+
+void RecordingEditorModel::seek(double time)
+{
+    const double t = std::isfinite(time) && time > 0 ? std::min(time, cut_.duration) : 0.0;
+    clock_->setTime(t);
     emit playheadChanged();
+}
+
+void RecordingEditorModel::scrub(double time) { seek(time); }
+
+void RecordingEditorModel::endScrub() {}
+
+void RecordingEditorModel::togglePlay() {}
+
+void RecordingEditorModel::previousEditPoint() {}
+
+void RecordingEditorModel::nextEditPoint() {}
+
+void RecordingEditorModel::setQuality(RecordingPreviewQuality quality)
+{
+    if (quality_ == quality)
+        return;
+    quality_ = quality;
+    emit qualityChanged();
+}
+
+double RecordingEditorModel::previewSide() const { return 0; }
+
+void RecordingEditorModel::setZoom(double zoom)
+{
+    zoom = std::isfinite(zoom) ? std::clamp(zoom, 0.0, 1.0) : 0.0;
+    if (zoom_ == zoom)
+        return;
+    zoom_ = zoom;
+    emit zoomChanged();
 }
 
 std::optional<QUuid>& RecordingEditorModel::selectionField(Selection which)
@@ -465,8 +526,8 @@ void RecordingEditorModel::set(RecordingEditState next)
             select(which, std::nullopt);
 
     publishUndo();
-    if (playhead_ > cut_.duration) {
-        playhead_ = cut_.duration;
+    if (clock_->time() > cut_.duration) {
+        clock_->setTime(cut_.duration);
         emit playheadChanged();
     }
     scheduleSave();

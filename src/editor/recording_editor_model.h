@@ -5,6 +5,7 @@
 #include "editor/recording_editor_files.h"
 #include "editor/recording_export_settings.h"
 #include "editor/recording_media.h"
+#include "editor/recording_preview.h"
 #include "platform/scheduler.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_project.h"
@@ -21,6 +22,34 @@
 namespace platform {
 class FileReference;
 }
+
+// The playhead of one editor: an object of its own, so that only the views that show the
+// playhead redraw 30 times a second while the preview plays. Main thread.
+class RecordingEditorClock final : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    double time() const { return time_; }
+    // Publishes `time` (every write is told, as the views expect).
+    void setTime(double time);
+
+signals:
+    void timeChanged();
+
+private:
+    double time_ = 0;
+};
+
+// How large the preview is made: full, or half its longer side.
+enum class RecordingPreviewQuality { full, half };
+
+namespace RecordingPreviewQualities {
+QString raw(RecordingPreviewQuality quality);
+QString label(RecordingPreviewQuality quality);
+// The quality stored under "TavelinCaptureEditorQuality": "half" gives half, anything else full.
+RecordingPreviewQuality saved();
+} // namespace RecordingPreviewQualities
 
 // The sidebar tab an editor shows.
 enum class RecordingEditorSidebar { canvas, camera, audio, pointer, keys, captions, exportPanel };
@@ -96,8 +125,9 @@ public:
     const RecordingUndo<RecordingEditState>& history() const { return history_; }
     const std::optional<RecordingEditState>& liveBefore() const { return liveBefore_; }
     const std::optional<QUuid>& typing() const { return typing_; }
-    double playhead() const { return playhead_; }
-    void setPlayhead(double time);
+    // The playhead (the clock's time).
+    double playhead() const { return clock_->time(); }
+    void setPlayhead(double time) { seek(time); }
 
     // Selections; setting one to an id empties the others.
     enum class Selection { clip, zoom, scene, text, mask, image, caption, key };
@@ -151,6 +181,29 @@ public:
     void addTrack(RecordingEffects::Family family);
     void deleteTrack(RecordingEffects::Family family);
 
+    // The preview: its player (none without an installed engine), the playhead, the transport.
+    RecordingPreviewPlayer* player() const { return player_.get(); }
+    RecordingEditorClock& clock() const { return *clock_; }
+    // The player is not paused.
+    bool playing() const { return playing_; }
+    void seek(double time);
+    // The ruler's playhead drag: each change, and its end.
+    void scrub(double time);
+    void endScrub();
+    void togglePlay();
+    void previousEditPoint();
+    void nextEditPoint();
+    RecordingPreviewQuality quality() const { return quality_; }
+    void setQuality(RecordingPreviewQuality quality);
+    // The preview's longer side, pixels: the canvas layout's, at most 2560, halved in half
+    // quality; 0 without a project.
+    double previewSide() const;
+    // The build failed or the playing build broke: said in the window, the last picture kept.
+    const std::optional<QString>& previewProblem() const { return previewProblem_; }
+    // The timeline's zoom, 0 (the whole cut fits) to 1.
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom);
+
     // Saving. The last save's failure, as the user is told, while no later save succeeded.
     bool unsaved() const { return failure_.has_value(); }
     const std::optional<QString>& saveFailure() const { return failure_; }
@@ -178,6 +231,10 @@ signals:
     void renameProblemChanged();
     void saveStateChanged();
     void playheadChanged();
+    void playingChanged();
+    void qualityChanged();
+    void zoomChanged();
+    void previewProblemChanged();
     void sidebarChanged();
     void splitModeChanged();
     // A project write ended on the save queue (true: written).
@@ -210,7 +267,12 @@ private:
     RecordingUndo<RecordingEditState> history_;
     std::optional<RecordingEditState> liveBefore_;
     std::optional<QUuid> typing_;
-    double playhead_ = 0;
+    std::unique_ptr<RecordingEditorClock> clock_ = std::make_unique<RecordingEditorClock>();
+    std::unique_ptr<RecordingPreviewPlayer> player_;
+    bool playing_ = false;
+    RecordingPreviewQuality quality_ = RecordingPreviewQualities::saved();
+    std::optional<QString> previewProblem_;
+    double zoom_ = 0;
     std::optional<QJsonObject> builtAudio_;
     int buildGeneration_ = 0;
     int pictureGeneration_ = 0;
