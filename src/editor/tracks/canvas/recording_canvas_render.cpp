@@ -1,6 +1,7 @@
 #include "editor/tracks/canvas/recording_canvas_render.h"
 
 #include "editor/composition/recording_kernels.h"
+#include "editor/recording_canvas_layout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,19 +48,6 @@ RecordingCanvasRender::Background canvasBackground(const QString& name)
     return B::none;
 }
 
-QRectF canvasCrop(const QJsonObject& stored, QSizeF recording)
-{
-    const QRectF whole(QPointF(0, 0), recording);
-    const QJsonObject crop = stored.value(QLatin1String("crop")).toObject();
-    if (crop.isEmpty())
-        return whole;
-    const QRectF rect(crop.value(QLatin1String("x")).toDouble(), crop.value(QLatin1String("y")).toDouble(),
-                      crop.value(QLatin1String("width")).toDouble(),
-                      crop.value(QLatin1String("height")).toDouble());
-    const QRectF inside = rect.intersected(whole);
-    return inside.width() >= 1 && inside.height() >= 1 ? inside : whole;
-}
-
 // `inner` of aspect `aspect` fitted into `outer`, centred.
 QRectF canvasFit(const QRectF& outer, double aspect)
 {
@@ -101,7 +89,7 @@ RecordingCanvasRender::RecordingCanvasRender(const RecordingCanvas& canvas, QSiz
             m_picture = QDir(package).filePath(name);
     }
 
-    m_crop = canvasCrop(stored, recording);
+    m_crop = RecordingCanvasLayout(canvas, recording, m_pixelsPerPoint).crop;
     const QSizeF layout = m_crop.size();
     m_scale = std::min(double(m_size.width()) / std::max(layout.width(), 1.0),
                        double(m_size.height()) / std::max(layout.height(), 1.0));
@@ -113,7 +101,8 @@ RecordingCanvasRender::RecordingCanvasRender(const RecordingCanvas& canvas, QSiz
 
 QSizeF RecordingCanvasRender::layoutSize(const RecordingCanvas& canvas, QSizeF recording)
 {
-    return canvasCrop(canvas.stored, recording).size();
+    // The layout's size does not depend on the scale yet.
+    return RecordingCanvasLayout(canvas, recording, 1).size;
 }
 
 QImage RecordingCanvasRender::stillBackdrop() const
