@@ -5869,6 +5869,17 @@
     </message>
 </context>
 <context>
+    <name>RecordingEditorModel</name>
+    <message>
+        <source>The preview can't be made: %1</source>
+        <translation>L’aperçu ne peut pas être préparé : %1</translation>
+    </message>
+    <message>
+        <source>The preview can't be played: %1</source>
+        <translation>L’aperçu ne peut pas être lu : %1</translation>
+    </message>
+</context>
+<context>
     <name>RecordingEditorWindow</name>
     <message>
         <source>Project name</source>

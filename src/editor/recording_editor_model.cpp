@@ -32,6 +32,15 @@ using Selection = RecordingEditorModel::Selection;
 
 constexpr auto saveDelay = std::chrono::milliseconds(500);
 constexpr int savingWaitMs = 2000;
+// How often the playhead follows the playing preview.
+constexpr platform::Duration clockStep = platform::seconds(1.0 / 30);
+// The preview's longer side at most, pixels (half of it in half quality).
+constexpr double previewSideLimit = 2560;
+// A playhead this near the end plays from the start.
+constexpr double endMargin = 0.05;
+// The least distance between the playhead and the edit point it jumps to.
+constexpr double editPointMargin = 0.001;
+const QString qualityKey = QStringLiteral("TavelinCaptureEditorQuality");
 
 // Runs `work` on the main thread later, unless the model went away meanwhile.
 struct ModelTicket {
@@ -140,13 +149,30 @@ RecordingEditorModel::RecordingEditorModel(const QString& package, QObject* pare
       reference_(std::make_unique<platform::FileReference>(package)),
       loadCancelled_(std::make_shared<bool>(false))
 {
+    connect(clock_.get(), &RecordingEditorClock::timeChanged, this, &RecordingEditorModel::playheadChanged);
+    if (engine_)
+        player_ = engine_->player();
+    if (player_) {
+        connect(player_.get(), &RecordingPreviewPlayer::playingChanged, this,
+                &RecordingEditorModel::playerPlayingChanged);
+        connect(player_.get(), &RecordingPreviewPlayer::failed, this, &RecordingEditorModel::playerFailed);
+    }
 }
 
 RecordingEditorModel::~RecordingEditorModel()
 {
     *loadCancelled_ = true;
-    if (saveWork_ != platform::TimerId::none && platform::Platform::currentIfInstalled())
-        platform::Platform::current().scheduler().cancel(saveWork_);
+    if (platform::Platform::currentIfInstalled()) {
+        platform::Scheduler& scheduler = platform::Platform::current().scheduler();
+        if (saveWork_ != platform::TimerId::none)
+            scheduler.cancel(saveWork_);
+        if (clockWork_ != platform::TimerId::none)
+            scheduler.cancel(clockWork_);
+    }
+    // The player goes first, telling nobody.
+    if (player_)
+        player_->disconnect(this);
+    player_.reset();
 }
 
 void RecordingEditorModel::load()
@@ -192,6 +218,7 @@ void RecordingEditorModel::show(Ready ready)
 {
     project_ = std::move(ready.project);
     media_ = std::move(ready.media);
+    sharedMedia_ = std::make_shared<const RecordingMedia>(*media_);
     problem_.reset();
     problemKind_.reset();
     state_ = std::move(ready.state);
@@ -238,7 +265,7 @@ QString label(RecordingPreviewQuality quality)
 RecordingPreviewQuality saved()
 {
     platform::Platform* system = platform::Platform::currentIfInstalled();
-    if (system && system->defaults().value(QStringLiteral("TavelinCaptureEditorQuality")).toString() ==
+    if (system && system->defaults().value(qualityKey).toString() ==
                       QLatin1String("half"))
         return RecordingPreviewQuality::half;
     return RecordingPreviewQuality::full;
@@ -246,34 +273,328 @@ RecordingPreviewQuality saved()
 
 } // namespace RecordingPreviewQualities
 
-// ---- Preview (the transport; the player comes with the engine) ----
+// ---- Preview: builds ----
+
+RecordingEffects RecordingEditorModel::previewEffects() const
+{
+    RecordingEffects effects = state_.effects;
+    // The whole frame shows while a zoom's point is placed.
+    if (placingZoom()) {
+        effects.zoom.hidden = true;
+        effects.scenes.hidden = true;
+    }
+    return effects;
+}
+
+RecordingPreviewRequest RecordingEditorModel::previewRequest() const
+{
+    RecordingPreviewRequest request;
+    request.media = sharedMedia_;
+    request.clips = state_.clips;
+    request.canvas = state_.canvas;
+    request.effects = previewEffects();
+    request.maxSide = previewSide();
+    return request;
+}
+
+void RecordingEditorModel::rebuild()
+{
+    if (closed_ || !media_ || !project_)
+        return;
+    const int number = ++buildGeneration_;
+    ++pictureGeneration_;
+    RecordingPreviewRequest request = previewRequest();
+    builtAudio_ = request.effects.audio;
+    if (!engine_)
+        return;
+    auto ticket = std::make_shared<ModelTicket>(ModelTicket{this});
+    QThreadPool::globalInstance()->start([engine = engine_, request = std::move(request), number, ticket] {
+        request.media->prepare(RecordingAudioMix::fromJson(request.effects.audio));
+        QString error;
+        std::shared_ptr<const RecordingPreviewBuild> build = engine->build(request, &error);
+        if (!build)
+            Log::error(QStringLiteral("Editor: composition not made: ") + error);
+        onMainThread(ticket, [build = std::move(build), error, request, number](RecordingEditorModel& model) {
+            model.land(number, build, error, request);
+        });
+    });
+}
+
+void RecordingEditorModel::land(int number, const std::shared_ptr<const RecordingPreviewBuild>& build,
+                                const QString& error, const RecordingPreviewRequest& request)
+{
+    if (closed_ || number != buildGeneration_)
+        return;
+    if (!build) {
+        // The installed build and its picture stay.
+        stopOnProblem(tr("The preview can't be made: %1").arg(error));
+        return;
+    }
+    install(build);
+
+    const RecordingAudioMix mix = RecordingAudioMix::fromJson(request.effects.audio);
+    std::optional<RecordingMedia::Music::Problem> music;
+    if (mix.music)
+        if (const std::optional<RecordingMedia::Music> read = request.media->music(mix.music->file))
+            music = read->problem;
+    if (music != musicProblem_) {
+        musicProblem_ = music;
+        emit musicProblemChanged();
+    }
+
+    // What the edit state became while the build was made.
+    const RecordingEffects effects = previewEffects();
+    if (effects.usesCamera() != request.effects.usesCamera()) {
+        rebuild();
+        return;
+    }
+    if (!liveBefore_ && state_.effects.audio != request.effects.audio) {
+        rebuild();
+        return;
+    }
+    if (!(state_.canvas == request.canvas) || !(effects == request.effects) || previewSide() != request.maxSide)
+        refreshPicture();
+}
+
+void RecordingEditorModel::install(const std::shared_ptr<const RecordingPreviewBuild>& build)
+{
+    made_ = build;
+    playerFailed_ = false;
+    if (previewProblem_) {
+        previewProblem_.reset();
+        emit previewProblemChanged();
+    }
+    if (!player_)
+        return;
+    // A scrub that paused playback resumes it itself.
+    const bool resume = player_->playing() && !resumeAfterScrub_;
+    const double target = std::min(build->duration(), clock_->time());
+    seeking_ = true;
+    player_->replace(build);
+    clock_->setTime(target);
+    seekPlayer(target, resume);
+}
+
+void RecordingEditorModel::stopOnProblem(const QString& problem)
+{
+    resumeAfterSeek_ = false;
+    resumeAfterScrub_ = false;
+    if (player_ && player_->playing())
+        player_->pause();
+    if (previewProblem_ == problem)
+        return;
+    previewProblem_ = problem;
+    emit previewProblemChanged();
+}
+
+void RecordingEditorModel::playerFailed(const QString& why)
+{
+    playerFailed_ = true;
+    const QString problem = tr("The preview can't be played: %1").arg(why);
+    if (previewProblem_ != problem)
+        Log::error(QStringLiteral("Editor: the preview stopped: ") + why);
+    stopOnProblem(problem);
+}
+
+// ---- Preview: the still picture ----
+
+void RecordingEditorModel::refreshPicture()
+{
+    if (closed_)
+        return;
+    if (!media_ || !made_) {
+        rebuild();
+        return;
+    }
+    if (pictureInFlight_) {
+        pictureAgain_ = true;
+        return;
+    }
+    pictureInFlight_ = true;
+    const int number = ++pictureGeneration_;
+    auto ticket = std::make_shared<ModelTicket>(ModelTicket{this});
+    QThreadPool::globalInstance()->start([engine = engine_, made = made_, request = previewRequest(), number, ticket] {
+        std::shared_ptr<const RecordingPreviewBuild> restyled = engine->restyled(*made, request);
+        onMainThread(ticket, [made, restyled = std::move(restyled), number](RecordingEditorModel& model) {
+            model.restyled(number, made, restyled);
+        });
+    });
+}
+
+void RecordingEditorModel::restyled(int number, const std::shared_ptr<const RecordingPreviewBuild>& build,
+                                    const std::shared_ptr<const RecordingPreviewBuild>& restyled)
+{
+    pictureInFlight_ = false;
+    // Not over a newer build, nor under a newer look.
+    if (restyled && player_ && number == pictureGeneration_ && build == made_ && restyled->sameTracks(*made_))
+        player_->restyle(restyled);
+    if (pictureAgain_) {
+        pictureAgain_ = false;
+        refreshPicture();
+    }
+}
+
+// ---- Preview: the transport ----
 
 void RecordingEditorModel::seek(double time)
 {
-    const double t = std::isfinite(time) && time > 0 ? std::min(time, cut_.duration) : 0.0;
+    // Not a number gives 0 too.
+    const double t = time > 0 ? std::min(time, cut_.duration) : 0.0;
     clock_->setTime(t);
-    emit playheadChanged();
+    // Before a build is installed only the playhead moves; the install seeks to it.
+    if (!player_ || !made_)
+        return;
+    if (seeking_) {
+        pendingSeek_ = t;
+        return;
+    }
+    seeking_ = true;
+    seekPlayer(t, false);
 }
 
-void RecordingEditorModel::scrub(double time) { seek(time); }
+void RecordingEditorModel::seekPlayer(double time, bool resume)
+{
+    resumeAfterSeek_ = resumeAfterSeek_ || resume;
+    const quint64 number = ++seekNumber_;
+    const QPointer<RecordingEditorModel> guard(this);
+    player_->seek(time, [guard, number](bool) {
+        if (guard)
+            guard->seekEnded(number);
+    });
+}
 
-void RecordingEditorModel::endScrub() {}
+void RecordingEditorModel::seekEnded(quint64 number)
+{
+    // An older seek that gave way to the install's.
+    if (number != seekNumber_ || !player_)
+        return;
+    seeking_ = false;
+    if (pendingSeek_) {
+        const double next = *pendingSeek_;
+        pendingSeek_.reset();
+        seek(next);
+    }
+    if (resumeAfterSeek_) {
+        resumeAfterSeek_ = false;
+        if (!playerFailed_)
+            player_->play();
+    }
+}
 
-void RecordingEditorModel::togglePlay() {}
+void RecordingEditorModel::followPlayer()
+{
+    if (seeking_ || !player_)
+        return;
+    const double time = player_->time();
+    clock_->setTime(std::isfinite(time) ? std::clamp(time, 0.0, cut_.duration) : 0.0);
+}
 
-void RecordingEditorModel::previousEditPoint() {}
+void RecordingEditorModel::playerPlayingChanged()
+{
+    const bool now = player_->playing();
+    const bool changed = now != playing_;
+    const bool placingBefore = placingZoom().has_value();
+    playing_ = now;
+    if (platform::Platform::currentIfInstalled()) {
+        platform::Scheduler& scheduler = platform::Platform::current().scheduler();
+        if (playing_ && clockWork_ == platform::TimerId::none) {
+            const QPointer<RecordingEditorModel> guard(this);
+            clockWork_ = scheduler.every(clockStep, [guard] {
+                if (guard)
+                    guard->followPlayer();
+            });
+        } else if (!playing_ && clockWork_ != platform::TimerId::none) {
+            scheduler.cancel(clockWork_);
+            clockWork_ = platform::TimerId::none;
+        }
+    }
+    // Where it stopped, the end of the cut when it ran out.
+    if (!playing_)
+        followPlayer();
+    emit playingChanged();
+    // A zoom's point is placed only while paused, and the preview's effects show it.
+    if (changed && (placingBefore || placingZoom()))
+        refreshPicture();
+}
 
-void RecordingEditorModel::nextEditPoint() {}
+void RecordingEditorModel::scrub(double time)
+{
+    if (player_ && player_->playing()) {
+        resumeAfterScrub_ = true;
+        player_->pause();
+    }
+    seek(time);
+}
+
+void RecordingEditorModel::endScrub()
+{
+    if (resumeAfterScrub_ && player_ && !playerFailed_)
+        player_->play();
+    resumeAfterScrub_ = false;
+}
+
+void RecordingEditorModel::togglePlay()
+{
+    if (!project_ || !player_ || !made_)
+        return;
+    if (player_->playing()) {
+        resumeAfterSeek_ = false;
+        player_->pause();
+        return;
+    }
+    if (placingZoom())
+        select(Selection::zoom, std::nullopt);
+    if (clock_->time() >= cut_.duration - endMargin)
+        seek(0);
+    player_->play();
+}
+
+void RecordingEditorModel::previousEditPoint()
+{
+    const double t = clock_->time() - editPointMargin;
+    double point = 0;
+    for (double at : cut_.editPoints())
+        if (at < t)
+            point = at;
+    seek(point);
+}
+
+void RecordingEditorModel::nextEditPoint()
+{
+    const double t = clock_->time() + editPointMargin;
+    const std::vector<double> points = cut_.editPoints();
+    const auto next = std::find_if(points.begin(), points.end(), [t](double at) { return at > t; });
+    seek(next != points.end() ? *next : cut_.duration);
+}
 
 void RecordingEditorModel::setQuality(RecordingPreviewQuality quality)
 {
-    if (quality_ == quality)
-        return;
+    const bool changed = quality_ != quality;
     quality_ = quality;
     emit qualityChanged();
+    if (!changed)
+        return;
+    if (platform::Platform* system = platform::Platform::currentIfInstalled())
+        system->defaults().setValue(qualityKey, RecordingPreviewQualities::raw(quality));
+    refreshPicture();
 }
 
-double RecordingEditorModel::previewSide() const { return 0; }
+std::optional<RecordingCanvasLayout> RecordingEditorModel::canvasLayout() const
+{
+    if (!project_)
+        return std::nullopt;
+    return RecordingCanvasLayout(state_.canvas, QSizeF(double(project_->width), double(project_->height)),
+                                 project_->scale);
+}
+
+double RecordingEditorModel::previewSide() const
+{
+    const std::optional<RecordingCanvasLayout> layout = canvasLayout();
+    if (!layout)
+        return 0;
+    const double side = std::min(std::max(layout->size.width(), layout->size.height()), previewSideLimit);
+    return quality_ == RecordingPreviewQuality::half ? side / 2 : side;
+}
 
 void RecordingEditorModel::setZoom(double zoom)
 {
@@ -298,13 +619,16 @@ void RecordingEditorModel::select(Selection which, const std::optional<QUuid>& i
 {
     if (selectionField(which) == id)
         return;
+    // The preview's look depends on the selected zoom only.
+    const bool zoomBefore = selectionField(Selection::zoom).has_value();
     if (id)
         for (auto& other : selections_)
             other.reset();
     selectionField(which) = id;
     if (!id && typing_)
         endChange();
-    refreshPicture();
+    if (zoomBefore || selectionField(Selection::zoom))
+        refreshPicture();
     emit selectionChanged();
 }
 
@@ -526,10 +850,8 @@ void RecordingEditorModel::set(RecordingEditState next)
             select(which, std::nullopt);
 
     publishUndo();
-    if (clock_->time() > cut_.duration) {
+    if (clock_->time() > cut_.duration)
         clock_->setTime(cut_.duration);
-        emit playheadChanged();
-    }
     scheduleSave();
     const bool needsRebuild = !clipsSame || !cutSame || cameraBefore != cameraAfter;
     if ((builtAudio_ && *builtAudio_ == state_.effects.audio) || liveBefore_) {
@@ -541,21 +863,6 @@ void RecordingEditorModel::set(RecordingEditState next)
         rebuild();
     }
     emit stateChanged();
-}
-
-void RecordingEditorModel::rebuild()
-{
-    if (closed_)
-        return;
-    ++buildGeneration_;
-    builtAudio_ = state_.effects.audio;
-}
-
-void RecordingEditorModel::refreshPicture()
-{
-    if (closed_)
-        return;
-    ++pictureGeneration_;
 }
 
 // ---- Clips ----
@@ -782,6 +1089,10 @@ void RecordingEditorModel::close()
     ++buildGeneration_;
     ++pictureGeneration_;
     closed_ = true;
+    resumeAfterSeek_ = false;
+    resumeAfterScrub_ = false;
+    if (player_)
+        player_->pause();
 }
 
 void RecordingEditorModel::moveToTrash()
@@ -859,6 +1170,7 @@ void RecordingEditorModel::moved(const QString& to)
             if (model.url_ != to || model.closed_)
                 return;
             model.media_ = media;
+            model.sharedMedia_ = std::make_shared<const RecordingMedia>(media);
             model.rebuild();
         });
     });

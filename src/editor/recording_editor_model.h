@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/recording_canvas_layout.h"
 #include "editor/recording_cut.h"
 #include "editor/recording_edit_state.h"
 #include "editor/recording_editor_files.h"
@@ -57,7 +58,8 @@ enum class RecordingEditorSidebar { canvas, camera, audio, pointer, keys, captio
 // The state of one open editor: the project of one package, loaded off the main thread and
 // checked; the edited clips, canvas and effects with their undo history, every edit going
 // through one commit; the cut; the save half a second after the last change on the save
-// queue, following the package when it moves; renaming and the Trash. Main thread only.
+// queue, following the package when it moves; renaming and the Trash; the preview's builds,
+// its player and the playhead. Main thread only.
 class RecordingEditorModel final : public QObject {
     Q_OBJECT
 
@@ -182,22 +184,37 @@ public:
     void deleteTrack(RecordingEffects::Family family);
 
     // The preview: its player (none without an installed engine), the playhead, the transport.
+    // Builds are made off the main thread from copies of the edit state; the newest build
+    // started is the only one installed, keeping the playhead and whether it plays. A change of
+    // look alone restyles the installed build instead.
     RecordingPreviewPlayer* player() const { return player_.get(); }
     RecordingEditorClock& clock() const { return *clock_; }
     // The player is not paused.
     bool playing() const { return playing_; }
+    // Moves the playhead at once (held to the cut; not a number gives 0) and the player after
+    // it: one player seek at a time, the newest request waiting meanwhile.
     void seek(double time);
     // The ruler's playhead drag: each change, and its end.
     void scrub(double time);
     void endScrub();
+    // Plays from the start when the playhead stands at the end.
     void togglePlay();
+    // The cut's edit point before or after the playhead (1 ms apart at least).
     void previousEditPoint();
     void nextEditPoint();
     RecordingPreviewQuality quality() const { return quality_; }
+    // Also remembered for the editors opened later.
     void setQuality(RecordingPreviewQuality quality);
     // The preview's longer side, pixels: the canvas layout's, at most 2560, halved in half
     // quality; 0 without a project.
     double previewSide() const;
+    // The project's canvas laid out on its recording; none without a project.
+    std::optional<RecordingCanvasLayout> canvasLayout() const;
+    // The effects the preview is built and restyled with: the edited ones, with zooms and scene
+    // layouts hidden while a zoom's point is placed on the paused preview.
+    RecordingEffects previewEffects() const;
+    // Why the background music of the installed build can't play, if it can't.
+    const std::optional<RecordingMedia::Music::Problem>& musicProblem() const { return musicProblem_; }
     // The build failed or the playing build broke: said in the window, the last picture kept.
     const std::optional<QString>& previewProblem() const { return previewProblem_; }
     // The timeline's zoom, 0 (the whole cut fits) to 1.
@@ -217,8 +234,8 @@ public:
     // Turns a pending save into a write and stops the model's work; the window is closing.
     void close();
 
-    // How many preview builds and still-picture refreshes were asked for (the preview takes
-    // them up; tests read them).
+    // The numbers of the newest preview build and of the newest still-picture refresh, which
+    // every build start advances too: a result that lands under an older number is dropped.
     int buildGeneration() const { return buildGeneration_; }
     int pictureGeneration() const { return pictureGeneration_; }
 
@@ -235,6 +252,7 @@ signals:
     void qualityChanged();
     void zoomChanged();
     void previewProblemChanged();
+    void musicProblemChanged();
     void sidebarChanged();
     void splitModeChanged();
     // A project write ended on the save queue (true: written).
@@ -246,7 +264,22 @@ private:
     void publishUndo();
     void scheduleSave();
     void rebuild();
+    void land(int number, const std::shared_ptr<const RecordingPreviewBuild>& build, const QString& error,
+              const RecordingPreviewRequest& request);
+    void install(const std::shared_ptr<const RecordingPreviewBuild>& build);
     void refreshPicture();
+    void restyled(int number, const std::shared_ptr<const RecordingPreviewBuild>& build,
+                  const std::shared_ptr<const RecordingPreviewBuild>& restyled);
+    RecordingPreviewRequest previewRequest() const;
+    // The zoom whose fixed point is being placed on the paused preview. The preview places no
+    // zoom points yet.
+    std::optional<QUuid> placingZoom() const { return std::nullopt; }
+    void seekPlayer(double time, bool resume);
+    void seekEnded(quint64 number);
+    void followPlayer();
+    void playerPlayingChanged();
+    void playerFailed(const QString& why);
+    void stopOnProblem(const QString& problem);
     void saveEnded(bool written, const QString& told, const QString& why);
     void finishRename(const RecordingLibrary::RenameResult& result);
     std::optional<QUuid>& selectionField(Selection which);
@@ -258,6 +291,8 @@ private:
 
     std::optional<RecordingProject> project_;
     std::optional<RecordingMedia> media_;
+    // The same media for the builds, which share its caches.
+    std::shared_ptr<const RecordingMedia> sharedMedia_;
     std::optional<QString> problem_;
     std::optional<LoadProblem> problemKind_;
     std::shared_ptr<bool> loadCancelled_;
@@ -268,10 +303,26 @@ private:
     std::optional<RecordingEditState> liveBefore_;
     std::optional<QUuid> typing_;
     std::unique_ptr<RecordingEditorClock> clock_ = std::make_unique<RecordingEditorClock>();
+    std::shared_ptr<const RecordingPreviewEngine> engine_ = RecordingPreviewEngine::installed();
     std::unique_ptr<RecordingPreviewPlayer> player_;
+    // The installed build.
+    std::shared_ptr<const RecordingPreviewBuild> made_;
     bool playing_ = false;
+    platform::TimerId clockWork_ = platform::TimerId::none;
+    // A player seek is in flight (the newest of them is `seekNumber_`); the latest time asked
+    // for meanwhile; playing again once it ends.
+    bool seeking_ = false;
+    quint64 seekNumber_ = 0;
+    std::optional<double> pendingSeek_;
+    bool resumeAfterSeek_ = false;
+    bool resumeAfterScrub_ = false;
+    // The installed build can no longer play.
+    bool playerFailed_ = false;
+    bool pictureInFlight_ = false;
+    bool pictureAgain_ = false;
     RecordingPreviewQuality quality_ = RecordingPreviewQualities::saved();
     std::optional<QString> previewProblem_;
+    std::optional<RecordingMedia::Music::Problem> musicProblem_;
     double zoom_ = 0;
     std::optional<QJsonObject> builtAudio_;
     int buildGeneration_ = 0;
