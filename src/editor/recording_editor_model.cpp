@@ -370,6 +370,8 @@ void RecordingEditorModel::install(const std::shared_ptr<const RecordingPreviewB
     const bool resume = player_->playing() && !resumeAfterScrub_;
     const double target = std::min(build->duration(), clock_->time());
     seeking_ = true;
+    // Seeks in flight give way to the install's; one asked for meanwhile waits for it.
+    ++seekNumber_;
     player_->replace(build);
     clock_->setTime(target);
     seekPlayer(target, resume);
@@ -465,7 +467,7 @@ void RecordingEditorModel::seekPlayer(double time, bool resume)
 
 void RecordingEditorModel::seekEnded(quint64 number)
 {
-    // An older seek that gave way to the install's.
+    // A seek that gave way to the install's.
     if (number != seekNumber_ || !player_)
         return;
     seeking_ = false;

@@ -249,10 +249,10 @@ signals:
     void saveStateChanged();
     void playheadChanged();
     void playingChanged();
+    void musicProblemChanged();
     void qualityChanged();
     void zoomChanged();
     void previewProblemChanged();
-    void musicProblemChanged();
     void sidebarChanged();
     void splitModeChanged();
     // A project write ended on the save queue (true: written).

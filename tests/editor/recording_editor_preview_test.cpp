@@ -118,7 +118,8 @@ const ModelPreviewBuild& builtFor(const std::shared_ptr<const RecordingPreviewBu
     return dynamic_cast<const ModelPreviewBuild&>(*build);
 }
 
-// Plays nothing: it keeps what it was told, and its seeks end when the test says so.
+// Plays nothing: it keeps what it was told, and its seeks end when the test says so, or at once
+// when they give way to a newer seek or build.
 class ModelPreviewPlayer final : public RecordingPreviewPlayer {
 public:
     void replace(std::shared_ptr<const RecordingPreviewBuild> build) override
@@ -127,10 +128,12 @@ public:
         current = std::move(build);
         now = 0;
         setPlaying(false);
+        giveWay();
     }
     void restyle(std::shared_ptr<const RecordingPreviewBuild> build) override { restyles.push_back(build); }
     void seek(double time, std::function<void(bool)> done) override
     {
+        giveWay();
         seeks.push_back(time);
         inFlight.push_back({time, std::move(done)});
     }
@@ -171,6 +174,13 @@ public:
     double now = 0;
 
 private:
+    void giveWay()
+    {
+        std::deque<Seek> ended;
+        ended.swap(inFlight);
+        for (Seek& seek : ended)
+            seek.done(false);
+    }
     void setPlaying(bool on)
     {
         if (on == playing_)
@@ -384,7 +394,7 @@ TEST_F(EditorPreviewTest, ScrubbingPausesAndItsEndResumesEvenAcrossALanding)
     ASSERT_TRUE(testing_support::waitUntil([&] { return player().replaced.size() == 2; }));
     EXPECT_EQ(player().seeks.back(), 3);
     model->scrub(4);
-    player().endSeek();
+    EXPECT_EQ(player().seeks.back(), 3) << "waiting for the install's";
     player().endSeek();
     EXPECT_FALSE(model->playing()) << "the landing leaves playback to the drag";
     EXPECT_EQ(player().seeks.back(), 4);
