@@ -3,6 +3,7 @@
 #include "platform/linux/pulse_audio_capture.h"
 #include "platform/linux/pulse_sound_output.h"
 #include "private_sound_server.h"
+#include "sink_monitor.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
@@ -134,17 +135,8 @@ protected:
 
 TEST_F(PulseSoundOutputTest, AClickTrackIsHeardAndThePositionReachesItsLength)
 {
-    PulseAudioCapture capture(sound_.address());
-    std::mutex mutex;
-    std::vector<float> heard;
-    const AudioCapture::Recording recording = capture.start(
-        AudioCapture::Source::systemSound, {},
-        [&](const float* samples, int frames, qint64) {
-            std::lock_guard lock(mutex);
-            heard.insert(heard.end(), samples, samples + frames * AudioCapture::channels);
-        },
-        [](const QString&) {}, [](const QString&) {});
-    ASSERT_NE(recording.id, 0) << recording.error.toStdString();
+    const testing_support::SinkMonitor monitor(sound_.address());
+    ASSERT_NE(monitor.recording().id, 0) << monitor.recording().error.toStdString();
 
     PulseSoundOutput output(sound_.address());
     const std::unique_ptr<SoundStream> stream = output.open(100ms);
@@ -174,7 +166,7 @@ TEST_F(PulseSoundOutputTest, AClickTrackIsHeardAndThePositionReachesItsLength)
     // The clicks reached the sink at the stream's rate: onsets 100 ms apart to the frame. The
     // monitor may miss the very start, which the sink rewrites as a stream joins it.
     const auto clickOnsets = [&] {
-        std::lock_guard lock(mutex);
+        const std::vector<float> heard = monitor.heard();
         std::vector<qint64> onsets;
         for (std::size_t i = 0; i < heard.size(); i += 2)
             if (std::fabs(heard[i]) > 0.1f &&
@@ -188,7 +180,6 @@ TEST_F(PulseSoundOutputTest, AClickTrackIsHeardAndThePositionReachesItsLength)
     EXPECT_LE(onsets.size(), std::size_t(clicksPerSecond));
     for (std::size_t i = 1; i < onsets.size(); ++i)
         EXPECT_NEAR(onsets[i] - onsets[i - 1], second / clicksPerSecond, 2) << i;
-    capture.stop(recording.id);
 }
 
 TEST_F(PulseSoundOutputTest, PausingStopsThePositionWhileAnotherStreamPlaysOn)

@@ -27,8 +27,8 @@ public:
 
     std::unique_ptr<SoundStream> open(Duration latency) override;
 
-    // Scripting (any thread). The server going fails every open stream with "the sound server
-    // went away" (their `failed` signal emitted on the caller's thread before this returns).
+    // Scripting, on the test's thread. The server going fails every open stream with "the sound
+    // server went away" (their `failed` signal emitted on the caller's thread before this returns).
     void setServerPresent(bool present);
     bool serverPresent() const;
     // Streams opened from now on keep the samples written to them since their last flush.
