@@ -3,6 +3,7 @@
 #include "platform/linux/pulse_audio_capture.h"
 #include "platform/linux/pulse_system_sounds.h"
 #include "private_sound_server.h"
+#include "sink_monitor.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -62,17 +62,8 @@ TEST(PulseSystemSounds, TheTickReachesTheSinksMonitor)
     if (!skip.isEmpty())
         GTEST_SKIP() << skip.toStdString();
 
-    PulseAudioCapture capture(server.address());
-    std::mutex mutex;
-    std::vector<float> heard;
-    const AudioCapture::Recording recording = capture.start(
-        AudioCapture::Source::systemSound, {},
-        [&](const float* samples, int frames, qint64) {
-            std::lock_guard lock(mutex);
-            heard.insert(heard.end(), samples, samples + frames * AudioCapture::channels);
-        },
-        [](const QString&) {}, [](const QString&) {});
-    ASSERT_NE(recording.id, 0) << recording.error.toStdString();
+    const testing_support::SinkMonitor monitor(server.address());
+    ASSERT_NE(monitor.recording().id, 0) << monitor.recording().error.toStdString();
 
     PulseSystemSounds sounds(server.address());
     // The tick sweeps down from 2,400 Hz, loudest at its start; the tone at 440 Hz holds neither
@@ -84,12 +75,11 @@ TEST(PulseSystemSounds, TheTickReachesTheSinksMonitor)
                 sounds.play(SystemSounds::Sound::tink);
                 sincePlayed.restart();
             }
-            std::lock_guard lock(mutex);
+            const std::vector<float> heard = monitor.heard();
             const double tick = shortSoundPower(heard, 2380);
             return tick > 1.0 && tick > 20 * shortSoundPower(heard, 3500);
         },
         std::chrono::seconds(30));
-    capture.stop(recording.id);
     EXPECT_TRUE(ticked);
 }
 
