@@ -14,7 +14,8 @@ QString text(double seconds)
         const double scaled = std::floor(std::min(seconds, 359999.0) * 10);
         tenths = scaled < 1 ? 0 : qint64(scaled);
     }
-    return RecordingClock::text(double(tenths / 10)) + QLatin1Char('.') + QString::number(tenths % 10);
+    return RecordingClock::text(double(tenths / 10)) + QLatin1Char('.') +
+           QString::number(tenths % 10);
 }
 
 } // namespace RecordingEditorTime

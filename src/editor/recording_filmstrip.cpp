@@ -27,7 +27,8 @@ constexpr int decodeThreads = 2;
 QSize drawnSize(QSize size, bool swapped)
 {
     const QSizeF upright = swapped ? QSizeF(size.height(), size.width()) : QSizeF(size);
-    const double scale = std::min({1.0, largest.width() / upright.width(), largest.height() / upright.height()});
+    const double scale =
+        std::min({1.0, largest.width() / upright.width(), largest.height() / upright.height()});
     const QSize fitted(std::max(1, int(std::lround(upright.width() * scale))),
                        std::max(1, int(std::lround(upright.height() * scale))));
     return swapped ? fitted.transposed() : fitted;
@@ -39,8 +40,7 @@ public:
     explicit Pictures(const std::optional<QTransform>& orientation)
         : orientation_(orientation && !orientation->isIdentity() ? orientation : std::nullopt),
           swapped_(orientation_ && std::abs(orientation_->m11()) < 0.5)
-    {
-    }
+    {}
 
     QImage picture(const AVFrame& frame)
     {
@@ -48,13 +48,16 @@ public:
             return {};
         const QSize size = drawnSize(QSize(frame.width, frame.height), swapped_);
         if (!converter_ || size != size_) {
-            converter_ = std::make_unique<media::ColourConverter>(size.width(), size.height(), AV_PIX_FMT_BGRA);
+            converter_ = std::make_unique<media::ColourConverter>(size.width(), size.height(),
+                                                                  AV_PIX_FMT_BGRA);
             size_ = size;
         }
         const media::FramePtr bgra = converter_->convert(frame);
         if (!bgra)
             return {};
-        QImage image = QImage(bgra->data[0], bgra->width, bgra->height, bgra->linesize[0], QImage::Format_RGB32).copy();
+        QImage image = QImage(bgra->data[0], bgra->width, bgra->height, bgra->linesize[0],
+                              QImage::Format_RGB32)
+                           .copy();
         // Quarter turns and flips only: the turned picture is exact, and its origin is dropped.
         if (orientation_)
             image = image.transformed(*orientation_, Qt::FastTransformation);
@@ -98,7 +101,8 @@ std::vector<Frame> make(const RecordingMedia& media, int count, const std::atomi
     const std::vector<double> wanted = times(media.length, count);
     if (wanted.empty())
         return {};
-    media::TrackDecoder decoder(media.screenPath, AVMEDIA_TYPE_VIDEO, media.screenIndex, decodeThreads, cancelled);
+    media::TrackDecoder decoder(media.screenPath, AVMEDIA_TYPE_VIDEO, media.screenIndex,
+                                decodeThreads, cancelled);
     if (!decoder.isOpen())
         return {};
     Pictures pictures(media.orientation);
@@ -179,21 +183,25 @@ const Frame* nearest(const std::vector<Frame>& frames, double time)
 
 Job::Job(const RecordingMedia& media, int count, std::function<void(std::vector<Frame>)> done)
 {
-    QThreadPool::globalInstance()->start([media, count, cancelled = cancelled_, done = std::move(done)]() mutable {
-        std::vector<Frame> frames = make(media, count, cancelled.get());
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application || cancelled->load())
-            return;
-        QMetaObject::invokeMethod(
-            application,
-            [cancelled, done = std::move(done), frames = std::move(frames)]() mutable {
-                if (!cancelled->load())
-                    done(std::move(frames));
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [media, count, cancelled = cancelled_, done = std::move(done)]() mutable {
+            std::vector<Frame> frames = make(media, count, cancelled.get());
+            QCoreApplication* application = QCoreApplication::instance();
+            if (!application || cancelled->load())
+                return;
+            QMetaObject::invokeMethod(
+                application,
+                [cancelled, done = std::move(done), frames = std::move(frames)]() mutable {
+                    if (!cancelled->load())
+                        done(std::move(frames));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
-Job::~Job() { cancelled_->store(true); }
+Job::~Job()
+{
+    cancelled_->store(true);
+}
 
 } // namespace RecordingFilmstrip

@@ -34,7 +34,8 @@ std::vector<double> times(double length, int count);
 // decode that seeks ahead only over long stretches; a time with no frame within `tolerance`
 // has no picture. None without a screen track or when the movie cannot be read, and none once
 // `cancelled` (may be null) is set. Off the main thread; may take long.
-std::vector<Frame> make(const RecordingMedia& media, int count, const std::atomic<bool>* cancelled = nullptr);
+std::vector<Frame> make(const RecordingMedia& media, int count,
+                        const std::atomic<bool>* cancelled = nullptr);
 
 // The frame of `frames` nearest `time` (a tie goes to the later one; before the first, the
 // first; after the last, the last); none for an empty list. Any thread.

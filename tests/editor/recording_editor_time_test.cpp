@@ -1,9 +1,8 @@
 #include "editor/recording_editor_time.h"
 
 #include <cmath>
-#include <limits>
-
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(RecordingEditorTimeTest, TenthsCutUnderAnHourAndHoursFromOneOn)
 {

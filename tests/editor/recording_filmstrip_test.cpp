@@ -12,9 +12,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
-
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -80,8 +79,9 @@ TEST(RecordingFilmstripTest, NearestByBisectionTiesGoingToTheLaterFrame)
     const struct {
         double time;
         double found;
-    } cases[] = {{-1, 1}, {1, 1}, {1.4, 1}, {1.5, 2}, {1.6, 2}, {2.5, 3}, {3.9, 3},
-                 {4, 5}, {4.1, 5}, {5, 5}, {99, 5}, {std::numeric_limits<double>::infinity(), 5}};
+    } cases[] = {{-1, 1},  {1, 1},   {1.4, 1}, {1.5, 2},
+                 {1.6, 2}, {2.5, 3}, {3.9, 3}, {4, 5},
+                 {4.1, 5}, {5, 5},   {99, 5},  {std::numeric_limits<double>::infinity(), 5}};
     for (const auto& c : cases) {
         const RecordingFilmstrip::Frame* frame = nearest(frames, c.time);
         ASSERT_TRUE(frame) << c.time;
@@ -105,14 +105,16 @@ TEST_F(FilmstripMakingTest, EachPictureShowsTheFrameOfItsTime)
 {
     const RecordingMedia media = mediaOf(editor_testing::makePackage(root(), "Ten", 10));
     for (const int count : {48, 3, 2}) {
-        const std::vector<RecordingFilmstrip::Frame> frames = RecordingFilmstrip::make(media, count);
+        const std::vector<RecordingFilmstrip::Frame> frames =
+            RecordingFilmstrip::make(media, count);
         const std::vector<double> times = RecordingFilmstrip::times(media.length, count);
         ASSERT_EQ(frames.size(), times.size()) << count;
         for (std::size_t i = 0; i < frames.size(); ++i) {
             EXPECT_EQ(frames[i].time, times[i]);
             EXPECT_EQ(frames[i].image.size(), QSize(160, 96)) << "never enlarged";
             EXPECT_TRUE(showsTime(frames[i].image, frames[i].time))
-                << count << " pictures, at " << frames[i].time << ": frame " << paintedNumber(frames[i].image);
+                << count << " pictures, at " << frames[i].time << ": frame "
+                << paintedNumber(frames[i].image);
         }
     }
 
@@ -166,7 +168,8 @@ TEST_F(FilmstripMakingTest, TheModelPublishesItsFilmstripOnceShownAndAGoneJobNot
 
     bool told = false;
     auto job = std::make_unique<RecordingFilmstrip::Job>(
-        RecordingMedia(mediaOf(package)), 48, [&told](std::vector<RecordingFilmstrip::Frame>) { told = true; });
+        RecordingMedia(mediaOf(package)), 48,
+        [&told](std::vector<RecordingFilmstrip::Frame>) { told = true; });
     job.reset();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();

@@ -1,11 +1,11 @@
 #include "editor/ui/recording_editor_window.h"
 
+#include "brand/brand_divider.h"
+#include "editor/tracks/recording_track_families.h"
 #include "editor/ui/recording_clips_strip.h"
 #include "editor/ui/recording_export_panel_view.h"
 #include "editor/ui/recording_player_view.h"
 #include "editor/ui/recording_transport_bar.h"
-#include "brand/brand_divider.h"
-#include "editor/tracks/recording_track_families.h"
 #include "recorder/recording_frame_memory.h"
 
 #include <QBoxLayout>
@@ -132,15 +132,21 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     connect(redo_, &QPushButton::clicked, this, [this] { model_->redo(); });
     connect(repair_, &QPushButton::clicked, this, [this] { model_->repair(); });
     connect(trash_, &QPushButton::clicked, this, &RecordingEditorWindow::askToTrash);
-    for (auto signal : {&RecordingEditorModel::loadEnded, &RecordingEditorModel::stateChanged,
-                        &RecordingEditorModel::undoChanged, &RecordingEditorModel::nameChanged,
-                        &RecordingEditorModel::renameProblemChanged, &RecordingEditorModel::saveStateChanged,
-                        &RecordingEditorModel::previewProblemChanged})
+    for (auto signal :
+         {&RecordingEditorModel::loadEnded, &RecordingEditorModel::stateChanged,
+          &RecordingEditorModel::undoChanged, &RecordingEditorModel::nameChanged,
+          &RecordingEditorModel::renameProblemChanged, &RecordingEditorModel::saveStateChanged,
+          &RecordingEditorModel::previewProblemChanged})
         connect(model_.get(), signal, this, &RecordingEditorWindow::refresh);
     refresh();
 }
 
-RecordingEditorWindow::~RecordingEditorWindow() = default;
+RecordingEditorWindow::~RecordingEditorWindow()
+{
+    // A window still shown is hidden by QWidget's destructor, after the model has gone: its name
+    // field giving up the keyboard then must not rename through it.
+    disconnect(nameField_, nullptr, this, nullptr);
+}
 
 void RecordingEditorWindow::refresh()
 {

@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-RecordingPlayerView::RecordingPlayerView(RecordingPreviewPlayer* player, QWidget* parent) : QWidget(parent)
+RecordingPlayerView::RecordingPlayerView(RecordingPreviewPlayer* player, QWidget* parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(64, 36);
@@ -16,7 +17,8 @@ void RecordingPlayerView::setPlayer(RecordingPreviewPlayer* player)
     disconnect(shown_);
     player_ = player;
     if (player)
-        shown_ = connect(player, &RecordingPreviewPlayer::pictureChanged, this, qOverload<>(&QWidget::update));
+        shown_ = connect(player, &RecordingPreviewPlayer::pictureChanged, this,
+                         qOverload<>(&QWidget::update));
     update();
 }
 
@@ -33,7 +35,8 @@ QRectF RecordingPlayerView::pictureRect(QSize picture) const
     if (picture.isEmpty() || width() <= 0 || height() <= 0)
         return {};
     const QSizeF fitted = QSizeF(picture).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    return QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    return QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
+                  fitted);
 }
 
 void RecordingPlayerView::paintEvent(QPaintEvent*)
@@ -51,7 +54,8 @@ void RecordingPlayerView::paintEvent(QPaintEvent*)
     QRect area = rect().adjusted(inset, inset, -inset, -inset);
     if (!picture.isNull()) {
         // A band at the bottom, so the last good picture stays in sight above it.
-        const QRect needed = painter.fontMetrics().boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, *problem_);
+        const QRect needed =
+            painter.fontMetrics().boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, *problem_);
         area = QRect(0, height() - needed.height() - 24, width(), needed.height() + 24);
         QColor band = palette().color(QPalette::Window);
         band.setAlphaF(0.85f);

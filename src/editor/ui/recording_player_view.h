@@ -15,7 +15,8 @@ class RecordingPlayerView final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit RecordingPlayerView(RecordingPreviewPlayer* player = nullptr, QWidget* parent = nullptr);
+    explicit RecordingPlayerView(RecordingPreviewPlayer* player = nullptr,
+                                 QWidget* parent = nullptr);
 
     RecordingPreviewPlayer* player() const { return player_.data(); }
     // Shows `player`'s pictures from now on; the same player changes nothing.

@@ -51,7 +51,8 @@ QToolButton* symbolButton(const QString& help, QWidget* parent)
 
 } // namespace
 
-RecordingTransportBar::RecordingTransportBar(RecordingEditorModel& model, RecordingEditorClock& clock, QWidget* parent)
+RecordingTransportBar::RecordingTransportBar(RecordingEditorModel& model,
+                                             RecordingEditorClock& clock, QWidget* parent)
     : QWidget(parent), model_(model), clock_(clock)
 {
     auto* row = new QHBoxLayout(this);
@@ -101,12 +102,15 @@ RecordingTransportBar::RecordingTransportBar(RecordingEditorModel& model, Record
     connect(next_, &QToolButton::clicked, &model_, &RecordingEditorModel::nextEditPoint);
     connect(split_, &QToolButton::clicked, this, [this] { model_.split(clock_.time()); });
     connect(splitMode_, &QToolButton::toggled, &model_, &RecordingEditorModel::setSplitMode);
-    connect(zoom_, &QSlider::valueChanged, this, [this](int value) { model_.setZoom(double(value) / zoomSteps); });
+    connect(zoom_, &QSlider::valueChanged, this,
+            [this](int value) { model_.setZoom(double(value) / zoomSteps); });
 
-    for (auto signal : {&RecordingEditorModel::loadEnded, &RecordingEditorModel::stateChanged,
-                        &RecordingEditorModel::splitModeChanged, &RecordingEditorModel::zoomChanged})
+    for (auto signal :
+         {&RecordingEditorModel::loadEnded, &RecordingEditorModel::stateChanged,
+          &RecordingEditorModel::splitModeChanged, &RecordingEditorModel::zoomChanged})
         connect(&model_, signal, this, &RecordingTransportBar::refresh);
-    connect(&model_, &RecordingEditorModel::playingChanged, this, &RecordingTransportBar::showPlaying);
+    connect(&model_, &RecordingEditorModel::playingChanged, this,
+            &RecordingTransportBar::showPlaying);
     connect(&clock_, &RecordingEditorClock::timeChanged, this, &RecordingTransportBar::showTime);
     drawSymbols();
     refresh();
@@ -151,8 +155,10 @@ void RecordingTransportBar::drawSymbols()
     splitMode_->setIcon(Symbols::icon(QStringLiteral("scissors.badge.ellipsis"), ink));
     const QColor secondary = palette().color(QPalette::PlaceholderText);
     const qreal ratio = devicePixelRatioF();
-    zoomOut_->setPixmap(Symbols::pixmap(QStringLiteral("minus.magnifyingglass"), symbolSide, secondary, ratio));
-    zoomIn_->setPixmap(Symbols::pixmap(QStringLiteral("plus.magnifyingglass"), symbolSide, secondary, ratio));
+    zoomOut_->setPixmap(
+        Symbols::pixmap(QStringLiteral("minus.magnifyingglass"), symbolSide, secondary, ratio));
+    zoomIn_->setPixmap(
+        Symbols::pixmap(QStringLiteral("plus.magnifyingglass"), symbolSide, secondary, ratio));
     if (!playSymbol_.isEmpty())
         play_->setIcon(Symbols::icon(playSymbol_, ink));
 }

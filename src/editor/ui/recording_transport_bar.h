@@ -16,7 +16,8 @@ class RecordingTransportBar final : public QWidget {
     Q_OBJECT
 
 public:
-    RecordingTransportBar(RecordingEditorModel& model, RecordingEditorClock& clock, QWidget* parent = nullptr);
+    RecordingTransportBar(RecordingEditorModel& model, RecordingEditorClock& clock,
+                          QWidget* parent = nullptr);
 
     QLabel* timeLabel() const { return time_; }
     QToolButton* playButton() const { return play_; }

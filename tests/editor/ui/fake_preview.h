@@ -32,7 +32,8 @@ public:
     void seek(double time, std::function<void(bool)> done) override
     {
         time_ = time;
-        QMetaObject::invokeMethod(this, [done = std::move(done)] { done(true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done)] { done(true); }, Qt::QueuedConnection);
     }
     void play() override { setPlaying(true); }
     void pause() override { setPlaying(false); }
@@ -66,10 +67,11 @@ public:
     std::shared_ptr<const RecordingPreviewBuild> build(const RecordingPreviewRequest& request,
                                                        QString*) const override
     {
-        return std::make_shared<FakePreviewBuild>(RecordingCut(request.clips, request.effects.cards()).duration);
+        return std::make_shared<FakePreviewBuild>(
+            RecordingCut(request.clips, request.effects.cards()).duration);
     }
-    std::shared_ptr<const RecordingPreviewBuild> restyled(const RecordingPreviewBuild& build,
-                                                          const RecordingPreviewRequest&) const override
+    std::shared_ptr<const RecordingPreviewBuild>
+    restyled(const RecordingPreviewBuild& build, const RecordingPreviewRequest&) const override
     {
         return std::make_shared<FakePreviewBuild>(build.duration());
     }
@@ -82,7 +84,10 @@ public:
 // Installs a fake engine while it lives, and the one installed before it after.
 class InstalledFakeEngine {
 public:
-    InstalledFakeEngine() { RecordingPreviewEngine::install(std::make_shared<FakePreviewEngine>()); }
+    InstalledFakeEngine()
+    {
+        RecordingPreviewEngine::install(std::make_shared<FakePreviewEngine>());
+    }
     ~InstalledFakeEngine() { RecordingPreviewEngine::install(previous_); }
     InstalledFakeEngine(const InstalledFakeEngine&) = delete;
     InstalledFakeEngine& operator=(const InstalledFakeEngine&) = delete;

@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include <cstdlib>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,7 +87,8 @@ TEST(RecordingPlayerViewTest, EachNewPictureIsDrawnAndNoPlayerShowsTheWindowAndT
         for (int y = within.top(); y <= within.bottom(); ++y)
             for (int x = within.left(); x <= within.right(); ++x) {
                 const QRgb pixel = image.pixel(x, y);
-                found += std::abs(qRed(pixel) - qRed(colour)) + std::abs(qGreen(pixel) - qGreen(colour)) +
+                found += std::abs(qRed(pixel) - qRed(colour)) +
+                             std::abs(qGreen(pixel) - qGreen(colour)) +
                              std::abs(qBlue(pixel) - qBlue(colour)) <
                          96;
             }
@@ -109,7 +109,8 @@ TEST(RecordingPlayerViewTest, EachNewPictureIsDrawnAndNoPlayerShowsTheWindowAndT
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     PaintCounter paints(view);
     player.show(plainPicture({320, 180}));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return paints.paints > 0; })) << "a new picture is drawn";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return paints.paints > 0; }))
+        << "a new picture is drawn";
     EXPECT_EQ(view.grab().toImage().pixel(160, 90), pictureColour);
     view.setProblem(QStringLiteral("The preview couldn't be made."));
     shown = view.grab().toImage();
@@ -149,11 +150,13 @@ TEST_F(EditorViewTest, TheWindowWhileLoadingWithAProjectAndFailed)
 
     QSignalSpy pictures(&window.model(), &RecordingEditorModel::filmstripChanged);
     window.model().load();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return window.model().isLoaded() && pictures.count() > 0; }));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return window.model().isLoaded() && pictures.count() > 0; }));
     EXPECT_TRUE(bar->isEnabled());
     EXPECT_TRUE(view->isVisible());
     // The transport bar stands under the preview, as wide as the window's content.
-    EXPECT_GE(bar->mapTo(&window, QPoint(0, 0)).y(), view->mapTo(&window, QPoint(0, view->height())).y());
+    EXPECT_GE(bar->mapTo(&window, QPoint(0, 0)).y(),
+              view->mapTo(&window, QPoint(0, view->height())).y());
     EXPECT_EQ(bar->timeLabel()->text(), QStringLiteral("0:00.0 / 0:03.0"));
     saveShot(window, QStringLiteral("editor_window_open"));
     if (!window.model().player()) {

@@ -1,7 +1,7 @@
+#include "../../media/test_media.h"
 #include "editor/editor_packages.h"
 #include "editor/ui/fake_preview.h"
 #include "editor/ui/recording_transport_bar.h"
-#include "../../media/test_media.h"
 #include "media/fragmented_movie.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_system_info.h"
@@ -36,9 +36,11 @@ QString longPackage(const QString& folder, const QString& name, double seconds)
     EXPECT_TRUE(written) << error.toStdString();
     const media::FramePtr picture = test_media::paintedPicture(160, 96, 0);
     for (int second = 0; written && second < seconds; ++second)
-        EXPECT_TRUE(written->writePicture(*picture, qint64(second) * media::nanoScale, &error)) << error.toStdString();
+        EXPECT_TRUE(written->writePicture(*picture, qint64(second) * media::nanoScale, &error))
+            << error.toStdString();
     if (written) {
-        EXPECT_TRUE(written->finish(qint64(seconds * double(media::nanoScale)), &error)) << error.toStdString();
+        EXPECT_TRUE(written->finish(qint64(seconds * double(media::nanoScale)), &error))
+            << error.toStdString();
     }
     RecordingProject project = editor_testing::readProject(package);
     project.duration = seconds;
@@ -99,7 +101,8 @@ TEST_F(TransportBarTest, EachControlSaysWhatItDoes)
             {"Previous edit point", "Previous edit point"},
             {"Play", "Play (Space)"},
             {"Next edit point", "Next edit point"},
-            {"Split", mac ? "Split at the playhead (S or ⌘B)" : "Split at the playhead (S or Ctrl+B)"},
+            {"Split",
+             mac ? "Split at the playhead (S or ⌘B)" : "Split at the playhead (S or Ctrl+B)"},
             {"Split mode", "Split mode: click a clip to cut it, Esc to finish"},
         };
         for (const auto& control : controls) {
