@@ -1,11 +1,8 @@
-#include "../../media/test_media.h"
 #include "editor/editor_packages.h"
 #include "editor/ui/fake_preview.h"
 #include "editor/ui/recording_transport_bar.h"
-#include "media/fragmented_movie.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_system_info.h"
-#include "recorder/recording_package.h"
 #include "support/mac_words.h"
 #include "support/test_support.h"
 
@@ -18,35 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A package whose recording lasts `seconds` with one picture a second, so that an hour's cut
-// is quick to write.
-QString longPackage(const QString& folder, const QString& name, double seconds)
-{
-    const QString package = editor_testing::makePackage(folder, name, 1);
-    media::VideoEncoding encoding;
-    encoding.width = 160;
-    encoding.height = 96;
-    encoding.fps = 1;
-    encoding.bitRate = 20000;
-    QString error;
-    const QString movie = QDir(package).filePath("recording.mov");
-    QFile::remove(movie);
-    auto written = media::FragmentedMovie::createVideo(movie, encoding, &error);
-    EXPECT_TRUE(written) << error.toStdString();
-    const media::FramePtr picture = test_media::paintedPicture(160, 96, 0);
-    for (int second = 0; written && second < seconds; ++second)
-        EXPECT_TRUE(written->writePicture(*picture, qint64(second) * media::nanoScale, &error))
-            << error.toStdString();
-    if (written) {
-        EXPECT_TRUE(written->finish(qint64(seconds * double(media::nanoScale)), &error))
-            << error.toStdString();
-    }
-    RecordingProject project = editor_testing::readProject(package);
-    project.duration = seconds;
-    EXPECT_TRUE(RecordingPackage::write(project, package, &error)) << error.toStdString();
-    return package;
-}
 
 QToolButton* buttonNamed(QWidget& bar, const QString& name)
 {
@@ -128,7 +96,8 @@ TEST_F(TransportBarTest, EachControlSaysWhatItDoes)
 
 TEST_F(TransportBarTest, TheTimeFollowsTheClockAndTheControlsTheModel)
 {
-    const auto model = loaded(longPackage(root(), "Hour", 3725.96));
+    // An hour's recording at one picture a second, quick to write.
+    const auto model = loaded(editor_testing::makePackage(root(), "Hour", 3725.96, {}, 1));
     RecordingTransportBar bar(*model, model->clock());
     EXPECT_EQ(bar.timeLabel()->text(), QStringLiteral("0:00.0 / 1:02:05.9"));
     model->seek(75.36);
