@@ -131,8 +131,12 @@ TEST_F(TransportBarTest, PlayAndPauseFollowThePlayer)
         GTEST_SKIP() << "the model plays through no engine yet";
     RecordingTransportBar bar(*model, model->clock());
     EXPECT_EQ(bar.playSymbol(), QStringLiteral("play.fill"));
-    bar.playButton()->click();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return model->playing(); }));
+    // Pressed until the first build is in place, which playing waits for.
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        if (!model->playing())
+            bar.playButton()->click();
+        return model->playing();
+    }));
     EXPECT_EQ(bar.playSymbol(), QStringLiteral("pause.fill"));
     EXPECT_EQ(bar.playButton()->toolTip(), QStringLiteral("Pause (Space)"));
     EXPECT_EQ(bar.playButton()->accessibleName(), QStringLiteral("Pause"));
