@@ -5898,14 +5898,6 @@
         <translation>Rétablir</translation>
     </message>
     <message>
-        <source>Split</source>
-        <translation>Couper</translation>
-    </message>
-    <message>
-        <source>Split the clip at the playhead</source>
-        <translation>Couper le clip à la tête de lecture</translation>
-    </message>
-    <message>
         <source>Delete…</source>
         <translation>Supprimer…</translation>
     </message>
@@ -5924,23 +5916,6 @@
     <message>
         <source>It goes to the Trash.</source>
         <translation>Il sera placé dans la corbeille.</translation>
-    </message>
-    <message>
-        <source>%1
-%2 × %3, %4, %5 s</source>
-        <translation>%1
-%2 × %3, %4, %5 s</translation>
-    </message>
-    <message>
-        <source>1 clip</source>
-        <translation>1 plan</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n clips</source>
-        <translation>
-            <numerusform>%n plan</numerusform>
-            <numerusform>%n plans</numerusform>
-        </translation>
     </message>
     <message>
         <source>The last changes to this project weren't saved.</source>
@@ -5969,6 +5944,57 @@
     <message>
         <source>Export</source>
         <translation>Exporter</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingTransportBar</name>
+    <message>
+        <source>Time</source>
+        <translation>Temps</translation>
+    </message>
+    <message>
+        <source>Previous edit point</source>
+        <translation>Point de montage précédent</translation>
+    </message>
+    <message>
+        <source>Next edit point</source>
+        <translation>Point de montage suivant</translation>
+    </message>
+    <message>
+        <source>Split at the playhead (S or ⌘B)</source>
+        <translation>Couper à la tête de lecture (S ou ⌘B)</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Split mode: click a clip to cut it, Esc to finish</source>
+        <translation>Mode coupe : cliquez sur un plan pour le couper, Échap pour terminer</translation>
+    </message>
+    <message>
+        <source>Split mode</source>
+        <translation>Mode coupe</translation>
+    </message>
+    <message>
+        <source>Timeline zoom</source>
+        <translation>Zoom de la ligne de temps</translation>
+    </message>
+    <message>
+        <source>Pause (Space)</source>
+        <translation>Pause (Espace)</translation>
+    </message>
+    <message>
+        <source>Play (Space)</source>
+        <translation>Lecture (Espace)</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Lecture</translation>
     </message>
 </context>
 <context>

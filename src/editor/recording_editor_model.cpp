@@ -229,6 +229,13 @@ void RecordingEditorModel::show(Ready ready)
             if (click.down)
                 pressTimes_.push_back(click.t);
     std::sort(pressTimes_.begin(), pressTimes_.end());
+    filmstripJob_ = std::make_unique<RecordingFilmstrip::Job>(
+        *media_, 48, [model = QPointer(this)](std::vector<RecordingFilmstrip::Frame> frames) {
+            if (model) {
+                model->filmstrip_ = std::move(frames);
+                emit model->filmstripChanged();
+            }
+        });
     rebuild();
     if (exportWhenLoaded_) {
         exportWhenLoaded_ = false;

@@ -5,6 +5,7 @@
 #include "editor/recording_edit_state.h"
 #include "editor/recording_editor_files.h"
 #include "editor/recording_export_settings.h"
+#include "editor/recording_filmstrip.h"
 #include "editor/recording_media.h"
 #include "editor/recording_preview.h"
 #include "platform/scheduler.h"
@@ -220,6 +221,8 @@ public:
     // The timeline's zoom, 0 (the whole cut fits) to 1.
     double zoom() const { return zoom_; }
     void setZoom(double zoom);
+    // The recording's small pictures, made once the project is shown (empty until then).
+    const std::vector<RecordingFilmstrip::Frame>& filmstrip() const { return filmstrip_; }
 
     // Saving. The last save's failure, as the user is told, while no later save succeeded.
     bool unsaved() const { return failure_.has_value(); }
@@ -253,6 +256,7 @@ signals:
     void qualityChanged();
     void zoomChanged();
     void previewProblemChanged();
+    void filmstripChanged();
     void sidebarChanged();
     void splitModeChanged();
     // A project write ended on the save queue (true: written).
@@ -329,6 +333,8 @@ private:
     int pictureGeneration_ = 0;
 
     std::vector<double> pressTimes_;
+    std::vector<RecordingFilmstrip::Frame> filmstrip_;
+    std::unique_ptr<RecordingFilmstrip::Job> filmstripJob_;
 
     std::array<std::optional<QUuid>, 8> selections_;
     bool splitMode_ = false;

@@ -17,30 +17,31 @@
 
 namespace editor_testing {
 
-QString makePackage(const QString& folder, const QString& name, double seconds, const QJsonObject& edits)
+QString makePackage(const QString& folder, const QString& name, double seconds, const QJsonObject& edits,
+                    int fps)
 {
     const QString package = QDir(folder).filePath(name + QStringLiteral(".tavelincapture"));
     QDir().mkpath(package);
     media::VideoEncoding encoding;
     encoding.width = 160;
     encoding.height = 96;
-    encoding.fps = 10;
-    encoding.bitRate = 200000;
+    encoding.fps = fps;
+    encoding.bitRate = 20000 * fps;
     QString error;
     auto movie = media::FragmentedMovie::createVideo(QDir(package).filePath("recording.mov"), encoding, &error);
     EXPECT_TRUE(movie) << error.toStdString();
-    const int count = int(std::lround(seconds * 10));
+    const int count = int(std::lround(seconds * fps));
     for (int i = 0; movie && i < count; ++i) {
         media::FramePtr picture = test_media::paintedPicture(160, 96, i);
-        EXPECT_TRUE(movie->writePicture(*picture, qint64(i) * media::nanoScale / 10, &error));
+        EXPECT_TRUE(movie->writePicture(*picture, qint64(i) * media::nanoScale / fps, &error));
     }
     if (movie) {
-        EXPECT_TRUE(movie->finish(qint64(count) * media::nanoScale / 10, &error));
+        EXPECT_TRUE(movie->finish(qint64(count) * media::nanoScale / fps, &error));
     }
     RecordingProject project;
     project.width = 160;
     project.height = 96;
-    project.fps = 10;
+    project.fps = fps;
     project.duration = seconds;
     project.tracks = {RecordingProject::Track{RecordingProject::Track::Kind::screen, "recording.mov", 0, 0, {}}};
     project.edits = RecordingJSON::merge(project.edits, edits);

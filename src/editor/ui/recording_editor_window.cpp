@@ -1,8 +1,11 @@
 #include "editor/ui/recording_editor_window.h"
 
+#include "brand/brand_divider.h"
+#include "editor/tracks/recording_track_families.h"
 #include "editor/ui/recording_clips_strip.h"
 #include "editor/ui/recording_export_panel_view.h"
-#include "editor/tracks/recording_track_families.h"
+#include "editor/ui/recording_player_view.h"
+#include "editor/ui/recording_transport_bar.h"
 #include "recorder/recording_frame_memory.h"
 
 #include <QBoxLayout>
@@ -69,8 +72,6 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     notSaved_->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
     undo_ = new QPushButton(tr("Undo"), this);
     redo_ = new QPushButton(tr("Redo"), this);
-    split_ = new QPushButton(tr("Split"), this);
-    split_->setToolTip(tr("Split the clip at the playhead"));
     trash_ = new QPushButton(tr("Delete…"), this);
     top->addWidget(nameField_, 1);
     top->addWidget(renameProblem_);
@@ -78,7 +79,6 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     top->addStretch();
     top->addWidget(undo_);
     top->addWidget(redo_);
-    top->addWidget(split_);
     top->addWidget(trash_);
     auto* exportButton = new QPushButton(tr("Export"), this);
     top->addWidget(exportButton);
@@ -102,18 +102,24 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     failedColumn->addWidget(problem_);
     failedColumn->addWidget(repair_, 0, Qt::AlignHCenter);
     failedColumn->addStretch();
-    preview_ = new QLabel(centre_);
-    preview_->setAlignment(Qt::AlignCenter);
-    preview_->setStyleSheet(QStringLiteral("background: #202124; color: #bbbbbb;"));
+    auto* preview = new QWidget(centre_);
+    auto* previewInset = new QVBoxLayout(preview);
+    previewInset->setContentsMargins(16, 16, 16, 16);
+    playerView_ = new RecordingPlayerView(model_->player(), preview);
+    previewInset->addWidget(playerView_);
     centre_->addWidget(loading);
     centre_->addWidget(failed);
-    centre_->addWidget(preview_);
+    centre_->addWidget(preview);
     auto* middle = new QHBoxLayout;
     middle->addWidget(centre_, 1);
     exportSidebar_ = new RecordingExportSidebar(*model_, this);
     middle->addWidget(exportSidebar_);
     column->addLayout(middle, 1);
     connect(exportButton, &QPushButton::clicked, exportSidebar_, &RecordingExportSidebar::toggle);
+    column->addWidget(Brand::divider(this));
+    transport_ = new RecordingTransportBar(*model_, model_->clock(), this);
+    column->addWidget(transport_);
+    column->addWidget(Brand::divider(this));
 
     strip_ = new RecordingClipsStrip(*model_, this);
     column->addWidget(strip_);
@@ -124,17 +130,23 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     });
     connect(undo_, &QPushButton::clicked, this, [this] { model_->undo(); });
     connect(redo_, &QPushButton::clicked, this, [this] { model_->redo(); });
-    connect(split_, &QPushButton::clicked, this, [this] { model_->split(model_->playhead()); });
     connect(repair_, &QPushButton::clicked, this, [this] { model_->repair(); });
     connect(trash_, &QPushButton::clicked, this, &RecordingEditorWindow::askToTrash);
-    for (auto signal : {&RecordingEditorModel::loadEnded, &RecordingEditorModel::stateChanged,
-                        &RecordingEditorModel::undoChanged, &RecordingEditorModel::nameChanged,
-                        &RecordingEditorModel::renameProblemChanged, &RecordingEditorModel::saveStateChanged})
+    for (auto signal :
+         {&RecordingEditorModel::loadEnded, &RecordingEditorModel::stateChanged,
+          &RecordingEditorModel::undoChanged, &RecordingEditorModel::nameChanged,
+          &RecordingEditorModel::renameProblemChanged, &RecordingEditorModel::saveStateChanged,
+          &RecordingEditorModel::previewProblemChanged})
         connect(model_.get(), signal, this, &RecordingEditorWindow::refresh);
     refresh();
 }
 
-RecordingEditorWindow::~RecordingEditorWindow() = default;
+RecordingEditorWindow::~RecordingEditorWindow()
+{
+    // A window still shown is hidden by QWidget's destructor, after the model has gone: its name
+    // field giving up the keyboard then must not rename through it.
+    disconnect(nameField_, nullptr, this, nullptr);
+}
 
 void RecordingEditorWindow::refresh()
 {
@@ -151,7 +163,6 @@ void RecordingEditorWindow::refresh()
     const std::optional<QString> damage = loaded ? model_->damageLine() : std::nullopt;
     damage_->setText(damage.value_or(QString()));
     damage_->setVisible(damage.has_value());
-    split_->setEnabled(loaded);
     nameField_->setEnabled(loaded || model_->problem().has_value());
     strip_->setVisible(loaded);
     if (model_->problem()) {
@@ -161,14 +172,8 @@ void RecordingEditorWindow::refresh()
     } else if (!loaded) {
         centre_->setCurrentIndex(0);
     } else {
-        const RecordingProject& project = *model_->project();
-        const auto clips = int(model_->clips().size());
-        preview_->setText(tr("%1\n%2 × %3, %4, %5 s")
-                              .arg(model_->name())
-                              .arg(project.width)
-                              .arg(project.height)
-                              .arg(clips == 1 ? tr("1 clip") : tr("%n clips", nullptr, clips))
-                              .arg(model_->cut().duration, 0, 'f', 1));
+        playerView_->setPlayer(model_->player());
+        playerView_->setProblem(model_->previewProblem());
         centre_->setCurrentIndex(2);
     }
 }

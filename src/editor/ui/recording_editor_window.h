@@ -16,6 +16,8 @@ class QPushButton;
 class QStackedWidget;
 class RecordingClipsStrip;
 class RecordingExportSidebar;
+class RecordingPlayerView;
+class RecordingTransportBar;
 
 // Where a new editor window goes: a remembered frame of that display when it is usable, else
 // 1120 × 780 centred, held to 760 × 560 at least and to the visible frame at most.
@@ -26,8 +28,8 @@ void save(const QRectF& frame, quint32 display);
 } // namespace RecordingEditorPlacement
 
 // One editor window: the name (renamed when its field is left), whether the last save failed,
-// undo and redo, split, the Trash, the place of the preview and the strip of clips; the
-// project's failure message with "Repair" where that helps. Asks before closing while the
+// undo and redo, the Trash, the preview with the transport bar under it and the strip of
+// clips; the project's failure message with "Repair" where that helps. Asks before closing while the
 // last save failed.
 class RecordingEditorWindow final : public QWidget {
     Q_OBJECT
@@ -68,13 +70,13 @@ private:
     QLabel* notSaved_ = nullptr;
     QPushButton* undo_ = nullptr;
     QPushButton* redo_ = nullptr;
-    QPushButton* split_ = nullptr;
     QPushButton* trash_ = nullptr;
     QStackedWidget* centre_ = nullptr;
     QLabel* problem_ = nullptr;
     QLabel* damage_ = nullptr;
     QPushButton* repair_ = nullptr;
-    QLabel* preview_ = nullptr;
+    RecordingPlayerView* playerView_ = nullptr;
+    RecordingTransportBar* transport_ = nullptr;
     RecordingClipsStrip* strip_ = nullptr;
     RecordingExportSidebar* exportSidebar_ = nullptr;
     std::function<CloseAnswer()> closeAnswer_;

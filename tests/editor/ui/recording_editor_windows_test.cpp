@@ -206,6 +206,28 @@ TEST_F(EditorWindowsTest, ClosingAfterAFailedSaveAsksUntilTheEditsAreSafe)
     QFile::setPermissions(package, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A window destroyed while shown, its name field holding the keyboard, renames nothing: the
+// field gives the keyboard up only after the model has gone.
+TEST_F(EditorWindowsTest, AWindowDestroyedWhileItsNameHasTheKeyboardRenamesNothing)
+{
+    const QString package = editor_testing::makePackage(root(), "Typed");
+    auto window =
+        std::make_unique<RecordingEditorWindow>(std::make_unique<RecordingEditorModel>(package));
+    window->model().load();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return window->model().isLoaded(); }));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* field = window->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    field->setFocus();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return field->hasFocus(); }));
+    field->setText(QStringLiteral("Renamed"));
+    window.reset();
+    EXPECT_TRUE(QFileInfo::exists(package));
+    EXPECT_FALSE(QFileInfo::exists(QDir(root()).filePath("Renamed.tavelincapture")));
+}
+
 TEST_F(EditorWindowsTest, ADamagedPackageShowsItsMessageAndRepair)
 {
     const QString package = editor_testing::makePackage(root(), "Damaged");
