@@ -102,19 +102,17 @@ std::optional<QString> moveIntoPlace(const QString& file, const QString& destina
 
 // The export's threads hand large picture buffers to one another. With the allocator's default
 // of an arena per thread each arena keeps the pieces it once held, and the program grows with
-// every export; a few shared arenas keep what one export frees for the next. Pictures (8 MB at
-// 1080p) are mapped each on its own and given back when freed: under the allocator's sliding
-// threshold they come from the arenas once the first one is freed, and a freed picture between
-// live ones stays resident (a 9 s 1080p export peaked at 680 MB so, 400 MB without). Set once,
-// before the first export's threads start.
+// every export; with a few arenas each still grows to the pictures its own threads once held at
+// the same time, and a 9 s 1080p export peaked at 680 MB with four. One arena, which the
+// threads' few large allocations a frame hardly contend for, holds no more than the export's
+// pictures at their peak (550-590 MB so). Mapping each picture on its own would hold less still,
+// but its page faults cost the export a sixth more processor time. Set once, before the first
+// export's threads start.
 void shareAllocatorArenas()
 {
 #ifdef __GLIBC__
     static std::once_flag once;
-    std::call_once(once, [] {
-        ::mallopt(M_ARENA_MAX, 4);
-        ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    });
+    std::call_once(once, [] { ::mallopt(M_ARENA_MAX, 1); });
 #endif
 }
 
