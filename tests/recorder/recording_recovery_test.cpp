@@ -307,6 +307,9 @@ TEST_F(RecordingRecoveryTest, ALaterLaunchOffersWhatWasLeftSince)
     atLaunch->finish(true);
     ASSERT_TRUE(testing_support::waitUntil([&] { return saves_.size() == 2; }));
     EXPECT_EQ(saves_.last(), "1");
+    // Both saves end.
+    for (const std::function<void()>& finished : finishers_)
+        finished();
 
     // While both are being saved, a later launch asks nothing.
     active_ = {first, second};

@@ -6,6 +6,7 @@
 #include "recorder/recording_saver.h"
 #include "recorder/recording_take.h"
 #include "recorder/recording_take_folder.h"
+#include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
