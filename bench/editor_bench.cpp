@@ -286,7 +286,8 @@ BENCHMARK(BM_Compose4KMinute)->Unit(benchmark::kSecond)->Iterations(1);
 // The editor's export, each beside the `ffmpeg` program doing the same work with the same
 // encoder, preset and bit rate (skipped with a message when the program is missing):
 // `export_vs_ffmpeg`: a 30 s project of a 1280 × 720 screen movie at 60 fps exported as MP4
-// 1080p30 (fitted into the frame with a background around it) beside fps+scale+pad (goal ≥ 0.9).
+// 1080p30 (fitted into the frame with a background around it) beside fps+scale+pad (goal ≥ 0.9);
+// `export_cpu_vs_ffmpeg` the same in processor seconds (user and system).
 // `gif_vs_ffmpeg`: 10 s of it as a 720-pixel GIF at 15 fps beside palettegen/paletteuse with a
 // palette per frame (goal ≥ 0.9). `m4a_vs_ffmpeg`: its 30 s of sound as M4A beside the sound
 // alone through amix (goal ≥ 0.9). `estimate_vs_size`: the estimate of the MP4 beside its real
@@ -356,6 +357,15 @@ double timed(const std::function<bool()>& work)
     return work() ? double(timer.nsecsElapsed()) / 1e9 : -1;
 }
 
+// The processor seconds (user and system) of this process, or of its children that ended.
+double processorSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 bool runFfmpeg(const QStringList& arguments)
 {
     QProcess program;
@@ -386,18 +396,22 @@ void BM_ExportBesideFfmpeg(benchmark::State& state)
         state.SkipWithError("the source movie could not be made");
         return;
     }
-    double ours = 0, theirs = 0, gifOurs = 0, gifTheirs = 0, soundOurs = 0, soundTheirs = 0, estimate = 0;
+    double ours = 0, theirs = 0, oursProcessor = 0, theirsProcessor = 0, gifOurs = 0, gifTheirs = 0, soundOurs = 0, soundTheirs = 0, estimate = 0;
     for (auto _ : state) {
         const RecordingExportJob mp4 = benchJob(movie, 30, RecordingExportSettings::Format::mp4);
         const QString mp4Out = folder.filePath("ours.mp4");
+        const double ownBefore = processorSeconds(RUSAGE_SELF);
         ours = timed([&] { return !RecordingExporter(mp4).exportTo(mp4Out); });
+        oursProcessor = processorSeconds(RUSAGE_SELF) - ownBefore;
         const QString rate = QString::number(mp4.settings.videoBitRate(QSizeF(1920, 1080)));
+        const double childrenBefore = processorSeconds(RUSAGE_CHILDREN);
         theirs = timed([&] {
             return runFfmpeg({"-i", movie, "-vf",
                               "fps=30,scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2",
                               "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "high", "-g", "60", "-b:v", rate,
                               "-c:a", "aac", "-b:a", "160k", folder.filePath("theirs.mp4")});
         });
+        theirsProcessor = processorSeconds(RUSAGE_CHILDREN) - childrenBefore;
         RecordingExporter estimator(mp4);
         const std::atomic<bool> cancelled{false};
         const auto measured = RecordingExportEstimate::measure(estimator, cancelled);
@@ -421,6 +435,8 @@ void BM_ExportBesideFfmpeg(benchmark::State& state)
     state.counters["export_s"] = ours;
     state.counters["ffmpeg_s"] = theirs;
     state.counters["export_vs_ffmpeg"] = ours > 0 ? theirs / ours : 0;
+    // The same in processor seconds, which a busy machine moves less.
+    state.counters["export_cpu_vs_ffmpeg"] = oursProcessor > 0 ? theirsProcessor / oursProcessor : 0;
     state.counters["gif_vs_ffmpeg"] = gifOurs > 0 ? gifTheirs / gifOurs : 0;
     state.counters["m4a_vs_ffmpeg"] = soundOurs > 0 ? soundTheirs / soundOurs : 0;
     state.counters["estimate_vs_size"] = estimate;

@@ -343,6 +343,9 @@ void AppController::handle(const QString& url)
 bool AppController::handleReopen(bool hasVisibleWindows)
 {
     if (context_.role == AppRole::capture) {
+        // A take whose save failed since the start is offered now, not at a launch that may
+        // never come while the program runs on.
+        offerRecordingRecovery(true);
         // Windows put away by "Hide" come back first, as after hiding a program.
         if (MainMenu::showHiddenWindows())
             return true;
@@ -833,7 +836,7 @@ void AppController::setupStatusItem()
     RecordingRecents::shared().refresh((store_ ? *store_ : context_.store()).config().recording.folder);
 }
 
-void AppController::offerRecordingRecovery()
+void AppController::offerRecordingRecovery(bool relaunched)
 {
     RecordingRecovery::Services services;
     services.scheduler = &context_.platform->scheduler();
@@ -847,7 +850,10 @@ void AppController::offerRecordingRecovery()
         }
         recorder->save(folder, std::nullopt, true, std::nullopt, nullptr, std::move(finished));
     };
-    RecordingRecovery::offerAfterLaunch(std::move(services));
+    if (relaunched)
+        RecordingRecovery::offerAtRelaunch(services);
+    else
+        RecordingRecovery::offerAfterLaunch(std::move(services));
 }
 
 void AppController::updateStatusIcon()

@@ -122,8 +122,9 @@ public:
 
 private:
     void launchCapture();
-    // Schedules the offer of the takes an earlier run left unsaved.
-    void offerRecordingRecovery();
+    // Schedules the offer of the takes an earlier run left unsaved; `relaunched`, offers those
+    // left since at once, as a later launch reaches the running program.
+    void offerRecordingRecovery(bool relaunched = false);
     void warnAboutBrokenSettingsIfNeeded();
     void warnAboutBrokenSettings();
     void observeSleep();

@@ -1,6 +1,7 @@
 #include "media/fragmented_movie.h"
 
 #include "media/audio_resampler.h"
+#include "media/movie_join.h"
 #include "platform/file_system.h"
 
 #include <QDir>
@@ -55,7 +56,9 @@ FragmentedMovie::~FragmentedMovie()
         return;
     }
     // Dropped without an ending (its writer went away): what is on the disk is kept. The file
-    // reads back up to its last whole fragment, as after a crash; nothing more is encoded.
+    // reads back up to its last whole fragment, as after a crash; nothing more is encoded. A
+    // file in which not one sample can be read (a full disk took even its first fragment) holds
+    // nothing to keep.
     finished_ = true;
     encoder_.reset();
     if (output_ && output_->pb) {
@@ -63,6 +66,8 @@ FragmentedMovie::~FragmentedMovie()
         avio_closep(&output_->pb);
     }
     output_.reset();
+    if (!pieceDuration(path_, video_))
+        QFile::remove(path_);
 }
 
 std::unique_ptr<FragmentedMovie> FragmentedMovie::createVideo(const QString& path,

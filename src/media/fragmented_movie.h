@@ -77,7 +77,8 @@ public:
     // cannot be taken; the file keeps its name then.
     bool moveTo(const QString& path, QString* error);
     // Gives the file up: closes and deletes it. (A movie destroyed without `finish` or this
-    // keeps what it wrote, readable up to its last whole fragment.)
+    // keeps what it wrote, readable up to its last whole fragment; a file in which not one
+    // sample can be read is deleted.)
     void abandon();
 
 private:

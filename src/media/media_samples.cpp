@@ -7,6 +7,10 @@ extern "C" {
 }
 
 #include <cstring>
+#include <mutex>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace media {
 
@@ -86,6 +90,14 @@ FramePtr frameOfImage(const QImage& image)
         std::memcpy(frame->data[0] + qsizetype(y) * frame->linesize[0], source.constScanLine(y),
                     size_t(source.width()) * 4);
     return frame;
+}
+
+void shareAllocatorArena()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] { ::mallopt(M_ARENA_MAX, 1); });
+#endif
 }
 
 } // namespace media

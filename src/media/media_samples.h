@@ -57,4 +57,11 @@ SharedFrame audioFrames(const SharedFrame& frame, int first, int last);
 QImage imageOfFrame(const AVFrame& frame);
 FramePtr frameOfImage(const QImage& image);
 
+// Has every thread of the program allocate from one arena of the C library's allocator. Threads
+// that hand large pictures to one another (decoders, composers, encoders) otherwise each grow an
+// arena of their own up to the pictures they once held, which stay resident when freed. Takes
+// effect for the arenas not yet made: call it first thing in a program, before its threads
+// start. Once; later calls do nothing.
+void shareAllocatorArena();
+
 } // namespace media

@@ -92,9 +92,7 @@ class PictureRun final {
 public:
     PictureRun(const std::vector<JoinPiece>& pieces, double length, const JoinRequest& request)
         : pieces_(pieces), length_(length), request_(request), packet_(allocatePacket())
-    {
-        opening_.interrupted = request.interrupted;
-    }
+    {}
 
     // The greatest output time the pictures read so far reach, or where the length cut them.
     double reached() const { return reached_; }
@@ -221,9 +219,7 @@ class SoundRun final {
 public:
     SoundRun(const std::vector<JoinPiece>& pieces, const JoinRequest& request)
         : pieces_(pieces), request_(request), packet_(allocatePacket()), frame_(allocateFrame())
-    {
-        opening_.interrupted = request.interrupted;
-    }
+    {}
 
     std::vector<float> chunk;
     qint64 chunkStart = 0;
@@ -517,8 +513,6 @@ public:
 
         int fragment = 0;
         for (double until = 1.0;; until += 1.0) {
-            if (request_.interrupted && request_.interrupted())
-                return fail(result, QStringLiteral("the join was stopped"));
             const double stop = std::min(until, length_);
             // Pictures before `stop`, each lasting until the next.
             while (hasHeld_ && !picturesDone_) {

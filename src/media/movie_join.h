@@ -63,8 +63,6 @@ struct JoinRequest {
     // Told of a picture piece whose reading stopped at an error rather than at its end; what
     // was read before it is used.
     std::function<void(const QString& path)> pieceCutShort;
-    // Asked while a piece is opened: true stops the opening (the piece is then unreadable).
-    std::function<bool()> interrupted;
 };
 
 struct JoinResult {

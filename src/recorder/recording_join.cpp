@@ -182,7 +182,6 @@ Outcome join(RecordingTakeFolder& take, const Options& options)
     request.output = output;
     request.quickTime = options.quickTime;
     request.mixed = options.mixed;
-    request.interrupted = options.cancelled;
     // The noted length; else the pieces' end.
     request.noted = manifest.length.value_or(0);
     if (!std::isfinite(request.noted))

@@ -96,8 +96,6 @@ struct Options {
     bool quickTime = false;
     // All sounds in one track; otherwise one track each, the computer's sound first.
     bool mixed = true;
-    // True stops the join, also while a piece is being opened; the take stays as it was.
-    std::function<bool()> cancelled;
     // For tests: an FFmpeg error code that writing the output's fragment `n` fails with, or 0.
     std::function<int(int fragment)> fragmentFault;
 };

@@ -32,6 +32,20 @@ bool& offeredFlag()
     return flag;
 }
 
+// From the launch offer's scheduling to the end of an offer's tests.
+bool& testingFlag()
+{
+    static bool flag = false;
+    return flag;
+}
+
+// The take folders of the question shown now, until it is answered.
+QSet<QString>& askedAbout()
+{
+    static QSet<QString> folders;
+    return folders;
+}
+
 // Runs `work` on a thread of its own, then `then` on the main thread.
 void recoveryOffMain(std::function<void()> work, std::function<void()> then)
 {
@@ -61,6 +75,8 @@ void ask(const Services& services, const QStringList& folders)
 {
     const auto asked = std::make_shared<RecordingQuestion>(
         RecordingRecovery::question(int(folders.size())), [services, folders](bool recover) {
+            for (const QString& folder : folders)
+                askedAbout().remove(folder);
             Log::info(QStringLiteral("Recording recovery: ") +
                       (recover ? QStringLiteral("recover") : QStringLiteral("delete")));
             if (!recover) {
@@ -82,15 +98,19 @@ void ask(const Services& services, const QStringList& folders)
             (*saveFrom)(0);
         });
     asked->other = otherButton();
-    if (const RecordingQuestion::Panel& panel = RecordingQuestion::panel(); panel.show)
+    if (const RecordingQuestion::Panel& panel = RecordingQuestion::panel(); panel.show) {
+        for (const QString& folder : folders)
+            askedAbout().insert(folder);
         panel.show(asked);
-    else
+    } else {
         Log::info(QStringLiteral("Recording recovery: no window to ask in"));
+    }
 }
 
 void testNext(const std::shared_ptr<Round>& round)
 {
     if (round->next >= round->folders.size()) {
+        testingFlag() = false;
         Log::info(QStringLiteral("Recording recovery: %1 interrupted recording(s) to offer")
                       .arg(round->offered.size()));
         if (!round->offered.isEmpty())
@@ -125,6 +145,7 @@ void offerAfterLaunch(Services services)
     if (offeredFlag() || !services.scheduler)
         return;
     offeredFlag() = true;
+    testingFlag() = true;
     platform::Scheduler& scheduler = *services.scheduler;
     scheduler.after(platform::seconds(delaySeconds),
                     [services = std::move(services)] { offer(services); });
@@ -132,13 +153,25 @@ void offerAfterLaunch(Services services)
 
 void offer(const Services& services, std::function<void()> tested)
 {
+    testingFlag() = true;
     auto round = std::make_shared<Round>();
     round->services = services;
     round->tested = std::move(tested);
-    const QStringList active = services.active ? services.active() : QStringList();
+    QStringList active = services.active ? services.active() : QStringList();
+    active += askedAbout().values();
     const QString folder = services.folder;
     recoveryOffMain([round, folder, active] { round->folders = leftovers(folder, active); },
                     [round] { testNext(round); });
+}
+
+void offerAtRelaunch(const Services& services, std::function<void()> tested)
+{
+    if (!offeredFlag() || testingFlag()) {
+        if (tested)
+            tested();
+        return;
+    }
+    offer(services, std::move(tested));
 }
 
 QStringList leftovers(const QString& folder, const QStringList& active)

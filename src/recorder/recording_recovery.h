@@ -45,8 +45,12 @@ struct Services {
 // Schedules the offer `delaySeconds` from now, once per process; later calls do nothing.
 void offerAfterLaunch(Services services);
 // Lists, tests, cleans up and asks now; `tested` (tests) runs once the question is shown or
-// nothing was left to ask about.
+// nothing was left to ask about. A take asked about in a question still open is not listed.
 void offer(const Services& services, std::function<void()> tested = {});
+// Offers again, at once, when the running program is launched again: it runs on without a
+// window, so the "next launch" that a failed save promises the offer at may start no process.
+// Nothing before the launch offer has run or while an offer is being tested.
+void offerAtRelaunch(const Services& services, std::function<void()> tested = {});
 
 // The folder's subfolders whose standardised path is not in `active`, sorted by name in plain
 // string order; empty when the folder cannot be listed. Plain files are never take folders.

@@ -1297,9 +1297,8 @@ TEST(RecordingAfterSaveTest, CopiesTheFileAndOpensItByItsPath)
 
 namespace {
 
-// A piece's opening stops when its job is stopped or its time is up; a join stopped so leaves
-// its take as it was.
-TEST_F(JoinTakeTest, AStoppedJoinOrAnOpeningPastItsTimeReadsNothing)
+// A piece's opening stops when its job is stopped or its time is up.
+TEST_F(JoinTakeTest, AnOpeningStoppedOrPastItsTimeReadsNothing)
 {
     addPlainTake(2, 2);
     const QString piece = take_->piecePath(RecordingTrack::video, 1, 0);
@@ -1312,14 +1311,6 @@ TEST_F(JoinTakeTest, AStoppedJoinOrAnOpeningPastItsTimeReadsNothing)
     media::MovieOpening stopped;
     stopped.interrupted = [] { return true; };
     EXPECT_FALSE(media::openMovie(piece, &stopped));
-
-    const QStringList before = QDir(take_->path()).entryList(QDir::Files);
-    RecordingJoin::Options options;
-    options.cancelled = [] { return true; };
-    const RecordingJoin::Outcome outcome = RecordingJoin::join(*take_, options);
-    EXPECT_TRUE(outcome.error);
-    EXPECT_EQ(QDir(take_->path()).entryList(QDir::Files), before);
-    EXPECT_NE(take_->manifest().state, RecordingManifest::State::joined);
 }
 
 } // namespace

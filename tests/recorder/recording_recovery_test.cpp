@@ -271,4 +271,54 @@ TEST_F(RecordingRecoveryTest, NothingLeftAsksNothingAndTheLaunchOfferIsScheduled
     EXPECT_EQ(tests, 1);
 }
 
+// The program runs on without a window, so a take whose save failed is offered again when a later
+// launch reaches it; a take still in an open question, or being saved, is not asked about twice.
+TEST_F(RecordingRecoveryTest, ALaterLaunchOffersWhatWasLeftSince)
+{
+    const QString first = take("1", std::nullopt);
+    recording_fixtures::writeMovie(piece(first, RecordingTrack::video), 5);
+    const RecordingRecovery::Services made = services();
+    if (!RecordingRecovery::offered()) {
+        // Before the launch offer has run, a later launch leaves the offer to it.
+        bool done = false;
+        RecordingRecovery::offerAtRelaunch(made, [&] { done = true; });
+        EXPECT_TRUE(done);
+        EXPECT_FALSE(asked_);
+        RecordingRecovery::offerAfterLaunch(made);
+        advance(platform::seconds(RecordingRecovery::delaySeconds));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return bool(asked_); }));
+    } else {
+        offerNow(made);
+    }
+    ASSERT_TRUE(asked_);
+    const std::shared_ptr<RecordingQuestion> atLaunch = std::exchange(asked_, nullptr);
+
+    // A save fails while that question is open; a later launch asks about that take alone.
+    const QString second = take("2", RecordingManifest::State::stopped);
+    recording_fixtures::writeMovie(piece(second, RecordingTrack::video), 5);
+    bool done = false;
+    RecordingRecovery::offerAtRelaunch(made, [&] { done = true; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return done; }));
+    ASSERT_TRUE(asked_);
+    EXPECT_EQ(asked_->text().message, "A recording was interrupted");
+    asked_->finish(true);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !saves_.isEmpty(); }));
+    EXPECT_EQ(saves_, QStringList{"2"});
+    atLaunch->finish(true);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return saves_.size() == 2; }));
+    EXPECT_EQ(saves_.last(), "1");
+    // Both saves end.
+    for (const std::function<void()>& finished : finishers_)
+        finished();
+
+    // While both are being saved, a later launch asks nothing.
+    active_ = {first, second};
+    asked_.reset();
+    done = false;
+    RecordingRecovery::offerAtRelaunch(made, [&] { done = true; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return done; }));
+    EXPECT_FALSE(asked_);
+    EXPECT_EQ(saves_.size(), 2);
+}
+
 } // namespace

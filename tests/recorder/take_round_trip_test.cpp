@@ -6,6 +6,7 @@
 #include "recorder/recording_saver.h"
 #include "recorder/recording_take.h"
 #include "recorder/recording_take_folder.h"
+#include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -361,7 +362,7 @@ double readableEnd(const QString& takeFolder, RecordingTrack track)
 // that holds less.
 TEST(TakeFullDiskTest, WhatWasRecordedIsSavedOrKeptWhereverTheDiskFills)
 {
-    enum class Moment { recording, join, build };
+    enum class Moment { recording, pieceStart, join, build };
     struct Case {
         const char* name;
         Moment moment;
@@ -373,6 +374,7 @@ TEST(TakeFullDiskTest, WhatWasRecordedIsSavedOrKeptWhereverTheDiskFills)
         {"beforeTheFirstPieceEnds", Moment::recording, 200'000, false},
         {"inTheSecondPiece", Moment::recording, 500'000, false},
         {"inTheSecondPieceOfAProject", Moment::recording, 500'000, true},
+        {"asTheSecondPieceBegins", Moment::pieceStart, 0, false},
         {"whileJoining", Moment::join, 300'000, false},
         {"whileJoiningWithRoomForAPiece", Moment::join, 1'000'000, false},
         {"whileJoiningAProject", Moment::join, 300'000, true},
@@ -399,6 +401,17 @@ TEST(TakeFullDiskTest, WhatWasRecordedIsSavedOrKeptWhereverTheDiskFills)
         double filled = 16;
         for (int second = 1; second <= 16; ++second) {
             feeder.feedUpTo(second * takeFps);
+            if (c.moment == Moment::pieceStart && second == 10) {
+                // Once the first pieces are on the disk up to their last second.
+                ASSERT_TRUE(testing_support::waitUntil(
+                    [&] {
+                        return readableEnd(folder->path(), RecordingTrack::video) >= 9 &&
+                               readableEnd(folder->path(), RecordingTrack::sound) >= 9;
+                    },
+                    std::chrono::seconds(60)));
+                disk.fill(c.room);
+                filled = second;
+            }
             if (filled == 16 && SmallDisk::free(inProgress) < 64 * 1024)
                 filled = second;
         }
@@ -414,6 +427,11 @@ TEST(TakeFullDiskTest, WhatWasRecordedIsSavedOrKeptWhereverTheDiskFills)
         // The last seconds before the fill may be in no whole fragment yet.
         EXPECT_GE(pictures, filled - 3);
         EXPECT_GE(sound, filled - 3);
+        // A piece that the full disk left without a readable second is not kept.
+        for (const auto& [track, pieces] : RecordingPiece::all(takeFolder))
+            for (const RecordingPiece& piece : pieces)
+                EXPECT_TRUE(media::pieceDuration(piece.path, track == RecordingTrack::video))
+                    << piece.path.toStdString();
         if (c.moment == Moment::join)
             disk.fill(c.room);
 

@@ -8,6 +8,7 @@
 #include "core/capture_key_channel.h"
 #include "core/log.h"
 #include "core/shell.h"
+#include "media/media_samples.h"
 #include "platform/application_policy.h"
 #include "recorder/recorder.h"
 
@@ -17,6 +18,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: the recorder's and the editor's threads hand large pictures to
+    // one another.
+    media::shareAllocatorArena();
     Program program(argc, argv, {.options = {}, .operands = QStringLiteral("URL or file...")});
     if (const std::optional<int> status = program.finished())
         return *status;

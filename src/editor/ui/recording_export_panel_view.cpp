@@ -49,11 +49,15 @@ QLabel* secondaryNote(const QString& text)
     return label;
 }
 
-QLabel* warning(const QString& text)
+QLabel* orange(QLabel* label)
 {
-    QLabel* label = secondaryNote(text);
     label->setStyleSheet(QStringLiteral("color: #d9822b;"));
     return label;
+}
+
+QLabel* warning(const QString& text)
+{
+    return orange(secondaryNote(text));
 }
 
 template <typename Value>
@@ -98,7 +102,7 @@ RecordingExportPanelView::RecordingExportPanelView(RecordingExportPanel& panel, 
         {quality_, "quality"}, {codec_, "codec"}, {codecText_, "codecText"}, {sizeLine_, "sizeLine"}, {gifSizeLine_, "gifSizeLine"},
         {keepTransparency_, "keepTransparency"}, {transparencyNote_, "transparencyNote"}, {gifWidth_, "gifWidth"},
         {gifFps_, "gifFps"}, {gifNote_, "gifNote"}, {captions_, "captions"}, {burn_, "burn"}, {srt_, "srt"},
-        {folderLine_, "folderLine"}, {export_, "export"}, {gifTooLong_, "gifTooLong"}, {masksNotice_, "masksNotice"}};
+        {folderLine_, "folderLine"}, {export_, "export"}, {gifTooLong_, "gifTooLong"}, {masksNotice_, "masksNotice"}, {failure_, "failure"}};
     for (const auto& [widget, name] : named)
         widget->setObjectName(QLatin1String(name));
     refresh();
@@ -378,7 +382,9 @@ void RecordingExportPanelView::build()
     auto* failedColumn = new QVBoxLayout(failed);
     failedColumn->setContentsMargins(0, 0, 0, 0);
     failedColumn->setSpacing(8);
-    failure_ = warning(QString());
+    // The failure is said in the window's own font, orange, wrapped to its full height.
+    failure_ = orange(new QLabel);
+    failure_->setWordWrap(true);
     auto* retry = new QPushButton(viewText(QT_TRANSLATE_NOOP("RecordingExportPanelView", "Try again")));
     connect(retry, &QPushButton::clicked, &panel_, &RecordingExportPanel::start);
     failedColumn->addWidget(failure_);

@@ -82,6 +82,30 @@ TEST_F(ExportPanelViewTest, TheRowsFollowTheFormat)
     EXPECT_EQ(qobject_cast<QLabel*>(widget("sizeLine"))->text(), QStringLiteral("1920 × 1080 px"));
 }
 
+// A failed export says why in the sheet's own font, not the small print of its notes, in
+// orange.
+TEST_F(ExportPanelViewTest, AFailureIsSaidInTheSheetsFontInOrange)
+{
+    panel_->start();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return panel_->phase().kind == RecordingExportPanel::Phase::Kind::failed; }));
+    auto* failure = qobject_cast<QLabel*>(widget("failure"));
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->isVisibleTo(view_.get()));
+    EXPECT_TRUE(failure->text().startsWith(QStringLiteral("⚠ "))) << failure->text().toStdString();
+    EXPECT_EQ(failure->font().pointSizeF(), view_->font().pointSizeF());
+    EXPECT_LT(qobject_cast<QLabel*>(widget("sizeLine"))->font().pointSizeF(), view_->font().pointSizeF());
+    EXPECT_TRUE(failure->wordWrap());
+    const QImage drawn = failure->grab().toImage();
+    bool orange = false;
+    for (int y = 0; y < drawn.height() && !orange; ++y)
+        for (int x = 0; x < drawn.width() && !orange; ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            orange = c.red() > 150 && c.red() - c.blue() > 100 && c.green() > c.blue() && c.green() < c.red();
+        }
+    EXPECT_TRUE(orange);
+}
+
 TEST_F(ExportPanelViewTest, TheResolutionsOfferedAreThoseTheProjectHas)
 {
     auto* resolution = qobject_cast<QComboBox*>(widget("resolution"));
