@@ -15,8 +15,8 @@ namespace {
 
 // A full queue waits this long for room when the writing options ask to wait.
 constexpr std::chrono::milliseconds writerWait(2000);
-// How often an encoder's start reads the time it has had to go on.
-constexpr std::chrono::milliseconds startReading(50);
+// The shortest wait between two readings of the time an encoder's start has had to go on.
+constexpr std::chrono::milliseconds startReading(500);
 
 qint64 roundedHalfAway(double value)
 {
@@ -304,8 +304,11 @@ std::optional<RecordingWriterFault> RecordingVideoWriter::prepare()
                 core->sink ? std::nullopt
                            : std::optional<RecordingWriterFault>(RecordingWriterFault::of(error)));
         });
+        // Read when the limit could first have passed, then at most every `startReading`.
         for (auto last = std::chrono::steady_clock::now();
-             result.wait_for(startReading) != std::future_status::ready;) {
+             result.wait_for(std::max<platform::Duration>(
+                 startReading, core->writing.startLimit - clock.available()))
+             != std::future_status::ready;) {
             const auto now = std::chrono::steady_clock::now();
             clock.advance(now - last, *startThread, platform::threadTimes());
             last = now;
