@@ -279,6 +279,17 @@ INSTANTIATE_TEST_SUITE_P(Codecs, FragmentedPicturesTest,
                                            PicturesCase{"hevcWarmed", media::VideoCodec::hevc, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The small test movies' pictures: 160 × 96 at 30 per second.
+media::VideoEncoding smallEncoding()
+{
+    media::VideoEncoding encoding;
+    encoding.width = 160;
+    encoding.height = 96;
+    encoding.fps = 30;
+    encoding.bitRate = 160 * 96 * 6;
+    return encoding;
+}
+
 // A picture may stand for seconds (a still screen, pictures dropped on a busy machine), longer
 // than the file can give one sample: it stays shown until the next one or the end, and the movie
 // is written whole.
@@ -286,12 +297,8 @@ TEST(FragmentedMovieTest, APictureStandsUntilTheNextOneHoweverLongAfter)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("video-00001-0.mov");
-    media::VideoEncoding encoding;
-    encoding.width = 160;
-    encoding.height = 96;
-    encoding.bitRate = 160 * 96 * 6;
     QString error;
-    auto movie = media::FragmentedMovie::createVideo(path, encoding, &error);
+    auto movie = media::FragmentedMovie::createVideo(path, smallEncoding(), &error);
     ASSERT_TRUE(movie) << error.toStdString();
     movie->warm();
     const double times[] = {0, 0.1, 3.6, 3.7};
@@ -332,13 +339,8 @@ TEST(FragmentedMovieTest, AMovieDroppedWithoutAnEndingKeepsWhatItWrote)
         SCOPED_TRACE(givenUp ? "given up" : "dropped");
         QTemporaryDir folder;
         const QString path = folder.filePath("video-00001-0.mov");
-        media::VideoEncoding encoding;
-        encoding.width = 160;
-        encoding.height = 96;
-        encoding.fps = 30;
-        encoding.bitRate = 160 * 96 * 6;
         QString error;
-        auto movie = media::FragmentedMovie::createVideo(path, encoding, &error);
+        auto movie = media::FragmentedMovie::createVideo(path, smallEncoding(), &error);
         ASSERT_TRUE(movie) << error.toStdString();
         for (int i = 0; i < 75; ++i) {
             media::FramePtr picture = test_media::paintedPicture(160, 96, i);
