@@ -276,13 +276,36 @@ bool FragmentedMovie::writePicture(const AVFrame& picture, qint64 nanos, QString
     }
     if (!converted)
         return failWith(error, QStringLiteral("the picture cannot be converted"));
+    if (!holdLastUntil(nanos, error))
+        return false;
     converted->pts = nanos;
     if (forceKey_) {
         converted->pict_type = AV_PICTURE_TYPE_I;
         forceKey_ = false;
     }
     wroteAny_ = true;
-    return encode(converted.get(), error);
+    if (!encode(converted.get(), error))
+        return false;
+    last_ = std::move(converted);
+    return true;
+}
+
+bool FragmentedMovie::holdLastUntil(qint64 nanos, QString* error)
+{
+    // The file counts in nanoseconds and cannot give one sample more than about two seconds:
+    // a picture that stands longer (a still screen, pictures dropped on a busy machine) is sent
+    // again every second until the next one's time.
+    while (last_ && nanos - last_->pts > nanoScale) {
+        FramePtr again = allocateFrame();
+        if (!again || av_frame_ref(again.get(), last_.get()) < 0)
+            return failWith(error, errorText(AVERROR(ENOMEM)));
+        again->pts = last_->pts + nanoScale;
+        again->pict_type = AV_PICTURE_TYPE_NONE;
+        if (!encode(again.get(), error))
+            return false;
+        last_ = std::move(again);
+    }
+    return true;
 }
 
 void FragmentedMovie::warm()
@@ -350,6 +373,8 @@ bool FragmentedMovie::finish(qint64 endNanos, QString* error)
         if (!sendSoundBlocks(true, error))
             return false;
     }
+    if (video_ && !holdLastUntil(endNanos, error))
+        return false;
     if (!encode(nullptr, error))
         return false;
     if (video_ && hasPending_) {

@@ -86,6 +86,7 @@ private:
     bool open(const AVCodec* codec, QString* error);
     bool encode(const AVFrame* frame, QString* error);
     bool writePending(qint64 nextDts, QString* error);
+    bool holdLastUntil(qint64 nanos, QString* error);
     bool sendSoundBlocks(bool all, QString* error);
 
     QString path_;
@@ -105,6 +106,8 @@ private:
     // The next picture is made a key picture (the one after the warming picture).
     bool forceKey_ = false;
     bool wroteAny_ = false;
+    // The last picture sent to the encoder, sent again while a gap lasts (see holdLastUntil).
+    FramePtr last_;
     // The header is written: from then on a movie dropped without an ending keeps its file.
     bool started_ = false;
 };

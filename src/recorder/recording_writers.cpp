@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "media/media_time.h"
+#include "recorder/recording_start_clock.h"
 
 #include <QDir>
 
@@ -14,6 +15,8 @@ namespace {
 
 // A full queue waits this long for room when the writing options ask to wait.
 constexpr std::chrono::milliseconds writerWait(2000);
+// The shortest wait between two readings of the time an encoder's start has had to go on.
+constexpr std::chrono::milliseconds startReading(500);
 
 qint64 roundedHalfAway(double value)
 {
@@ -285,7 +288,11 @@ std::optional<RecordingWriterFault> RecordingVideoWriter::prepare()
         auto opened = std::make_shared<std::promise<std::optional<RecordingWriterFault>>>();
         std::future<std::optional<RecordingWriterFault>> result = opened->get_future();
         const media::VideoEncoding encoding = settings_.encoding();
-        core->post([core, path, encoding, opened] {
+        RecordingStartClock clock(platform::threadTimes());
+        auto startThread = std::make_shared<std::atomic<qint64>>(0);
+        // Straight to the encoding thread, beside the converter's first picture.
+        core->worker->post([core, path, encoding, opened, startThread] {
+            *startThread = platform::currentThreadId();
             QString error;
             core->sink = core->writing.movies->createVideo(path, encoding, &error);
             // A writer that stopped waiting keeps nothing of it.
@@ -297,7 +304,16 @@ std::optional<RecordingWriterFault> RecordingVideoWriter::prepare()
                 core->sink ? std::nullopt
                            : std::optional<RecordingWriterFault>(RecordingWriterFault::of(error)));
         });
-        if (result.wait_for(core->writing.startLimit) != std::future_status::ready) {
+        // Read when the limit could first have passed, then at most every `startReading`.
+        for (auto last = std::chrono::steady_clock::now();
+             result.wait_for(std::max<platform::Duration>(
+                 startReading, core->writing.startLimit - clock.available()))
+             != std::future_status::ready;) {
+            const auto now = std::chrono::steady_clock::now();
+            clock.advance(now - last, *startThread, platform::threadTimes());
+            last = now;
+            if (clock.available() < core->writing.startLimit)
+                continue;
             late = true;
             core->cancelled = true;
             return RecordingWriterFault::of(

@@ -31,7 +31,9 @@ struct RecordingWriting {
     int heldPictures = 8;
     // The same for the sound buffers of a sound writer.
     int heldSoundBuffers = 64;
-    // The longest a video writer's `prepare` waits for the first piece's encoder to start.
+    // The longest a video writer's `prepare` waits for the first piece's encoder to start, in
+    // the time the start had to go on (RecordingStartClock): a busy machine that keeps its
+    // threads waiting for a processor slows the start without failing it.
     std::chrono::milliseconds startLimit{10000};
     // The longest the destruction of a video writer waits for its threads. A thread still busy
     // then (an encoder or a disk that stalls) is let go: it ends by itself, keeping what it uses.
@@ -89,7 +91,8 @@ public:
     // Called on the writer's threads; set before `prepare`. Not called any more once the writer
     // let its threads go.
     void setOnFailure(RecordingWriterFailure handler);
-    // Opens the first piece at output time 0 and waits for it, at most `startLimit`: HEVC above
+    // Opens the first piece at output time 0 and waits for it, at most `startLimit` of the time
+    // the start had to go on (however long a busy machine keeps it waiting): HEVC above
     // the H.264 size limit, and HEVC again when H.264 cannot start. The converter and the
     // encoder are warmed with a picture that is not kept, so that the first pictures of a
     // steady source find them ready. The fault when no piece could be opened in time.

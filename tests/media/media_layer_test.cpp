@@ -3,6 +3,7 @@
 #include "media/filter_source.h"
 #include "media/fragmented_movie.h"
 #include "media/media_time.h"
+#include "media/movie_facts.h"
 #include "media/movie_reader.h"
 #include "media/track_decoder.h"
 #include "test_media.h"
@@ -278,6 +279,58 @@ INSTANTIATE_TEST_SUITE_P(Codecs, FragmentedPicturesTest,
                                            PicturesCase{"hevcWarmed", media::VideoCodec::hevc, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The small test movies' pictures: 160 × 96 at 30 per second.
+media::VideoEncoding smallEncoding()
+{
+    media::VideoEncoding encoding;
+    encoding.width = 160;
+    encoding.height = 96;
+    encoding.fps = 30;
+    encoding.bitRate = 160 * 96 * 6;
+    return encoding;
+}
+
+// A picture may stand for seconds (a still screen, pictures dropped on a busy machine), longer
+// than the file can give one sample: it stays shown until the next one or the end, and the movie
+// is written whole.
+TEST(FragmentedMovieTest, APictureStandsUntilTheNextOneHoweverLongAfter)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("video-00001-0.mov");
+    QString error;
+    auto movie = media::FragmentedMovie::createVideo(path, smallEncoding(), &error);
+    ASSERT_TRUE(movie) << error.toStdString();
+    movie->warm();
+    const double times[] = {0, 0.1, 3.6, 3.7};
+    for (int i = 0; i < 4; ++i) {
+        media::FramePtr picture = test_media::paintedPicture(160, 96, i);
+        ASSERT_TRUE(movie->writePicture(*picture, qint64(times[i] * media::nanoScale), &error))
+            << i << " " << error.toStdString();
+    }
+    ASSERT_TRUE(movie->finish(qint64(6.5 * media::nanoScale), &error)) << error.toStdString();
+
+    media::MovieReader reader(path);
+    ASSERT_TRUE(reader.isOpen()) << reader.error().toStdString();
+    QList<int> shown;
+    double last = -1;
+    EXPECT_TRUE(reader.readPictures([&](media::DecodedPicture&& picture) {
+        const int code = test_media::blockCode(*picture.frame);
+        EXPECT_EQ(code, picture.seconds < 0.05 ? 0 : picture.seconds < 3.55 ? 1
+                                                   : picture.seconds < 3.65 ? 2 : 3)
+            << picture.seconds;
+        if (shown.isEmpty() || shown.back() != code)
+            shown << code;
+        last = picture.seconds;
+        return true;
+    }));
+    EXPECT_EQ(shown, QList<int>({0, 1, 2, 3}));
+    // The last picture is there until the end.
+    EXPECT_GT(last, 5.0);
+    const std::optional<media::MovieFacts> facts = media::movieFacts(path, &error);
+    ASSERT_TRUE(facts) << error.toStdString();
+    EXPECT_NEAR(facts->duration, 6.5, 0.01);
+}
+
 // A movie whose writer goes away without ending it keeps its file, readable up to its last whole
 // fragment; only giving it up deletes it.
 TEST(FragmentedMovieTest, AMovieDroppedWithoutAnEndingKeepsWhatItWrote)
@@ -286,13 +339,8 @@ TEST(FragmentedMovieTest, AMovieDroppedWithoutAnEndingKeepsWhatItWrote)
         SCOPED_TRACE(givenUp ? "given up" : "dropped");
         QTemporaryDir folder;
         const QString path = folder.filePath("video-00001-0.mov");
-        media::VideoEncoding encoding;
-        encoding.width = 160;
-        encoding.height = 96;
-        encoding.fps = 30;
-        encoding.bitRate = 160 * 96 * 6;
         QString error;
-        auto movie = media::FragmentedMovie::createVideo(path, encoding, &error);
+        auto movie = media::FragmentedMovie::createVideo(path, smallEncoding(), &error);
         ASSERT_TRUE(movie) << error.toStdString();
         for (int i = 0; i < 75; ++i) {
             media::FramePtr picture = test_media::paintedPicture(160, 96, i);

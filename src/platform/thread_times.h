@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <QtGlobal>
+
+#include <vector>
+
+namespace platform {
+
+// What the system tells of one thread of this process and the processors.
+struct ThreadTimes {
+    // The system's id of the thread.
+    qint64 thread = 0;
+    // Running or ready to run; not waiting for a lock, the disk, a timer or another thread.
+    bool ready = false;
+    // Its time on a processor so far.
+    Duration ran{};
+    // Its time kept ready but off the processors by other work, up to its last turn on one.
+    Duration waited{};
+};
+
+// The calling thread's id, as ThreadTimes names it.
+qint64 currentThreadId();
+
+// Every thread of this process; empty where the system does not tell. May be called from any
+// thread.
+std::vector<ThreadTimes> threadTimes();
+
+} // namespace platform
