@@ -1,0 +1,42 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A few threads beside one copying thread that take its small jobs in turn, so that several
+// are under way at once. The copying thread hands jobs over; while too many are waiting it runs
+// the one it hands over itself, so that it never races far ahead. Jobs run in any order, on any
+// of the threads; they report their own outcome. Belongs to the copying thread.
+class CopyCrew {
+public:
+    using Job = std::function<void()>;
+
+    // `helpers` threads, started at once.
+    explicit CopyCrew(int helpers);
+    // Drops the jobs still waiting and lets the helpers go, once each has ended its own.
+    ~CopyCrew();
+    CopyCrew(const CopyCrew&) = delete;
+    CopyCrew& operator=(const CopyCrew&) = delete;
+
+    void hand(Job job);
+    // Runs the jobs still waiting (the helpers too) and returns once every job has ended.
+    void finish();
+    // Forgets the jobs not yet started (after a failure); those under way go on to their end.
+    void drop();
+
+private:
+    void serve();
+
+    std::mutex lock_;
+    std::condition_variable work_;
+    std::condition_variable ended_;
+    std::deque<Job> waiting_;
+    int running_ = 0;
+    bool closing_ = false;
+    std::vector<std::thread> helpers_;
+};
