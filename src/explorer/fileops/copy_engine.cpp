@@ -1,6 +1,6 @@
 #include "explorer/fileops/copy_engine.h"
 
-#include "explorer/fileops/copy_crew.h"
+#include "explorer/fileops/work_crew.h"
 #include "explorer/fileops/copy_leftovers.h"
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_ops.h"
@@ -288,7 +288,7 @@ private:
               const struct stat& info)
     {
         if (!crew_)
-            crew_ = std::make_unique<CopyCrew>(helpers_);
+            crew_ = std::make_unique<WorkCrew>(helpers_);
         ++folder->pending;
         crew_->hand([this, folder, name, info] {
             if (failed())
@@ -396,7 +396,7 @@ private:
     dev_t device_ = 0;
     bool rootMade_ = false;
     std::atomic<int> failure_{0};
-    std::unique_ptr<CopyCrew> crew_; // made at the first file handed over
+    std::unique_ptr<WorkCrew> crew_; // made at the first file handed over
 };
 
 FileOpError cancelled()

@@ -8,20 +8,21 @@
 #include <thread>
 #include <vector>
 
-// A few threads beside one copying thread that take its small jobs in turn, so that several
-// are under way at once. The copying thread hands jobs over; while too many are waiting it runs
-// the one it hands over itself, so that it never races far ahead. Jobs run in any order, on any
-// of the threads; they report their own outcome. Belongs to the copying thread.
-class CopyCrew {
+// A few threads beside one working thread (a copy, a comparison) that take its small jobs in
+// turn, so that several are under way at once. The working thread hands jobs over; while too
+// many are waiting it runs the one it hands over itself, so that it never races far ahead. Jobs
+// run in any order, on any of the threads; they report their own outcome. Belongs to the
+// working thread.
+class WorkCrew {
 public:
     using Job = std::function<void()>;
 
     // `helpers` threads, started at once.
-    explicit CopyCrew(int helpers);
+    explicit WorkCrew(int helpers);
     // Drops the jobs still waiting and lets the helpers go, once each has ended its own.
-    ~CopyCrew();
-    CopyCrew(const CopyCrew&) = delete;
-    CopyCrew& operator=(const CopyCrew&) = delete;
+    ~WorkCrew();
+    WorkCrew(const WorkCrew&) = delete;
+    WorkCrew& operator=(const WorkCrew&) = delete;
 
     void hand(Job job);
     // Runs the jobs still waiting (the helpers too) and returns once every job has ended.

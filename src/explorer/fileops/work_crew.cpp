@@ -1,23 +1,23 @@
-#include "explorer/fileops/copy_crew.h"
+#include "explorer/fileops/work_crew.h"
 
 #include <utility>
 
 namespace {
 
-// Jobs that may wait before the copying thread runs its own: enough to keep every helper busy
+// Jobs that may wait before the working thread runs its own: enough to keep every helper busy
 // between two of its turns, few enough to bound what they hold open.
 constexpr size_t waitingLimit = 64;
 
 } // namespace
 
-CopyCrew::CopyCrew(int helpers)
+WorkCrew::WorkCrew(int helpers)
 {
     helpers_.reserve(size_t(helpers));
     for (int i = 0; i < helpers; ++i)
         helpers_.emplace_back([this] { serve(); });
 }
 
-CopyCrew::~CopyCrew()
+WorkCrew::~WorkCrew()
 {
     {
         std::lock_guard guard(lock_);
@@ -29,7 +29,7 @@ CopyCrew::~CopyCrew()
         helper.join();
 }
 
-void CopyCrew::hand(Job job)
+void WorkCrew::hand(Job job)
 {
     {
         std::lock_guard guard(lock_);
@@ -42,7 +42,7 @@ void CopyCrew::hand(Job job)
     job();
 }
 
-void CopyCrew::finish()
+void WorkCrew::finish()
 {
     std::unique_lock lock(lock_);
     while (!waiting_.empty()) {
@@ -57,13 +57,13 @@ void CopyCrew::finish()
     ended_.wait(lock, [this] { return running_ == 0; });
 }
 
-void CopyCrew::drop()
+void WorkCrew::drop()
 {
     std::lock_guard guard(lock_);
     waiting_.clear();
 }
 
-void CopyCrew::serve()
+void WorkCrew::serve()
 {
     std::unique_lock lock(lock_);
     for (;;) {
@@ -75,7 +75,7 @@ void CopyCrew::serve()
         ++running_;
         lock.unlock();
         job();
-        // The job's captures go before the copying thread may learn that it ended.
+        // The job's captures go before the working thread may learn that it ended.
         job = nullptr;
         lock.lock();
         if (--running_ == 0 && waiting_.empty())
