@@ -3,6 +3,7 @@
 #include "explorer/fileops/archive_browser.h"
 #include "explorer/fileops/archive_index.h"
 #include "explorer/fileops/file_ops.h"
+#include "explorer/fileops/file_tree.h"
 #include "platform/extraction_writes.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_extraction_writes.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <QUuid>
@@ -270,6 +272,52 @@ TEST_F(ArchiveExtractionTest, AnExtractedFileIsReplacedWholeButNeverAFolder)
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, EISDIR);
     EXPECT_EQ(treeOf(path("out")), (QStringList{"a.txt", "b", "b/keep"}));
+}
+
+TEST_F(ArchiveExtractionTest, ManySmallFilesComeOutWholeWhileThePassGoesOn)
+{
+    // Far more small files than are written at once, in nested folders, with their own modes
+    // and dates, beside one file large enough to be written by the pass itself.
+    QList<MadeEntry> entries;
+    for (int i = 0; i < 300; ++i) {
+        MadeEntry entry = MadeEntry::file(QStringLiteral("d%1/%2f%3.txt")
+                                              .arg(i % 7)
+                                              .arg(i % 2 ? "sub/" : "")
+                                              .arg(i)
+                                              .toUtf8(),
+                                          QByteArray::number(i).repeated(i + 1),
+                                          i % 3 ? 0644 : 0600);
+        entry.modified = 1600000000 + i;
+        entries.append(entry);
+    }
+    entries.append(MadeEntry::file("d3/large.bin", QByteArray(600000, 'L')));
+    const unsigned mask = platform::Platform::current().extractionWrites().creationMask();
+    for (const MadeFormat format : {MadeFormat::zip, MadeFormat::tarGz}) {
+        SCOPED_TRACE(extensionOf(format).toStdString());
+        const QString file = archive("many." + extensionOf(format), format, entries);
+        const auto result = extract(file, {QString()});
+        ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+        for (const MadeEntry& entry : std::as_const(entries)) {
+            const QString written = path("out/" + QString::fromUtf8(entry.path));
+            ASSERT_EQ(contents("out/" + QString::fromUtf8(entry.path)), entry.data)
+                << entry.path.constData();
+            EXPECT_EQ(modeOf(written), entry.permissions & ~mask) << entry.path.constData();
+            EXPECT_EQ(QFileInfo(written).lastModified().toSecsSinceEpoch(), entry.modified)
+                << entry.path.constData();
+        }
+
+        // A file that cannot take its place, among the many: the extraction fails naming it,
+        // and leaves no partial file anywhere.
+        FileTree::remove(path("out"));
+        makeFolder("out/d5/sub/f19.txt/kept");
+        const auto failed = extract(file, {QString()});
+        ASSERT_FALSE(failed.ok());
+        EXPECT_EQ(failed.error().code, EISDIR);
+        EXPECT_TRUE(failed.error().message.contains("f19.txt")) << failed.error().message.toStdString();
+        for (const QString& item : treeOf(path("out")))
+            EXPECT_FALSE(item.contains("partial")) << item.toStdString();
+        FileTree::remove(path("out"));
+    }
 }
 
 TEST_F(SimulatedExtractionTest, CancelledMidFileLeavesNoPartialFile)

@@ -72,8 +72,12 @@ constexpr unsigned copyHelpers = 3;
 
 int helperCount()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return int(std::min(copyHelpers, cores > 1 ? cores - 1 : 0u));
+    // Asked once: the system reads it from files.
+    static const int count = [] {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return int(std::min(copyHelpers, cores > 1 ? cores - 1 : 0u));
+    }();
+    return count;
 }
 
 // A folder being copied, open on both sides until everything in it is done: the walk through
