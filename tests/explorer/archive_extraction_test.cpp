@@ -233,24 +233,41 @@ TEST_F(ArchiveExtractionTest, ProtectedEntriesLeaveNoPartialFile)
     EXPECT_FALSE(QFile::exists(path("out/open.txt")));
 }
 
-// The sentence names the entry whose data is cut off, and the archive.
+// The sentence names the entry whose data is cut off, and the archive; large archives too,
+// whose headers and data are read on threads of their own.
 TEST_F(ArchiveExtractionTest, TruncatedArchivesFailWithTheArchiveError)
 {
     const struct {
         MadeFormat format;
+        qsizetype size;
         const char* entry;
-    } cases[] = {{MadeFormat::zip, "b.bin"}, {MadeFormat::tarGz, "a.bin"}};
-    for (const auto& [format, entry] : cases) {
-        SCOPED_TRACE(extensionOf(format).toStdString());
-        QByteArray noise(400000, Qt::Uninitialized);
-        for (qsizetype i = 0; i < noise.size(); ++i)
-            noise[i] = char((i * 7919) % 251);
+    } cases[] = {{MadeFormat::zip, 400000, "b.bin"},
+                 {MadeFormat::tarGz, 400000, "a.bin"},
+                 {MadeFormat::zip, 1500000, "b.bin"},
+                 {MadeFormat::tarGz, 1500000, "a.bin"}};
+    for (const auto& [format, size, entry] : cases) {
+        SCOPED_TRACE(extensionOf(format).toStdString() + " " + std::to_string(size));
+        // Small: it compresses well; large: it does not.
+        QByteArray noise(size, Qt::Uninitialized);
+        quint32 state = 2463534242u;
+        for (qsizetype i = 0; i < noise.size(); ++i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            noise[i] = size < 1000000 ? char((i * 7919) % 251) : char(state);
+        }
         const QString name = "cut." + extensionOf(format);
         const QString file = archive(
             name, format, {MadeEntry::file("a.bin", noise), MadeEntry::file("b.bin", noise)});
+        // Whole, it comes out as it went in.
+        const auto whole = extract(file, {QString()});
+        ASSERT_TRUE(whole.ok()) << whole.error().message.toStdString();
+        EXPECT_EQ(contents("out/a.bin"), noise);
+        EXPECT_EQ(contents("out/b.bin"), noise);
+        QDir(path("out")).removeRecursively();
+
         QFile cut(file);
         ASSERT_TRUE(cut.resize(cut.size() / 2));
-
         const auto result = extract(file, {QString()});
         ASSERT_FALSE(result.ok());
         EXPECT_TRUE(result.error().message.startsWith(QStringLiteral("“%1” in “%2” could not be read. ")
