@@ -13,8 +13,11 @@ constexpr size_t waitingLimit = 64;
 WorkCrew::WorkCrew(int helpers)
 {
     helpers_.reserve(size_t(helpers));
-    for (int i = 0; i < helpers; ++i)
-        helpers_.emplace_back([this] { serve(); });
+    const QThread::Priority priority = QThread::currentThread()->priority();
+    for (int i = 0; i < helpers; ++i) {
+        helpers_.emplace_back(QThread::create([this] { serve(); }));
+        helpers_.back()->start(priority);
+    }
 }
 
 WorkCrew::~WorkCrew()
@@ -25,8 +28,8 @@ WorkCrew::~WorkCrew()
         closing_ = true;
     }
     work_.notify_all();
-    for (std::thread& helper : helpers_)
-        helper.join();
+    for (const std::unique_ptr<QThread>& helper : helpers_)
+        helper->wait();
 }
 
 void WorkCrew::hand(Job job)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QThread>
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 // A few threads beside one working thread (a copy, a comparison) that take its small jobs in
@@ -17,7 +19,7 @@ class WorkCrew {
 public:
     using Job = std::function<void()>;
 
-    // `helpers` threads, started at once.
+    // `helpers` threads, started at once at the priority of the thread that makes the crew.
     explicit WorkCrew(int helpers);
     // Drops the jobs still waiting and lets the helpers go, once each has ended its own.
     ~WorkCrew();
@@ -39,5 +41,5 @@ private:
     std::deque<Job> waiting_;
     int running_ = 0;
     bool closing_ = false;
-    std::vector<std::thread> helpers_;
+    std::vector<std::unique_ptr<QThread>> helpers_;
 };
