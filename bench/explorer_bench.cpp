@@ -294,9 +294,9 @@ BENCHMARK(BM_CopyAndMoveOfSmallFilesBesideCpAndMv)
     ->Unit(benchmark::kMillisecond);
 
 // The archive browser beside bsdtar: listing and extracting a large tar.gz and a large zip of
-// the same tree (20,000 small files in 200 folders and four 32 MiB files of text-like data),
-// made by bsdtar beforehand. Listing is ours from a cold index (the archive touched first, so
-// its headers are read again) beside `bsdtar -tf` writing to the null device; extraction is ours
+// the same tree (20,000 small files of text-like data in 200 folders), made by bsdtar
+// beforehand. Listing is ours from a cold index (the archive touched first, so its headers are
+// read again) beside `bsdtar -tf` writing to the null device; extraction is ours
 // into a fresh folder beside `bsdtar -xf`, the better of two runs each in both orders, written
 // data flushed and removed between runs (untimed). Ours extracts from a cold index too (the
 // headers are read once before the data pass), and extract_warm_* once the archive was listed,
@@ -304,8 +304,6 @@ BENCHMARK(BM_CopyAndMoveOfSmallFilesBesideCpAndMv)
 
 constexpr int archiveFolders = 200;
 constexpr int archiveFilesPerFolder = 100;
-constexpr int archiveBigFiles = 4;
-constexpr qint64 archiveBigSize = 32 * mebibyte;
 
 bool writeTextLike(const QString& path, qint64 size, std::uint64_t seed)
 {
