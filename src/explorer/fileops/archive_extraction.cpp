@@ -486,18 +486,35 @@ FileResult<void> ArchiveExtraction::writeData(ArchiveReader& reader, int file, c
 FileResult<void> ArchiveExtraction::writeRest(ArchiveReader& reader, int file, const Facts& facts,
                                               qint64 position, qint64 end, bool holes)
 {
+    const FileResult<void> read =
+        eachPiece(reader, facts, [&](qint64 offset, QByteArrayView data) -> FileResult<bool> {
+            if (const FileResult<void> placed = place(file, offset, data, &position, &end, &holes);
+                !placed)
+                return placed.error();
+            return true;
+        });
+    if (!read)
+        return read;
+    return completeSize(file, facts, end, holes, reader.mayLeaveHoles(), reader.dataEnd());
+}
+
+FileResult<void> ArchiveExtraction::eachPiece(
+    ArchiveReader& reader, const Facts& facts,
+    const std::function<FileResult<bool>(qint64 offset, QByteArrayView data)>& take) const
+{
     for (;;) {
         const FileResult<Piece> piece = nextPiece(reader, facts);
         if (!piece)
             return piece.error();
         if (!piece.value())
-            break;
+            return {};
         const auto& [offset, data] = *piece.value();
-        if (const FileResult<void> placed = place(file, offset, data, &position, &end, &holes);
-            !placed)
-            return placed;
+        const FileResult<bool> taken = take(offset, data);
+        if (!taken)
+            return taken.error();
+        if (!taken.value())
+            return {};
     }
-    return completeSize(file, facts, end, holes, reader.mayLeaveHoles(), reader.dataEnd());
 }
 
 FileResult<void> ArchiveExtraction::handFile(ArchiveReader& reader, const QByteArray& relative,
@@ -509,17 +526,19 @@ FileResult<void> ArchiveExtraction::handFile(ArchiveReader& reader, const QByteA
     // The data whole, as long as it comes in one run from the start (no more than its size).
     auto data = std::make_shared<ReadData>();
     data->bytes.reserve(size_t(facts.size));
-    for (;;) {
-        const FileResult<Piece> piece = nextPiece(reader, facts);
-        if (!piece)
-            return piece.error();
-        if (!piece.value())
-            break;
-        const auto& [offset, bytes] = *piece.value();
-        if (offset == qint64(data->bytes.size())) {
+    std::optional<std::pair<qint64, QByteArrayView>> outOfOrder;
+    const FileResult<void> read =
+        eachPiece(reader, facts, [&](qint64 offset, QByteArrayView bytes) -> FileResult<bool> {
+            if (offset != qint64(data->bytes.size())) {
+                outOfOrder.emplace(offset, bytes);
+                return false;
+            }
             data->bytes.insert(data->bytes.end(), bytes.begin(), bytes.end());
-            continue;
-        }
+            return true;
+        });
+    if (!read)
+        return read;
+    if (outOfOrder) {
         // Pieces out of order: written here as they come, after what came before.
         if (const FileResult<void> before = waitForCrew(); !before)
             return before;
@@ -533,7 +552,8 @@ FileResult<void> ArchiveExtraction::handFile(ArchiveReader& reader, const QByteA
                                                             qsizetype(data->bytes.size())),
                                     &position, &end, &holes);
                                 if (placed)
-                                    placed = place(file, offset, bytes, &position, &end, &holes);
+                                    placed = place(file, outOfOrder->first, outOfOrder->second,
+                                                   &position, &end, &holes);
                                 if (!placed)
                                     return placed;
                                 return writeRest(reader, file, facts, position, end, holes);

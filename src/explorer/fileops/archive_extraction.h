@@ -108,6 +108,10 @@ private:
     FileResult<void> writeRest(ArchiveReader& reader, int file, const Facts& facts,
                                qint64 position, qint64 end, bool holes);
     FileResult<Piece> nextPiece(ArchiveReader& reader, const Facts& facts) const;
+    // Calls `take` with each piece of the current entry's data until it answers false.
+    FileResult<void> eachPiece(
+        ArchiveReader& reader, const Facts& facts,
+        const std::function<FileResult<bool>(qint64 offset, QByteArrayView data)>& take) const;
     // Writes `piece` at its place, holes left where the place jumps ahead.
     FileResult<void> place(int file, qint64 offset, QByteArrayView piece, qint64* position,
                            qint64* end, bool* holes);
