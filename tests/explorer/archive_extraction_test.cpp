@@ -265,6 +265,13 @@ TEST_F(ArchiveExtractionTest, TruncatedArchivesFailWithTheArchiveError)
         EXPECT_EQ(contents("out/a.bin"), noise);
         EXPECT_EQ(contents("out/b.bin"), noise);
         QDir(path("out")).removeRecursively();
+        // A stop asked for ends it, the threads that read with it too.
+        std::stop_source stop;
+        stop.request_stop();
+        const auto stopped = extract(file, {QString()}, {}, stop.get_token());
+        ASSERT_FALSE(stopped.ok());
+        EXPECT_EQ(stopped.error().message, "Cancelled.");
+        QDir(path("out")).removeRecursively();
 
         QFile cut(file);
         ASSERT_TRUE(cut.resize(cut.size() / 2));

@@ -10,6 +10,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -119,8 +120,9 @@ struct ArchiveReader::Source {
     std::stop_token stop;
     qint64 budget = 0;
     qint64 read = 0;
-    bool cancelled = false;
-    bool runaway = false;
+    // Set by whichever thread reads (the pass, or its decompression).
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> runaway{false};
     std::vector<char> buffer = std::vector<char>(openBlockSize);
 
     ~Source()
