@@ -103,12 +103,12 @@ BENCHMARK(BM_Sha256OfOneGibibyteBesideOpenssl)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The copy engine beside the system's tools on one volume: a 2 GiB file and 100,000 small files
-// in 1,000 folders beside `cp -a` (the better of two runs each, in both orders), and a move of a
-// 100,000-file tree within the volume beside `mv` (one run each). Ours is the whole job as the
+// The copy engine beside the system's tools on one volume: a 2 GiB file, and 100,000 small files
+// in 1,000 folders, beside `cp -a` (the better of two runs each, in both orders), and a move of
+// that 100,000-file tree within the volume beside `mv` (one run each). Ours is the whole job as the
 // transfer queue runs it: the scan for the total, then the copy. Each counter is their time over
-// ours (goals: copy_big_vs_cp >= 0.95, copy_small_vs_cp >= 0.77, move_vs_mv >= 0.9). The data is on
-// the disk before anything is timed, and everything written is flushed between the runs.
+// ours (goals: copy_big_vs_cp >= 1.2, copy_small_vs_cp >= 1.5, move_vs_mv >= 0.9). The data is
+// on the disk before anything is timed, and everything written is flushed between the runs.
 
 constexpr qint64 bigSize = 2048 * mebibyte;
 constexpr int smallFolders = 1000;
@@ -233,22 +233,41 @@ double copyBesideCp(benchmark::State& state, const QString& base, const QString&
     return theirs / ours;
 }
 
-void BM_CopyAndMoveBesideCpAndMv(benchmark::State& state)
+void BM_CopyOfABigFileBesideCp(benchmark::State& state)
 {
     MachinePlatform machine;
     QTemporaryDir folder;
     const QString big = folder.path() + QStringLiteral("/big.bin");
+    if (!folder.isValid() || !writeFile(big, bigSize, 42)) {
+        state.SkipWithError("needs about 5 GiB of temporary space");
+        return;
+    }
+    ::sync();
+    for (auto _ : state) {
+        double ours = 0;
+        state.counters["copy_big_vs_cp"] = copyBesideCp(state, folder.path(), big, &ours);
+        state.counters["ours_big_s"] = ours;
+        state.SetIterationTime(ours);
+    }
+}
+BENCHMARK(BM_CopyOfABigFileBesideCp)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CopyAndMoveOfSmallFilesBesideCpAndMv(benchmark::State& state)
+{
+    MachinePlatform machine;
+    QTemporaryDir folder;
     const QString tree = folder.path() + QStringLiteral("/Tree");
-    if (!folder.isValid() || !writeFile(big, bigSize, 42) || !makeSmallTree(tree)) {
-        state.SkipWithError("needs about 7 GiB of temporary space");
+    if (!folder.isValid() || !makeSmallTree(tree)) {
+        state.SkipWithError("needs about 2 GiB of temporary space");
         return;
     }
     ::sync();
 
     for (auto _ : state) {
-        double oursBig = 0;
         double oursSmall = 0;
-        state.counters["copy_big_vs_cp"] = copyBesideCp(state, folder.path(), big, &oursBig);
         state.counters["copy_small_vs_cp"] = copyBesideCp(state, folder.path(), tree, &oursSmall);
 
         const QString mv = QStandardPaths::findExecutable(QStringLiteral("mv"));
@@ -264,30 +283,27 @@ void BM_CopyAndMoveBesideCpAndMv(benchmark::State& state)
             return;
         }
         state.counters["move_vs_mv"] = theirs / ours;
-        state.counters["ours_big_s"] = oursBig;
         state.counters["ours_small_s"] = oursSmall;
         state.counters["ours_move_ms"] = ours * 1000;
-        state.SetIterationTime(oursBig + oursSmall + ours);
+        state.SetIterationTime(oursSmall + ours);
     }
 }
-BENCHMARK(BM_CopyAndMoveBesideCpAndMv)
+BENCHMARK(BM_CopyAndMoveOfSmallFilesBesideCpAndMv)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // The archive browser beside bsdtar: listing and extracting a large tar.gz and a large zip of
-// the same tree (20,000 small files in 200 folders and four 32 MiB files of text-like data),
-// made by bsdtar beforehand. Listing is ours from a cold index (the archive touched first, so
-// its headers are read again) beside `bsdtar -tf` writing to the null device; extraction is ours
+// the same tree (20,000 small files of text-like data in 200 folders), made by bsdtar
+// beforehand. Listing is ours from a cold index (the archive touched first, so its headers are
+// read again) beside `bsdtar -tf` writing to the null device; extraction is ours
 // into a fresh folder beside `bsdtar -xf`, the better of two runs each in both orders, written
 // data flushed and removed between runs (untimed). Ours extracts from a cold index too (the
 // headers are read once before the data pass), and extract_warm_* once the archive was listed,
-// as it is after browsing it. Counters are bsdtar's time over ours (goal >= 0.8).
+// as it is after browsing it. Counters are bsdtar's time over ours (goal >= 1.0).
 
 constexpr int archiveFolders = 200;
 constexpr int archiveFilesPerFolder = 100;
-constexpr int archiveBigFiles = 4;
-constexpr qint64 archiveBigSize = 32 * mebibyte;
 
 bool writeTextLike(const QString& path, qint64 size, std::uint64_t seed)
 {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -24,6 +25,13 @@ struct FolderEntry {
 // its type, size and date. An entry gone meanwhile is left out. Returns 0, or the system's
 // error number of a failed read (entries visited before it stand).
 int listFolder(int folder, const std::function<bool(const char* name, const FolderEntry&)>& visit);
+// The raw names in the folder open as the descriptor `folder` (read from its start, in large
+// pieces; the descriptor is used up), "." and ".." left out, in the order the folder gives them.
+// Returns 0, or the system's error number of a failed read (the names read before it stand).
+int listFolderNames(int folder, std::vector<QByteArray>* names);
+// What a listing reads of the entry `name` of the open folder (its type, size and date only);
+// false when it is gone. Safe from any thread.
+bool readFolderEntry(int folder, const char* name, FolderEntry* entry);
 
 // Renames the item at `from` to `to` without ever replacing what is at `to` (a dangling link
 // included): that case fails with EEXIST. Both paths on one volume. Returns 0, or the

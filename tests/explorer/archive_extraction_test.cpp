@@ -3,6 +3,7 @@
 #include "explorer/fileops/archive_browser.h"
 #include "explorer/fileops/archive_index.h"
 #include "explorer/fileops/file_ops.h"
+#include "explorer/fileops/file_tree.h"
 #include "platform/extraction_writes.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_extraction_writes.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <QUuid>
@@ -231,24 +233,48 @@ TEST_F(ArchiveExtractionTest, ProtectedEntriesLeaveNoPartialFile)
     EXPECT_FALSE(QFile::exists(path("out/open.txt")));
 }
 
-// The sentence names the entry whose data is cut off, and the archive.
+// The sentence names the entry whose data is cut off, and the archive; large archives too,
+// whose headers and data are read on threads of their own.
 TEST_F(ArchiveExtractionTest, TruncatedArchivesFailWithTheArchiveError)
 {
     const struct {
         MadeFormat format;
+        qsizetype size;
         const char* entry;
-    } cases[] = {{MadeFormat::zip, "b.bin"}, {MadeFormat::tarGz, "a.bin"}};
-    for (const auto& [format, entry] : cases) {
-        SCOPED_TRACE(extensionOf(format).toStdString());
-        QByteArray noise(400000, Qt::Uninitialized);
-        for (qsizetype i = 0; i < noise.size(); ++i)
-            noise[i] = char((i * 7919) % 251);
+    } cases[] = {{MadeFormat::zip, 400000, "b.bin"},
+                 {MadeFormat::tarGz, 400000, "a.bin"},
+                 {MadeFormat::zip, 1500000, "b.bin"},
+                 {MadeFormat::tarGz, 1500000, "a.bin"}};
+    for (const auto& [format, size, entry] : cases) {
+        SCOPED_TRACE(extensionOf(format).toStdString() + " " + std::to_string(size));
+        // Small: it compresses well; large: it does not.
+        QByteArray noise(size, Qt::Uninitialized);
+        quint32 state = 2463534242u;
+        for (qsizetype i = 0; i < noise.size(); ++i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            noise[i] = size < 1000000 ? char((i * 7919) % 251) : char(state);
+        }
         const QString name = "cut." + extensionOf(format);
         const QString file = archive(
             name, format, {MadeEntry::file("a.bin", noise), MadeEntry::file("b.bin", noise)});
+        // Whole, it comes out as it went in.
+        const auto whole = extract(file, {QString()});
+        ASSERT_TRUE(whole.ok()) << whole.error().message.toStdString();
+        EXPECT_EQ(contents("out/a.bin"), noise);
+        EXPECT_EQ(contents("out/b.bin"), noise);
+        QDir(path("out")).removeRecursively();
+        // A stop asked for ends it, the threads that read with it too.
+        std::stop_source stop;
+        stop.request_stop();
+        const auto stopped = extract(file, {QString()}, {}, stop.get_token());
+        ASSERT_FALSE(stopped.ok());
+        EXPECT_EQ(stopped.error().message, "Cancelled.");
+        QDir(path("out")).removeRecursively();
+
         QFile cut(file);
         ASSERT_TRUE(cut.resize(cut.size() / 2));
-
         const auto result = extract(file, {QString()});
         ASSERT_FALSE(result.ok());
         EXPECT_TRUE(result.error().message.startsWith(QStringLiteral("“%1” in “%2” could not be read. ")
@@ -270,6 +296,52 @@ TEST_F(ArchiveExtractionTest, AnExtractedFileIsReplacedWholeButNeverAFolder)
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, EISDIR);
     EXPECT_EQ(treeOf(path("out")), (QStringList{"a.txt", "b", "b/keep"}));
+}
+
+TEST_F(ArchiveExtractionTest, ManySmallFilesComeOutWholeWhileThePassGoesOn)
+{
+    // Far more small files than are written at once, in nested folders, with their own modes
+    // and dates, beside one file large enough to be written by the pass itself.
+    QList<MadeEntry> entries;
+    for (int i = 0; i < 300; ++i) {
+        MadeEntry entry = MadeEntry::file(QStringLiteral("d%1/%2f%3.txt")
+                                              .arg(i % 7)
+                                              .arg(i % 2 ? "sub/" : "")
+                                              .arg(i)
+                                              .toUtf8(),
+                                          QByteArray::number(i).repeated(i + 1),
+                                          i % 3 ? 0644 : 0600);
+        entry.modified = 1600000000 + i;
+        entries.append(entry);
+    }
+    entries.append(MadeEntry::file("d3/large.bin", QByteArray(600000, 'L')));
+    const unsigned mask = platform::Platform::current().extractionWrites().creationMask();
+    for (const MadeFormat format : {MadeFormat::zip, MadeFormat::tarGz}) {
+        SCOPED_TRACE(extensionOf(format).toStdString());
+        const QString file = archive("many." + extensionOf(format), format, entries);
+        const auto result = extract(file, {QString()});
+        ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+        for (const MadeEntry& entry : std::as_const(entries)) {
+            const QString written = path("out/" + QString::fromUtf8(entry.path));
+            ASSERT_EQ(contents("out/" + QString::fromUtf8(entry.path)), entry.data)
+                << entry.path.constData();
+            EXPECT_EQ(modeOf(written), entry.permissions & ~mask) << entry.path.constData();
+            EXPECT_EQ(QFileInfo(written).lastModified().toSecsSinceEpoch(), entry.modified)
+                << entry.path.constData();
+        }
+
+        // A file that cannot take its place, among the many: the extraction fails naming it,
+        // and leaves no partial file anywhere.
+        FileTree::remove(path("out"));
+        makeFolder("out/d5/sub/f19.txt/kept");
+        const auto failed = extract(file, {QString()});
+        ASSERT_FALSE(failed.ok());
+        EXPECT_EQ(failed.error().code, EISDIR);
+        EXPECT_TRUE(failed.error().message.contains("f19.txt")) << failed.error().message.toStdString();
+        for (const QString& item : treeOf(path("out")))
+            EXPECT_FALSE(item.contains("partial")) << item.toStdString();
+        FileTree::remove(path("out"));
+    }
 }
 
 TEST_F(SimulatedExtractionTest, CancelledMidFileLeavesNoPartialFile)

@@ -113,6 +113,61 @@ TEST_F(CopyEngineTest, KeepsLinksModesTimesAndAttributes)
     }
 }
 
+TEST_F(CopyEngineTest, ATreeOfManySmallFilesIsCopiedWholeWithItsFoldersTimesAndProgress)
+{
+    // Far more small files than are copied at once, in nested folders, beside files large
+    // enough to be copied one by one; each folder's date and mode are set only once all of it
+    // is there.
+    const QString tree = makeFolder("Tree");
+    qint64 bytes = 0;
+    QStringList files;
+    for (int folder = 0; folder < 4; ++folder) {
+        for (int file = 0; file < 150; ++file) {
+            const QString relative = QStringLiteral("Tree/%1/%2/f%3.txt")
+                                         .arg(folder)
+                                         .arg(file % 2 ? "deeper" : ".")
+                                         .arg(file);
+            const QByteArray data = QByteArray::number(folder * 1000 + file).repeated(file + 1);
+            makeFile(relative, data);
+            files.append(relative);
+            bytes += data.size();
+        }
+        const QByteArray large(2 * 1024 * 1024 + folder, char('A' + folder));
+        makeFile(QStringLiteral("Tree/%1/large.bin").arg(folder), large);
+        files.append(QStringLiteral("Tree/%1/large.bin").arg(folder));
+        bytes += large.size();
+    }
+    QStringList folders{""};
+    for (int folder = 0; folder < 4; ++folder)
+        folders << QStringLiteral("/%1").arg(folder) << QStringLiteral("/%1/deeper").arg(folder);
+    for (qsizetype i = folders.size() - 1; i >= 0; --i) {
+        setTimes(tree + folders[i], 1300000000 + long(i), 1000 + long(i));
+        if (i % 2)
+            ::chmod(QFile::encodeName(tree + folders[i]).constData(), 0555);
+    }
+    const QString dest = makeFolder("dest");
+
+    TransferControl control;
+    EXPECT_EQ(FileOps::bytesToCopy({tree}, dest, false), bytes);
+    const TransferOutcome outcome = FileOps::transfer({tree}, dest, false, control);
+    ASSERT_FALSE(outcome.error) << outcome.error->message.toStdString();
+    EXPECT_EQ(control.progress().bytes, bytes);
+    for (const QString& relative : std::as_const(files))
+        ASSERT_EQ(contents("dest/" + relative), contents(relative)) << relative.toStdString();
+    for (const QString& folder : std::as_const(folders)) {
+        SCOPED_TRACE(folder.toStdString());
+        const struct stat from = statOf(tree + folder);
+        const struct stat to = statOf(dest + "/Tree" + folder);
+        EXPECT_EQ(to.st_mode, from.st_mode);
+        EXPECT_EQ(to.st_mtim.tv_sec, from.st_mtim.tv_sec);
+        EXPECT_EQ(to.st_mtim.tv_nsec, from.st_mtim.tv_nsec);
+    }
+    for (const QString& folder : std::as_const(folders)) {
+        ::chmod(QFile::encodeName(tree + folder).constData(), 0755);
+        ::chmod(QFile::encodeName(dest + "/Tree" + folder).constData(), 0755);
+    }
+}
+
 TEST_F(CopyEngineTest, SparseFilesStaySparse)
 {
     const QString file = path("disk.img");
@@ -322,6 +377,9 @@ TEST_F(CopyEnginePermissionTest, AnUnreadableItemFailsTheCopyAndOnlyOurPartIsRem
     makeFile("tree/a.txt", "a");
     makeFile("tree/ro/inside.txt", "i");
     makeFile("tree/z-secret", "s");
+    // Many files copied at once beside the one that fails: none of them stays.
+    for (int file = 0; file < 300; ++file)
+        makeFile(QStringLiteral("tree/many/%1.txt").arg(file), QByteArray::number(file));
     ::chmod(QFile::encodeName(path("tree/ro")).constData(), 0555);
     ::chmod(QFile::encodeName(path("tree/z-secret")).constData(), 0);
     makeFolder("dest");

@@ -127,10 +127,12 @@ TEST_F(FolderMirrorTest, LinksWithDigestsCompareTheirTargetsAndAreNotFollowed)
 
 TEST_F(FolderMirrorTest, ManyFilesInOneFolderAreDigestedAlike)
 {
-    // Enough pairs for every helper thread to take some.
+    // Enough pairs for every helper thread to take some, in nested folders whose digests are
+    // still under way while the walk goes on: each verdict lands on its own row.
     QStringList expected;
+    const QString folders[] = {"a/b/", "a/", "c/", ""};
     for (int i = 0; i < 80; ++i) {
-        const QString name = QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString name = folders[i / 20] + QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
         const QByteArray contents = QByteArray::number(i).repeated(100);
         makeDatedFile("L/" + name, contents, mirrorBase);
         makeDatedFile("R/" + name, i % 3 == 0 ? QByteArray(contents.size(), 'x') : contents,

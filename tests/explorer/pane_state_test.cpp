@@ -217,29 +217,43 @@ TEST_F(PaneTest, ARaisedFlagStopsAListingOrSearchOfAFolder)
 
 TEST_F(PaneTest, AListingGivesEachEntryAsItsOwnItemWould)
 {
-    makeFile("Mixed/notes.txt", "hello");
-    makeFile("Mixed/Makefile", "all:");
-    makeFile("Mixed/.profile");
-    makeFile("Mixed/.hidden", "secret\n");
-    makeFile("Mixed/secret");
-    makeFolder("Mixed/Photos");
-    makeLink("Mixed/to photos", path("Mixed/Photos"));
-    makeLink("Mixed/dangling", path("Mixed/nowhere"));
-    const QString folder = path("Mixed");
-    for (const bool showHidden : {false, true}) {
-        SCOPED_TRACE(showHidden);
-        const auto listed = PaneState::contents(folder, showHidden);
-        ASSERT_TRUE(listed);
-        QStringList names;
-        for (const FileItem& item : listed.value()) {
-            names.append(item.name);
-            EXPECT_EQ(item, FileItem::make(item.url)) << item.name.toStdString();
+    // A small folder, and one large enough to be listed in parts on several threads.
+    for (const int fillers : {0, 5000}) {
+        SCOPED_TRACE(fillers);
+        const QString name = QStringLiteral("Mixed-%1").arg(fillers);
+        makeFile(name + "/notes.txt", "hello");
+        makeFile(name + "/Makefile", "all:");
+        makeFile(name + "/.profile");
+        makeFile(name + "/.hidden", "secret\n");
+        makeFile(name + "/secret");
+        makeFolder(name + "/Photos");
+        makeLink(name + "/to photos", path(name + "/Photos"));
+        makeLink(name + "/dangling", path(name + "/nowhere"));
+        QStringList shown = {"Makefile", "Photos", "dangling", "notes.txt", "to photos"};
+        QStringList all = {".hidden",  ".profile",  "Makefile", "Photos",
+                           "dangling", "notes.txt", "secret",   "to photos"};
+        for (int i = 0; i < fillers; ++i) {
+            const QString filler = QStringLiteral("%1fill-%2.txt").arg(i % 10 ? "" : ".").arg(i);
+            makeFile(name + "/" + filler, QByteArray(i % 7, 'f'));
+            all.append(filler);
+            if (i % 10)
+                shown.append(filler);
         }
-        names.sort();
-        const QStringList shown = {"Makefile", "Photos", "dangling", "notes.txt", "to photos"};
-        const QStringList all = {".hidden",  ".profile",  "Makefile", "Photos",
-                                 "dangling", "notes.txt", "secret",   "to photos"};
-        EXPECT_EQ(names, showHidden ? all : shown);
+        shown.sort();
+        all.sort();
+        const QString folder = path(name);
+        for (const bool showHidden : {false, true}) {
+            SCOPED_TRACE(showHidden);
+            const auto listed = PaneState::contents(folder, showHidden);
+            ASSERT_TRUE(listed);
+            QStringList names;
+            for (const FileItem& item : listed.value()) {
+                names.append(item.name);
+                EXPECT_EQ(item, FileItem::make(item.url)) << item.name.toStdString();
+            }
+            names.sort();
+            EXPECT_EQ(names, showHidden ? all : shown);
+        }
     }
     EXPECT_FALSE(PaneState::contents(path("nowhere"), false));
 }

@@ -4,6 +4,7 @@
 #include "explorer/fileops/byte_count.h"
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_ops.h"
+#include "explorer/fileops/work_crew.h"
 #include "platform/extraction_writes.h"
 #include "platform/platform.h"
 #include "platform/volumes.h"
@@ -14,12 +15,28 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 // Entry data streams through one buffer of this size.
 constexpr qint64 extractionChunk = 262144;
+// Files up to this size are read whole and written by the crew, several at once: for them
+// creating, naming and dating the file costs more than its data. Threads of the crew beside
+// the pass.
+constexpr qint64 handedFileLimit = 262144;
+constexpr unsigned writeHelpers = 3;
+
+int writeHelperCount()
+{
+    // Asked once: the system reads it from files.
+    static const int count = [] {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return int(std::min(writeHelpers, cores > 1 ? cores - 1 : 0u));
+    }();
+    return count;
+}
 // A file being written is "<name>.quennel-partial" beside its place (numbered when taken).
 constexpr char partialExtension[] = ".quennel-partial";
 // Long names are shortened so that the partial file's name stays within the usual limit.
@@ -85,7 +102,8 @@ ArchiveExtraction::ArchiveExtraction(QString archive, std::shared_ptr<const Arch
 
 ArchiveExtraction::~ArchiveExtraction()
 {
-    closeDescriptor(&parent_);
+    crew_.reset();
+    parent_.reset();
     removeStashes();
     closeDescriptor(&root_);
 }
@@ -181,6 +199,36 @@ QString ArchiveExtraction::notice(const std::function<bool(const QString&)>& sel
 FileResult<ExtractedItems> ArchiveExtraction::run(const QStringList& paths, const QString& base,
                                                   const QString& destination)
 {
+    FileResult<ExtractedItems> result = walk(paths, base, destination);
+    // A file the crew could not write ends the extraction where it stands, as the pass's own
+    // failures do: it came before anything the pass met after it.
+    if (std::optional<FileOpError> failed = crewFailure())
+        return *failed;
+    return result;
+}
+
+FileResult<void> ArchiveExtraction::waitForCrew()
+{
+    // The files handed over before are written first, as they came: a disk that fills up
+    // fails what comes later.
+    if (crew_)
+        crew_->finish();
+    if (crewFailed_.load())
+        return extractionCancelled(); // the crew's own failure is what the run says
+    return {};
+}
+
+std::optional<FileOpError> ArchiveExtraction::crewFailure()
+{
+    if (crew_)
+        crew_->finish();
+    std::lock_guard guard(failureLock_);
+    return crewFailure_;
+}
+
+FileResult<ExtractedItems> ArchiveExtraction::walk(const QStringList& paths, const QString& base,
+                                                   const QString& destination)
+{
     for (const QString& path : paths) {
         if (path.isEmpty())
             whole_ = true;
@@ -225,6 +273,8 @@ FileResult<ExtractedItems> ArchiveExtraction::run(const QStringList& paths, cons
     for (qint64 header = 0;; ++header) {
         if (stop_.stop_requested())
             return extractionCancelled();
+        if (crewFailed_.load())
+            return extractionCancelled(); // the crew's own failure is what the run says
         const FileResult<bool> step = reader.next();
         if (!step)
             return step.error();
@@ -286,7 +336,12 @@ FileResult<ExtractedItems> ArchiveExtraction::run(const QStringList& paths, cons
                 {relative, linked, entry.path, parsed->permissions, entry.modified});
             if (const FileResult<void> skipped = reader.skipData(); !skipped)
                 return skipped.error();
+        } else if (!source && facts.size >= 0 && facts.size <= handedFileLimit &&
+                   !reader.mayLeaveHoles() && writeHelperCount() > 0) {
+            if (const FileResult<void> handed = handFile(reader, relative, facts); !handed)
+                return handed.error();
         } else {
+            // Links take the data of their file from the disk, right after it is written.
             if (const FileResult<void> written = writeFile(&reader, relative, -1, facts);
                 !written)
                 return written.error();
@@ -307,8 +362,11 @@ FileResult<ExtractedItems> ArchiveExtraction::run(const QStringList& paths, cons
                                                      "from “%3”."))
                 .arg(FileNames::nameOf(first.entry), first.source, FileNames::nameOf(archive_))};
     }
-    closeDescriptor(&parent_);
+    parent_.reset();
     removeStashes();
+    // Every file is in its folder before the folders get their permissions.
+    if (std::optional<FileOpError> failed = crewFailure())
+        return *failed;
     if (const FileResult<void> finished = finishFolders(); !finished)
         return finished.error();
     return ExtractedItems{tops, notice(selected), textNames};
@@ -338,26 +396,25 @@ FileResult<void> ArchiveExtraction::finishFolders()
     return {};
 }
 
-FileResult<int> ArchiveExtraction::parentFolder(const QByteArray& relative)
+FileResult<std::shared_ptr<platform::UniqueFd>> ArchiveExtraction::parentFolder(
+    const QByteArray& relative)
 {
     const qsizetype slash = relative.lastIndexOf('/');
     const QByteArray path = slash < 0 ? QByteArray() : relative.left(slash);
-    if (parent_ >= 0 && path == parentPath_)
+    if (parent_ && path == parentPath_)
         return parent_;
-    closeDescriptor(&parent_);
-    if (const int error = writes_.openFolder(root_, path, true, &parent_))
+    parent_.reset();
+    int folder = -1;
+    if (const int error = writes_.openFolder(root_, path, true, &folder))
         return systemError(error, path);
+    parent_ = std::make_shared<platform::UniqueFd>(folder);
     parentPath_ = path;
     return parent_;
 }
 
-FileResult<void> ArchiveExtraction::writeData(ArchiveReader& reader, int file, const Facts& facts)
+FileResult<ArchiveExtraction::Piece> ArchiveExtraction::nextPiece(ArchiveReader& reader,
+                                                                   const Facts& facts) const
 {
-    const QString archiveName = FileNames::nameOf(archive_);
-    const QString name = FileNames::nameOf(facts.entry);
-    qint64 position = 0;
-    qint64 end = 0;
-    bool holes = false;
     for (;;) {
         if (stop_.stop_requested())
             return extractionCancelled();
@@ -365,37 +422,49 @@ FileResult<void> ArchiveExtraction::writeData(ArchiveReader& reader, int file, c
         if (!got)
             return got.error();
         if (!got.value())
-            break;
+            return Piece();
         const ArchiveReader::Block block = *got.value();
         qint64 size = block.size;
         if (facts.size >= 0 && block.offset + size > facts.size) {
             // Zeros past the end are the format's padding; anything else is damage.
             const qint64 keep = std::max<qint64>(0, facts.size - block.offset);
             if (!allZeros(block.data + keep, size - keep))
-                return FileOpError{FileOps::tr(QT_TRANSLATE_NOOP(
-                                                   "FileOps", "“%1” in “%2” is damaged: it "
-                                                              "holds more data than its size "
-                                                              "says (%3 bytes)."))
-                                       .arg(name, archiveName, QLocale().toString(facts.size))};
+                return FileOpError{
+                    FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
+                                                  "“%1” in “%2” is damaged: it holds more data "
+                                                  "than its size says (%3 bytes)."))
+                        .arg(FileNames::nameOf(facts.entry), FileNames::nameOf(archive_),
+                             QLocale().toString(facts.size))};
             size = keep;
         }
-        if (size == 0)
-            continue;
-        if (block.offset != position) {
-            holes = holes || block.offset > end;
-            if (const int failure = writes_.seek(file, block.offset))
-                return systemError(failure, {});
-            position = block.offset;
-        }
-        if (const int failure = writes_.write(file, block.data, size))
-            return systemError(failure, {});
-        position += size;
-        end = std::max(end, position);
+        if (size > 0)
+            return Piece(std::in_place, block.offset, QByteArrayView(block.data, size));
     }
+}
+
+FileResult<void> ArchiveExtraction::place(int file, qint64 offset, QByteArrayView piece,
+                                          qint64* position, qint64* end, bool* holes)
+{
+    if (offset != *position) {
+        *holes = *holes || offset > *end;
+        if (const int failure = writes_.seek(file, offset))
+            return systemError(failure, {});
+        *position = offset;
+    }
+    if (const int failure = writes_.write(file, piece.data(), piece.size()))
+        return systemError(failure, {});
+    *position += piece.size();
+    *end = std::max(*end, *position);
+    return {};
+}
+
+FileResult<void> ArchiveExtraction::completeSize(int file, const Facts& facts, qint64 end,
+                                                 bool holes, bool mayLeaveHoles, qint64 dataEnd)
+{
     if (facts.size < 0)
         return {};
     // A hole at the end has no block: the file is made as long as its header says.
-    if (end < facts.size && (holes || reader.mayLeaveHoles() || reader.dataEnd() >= facts.size)) {
+    if (end < facts.size && (holes || mayLeaveHoles || dataEnd >= facts.size)) {
         if (const int failure = writes_.resize(file, facts.size))
             return systemError(failure, {});
         end = facts.size;
@@ -404,20 +473,150 @@ FileResult<void> ArchiveExtraction::writeData(ArchiveReader& reader, int file, c
         return FileOpError{
             FileOps::tr(QT_TRANSLATE_NOOP("FileOps", "“%1” in “%2” is incomplete: the archive "
                                                      "gives %3 of its %4 bytes."))
-                .arg(name, archiveName, QLocale().toString(end),
-                     QLocale().toString(facts.size))};
+                .arg(FileNames::nameOf(facts.entry), FileNames::nameOf(archive_),
+                     QLocale().toString(end), QLocale().toString(facts.size))};
+    return {};
+}
+
+FileResult<void> ArchiveExtraction::writeData(ArchiveReader& reader, int file, const Facts& facts)
+{
+    return writeRest(reader, file, facts, 0, 0, false);
+}
+
+FileResult<void> ArchiveExtraction::writeRest(ArchiveReader& reader, int file, const Facts& facts,
+                                              qint64 position, qint64 end, bool holes)
+{
+    const FileResult<void> read =
+        eachPiece(reader, facts, [&](qint64 offset, QByteArrayView data) -> FileResult<bool> {
+            if (const FileResult<void> placed = place(file, offset, data, &position, &end, &holes);
+                !placed)
+                return placed.error();
+            return true;
+        });
+    if (!read)
+        return read;
+    return completeSize(file, facts, end, holes, reader.mayLeaveHoles(), reader.dataEnd());
+}
+
+FileResult<void> ArchiveExtraction::eachPiece(
+    ArchiveReader& reader, const Facts& facts,
+    const std::function<FileResult<bool>(qint64 offset, QByteArrayView data)>& take) const
+{
+    for (;;) {
+        const FileResult<Piece> piece = nextPiece(reader, facts);
+        if (!piece)
+            return piece.error();
+        if (!piece.value())
+            return {};
+        const auto& [offset, data] = *piece.value();
+        const FileResult<bool> taken = take(offset, data);
+        if (!taken)
+            return taken.error();
+        if (!taken.value())
+            return {};
+    }
+}
+
+FileResult<void> ArchiveExtraction::handFile(ArchiveReader& reader, const QByteArray& relative,
+                                             const Facts& facts)
+{
+    const FileResult<std::shared_ptr<platform::UniqueFd>> parent = parentFolder(relative);
+    if (!parent)
+        return parent.error();
+    // The data whole, as long as it comes in one run from the start (no more than its size).
+    auto data = std::make_shared<ReadData>();
+    data->bytes.reserve(size_t(facts.size));
+    std::optional<std::pair<qint64, QByteArrayView>> outOfOrder;
+    const FileResult<void> read =
+        eachPiece(reader, facts, [&](qint64 offset, QByteArrayView bytes) -> FileResult<bool> {
+            if (offset != qint64(data->bytes.size())) {
+                outOfOrder.emplace(offset, bytes);
+                return false;
+            }
+            data->bytes.insert(data->bytes.end(), bytes.begin(), bytes.end());
+            return true;
+        });
+    if (!read)
+        return read;
+    if (outOfOrder) {
+        // Pieces out of order: written here as they come, after what came before.
+        if (const FileResult<void> before = waitForCrew(); !before)
+            return before;
+        return writePartial(parent.value()->get(), relative, facts,
+                            [&](int file) -> FileResult<void> {
+                                qint64 position = 0;
+                                qint64 end = 0;
+                                bool holes = false;
+                                FileResult<void> placed = place(
+                                    file, 0, QByteArrayView(data->bytes.data(),
+                                                            qsizetype(data->bytes.size())),
+                                    &position, &end, &holes);
+                                if (placed)
+                                    placed = place(file, outOfOrder->first, outOfOrder->second,
+                                                   &position, &end, &holes);
+                                if (!placed)
+                                    return placed;
+                                return writeRest(reader, file, facts, position, end, holes);
+                            });
+    }
+    data->dataEnd = reader.dataEnd();
+
+    if (!crew_)
+        crew_ = std::make_unique<WorkCrew>(writeHelperCount());
+    crew_->hand([this, folder = parent.value(), relative, facts, data] {
+        if (crewFailed_.load())
+            return;
+        const FileResult<void> written =
+            writePartial(folder->get(), relative, facts, [&](int file) -> FileResult<void> {
+                const qint64 size = qint64(data->bytes.size());
+                if (const int failure = writes_.write(file, data->bytes.data(), size))
+                    return systemError(failure, {});
+                return completeSize(file, facts, size, false, false, data->dataEnd);
+            });
+        if (!written) {
+            std::lock_guard guard(failureLock_);
+            if (!crewFailure_)
+                crewFailure_ = written.error();
+            crewFailed_ = true;
+            crew_->drop();
+        }
+    });
     return {};
 }
 
 FileResult<void> ArchiveExtraction::writeFile(ArchiveReader* reader, const QByteArray& relative,
                                               int from, const Facts& facts)
 {
-    const FileResult<int> parent = parentFolder(relative);
+    if (const FileResult<void> before = waitForCrew(); !before)
+        return before;
+    const FileResult<std::shared_ptr<platform::UniqueFd>> parent = parentFolder(relative);
     if (!parent)
         return parent.error();
-    const int folder = parent.value();
-    const QByteArray name = relative.mid(relative.lastIndexOf('/') + 1);
+    return writePartial(parent.value()->get(), relative, facts,
+                        [&](int file) -> FileResult<void> {
+                            if (reader)
+                                return writeData(*reader, file, facts);
+                            for (;;) {
+                                if (stop_.stop_requested())
+                                    return extractionCancelled();
+                                const qint64 count = ::read(from, buffer_.data(), buffer_.size());
+                                if (count < 0 && errno == EINTR)
+                                    continue;
+                                if (count < 0)
+                                    return systemError(errno, {});
+                                if (count == 0)
+                                    return {};
+                                if (const int failure = writes_.write(file, buffer_.data(), count))
+                                    return systemError(failure, {});
+                            }
+                        });
+}
 
+FileResult<void> ArchiveExtraction::writePartial(
+    int folder, const QByteArray& relative, const Facts& facts,
+    const std::function<FileResult<void>(int file)>& fill)
+{
+    const QByteArray name = relative.mid(relative.lastIndexOf('/') + 1);
     QByteArray partial;
     int file = -1;
     int error = EEXIST;
@@ -428,30 +627,7 @@ FileResult<void> ArchiveExtraction::writeFile(ArchiveReader* reader, const QByte
     if (error)
         return systemError(error, relative);
 
-    FileResult<void> outcome;
-    if (reader) {
-        outcome = writeData(*reader, file, facts);
-    } else {
-        for (;;) {
-            if (stop_.stop_requested()) {
-                outcome = extractionCancelled();
-                break;
-            }
-            const qint64 count = ::read(from, buffer_.data(), buffer_.size());
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0) {
-                outcome = systemError(errno, {});
-                break;
-            }
-            if (count == 0)
-                break;
-            if (const int failure = writes_.write(file, buffer_.data(), count)) {
-                outcome = systemError(failure, {});
-                break;
-            }
-        }
-    }
+    FileResult<void> outcome = fill(file);
     if (outcome) {
         // Permissions and date are the entry's; a volume that keeps neither still gets the data.
         writes_.finish(file, facts.permissions ? facts.permissions : 0644, facts.modified);

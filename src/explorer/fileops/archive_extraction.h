@@ -9,12 +9,21 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/unique_fd.h"
+
+#include <QByteArrayView>
+
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <stop_token>
+#include <utility>
 #include <vector>
 
 class ArchiveReader;
+class WorkCrew;
 
 namespace platform {
 class ExtractionWrites;
@@ -41,6 +50,8 @@ struct ExtractedItems {
 // and their modification time, folders the permissions they are stored with, both less the
 // user's file creation mask. Entries left out because they would land outside the folder,
 // hard links that reach no file, and two names that read the same are counted in a notice.
+// Small files are read whole and written by a crew of threads while the pass goes on; a file
+// read before a stop is still written, and after a failure nothing more is started.
 class ArchiveExtraction final {
 public:
     // `index` is the archive's index of its current version.
@@ -77,6 +88,13 @@ private:
         QByteArray relative;
         unsigned permissions = 0;
     };
+    // An entry's data as read whole, to be written by the crew, and the end the reader named.
+    struct ReadData {
+        std::vector<char> bytes;
+        qint64 dataEnd = 0;
+    };
+    // One block of an entry's data, padding past its size left out; none at its end.
+    using Piece = std::optional<std::pair<qint64, QByteArrayView>>;
 
     bool isWanted(const QString& path) const;
     QByteArray relativeBytes(const ArchiveEntry& entry) const;
@@ -86,9 +104,35 @@ private:
     FileResult<void> writeFile(ArchiveReader* reader, const QByteArray& relative, int from,
                                const Facts& facts);
     FileResult<void> writeData(ArchiveReader& reader, int file, const Facts& facts);
+    // Goes on writing the entry's data from where `writeData` stands.
+    FileResult<void> writeRest(ArchiveReader& reader, int file, const Facts& facts,
+                               qint64 position, qint64 end, bool holes);
+    FileResult<Piece> nextPiece(ArchiveReader& reader, const Facts& facts) const;
+    // Calls `take` with each piece of the current entry's data until it answers false.
+    FileResult<void> eachPiece(
+        ArchiveReader& reader, const Facts& facts,
+        const std::function<FileResult<bool>(qint64 offset, QByteArrayView data)>& take) const;
+    // Writes `piece` at its place, holes left where the place jumps ahead.
+    FileResult<void> place(int file, qint64 offset, QByteArrayView piece, qint64* position,
+                           qint64* end, bool* holes);
+    // Makes the written file as long as its header says, or names what is missing.
+    FileResult<void> completeSize(int file, const Facts& facts, qint64 end, bool holes,
+                                  bool mayLeaveHoles, qint64 dataEnd);
+    // Reads the current entry's data whole and hands its file to the crew.
+    FileResult<void> handFile(ArchiveReader& reader, const QByteArray& relative,
+                              const Facts& facts);
+    // Creates the partial file in `folder`, has `fill` write it, and puts it in place.
+    FileResult<void> writePartial(int folder, const QByteArray& relative, const Facts& facts,
+                                  const std::function<FileResult<void>(int file)>& fill);
+    // Waits until the crew has written what it was given; fails when it could not.
+    FileResult<void> waitForCrew();
+    // The first failure of a file written by the crew, once it has written all it was given.
+    std::optional<FileOpError> crewFailure();
+    FileResult<ExtractedItems> walk(const QStringList& paths, const QString& base,
+                                    const QString& destination);
     FileResult<void> writeLinks();
     FileResult<void> finishFolders();
-    FileResult<int> parentFolder(const QByteArray& relative);
+    FileResult<std::shared_ptr<platform::UniqueFd>> parentFolder(const QByteArray& relative);
     void removeStashes();
     QString notice(const std::function<bool(const QString&)>& selected) const;
     FileOpError systemError(int error, const QByteArray& relative) const;
@@ -112,5 +156,10 @@ private:
 
     int root_ = -1;
     QByteArray parentPath_;
-    int parent_ = -1;
+    std::shared_ptr<platform::UniqueFd> parent_; // shared with the files the crew writes there
+
+    std::mutex failureLock_;
+    std::optional<FileOpError> crewFailure_;
+    std::atomic<bool> crewFailed_{false};
+    std::unique_ptr<WorkCrew> crew_; // made at the first file handed over; goes first
 };

@@ -5,11 +5,18 @@
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_ops.h"
 
+#include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -51,6 +58,108 @@ QString placeBefore(const QByteArray& raw)
 // How many links a hard link may pass through to reach data.
 constexpr int maxLinkChain = 32;
 
+// The headers of one pass, read on a thread of their own and handed over in batches, so that
+// the library's reading (and decompressing) goes on while the index is built from them.
+class HeaderPipe {
+public:
+    using Batch = std::vector<ArchiveReader::RawHeader>;
+
+    // With `bounded`, the reading thread waits while the taker is far behind; else (both on
+    // one thread) it never waits.
+    explicit HeaderPipe(bool bounded) : bounded_(bounded) {}
+
+    // The reading thread. False once the taker wants no more.
+    bool put(Batch&& batch)
+    {
+        std::unique_lock lock(lock_);
+        room_.wait(lock,
+                   [this] { return !bounded_ || batches_.size() < batchesAhead || stopped_; });
+        if (stopped_)
+            return false;
+        batches_.push_back(std::move(batch));
+        ready_.notify_one();
+        return true;
+    }
+    // The reading thread, last: how the pass ended (none at the archive's end).
+    void end(std::optional<FileOpError> failure)
+    {
+        std::lock_guard guard(lock_);
+        ended_ = true;
+        failure_ = std::move(failure);
+        ready_.notify_one();
+    }
+
+    // The taking thread: the next batch; none once the pass has ended, `failure` then saying
+    // how.
+    std::optional<Batch> take(std::optional<FileOpError>* failure)
+    {
+        std::unique_lock lock(lock_);
+        ready_.wait(lock, [this] { return !batches_.empty() || ended_; });
+        if (batches_.empty()) {
+            *failure = failure_;
+            return std::nullopt;
+        }
+        Batch batch = std::move(batches_.front());
+        batches_.pop_front();
+        room_.notify_one();
+        return batch;
+    }
+    // The taking thread: no more batches are wanted.
+    void stop()
+    {
+        std::lock_guard guard(lock_);
+        stopped_ = true;
+        room_.notify_one();
+    }
+
+    static constexpr size_t batchSize = 256;
+
+private:
+    static constexpr size_t batchesAhead = 8;
+
+    std::mutex lock_;
+    std::condition_variable ready_;
+    std::condition_variable room_;
+    std::deque<Batch> batches_;
+    std::optional<FileOpError> failure_;
+    const bool bounded_;
+    bool ended_ = false;
+    bool stopped_ = false;
+};
+
+// Reads every header of `reader` into `pipe`, skipping the data.
+void readHeaders(ArchiveReader& reader, HeaderPipe& pipe)
+{
+    HeaderPipe::Batch batch;
+    for (;;) {
+        const FileResult<bool> step = reader.next();
+        if (!step) {
+            if (pipe.put(std::move(batch)))
+                pipe.end(step.error());
+            return;
+        }
+        if (!step.value())
+            break;
+        batch.push_back(reader.raw());
+        if (const FileResult<void> skipped = reader.skipData(); !skipped) {
+            if (pipe.put(std::move(batch)))
+                pipe.end(skipped.error());
+            return;
+        }
+        if (batch.size() == HeaderPipe::batchSize) {
+            if (!pipe.put(std::move(batch)))
+                return;
+            batch = {};
+            batch.reserve(HeaderPipe::batchSize);
+        }
+    }
+    if (pipe.put(std::move(batch)))
+        pipe.end(std::nullopt);
+}
+
+// Archives smaller than this are read on the calling thread alone.
+constexpr qint64 pipedArchiveSize = 1 << 20;
+
 } // namespace
 
 FileResult<std::shared_ptr<const ArchiveIndex>> ArchiveIndex::read(const QString& path,
@@ -61,48 +170,68 @@ FileResult<std::shared_ptr<const ArchiveIndex>> ArchiveIndex::read(const QString
     if (!opened)
         return opened.error();
     ArchiveReader& reader = *opened.value();
+    const bool piped = QFileInfo(path).size() >= pipedArchiveSize;
+    HeaderPipe pipe(piped);
+    std::thread reading;
+    if (piped)
+        reading = std::thread([&reader, &pipe] { readHeaders(reader, pipe); });
+    else
+        readHeaders(reader, pipe);
+    // The reading thread ends before anything it uses goes, however the index ends.
+    const auto joined = qScopeGuard([&] {
+        pipe.stop();
+        if (reading.joinable())
+            reading.join();
+    });
+
     auto index = std::make_shared<ArchiveIndex>();
     const QString name = FileNames::nameOf(path);
     qint64 declared = 0;
     qint64 nameBytes = 0;
-    for (qint64 header = 0;; ++header) {
-        if (stop.stop_requested())
-            return FileOpError{FileOps::tr(QT_TRANSLATE_NOOP("FileOps", "Cancelled."))};
-        if (header >= limits.headers)
-            return FileOpError{
-                FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
-                                              "“%1” could not be read. It holds more than %2 "
-                                              "entries, more than this explorer opens."))
-                    .arg(name, QLocale().toString(limits.headers))};
-        const FileResult<bool> step = reader.next();
-        if (!step)
-            return step.error();
-        if (!step.value())
+    qint64 header = 0;
+    for (;;) {
+        std::optional<FileOpError> failure;
+        const std::optional<HeaderPipe::Batch> batch = pipe.take(&failure);
+        if (!batch) {
+            if (stop.stop_requested())
+                return FileOpError{FileOps::tr(QT_TRANSLATE_NOOP("FileOps", "Cancelled."))};
+            if (failure)
+                return *failure;
             break;
-        if (std::optional<ArchiveReader::Header> parsed = reader.header()) {
-            declared = saturatingSum(declared, parsed->entry.size);
-            nameBytes = saturatingSum(nameBytes, 2 * parsed->entry.path.size() +
-                                                     parsed->entry.bytes.size() +
-                                                     2 * parsed->linkSource.size());
-            if (declared > limits.declaredBytes)
-                return FileOpError{
-                    FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
-                                                  "“%1” could not be read. Its entries claim "
-                                                  "more than %2, more than any disk holds."))
-                        .arg(name, ByteCount::fileText(limits.declaredBytes))};
-            if (nameBytes > limits.nameBytes)
-                return FileOpError{
-                    FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
-                                                  "“%1” could not be read. Its entries' names "
-                                                  "take more than %2, more than this explorer "
-                                                  "keeps."))
-                        .arg(name, ByteCount::fileText(limits.nameBytes))};
-            index->add(std::move(parsed->entry), parsed->linkSource, header);
-        } else if (reader.leftOut() == ArchiveReader::LeftOut::outside) {
-            index->skipped_.push_back({placeBefore(reader.rawPath()), Skipped::Reason::outside});
         }
-        if (const FileResult<void> skipped = reader.skipData(); !skipped)
-            return skipped.error();
+        for (const ArchiveReader::RawHeader& raw : *batch) {
+            if (stop.stop_requested())
+                return FileOpError{FileOps::tr(QT_TRANSLATE_NOOP("FileOps", "Cancelled."))};
+            if (header >= limits.headers)
+                return FileOpError{
+                    FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
+                                                  "“%1” could not be read. It holds more than %2 "
+                                                  "entries, more than this explorer opens."))
+                        .arg(name, QLocale().toString(limits.headers))};
+            if (std::optional<ArchiveReader::Header> parsed = ArchiveReader::headerOf(raw)) {
+                declared = saturatingSum(declared, parsed->entry.size);
+                nameBytes = saturatingSum(nameBytes, 2 * parsed->entry.path.size() +
+                                                         parsed->entry.bytes.size() +
+                                                         2 * parsed->linkSource.size());
+                if (declared > limits.declaredBytes)
+                    return FileOpError{
+                        FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
+                                                      "“%1” could not be read. Its entries claim "
+                                                      "more than %2, more than any disk holds."))
+                            .arg(name, ByteCount::fileText(limits.declaredBytes))};
+                if (nameBytes > limits.nameBytes)
+                    return FileOpError{
+                        FileOps::tr(QT_TRANSLATE_NOOP("FileOps",
+                                                      "“%1” could not be read. Its entries' names "
+                                                      "take more than %2, more than this explorer "
+                                                      "keeps."))
+                            .arg(name, ByteCount::fileText(limits.nameBytes))};
+                index->add(std::move(parsed->entry), parsed->linkSource, header);
+            } else if (ArchiveReader::leftOutOf(raw) == ArchiveReader::LeftOut::outside) {
+                index->skipped_.push_back({placeBefore(raw.path), Skipped::Reason::outside});
+            }
+            ++header;
+        }
     }
     index->complete();
     return std::shared_ptr<const ArchiveIndex>(std::move(index));

@@ -10,10 +10,14 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <fcntl.h>
 #include <limits>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +32,8 @@ constexpr int maxHeaderRetries = 4096;
 // reads its file about once; more means a damaged archive that goes round in circles.
 constexpr qint64 readFactor = 4;
 constexpr qint64 readAllowance = qint64(64) << 20;
+// Compressed archives from this size on are decompressed on a thread of their own.
+constexpr qint64 decompressedApartSize = qint64(1) << 20;
 
 // Entry names decode as UTF-8 only under a UTF-8 character locale. The programs choose one
 // as they start; this is the guard for a process that did not.
@@ -114,8 +120,9 @@ struct ArchiveReader::Source {
     std::stop_token stop;
     qint64 budget = 0;
     qint64 read = 0;
-    bool cancelled = false;
-    bool runaway = false;
+    // Set by whichever thread reads (the pass, or its decompression).
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> runaway{false};
     std::vector<char> buffer = std::vector<char>(openBlockSize);
 
     ~Source()
@@ -173,6 +180,97 @@ void ArchiveReader::Free::operator()(struct archive* handle) const
     ::archive_read_free(handle);
 }
 
+// The file decompressed by the library's filters (any it reads) on a thread of its own, handed
+// to the pass in pieces: while the pass reads headers and data, the next pieces are being
+// decompressed.
+class ArchiveReader::Decompression {
+public:
+    // Takes the decompressing handle, opened on the file and at its one raw entry.
+    explicit Decompression(struct archive* handle, Source& source)
+        : handle_(handle), source_(source), thread_([this] { run(); })
+    {}
+
+    ~Decompression()
+    {
+        {
+            std::lock_guard guard(lock_);
+            quit_ = true;
+        }
+        room_.notify_all();
+        thread_.join();
+    }
+
+    Decompression(const Decompression&) = delete;
+    Decompression& operator=(const Decompression&) = delete;
+
+    // The pass's read call: the next piece (kept until the next call), 0 at the end, -1 on a
+    // failure, with the decompressing handle's reason.
+    static la_ssize_t readSome(struct archive* handle, void* data, const void** buffer)
+    {
+        auto* self = static_cast<Decompression*>(data);
+        if (self->source_.stop.stop_requested()) {
+            self->source_.cancelled = true;
+            ::archive_set_error(handle, ECANCELED, "cancelled");
+            return -1;
+        }
+        std::unique_lock lock(self->lock_);
+        self->ready_.wait(lock, [self] { return !self->pieces_.empty() || self->ended_; });
+        if (self->pieces_.empty()) {
+            if (self->failure_.isEmpty())
+                return 0;
+            ::archive_set_error(handle, self->failureCode_, "%s", self->failure_.constData());
+            return -1;
+        }
+        self->current_ = std::move(self->pieces_.front());
+        self->pieces_.pop_front();
+        self->room_.notify_one();
+        *buffer = self->current_.data();
+        return la_ssize_t(self->current_.size());
+    }
+
+private:
+    static constexpr size_t pieceSize = 256 * 1024;
+    static constexpr size_t piecesAhead = 8;
+
+    void run()
+    {
+        for (;;) {
+            std::vector<char> piece(pieceSize);
+            const la_ssize_t length = ::archive_read_data(handle_.get(), piece.data(), piece.size());
+            std::unique_lock lock(lock_);
+            if (length <= 0) {
+                if (length < 0) {
+                    const char* reason = ::archive_error_string(handle_.get());
+                    failure_ = reason && *reason ? QByteArray(reason) : QByteArray("read error");
+                    failureCode_ = ::archive_errno(handle_.get());
+                }
+                ended_ = true;
+                ready_.notify_one();
+                return;
+            }
+            piece.resize(size_t(length));
+            room_.wait(lock, [this] { return pieces_.size() < piecesAhead || quit_; });
+            if (quit_)
+                return;
+            pieces_.push_back(std::move(piece));
+            ready_.notify_one();
+        }
+    }
+
+    std::unique_ptr<struct archive, Free> handle_;
+    Source& source_;
+    std::mutex lock_;
+    std::condition_variable ready_;
+    std::condition_variable room_;
+    std::deque<std::vector<char>> pieces_;
+    std::vector<char> current_;
+    QByteArray failure_;
+    int failureCode_ = 0;
+    bool ended_ = false;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
 ArchiveReader::ArchiveReader(const QString& path, struct archive* handle,
                              std::unique_ptr<Source> source)
     : path_(path), source_(std::move(source)), handle_(handle)
@@ -196,18 +294,51 @@ FileResult<std::unique_ptr<ArchiveReader>> ArchiveReader::open(const QString& pa
     source->budget = (size > (std::numeric_limits<qint64>::max() - readAllowance) / readFactor)
                          ? std::numeric_limits<qint64>::max()
                          : size * readFactor + readAllowance;
+    const FileOpError failed{
+        FileOps::tr(QT_TRANSLATE_NOOP("FileOps", "Could not read the archive."))};
+    Source* data = source.get();
+    std::unique_ptr<Decompression> decompression;
+    if (size >= decompressedApartSize) {
+        // Compressed, when the filters find more than the file as it stands.
+        std::unique_ptr<struct archive, Free> raw(::archive_read_new());
+        if (!raw)
+            return failed;
+        ::archive_read_support_filter_all(raw.get());
+        ::archive_read_support_format_raw(raw.get());
+        ::archive_read_set_callback_data(raw.get(), data);
+        ::archive_read_set_read_callback(raw.get(), &Source::readSome);
+        ::archive_read_set_skip_callback(raw.get(), &Source::skipOver);
+        archive_entry* whole = nullptr;
+        if (!isReadFailure(::archive_read_open1(raw.get())) &&
+            ::archive_filter_count(raw.get()) > 1 &&
+            !isReadFailure(::archive_read_next_header(raw.get(), &whole))) {
+            decompression = std::make_unique<Decompression>(raw.release(), *data);
+        } else {
+            raw.reset();
+            if (::lseek(data->fd, 0, SEEK_SET) != 0) {
+                const int error = errno;
+                return archiveError(path, qt_error_string(error));
+            }
+            data->read = 0;
+            data->cancelled = false;
+        }
+    }
     struct archive* handle = ::archive_read_new();
     if (!handle)
-        return FileOpError{
-            FileOps::tr(QT_TRANSLATE_NOOP("FileOps", "Could not read the archive."))};
-    Source* data = source.get();
+        return failed;
     std::unique_ptr<ArchiveReader> reader(new ArchiveReader(path, handle, std::move(source)));
     ::archive_read_support_filter_all(handle);
     ::archive_read_support_format_all(handle);
-    ::archive_read_set_callback_data(handle, data);
-    ::archive_read_set_read_callback(handle, &Source::readSome);
-    ::archive_read_set_seek_callback(handle, &Source::seekTo);
-    ::archive_read_set_skip_callback(handle, &Source::skipOver);
+    if (decompression) {
+        ::archive_read_set_callback_data(handle, decompression.get());
+        ::archive_read_set_read_callback(handle, &Decompression::readSome);
+        reader->decompression_ = std::move(decompression);
+    } else {
+        ::archive_read_set_callback_data(handle, data);
+        ::archive_read_set_read_callback(handle, &Source::readSome);
+        ::archive_read_set_seek_callback(handle, &Source::seekTo);
+        ::archive_read_set_skip_callback(handle, &Source::skipOver);
+    }
     if (isReadFailure(::archive_read_open1(handle)))
         return reader->error();
     reader->opened_ = true;
@@ -345,34 +476,63 @@ QByteArray ArchiveReader::rawPath() const
     return {};
 }
 
+ArchiveReader::RawHeader ArchiveReader::raw() const
+{
+    RawHeader raw;
+    if (!entry_)
+        return raw;
+    raw.path = rawPath();
+    raw.type = unsigned(::archive_entry_filetype(entry_)) & 0xF000u;
+    if (const char* target = ::archive_entry_symlink(entry_)) {
+        raw.symlink = QByteArray(target);
+        raw.symlinkSet = true;
+    }
+    const char* hardlink = ::archive_entry_hardlink(entry_);
+    if (!hardlink)
+        hardlink = ::archive_entry_hardlink_utf8(entry_);
+    if (hardlink)
+        raw.hardlink = QByteArray(hardlink);
+    raw.permissions = unsigned(::archive_entry_perm(entry_)) & 0777u;
+    raw.sizeSet = ::archive_entry_size_is_set(entry_);
+    raw.size = qint64(::archive_entry_size(entry_));
+    raw.modifiedSet = ::archive_entry_mtime_is_set(entry_);
+    raw.modified = raw.modifiedSet ? qint64(::archive_entry_mtime(entry_)) : 0;
+    return raw;
+}
+
 ArchiveReader::LeftOut ArchiveReader::leftOut() const
 {
     if (!entry_)
         return LeftOut::rule;
-    const QByteArray raw = rawPath();
-    const std::optional<QByteArray> path = normalisedBytes(raw);
-    if (!path)
-        return raw.split('/').contains("..") ? LeftOut::outside : LeftOut::rule;
-    const unsigned type = unsigned(::archive_entry_filetype(entry_)) & 0xF000u;
-    if (type == 0xA000u) {
-        const char* target = ::archive_entry_symlink(entry_);
-        if (target && leadsOutside(*path, QByteArray(target)))
-            return LeftOut::outside;
-        return LeftOut::rule;
-    }
-    if (const char* target = ::archive_entry_hardlink(entry_);
-        target && *target && !normalisedBytes(QByteArray(target)) &&
-        QByteArray(target).split('/').contains(".."))
-        return LeftOut::outside;
-    return header() ? LeftOut::shown : LeftOut::rule;
+    return leftOutOf(raw());
 }
 
 std::optional<ArchiveReader::Header> ArchiveReader::header() const
 {
     if (!entry_)
         return std::nullopt;
-    const QByteArray raw = rawPath();
-    const std::optional<QByteArray> bytes = normalisedBytes(raw);
+    return headerOf(raw());
+}
+
+ArchiveReader::LeftOut ArchiveReader::leftOutOf(const RawHeader& raw)
+{
+    const std::optional<QByteArray> path = normalisedBytes(raw.path);
+    if (!path)
+        return raw.path.split('/').contains("..") ? LeftOut::outside : LeftOut::rule;
+    if (raw.type == 0xA000u) {
+        if (raw.symlinkSet && leadsOutside(*path, raw.symlink))
+            return LeftOut::outside;
+        return LeftOut::rule;
+    }
+    if (!raw.hardlink.isEmpty() && !normalisedBytes(raw.hardlink) &&
+        raw.hardlink.split('/').contains(".."))
+        return LeftOut::outside;
+    return headerOf(raw) ? LeftOut::shown : LeftOut::rule;
+}
+
+std::optional<ArchiveReader::Header> ArchiveReader::headerOf(const RawHeader& raw)
+{
+    const std::optional<QByteArray> bytes = normalisedBytes(raw.path);
     if (!bytes)
         return std::nullopt;
     const QString path = shownName(*bytes);
@@ -385,31 +545,23 @@ std::optional<ArchiveReader::Header> ArchiveReader::header() const
         return std::nullopt;
 
     Header header;
-    const unsigned type = unsigned(::archive_entry_filetype(entry_)) & 0xF000u;
-    const bool isDirectory = type == 0x4000u || raw.endsWith('/');
-    if (!isDirectory && type != 0x8000u && type != 0)
+    const bool isDirectory = raw.type == 0x4000u || raw.path.endsWith('/');
+    if (!isDirectory && raw.type != 0x8000u && raw.type != 0)
         return std::nullopt;
     header.entry.path = path;
     header.entry.bytes = *bytes;
     header.entry.isDirectory = isDirectory;
-    header.sizeKnown = !isDirectory && ::archive_entry_size_is_set(entry_);
-    header.entry.size = isDirectory ? 0 : std::max<qint64>(::archive_entry_size(entry_), 0);
+    header.sizeKnown = !isDirectory && raw.sizeSet;
+    header.entry.size = isDirectory ? 0 : std::max<qint64>(raw.size, 0);
     // An entry without a date takes the time it is read.
-    header.entry.modified = ::archive_entry_mtime_is_set(entry_)
-                                ? qint64(::archive_entry_mtime(entry_))
-                                : QDateTime::currentSecsSinceEpoch();
-    header.permissions = unsigned(::archive_entry_perm(entry_)) & 0777u;
-    if (!isDirectory && header.entry.size == 0) {
-        const char* target = ::archive_entry_hardlink(entry_);
-        if (!target)
-            target = ::archive_entry_hardlink_utf8(entry_);
-        if (target && *target) {
-            // A hard link to nothing the explorer could reach has no data to give.
-            const std::optional<QByteArray> source = normalisedBytes(QByteArray(target));
-            if (!source || *source == *bytes)
-                return std::nullopt;
-            header.linkSource = shownName(*source);
-        }
+    header.entry.modified = raw.modifiedSet ? raw.modified : QDateTime::currentSecsSinceEpoch();
+    header.permissions = raw.permissions;
+    if (!isDirectory && header.entry.size == 0 && !raw.hardlink.isEmpty()) {
+        // A hard link to nothing the explorer could reach has no data to give.
+        const std::optional<QByteArray> source = normalisedBytes(raw.hardlink);
+        if (!source || *source == *bytes)
+            return std::nullopt;
+        header.linkSource = shownName(*source);
     }
     return header;
 }

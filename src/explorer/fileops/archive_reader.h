@@ -18,6 +18,8 @@ struct archive_entry;
 // header after header, each one's data skipped or read. The reader is freed when it goes.
 // The file is read through the reader's own calls, which stop on the stop token and once the
 // pass has read far more than the file holds (a damaged archive that goes round in circles).
+// A large compressed archive is decompressed on a thread of its own while the pass reads what
+// it gives.
 class ArchiveReader final {
 public:
     // What a header gives the explorer: its entry, and for a hard link without data of its
@@ -33,6 +35,20 @@ public:
         shown,   // not left out
         rule,    // the explorer's rules (hidden companions, links inside, devices...)
         outside, // it would have been written outside the folder: "..", or a link leading out
+    };
+    // What the current header says, as the library gives it, kept once the reader has moved
+    // on: enough for `header` and `leftOut` on any thread.
+    struct RawHeader {
+        QByteArray path;     // as rawPath gives it
+        QByteArray symlink;  // a symbolic link's target
+        QByteArray hardlink; // a hard link's target, in the archive's bytes or else UTF-8
+        unsigned type = 0;   // the S_IFMT bits
+        unsigned permissions = 0;
+        qint64 size = 0;
+        qint64 modified = 0;
+        bool sizeSet = false;
+        bool modifiedSet = false;
+        bool symlinkSet = false;
     };
     // One piece of an entry's data, at its place in the file.
     struct Block {
@@ -56,6 +72,11 @@ public:
     std::optional<Header> header() const;
     // Why `header` gives none (`shown` when it gives one).
     LeftOut leftOut() const;
+    // The current header's facts, kept.
+    RawHeader raw() const;
+    // `header` and `leftOut` of a header's kept facts.
+    static std::optional<Header> headerOf(const RawHeader& raw);
+    static LeftOut leftOutOf(const RawHeader& raw);
     // The current header's path in the archive's own bytes, as it stands.
     QByteArray rawPath() const;
     // Passes over the current header's data.
@@ -87,6 +108,7 @@ public:
 
 private:
     struct Source;
+    class Decompression;
     ArchiveReader(const QString& path, struct archive* handle, std::unique_ptr<Source> source);
     FileOpError error() const;
     // The failure to read the current entry's data, which it names.
@@ -97,6 +119,9 @@ private:
     };
     QString path_;
     std::unique_ptr<Source> source_;
+    // A compressed archive's file, decompressed on a thread of its own: `handle_` then reads
+    // what it gives.
+    std::unique_ptr<Decompression> decompression_;
     std::unique_ptr<struct archive, Free> handle_;
     archive_entry* entry_ = nullptr;
     qint64 dataEnd_ = 0;

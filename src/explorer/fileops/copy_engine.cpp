@@ -1,5 +1,6 @@
 #include "explorer/fileops/copy_engine.h"
 
+#include "explorer/fileops/work_crew.h"
 #include "explorer/fileops/copy_leftovers.h"
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_ops.h"
@@ -8,6 +9,7 @@
 #include "platform/file_copy.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
+#include "platform/unique_fd.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,11 +17,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -58,9 +63,40 @@ qint64 regularBytesUnder(int folder, const TransferControl* control)
     return total;
 }
 
+// Files up to this size inside a folder are copied by the crew, several at once: for them the
+// calls around the data cost more than the data. Larger ones are copied by the copying thread
+// itself, one at a time, reporting their progress as they go.
+constexpr qint64 handedFileLimit = 1024 * 1024;
+// Threads of the crew beside the copying thread.
+constexpr unsigned copyHelpers = 3;
+
+int helperCount()
+{
+    // Asked once: the system reads it from files.
+    static const int count = [] {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return int(std::min(copyHelpers, cores > 1 ? cores - 1 : 0u));
+    }();
+    return count;
+}
+
+// A folder being copied, open on both sides until everything in it is done: the walk through
+// it, the files handed to the crew and its subfolders. The last of them to end gives it its
+// attributes, mode and times, and then counts as done in the folder it lies in.
+struct FolderCopy {
+    platform::UniqueFd from;
+    platform::UniqueFd to;
+    struct stat info {};
+    struct stat made {};
+    std::shared_ptr<FolderCopy> parent;
+    std::atomic<int> pending{1};
+};
+
 // Copies one item with everything under it, never following links, and reports to the
 // transfer's control. Everything it creates is remembered by its inode, so that a failed
-// copy takes away exactly that and nothing that someone else put beside or inside it.
+// copy takes away exactly that and nothing that someone else put beside or inside it. The
+// small files of its folders go to a crew of threads; the first failure of any of them ends
+// the copy.
 class Copier {
 public:
     Copier(platform::FileCopy& data, TransferControl& control) : data_(data), control_(control) {}
@@ -74,26 +110,36 @@ public:
         struct stat info {};
         if (::lstat(source.constData(), &info) != 0)
             return errno;
-        const int error = copyAt(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), info,
-                                 FileNames::nameOf(from));
+        int error = copyAt(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), info,
+                           FileNames::nameOf(from), nullptr);
+        if (error)
+            fail(error);
+        if (crew_)
+            crew_->finish();
+        error = failure_.load();
         if (error)
             takeBack(to);
         return error;
     }
 
-    bool made() const { return rootMade_; }
+    bool made() const
+    {
+        std::lock_guard guard(createdLock_);
+        return rootMade_;
+    }
 
     // Takes away what this copy made at `to` (nothing when it made nothing); leaves what
     // someone else put inside. Gives up, leaving the rest, once the transfer is abandoned.
     void takeBack(const QString& to)
     {
-        if (rootMade_)
+        if (made())
             removeCreated(AT_FDCWD, QFile::encodeName(to).constData());
     }
 
 private:
     void remember(const struct stat& made)
     {
+        std::lock_guard guard(createdLock_);
         if (!rootMade_) {
             rootMade_ = true;
             device_ = made.st_dev;
@@ -103,8 +149,20 @@ private:
 
     bool isOurs(const struct stat& info) const
     {
+        std::lock_guard guard(createdLock_);
         return rootMade_ && info.st_dev == device_ && created_.count(info.st_ino) != 0;
     }
+
+    // The first failure stands; what has not started yet is not started.
+    void fail(int error)
+    {
+        int none = 0;
+        failure_.compare_exchange_strong(none, error);
+        if (crew_)
+            crew_->drop();
+    }
+
+    bool failed() const { return failure_.load() != 0; }
 
     // The owner where the user may give it (the superuser, or a group of the user's own).
     // Gives the mode to set: a set-user or set-group bit stays only with its owner, so that a
@@ -129,12 +187,13 @@ private:
     }
 
     int copyAt(int fromFolder, const char* fromName, int toFolder, const char* toName,
-               const struct stat& info, const QString& displayName)
+               const struct stat& info, const QString& displayName,
+               const std::shared_ptr<FolderCopy>& parent)
     {
         if (S_ISREG(info.st_mode))
-            return copyFile(fromFolder, fromName, toFolder, toName, info, displayName);
+            return copyFile(fromFolder, fromName, toFolder, toName, info, displayName, false);
         if (S_ISDIR(info.st_mode))
-            return copyFolder(fromFolder, fromName, toFolder, toName, info);
+            return copyFolder(fromFolder, fromName, toFolder, toName, info, parent);
         if (!control_.proceed())
             return ECANCELED;
         if (S_ISLNK(info.st_mode))
@@ -147,7 +206,7 @@ private:
             return ::fchmodat(toFolder, toName, info.st_mode & 07777, 0) == 0 ? 0 : errno;
         }
         // Sockets and devices mean nothing as copies: left out inside folders.
-        return rootMade_ ? 0 : EOPNOTSUPP;
+        return made() ? 0 : EOPNOTSUPP;
     }
 
     // Remembers an item made by name and gives it its owner and times.
@@ -179,10 +238,12 @@ private:
         return finishMade(toFolder, toName, info);
     }
 
+    // A file copied by the crew (`handed`) reports only once it is whole, beside the one the
+    // copying thread reports block by block; both wait while the transfer is paused.
     int copyFile(int fromFolder, const char* fromName, int toFolder, const char* toName,
-                 const struct stat& info, const QString& displayName)
+                 const struct stat& info, const QString& displayName, bool handed)
     {
-        if (!control_.startFile(displayName))
+        if (!(handed ? control_.proceed() : control_.startFile(displayName)))
             return ECANCELED;
         const Descriptor in(::openat(fromFolder, fromName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!in.valid())
@@ -198,12 +259,16 @@ private:
 
         const bool mayHaveHoles = qint64(info.st_blocks) * 512 < qint64(info.st_size);
         int error = data_.copyData(in.get(), out.get(), info.st_size, mayHaveHoles,
-                                   [this](qint64 copied) { return control_.advanceFile(copied); });
+                                   [this, handed](qint64 copied) {
+                                       return handed ? control_.proceed()
+                                                     : control_.advanceFile(copied);
+                                   });
         if (!error)
             error = keepMetadata(in.get(), out.get(), info, made);
         if (const int closeError = out.close(); !error)
             error = closeError;
-        if (!error && !control_.finishFile(info.st_size))
+        if (!error && !(handed ? control_.finishHandedFile(displayName, info.st_size)
+                               : control_.finishFile(info.st_size)))
             error = ECANCELED;
         return error;
     }
@@ -222,40 +287,84 @@ private:
         return 0;
     }
 
+    // Hands the small file `name` of `folder` to the crew.
+    void hand(const std::shared_ptr<FolderCopy>& folder, const QByteArray& name,
+              const struct stat& info)
+    {
+        if (!crew_)
+            crew_ = std::make_unique<WorkCrew>(helpers_);
+        ++folder->pending;
+        crew_->hand([this, folder, name, info] {
+            if (failed())
+                return;
+            if (const int error = copyFile(folder->from.get(), name.constData(), folder->to.get(),
+                                           name.constData(), info, QFile::decodeName(name), true))
+                fail(error);
+            else
+                release(folder);
+        });
+    }
+
+    // One part of `folder` has ended; the last one finishes it, and so on up the tree.
+    void release(std::shared_ptr<FolderCopy> folder)
+    {
+        for (; folder && --folder->pending == 0; folder = folder->parent) {
+            if (failed())
+                return;
+            if (const int error =
+                    keepMetadata(folder->from.get(), folder->to.get(), folder->info, folder->made)) {
+                fail(error);
+                return;
+            }
+        }
+    }
+
     int copyFolder(int fromFolder, const char* fromName, int toFolder, const char* toName,
-                   const struct stat& info)
+                   const struct stat& info, const std::shared_ptr<FolderCopy>& parent)
     {
         if (!control_.proceed())
             return ECANCELED;
-        const Descriptor from(openFolder(fromFolder, fromName));
-        if (!from.valid())
+        auto folder = std::make_shared<FolderCopy>();
+        folder->from.reset(openFolder(fromFolder, fromName));
+        if (folder->from.get() < 0)
             return errno;
         std::vector<QByteArray> names;
-        if (const int error = listNames(from.get(), &names))
+        if (const int error = listNames(folder->from.get(), &names))
             return error;
         if (::mkdirat(toFolder, toName, 0700) != 0)
             return errno;
-        const Descriptor to(openFolder(toFolder, toName));
-        if (!to.valid())
+        folder->to.reset(openFolder(toFolder, toName));
+        if (folder->to.get() < 0)
             return errno;
-        struct stat made {};
-        if (::fstat(to.get(), &made) != 0)
+        if (::fstat(folder->to.get(), &folder->made) != 0)
             return errno;
-        remember(made);
+        remember(folder->made);
+        folder->info = info;
+        folder->parent = parent;
+        if (parent)
+            ++parent->pending;
 
         for (const QByteArray& name : names) {
+            if (failed())
+                return failure_.load();
             struct stat child {};
-            if (::fstatat(from.get(), name.constData(), &child, AT_SYMLINK_NOFOLLOW) != 0)
+            if (::fstatat(folder->from.get(), name.constData(), &child, AT_SYMLINK_NOFOLLOW) != 0)
                 return errno;
             // The copy itself, seen inside its source through another way to the same
             // folder (a bind mount): never copied into itself.
             if (isOurs(child))
                 continue;
-            if (const int error = copyAt(from.get(), name.constData(), to.get(), name.constData(),
-                                         child, QFile::decodeName(name)))
+            if (S_ISREG(child.st_mode) && child.st_size <= handedFileLimit && helpers_ > 0) {
+                hand(folder, name, child);
+                continue;
+            }
+            if (const int error =
+                    copyAt(folder->from.get(), name.constData(), folder->to.get(),
+                           name.constData(), child, QFile::decodeName(name), folder))
                 return error;
         }
-        return keepMetadata(from.get(), to.get(), info, made);
+        release(folder);
+        return 0;
     }
 
     void removeCreated(int folder, const char* name)
@@ -285,9 +394,13 @@ private:
 
     platform::FileCopy& data_;
     TransferControl& control_;
+    const int helpers_ = helperCount();
+    mutable std::mutex createdLock_;
     std::unordered_set<ino_t> created_;
     dev_t device_ = 0;
     bool rootMade_ = false;
+    std::atomic<int> failure_{0};
+    std::unique_ptr<WorkCrew> crew_; // made at the first file handed over
 };
 
 FileOpError cancelled()

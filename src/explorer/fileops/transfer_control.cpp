@@ -49,7 +49,7 @@ bool TransferControl::isCancelled() const
 bool TransferControl::isWaiting() const
 {
     std::lock_guard guard(lock_);
-    return waiting_;
+    return waiting_ > 0;
 }
 
 TransferControl::Progress TransferControl::progress() const
@@ -63,9 +63,9 @@ bool TransferControl::proceedLocked(std::unique_lock<std::mutex>& lock)
     // Woken at once by a resume or a cancel; nothing is held while waiting but this lock,
     // which the wait gives up.
     if (paused_ && !cancelled_) {
-        waiting_ = true;
+        ++waiting_;
         resumed_.wait(lock, [this] { return !paused_ || cancelled_; });
-        waiting_ = false;
+        --waiting_;
     }
     return !cancelled_;
 }
@@ -96,5 +96,14 @@ bool TransferControl::finishFile(qint64 size)
     std::unique_lock lock(lock_);
     finishedBytes_ += size;
     currentBytes_ = 0;
+    return proceedLocked(lock);
+}
+
+bool TransferControl::finishHandedFile(const QString& name, qint64 size)
+{
+    std::unique_lock lock(lock_);
+    finishedBytes_ += size;
+    if (currentBytes_ == 0)
+        currentFile_ = name;
     return proceedLocked(lock);
 }

@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-// What the main thread and the copying thread of one transfer share, every field under one
+// What the main thread and the copying threads of one transfer share, every field under one
 // lock: the user's pause and cancel, and how far the copy has come.
 class TransferControl {
 public:
@@ -29,15 +29,18 @@ public:
     bool isCancelled() const;
     bool isAbandoned() const;
     Progress progress() const;
-    // Whether the copying thread is held by the pause right now.
+    // Whether a copying thread is held by the pause right now.
     bool isWaiting() const;
 
-    // Copying thread. Each waits while the job is paused and answers whether to go on (false
+    // Copying threads. Each waits while the job is paused and answers whether to go on (false
     // once cancelled).
     bool proceed();
     bool startFile(const QString& name);
     bool advanceFile(qint64 currentBytes);
     bool finishFile(qint64 size);
+    // Threads beside the copying thread: a whole file of `size` bytes copied. It is named as
+    // the current file only while no file is part copied.
+    bool finishHandedFile(const QString& name, qint64 size);
 
 private:
     bool proceedLocked(std::unique_lock<std::mutex>& lock);
@@ -47,7 +50,7 @@ private:
     bool paused_ = false;
     bool cancelled_ = false;
     bool abandoned_ = false;
-    bool waiting_ = false;
+    int waiting_ = 0; // copying threads held by the pause
     qint64 finishedBytes_ = 0;
     qint64 currentBytes_ = 0;
     QString currentFile_;

@@ -3,11 +3,13 @@
 #include "explorer/app_settings.h"
 #include "explorer/fileops/byte_count.h"
 #include "explorer/fileops/file_tree.h"
+#include "explorer/fileops/work_crew.h"
 #include "explorer/panes/content_search.h"
 #include "explorer/panes/folder_sizer.h"
 #include "explorer/panes/media_reader.h"
 #include "explorer/panes/recent_files.h"
 #include "platform/debouncer.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/volumes.h"
 
@@ -20,16 +22,30 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
 
 // The pane lists again this long after the last change in its folder.
 constexpr platform::Duration reloadDelay = platform::seconds(0.2);
+
+// Folders of this many entries and more are listed in parts, on this many threads beside the
+// listing one: asking each entry for its facts is most of a listing's time.
+constexpr size_t parallelListing = 4096;
+constexpr size_t listingHelpers = 3;
+
+size_t listingThreads()
+{
+    // Asked once: the system reads it from files.
+    static const size_t count = std::max(1u, std::thread::hardware_concurrency());
+    return count;
+}
 
 // Runs `work` on the shared pool and `then` with its result on the pane's thread; nothing runs
 // when the pane is gone by then.
@@ -803,24 +819,48 @@ FileResult<QList<FileItem>> PaneState::contents(const QString& url, bool showHid
         return FileOpError::system(errno);
     const FileTree::Descriptor closing(folder);
     const QSet<QString> hidden = FileItem::hiddenNamesIn(url);
-    QList<FileItem> items;
-    bool cancelled = false;
-    const int error = platform::listFolder(
-        folder, [&](const char* rawName, const platform::FolderEntry& entry) {
-            if (cancel && cancel->isCancelled()) {
-                cancelled = true;
-                return false;
-            }
-            const QString name = QFile::decodeName(rawName);
-            if (!showHidden && (name.startsWith(QLatin1Char('.')) || hidden.contains(name)))
-                return true;
-            items.append(FileItem::listed(childPath(url, name), name, entry, hidden));
-            return true;
-        });
-    if (cancelled)
-        return FileOpError::system(ECANCELED);
-    if (error != 0)
+    std::vector<QByteArray> names;
+    if (const int error = platform::listFolderNames(folder, &names))
         return FileOpError::system(error);
+
+    // Each entry asked for its facts, a part of a large folder on each of a few threads; the
+    // parts are put together in the folder's order.
+    std::atomic<bool> cancelled{false};
+    const auto listPart = [&](size_t first, size_t end) {
+        QList<FileItem> part;
+        part.reserve(qsizetype(end - first));
+        for (size_t i = first; i < end; ++i) {
+            if (cancel && (i - first) % 256 == 0 && cancel->isCancelled()) {
+                cancelled = true;
+                break;
+            }
+            const QString name = QFile::decodeName(names[i]);
+            if (!showHidden && (name.startsWith(QLatin1Char('.')) || hidden.contains(name)))
+                continue;
+            platform::FolderEntry entry;
+            if (platform::readFolderEntry(folder, names[i].constData(), &entry))
+                part.append(FileItem::listed(childPath(url, name), name, entry, hidden));
+        }
+        return part;
+    };
+    const size_t partCount =
+        names.size() < parallelListing ? 1 : size_t(std::min(listingHelpers + 1, listingThreads()));
+    std::vector<QList<FileItem>> parts(partCount);
+    {
+        WorkCrew crew(int(partCount) - 1);
+        const size_t each = (names.size() + partCount - 1) / partCount;
+        for (size_t part = 1; part < partCount; ++part)
+            crew.hand([&, part] {
+                parts[part] = listPart(part * each, std::min(names.size(), (part + 1) * each));
+            });
+        parts[0] = listPart(0, std::min(names.size(), each));
+        crew.finish();
+    }
+    if (cancelled || (cancel && cancel->isCancelled()))
+        return FileOpError::system(ECANCELED);
+    QList<FileItem> items = std::move(parts[0]);
+    for (size_t part = 1; part < partCount; ++part)
+        items.append(std::move(parts[part]));
     return items;
 }
 

@@ -4,6 +4,7 @@
 #include "explorer/fileops/file_names.h"
 #include "explorer/fileops/file_tree.h"
 #include "explorer/fileops/transfer_control.h"
+#include "explorer/fileops/work_crew.h"
 #include "explorer/panes/cancel_flag.h"
 #include "explorer/panes/name_matcher.h"
 #include "explorer/panes/sort_descriptor.h"
@@ -16,14 +17,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QThreadPool>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -43,9 +43,10 @@ namespace {
 constexpr qint64 dateTolerance = 2'000'000'000;
 constexpr int progressInterval = 200;
 constexpr size_t digestChunk = 1024 * 1024;
-// Pairs of files to read per helper thread of a folder, up to this many helpers.
-constexpr size_t parallelDigests = 16;
+// Threads beside the walk that digest pairs of files, handed over this many pairs at a time
+// (each batch keeps its two folders open while it waits).
 constexpr int digestHelpers = 3;
+constexpr size_t digestBatch = 16;
 
 QString mirrorTr(const char* text)
 {
@@ -111,17 +112,25 @@ struct ListedEntry {
 
 // A listed folder, kept open while its files are compared.
 struct Listing {
+    using Stream = std::unique_ptr<DIR, int (*)(DIR*)>;
     std::vector<ListedEntry> entries;
-    std::unique_ptr<DIR, int (*)(DIR*)> stream{nullptr, ::closedir};
+    Stream stream{nullptr, ::closedir};
 
     int fd() const { return stream ? ::dirfd(stream.get()) : -1; }
+};
+
+// Whether two files hold the same, once both are digested (none when a digest could not be
+// had), and the row it decides.
+struct ContentVerdict {
+    std::optional<bool> same;
+    qsizetype row = -1;
 };
 
 // The names of one folder on both sides: each name once, with its entry on either side.
 struct NamePair {
     ListedEntry* left = nullptr;
     ListedEntry* right = nullptr;
-    std::optional<bool> sameContents; // known once both files are digested
+    ContentVerdict* verdict = nullptr; // for two files of equal size being digested
 
     ListedEntry* named() const { return left ? left : right; }
     bool bothFolders() const
@@ -216,7 +225,9 @@ public:
     // False when cancelled.
     bool run()
     {
-        if (!walk(QString()))
+        const bool walked = walk(QString());
+        settleVerdicts();
+        if (!walked || cancelled())
             return false;
         if (progress_)
             progress_(count_);
@@ -331,54 +342,75 @@ private:
         return readable;
     }
 
-    // Compares the contents of the folder's equal-sized files of one kind while both folders
-    // are open, each file read once. With many, a few threads take the pairs in turn, each
-    // digesting both files of its pair: reading small files is mostly waiting for the system.
-    void compareContents(const Listing& left, const Listing& right, std::vector<NamePair>& pairs)
+    // The two sides of one folder, open while their files are digested.
+    struct OpenSides {
+        Listing::Stream left{nullptr, ::closedir};
+        Listing::Stream right{nullptr, ::closedir};
+    };
+
+    // One pair of files to digest, and where its verdict goes.
+    struct DigestTask {
+        ListedEntry left;
+        ListedEntry right;
+        ContentVerdict* verdict = nullptr;
+    };
+
+    // Hands the digests of the folder's equal-sized files of one kind to the crew, a few pairs
+    // at a time, each file read once; the verdicts are read once the whole walk is done.
+    // Different kinds differ at once. The folders stay open for the digests, and are closed
+    // after them.
+    void compareContents(Listing& left, Listing& right, std::vector<NamePair>& pairs)
     {
-        std::vector<NamePair*> compared;
+        std::vector<DigestTask> tasks;
         for (NamePair& pair : pairs) {
             if (!pair.left || !pair.right || pair.left->info.isDirectory ||
                 pair.right->info.isDirectory || pair.left->info.size != pair.right->info.size)
                 continue;
-            if (pair.left->type != pair.right->type) {
-                pair.sameContents = false;
-                continue;
-            }
-            compared.push_back(&pair);
+            ContentVerdict& verdict = verdicts_.emplace_back();
+            pair.verdict = &verdict;
+            if (pair.left->type != pair.right->type)
+                verdict.same = false;
+            else
+                tasks.push_back({*pair.left, *pair.right, &verdict});
         }
-        if (compared.empty())
+        if (tasks.empty())
             return;
-        std::atomic<size_t> next{0};
-        // Each pair is written by the one thread that took it.
-        const auto work = [&] {
-            thread_local ContentDigest digest;
-            for (size_t i = next++; i < compared.size() && !cancelled(); i = next++) {
-                NamePair& pair = *compared[i];
-                const std::optional<QByteArray> leftDigest =
-                    digest.of(left.fd(), *pair.left, cancel_);
-                if (!leftDigest)
-                    continue;
-                const std::optional<QByteArray> rightDigest =
-                    digest.of(right.fd(), *pair.right, cancel_);
-                if (rightDigest)
-                    pair.sameContents = *leftDigest == *rightDigest;
-            }
-        };
-        std::vector<QFuture<void>> helpers;
-        if (compared.size() >= parallelDigests) {
-            if (!pool_) {
-                pool_ = std::make_unique<QThreadPool>();
-                pool_->setMaxThreadCount(digestHelpers);
-            }
-            const size_t count =
-                std::min<size_t>(size_t(digestHelpers), compared.size() / parallelDigests);
-            for (size_t i = 0; i < count; ++i)
-                helpers.push_back(QtConcurrent::run(pool_.get(), work));
+        auto sides = std::make_shared<OpenSides>();
+        sides->left = std::move(left.stream);
+        sides->right = std::move(right.stream);
+        if (!crew_)
+            crew_ = std::make_unique<WorkCrew>(digestHelpers);
+        for (size_t first = 0; first < tasks.size(); first += digestBatch) {
+            const auto from = tasks.begin() + qsizetype(first);
+            const auto to = tasks.begin() + qsizetype(std::min(first + digestBatch, tasks.size()));
+            crew_->hand([this, sides, batch = std::vector<DigestTask>(from, to)] {
+                // One digest per thread, its context and buffer kept from file to file.
+                thread_local ContentDigest digest;
+                for (const DigestTask& task : batch) {
+                    if (cancelled())
+                        return;
+                    const std::optional<QByteArray> leftDigest =
+                        digest.of(::dirfd(sides->left.get()), task.left, cancel_);
+                    if (!leftDigest)
+                        continue;
+                    const std::optional<QByteArray> rightDigest =
+                        digest.of(::dirfd(sides->right.get()), task.right, cancel_);
+                    if (rightDigest)
+                        task.verdict->same = *leftDigest == *rightDigest;
+                }
+            });
         }
-        work();
-        for (QFuture<void>& helper : helpers)
-            helper.waitForFinished();
+    }
+
+    // The rows of files being digested, once every digest has ended.
+    void settleVerdicts()
+    {
+        if (crew_)
+            crew_->finish();
+        for (const ContentVerdict& verdict : verdicts_) {
+            MirrorItem& item = result_.entries[verdict.row];
+            item.status = classify(item.left, item.right, true, [&verdict] { return verdict.same; });
+        }
     }
 
     bool walk(const QString& relative)
@@ -394,14 +426,14 @@ private:
         byName.reserve(qsizetype(left.entries.size()));
         for (ListedEntry& entry : left.entries) {
             byName.insert(entry.name, pairs.size());
-            pairs.push_back({&entry, nullptr, std::nullopt});
+            pairs.push_back({&entry, nullptr});
         }
         for (ListedEntry& entry : right.entries) {
             const auto found = byName.constFind(entry.name);
             if (found != byName.cend()) {
                 pairs[*found].right = &entry;
             } else {
-                pairs.push_back({nullptr, &entry, std::nullopt});
+                pairs.push_back({nullptr, &entry});
             }
         }
         for (NamePair& pair : pairs)
@@ -412,11 +444,8 @@ private:
             return RowOrder::compareFoldedNames(x.name, x.foldedName, y.name, y.foldedName) < 0;
         });
 
-        if (options_.useHash) {
+        if (options_.useHash)
             compareContents(left, right, pairs);
-            if (cancelled())
-                return false;
-        }
         left.stream.reset();
         right.stream.reset();
 
@@ -444,8 +473,11 @@ private:
                 item.left = pair.left->info;
             if (pair.right)
                 item.right = pair.right->info;
-            item.status = classify(item.left, item.right, options_.useHash,
-                                   [&pair] { return pair.sameContents; });
+            // Decided once its files are digested.
+            if (pair.verdict)
+                pair.verdict->row = result_.entries.size();
+            else
+                item.status = classify(item.left, item.right, options_.useHash, {});
             result_.entries.append(std::move(item));
         }
         return true;
@@ -457,7 +489,9 @@ private:
     const Progress& progress_;
     Scan result_;
     int count_ = 0;
-    std::unique_ptr<QThreadPool> pool_; // the helpers of compareContents, made when needed
+    // Where the digests' verdicts go; a deque, so that a verdict stays where its job writes it.
+    std::deque<ContentVerdict> verdicts_;
+    std::unique_ptr<WorkCrew> crew_; // digests the pairs of files, made at the first one
 };
 
 // Whether a step's path names a place inside its folder: relative, with no empty, "." or

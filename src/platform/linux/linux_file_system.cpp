@@ -19,9 +19,13 @@
 
 namespace platform {
 
-int listFolder(int folder, const std::function<bool(const char* name, const FolderEntry&)>& visit)
+namespace {
+
+// Larger than the C library's own pieces: a big folder takes few reads. Calls `take` with
+// each raw name but "." and "..", until it answers false; 0 or the error of a failed read.
+template <typename Take>
+int readNames(int folder, Take take)
 {
-    // Larger than the C library's own pieces: a big folder takes few reads.
     constexpr size_t pieceSize = 256 * 1024;
     thread_local std::vector<char> piece;
     piece.resize(pieceSize);
@@ -40,28 +44,49 @@ int listFolder(int folder, const std::function<bool(const char* name, const Fold
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
-            struct statx own {};
-            if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                        STATX_TYPE | STATX_SIZE | STATX_MTIME, &own) != 0)
-                continue;
-            FolderEntry facts;
-            facts.isSymlink = S_ISLNK(own.stx_mode);
-            if (facts.isSymlink) {
-                // A link to a folder lists and opens as a folder; a dangling one as a file.
-                struct statx target {};
-                facts.isDirectory =
-                    ::statx(folder, name, AT_NO_AUTOMOUNT, STATX_TYPE, &target) == 0 &&
-                    S_ISDIR(target.stx_mode);
-            } else {
-                facts.isDirectory = S_ISDIR(own.stx_mode);
-            }
-            facts.size = S_ISDIR(own.stx_mode) ? 0 : qint64(own.stx_size);
-            facts.modifiedMilliseconds =
-                qint64(own.stx_mtime.tv_sec) * 1000 + qint64(own.stx_mtime.tv_nsec) / 1'000'000;
-            if (!visit(name, facts))
+            if (!take(name))
                 return 0;
         }
     }
+}
+
+} // namespace
+
+bool readFolderEntry(int folder, const char* name, FolderEntry* facts)
+{
+    struct statx own {};
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                STATX_TYPE | STATX_SIZE | STATX_MTIME, &own) != 0)
+        return false;
+    facts->isSymlink = S_ISLNK(own.stx_mode);
+    if (facts->isSymlink) {
+        // A link to a folder lists and opens as a folder; a dangling one as a file.
+        struct statx target {};
+        facts->isDirectory = ::statx(folder, name, AT_NO_AUTOMOUNT, STATX_TYPE, &target) == 0 &&
+                             S_ISDIR(target.stx_mode);
+    } else {
+        facts->isDirectory = S_ISDIR(own.stx_mode);
+    }
+    facts->size = S_ISDIR(own.stx_mode) ? 0 : qint64(own.stx_size);
+    facts->modifiedMilliseconds =
+        qint64(own.stx_mtime.tv_sec) * 1000 + qint64(own.stx_mtime.tv_nsec) / 1'000'000;
+    return true;
+}
+
+int listFolder(int folder, const std::function<bool(const char* name, const FolderEntry&)>& visit)
+{
+    return readNames(folder, [&](const char* name) {
+        FolderEntry facts;
+        return !readFolderEntry(folder, name, &facts) || visit(name, facts);
+    });
+}
+
+int listFolderNames(int folder, std::vector<QByteArray>* names)
+{
+    return readNames(folder, [names](const char* name) {
+        names->emplace_back(name);
+        return true;
+    });
 }
 
 int makePipe(int ends[2])
