@@ -47,6 +47,7 @@ class SecureInput;
 class StatusIcons;
 class SystemInfo;
 class SystemLog;
+class SoundOutput;
 class SystemSounds;
 class Trash;
 class UserDefaults;
@@ -117,6 +118,8 @@ public:
         std::shared_ptr<ClockChanges> clockChanges = nullptr;
         // Optional: none where the program's short sounds cannot be played.
         std::shared_ptr<SystemSounds> systemSounds = nullptr;
+        // Optional: none where the program cannot play sound of its own.
+        std::shared_ptr<SoundOutput> soundOutput = nullptr;
         // Optional: none where other programs' status icons cannot be shown.
         std::shared_ptr<StatusIcons> statusIcons = nullptr;
         // Optional: none where the machine's Wi-Fi cannot be driven.
@@ -206,6 +209,8 @@ public:
     ClockChanges* clockChanges() const { return services_.clockChanges.get(); }
     // The program's short sounds; null where they cannot be played.
     SystemSounds* systemSounds() const { return services_.systemSounds.get(); }
+    // Playback streams for the program's own sound; null where it cannot play any.
+    SoundOutput* soundOutput() const { return services_.soundOutput.get(); }
     // The other programs' status icons; null where they cannot be shown.
     StatusIcons* statusIcons() const { return services_.statusIcons.get(); }
     // The Wi-Fi device's service; null where it cannot be driven.

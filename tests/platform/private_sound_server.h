@@ -78,6 +78,13 @@ public:
         return {};
     }
 
+    // Kills the server at once, as a crash would, and waits until it is gone.
+    void kill()
+    {
+        daemon_.kill();
+        daemon_.waitForFinished(10000);
+    }
+
     // The address a client gives libpulse ("unix:" and the socket).
     const QByteArray& address() const { return address_; }
 

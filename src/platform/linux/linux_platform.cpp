@@ -31,6 +31,7 @@
 #include "platform/linux/logind_power_events.h"
 #include "platform/linux/plist_user_defaults.h"
 #include "platform/linux/pulse_output_volume.h"
+#include "platform/linux/pulse_sound_output.h"
 #include "platform/linux/pulse_system_sounds.h"
 #include "platform/linux/qt_application_policy.h"
 #include "platform/linux/qt_displays.h"
@@ -198,6 +199,8 @@ std::unique_ptr<Platform> makeLinuxPlatform(const Bundle& bundle)
             DesktopApplications::environmentFolders()),
         .clockChanges = std::make_shared<LinuxClockChanges>(*folderEvents),
         .systemSounds = std::make_shared<PulseSystemSounds>(),
+        // Reaches the server at the first stream opened.
+        .soundOutput = std::make_shared<PulseSoundOutput>(),
         // Claims nothing on the bus until the shell starts it.
         .statusIcons = std::make_shared<StatusNotifierIcons>(
             bus, QString::fromUtf8(FreedesktopNotifications::sessionBusAddress())),

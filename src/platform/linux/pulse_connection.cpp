@@ -11,7 +11,7 @@ void onPulseStateChanged(pa_context*, void* data)
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(data), 0);
 }
 
-void onPulseConnectTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data)
+void onPulseWaitOver(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data)
 {
     auto* timedOut = static_cast<std::pair<pa_threaded_mainloop*, bool>*>(data);
     timedOut->second = true;
@@ -19,6 +19,22 @@ void onPulseConnectTimeout(pa_mainloop_api*, pa_time_event*, const struct timeva
 }
 
 } // namespace
+
+bool waitForPulse(pa_threaded_mainloop* loop, pa_usec_t timeout, const std::function<bool()>& done)
+{
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+    std::pair<pa_threaded_mainloop*, bool> timedOut{loop, false};
+    struct timeval deadline;
+    pa_timeval_add(pa_gettimeofday(&deadline), timeout);
+    pa_time_event* timer = api->time_new(api, &deadline, &onPulseWaitOver, &timedOut);
+    bool held = done();
+    while (!held && !timedOut.second) {
+        pa_threaded_mainloop_wait(loop);
+        held = done();
+    }
+    api->time_free(timer);
+    return held;
+}
 
 bool finishPulseOperation(pa_threaded_mainloop* loop, pa_operation* operation)
 {
@@ -61,23 +77,18 @@ bool PulseConnection::connect(const QByteArray& server)
     if (!context)
         return false;
     pa_context_set_state_callback(context, &onPulseStateChanged, loop);
-    const bool connecting = pa_context_connect(context, server.isEmpty() ? nullptr : server.constData(),
-                                               PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+    const bool connecting =
+        pa_context_connect(context, server.isEmpty() ? nullptr : server.constData(),
+                           PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
     if (!connecting || pa_threaded_mainloop_start(loop) < 0)
         return false;
     running = true;
     PulseLock lock(loop);
-    std::pair<pa_threaded_mainloop*, bool> timedOut{loop, false};
-    struct timeval deadline;
-    pa_timeval_add(pa_gettimeofday(&deadline), connectTimeout);
-    pa_time_event* timer = api->time_new(api, &deadline, &onPulseConnectTimeout, &timedOut);
-    pa_context_state_t state = pa_context_get_state(context);
-    while (state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) && !timedOut.second) {
-        pa_threaded_mainloop_wait(loop);
-        state = pa_context_get_state(context);
-    }
-    api->time_free(timer);
-    return state == PA_CONTEXT_READY;
+    waitForPulse(loop, connectTimeout, [this] {
+        const pa_context_state_t state = pa_context_get_state(context);
+        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+    });
+    return pa_context_get_state(context) == PA_CONTEXT_READY;
 }
 
 } // namespace platform

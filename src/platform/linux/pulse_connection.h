@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <pulse/pulseaudio.h>
 
 namespace platform {
@@ -9,7 +10,10 @@ namespace platform {
 // Holds a threaded main loop's lock for a scope.
 class PulseLock final {
 public:
-    explicit PulseLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+    explicit PulseLock(pa_threaded_mainloop* loop) : loop_(loop)
+    {
+        pa_threaded_mainloop_lock(loop_);
+    }
     ~PulseLock() { pa_threaded_mainloop_unlock(loop_); }
     PulseLock(const PulseLock&) = delete;
     PulseLock& operator=(const PulseLock&) = delete;
@@ -21,6 +25,10 @@ private:
 // Waits (the loop's lock held) until the operation ends; false when it was cancelled, which
 // is what happens to every pending operation when the connection fails.
 bool finishPulseOperation(pa_threaded_mainloop* loop, pa_operation* operation);
+
+// Waits (the loop's lock held) until `done` holds or `timeout` passes; whether it holds. The
+// condition is looked at again each time the loop is signalled.
+bool waitForPulse(pa_threaded_mainloop* loop, pa_usec_t timeout, const std::function<bool()>& done);
 
 // A connection to the sound server (PulseAudio, or PipeWire's Pulse service) on a threaded main
 // loop of its own. The loop's thread stops before the context goes.

@@ -20,6 +20,7 @@
 #include "platform/sim/sim_login_items.h"
 #include "platform/sim/sim_notification_source.h"
 #include "platform/sim/sim_output_volume.h"
+#include "platform/sim/sim_sound_output.h"
 #include "platform/sim/sim_system_sounds.h"
 #include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_pasteboard.h"
@@ -215,6 +216,7 @@ SimDesktop::SimDesktop(QString root, Time time)
     recentDocuments_ = std::make_shared<SimRecentDocuments>();
     clockChanges_ = std::make_shared<SimClockChanges>(manual);
     systemSounds_ = std::make_shared<SimSystemSounds>();
+    soundOutput_ = std::make_shared<SimSoundOutput>(scheduler_->clock());
     statusIcons_ = std::make_shared<SimStatusIcons>();
     wifi_ = std::make_shared<SimWiFi>();
     bluetooth_ = std::make_shared<SimBluetooth>();
@@ -330,6 +332,7 @@ Platform::Services SimDesktop::services(const Bundle& bundle) const
         .recentDocuments = recentDocuments_,
         .clockChanges = clockChanges_,
         .systemSounds = systemSounds_,
+        .soundOutput = soundOutput_,
         .statusIcons = statusIcons_,
         .wifi = wifi_,
         .bluetooth = bluetooth_,

@@ -34,6 +34,7 @@ class SimPrivacy;
 class SimRecentDocuments;
 class SimClockChanges;
 class SimSystemSounds;
+class SimSoundOutput;
 class SimStatusIcons;
 class SimWiFi;
 class SimBluetooth;
@@ -150,6 +151,8 @@ public:
     SimClockChanges& clockChanges() const { return *clockChanges_; }
     // The short sounds asked for, in order.
     SimSystemSounds& systemSounds() const { return *systemSounds_; }
+    // Playback on the desktop's clock; a sound server there at first.
+    SimSoundOutput& soundOutput() const { return *soundOutput_; }
     SimStatusIcons& statusIcons() const { return *statusIcons_; }
     SimWiFi& wifi() const { return *wifi_; }
     SimBluetooth& bluetooth() const { return *bluetooth_; }
@@ -210,6 +213,7 @@ private:
     std::shared_ptr<SimRecentDocuments> recentDocuments_;
     std::shared_ptr<SimClockChanges> clockChanges_;
     std::shared_ptr<SimSystemSounds> systemSounds_;
+    std::shared_ptr<SimSoundOutput> soundOutput_;
     std::shared_ptr<SimStatusIcons> statusIcons_;
     std::shared_ptr<SimWiFi> wifi_;
     std::shared_ptr<SimBluetooth> bluetooth_;
