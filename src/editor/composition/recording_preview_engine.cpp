@@ -7,6 +7,7 @@
 #include "editor/composition/recording_video_composition.h"
 #include "editor/recording_media.h"
 #include "platform/platform.h"
+#include "platform/sound_output.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -311,7 +312,7 @@ private:
                     post([why](RecordingCompositionPlayer& player) { player.fail(why); });
                 }
             }
-            if (!told && (written >= primed || position >= end_ || sound_->writable() < block)) {
+            if (!told && (written >= primed || position >= end_ || (written > 0 && sound_->writable() < block))) {
                 told = true;
                 post([epoch](RecordingCompositionPlayer& player) { player.soundReady(epoch, true); });
             }
@@ -515,9 +516,36 @@ private:
 
 namespace {
 
+// The platform's playback stream behind the player's seam.
+class StreamSound final : public RecordingPlayerSound {
+public:
+    explicit StreamSound(std::unique_ptr<platform::SoundStream> stream) : stream_(std::move(stream)) {}
+
+    qint64 write(const float* samples, qint64 frames) override { return stream_->write(samples, frames); }
+    qint64 writable() const override { return stream_->writableFrames(); }
+    qint64 played() const override { return stream_->playedFrames(); }
+    void pause() override { stream_->pause(); }
+    void resume() override { stream_->resume(); }
+    void flush() override { stream_->flush(); }
+    bool failed() const override { return stream_->state() == platform::SoundStream::State::failed; }
+
+private:
+    std::unique_ptr<platform::SoundStream> stream_;
+};
+
+// Streams of the platform's sound output, none without one. A tenth of a second of sound in
+// the stream's buffer: a seek is heard that soon, and a late block does not run it dry.
 RecordingPlayerSoundMaker platformSound()
 {
-    return nullptr;
+    platform::SoundOutput* output = platform::Platform::current().soundOutput();
+    if (!output)
+        return nullptr;
+    return [output]() -> std::unique_ptr<RecordingPlayerSound> {
+        std::unique_ptr<platform::SoundStream> stream = output->open(platform::seconds(0.1));
+        if (!stream)
+            return nullptr;
+        return std::make_unique<StreamSound>(std::move(stream));
+    };
 }
 
 // A pipeline let go of on the main thread is taken apart on a worker: its compositor waits for
@@ -800,10 +828,7 @@ void RecordingCompositionPlayer::soundLost()
     if (soundLost_)
         return;
     soundLost_ = true;
-    if (!lossLogged_) {
-        lossLogged_ = true;
-        Log::error(QStringLiteral("Editor: the sound output went away; the preview plays on without sound"));
-    }
+    // The sound output has said so in the log.
     if (running_ && source_ == ClockSource::sound) {
         anchor_ = clockNow();
         source_ = ClockSource::monotonic;

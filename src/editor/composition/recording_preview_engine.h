@@ -146,7 +146,6 @@ private:
     quint64 soundEpoch_ = 0;
     bool soundPrimed_ = false;
     bool soundLost_ = false;   // nothing is heard of this start
-    bool lossLogged_ = false;
     mutable double lastHeard_ = 0;
     quint64 pipelineSerial_ = 0;
     ClockSource source_ = ClockSource::none;

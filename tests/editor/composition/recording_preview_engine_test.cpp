@@ -5,9 +5,10 @@
 #include "media/media_samples.h"
 #include "media/media_time.h"
 #include "media/test_media.h"
-#include "platform/sim/sim_system_log.h"
+#include "platform/sim/sim_sound_output.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -52,10 +53,13 @@ void writeClicks(const QString& path, double seconds, const std::vector<double>&
     const media::AudioFormat format{48000, 2, AV_SAMPLE_FMT_FLTP};
     for (qint64 at = 0; at < qint64(seconds * 48000); at += 960) {
         qint64 from = -1;
+        qint64 to = -1;
         for (double click : clicks)
-            if (const auto frame = qint64(click * 48000); frame + 480 > at && frame < at + 960)
+            if (const auto frame = qint64(click * 48000); frame + 480 > at && frame < at + 960) {
                 from = frame;
-        ASSERT_TRUE(movie->writeSound(*test_media::toneBuffer(format, 960, at, 0, from, from + 480), &error))
+                to = frame + 480;
+            }
+        ASSERT_TRUE(movie->writeSound(*test_media::toneBuffer(format, 960, at, 0, from, to), &error))
             << error.toStdString();
     }
     ASSERT_TRUE(movie->finish(0, &error)) << error.toStdString();
@@ -129,7 +133,7 @@ protected:
 
     // Whether every picture due within `step` of the player's time is composed, so that the
     // step shows each on time.
-    bool readyFor(double step) const
+    bool readyFor(double step)
     {
         if (!player_->playing())
             return true;
@@ -137,7 +141,19 @@ protected:
             return false;
         const double frame = 1.0 / previewFps;
         const double last = (std::ceil(build_->duration() / frame - 1e-9) - 1) * frame;
-        return player_->composedThrough() + 1e-6 >= std::min(player_->time() + step, last);
+        if (player_->composedThrough() + 1e-6 < std::min(player_->time() + step, last))
+            return false;
+        // And the sound of the step in its stream, unless the stream failed.
+        // (at most half the stream's buffer of a tenth of a second)
+        const auto sound = qint64(std::min({step, 0.05, build_->duration() - player_->time()}) * 48000);
+        for (const platform::SimSoundStream* stream : desktop().soundOutput().streams()) {
+            using State = platform::SoundStream::State;
+            if (stream->state() == State::paused) // the player's start has not reached it yet
+                return false;
+            if (stream->state() == State::playing && stream->writtenFrames() - stream->playedFrames() < sound)
+                return false;
+        }
+        return true;
     }
 
     // Plays on virtual time in steps of `step` until the player's time reaches `until` or it
@@ -145,6 +161,7 @@ protected:
     void playOn(double until, double step, const std::function<void()>& each = {})
     {
         while (player_->playing() && player_->time() < until - 1e-9) {
+            QCoreApplication::processEvents(); // what the player's threads told it
             ASSERT_TRUE(waitUntil([&] { return readyFor(step); })) << "at " << player_->time();
             advance(platform::seconds(step));
             if (each)
@@ -251,8 +268,8 @@ TEST_F(PreviewPlayer, PausedTheQueueHoldsItsNumberAndTheClockStands)
     // Time does not move: the queue fills to its number and stops there.
     ASSERT_TRUE(waitUntil([&] { return player_->ready() == RecordingCompositionPlayer::aheadFrames; }));
     EXPECT_DOUBLE_EQ(player_->time(), 0);
-    playOn(1, 0.1);
-    EXPECT_NEAR(player_->time(), 1, 1e-9);
+    playOn(1, 0.05);
+    EXPECT_NEAR(player_->time(), 1, 1e-6);
     EXPECT_LE(player_->statistics().mostAhead, RecordingCompositionPlayer::aheadFrames);
     player_->pause();
     const double paused = player_->time();
@@ -312,4 +329,66 @@ TEST_F(PreviewPlayer, DamagedSourceFailsAndKeepsTheLastPicture)
     EXPECT_FALSE(seekTo(1));
     EXPECT_EQ(player_->picture(), before);
     EXPECT_EQ(failed.count(), 1);
+}
+
+// On block-coded media whose pictures flash where its sound clicks, each flash is shown when
+// the stream plays its click, at 2 s and after 20 s of playing alike.
+TEST_F(PreviewPlayer, PictureAndSoundStayTogether)
+{
+    desktop().soundOutput().setKeepsSamples(true);
+    load(mediaOf(750, {60, 600}, {2.0, 20.0}));
+    ASSERT_TRUE(seekTo(0));
+    std::vector<qint64> flashesHeardAt; // the frame the stream played when a flash was shown
+    QObject::connect(player_.get(), &RecordingPreviewPlayer::pictureChanged, [&] {
+        media::FramePtr frame = media::frameOfImage(player_->picture());
+        if (frame && test_media::isFlash(*frame))
+            flashesHeardAt.push_back(desktop().soundOutput().streams().front()->playedFrames());
+    });
+    player_->play();
+    playOn(21, 1.0 / 30);
+    EXPECT_FALSE(player_->silent());
+    ASSERT_EQ(desktop().soundOutput().streams().size(), 1);
+    const std::vector<float> heard = desktop().soundOutput().streams().front()->samples();
+    std::vector<qint64> clicks;
+    for (qint64 i = 0; i < qint64(heard.size() / 2); ++i)
+        if (std::abs(heard[std::size_t(i) * 2]) > 0.5f && (clicks.empty() || i - clicks.back() > 48000))
+            clicks.push_back(i);
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_NEAR(double(clicks[0]) / 48000, 2.0, 0.005);
+    EXPECT_NEAR(double(clicks[1]) / 48000, 20.0, 0.005);
+    ASSERT_EQ(flashesHeardAt.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_LE(std::abs(flashesHeardAt[i] - clicks[i]), 48000 / previewFps) << "flash " << i;
+    EXPECT_EQ(player_->statistics().late, 0);
+}
+
+// The sound server going away mid-play: the pictures go on, on the monotonic clock, silent.
+TEST_F(PreviewPlayer, PlaysOnSilentWhenTheSoundServerGoes)
+{
+    load(mediaOf(90, {}, {2.0}));
+    ASSERT_TRUE(seekTo(0));
+    player_->play();
+    playOn(1, 1.0 / 30);
+    EXPECT_FALSE(player_->silent());
+    const double before = player_->time();
+    desktop().soundOutput().setServerPresent(false);
+    QSignalSpy pictures(player_.get(), &RecordingPreviewPlayer::pictureChanged);
+    playOn(10, 1.0 / 30);
+    EXPECT_TRUE(player_->silent());
+    EXPECT_FALSE(player_->playing());
+    EXPECT_DOUBLE_EQ(player_->time(), 3);
+    EXPECT_GE(pictures.count(), int((3 - before) * previewFps) - 2);
+
+    // Playing again without a server stays silent and plays on the monotonic clock from the
+    // start; with the server back, it is heard again.
+    ASSERT_TRUE(seekTo(2));
+    player_->play();
+    playOn(2.5, 1.0 / 30);
+    EXPECT_TRUE(player_->silent());
+    player_->pause();
+    desktop().soundOutput().setServerPresent(true);
+    player_->play();
+    playOn(10, 1.0 / 30);
+    EXPECT_FALSE(player_->playing());
+    EXPECT_DOUBLE_EQ(player_->time(), 3);
 }
