@@ -54,6 +54,17 @@ std::shared_ptr<const RecordingVideoComposition> previewVideo(const RecordingMed
     return RecordingPlayback::videoComposition(media, made, request.canvas, request.effects, options);
 }
 
+// Tells one of the player's threads to stop, and waits for it.
+void stopThread(std::mutex& lock, bool& stopping, std::condition_variable& wake, std::thread& thread)
+{
+    {
+        const std::lock_guard guard(lock);
+        stopping = true;
+    }
+    wake.notify_all();
+    thread.join();
+}
+
 double monotonicSeconds()
 {
     return platform::toSeconds(platform::Platform::current().clock().now().time_since_epoch());
@@ -188,15 +199,7 @@ public:
         thread_ = std::thread([this] { run(); });
     }
 
-    ~RecordingPlayerSoundFeeder()
-    {
-        {
-            const std::lock_guard guard(lock_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
+    ~RecordingPlayerSoundFeeder() { stopThread(lock_, stopping_, wake_, thread_); }
 
     void want(const RecordingSoundWish& wish)
     {
@@ -397,12 +400,7 @@ public:
 
     ~RecordingPlayerPipeline()
     {
-        {
-            const std::lock_guard guard(lock_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
+        stopThread(lock_, stopping_, wake_, thread_);
         compositor_.reset(); // every request is over once it is gone
         sound_.reset();
     }
@@ -651,7 +649,7 @@ void RecordingCompositionPlayer::restyle(std::shared_ptr<const RecordingPreviewB
         // The clock and the sound go on; the pictures from now on come with the new look.
         waitingFor_.reset();
         pipeline_->forget(session_);
-        nextFrame_ = 0;
+        nextFrame_ = qint64(std::floor(clockNow() / frameDuration() + 1e-9)) + 1;
         fill();
         evaluate();
         return;
@@ -752,8 +750,13 @@ void RecordingCompositionPlayer::fill()
         return;
     const double frame = frameDuration();
     const auto last = qint64(std::ceil(duration() / frame - 1e-9)) - 1;
-    if (running_) // a frame whose time has come would only be late
-        nextFrame_ = std::max(nextFrame_, qint64(std::floor(clockNow() / frame + 1e-9)) + 1);
+    if (running_) { // a frame whose time has come would only be late
+        const qint64 next = qint64(std::floor(clockNow() / frame + 1e-9)) + 1;
+        if (next > nextFrame_) {
+            statistics_.dropped += next - nextFrame_;
+            nextFrame_ = next;
+        }
+    }
     while (int(ready_.size()) + pending_ < aheadFrames && nextFrame_ <= last)
         request(double(nextFrame_++) * frame);
     statistics_.mostAhead = std::max(statistics_.mostAhead, int(ready_.size()) + pending_);

@@ -63,6 +63,7 @@ public:
         qint64 shown = 0;   // pictures shown while playing
         qint64 late = 0;    // of those, shown more than one frame after their time
         qint64 skipped = 0; // composed in time order but overtaken by a later one before shown
+        qint64 dropped = 0; // never asked for: their time had come before there was room
         int mostAhead = 0;  // the most pictures held ahead at once (ready or being composed)
     };
 

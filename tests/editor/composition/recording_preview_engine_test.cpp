@@ -23,27 +23,6 @@ namespace {
 
 constexpr int previewFps = 30;
 
-// A block-coded movie of 160 × 96 at 30 fps, a key frame every second: picture i carries the
-// code i and, when listed in `flashes`, flashes white below its code.
-void writeFlashingMovie(const QString& path, int frames, const std::vector<int>& flashes = {})
-{
-    media::VideoEncoding encoding;
-    encoding.width = 160;
-    encoding.height = 96;
-    encoding.fps = previewFps;
-    encoding.bitRate = 400000;
-    encoding.keyIntervalSeconds = 1;
-    QString error;
-    auto movie = media::FragmentedMovie::createVideo(path, encoding, &error);
-    ASSERT_TRUE(movie) << error.toStdString();
-    for (int i = 0; i < frames; ++i) {
-        const bool flash = std::find(flashes.begin(), flashes.end(), i) != flashes.end();
-        media::FramePtr picture = test_media::paintedPicture(160, 96, i, flash);
-        ASSERT_TRUE(movie->writePicture(*picture, qint64(i) * media::nanoScale / previewFps, &error));
-    }
-    ASSERT_TRUE(movie->finish(qint64(frames) * media::nanoScale / previewFps, &error)) << error.toStdString();
-}
-
 // Silence of `seconds` with a full-scale click of 10 ms at each of `clicks` (seconds).
 void writeClicks(const QString& path, double seconds, const std::vector<double>& clicks)
 {
@@ -81,7 +60,7 @@ protected:
                                                   const std::vector<double>& clicks = {})
     {
         const QString movie = QDir(root()).filePath("recording.mov");
-        writeFlashingMovie(movie, frames, flashes);
+        EXPECT_EQ(test_media::writeCodedMovie(movie, frames, previewFps, {160, 96}, flashes), QString());
         RecordingMedia media;
         media.project.fps = previewFps;
         media.project.width = 160;
