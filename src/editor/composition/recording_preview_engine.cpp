@@ -691,8 +691,12 @@ void RecordingCompositionPlayer::pause()
 {
     if (!playing_)
         return;
-    if (running_)
-        anchor_ = std::min(clockNow(), duration());
+    halt(running_ ? std::min(clockNow(), duration()) : anchor_);
+}
+
+void RecordingCompositionPlayer::halt(double at)
+{
+    anchor_ = at;
     stopClock();
     playing_ = false;
     cancelTick();
@@ -967,14 +971,7 @@ void RecordingCompositionPlayer::evaluate()
 
 void RecordingCompositionPlayer::finishAtEnd()
 {
-    anchor_ = duration();
-    stopClock();
-    playing_ = false;
-    cancelTick();
-    ready_.clear();
-    if (pipeline_)
-        pipeline_->sound({soundEpoch_, anchor_, false, false});
-    emit playingChanged();
+    halt(duration());
 }
 
 void RecordingCompositionPlayer::scheduleTick(double in)

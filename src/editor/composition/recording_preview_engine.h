@@ -121,6 +121,8 @@ private:
     void show(double time, const QImage& picture);
     void finishSeek(bool shown);
     void finishAtEnd();
+    // Stops playing at `at`: the clock, the ticks, the pictures ahead and the sound.
+    void halt(double at);
     void scheduleTick(double in);
     void cancelTick();
     double frameDuration() const;
