@@ -256,15 +256,17 @@ void BM_PreviewPlaybackMemory(benchmark::State& state)
                     return true;
                 if (!player.running() || player.composedThrough() + 1e-6 < std::min(player.time() + frame, projectSeconds - frame))
                     return false;
+                const auto sound = qint64(std::min(frame, projectSeconds - player.time()) * 48000);
                 for (const platform::SimSoundStream* stream : desktop.desktop().soundOutput().streams())
                     if (stream->state() == platform::SoundStream::State::paused ||
                         (stream->state() == platform::SoundStream::State::playing &&
-                         stream->writtenFrames() - stream->playedFrames() < 1600))
+                         stream->writtenFrames() - stream->playedFrames() < sound))
                         return false;
                 return true;
             });
             if (!ready) {
-                state.SkipWithError("the player stood still");
+                const std::string why = "the player stood still at " + std::to_string(player.time()) + " s";
+                state.SkipWithError(why.c_str());
                 return;
             }
             desktop.desktop().manualScheduler().advance(platform::seconds(frame));

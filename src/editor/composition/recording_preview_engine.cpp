@@ -623,6 +623,7 @@ void RecordingCompositionPlayer::replace(std::shared_ptr<const RecordingPreviewB
                                                                   platformSound());
     } else {
         pipeline_->forget(session_);
+        pipeline_->sound({soundEpoch_, 0, false, false});
     }
     build_ = built;
     video_ = built ? built->video : nullptr;
