@@ -12,6 +12,10 @@
 // manual clock moved on a frame at a time once that frame is composed and its sound written, so
 // it runs as fast as the player composes): the resident size's highest beside the one after
 // the first 30 s; goal ≤ 50. `rss_after_30s_mb` beside it.
+// Measured on a shared 15-core machine: scrub 172 ms beside decode 168 ms (0.98; load 12);
+// late_share 0 with 0.63 cores used under `taskset -c 0,1` (load 6), but 0.15–0.20 when those
+// two cores were shared with a load of 14–16; rss_rise_mb 32 over 552 MB (load 6–12, the 10
+// minutes played in 364 s).
 #include "editor_bench_movie.h"
 #include "editor/composition/recording_frame_fetcher.h"
 #include "editor/composition/recording_preview_engine.h"
