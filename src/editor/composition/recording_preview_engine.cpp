@@ -607,10 +607,7 @@ void RecordingCompositionPlayer::replace(std::shared_ptr<const RecordingPreviewB
     stopClock();
     playing_ = false;
     cancelTick();
-    ++session_;
-    ready_.clear();
-    pending_ = 0;
-    waitingFor_.reset();
+    forgetPictures();
     broken_.reset();
     soundLost_ = false;
     anchor_ = 0;
@@ -643,12 +640,9 @@ void RecordingCompositionPlayer::restyle(std::shared_ptr<const RecordingPreviewB
         return;
     build_ = built;
     video_ = built->video;
-    ++session_;
-    ready_.clear();
-    pending_ = 0;
     if (playing_ && running_) {
         // The clock and the sound go on; the pictures from now on come with the new look.
-        waitingFor_.reset();
+        forgetPictures();
         pipeline_->forget(session_);
         nextFrame_ = qint64(std::floor(clockNow() / frameDuration() + 1e-9)) + 1;
         fill();
@@ -719,10 +713,7 @@ void RecordingCompositionPlayer::restart(double time, bool withStart)
 {
     stopClock();
     cancelTick();
-    ++session_;
-    ready_.clear();
-    pending_ = 0;
-    waitingFor_.reset();
+    forgetPictures();
     anchor_ = time;
     shownTime_ = time;
     if (!pipeline_)
@@ -741,6 +732,14 @@ void RecordingCompositionPlayer::restart(double time, bool withStart)
         pipeline_->sound({soundEpoch_, time, true, false});
         fill();
     }
+}
+
+void RecordingCompositionPlayer::forgetPictures()
+{
+    ++session_;
+    ready_.clear();
+    pending_ = 0;
+    waitingFor_.reset();
 }
 
 void RecordingCompositionPlayer::request(double time)
@@ -856,10 +855,7 @@ void RecordingCompositionPlayer::fail(const QString& why)
     stopClock();
     playing_ = false;
     cancelTick();
-    ++session_;
-    ready_.clear();
-    pending_ = 0;
-    waitingFor_.reset();
+    forgetPictures();
     if (pipeline_) {
         pipeline_->forget(session_);
         pipeline_->sound({soundEpoch_, anchor_, false, false});

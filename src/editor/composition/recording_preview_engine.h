@@ -111,6 +111,8 @@ private:
     void fail(const QString& why);
     // A new start of the pictures (and of the sound while playing) at `time`.
     void restart(double time, bool withSeek);
+    // A new session: the pictures composed, asked for or awaited so far are dropped.
+    void forgetPictures();
     void request(double time);
     void fill();
     void evaluate();
