@@ -4,6 +4,7 @@
 // item copied (goal ≥ 0.5). `save_vs_write`: the save of such a project (its edits written into
 // the project, encoded and written atomically under the package's lock) beside writing the same
 // bytes atomically (goal ≥ 0.8).
+#include "editor_bench_movie.h"
 #include "editor/recording_edit_state.h"
 #include "editor/recording_editor_model.h"
 #include "editor/export/recording_export_estimate.h"
@@ -26,6 +27,9 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+
+using editor_bench::benchMovie;
+using editor_bench::residentMegabytes;
 
 namespace {
 
@@ -296,38 +300,6 @@ BENCHMARK(BM_Compose4KMinute)->Unit(benchmark::kSecond)->Iterations(1);
 
 namespace {
 
-QString benchMovie(const QString& folder, double seconds, QSize size = QSize(1280, 720))
-{
-    const QString path =
-        QDir(folder).filePath(QStringLiteral("screen-%1-%2.mov").arg(seconds).arg(size.height()));
-    if (QFileInfo::exists(path))
-        return path;
-    media::MoviePictures pictures;
-    pictures.width = size.width();
-    pictures.height = size.height();
-    pictures.fps = 60;
-    pictures.bitRate = 4'000'000;
-    QString error;
-    auto writer = media::MovieWriter::create(path, media::MovieContainer::mov, pictures, media::MovieSound{}, &error);
-    media::FilterSource video(
-        QStringLiteral("testsrc2=size=%1x%2:rate=60,format=bgra").arg(size.width()).arg(size.height()), false);
-    media::FilterSource sound(QStringLiteral("sine=frequency=440:sample_rate=48000,aformat=sample_fmts=flt:channel_layouts=stereo"), true);
-    if (!writer || !video.isValid() || !sound.isValid())
-        return {};
-    const qint64 frames = qint64(seconds * 60);
-    for (qint64 i = 0; i < frames; ++i) {
-        media::FramePtr frame = video.next();
-        if (!frame || !writer->writePicture(media::imageOfFrame(*frame), i, &error))
-            return {};
-        while (writer->soundFrames() < (i + 1) * 800) {
-            media::FramePtr block = sound.nextSound(1024);
-            if (!block || !writer->writeSound(reinterpret_cast<const float*>(block->data[0]), block->nb_samples, &error))
-                return {};
-        }
-    }
-    return writer->finish(&error) ? path : QString();
-}
-
 RecordingExportJob benchJob(const QString& movie, double seconds, RecordingExportSettings::Format format,
                             QSize size = QSize(1280, 720))
 {
@@ -371,17 +343,6 @@ bool runFfmpeg(const QStringList& arguments)
     QProcess program;
     program.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y", "-threads", "0"} + arguments);
     return program.waitForFinished(600'000) && program.exitCode() == 0;
-}
-
-qint64 residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
-    return 0;
 }
 
 void BM_ExportBesideFfmpeg(benchmark::State& state)

@@ -292,7 +292,7 @@ media::CodecContext testEncoder(QSize size, int keyInterval, bool global, QStrin
 
 } // namespace
 
-QString writeCodedMovie(const QString& path, int frames, int fps, QSize size)
+QString writeCodedMovie(const QString& path, int frames, int fps, QSize size, const std::vector<int>& flashes)
 {
     media::VideoEncoding encoding;
     encoding.width = size.width();
@@ -304,9 +304,12 @@ QString writeCodedMovie(const QString& path, int frames, int fps, QSize size)
     auto movie = media::FragmentedMovie::createVideo(path, encoding, &error);
     if (!movie)
         return error;
-    for (int i = 0; i < frames; ++i)
-        if (!movie->writePicture(*paintedPicture(size.width(), size.height(), i), qint64(i) * media::nanoScale / fps, &error))
+    for (int i = 0; i < frames; ++i) {
+        const bool flash = std::find(flashes.begin(), flashes.end(), i) != flashes.end();
+        if (!movie->writePicture(*paintedPicture(size.width(), size.height(), i, flash),
+                                 qint64(i) * media::nanoScale / fps, &error))
             return error;
+    }
     if (!movie->finish(qint64(frames) * media::nanoScale / fps, &error))
         return error;
     return {};

@@ -40,8 +40,9 @@ float largestStep(const std::vector<float>& stereo, qsizetype from, qsizetype to
 qsizetype firstLoudFrame(const std::vector<float>& stereo, float level);
 
 // A fragmented movie as the recorder writes one: `frames` painted pictures of `size` at `fps`,
-// a key frame every second. Gives an error, or nothing.
-QString writeCodedMovie(const QString& path, int frames, int fps = 30, QSize size = {160, 96});
+// a key frame every second; the pictures listed in `flashes` flash. Gives an error, or nothing.
+QString writeCodedMovie(const QString& path, int frames, int fps = 30, QSize size = {160, 96},
+                        const std::vector<int>& flashes = {});
 
 // A QuickTime movie of H.264 pictures at 30 per second whose picture size changes: it is
 // written in stretches, each of `frames` pictures at `size`, and each stretch begins with a key

@@ -137,6 +137,12 @@ void RecordingFrameFetcher::decodeLoop()
                               .arg(QFileInfo(path_).fileName())
                               .arg(position_ + frameLength_, 0, 'f', 2)
                               .arg(expected_, 0, 'f', 2);
+            } else if (expected_ > 0 && !std::isfinite(position_) && target < expected_ - 0.5) {
+                // Nothing at all after a jump to a time the recording holds: the file lost it.
+                damage_ = QStringLiteral("“%1” is damaged: it holds no pictures at %2 s of %3 s")
+                              .arg(QFileInfo(path_).fileName())
+                              .arg(target, 0, 'f', 2)
+                              .arg(expected_, 0, 'f', 2);
             }
             changed_.notify_all();
             continue;

@@ -230,6 +230,30 @@ void laySound(const RecordingMedia& media, const RecordingAudioMix& mix, const R
 
 } // namespace
 
+std::shared_ptr<const RecordingVideoComposition>
+videoComposition(const RecordingMedia& media, const Made& made, const RecordingCanvas& canvas,
+                 const RecordingEffects& effects, const RecordingVideoComposition::Options& options)
+{
+    std::array<qint32, 2> lanes{};
+    std::copy_n(made.lanes.begin(), std::min<std::size_t>(2, made.lanes.size()), lanes.begin());
+    std::optional<RecordingVideoComposition::Camera> camera;
+    if (made.cameraLanes.size() == 2 && media.camera) {
+        camera.emplace();
+        camera->start = media.camera->start;
+        camera->length = media.camera->length;
+        camera->lanes = {made.cameraLanes[0], made.cameraLanes[1]};
+    }
+    const RecordingProject& project = media.project;
+    RecordingVideoComposition::Recording recording;
+    recording.size = QSizeF(double(project.width), double(project.height));
+    recording.pixelsPerPoint = project.scale;
+    recording.fps = int(media.holdRate());
+    recording.package = media.package;
+    recording.orientation = media.orientation;
+    return RecordingVideoComposition::make(made.cut, lanes, camera, canvas, effects, recording, made.duration,
+                                           options);
+}
+
 std::optional<Made> compose(const RecordingMedia& media, const RecordingClips& clips,
                             const std::optional<RecordingEffects>& given, QString* error)
 {

@@ -3,11 +3,13 @@
 #include "editor/recording_audio_mix.h"
 #include "editor/recording_cut.h"
 #include "editor/recording_edit_state.h"
+#include "editor/composition/recording_video_composition.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -86,6 +88,13 @@ struct Made {
 // None with the reason in `error` when a stretch cannot be laid.
 std::optional<Made> compose(const RecordingMedia& media, const RecordingClips& clips,
                             const std::optional<RecordingEffects>& effects, QString* error);
+
+// The picture side of `made` with the look of `canvas` and `effects`: its cut on its two screen
+// lanes, with the camera's lanes when it laid them; none when `RecordingVideoComposition::make`
+// gives none.
+std::shared_ptr<const RecordingVideoComposition>
+videoComposition(const RecordingMedia& media, const Made& made, const RecordingCanvas& canvas,
+                 const RecordingEffects& effects, const RecordingVideoComposition::Options& options);
 
 // The camera under the cut on two lanes, when shown and recorded; empty otherwise (logged
 // when the camera cannot be placed).

@@ -31,28 +31,11 @@ public:
                               });
         if (size.isEmpty())
             return;
-        std::array<qint32, 2> lanes{};
-        std::copy_n(made_.lanes.begin(), std::min<std::size_t>(2, made_.lanes.size()), lanes.begin());
-        std::optional<RecordingVideoComposition::Camera> camera;
-        if (made_.cameraLanes.size() == 2 && media_->camera) {
-            camera.emplace();
-            camera->start = media_->camera->start;
-            camera->length = media_->camera->length;
-            camera->lanes = {made_.cameraLanes[0], made_.cameraLanes[1]};
-        }
-        const RecordingProject& project = media_->project;
-        RecordingVideoComposition::Recording recording;
-        recording.size = QSizeF(double(project.width), double(project.height));
-        recording.pixelsPerPoint = project.scale;
-        recording.fps = int(media_->holdRate());
-        recording.package = media_->package;
-        recording.orientation = media_->orientation;
         RecordingVideoComposition::Options options;
         options.size = size;
         options.fps = fps;
         options.preview = false;
-        composition_ = RecordingVideoComposition::make(made_.cut, lanes, camera, canvas, effects, recording,
-                                                       made_.duration, options);
+        composition_ = RecordingPlayback::videoComposition(*media_, made_, canvas, effects, options);
         if (composition_)
             compositor_ = std::make_unique<RecordingCompositor>(frames_);
     }

@@ -1,6 +1,7 @@
 #include "editor/ui/recording_editor_controller.h"
 
 #include "core/seam.h"
+#include "editor/composition/recording_preview_engine.h"
 #include "editor/recording_editor_files.h"
 #include "editor/tracks/recording_track_families.h"
 #include "editor/ui/recording_editor_window.h"
@@ -58,6 +59,7 @@ private:
 RecordingEditorController::RecordingEditorController()
 {
     RecordingTrackFamilies::install();
+    RecordingPreviewEngine::install(std::make_shared<RecordingCompositionPreviewEngine>());
 }
 
 RecordingEditorController::~RecordingEditorController()

@@ -202,3 +202,26 @@ TEST(FetcherStopTest, GoesAwayWhileItsDecoderIsReading)
 }
 
 } // namespace
+
+// A jump into the part a cut-off movie lost names the file, though nothing at all decodes
+// after the jump.
+TEST(FetcherDamageTest, JumpIntoTheLostPartNamesTheFile)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("recording.mov");
+    ASSERT_EQ(test_media::writeCodedMovie(path, 600), QString()); // 20 s
+    QFile movie(path);
+    ASSERT_TRUE(movie.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(movie.resize(movie.size() / 3));
+    movie.close();
+    RecordingFrameFetcher fetcher(path, 0, 20);
+    ASSERT_TRUE(fetcher.isOpen()) << fetcher.error().toStdString();
+    const std::optional<QImage> early = fetcher.picture(0.2);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(fetchedCode(*early), 6);
+    EXPECT_FALSE(fetcher.damage());
+    fetcher.picture(19);
+    const std::optional<QString> damage = fetcher.damage();
+    ASSERT_TRUE(damage);
+    EXPECT_TRUE(damage->contains(QStringLiteral("recording.mov"))) << damage->toStdString();
+}

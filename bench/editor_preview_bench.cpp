@@ -1,0 +1,293 @@
+// The editor's preview player, on a 10-minute project of a 1080p30 screen movie with its sound,
+// drawn through the track families without padding, on the simulated desktop (its sound output
+// counts the frames it plays on the desktop's clock).
+// `scrub_vs_decode`: 100 seeks to random times, each from the seek to its picture shown
+// (`scrub_ms`, median) beside the picture at the same time fetched alone through a frame
+// fetcher of its own, decoded and turned into BGRA (`decode_ms`, median); goal ≥ 0.8. Real time.
+// `late_share`: 30 s of such a movie played at half quality (the preview's side 960) on the real clock:
+// the share of the frames shown more than a frame after their time, overtaken before shown or
+// left out since their time had come; `cores_used`: the process's processor time over the 30 s;
+// goal ≤ 0.01 on 2 cores (run under `taskset -c 0,1`).
+// `rss_rise_mb`: the whole 10 minutes played at full quality on virtual time (the desktop's
+// manual clock moved on a frame at a time once that frame is composed and its sound written, so
+// it runs as fast as the player composes): the resident size's highest beside the one after
+// the first 30 s; goal ≤ 50. `rss_after_30s_mb` beside it.
+// Measured on a shared 15-core machine: scrub 172 ms beside decode 168 ms (0.98; load 12);
+// late_share 0 with 0.63 cores used under `taskset -c 0,1` (load 6), but 0.15–0.20 when those
+// two cores were shared with a load of 14–16; rss_rise_mb 32 over 552 MB (load 6–12, the 10
+// minutes played in 364 s).
+#include "editor_bench_movie.h"
+#include "editor/composition/recording_frame_fetcher.h"
+#include "editor/composition/recording_preview_engine.h"
+#include "editor/recording_media.h"
+#include "platform/manual_scheduler.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_sound_output.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr double projectSeconds = 600;
+
+const QTemporaryDir& previewBenchFolder()
+{
+    static const QTemporaryDir folder;
+    return folder;
+}
+
+// The simulated desktop installed as the platform while it lives.
+class PreviewBenchDesktop {
+public:
+    explicit PreviewBenchDesktop(platform::SimDesktop::Time time)
+        : desktop_(previewBenchFolder().filePath(QStringLiteral("desktop")), time),
+          platform_(desktop_.services(platform::Bundle::main())), installation_(platform_)
+    {
+    }
+    platform::SimDesktop& desktop() { return desktop_; }
+
+private:
+    platform::SimDesktop desktop_;
+    platform::Platform platform_;
+    platform::ScopedPlatform installation_;
+};
+
+std::shared_ptr<const RecordingMedia> previewBenchMedia(QString* movie, double seconds = projectSeconds)
+{
+    *movie = editor_bench::benchMovie(previewBenchFolder().path(), seconds, QSize(1920, 1080), 30);
+    if (movie->isEmpty())
+        return nullptr;
+    RecordingMedia media;
+    media.project.width = 1920;
+    media.project.height = 1080;
+    media.project.fps = 30;
+    media.project.scale = 1;
+    media.project.duration = seconds;
+    media.screenPath = *movie;
+    media.length = seconds;
+    media.sounds = {RecordingMedia::Sound{*movie, 0, 0, seconds, RecordingProject::Track::Kind::sound}};
+    return std::make_shared<const RecordingMedia>(std::move(media));
+}
+
+struct PreviewBenchPlayer {
+    std::shared_ptr<const RecordingPreviewBuild> build;
+    std::unique_ptr<RecordingCompositionPlayer> player;
+};
+
+PreviewBenchPlayer previewBenchPlayer(const std::shared_ptr<const RecordingMedia>& media, double seconds,
+                                      double maxSide)
+{
+    RecordingPreviewRequest request;
+    request.media = media;
+    RecordingClip clip;
+    clip.end = seconds;
+    request.clips = {clip};
+    request.maxSide = maxSide;
+    QString error;
+    RecordingCompositionPreviewEngine engine;
+    PreviewBenchPlayer made;
+    made.build = engine.build(request, &error);
+    if (!made.build)
+        return made;
+    made.player.reset(static_cast<RecordingCompositionPlayer*>(engine.player().release()));
+    made.player->replace(made.build);
+    return made;
+}
+
+// Turns the event loop until `condition` holds, looking again every millisecond at least.
+bool previewSpin(const std::function<bool()>& condition, int timeoutMs = 60000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QTimer tick;
+    tick.start(1);
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+bool previewSeek(RecordingCompositionPlayer& player, double time)
+{
+    std::optional<bool> finished;
+    player.seek(time, [&](bool shown) { finished = shown; });
+    return previewSpin([&] { return finished.has_value(); }) && *finished;
+}
+
+// The processor time of the whole process so far, seconds.
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void BM_PreviewScrubBesideDecode(benchmark::State& state)
+{
+    PreviewBenchDesktop desktop(platform::SimDesktop::Time::real);
+    QString movie;
+    const std::shared_ptr<const RecordingMedia> media = previewBenchMedia(&movie);
+    if (!media) {
+        state.SkipWithError("the bench movie could not be written");
+        return;
+    }
+    std::mt19937 random(20261219);
+    std::uniform_real_distribution<double> anywhere(0, projectSeconds - 1);
+    std::vector<double> times(100);
+    for (double& time : times)
+        time = anywhere(random);
+    std::vector<double> scrubs;
+    std::vector<double> decodes;
+    for (auto _ : state) {
+        PreviewBenchPlayer made = previewBenchPlayer(media, projectSeconds, 1920);
+        if (!made.player || !previewSeek(*made.player, 0)) {
+            state.SkipWithError("the preview could not be built");
+            return;
+        }
+        QElapsedTimer clock;
+        qint64 shownAt = 0;
+        QObject::connect(made.player.get(), &RecordingPreviewPlayer::pictureChanged,
+                         [&] { shownAt = clock.nsecsElapsed(); });
+        for (double time : times) {
+            clock.start();
+            if (!previewSeek(*made.player, time)) {
+                state.SkipWithError("a seek did not end");
+                return;
+            }
+            scrubs.push_back(double(shownAt) / 1e6);
+        }
+        RecordingFrameFetcher fetcher(movie, 0, projectSeconds);
+        fetcher.picture(0);
+        for (double time : times) {
+            clock.start();
+            if (!fetcher.picture(time)) {
+                state.SkipWithError("a picture could not be fetched");
+                return;
+            }
+            decodes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+    }
+    state.counters["scrub_ms"] = median(scrubs);
+    state.counters["decode_ms"] = median(decodes);
+    state.counters["scrub_vs_decode"] = median(decodes) / median(scrubs);
+}
+BENCHMARK(BM_PreviewScrubBesideDecode)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_PreviewPlaybackLateFrames(benchmark::State& state)
+{
+    PreviewBenchDesktop desktop(platform::SimDesktop::Time::real);
+    QString movie;
+    const std::shared_ptr<const RecordingMedia> media = previewBenchMedia(&movie, 30);
+    if (!media) {
+        state.SkipWithError("the bench movie could not be written");
+        return;
+    }
+    RecordingCompositionPlayer::Statistics statistics;
+    double processor = 0;
+    for (auto _ : state) {
+        PreviewBenchPlayer made = previewBenchPlayer(media, 30, 960);
+        if (!made.player || !previewSeek(*made.player, 0)) {
+            state.SkipWithError("the preview could not be built");
+            return;
+        }
+        const double before = processorSeconds();
+        made.player->play();
+        if (!previewSpin([&] { return !made.player->playing(); }, 90000)) {
+            state.SkipWithError("playing did not end");
+            return;
+        }
+        processor = processorSeconds() - before;
+        statistics = made.player->statistics();
+    }
+    const double frames = double(statistics.shown + statistics.skipped + statistics.dropped);
+    state.counters["frames"] = frames;
+    state.counters["late"] = double(statistics.late);
+    state.counters["skipped"] = double(statistics.skipped + statistics.dropped);
+    state.counters["late_share"] =
+        frames > 0 ? double(statistics.late + statistics.skipped + statistics.dropped) / frames : 1;
+    state.counters["most_ahead"] = statistics.mostAhead;
+    // The processors' time the 30 s took, in cores.
+    state.counters["cores_used"] = processor / 30;
+}
+BENCHMARK(BM_PreviewPlaybackLateFrames)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_PreviewPlaybackMemory(benchmark::State& state)
+{
+    PreviewBenchDesktop desktop(platform::SimDesktop::Time::manual);
+    QString movie;
+    const std::shared_ptr<const RecordingMedia> media = previewBenchMedia(&movie);
+    if (!media) {
+        state.SkipWithError("the bench movie could not be written");
+        return;
+    }
+    qint64 after30 = 0;
+    qint64 highest = 0;
+    for (auto _ : state) {
+        PreviewBenchPlayer made = previewBenchPlayer(media, projectSeconds, 1920);
+        if (!made.player || !previewSeek(*made.player, 0)) {
+            state.SkipWithError("the preview could not be built");
+            return;
+        }
+        RecordingCompositionPlayer& player = *made.player;
+        const double frame = 1.0 / 30;
+        player.play();
+        double sampled = 0;
+        while (player.playing()) {
+            // The next frame composed and its sound written, then the clock moves on by it.
+            const bool ready = previewSpin([&] {
+                if (!player.playing())
+                    return true;
+                if (!player.running() || player.composedThrough() + 1e-6 < std::min(player.time() + frame, projectSeconds - frame))
+                    return false;
+                const auto sound = qint64(std::min(frame, projectSeconds - player.time()) * 48000);
+                for (const platform::SimSoundStream* stream : desktop.desktop().soundOutput().streams())
+                    if (stream->state() == platform::SoundStream::State::paused ||
+                        (stream->state() == platform::SoundStream::State::playing &&
+                         stream->writtenFrames() - stream->playedFrames() < sound))
+                        return false;
+                return true;
+            });
+            if (!ready) {
+                const std::string why = "the player stood still at " + std::to_string(player.time()) + " s";
+                state.SkipWithError(why.c_str());
+                return;
+            }
+            desktop.desktop().manualScheduler().advance(platform::seconds(frame));
+            QCoreApplication::processEvents();
+            if (player.time() - sampled >= 1) {
+                sampled = player.time();
+                const qint64 now = editor_bench::residentMegabytes();
+                if (sampled >= 30 && after30 == 0)
+                    after30 = now;
+                if (after30 > 0)
+                    highest = std::max(highest, now);
+            }
+        }
+    }
+    state.counters["rss_after_30s_mb"] = double(after30);
+    state.counters["rss_rise_mb"] = double(highest - after30);
+}
+BENCHMARK(BM_PreviewPlaybackMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,373 @@
+#include "editor/composition/recording_preview_engine.h"
+#include "editor/composition/recording_video_composition.h"
+#include "editor/recording_media.h"
+#include "media/fragmented_movie.h"
+#include "media/media_samples.h"
+#include "media/media_time.h"
+#include "media/test_media.h"
+#include "platform/sim/sim_sound_output.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <cmath>
+#include <numeric>
+#include <gtest/gtest.h>
+
+using testing_support::waitUntil;
+
+namespace {
+
+constexpr int previewFps = 30;
+
+// Silence of `seconds` with a full-scale click of 10 ms at each of `clicks` (seconds).
+void writeClicks(const QString& path, double seconds, const std::vector<double>& clicks)
+{
+    QString error;
+    auto movie = media::FragmentedMovie::createSound(path, media::SoundEncoding{}, &error);
+    ASSERT_TRUE(movie) << error.toStdString();
+    const media::AudioFormat format{48000, 2, AV_SAMPLE_FMT_FLTP};
+    for (qint64 at = 0; at < qint64(seconds * 48000); at += 960) {
+        qint64 from = -1;
+        qint64 to = -1;
+        for (double click : clicks)
+            if (const auto frame = qint64(click * 48000); frame + 480 > at && frame < at + 960) {
+                from = frame;
+                to = frame + 480;
+            }
+        ASSERT_TRUE(movie->writeSound(*test_media::toneBuffer(format, 960, at, 0, from, to), &error))
+            << error.toStdString();
+    }
+    ASSERT_TRUE(movie->finish(0, &error)) << error.toStdString();
+}
+
+int pictureCode(const QImage& image)
+{
+    media::FramePtr frame = media::frameOfImage(image);
+    return frame ? test_media::blockCode(*frame) : -1;
+}
+
+} // namespace
+
+// A player over a coded screen movie (and a click track when asked), on the simulated
+// desktop's virtual time.
+class PreviewPlayer : public testing_support::SimDesktopTest {
+protected:
+    std::shared_ptr<const RecordingMedia> mediaOf(int frames, const std::vector<int>& flashes = {},
+                                                  const std::vector<double>& clicks = {})
+    {
+        const QString movie = QDir(root()).filePath("recording.mov");
+        EXPECT_EQ(test_media::writeCodedMovie(movie, frames, previewFps, {160, 96}, flashes), QString());
+        RecordingMedia media;
+        media.project.fps = previewFps;
+        media.project.width = 160;
+        media.project.height = 96;
+        media.project.scale = 1;
+        media.screenPath = movie;
+        media.length = double(frames) / previewFps;
+        if (!clicks.empty()) {
+            const QString sound = QDir(root()).filePath("clicks.m4a");
+            writeClicks(sound, media.length, clicks);
+            media.sounds = {RecordingMedia::Sound{sound, 0, 0, media.length, RecordingProject::Track::Kind::sound}};
+        }
+        return std::make_shared<const RecordingMedia>(std::move(media));
+    }
+
+    RecordingPreviewRequest requestOf(std::shared_ptr<const RecordingMedia> media, double maxSide = 0)
+    {
+        RecordingPreviewRequest request;
+        request.media = std::move(media);
+        RecordingClip clip;
+        clip.start = 0;
+        clip.end = request.media->length;
+        request.clips = {clip};
+        request.effects.audio = QJsonObject{{"sound", QJsonObject{{"volume", 0}}}};
+        request.maxSide = maxSide;
+        return request;
+    }
+
+    // The player with a build of `media` in place.
+    void load(std::shared_ptr<const RecordingMedia> media)
+    {
+        request_ = requestOf(std::move(media));
+        QString error;
+        build_ = engine_.build(request_, &error);
+        ASSERT_TRUE(build_) << error.toStdString();
+        player_ = std::unique_ptr<RecordingCompositionPlayer>(
+            static_cast<RecordingCompositionPlayer*>(engine_.player().release()));
+        player_->replace(build_);
+    }
+
+    // Seeks and waits for the seek's end; whether it finished.
+    bool seekTo(double time)
+    {
+        std::optional<bool> finished;
+        player_->seek(time, [&](bool shown) { finished = shown; });
+        EXPECT_TRUE(waitUntil([&] { return finished.has_value(); }));
+        return finished.value_or(false);
+    }
+
+    // Whether every picture due within `step` of the player's time is composed, so that the
+    // step shows each on time.
+    bool readyFor(double step)
+    {
+        if (!player_->playing())
+            return true;
+        if (!player_->running())
+            return false;
+        const double frame = 1.0 / previewFps;
+        const double last = (std::ceil(build_->duration() / frame - 1e-9) - 1) * frame;
+        if (player_->composedThrough() + 1e-6 < std::min(player_->time() + step, last))
+            return false;
+        // And the sound of the step in its stream, unless the stream failed.
+        // (at most half the stream's buffer of a tenth of a second)
+        const auto sound = qint64(std::min({step, 0.05, build_->duration() - player_->time()}) * 48000);
+        for (const platform::SimSoundStream* stream : desktop().soundOutput().streams()) {
+            using State = platform::SoundStream::State;
+            if (stream->state() == State::paused) // the player's start has not reached it yet
+                return false;
+            if (stream->state() == State::playing && stream->writtenFrames() - stream->playedFrames() < sound)
+                return false;
+        }
+        return true;
+    }
+
+    // Plays on virtual time in steps of `step` until the player's time reaches `until` or it
+    // pauses, each step taken once its pictures are composed; `each` runs after every step.
+    void playOn(double until, double step, const std::function<void()>& each = {})
+    {
+        while (player_->playing() && player_->time() < until - 1e-9) {
+            QCoreApplication::processEvents(); // what the player's threads told it
+            ASSERT_TRUE(waitUntil([&] { return readyFor(step); })) << "at " << player_->time();
+            advance(platform::seconds(step));
+            if (each)
+                each();
+        }
+    }
+
+    RecordingCompositionPreviewEngine engine_{RecordingCompositionPreviewEngine::Options{2}};
+    RecordingPreviewRequest request_;
+    std::shared_ptr<const RecordingPreviewBuild> build_;
+    std::unique_ptr<RecordingCompositionPlayer> player_;
+};
+
+TEST_F(PreviewPlayer, SeekShowsThePictureOfThatTime)
+{
+    load(mediaOf(90));
+    EXPECT_TRUE(player_->picture().isNull());
+    QSignalSpy pictures(player_.get(), &RecordingPreviewPlayer::pictureChanged);
+    // Forward, back across key frames, inside a frame, the end and past it.
+    struct Case {
+        double time;
+        int code;
+        double shows;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{2.5, 75, 2.5}, Case{0.6, 18, 0.6}, Case{1.99, 59, 1.99},
+                          Case{3, 89, 3}, Case{40, 89, 3}, Case{-2, 0, 0}}) {
+        const int before = int(pictures.count());
+        ASSERT_TRUE(seekTo(c.time)) << c.time;
+        EXPECT_EQ(pictures.count(), before + 1) << c.time;
+        EXPECT_EQ(pictureCode(player_->picture()), c.code) << c.time;
+        EXPECT_EQ(player_->picture().size(), QSize(160, 96));
+        EXPECT_DOUBLE_EQ(player_->time(), c.shows) << c.time;
+        EXPECT_FALSE(player_->playing());
+    }
+}
+
+TEST_F(PreviewPlayer, ANewerSeekOvertakesTheOneUnderWay)
+{
+    load(mediaOf(90));
+    std::vector<std::pair<int, bool>> ends;
+    player_->seek(0.5, [&](bool shown) { ends.emplace_back(1, shown); });
+    player_->seek(1.5, [&](bool shown) { ends.emplace_back(2, shown); });
+    player_->seek(2.5, [&](bool shown) { ends.emplace_back(3, shown); });
+    ASSERT_TRUE(waitUntil([&] { return ends.size() == 3; }));
+    EXPECT_EQ(ends, (std::vector<std::pair<int, bool>>{{1, false}, {2, false}, {3, true}}));
+    EXPECT_EQ(pictureCode(player_->picture()), 75);
+    EXPECT_DOUBLE_EQ(player_->time(), 2.5);
+
+    // A build put in place ends the seek under way too, and the player waits at 0 after it.
+    std::optional<bool> replaced;
+    player_->seek(1, [&](bool shown) { replaced = shown; });
+    player_->replace(build_);
+    EXPECT_EQ(replaced, false);
+    EXPECT_DOUBLE_EQ(player_->time(), 0);
+}
+
+// Playing shows every picture on time, composes no more than its number ahead, and pauses by
+// itself at the end of the cut.
+TEST_F(PreviewPlayer, PlaysToTheEndAndPausesItself)
+{
+    load(mediaOf(90));
+    ASSERT_TRUE(seekTo(1));
+    QSignalSpy playing(player_.get(), &RecordingPreviewPlayer::playingChanged);
+    std::vector<int> codes;
+    QObject::connect(player_.get(), &RecordingPreviewPlayer::pictureChanged, [&] { codes.push_back(pictureCode(player_->picture())); });
+    player_->play();
+    EXPECT_TRUE(player_->playing());
+    EXPECT_EQ(playing.count(), 1);
+    int mostHeld = 0;
+    playOn(10, 1.0 / 60, [&] {
+        mostHeld = std::max(mostHeld, player_->ready());
+        if (player_->playing()) { // a picture is shown while its own frame lasts
+            EXPECT_EQ(pictureCode(player_->picture()), int(std::floor((player_->time() + 1e-6) * previewFps)))
+                << player_->time();
+        }
+    });
+    EXPECT_FALSE(player_->playing());
+    EXPECT_EQ(playing.count(), 2);
+    EXPECT_DOUBLE_EQ(player_->time(), 3);
+    // Every frame after the one of 1 s, once, in order.
+    std::vector<int> expected(59);
+    std::iota(expected.begin(), expected.end(), 31);
+    EXPECT_EQ(codes, expected);
+    const RecordingCompositionPlayer::Statistics statistics = player_->statistics();
+    EXPECT_EQ(statistics.shown, 59);
+    EXPECT_EQ(statistics.late, 0);
+    EXPECT_EQ(statistics.skipped, 0);
+    EXPECT_EQ(statistics.mostAhead, RecordingCompositionPlayer::aheadFrames);
+    EXPECT_LE(mostHeld, RecordingCompositionPlayer::aheadFrames);
+
+    // Paused, the clock stands; playing on at the end pauses at once.
+    advance(platform::seconds(1));
+    EXPECT_DOUBLE_EQ(player_->time(), 3);
+    player_->play();
+    EXPECT_FALSE(player_->playing());
+    EXPECT_EQ(playing.count(), 4);
+}
+
+TEST_F(PreviewPlayer, PausedTheQueueHoldsItsNumberAndTheClockStands)
+{
+    load(mediaOf(90));
+    ASSERT_TRUE(seekTo(0));
+    player_->play();
+    // Time does not move: the queue fills to its number and stops there.
+    ASSERT_TRUE(waitUntil([&] { return player_->ready() == RecordingCompositionPlayer::aheadFrames; }));
+    EXPECT_DOUBLE_EQ(player_->time(), 0);
+    playOn(1, 0.05);
+    EXPECT_NEAR(player_->time(), 1, 1e-6);
+    EXPECT_LE(player_->statistics().mostAhead, RecordingCompositionPlayer::aheadFrames);
+    player_->pause();
+    const double paused = player_->time();
+    advance(platform::seconds(0.5));
+    EXPECT_DOUBLE_EQ(player_->time(), paused);
+    EXPECT_EQ(player_->ready(), 0);
+}
+
+TEST_F(PreviewPlayer, RestyleRedrawsThePausedPicture)
+{
+    load(mediaOf(90));
+    ASSERT_TRUE(seekTo(1.5));
+    QSignalSpy pictures(player_.get(), &RecordingPreviewPlayer::pictureChanged);
+    RecordingPreviewRequest smaller = request_;
+    smaller.maxSide = 80;
+    std::shared_ptr<const RecordingPreviewBuild> restyled = engine_.restyled(*build_, smaller);
+    ASSERT_TRUE(restyled);
+    EXPECT_TRUE(restyled->sameTracks(*build_));
+    player_->restyle(restyled);
+    ASSERT_TRUE(waitUntil([&] { return pictures.count() == 1; }));
+    EXPECT_EQ(player_->picture().size(), QSize(80, 48));
+    EXPECT_DOUBLE_EQ(player_->time(), 1.5);
+
+    // A build of other tracks is no new look of this one.
+    QString error;
+    std::shared_ptr<const RecordingPreviewBuild> other = engine_.build(request_, &error);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->sameTracks(*build_));
+    player_->restyle(other);
+    ASSERT_TRUE(seekTo(1));
+    EXPECT_EQ(player_->picture().size(), QSize(80, 48));
+}
+
+TEST_F(PreviewPlayer, DamagedSourceFailsAndKeepsTheLastPicture)
+{
+    load(mediaOf(600));
+    // The movie loses its last two thirds after the build was made.
+    QFile movie(QDir(root()).filePath("recording.mov"));
+    ASSERT_TRUE(movie.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(movie.resize(movie.size() / 3));
+    movie.close();
+    ASSERT_TRUE(seekTo(0.2));
+    const QImage before = player_->picture();
+    ASSERT_EQ(pictureCode(before), 6);
+    QSignalSpy failed(player_.get(), &RecordingPreviewPlayer::failed);
+    QSignalSpy playing(player_.get(), &RecordingPreviewPlayer::playingChanged);
+    player_->play();
+    EXPECT_FALSE(seekTo(19));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed.at(0).at(0).toString().contains("recording.mov")) << failed.at(0).at(0).toString().toStdString();
+    EXPECT_FALSE(player_->playing());
+    EXPECT_EQ(playing.count(), 2);
+    EXPECT_EQ(player_->picture(), before);
+    // It stays so: nothing plays, seeks end unfinished.
+    player_->play();
+    EXPECT_FALSE(player_->playing());
+    EXPECT_FALSE(seekTo(1));
+    EXPECT_EQ(player_->picture(), before);
+    EXPECT_EQ(failed.count(), 1);
+}
+
+// On block-coded media whose pictures flash where its sound clicks, each flash is shown when
+// the stream plays its click, at 2 s and after 20 s of playing alike.
+TEST_F(PreviewPlayer, PictureAndSoundStayTogether)
+{
+    desktop().soundOutput().setKeepsSamples(true);
+    load(mediaOf(750, {60, 600}, {2.0, 20.0}));
+    ASSERT_TRUE(seekTo(0));
+    std::vector<qint64> flashesHeardAt; // the frame the stream played when a flash was shown
+    QObject::connect(player_.get(), &RecordingPreviewPlayer::pictureChanged, [&] {
+        media::FramePtr frame = media::frameOfImage(player_->picture());
+        if (frame && test_media::isFlash(*frame))
+            flashesHeardAt.push_back(desktop().soundOutput().streams().front()->playedFrames());
+    });
+    player_->play();
+    playOn(21, 1.0 / 30);
+    EXPECT_FALSE(player_->silent());
+    ASSERT_EQ(desktop().soundOutput().streams().size(), 1);
+    const std::vector<float> heard = desktop().soundOutput().streams().front()->samples();
+    std::vector<qint64> clicks;
+    for (qint64 i = 0; i < qint64(heard.size() / 2); ++i)
+        if (std::abs(heard[std::size_t(i) * 2]) > 0.5f && (clicks.empty() || i - clicks.back() > 48000))
+            clicks.push_back(i);
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_NEAR(double(clicks[0]) / 48000, 2.0, 0.005);
+    EXPECT_NEAR(double(clicks[1]) / 48000, 20.0, 0.005);
+    ASSERT_EQ(flashesHeardAt.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_LE(std::abs(flashesHeardAt[i] - clicks[i]), 48000 / previewFps) << "flash " << i;
+    EXPECT_EQ(player_->statistics().late, 0);
+}
+
+// The sound server going away mid-play: the pictures go on, on the monotonic clock, silent.
+TEST_F(PreviewPlayer, PlaysOnSilentWhenTheSoundServerGoes)
+{
+    load(mediaOf(90, {}, {2.0}));
+    ASSERT_TRUE(seekTo(0));
+    player_->play();
+    playOn(1, 1.0 / 30);
+    EXPECT_FALSE(player_->silent());
+    const double before = player_->time();
+    desktop().soundOutput().setServerPresent(false);
+    QSignalSpy pictures(player_.get(), &RecordingPreviewPlayer::pictureChanged);
+    playOn(10, 1.0 / 30);
+    EXPECT_TRUE(player_->silent());
+    EXPECT_FALSE(player_->playing());
+    EXPECT_DOUBLE_EQ(player_->time(), 3);
+    EXPECT_GE(pictures.count(), int((3 - before) * previewFps) - 2);
+
+    // Playing again without a server stays silent and plays on the monotonic clock from the
+    // start; with the server back, it is heard again.
+    ASSERT_TRUE(seekTo(2));
+    player_->play();
+    playOn(2.5, 1.0 / 30);
+    EXPECT_TRUE(player_->silent());
+    player_->pause();
+    desktop().soundOutput().setServerPresent(true);
+    player_->play();
+    playOn(10, 1.0 / 30);
+    EXPECT_FALSE(player_->playing());
+    EXPECT_DOUBLE_EQ(player_->time(), 3);
+}
