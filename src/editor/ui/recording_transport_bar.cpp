@@ -141,14 +141,15 @@ void RecordingTransportBar::showPlaying()
 {
     const bool playing = model_.playing();
     playSymbol_ = playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
-    play_->setIcon(Symbols::icon(playSymbol_, palette().color(QPalette::ButtonText)));
+    // The active ink: the icon dims itself while the bar is disabled.
+    play_->setIcon(Symbols::icon(playSymbol_, palette().color(QPalette::Active, QPalette::ButtonText)));
     play_->setToolTip(playing ? tr("Pause (Space)") : tr("Play (Space)"));
     play_->setAccessibleName(playing ? tr("Pause") : tr("Play"));
 }
 
 void RecordingTransportBar::drawSymbols()
 {
-    const QColor ink = palette().color(QPalette::ButtonText);
+    const QColor ink = palette().color(QPalette::Active, QPalette::ButtonText);
     previous_->setIcon(Symbols::icon(QStringLiteral("backward.end.fill"), ink));
     next_->setIcon(Symbols::icon(QStringLiteral("forward.end.fill"), ink));
     split_->setIcon(Symbols::icon(QStringLiteral("scissors"), ink));
