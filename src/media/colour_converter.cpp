@@ -34,6 +34,13 @@ bool isFullRangeFormat(AVPixelFormat format)
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The lines are built twice, for processors with AVX2 and for the others, and the loader picks.
+#define TAVELIN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TAVELIN_VECTOR_CLONES
+#endif
+
 // One BGRA (or BGR0) pixel of a line, as a 32-bit word (blue in its low byte).
 inline uint32_t pixelAt(const uint8_t* line, int x)
 {
@@ -47,7 +54,8 @@ inline int greenOf(uint32_t pixel) { return int((pixel >> 8) & 0xff); }
 inline int redOf(uint32_t pixel) { return int((pixel >> 16) & 0xff); }
 
 // A line of luma, BT.709 in limited range, 16.16 fixed point rounded to nearest.
-void lumaLine(const uint8_t* __restrict pixels, uint8_t* __restrict luma, int width)
+TAVELIN_VECTOR_CLONES void lumaLine(const uint8_t* __restrict pixels, uint8_t* __restrict luma,
+                                    int width)
 {
     constexpr int yr = 11966, yg = 40254, yb = 4064;
     for (int x = 0; x < width; ++x) {
@@ -59,8 +67,9 @@ void lumaLine(const uint8_t* __restrict pixels, uint8_t* __restrict luma, int wi
 
 // A line of both chroma planes from two lines of pixels: each sample from the sum of a 2 × 2
 // block, 14.18 fixed point rounded to nearest.
-void chromaLine(const uint8_t* __restrict top, const uint8_t* __restrict bottom,
-                uint8_t* __restrict cb, uint8_t* __restrict cr, int samples)
+TAVELIN_VECTOR_CLONES void chromaLine(const uint8_t* __restrict top,
+                                      const uint8_t* __restrict bottom, uint8_t* __restrict cb,
+                                      uint8_t* __restrict cr, int samples)
 {
     constexpr int ur = -6596, ug = -22189, ub = 28785;
     constexpr int vr = 28785, vg = -26145, vb = -2640;

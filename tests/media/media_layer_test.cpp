@@ -68,51 +68,54 @@ INSTANTIATE_TEST_SUITE_P(Colours, ColourToYuvTest,
 
 // A picture of varied pixels (each 2 × 2 block of four different colours) comes out as the
 // BT.709 formulas give it: luma per pixel, chroma from each block's mean, on every row and
-// column, the line strides of both frames being wider than their pictures.
+// column, the line strides of both frames being wider than their pictures; a width of whole
+// vector steps and one with a rest after them.
 TEST(ColourConversionTest, EveryPixelAndEveryBlocksMeanFollowTheFormulas)
 {
-    constexpr int width = 64;
-    constexpr int height = 34;
-    media::FramePtr picture = media::makeVideoFrame(width, height, AV_PIX_FMT_BGRA);
-    ASSERT_TRUE(picture);
-    const auto channel = [](int x, int y, int c) { return (x * 37 + y * 101 + c * 71) % 256; };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uchar* pixel = picture->data[0] + y * picture->linesize[0] + x * 4;
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = uchar(channel(x, y, c));
-            pixel[3] = 255;
-        }
-    media::ColourConverter converter(width, height, AV_PIX_FMT_YUV420P);
-    media::FramePtr yuv = converter.convert(*picture);
-    ASSERT_TRUE(yuv);
-    const auto rgb = [&](int x, int y) {
-        const uchar* pixel = picture->data[0] + y * picture->linesize[0] + x * 4;
-        return std::array<double, 3>{double(pixel[2]), double(pixel[1]), double(pixel[0])};
-    };
-    int wrong = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const auto [r, g, b] = rgb(x, y);
-            const double luma = 16 + 219 * (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
-            wrong += std::abs(yuv->data[0][y * yuv->linesize[0] + x] - luma) > 1 ? 1 : 0;
-        }
-    for (int y = 0; y < height / 2; ++y)
-        for (int x = 0; x < width / 2; ++x) {
-            double r = 0, g = 0, b = 0;
-            for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
-                const auto [pr, pg, pb] = rgb(2 * x + dx, 2 * y + dy);
-                r += pr / 4;
-                g += pg / 4;
-                b += pb / 4;
+    for (const int width : {64, 70}) {
+        SCOPED_TRACE(width);
+        constexpr int height = 34;
+        media::FramePtr picture = media::makeVideoFrame(width, height, AV_PIX_FMT_BGRA);
+        ASSERT_TRUE(picture);
+        const auto channel = [](int x, int y, int c) { return (x * 37 + y * 101 + c * 71) % 256; };
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uchar* pixel = picture->data[0] + y * picture->linesize[0] + x * 4;
+                for (int c = 0; c < 3; ++c)
+                    pixel[c] = uchar(channel(x, y, c));
+                pixel[3] = 255;
             }
-            const double full = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-            const double cb = 128 + 224 * (b - full) / 1.8556 / 255;
-            const double cr = 128 + 224 * (r - full) / 1.5748 / 255;
-            wrong += std::abs(yuv->data[1][y * yuv->linesize[1] + x] - cb) > 1 ? 1 : 0;
-            wrong += std::abs(yuv->data[2][y * yuv->linesize[2] + x] - cr) > 1 ? 1 : 0;
-        }
-    EXPECT_EQ(wrong, 0);
+        media::ColourConverter converter(width, height, AV_PIX_FMT_YUV420P);
+        media::FramePtr yuv = converter.convert(*picture);
+        ASSERT_TRUE(yuv);
+        const auto rgb = [&](int x, int y) {
+            const uchar* pixel = picture->data[0] + y * picture->linesize[0] + x * 4;
+            return std::array<double, 3>{double(pixel[2]), double(pixel[1]), double(pixel[0])};
+        };
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto [r, g, b] = rgb(x, y);
+                const double luma = 16 + 219 * (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+                wrong += std::abs(yuv->data[0][y * yuv->linesize[0] + x] - luma) > 1 ? 1 : 0;
+            }
+        for (int y = 0; y < height / 2; ++y)
+            for (int x = 0; x < width / 2; ++x) {
+                double r = 0, g = 0, b = 0;
+                for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+                    const auto [pr, pg, pb] = rgb(2 * x + dx, 2 * y + dy);
+                    r += pr / 4;
+                    g += pg / 4;
+                    b += pb / 4;
+                }
+                const double full = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+                const double cb = 128 + 224 * (b - full) / 1.8556 / 255;
+                const double cr = 128 + 224 * (r - full) / 1.5748 / 255;
+                wrong += std::abs(yuv->data[1][y * yuv->linesize[1] + x] - cb) > 1 ? 1 : 0;
+                wrong += std::abs(yuv->data[2][y * yuv->linesize[2] + x] - cr) > 1 ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // How a YUV picture's colours are read: its matrix and range as tagged; untagged by its
