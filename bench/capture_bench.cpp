@@ -1053,6 +1053,25 @@ double processorSeconds(int who)
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The whole 1920 × 1080 display of an X server as the screen source records it, without sound.
+struct DisplaySource {
+    DisplaySource(const QByteArray& display, int fps)
+        : stream(display), desktop{stream, silence, {}, {}, {}, {}, QString(), {}},
+          source(desktop, target(), fps, true, false, {}, {}, true)
+    {}
+    static RecordingTarget target()
+    {
+        RecordingTarget whole;
+        whole.pixelWidth = width;
+        whole.pixelHeight = height;
+        return whole;
+    }
+    platform::X11ScreenStream stream;
+    platform::SimAudioCapture silence;
+    ScreenRecordingSource::Desktop desktop;
+    ScreenRecordingSource source;
+};
+
 void BM_RecordBesideFfmpegX11Grab(benchmark::State& state)
 {
     constexpr int fps = 30;
@@ -1070,13 +1089,9 @@ void BM_RecordBesideFfmpegX11Grab(benchmark::State& state)
     for (auto _ : state) {
         QTemporaryDir ours;
         QTemporaryDir theirs;
-        platform::X11ScreenStream stream(session.display());
-        platform::SimAudioCapture silence;
-        ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
-        RecordingTarget target;
-        target.pixelWidth = width;
-        target.pixelHeight = height;
-        ScreenRecordingSource source(desktop, target, fps, true, false, {}, {}, true);
+        DisplaySource display(session.display(), fps);
+        ScreenRecordingSource& source = display.source;
+        platform::X11ScreenStream& stream = display.stream;
         QString error;
         std::shared_ptr<RecordingTakeFolder> takeFolder = RecordingTakeFolder::create(
             ours.path(),
@@ -1261,13 +1276,8 @@ void BM_ComposedTakeAtWallClockPace(benchmark::State& state)
             RecordingPrivacy::hide(window);
     for (auto _ : state) {
         QTemporaryDir folder;
-        platform::X11ScreenStream stream(session.display());
-        platform::SimAudioCapture silence;
-        ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
-        RecordingTarget target;
-        target.pixelWidth = width;
-        target.pixelHeight = height;
-        ScreenRecordingSource source(desktop, target, fps, true, false, {}, {}, true);
+        DisplaySource display(session.display(), fps);
+        ScreenRecordingSource& source = display.source;
         QString error;
         const std::shared_ptr<RecordingTake> take = displayTake(folder.path(), fps, &error);
         if (!take) {
@@ -1290,7 +1300,7 @@ void BM_ComposedTakeAtWallClockPace(benchmark::State& state)
         take->close();
         take->writersDone(std::chrono::minutes(5));
         const double processor = processorSeconds(RUSAGE_SELF) - before;
-        const platform::ScreenStreamCounts counts = stream.counts();
+        const platform::ScreenStreamCounts counts = display.stream.counts();
         const double ticks = double(counts.delivered + counts.dropped + counts.missed);
         const int writerDropped = take->videoWriter().dropped();
         state.SetIterationTime(processor);
@@ -1367,9 +1377,8 @@ void BM_StopBesideClose(benchmark::State& state)
         double closeSeconds = 0;
         double sourceStopSeconds = 0;
         {
-            platform::X11ScreenStream stream(session.display());
-            ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
-            ScreenRecordingSource source(desktop, target, fps, true, false, {}, {}, true);
+            DisplaySource display(session.display(), fps);
+            ScreenRecordingSource& source = display.source;
             QString error;
             const std::shared_ptr<RecordingTake> take = displayTake(folder.path(), fps, &error);
             if (!take) {
