@@ -118,6 +118,67 @@ TEST(ColourConversionTest, EveryPixelAndEveryBlocksMeanFollowTheFormulas)
     }
 }
 
+// Pictures of 4:2:0 read into BGRA, each chroma sample spread between its neighbours, come out
+// as the general scaler gives them with exact rounding and full chroma: BT.709 and BT.601, limited
+// and full range, with odd sides and chroma that changes slowly across lines and columns (where
+// it jumps, the two spread it a little differently).
+TEST(ColourConversionTest, YuvReadsIntoBgraAsTheExactScalerReadsIt)
+{
+    struct Case {
+        const char* what;
+        QSize size;
+        AVPixelFormat format;
+        AVColorSpace matrix;
+        int swsMatrix;
+        bool full;
+    };
+    const Case cases[] = {
+        {"BT.709 limited", {67, 35}, AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, SWS_CS_ITU709, false},
+        {"BT.601 limited", {64, 34}, AV_PIX_FMT_YUV420P, AVCOL_SPC_SMPTE170M, SWS_CS_ITU601, false},
+        {"BT.709 full", {66, 33}, AV_PIX_FMT_YUVJ420P, AVCOL_SPC_BT709, SWS_CS_ITU709, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int width = c.size.width();
+        const int height = c.size.height();
+        media::FramePtr yuv = media::makeVideoFrame(width, height, c.format);
+        ASSERT_TRUE(yuv);
+        yuv->colorspace = c.matrix;
+        yuv->color_range = c.full ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                yuv->data[0][y * yuv->linesize[0] + x] = uchar(20 + (x * 3 + y * 2) % 210);
+        for (int y = 0; y < (height + 1) / 2; ++y)
+            for (int x = 0; x < (width + 1) / 2; ++x) {
+                yuv->data[1][y * yuv->linesize[1] + x] = uchar(80 + x / 2 + y / 2);
+                yuv->data[2][y * yuv->linesize[2] + x] = uchar(200 - x / 2 - y / 3);
+            }
+        media::ColourConverter converter(width, height, AV_PIX_FMT_BGRA);
+        media::FramePtr ours = converter.convert(*yuv);
+        ASSERT_TRUE(ours);
+        media::ScalerPtr scaler(sws_getContext(width, height, c.format, width, height,
+                                               AV_PIX_FMT_BGRA,
+                                               SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
+                                               nullptr, nullptr, nullptr));
+        ASSERT_TRUE(scaler);
+        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(c.swsMatrix), c.full ? 1 : 0,
+                                 sws_getCoefficients(SWS_CS_ITU709), 1, 0, 1 << 16, 1 << 16);
+        media::FramePtr theirs = media::makeVideoFrame(width, height, AV_PIX_FMT_BGRA);
+        ASSERT_TRUE(theirs);
+        sws_scale(scaler.get(), yuv->data, yuv->linesize, 0, height, theirs->data,
+                  theirs->linesize);
+        int most = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int channel = 0; channel < 4; ++channel) {
+                    const int at = x * 4 + channel;
+                    most = std::max(most, std::abs(ours->data[0][y * ours->linesize[0] + at] -
+                                                   theirs->data[0][y * theirs->linesize[0] + at]));
+                }
+        EXPECT_LE(most, 2);
+    }
+}
+
 // How a YUV picture's colours are read: its matrix and range as tagged; untagged by its
 // primaries, else by its size as players take it.
 TEST(ColourReadingTest, TagsWinThenPrimariesThenThePicturesSize)
