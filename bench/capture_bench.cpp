@@ -1,8 +1,8 @@
 // Writing a take beside the `ffmpeg` program. Both encode the same generated input (1080p60
 // pictures of libavfilter's testsrc2 in BGRA, and two sine tones) with the same encoder settings
-// (x264 superfast with zero latency, width × height × 6 bit/s, a key picture every 2 s, no
-// B-pictures; AAC 192 kbit/s stereo and 96 kbit/s mono) into 10-second pieces of fragmented
-// QuickTime movies, one track per file. `take_vs_ffmpeg` is their time over ours (goal ≥ 1).
+// (x264 superfast in real time with a picture per thread, width × height × 6 bit/s, a key
+// picture every 2 s, no B-pictures; AAC 192 kbit/s stereo and 96 kbit/s mono) into 10-second
+// pieces of fragmented QuickTime movies, one track per file. `take_vs_ffmpeg` is their time over ours (goal ≥ 1).
 // A second run feeds 1080p30 and 1080p60 at the wall clock's pace without waiting for the writers
 // and counts the share of pictures the writers had to drop (`dropped_share`; goal on two cores,
 // one of them busy with something else: none at 30, at most 1 % at 60). `convert_vs_scaler`:
@@ -48,6 +48,7 @@
 #include "media/av_handles.h"
 #include "media/colour_converter.h"
 #include "media/filter_source.h"
+#include "media/fragmented_movie.h"
 #include "media/gif_maker.h"
 #include "media/media_time.h"
 #include "media/movie_join.h"
@@ -61,6 +62,7 @@
 #include "recorder/recording_join.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_package.h"
+#include "recorder/recording_privacy.h"
 #include "recorder/recording_project_builder.h"
 #include "recorder/recording_project_import.h"
 #include "recorder/recording_session.h"
@@ -223,8 +225,8 @@ double ffmpegTime(const QString& folder, int fps)
             .arg(width).arg(height).arg(fps).arg(seconds),
         "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds),
         "-f", "lavfi", "-i", QStringLiteral("sine=frequency=660:sample_rate=48000:duration=%1").arg(seconds)};
-    arguments << "-map" << "0:v" << "-c:v" << "libx264" << "-preset" << "superfast" << "-tune"
-              << "zerolatency" << "-b:v" << QString::number(qint64(width) * height * 6) << "-g"
+    arguments << "-map" << "0:v" << "-c:v" << "libx264" << "-preset" << "superfast"
+              << "-x264-params" << media::liveX264Params << "-b:v" << QString::number(qint64(width) * height * 6) << "-g"
               << QString::number(2 * fps) << "-bf" << "0" << "-pix_fmt" << "yuv420p"
               << "-colorspace" << "bt709" << "-color_primaries" << "bt709" << "-color_trc"
               << "bt709" << "-force_key_frames" << "expr:gte(t,n_forced*10)"
@@ -1051,6 +1053,25 @@ double processorSeconds(int who)
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The whole 1920 × 1080 display of an X server as the screen source records it, without sound.
+struct DisplaySource {
+    DisplaySource(const QByteArray& display, int fps)
+        : stream(display), desktop{stream, silence, {}, {}, {}, {}, QString(), {}},
+          source(desktop, target(), fps, true, false, {}, {}, true)
+    {}
+    static RecordingTarget target()
+    {
+        RecordingTarget whole;
+        whole.pixelWidth = width;
+        whole.pixelHeight = height;
+        return whole;
+    }
+    platform::X11ScreenStream stream;
+    platform::SimAudioCapture silence;
+    ScreenRecordingSource::Desktop desktop;
+    ScreenRecordingSource source;
+};
+
 void BM_RecordBesideFfmpegX11Grab(benchmark::State& state)
 {
     constexpr int fps = 30;
@@ -1068,13 +1089,9 @@ void BM_RecordBesideFfmpegX11Grab(benchmark::State& state)
     for (auto _ : state) {
         QTemporaryDir ours;
         QTemporaryDir theirs;
-        platform::X11ScreenStream stream(session.display());
-        platform::SimAudioCapture silence;
-        ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
-        RecordingTarget target;
-        target.pixelWidth = width;
-        target.pixelHeight = height;
-        ScreenRecordingSource source(desktop, target, fps, true, false, {}, {}, true);
+        DisplaySource display(session.display(), fps);
+        ScreenRecordingSource& source = display.source;
+        platform::X11ScreenStream& stream = display.stream;
         QString error;
         std::shared_ptr<RecordingTakeFolder> takeFolder = RecordingTakeFolder::create(
             ours.path(),
@@ -1121,7 +1138,7 @@ void BM_RecordBesideFfmpegX11Grab(benchmark::State& state)
             QString::number(fps), "-video_size", QStringLiteral("%1x%2").arg(width).arg(height),
             "-draw_mouse", "1", "-t", QString::number(seconds), "-i",
             QString::fromLatin1(session.display()), "-map", "0:v", "-c:v", "libx264", "-preset",
-            "superfast", "-tune", "zerolatency", "-b:v", QString::number(qint64(width) * height * 6),
+            "superfast", "-x264-params", media::liveX264Params, "-b:v", QString::number(qint64(width) * height * 6),
             "-g", QString::number(2 * fps), "-bf", "0", "-pix_fmt", "yuv420p", "-colorspace",
             "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-force_key_frames",
             "expr:gte(t,n_forced*10)", "-f", "segment", "-segment_time", "10", "-segment_format",
@@ -1176,6 +1193,130 @@ std::shared_ptr<RecordingTake> displayTake(const QString& parent, int fps, QStri
     return std::shared_ptr<RecordingTake>(RecordingTake::create(
         std::make_shared<TakeFolderStore>(takeFolder), {width, height, fps}, RecordingWriting(), error));
 }
+
+// A desktop of windows with moving content on an X server of the bench's own: a large window,
+// two beside it, a bar along the bottom and a small panel over the middle (the two left out of
+// composed takes), and a box that crosses the screen and changes colour every 16 ms on its own
+// connection and thread while the desktop lives.
+class BusyDesktop final {
+public:
+    explicit BusyDesktop(const QByteArray& display)
+    {
+        connection_ = xcb_connect(display.constData(), nullptr);
+        if (xcb_connection_has_error(connection_))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        using testing_support::mapPlainWindow;
+        mapPlainWindow(connection_, screen, {80, 60, 1300, 860}, 0xe8e8e8);
+        mapPlainWindow(connection_, screen, {1400, 60, 480, 420}, 0x3060c0);
+        mapPlainWindow(connection_, screen, {1400, 500, 480, 480}, 0x40a060);
+        bar_ = mapPlainWindow(connection_, screen, {0, height - 48, width, 48}, 0x202020);
+        panel_ = mapPlainWindow(connection_, screen, {760, 900, 400, 56}, 0x303030);
+        box_ = mapPlainWindow(connection_, screen, {0, 300, 480, 320}, 0xc03030);
+        mover_ = std::thread([this] { move(); });
+    }
+    ~BusyDesktop()
+    {
+        running_ = false;
+        if (mover_.joinable())
+            mover_.join();
+        if (connection_)
+            xcb_disconnect(connection_);
+    }
+    bool isReady() const { return mover_.joinable(); }
+    // The windows a composed take leaves out.
+    QList<quint32> keptOut() const { return {bar_, panel_}; }
+
+private:
+    void move()
+    {
+        for (int step = 0; running_; ++step) {
+            const uint32_t place[] = {uint32_t((step * 12) % (width - 480)),
+                                      uint32_t(300 + (step * 5) % 400)};
+            xcb_configure_window(connection_, box_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                                 place);
+            const uint32_t colour[] = {uint32_t(0xc03030 + (step * 0x010307 & 0x3f3f3f))};
+            xcb_change_window_attributes(connection_, box_, XCB_CW_BACK_PIXEL, colour);
+            xcb_clear_area(connection_, 0, box_, 0, 0, 0, 0);
+            std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
+                                                nullptr));
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t bar_ = 0;
+    xcb_window_t panel_ = 0;
+    xcb_window_t box_ = 0;
+    std::atomic<bool> running_ = true;
+    std::thread mover_;
+};
+
+// `dropped_share` of a 1080p display with moving content recorded for 30 s at 30 and 60 frames a
+// second, the way a real take records it: its bar and a panel left out, so that every frame is
+// composed on the server (second argument 1), beside the same display read whole (0). The ticks
+// the stream missed or dropped and the pictures the writer dropped, over every tick.
+void BM_ComposedTakeAtWallClockPace(benchmark::State& state)
+{
+    const int fps = int(state.range(0));
+    const bool composed = state.range(1) != 0;
+    testing_support::X11Session session;
+    session.start({width, height});
+    if (!session.skipReason().empty() || !session.error().empty()) {
+        state.SkipWithError("no X server for the run");
+        return;
+    }
+    BusyDesktop busy(session.display());
+    if (!busy.isReady()) {
+        state.SkipWithError("no windows on the X server");
+        return;
+    }
+    if (composed)
+        for (const quint32 window : busy.keptOut())
+            RecordingPrivacy::hide(window);
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        DisplaySource display(session.display(), fps);
+        ScreenRecordingSource& source = display.source;
+        QString error;
+        const std::shared_ptr<RecordingTake> take = displayTake(folder.path(), fps, &error);
+        if (!take) {
+            state.SkipWithError("no take could be made");
+            break;
+        }
+        platform::SerialQueue queue(QStringLiteral("Tavelin.Bench.Composed"));
+        const double before = processorSeconds(RUSAGE_SELF);
+        const qint64 start = media::hostNanos();
+        if (source.start(queue, [&](const RecordingSample& sample) { take->appendVideo(sample.video); },
+                         {})) {
+            state.SkipWithError("the screen source did not start");
+            break;
+        }
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+            std::chrono::nanoseconds(start + qint64(seconds) * media::nanoScale)));
+        source.stop();
+        queue.drain();
+        take->stopAt(media::hostSeconds());
+        take->close();
+        take->writersDone(std::chrono::minutes(5));
+        const double processor = processorSeconds(RUSAGE_SELF) - before;
+        const platform::ScreenStreamCounts counts = display.stream.counts();
+        const double ticks = double(counts.delivered + counts.dropped + counts.missed);
+        const int writerDropped = take->videoWriter().dropped();
+        state.SetIterationTime(processor);
+        state.counters["cpu_s"] = processor;
+        state.counters["stream_dropped"] = double(counts.dropped);
+        state.counters["stream_missed"] = double(counts.missed);
+        state.counters["writer_dropped"] = writerDropped;
+        state.counters["dropped_share"] =
+            ticks > 0 ? (double(counts.dropped + counts.missed) + writerDropped) / ticks : 1;
+    }
+    for (const quint32 window : busy.keptOut())
+        RecordingPrivacy::unhide(window);
+}
+BENCHMARK(BM_ComposedTakeAtWallClockPace)
+    ->Args({30, 1})->Args({60, 1})->Args({60, 0})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_StopBesideClose(benchmark::State& state)
 {
@@ -1236,9 +1377,8 @@ void BM_StopBesideClose(benchmark::State& state)
         double closeSeconds = 0;
         double sourceStopSeconds = 0;
         {
-            platform::X11ScreenStream stream(session.display());
-            ScreenRecordingSource::Desktop desktop{stream, silence, {}, {}, {}, {}, QString(), {}};
-            ScreenRecordingSource source(desktop, target, fps, true, false, {}, {}, true);
+            DisplaySource display(session.display(), fps);
+            ScreenRecordingSource& source = display.source;
             QString error;
             const std::shared_ptr<RecordingTake> take = displayTake(folder.path(), fps, &error);
             if (!take) {

@@ -6,8 +6,12 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace media {
 
@@ -34,6 +38,13 @@ bool isFullRangeFormat(AVPixelFormat format)
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The lines are built twice, for processors with AVX2 and for the others, and the loader picks.
+#define TAVELIN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TAVELIN_VECTOR_CLONES
+#endif
+
 // One BGRA (or BGR0) pixel of a line, as a 32-bit word (blue in its low byte).
 inline uint32_t pixelAt(const uint8_t* line, int x)
 {
@@ -47,7 +58,8 @@ inline int greenOf(uint32_t pixel) { return int((pixel >> 8) & 0xff); }
 inline int redOf(uint32_t pixel) { return int((pixel >> 16) & 0xff); }
 
 // A line of luma, BT.709 in limited range, 16.16 fixed point rounded to nearest.
-void lumaLine(const uint8_t* __restrict pixels, uint8_t* __restrict luma, int width)
+TAVELIN_VECTOR_CLONES void lumaLine(const uint8_t* __restrict pixels, uint8_t* __restrict luma,
+                                    int width)
 {
     constexpr int yr = 11966, yg = 40254, yb = 4064;
     for (int x = 0; x < width; ++x) {
@@ -59,8 +71,9 @@ void lumaLine(const uint8_t* __restrict pixels, uint8_t* __restrict luma, int wi
 
 // A line of both chroma planes from two lines of pixels: each sample from the sum of a 2 × 2
 // block, 14.18 fixed point rounded to nearest.
-void chromaLine(const uint8_t* __restrict top, const uint8_t* __restrict bottom,
-                uint8_t* __restrict cb, uint8_t* __restrict cr, int samples)
+TAVELIN_VECTOR_CLONES void chromaLine(const uint8_t* __restrict top,
+                                      const uint8_t* __restrict bottom, uint8_t* __restrict cb,
+                                      uint8_t* __restrict cr, int samples)
 {
     constexpr int ur = -6596, ug = -22189, ub = 28785;
     constexpr int vr = 28785, vg = -26145, vb = -2640;
@@ -88,6 +101,116 @@ void bgraToYuv420(const AVFrame& source, AVFrame& target)
         lumaLine(bottom, luma + target.linesize[0], source.width);
         chromaLine(top, bottom, target.data[1] + qsizetype(row / 2) * target.linesize[1],
                    target.data[2] + qsizetype(row / 2) * target.linesize[2], source.width / 2);
+    }
+}
+
+// The fixed-point factors (16 fractional bits for luma, 13 for chroma counted in eighths) that
+// turn YUV of a matrix and range into RGB.
+struct RgbFactors {
+    int luma = 0;
+    int offset = 0; // black's luma
+    int redV = 0;
+    int greenU = 0;
+    int greenV = 0;
+    int blueU = 0;
+};
+
+std::optional<RgbFactors> rgbFactors(const YuvReading& reading)
+{
+    double kr = 0;
+    double kb = 0;
+    if (reading.matrix == SWS_CS_ITU709) {
+        kr = 0.2126;
+        kb = 0.0722;
+    } else if (reading.matrix == SWS_CS_ITU601) {
+        kr = 0.299;
+        kb = 0.114;
+    } else {
+        return std::nullopt;
+    }
+    const double kg = 1 - kr - kb;
+    const double luma = reading.fullRange ? 1.0 : 255.0 / 219;
+    const double chroma = (reading.fullRange ? 1.0 : 255.0 / 224) * 8192;
+    RgbFactors factors;
+    factors.luma = int(std::lround(luma * 65536));
+    factors.offset = reading.fullRange ? 0 : 16;
+    factors.redV = int(std::lround(2 * (1 - kr) * chroma));
+    factors.greenU = int(std::lround(-2 * kb * (1 - kb) / kg * chroma));
+    factors.greenV = int(std::lround(-2 * kr * (1 - kr) / kg * chroma));
+    factors.blueU = int(std::lround(2 * (1 - kb) * chroma));
+    return factors;
+}
+
+// A chroma line between two of the plane's lines (the nearer counted three times), in quarters.
+TAVELIN_VECTOR_CLONES void chromaBetween(const uint8_t* __restrict near,
+                                         const uint8_t* __restrict far, int16_t* __restrict out,
+                                         int samples)
+{
+    for (int x = 0; x < samples; ++x)
+        out[x] = int16_t(3 * near[x] + far[x]);
+}
+
+// A line of chroma in quarters widened to every pixel, in eighths: an even pixel sits on its
+// sample, an odd one halfway to the next.
+TAVELIN_VECTOR_CLONES void chromaWiden(const int16_t* __restrict quarters,
+                                       int16_t* __restrict eighths, int width, int samples)
+{
+    for (int x = 0; x < width / 2; ++x) {
+        const int next = x + 1 < samples ? x + 1 : x;
+        eighths[2 * x] = int16_t(2 * quarters[x]);
+        eighths[2 * x + 1] = int16_t(quarters[x] + quarters[next]);
+    }
+    if (width % 2)
+        eighths[width - 1] = int16_t(2 * quarters[samples - 1]);
+}
+
+inline uint8_t clamped(int value)
+{
+    return uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// A line of opaque BGRA from luma and chroma in eighths, rounded to nearest.
+TAVELIN_VECTOR_CLONES void bgraLine(const uint8_t* __restrict luma, const int16_t* __restrict u,
+                                    const int16_t* __restrict v, uint8_t* __restrict out,
+                                    int width, RgbFactors f)
+{
+    for (int x = 0; x < width; ++x) {
+        const int y = f.luma * (luma[x] - f.offset) + (1 << 15);
+        const int cu = u[x] - 1024;
+        const int cv = v[x] - 1024;
+        out[4 * x] = clamped((y + f.blueU * cu) >> 16);
+        out[4 * x + 1] = clamped((y + f.greenU * cu + f.greenV * cv) >> 16);
+        out[4 * x + 2] = clamped((y + f.redV * cv) >> 16);
+        out[4 * x + 3] = 255;
+    }
+}
+
+// 4:2:0 of 8 bits (chroma between the lines, on the even columns) into opaque BGRA of the same
+// size, each chroma sample spread between its neighbours: the pictures a player or the editor
+// reads go this way, in plain loops the compiler turns into vector code.
+void yuv420ToBgra(const AVFrame& source, AVFrame& target, const RgbFactors& factors)
+{
+    const int width = source.width;
+    const int samples = (width + 1) / 2;
+    const int chromaLines = (source.height + 1) / 2;
+    std::vector<int16_t> quarters(std::size_t(samples) * 2);
+    std::vector<int16_t> eighths(std::size_t(width) * 2);
+    int16_t* uQuarters = quarters.data();
+    int16_t* vQuarters = uQuarters + samples;
+    int16_t* u = eighths.data();
+    int16_t* v = u + width;
+    for (int row = 0; row < source.height; ++row) {
+        const int line = row / 2;
+        const int other = std::clamp(row % 2 ? line + 1 : line - 1, 0, chromaLines - 1);
+        const auto planeLine = [&](int plane, int at) {
+            return source.data[plane] + qsizetype(at) * source.linesize[plane];
+        };
+        chromaBetween(planeLine(1, line), planeLine(1, other), uQuarters, samples);
+        chromaBetween(planeLine(2, line), planeLine(2, other), vQuarters, samples);
+        chromaWiden(uQuarters, u, width, samples);
+        chromaWiden(vQuarters, v, width, samples);
+        bgraLine(planeLine(0, row), u, v, target.data[0] + qsizetype(row) * target.linesize[0],
+                 width, factors);
     }
 }
 
@@ -154,6 +277,17 @@ FramePtr ColourConverter::convert(const AVFrame& source)
     // RGB is full range; YUV is read as it was written and written as BT.709, limited range.
     const bool rgbSource = isRgb(from);
     const YuvReading reading = rgbSource ? YuvReading{SWS_CS_ITU709, true} : yuvReading(source);
+    if ((from == AV_PIX_FMT_YUV420P || from == AV_PIX_FMT_YUVJ420P) && to_ == AV_PIX_FMT_BGRA &&
+        source.width == width_ && source.height == height_) {
+        if (const std::optional<RgbFactors> factors = rgbFactors(reading)) {
+            FramePtr target = makeVideoFrame(width_, height_, to_);
+            if (!target)
+                return {};
+            yuv420ToBgra(source, *target, *factors);
+            target->pts = source.pts;
+            return target;
+        }
+    }
     if (!scaler_ || from != from_ || source.width != fromWidth_ || source.height != fromHeight_ ||
         reading.matrix != fromMatrix_ || reading.fullRange != fromFull_) {
         scaler_.reset(sws_getContext(source.width, source.height, from, width_, height_, to_,

@@ -6,7 +6,10 @@
 // range it is tagged with; an untagged one by its primaries when they are tagged, else as players
 // take it: standard definition (below 1280 × 720) as BT.601, larger as BT.709, limited range.
 // Every YUV picture it gives is written with the BT.709 matrix in limited range and tagged so
-// (matrix, primaries and transfer), so a reader never has to guess.
+// (matrix, primaries and transfer), so a reader never has to guess. The two conversions every
+// recorded or played frame takes (BGRA into 4:2:0, and 8-bit 4:2:0 of BT.709 or BT.601 into BGRA,
+// at the same size) are the converter's own vector code; the others go through libswscale with
+// exact rounding.
 namespace media {
 
 class ColourConverter final {

@@ -103,9 +103,15 @@ std::unique_ptr<FragmentedMovie> FragmentedMovie::createVideo(const QString& pat
     c->color_primaries = AVCOL_PRI_BT709;
     c->color_trc = AVCOL_TRC_BT709;
     c->color_range = AVCOL_RANGE_MPEG;
-    // Real-time encoding: no look-ahead and no reordering, so the encoder holds no pictures back.
     av_opt_set(c->priv_data, "preset", "superfast", 0);
-    av_opt_set(c->priv_data, "tune", "zerolatency", 0);
+    if (encoding.codec == VideoCodec::h264) {
+        // Real-time encoding, each thread on pictures of its own: a few pictures are in the
+        // encoder at once, and come out in order.
+        av_opt_set(c->priv_data, "x264-params", liveX264Params, 0);
+    } else {
+        // Real-time encoding: no look-ahead and no reordering.
+        av_opt_set(c->priv_data, "tune", "zerolatency", 0);
+    }
     // A picture asked to be a key picture is an IDR one, which a reader can start from.
     av_opt_set_int(c->priv_data, "forced-idr", 1, 0);
     if (encoding.codec == VideoCodec::hevc)

@@ -38,6 +38,13 @@ struct SoundEncoding {
     qint64 bitRate = 192000;
 };
 
+// The x264 settings of every H.264 movie written here, beside the "superfast" preset: pictures in
+// real time, with no look-ahead and no reordering. The encoder's threads each take a whole
+// picture (not a slice of every picture), so one thread kept waiting by a busy machine holds up
+// only its own picture while the others go on.
+inline constexpr const char* liveX264Params =
+    "bframes=0:rc-lookahead=0:sync-lookahead=0:mbtree=0:force-cfr=1";
+
 // Fragment length of every movie, in microseconds.
 inline constexpr qint64 fragmentMicros = 1'000'000;
 

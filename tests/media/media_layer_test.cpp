@@ -69,51 +69,115 @@ INSTANTIATE_TEST_SUITE_P(Colours, ColourToYuvTest,
 
 // A picture of varied pixels (each 2 × 2 block of four different colours) comes out as the
 // BT.709 formulas give it: luma per pixel, chroma from each block's mean, on every row and
-// column, the line strides of both frames being wider than their pictures.
+// column, the line strides of both frames being wider than their pictures; a width of whole
+// vector steps and one with a rest after them.
 TEST(ColourConversionTest, EveryPixelAndEveryBlocksMeanFollowTheFormulas)
 {
-    constexpr int width = 64;
-    constexpr int height = 34;
-    media::FramePtr picture = media::makeVideoFrame(width, height, AV_PIX_FMT_BGRA);
-    ASSERT_TRUE(picture);
-    const auto channel = [](int x, int y, int c) { return (x * 37 + y * 101 + c * 71) % 256; };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uchar* pixel = picture->data[0] + y * picture->linesize[0] + x * 4;
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = uchar(channel(x, y, c));
-            pixel[3] = 255;
-        }
-    media::ColourConverter converter(width, height, AV_PIX_FMT_YUV420P);
-    media::FramePtr yuv = converter.convert(*picture);
-    ASSERT_TRUE(yuv);
-    const auto rgb = [&](int x, int y) {
-        const uchar* pixel = picture->data[0] + y * picture->linesize[0] + x * 4;
-        return std::array<double, 3>{double(pixel[2]), double(pixel[1]), double(pixel[0])};
-    };
-    int wrong = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const auto [r, g, b] = rgb(x, y);
-            const double luma = 16 + 219 * (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
-            wrong += std::abs(yuv->data[0][y * yuv->linesize[0] + x] - luma) > 1 ? 1 : 0;
-        }
-    for (int y = 0; y < height / 2; ++y)
-        for (int x = 0; x < width / 2; ++x) {
-            double r = 0, g = 0, b = 0;
-            for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
-                const auto [pr, pg, pb] = rgb(2 * x + dx, 2 * y + dy);
-                r += pr / 4;
-                g += pg / 4;
-                b += pb / 4;
+    for (const int width : {64, 70}) {
+        SCOPED_TRACE(width);
+        constexpr int height = 34;
+        media::FramePtr picture = media::makeVideoFrame(width, height, AV_PIX_FMT_BGRA);
+        ASSERT_TRUE(picture);
+        const auto channel = [](int x, int y, int c) { return (x * 37 + y * 101 + c * 71) % 256; };
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uchar* pixel = picture->data[0] + y * picture->linesize[0] + x * 4;
+                for (int c = 0; c < 3; ++c)
+                    pixel[c] = uchar(channel(x, y, c));
+                pixel[3] = 255;
             }
-            const double full = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-            const double cb = 128 + 224 * (b - full) / 1.8556 / 255;
-            const double cr = 128 + 224 * (r - full) / 1.5748 / 255;
-            wrong += std::abs(yuv->data[1][y * yuv->linesize[1] + x] - cb) > 1 ? 1 : 0;
-            wrong += std::abs(yuv->data[2][y * yuv->linesize[2] + x] - cr) > 1 ? 1 : 0;
-        }
-    EXPECT_EQ(wrong, 0);
+        media::ColourConverter converter(width, height, AV_PIX_FMT_YUV420P);
+        media::FramePtr yuv = converter.convert(*picture);
+        ASSERT_TRUE(yuv);
+        const auto rgb = [&](int x, int y) {
+            const uchar* pixel = picture->data[0] + y * picture->linesize[0] + x * 4;
+            return std::array<double, 3>{double(pixel[2]), double(pixel[1]), double(pixel[0])};
+        };
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto [r, g, b] = rgb(x, y);
+                const double luma = 16 + 219 * (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+                wrong += std::abs(yuv->data[0][y * yuv->linesize[0] + x] - luma) > 1 ? 1 : 0;
+            }
+        for (int y = 0; y < height / 2; ++y)
+            for (int x = 0; x < width / 2; ++x) {
+                double r = 0, g = 0, b = 0;
+                for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+                    const auto [pr, pg, pb] = rgb(2 * x + dx, 2 * y + dy);
+                    r += pr / 4;
+                    g += pg / 4;
+                    b += pb / 4;
+                }
+                const double full = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+                const double cb = 128 + 224 * (b - full) / 1.8556 / 255;
+                const double cr = 128 + 224 * (r - full) / 1.5748 / 255;
+                wrong += std::abs(yuv->data[1][y * yuv->linesize[1] + x] - cb) > 1 ? 1 : 0;
+                wrong += std::abs(yuv->data[2][y * yuv->linesize[2] + x] - cr) > 1 ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Pictures of 4:2:0 read into BGRA, each chroma sample spread between its neighbours, come out
+// as the general scaler gives them with exact rounding and full chroma: BT.709 and BT.601, limited
+// and full range, with odd sides and chroma that changes slowly across lines and columns (where
+// it jumps, the two spread it a little differently).
+TEST(ColourConversionTest, YuvReadsIntoBgraAsTheExactScalerReadsIt)
+{
+    struct Case {
+        const char* what;
+        QSize size;
+        AVPixelFormat format;
+        AVColorSpace matrix;
+        int swsMatrix;
+        bool full;
+    };
+    const Case cases[] = {
+        {"BT.709 limited", {67, 35}, AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, SWS_CS_ITU709, false},
+        {"BT.601 limited", {64, 34}, AV_PIX_FMT_YUV420P, AVCOL_SPC_SMPTE170M, SWS_CS_ITU601, false},
+        {"BT.709 full", {66, 33}, AV_PIX_FMT_YUVJ420P, AVCOL_SPC_BT709, SWS_CS_ITU709, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int width = c.size.width();
+        const int height = c.size.height();
+        media::FramePtr yuv = media::makeVideoFrame(width, height, c.format);
+        ASSERT_TRUE(yuv);
+        yuv->colorspace = c.matrix;
+        yuv->color_range = c.full ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                yuv->data[0][y * yuv->linesize[0] + x] = uchar(20 + (x * 3 + y * 2) % 210);
+        for (int y = 0; y < (height + 1) / 2; ++y)
+            for (int x = 0; x < (width + 1) / 2; ++x) {
+                yuv->data[1][y * yuv->linesize[1] + x] = uchar(80 + x / 2 + y / 2);
+                yuv->data[2][y * yuv->linesize[2] + x] = uchar(200 - x / 2 - y / 3);
+            }
+        media::ColourConverter converter(width, height, AV_PIX_FMT_BGRA);
+        media::FramePtr ours = converter.convert(*yuv);
+        ASSERT_TRUE(ours);
+        media::ScalerPtr scaler(sws_getContext(width, height, c.format, width, height,
+                                               AV_PIX_FMT_BGRA,
+                                               SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
+                                               nullptr, nullptr, nullptr));
+        ASSERT_TRUE(scaler);
+        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(c.swsMatrix), c.full ? 1 : 0,
+                                 sws_getCoefficients(SWS_CS_ITU709), 1, 0, 1 << 16, 1 << 16);
+        media::FramePtr theirs = media::makeVideoFrame(width, height, AV_PIX_FMT_BGRA);
+        ASSERT_TRUE(theirs);
+        sws_scale(scaler.get(), yuv->data, yuv->linesize, 0, height, theirs->data,
+                  theirs->linesize);
+        int most = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int channel = 0; channel < 4; ++channel) {
+                    const int at = x * 4 + channel;
+                    most = std::max(most, std::abs(ours->data[0][y * ours->linesize[0] + at] -
+                                                   theirs->data[0][y * theirs->linesize[0] + at]));
+                }
+        EXPECT_LE(most, 2);
+    }
 }
 
 // How a YUV picture's colours are read: its matrix and range as tagged; untagged by its

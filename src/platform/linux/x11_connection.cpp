@@ -40,8 +40,18 @@ xcb_window_t topLevelWindow(xcb_connection_t* connection, xcb_window_t window)
 
 xcb_pixmap_t rootBackgroundPixmap(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
 {
-    auto property = x11Reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, atom, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+    return rootBackgroundOf(connection, askRootBackground(connection, root, atom));
+}
+
+xcb_get_property_cookie_t askRootBackground(xcb_connection_t* connection, xcb_window_t root,
+                                            xcb_atom_t atom)
+{
+    return xcb_get_property(connection, 0, root, atom, XCB_ATOM_PIXMAP, 0, 1);
+}
+
+xcb_pixmap_t rootBackgroundOf(xcb_connection_t* connection, xcb_get_property_cookie_t asked)
+{
+    auto property = x11Reply(xcb_get_property_reply(connection, asked, nullptr));
     if (!property || property->type != XCB_ATOM_PIXMAP || property->format != 32 ||
         xcb_get_property_value_length(property.get()) < int(sizeof(xcb_pixmap_t)))
         return XCB_NONE;

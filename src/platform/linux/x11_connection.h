@@ -32,5 +32,9 @@ xcb_window_t topLevelWindow(xcb_connection_t* connection, xcb_window_t window);
 // The pixmap a background setter published on the root under `atom` (_XROOTPMAP_ID,
 // ESETROOT_PMAP_ID), or none.
 xcb_pixmap_t rootBackgroundPixmap(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom);
+// The same asked ahead: the request, and the pixmap its reply names (taking the reply).
+xcb_get_property_cookie_t askRootBackground(xcb_connection_t* connection, xcb_window_t root,
+                                            xcb_atom_t atom);
+xcb_pixmap_t rootBackgroundOf(xcb_connection_t* connection, xcb_get_property_cookie_t asked);
 
 } // namespace platform

@@ -75,8 +75,9 @@ private:
     QList<xcb_window_t> excludedTops(const QList<quint32>& excluded,
                                      const xcb_window_t* children, int count);
     void freeComposition();
-    // The desktop background's pixmap a background setter published (_XROOTPMAP_ID), or none.
-    xcb_pixmap_t backgroundPixmap();
+    // Asks for the desktop background's pixmap a background setter published (_XROOTPMAP_ID);
+    // its reply names it, or none.
+    xcb_get_property_cookie_t askBackground();
     void end(const QString& reason);
     // Reads every event and refusal queued on the connection; their number.
     int drain();
@@ -596,11 +597,14 @@ void X11ScreenStream::Impl::freeComposition()
 
 xcb_pixmap_t X11ScreenStream::Impl::compose(const QRect& rect, const QList<quint32>& excluded)
 {
-    // The root's children, bottom to top.
-    auto tree = x11Reply(
-        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, screen_->root), nullptr));
-    if (!tree)
+    // The root's children, bottom to top, and the background asked at once: one wait for both.
+    const xcb_query_tree_cookie_t treeAsked = xcb_query_tree(connection_, screen_->root);
+    const xcb_get_property_cookie_t backgroundAsked = askBackground();
+    auto tree = x11Reply(xcb_query_tree_reply(connection_, treeAsked, nullptr));
+    if (!tree) {
+        xcb_discard_reply(connection_, backgroundAsked.sequence);
         return XCB_NONE;
+    }
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
     const QList<xcb_window_t> left = excludedTops(excluded, children, count);
@@ -646,7 +650,7 @@ xcb_pixmap_t X11ScreenStream::Impl::compose(const QRect& rect, const QList<quint
 
     // The background the windows lie on: the desktop's picture where a background setter
     // published it, else black.
-    const xcb_pixmap_t background = backgroundPixmap();
+    const xcb_pixmap_t background = rootBackgroundOf(connection_, backgroundAsked);
     if (background != XCB_NONE) {
         const xcb_render_picture_t picture = xcb_generate_id(connection_);
         const uint32_t repeat[] = {XCB_RENDER_REPEAT_NORMAL};
@@ -682,17 +686,18 @@ xcb_pixmap_t X11ScreenStream::Impl::compose(const QRect& rect, const QList<quint
     return composition_;
 }
 
-xcb_pixmap_t X11ScreenStream::Impl::backgroundPixmap()
+xcb_get_property_cookie_t X11ScreenStream::Impl::askBackground()
 {
     if (backgroundAtom_ == XCB_NONE) {
+        // Interned once, made if no setter made it yet: a tick asks for the property alone.
         static const char name[] = "_XROOTPMAP_ID";
         auto atom = x11Reply(xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 1, sizeof name - 1, name), nullptr));
-        if (!atom || atom->atom == XCB_NONE)
-            return XCB_NONE;
-        backgroundAtom_ = atom->atom;
+            connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr));
+        if (atom)
+            backgroundAtom_ = atom->atom;
     }
-    return rootBackgroundPixmap(connection_, screen_->root, backgroundAtom_);
+    // Without an atom (the display failed) the request is refused and the background is black.
+    return askRootBackground(connection_, screen_->root, backgroundAtom_);
 }
 
 X11ScreenStream::X11ScreenStream(const QByteArray& display)
