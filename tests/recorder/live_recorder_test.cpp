@@ -140,6 +140,15 @@ protected:
         return runUntil([&] { return recorder->phase() != RecorderPhase::starting; }) &&
                recorder->phase() == RecorderPhase::recording;
     }
+    static RecordingTarget screenTarget(quint32 display)
+    {
+        RecordingTarget target;
+        target.kind = RecordingKind::screen;
+        target.displayID = display;
+        target.pixelWidth = 64;
+        target.pixelHeight = 36;
+        return target;
+    }
     bool runUntilIdle()
     {
         return runUntil([&] {
@@ -1049,12 +1058,7 @@ TEST_F(RecorderTest, TheBarShowsOnTheRecordedDisplayWithTheSoundsAndClosesOnceTh
         recorder.reset();
         aids.clear();
         makeRecorder();
-        RecordingTarget target;
-        target.kind = RecordingKind::screen;
-        target.displayID = 3;
-        target.pixelWidth = 64;
-        target.pixelHeight = 36;
-        recorder->start(target);
+        recorder->start(screenTarget(3));
         ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
         screen->deliver({picture, qint64(media::hostSeconds() * 1e9)});
         ASSERT_TRUE(runUntil([&] { return recorder->phase() == RecorderPhase::recording; }));
@@ -1092,12 +1096,7 @@ TEST_F(RecorderTest, TheBarShowsWhileTheTakePreparesAndAnEncoderThatNeverStartsI
         movies->createWaitsAtGate = true;
         movies->closeGate();
         makeRecorder();
-        RecordingTarget target;
-        target.kind = RecordingKind::screen;
-        target.displayID = 2;
-        target.pixelWidth = 64;
-        target.pixelHeight = 36;
-        recorder->start(target);
+        recorder->start(screenTarget(2));
         // The start gave the main thread back at once, with the bar asked for.
         bool turned = false;
         QMetaObject::invokeMethod(
