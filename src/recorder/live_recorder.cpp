@@ -503,7 +503,7 @@ std::shared_ptr<RecordingTake> LiveRecorder::makeTake(const RecordingTarget& tar
         RecordingTakeFolder::create(services_.inProgressFolder, manifest, error));
     if (!folder)
         return nullptr;
-    std::unique_ptr<RecordingTake> take = RecordingTake::create(
+    std::unique_ptr<RecordingTake> take = RecordingTake::open(
         std::make_shared<TakeFolderStore>(folder),
         RecordingVideoSettings{target.pixelWidth, target.pixelHeight, int(*manifest.fps)},
         services_.writing, error);

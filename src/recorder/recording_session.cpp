@@ -328,6 +328,26 @@ void RecordingSession::post(const Event& event)
 
 // ---- start
 
+void RecordingSession::makeReadyTake(
+    std::function<void(std::shared_ptr<RecordingTake>, QString)> done)
+{
+    QString error;
+    const std::shared_ptr<RecordingTake> take =
+        releasedOnMainThread(makeTake_ ? makeTake_(&error) : nullptr);
+    if (!take) {
+        done(nullptr, error);
+        return;
+    }
+    auto failure = std::make_shared<std::optional<QString>>();
+    aside([take, failure] { *failure = take->prepare(); },
+          [take, failure, done = std::move(done)] {
+              if (*failure)
+                  done(nullptr, **failure);
+              else
+                  done(take, {});
+          });
+}
+
 void RecordingSession::start(double firstFrameTimeout, Failed done)
 {
     {
@@ -338,17 +358,28 @@ void RecordingSession::start(double firstFrameTimeout, Failed done)
         }
         state_ = State::starting;
     }
-    QString error;
-    std::shared_ptr<RecordingTake> take =
-        releasedOnMainThread(makeTake_ ? makeTake_(&error) : nullptr);
-    if (!take) {
-        {
-            const std::lock_guard guard(lock_);
-            state_ = State::ended;
+    const std::shared_ptr<RecordingSession> self = shared_from_this();
+    makeReadyTake([self, firstFrameTimeout, done](std::shared_ptr<RecordingTake> take,
+                                                  const QString& error) {
+        if (take) {
+            self->startTake(take, firstFrameTimeout, done);
+            return;
         }
-        done(RecordingSessionFailure{std::nullopt, error});
-        return;
-    }
+        bool overtaken = false;
+        {
+            const std::lock_guard guard(self->lock_);
+            overtaken = self->state_ != State::starting;
+            if (!overtaken)
+                self->state_ = State::ended;
+        }
+        done(overtaken ? failureOf(RecordingError::stopped)
+                       : RecordingSessionFailure{std::nullopt, error});
+    });
+}
+
+void RecordingSession::startTake(const std::shared_ptr<RecordingTake>& take,
+                                 double firstFrameTimeout, Failed done)
+{
     watch(take);
     bool overtaken = false;
     {
@@ -866,13 +897,19 @@ void RecordingSession::restart(double host, Failed done)
         done(failureOf(RecordingError::stopped));
         return;
     }
-    QString error;
-    const std::shared_ptr<RecordingTake> fresh =
-        releasedOnMainThread(makeTake_ ? makeTake_(&error) : nullptr);
-    if (!fresh) {
-        done(RecordingSessionFailure{std::nullopt, error});
-        return;
-    }
+    const std::shared_ptr<RecordingSession> self = shared_from_this();
+    makeReadyTake([self, host, done](std::shared_ptr<RecordingTake> fresh, const QString& error) {
+        if (!fresh) {
+            done(RecordingSessionFailure{std::nullopt, error});
+            return;
+        }
+        self->swapTake(fresh, host, done);
+    });
+}
+
+void RecordingSession::swapTake(const std::shared_ptr<RecordingTake>& fresh, double host,
+                                Failed done)
+{
     watch(fresh);
     struct Outcome {
         bool swapped = false;

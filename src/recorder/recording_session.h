@@ -77,7 +77,8 @@ public:
     enum class State : std::uint8_t { idle, starting, running, ending, ended };
 
     // Makes a take in a fresh folder; none and the error's text when it fails. Called on the main
-    // thread, at the start and at each restart.
+    // thread, at the start and at each restart; the session then prepares the take on a thread
+    // of its own, so that a slow encoder start never holds the main thread.
     using TakeFactory = std::function<std::shared_ptr<RecordingTake>(QString* error)>;
     using Failed = std::function<void(std::optional<RecordingSessionFailure>)>;
 
@@ -143,7 +144,15 @@ private:
     void startOptional(const std::shared_ptr<RecordingSource>& source,
                        RecordingSource::Events events, const QString& name,
                        Event::Kind missing, std::function<void()> then);
+    // Makes a take and prepares it aside; `done` gets it ready, or none and why, on the main
+    // thread. The preparation is bounded by the take's own start limit.
+    void makeReadyTake(std::function<void(std::shared_ptr<RecordingTake>, QString)> done);
+    void startTake(const std::shared_ptr<RecordingTake>& take, double firstFrameTimeout,
+                   Failed done);
     void startScreen(double firstFrameTimeout, Failed done);
+    // Puts `fresh`, prepared, in place of the current take on the recording queue, starting it
+    // with the last picture at `host`, while the session still runs.
+    void swapTake(const std::shared_ptr<RecordingTake>& fresh, double host, Failed done);
     void waitFirstFrame(platform::TimePoint deadline, Failed done);
     void receive(const RecordingSample& sample);
     void appendProcessed(const media::VideoSample& picture);

@@ -57,6 +57,21 @@ std::unique_ptr<RecordingTake> RecordingTake::create(std::shared_ptr<RecordingTa
                                                      RecordingVideoSettings video,
                                                      RecordingWriting writing, QString* error)
 {
+    std::unique_ptr<RecordingTake> take = open(std::move(store), video, std::move(writing), error);
+    if (!take)
+        return {};
+    if (const std::optional<QString> failed = take->prepare()) {
+        if (error)
+            *error = *failed;
+        return {};
+    }
+    return take;
+}
+
+std::unique_ptr<RecordingTake> RecordingTake::open(std::shared_ptr<RecordingTakeStore> store,
+                                                   RecordingVideoSettings video,
+                                                   RecordingWriting writing, QString* error)
+{
     if (!QDir().mkpath(store->folder())) {
         if (error)
             *error = QStringLiteral("“%1” could not be created").arg(store->folder());
@@ -73,14 +88,23 @@ std::unique_ptr<RecordingTake> RecordingTake::create(std::shared_ptr<RecordingTa
             raw, [raw, guard, why = fault.why] { if (guard) raw->report(why); },
             Qt::QueuedConnection);
     });
-    if (const std::optional<RecordingWriterFault> failed = take->video_->prepare()) {
-        take.reset();
-        QDir(store->folder()).removeRecursively();
-        if (error)
-            *error = failed->why;
-        return {};
-    }
     return take;
+}
+
+std::optional<QString> RecordingTake::prepare()
+{
+    if (prepared_)
+        return std::nullopt;
+    if (!video_)
+        return QStringLiteral("the take could not be prepared");
+    if (const std::optional<RecordingWriterFault> failed = video_->prepare()) {
+        video_.reset();
+        closed_ = true;
+        QDir(store_->folder()).removeRecursively();
+        return failed->why;
+    }
+    prepared_ = true;
+    return std::nullopt;
 }
 
 void RecordingTake::report(const QString& error)

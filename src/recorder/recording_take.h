@@ -64,6 +64,16 @@ public:
     static std::unique_ptr<RecordingTake> create(std::shared_ptr<RecordingTakeStore> store,
                                                  RecordingVideoSettings video,
                                                  RecordingWriting writing, QString* error);
+    // The same without opening the first piece, which `prepare` does: quick enough for the main
+    // thread.
+    static std::unique_ptr<RecordingTake> open(std::shared_ptr<RecordingTakeStore> store,
+                                               RecordingVideoSettings video,
+                                               RecordingWriting writing, QString* error);
+    // Opens the first screen piece, waiting for its encoder to start (bounded by the writing's
+    // `startLimit`); nothing more once it has succeeded. Any thread, before the first sample.
+    // On failure the screen writer is let go, the take folder removed, and the error given: the
+    // take is then only let go.
+    std::optional<QString> prepare();
     ~RecordingTake() override;
 
     // Called once per take, on the take's thread, with the first failure of a screen or sound
@@ -134,4 +144,5 @@ private:
     std::optional<media::VideoSample> latestFrame_;
     std::function<void(const QString&)> onFailure_;
     bool failureReported_ = false;
+    bool prepared_ = false;
 };

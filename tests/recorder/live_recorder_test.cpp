@@ -140,6 +140,15 @@ protected:
         return runUntil([&] { return recorder->phase() != RecorderPhase::starting; }) &&
                recorder->phase() == RecorderPhase::recording;
     }
+    static RecordingTarget screenTarget(quint32 display)
+    {
+        RecordingTarget target;
+        target.kind = RecordingKind::screen;
+        target.displayID = display;
+        target.pixelWidth = 64;
+        target.pixelHeight = 36;
+        return target;
+    }
     bool runUntilIdle()
     {
         return runUntil([&] {
@@ -1049,12 +1058,7 @@ TEST_F(RecorderTest, TheBarShowsOnTheRecordedDisplayWithTheSoundsAndClosesOnceTh
         recorder.reset();
         aids.clear();
         makeRecorder();
-        RecordingTarget target;
-        target.kind = RecordingKind::screen;
-        target.displayID = 3;
-        target.pixelWidth = 64;
-        target.pixelHeight = 36;
-        recorder->start(target);
+        recorder->start(screenTarget(3));
         ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
         screen->deliver({picture, qint64(media::hostSeconds() * 1e9)});
         ASSERT_TRUE(runUntil([&] { return recorder->phase() == RecorderPhase::recording; }));
@@ -1074,6 +1078,47 @@ TEST_F(RecorderTest, TheBarShowsOnTheRecordedDisplayWithTheSoundsAndClosesOnceTh
         // Hiding without a recording does nothing.
         recorder->hideBar();
         EXPECT_FALSE(recorder->barHidden());
+        screen->release();
+    }
+}
+
+TEST_F(RecorderTest, TheBarShowsWhileTheTakePreparesAndAnEncoderThatNeverStartsIsTold)
+{
+    for (const bool encoderLate : {false, true}) {
+        SCOPED_TRACE(encoderLate);
+        screen = std::make_shared<ScriptedSource>();
+        recorder.reset();
+        aids.clear();
+        CaptureToast::shared().clearLastMessage();
+        // The first piece's encoder is slow to start; late, it is given up at once.
+        writing.startLimit = encoderLate ? 0ms : RecordingWriting{}.startLimit;
+        writing.letGoLimit = encoderLate ? 0ms : RecordingWriting{}.letGoLimit;
+        movies->createWaitsAtGate = true;
+        movies->closeGate();
+        makeRecorder();
+        recorder->start(screenTarget(2));
+        // The start gave the main thread back at once, with the bar asked for.
+        bool turned = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { turned = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(runUntil([&] { return turned; }));
+        EXPECT_EQ(aids, QStringList{"bar on 2"});
+        if (encoderLate) {
+            ASSERT_TRUE(runUntilIdle());
+            EXPECT_EQ(lastToast(), QStringLiteral("The recording didn't start"));
+            EXPECT_EQ(aids, (QStringList{"bar on 2", "bar closed"}));
+            EXPECT_EQ(screen->starts, 0);
+            movies->openGate();
+            continue;
+        }
+        EXPECT_EQ(recorder->phase(), RecorderPhase::starting);
+        EXPECT_EQ(screen->starts, 0);
+        movies->openGate();
+        ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
+        screen->deliver({picture, qint64(media::hostSeconds() * 1e9)});
+        ASSERT_TRUE(runUntil([&] { return recorder->phase() == RecorderPhase::recording; }));
+        recorder->stop();
+        ASSERT_TRUE(runUntilIdle());
         screen->release();
     }
 }

@@ -56,8 +56,8 @@ protected:
                     *error = QStringLiteral("no room for a take");
                     return nullptr;
                 }
-                return RecordingTake::create(std::make_shared<FakeTakeStore>(folder),
-                                             {64, 36, 30}, writing, error);
+                return RecordingTake::open(std::make_shared<FakeTakeStore>(folder),
+                                           {64, 36, 30}, writing, error);
             });
         session->limits = {never, never, never, never};
         session->onEvent = [this](const SessionEvent& event) { events.push_back(event); };
@@ -198,6 +198,103 @@ TEST_F(SessionTest, AStartOnlyOnceAndNotAfterAFailedTakeFactory)
     EXPECT_EQ(results[0], (RecordingSessionFailure{std::nullopt, QStringLiteral("no room for a take")}));
     EXPECT_EQ(results[1], (RecordingSessionFailure{RecordingError::stopped, {}}));
     EXPECT_EQ(screen->starts, 0);
+}
+
+TEST_F(SessionTest, ATakeIsPreparedAsideAndBeginsOnceItsWritersAreReady)
+{
+    // The first piece's encoder is slow to start.
+    movies->createWaitsAtGate = true;
+    movies->closeGate();
+    makeSession();
+    std::optional<std::optional<RecordingSessionFailure>> result;
+    session->start(never, [&](auto failure) { result = failure; });
+    // The main thread goes on turning its event loop, its clock too, while the take prepares.
+    bool turned = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { turned = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(runUntil([&] { return turned; }));
+    advance(60s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(session->state(), RecordingSession::State::starting);
+    // No source starts, and no picture is taken, before the writers are ready.
+    EXPECT_EQ(screen->starts, 0);
+    EXPECT_FALSE(session->current());
+
+    movies->openGate();
+    ASSERT_TRUE(runUntil([&] { return screen->starts > 0; }));
+    screen->deliver(picture(0));
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(session->state(), RecordingSession::State::running);
+    // The take begins with the first picture after the start.
+    ASSERT_EQ(session->current()->timeline().parts.size(), 1u);
+    EXPECT_NEAR(session->current()->timeline().parts[0].start, base, 1e-6);
+}
+
+TEST_F(SessionTest, AStartEndedOrFailingWhileItsTakePreparesLeavesNoTake)
+{
+    struct Case {
+        const char* name;
+        // The take's encoder never starts in time, and is let go at once.
+        bool encoderLate;
+        bool discarded;
+        RecordingSessionFailure failure;
+    };
+    const std::vector<Case> cases{
+        {"discarded", false, true, {RecordingError::stopped, {}}},
+        {"the encoder does not start",
+         true,
+         false,
+         {std::nullopt, QStringLiteral("the video encoder did not start within 0 ms")}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        screen = std::make_shared<ScriptedSource>();
+        writing.startLimit = testCase.encoderLate ? 0ms : RecordingWriting{}.startLimit;
+        writing.letGoLimit = testCase.encoderLate ? 0ms : RecordingWriting{}.letGoLimit;
+        movies->createWaitsAtGate = true;
+        movies->closeGate();
+        makeSession();
+        std::optional<std::optional<RecordingSessionFailure>> result;
+        session->start(never, [&](auto failure) { result = failure; });
+        bool discarded = false;
+        if (testCase.discarded) {
+            session->discard([&] { discarded = true; });
+            ASSERT_TRUE(runUntil([&] { return discarded; }));
+            movies->openGate();
+        }
+        ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(*result, testCase.failure);
+        EXPECT_EQ(session->state(), RecordingSession::State::ended);
+        EXPECT_EQ(screen->starts, 0);
+        EXPECT_FALSE(session->current());
+        EXPECT_FALSE(QFileInfo::exists(folders.back()));
+        movies->openGate();
+    }
+}
+
+TEST_F(SessionTest, ARestartKeepsRecordingTheOldTakeWhileTheFreshOnePrepares)
+{
+    ASSERT_TRUE(startRunning());
+    const std::shared_ptr<RecordingTake> first = session->current();
+    movies->createWaitsAtGate = true;
+    movies->closeGate();
+    std::optional<std::optional<RecordingSessionFailure>> result;
+    session->restart(base + 1, [&](auto failure) { result = failure; });
+    screen->deliver(picture(0.5));
+    session->queue()->drain();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(session->current(), first);
+    EXPECT_GT(first->recordedSeconds(base + 0.5), 0.4);
+
+    movies->openGate();
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result);
+    EXPECT_NE(session->current(), first);
+    // The fresh take begins with the old one's last picture.
+    EXPECT_EQ(session->current()->timeline().parts.size(), 1u);
 }
 
 TEST_F(SessionTest, SamplesFromTooFarAheadOrWithoutTimeAreDropped)

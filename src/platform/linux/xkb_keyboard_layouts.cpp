@@ -240,10 +240,10 @@ void XkbKeyboardLayouts::refresh()
     const int group = state->group;
     const QString layout =
         forXkbName(group < rules.layouts.size() ? rules.layouts[group] : QString());
-    QList<InputSource> sources;
+    QList<std::pair<QString, QString>> sources;
     for (qsizetype i = 0; i < rules.layouts.size(); ++i)
         if (!rules.layouts[i].trimmed().isEmpty())
-            sources.append(sourceOf(rules.layouts[i].trimmed(), rules.variants.value(i).trimmed()));
+            sources.append({rules.layouts[i].trimmed(), rules.variants.value(i).trimmed()});
     bool layoutChanged = false;
     bool sourcesChanged = false;
     {
@@ -262,16 +262,27 @@ void XkbKeyboardLayouts::refresh()
 
 QList<InputSource> XkbKeyboardLayouts::enabledSources() const
 {
-    std::lock_guard lock(mutex_);
-    return sources_;
+    QList<std::pair<QString, QString>> enabled;
+    {
+        std::lock_guard lock(mutex_);
+        enabled = sources_;
+    }
+    QList<InputSource> sources;
+    for (const auto& [layout, variant] : std::as_const(enabled))
+        sources.append(sourceOf(layout, variant));
+    return sources;
 }
 
 std::optional<InputSource> XkbKeyboardLayouts::selectedSource() const
 {
-    std::lock_guard lock(mutex_);
-    if (group_ < 0 || group_ >= sources_.size())
-        return std::nullopt;
-    return sources_[group_];
+    std::pair<QString, QString> selected;
+    {
+        std::lock_guard lock(mutex_);
+        if (group_ < 0 || group_ >= sources_.size())
+            return std::nullopt;
+        selected = sources_[group_];
+    }
+    return sourceOf(selected.first, selected.second);
 }
 
 bool XkbKeyboardLayouts::selectSource(const QString& id)
@@ -282,7 +293,7 @@ bool XkbKeyboardLayouts::selectSource(const QString& id)
     {
         std::lock_guard lock(mutex_);
         for (qsizetype i = 0; i < sources_.size() && group < 0; ++i)
-            if (sources_[i].id == id)
+            if (xkbSourceId(sources_[i].first, sources_[i].second) == id)
                 group = int(i);
     }
     if (group < 0)

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -55,7 +56,9 @@ private:
     std::unique_ptr<Connection> x_;
     mutable std::mutex mutex_;
     QString layout_;
-    QList<InputSource> sources_;
+    // The enabled layouts and variants, named through the registry only when asked for, so a
+    // program that never lists them never reads it.
+    QList<std::pair<QString, QString>> sources_;
     int group_ = 0;
 };
 
