@@ -106,10 +106,8 @@ int programTitleHeight(xcb_connection_t* connection, xcb_window_t window)
     return int(static_cast<const uint32_t*>(xcb_get_property_value(reply.get()))[2]);
 }
 
-// The middle of the run of a colour nearest the top-left of a rectangle of the screen (a row
-// of at least 20 pixels of it); none where it does not show.
-std::optional<QPoint> programAreaPlace(xcb_connection_t* connection, xcb_window_t root,
-                                       const QRect& area, QRgb colour)
+// A part of the screen as it shows, in colours of 0xffRRGGBB; null when it cannot be read.
+QImage programScreen(xcb_connection_t* connection, xcb_window_t root, const QRect& area)
 {
     const auto image = programReply(xcb_get_image_reply(
         connection,
@@ -117,16 +115,24 @@ std::optional<QPoint> programAreaPlace(xcb_connection_t* connection, xcb_window_
                       int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
         nullptr));
     if (!image || xcb_get_image_data_length(image.get()) < area.width() * area.height() * 4)
+        return QImage();
+    return QImage(xcb_get_image_data(image.get()), area.width(), area.height(),
+                  area.width() * 4, QImage::Format_RGB32)
+        .copy();
+}
+
+// The middle of the run of a colour nearest the top-left of a rectangle of the screen (a row
+// of at least 20 pixels of it); none where it does not show.
+std::optional<QPoint> programAreaPlace(xcb_connection_t* connection, xcb_window_t root,
+                                       const QRect& area, QRgb colour)
+{
+    const QImage shown = programScreen(connection, root, area);
+    if (shown.isNull())
         return std::nullopt;
-    const uint8_t* bytes = xcb_get_image_data(image.get());
-    const auto at = [&](int x, int y) {
-        const uint8_t* pixel = bytes + (y * area.width() + x) * 4;
-        return qRgb(pixel[2], pixel[1], pixel[0]);
-    };
     for (int y = 0; y < area.height(); y += 4) {
         int run = 0;
         for (int x = 0; x < area.width(); ++x) {
-            run = x11_takes::near(at(x, y), colour) ? run + 1 : 0;
+            run = x11_takes::near(shown.pixel(x, y), colour) ? run + 1 : 0;
             if (run == 20)
                 return area.topLeft() + QPoint(x - 10, y);
         }
@@ -921,21 +927,6 @@ TEST_F(X11CaptureProgramTest, AKilledTakeIsOfferedAtTheNextStartAndRecoveredOrDe
         ASSERT_TRUE(running_.waitForFinished(30000));
         QObject::disconnect(&running_, nullptr, nullptr, nullptr);
     }
-}
-
-// A part of the screen as it shows, in colours of 0xffRRGGBB; null when it cannot be read.
-QImage programScreen(xcb_connection_t* connection, xcb_window_t root, const QRect& area)
-{
-    const auto image = programReply(xcb_get_image_reply(
-        connection,
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(area.x()),
-                      int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
-        nullptr));
-    if (!image || xcb_get_image_data_length(image.get()) < area.width() * area.height() * 4)
-        return QImage();
-    return QImage(xcb_get_image_data(image.get()), area.width(), area.height(),
-                  area.width() * 4, QImage::Format_RGB32)
-        .copy();
 }
 
 // Clicks the first pointer button at a point of the screen.
