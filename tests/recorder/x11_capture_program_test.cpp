@@ -9,6 +9,8 @@
 #include "media/movie_reader.h"
 #include "recorder/recording_package.h"
 #include "recorder/recording_pointer_tracks.h"
+#include "platform/linux/plist_user_defaults.h"
+#include "platform/suite.h"
 #include "recorder/recording_project.h"
 #include "support/test_support.h"
 #include "support/x11_session.h"
@@ -28,7 +30,9 @@ extern "C" {
 #include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -102,10 +106,8 @@ int programTitleHeight(xcb_connection_t* connection, xcb_window_t window)
     return int(static_cast<const uint32_t*>(xcb_get_property_value(reply.get()))[2]);
 }
 
-// The middle of the run of a colour nearest the top-left of a rectangle of the screen (a row
-// of at least 20 pixels of it); none where it does not show.
-std::optional<QPoint> programAreaPlace(xcb_connection_t* connection, xcb_window_t root,
-                                       const QRect& area, QRgb colour)
+// A part of the screen as it shows, in colours of 0xffRRGGBB; null when it cannot be read.
+QImage programScreen(xcb_connection_t* connection, xcb_window_t root, const QRect& area)
 {
     const auto image = programReply(xcb_get_image_reply(
         connection,
@@ -113,16 +115,24 @@ std::optional<QPoint> programAreaPlace(xcb_connection_t* connection, xcb_window_
                       int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
         nullptr));
     if (!image || xcb_get_image_data_length(image.get()) < area.width() * area.height() * 4)
+        return QImage();
+    return QImage(xcb_get_image_data(image.get()), area.width(), area.height(),
+                  area.width() * 4, QImage::Format_RGB32)
+        .copy();
+}
+
+// The middle of the run of a colour nearest the top-left of a rectangle of the screen (a row
+// of at least 20 pixels of it); none where it does not show.
+std::optional<QPoint> programAreaPlace(xcb_connection_t* connection, xcb_window_t root,
+                                       const QRect& area, QRgb colour)
+{
+    const QImage shown = programScreen(connection, root, area);
+    if (shown.isNull())
         return std::nullopt;
-    const uint8_t* bytes = xcb_get_image_data(image.get());
-    const auto at = [&](int x, int y) {
-        const uint8_t* pixel = bytes + (y * area.width() + x) * 4;
-        return qRgb(pixel[2], pixel[1], pixel[0]);
-    };
     for (int y = 0; y < area.height(); y += 4) {
         int run = 0;
         for (int x = 0; x < area.width(); ++x) {
-            run = x11_takes::near(at(x, y), colour) ? run + 1 : 0;
+            run = x11_takes::near(shown.pixel(x, y), colour) ? run + 1 : 0;
             if (run == 20)
                 return area.topLeft() + QPoint(x - 10, y);
         }
@@ -281,13 +291,15 @@ protected:
     static QString program() { return QStringLiteral(TAVELIN_BIN_DIR "/tavelin-capture"); }
 
     // Hands one capture URL to the running program, as a later launch does.
-    void send(const QString& path)
+    void send(const QString& path) { launchWith(QStringLiteral("tavelin-capture://") + path); }
+    // A later launch with one argument (a URL, or a file as the shell opens one).
+    void launchWith(const QString& argument)
     {
         QProcess launch;
         launch.setProcessEnvironment(environment_);
         launch.setProcessChannelMode(QProcess::MergedChannels);
-        launch.start(program(), {QStringLiteral("tavelin-capture://") + path});
-        ASSERT_TRUE(launch.waitForFinished(60000)) << path.toStdString();
+        launch.start(program(), {argument});
+        ASSERT_TRUE(launch.waitForFinished(60000)) << argument.toStdString();
         EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
     }
 
@@ -915,6 +927,247 @@ TEST_F(X11CaptureProgramTest, AKilledTakeIsOfferedAtTheNextStartAndRecoveredOrDe
         ASSERT_TRUE(running_.waitForFinished(30000));
         QObject::disconnect(&running_, nullptr, nullptr, nullptr);
     }
+}
+
+// Clicks the first pointer button at a point of the screen.
+void programClick(xcb_connection_t* connection, QPoint at)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+                        int16_t(at.x()), int16_t(at.y()), XCB_NONE);
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// What the editor's strip of clips shows on one row across it: the clips' boxes (runs of their
+// colour, a run broken only by the playhead's red line counted once) and where the playhead is.
+struct StripRow {
+    int clips = 0;
+    std::optional<int> playhead;
+    // Where the first clip begins and the last ends.
+    int left = 0;
+    int right = 0;
+};
+
+constexpr QRgb stripClip = 0xff466ec8;
+
+StripRow readStripRow(const QImage& screen, int y, int left, int right)
+{
+    StripRow row;
+    bool inClip = false;
+    int gap = 0;
+    bool gapHasRed = false;
+    for (int x = left; x < right; ++x) {
+        const QRgb pixel = screen.pixel(x, y);
+        const bool red = qRed(pixel) > 150 && qGreen(pixel) < 110 && qBlue(pixel) < 150;
+        if (red && !row.playhead)
+            row.playhead = x;
+        if (x11_takes::near(pixel, stripClip)) {
+            if (!row.clips)
+                row.left = x;
+            row.right = x;
+            // A gap of a few pixels with the playhead in it is the line over one clip.
+            if (!inClip || (gap > 0 && !gapHasRed))
+                ++row.clips;
+            inClip = true;
+            gap = 0;
+            gapHasRed = false;
+        } else if (inClip) {
+            ++gap;
+            gapHasRed = gapHasRed || red;
+            if (gap > 6)
+                inClip = false;
+        }
+    }
+    return row;
+}
+
+// Whether a picture holds more than one colour, coding noise aside.
+bool programShowsSomething(const QImage& picture)
+{
+    if (picture.isNull())
+        return false;
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x = 0; x < picture.width(); x += 3)
+            if (!x11_takes::near(picture.pixel(x, y), first))
+                return true;
+    return false;
+}
+
+// How far two pictures of one size differ: the share of sampled pixels not near each other.
+double programDifference(const QImage& one, const QImage& other)
+{
+    if (one.size() != other.size() || one.isNull())
+        return 1;
+    int differing = 0;
+    int sampled = 0;
+    for (int y = 0; y < one.height(); y += 4)
+        for (int x = 0; x < one.width(); x += 4, ++sampled)
+            differing += x11_takes::near(one.pixel(x, y), other.pixel(x, y)) ? 0 : 1;
+    return sampled ? double(differing) / sampled : 0;
+}
+
+// A take of a window changing colour, opened in the editor as the library's "Edit" opens it,
+// then used as a person uses it: played, the playhead moved in the strip of clips, split,
+// the split undone; in the half quality stored as the editor's default.
+TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSplitAndUndone)
+{
+    writeSettings(QStringLiteral("edit"));
+    {
+        platform::PlistUserDefaults defaults(home_.path() + "/.config/tavelin/preferences",
+                                             platform::Suite::captureIdentifier());
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("TavelinCaptureEditorQuality"),
+                                      QStringLiteral("half")));
+    }
+    const QString shots = QStringLiteral(TAVELIN_SCREENSHOT_DIR);
+    QDir().mkpath(shots);
+    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t root = screen->root;
+    const QRect whole(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    const auto shoot = [&](const char* name) {
+        programScreen(connection, root, whole)
+            .save(shots + QStringLiteral("/editor_%1.png").arg(QLatin1String(name)));
+    };
+
+    // Moving content: a window that takes a new colour each second and a half of the take.
+    ASSERT_NO_FATAL_FAILURE(startRecording());
+    const QRect placed(240, 200, 800, 600);
+    std::vector<xcb_window_t> painted;
+    QElapsedTimer recorded;
+    recorded.start();
+    for (const QRgb colour : {0xffd03030u, 0xff30a040u, 0xff3050d0u, 0xffe0c020u}) {
+        painted.push_back(testing_support::mapPlainWindow(connection, screen, placed, colour));
+        const qint64 until = recorded.elapsed() + 1500;
+        ASSERT_TRUE(testing_support::waitUntil([&] { return recorded.elapsed() >= until; }, 30s));
+    }
+    shoot("0_recording");
+    send(QStringLiteral("record/stop"));
+    const QString package =
+        savedOne(QStringLiteral("*.tavelincapture"), QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(package.isEmpty());
+    for (const xcb_window_t window : painted)
+        xcb_destroy_window(connection, window);
+    xcb_flush(connection);
+
+    // Opened as the library's "Edit" and the shell open a project: the package handed over.
+    launchWith(package);
+    std::optional<std::pair<xcb_window_t, QRect>> editor;
+    const QByteArray title = QFileInfo(package).completeBaseName().toUtf8();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return (editor = programClient(connection, root, title)).has_value(); }, 60s))
+        << title.toStdString() << output_.toStdString();
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, editor->first, XCB_CURRENT_TIME);
+
+    // The strip of clips: the topmost row of the lower half of the window where a clip shows,
+    // once the manager has placed the window.
+    int stripRow = -1;
+    QRect frame;
+    const auto shootAtEnd = qScopeGuard([&] { shoot("9_last"); });
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            editor = programClient(connection, root, title);
+            if (!editor)
+                return false;
+            frame = editor->second;
+            const QImage shown = programScreen(connection, root, whole);
+            for (int y = frame.center().y(); y < std::min(frame.bottom(), whole.bottom()) && stripRow < 0; ++y)
+                if (readStripRow(shown, y, frame.left(), std::min(frame.right(), whole.right())).clips == 1)
+                    stripRow = y + 4;
+            return stripRow >= 0;
+        },
+        60s))
+        << output_.toStdString();
+    const auto strip = [&] {
+        return readStripRow(programScreen(connection, root, whole), stripRow, frame.left(),
+                            frame.right());
+    };
+    // The preview: the middle of the window above the transport bar.
+    const QRect preview(frame.left() + 40, frame.top() + 60, frame.width() - 80,
+                        stripRow - frame.top() - 160);
+    const auto previewPicture = [&] { return programScreen(connection, root, preview); };
+    ASSERT_TRUE(testing_support::waitUntil([&] { return programShowsSomething(previewPicture()); },
+                                           60s));
+    shoot("1_opened");
+    const QImage opened = previewPicture();
+
+    // Played for three seconds with its button: the picture changes and the playhead moves on.
+    // The transport bar's buttons stand at fixed places from the middle of the window, between
+    // the time and the zoom, which keep their widths.
+    const QPoint playButton(frame.center().x() - 64, stripRow - 51);
+    const QPoint splitButton(frame.center().x() + 25, stripRow - 51);
+    const std::optional<int> startedAt = strip().playhead;
+    ASSERT_TRUE(startedAt);
+    programClick(connection, playButton);
+    QElapsedTimer playing;
+    playing.start();
+    bool changed = false;
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            changed = changed || programDifference(opened, previewPicture()) > 0.2;
+            return changed && playing.elapsed() >= 3000;
+        },
+        30s));
+    shoot("2_playing");
+    programClick(connection, playButton);
+    const std::optional<int> playedTo = strip().playhead;
+    ASSERT_TRUE(playedTo);
+    EXPECT_GT(*playedTo, *startedAt + 20);
+
+    // The playhead moved by a click in the strip, a third of the way into the clip.
+    const QPoint scrubbed(frame.left() + frame.width() / 3, stripRow);
+    programClick(connection, scrubbed);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return strip().playhead && std::abs(*strip().playhead - scrubbed.x()) <= 3; }, 30s));
+    shoot("3_scrubbed");
+
+    // There the preview shows the movie's picture at the playhead (where the movie shows one
+    // colour around it: the colours changed on the recording's own time).
+    const std::optional<RecordingProject> project = RecordingPackage::read(package);
+    ASSERT_TRUE(project);
+    const QString movie = QDir(package).filePath(project->tracks.at(0).file);
+    const StripRow scrubbedRow = strip();
+    const double time = project->duration * (*scrubbedRow.playhead - scrubbedRow.left) /
+                        std::max(1, scrubbedRow.right - scrubbedRow.left);
+    const QRgb expected = x11_takes::moviePicture(movie, time).pixel(placed.center());
+    const auto showsColour = [&](QRgb colour) {
+        const QImage shown = previewPicture();
+        int near = 0;
+        for (int y = 0; y < shown.height(); y += 4)
+            for (int x = 0; x < shown.width(); x += 4)
+                near += x11_takes::near(shown.pixel(x, y), colour) ? 1 : 0;
+        return near * 16 > shown.width() * shown.height() / 10;
+    };
+    if (x11_takes::near(x11_takes::moviePicture(movie, time - 0.2).pixel(placed.center()), expected) &&
+        x11_takes::near(x11_takes::moviePicture(movie, time + 0.2).pixel(placed.center()), expected)) {
+        EXPECT_TRUE(testing_support::waitUntil([&] { return showsColour(expected); }, 30s))
+            << "at " << time << " s the movie shows " << std::hex << expected;
+    }
+    shoot("3_scrubbed_shown");
+
+    // Split at the playhead (the cut under the playhead's line), then the playhead moved away so
+    // the cut shows between two clips.
+    const QRect stripLine(frame.left(), stripRow, std::min(frame.right(), whole.right()) - frame.left(), 1);
+    const QImage beforeSplit = programScreen(connection, root, stripLine);
+    programClick(connection, splitButton);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return programScreen(connection, root, stripLine) != beforeSplit; }, 30s));
+    programClick(connection, QPoint(frame.left() + frame.width() * 2 / 3, stripRow));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return strip().clips == 2; }, 30s))
+        << strip().clips;
+    shoot("4_split");
+
+    // Undone with the window's Undo.
+    programClick(connection, QPoint(frame.right() - 309, frame.top() + 21));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return strip().clips == 1; }, 30s))
+        << strip().clips;
+    shoot("5_undone");
+    EXPECT_TRUE(programShowsSomething(previewPicture()));
+    EXPECT_FALSE(output_.contains("Recording not saved")) << output_.toStdString();
 }
 
 } // namespace
