@@ -5882,6 +5882,10 @@
 <context>
     <name>RecordingEditorWindow</name>
     <message>
+        <source>Preview quality</source>
+        <translation>Qualité de l’aperçu</translation>
+    </message>
+    <message>
         <source>Project name</source>
         <translation>Nom du projet</translation>
     </message>

@@ -9,6 +9,9 @@
 #include "recorder/recording_frame_memory.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QToolButton>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -102,11 +105,41 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     failedColumn->addWidget(problem_);
     failedColumn->addWidget(repair_, 0, Qt::AlignHCenter);
     failedColumn->addStretch();
+    // The preview area: the player's picture inset by 16, and over its top right corner the
+    // preview quality switch, inset by 8.
     auto* preview = new QWidget(centre_);
-    auto* previewInset = new QVBoxLayout(preview);
+    auto* previewLayers = new QGridLayout(preview);
+    previewLayers->setContentsMargins(0, 0, 0, 0);
+    auto* pictureLayer = new QWidget(preview);
+    auto* previewInset = new QVBoxLayout(pictureLayer);
     previewInset->setContentsMargins(16, 16, 16, 16);
-    playerView_ = new RecordingPlayerView(model_->player(), preview);
+    playerView_ = new RecordingPlayerView(model_->player(), pictureLayer);
     previewInset->addWidget(playerView_);
+    previewLayers->addWidget(pictureLayer, 0, 0);
+    auto* qualityLayer = new QWidget(preview);
+    auto* qualityInset = new QHBoxLayout(qualityLayer);
+    qualityInset->setContentsMargins(8, 8, 8, 8);
+    qualityInset->setSpacing(0);
+    qualityLayer->setToolTip(tr("Preview quality"));
+    qualityLayer->setAccessibleName(tr("Preview quality"));
+    auto* qualities = new QButtonGroup(qualityLayer);
+    for (const RecordingPreviewQuality quality : {RecordingPreviewQuality::full, RecordingPreviewQuality::half}) {
+        auto* segment = new QToolButton(qualityLayer);
+        segment->setText(RecordingPreviewQualities::label(quality));
+        segment->setCheckable(true);
+        segment->setChecked(model_->quality() == quality);
+        segment->setToolTip(tr("Preview quality"));
+        qualities->addButton(segment, int(quality));
+        qualityInset->addWidget(segment);
+    }
+    connect(qualities, &QButtonGroup::idClicked, this,
+            [this](int id) { model_->setQuality(RecordingPreviewQuality(id)); });
+    connect(model_.get(), &RecordingEditorModel::qualityChanged, qualities, [this, qualities] {
+        if (QAbstractButton* shown = qualities->button(int(model_->quality())))
+            shown->setChecked(true);
+    });
+    previewLayers->addWidget(qualityLayer, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    qualityLayer->raise();
     centre_->addWidget(loading);
     centre_->addWidget(failed);
     centre_->addWidget(preview);

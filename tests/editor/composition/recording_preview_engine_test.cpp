@@ -1,4 +1,5 @@
 #include "editor/composition/recording_preview_engine.h"
+#include "editor/editor_packages.h"
 #include "editor/composition/recording_video_composition.h"
 #include "editor/recording_media.h"
 #include "media/fragmented_movie.h"
@@ -174,6 +175,60 @@ TEST_F(PreviewPlayer, SeekShowsThePictureOfThatTime)
         EXPECT_EQ(player_->picture().size(), QSize(160, 96));
         EXPECT_DOUBLE_EQ(player_->time(), c.shows) << c.time;
         EXPECT_FALSE(player_->playing());
+    }
+}
+
+TEST_F(PreviewPlayer, ASplitCutShowsTheRecordingOnBothLanes)
+{
+    request_ = requestOf(mediaOf(90));
+    RecordingClip first = request_.clips.front();
+    first.end = 1.5;
+    RecordingClip second = request_.clips.front();
+    second.id = QUuid::createUuid();
+    second.start = 1.5;
+    request_.clips = {first, second};
+    QString error;
+    build_ = engine_.build(request_, &error);
+    ASSERT_TRUE(build_) << error.toStdString();
+    player_ = std::unique_ptr<RecordingCompositionPlayer>(
+        static_cast<RecordingCompositionPlayer*>(engine_.player().release()));
+    player_->replace(build_);
+    for (const double time : {0.6, 2.5, 1.0, 2.9}) {
+        ASSERT_TRUE(seekTo(time)) << time;
+        EXPECT_EQ(pictureCode(player_->picture()), int(std::floor(time * previewFps + 1e-9)))
+            << time;
+    }
+}
+
+TEST_F(PreviewPlayer, ASplitRecordingPackageShowsBothClips)
+{
+    const QString package = editor_testing::makePackage(root(), "Split", 6);
+    QString error;
+    std::optional<RecordingMedia> loaded =
+        RecordingMedia::load(editor_testing::readProject(package), package, &error);
+    ASSERT_TRUE(loaded) << error.toStdString();
+    request_ = requestOf(std::make_shared<const RecordingMedia>(std::move(*loaded)));
+    // First the whole recording, shown at 4.1 s, as the editor opens it.
+    build_ = engine_.build(request_, &error);
+    ASSERT_TRUE(build_) << error.toStdString();
+    player_ = std::unique_ptr<RecordingCompositionPlayer>(
+        static_cast<RecordingCompositionPlayer*>(engine_.player().release()));
+    player_->replace(build_);
+    ASSERT_TRUE(seekTo(4.1));
+    EXPECT_EQ(pictureCode(player_->picture()), 41);
+    // Then split at 2 s: the second clip plays on the other lane.
+    RecordingClip first = request_.clips.front();
+    first.end = 2.0;
+    RecordingClip second = request_.clips.front();
+    second.id = QUuid::createUuid();
+    second.start = 2.0;
+    request_.clips = {first, second};
+    build_ = engine_.build(request_, &error);
+    ASSERT_TRUE(build_) << error.toStdString();
+    player_->replace(build_);
+    for (const double time : {1.0, 4.1, 2.5, 5.5}) {
+        ASSERT_TRUE(seekTo(time)) << time;
+        EXPECT_EQ(pictureCode(player_->picture()), int(std::floor(time * 10 + 1e-9))) << time;
     }
 }
 

@@ -2,7 +2,9 @@
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_window.h"
 #include "recorder/recording_package.h"
+#include "platform/platform.h"
 #include "platform/serial_queue.h"
+#include "platform/user_defaults.h"
 #include "support/ordinary_user.h"
 #include "support/test_support.h"
 
@@ -17,6 +19,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -308,3 +311,38 @@ TEST_F(EditorWindowsTest, AMovieCutShortIsSaidAtLoadInTheWindowsTextColours)
     EXPECT_EQ(line->foregroundRole(), QPalette::WindowText);
     closeAndRelease(window);
 }
+
+namespace {
+
+TEST_F(EditorWindowsTest, ThePreviewQualitySwitchSetsTheQualityThatTheNextEditorStartsWith)
+{
+    const QString package = editor_testing::makePackage(root(), "Sharp");
+    RecordingEditorWindow* window = openLoaded(package);
+    ASSERT_TRUE(window && window->model().isLoaded());
+    QToolButton* full = nullptr;
+    QToolButton* half = nullptr;
+    for (QToolButton* button : window->findChildren<QToolButton*>()) {
+        if (button->toolTip() != QLatin1String("Preview quality"))
+            continue;
+        (button->text() == QLatin1String("Full") ? full : half) = button;
+    }
+    ASSERT_TRUE(full && half);
+    EXPECT_TRUE(full->isChecked());
+    half->click();
+    EXPECT_EQ(window->model().quality(), RecordingPreviewQuality::half);
+    EXPECT_TRUE(half->isChecked() && !full->isChecked());
+    EXPECT_EQ(platform::Platform::current().defaults().value("TavelinCaptureEditorQuality").toString(), "half");
+    // The model's own change moves the switch too.
+    window->model().setQuality(RecordingPreviewQuality::full);
+    EXPECT_TRUE(full->isChecked());
+    window->model().setQuality(RecordingPreviewQuality::half);
+    closeAndRelease(window);
+
+    const QString other = editor_testing::makePackage(root(), "Next");
+    RecordingEditorWindow* next = openLoaded(other);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->model().quality(), RecordingPreviewQuality::half);
+    closeAndRelease(next);
+}
+
+} // namespace
