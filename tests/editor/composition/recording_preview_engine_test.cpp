@@ -94,12 +94,28 @@ protected:
     void load(std::shared_ptr<const RecordingMedia> media)
     {
         request_ = requestOf(std::move(media));
+        play(request_);
+    }
+    // A build of `request` in place of the player's, the player made when there is none.
+    void play(const RecordingPreviewRequest& request)
+    {
         QString error;
-        build_ = engine_.build(request_, &error);
+        build_ = engine_.build(request, &error);
         ASSERT_TRUE(build_) << error.toStdString();
-        player_ = std::unique_ptr<RecordingCompositionPlayer>(
-            static_cast<RecordingCompositionPlayer*>(engine_.player().release()));
+        if (!player_)
+            player_ = std::unique_ptr<RecordingCompositionPlayer>(
+                static_cast<RecordingCompositionPlayer*>(engine_.player().release()));
         player_->replace(build_);
+    }
+    // `request`'s one clip split at `at`.
+    static void split(RecordingPreviewRequest& request, double at)
+    {
+        RecordingClip first = request.clips.front();
+        first.end = at;
+        RecordingClip second = request.clips.front();
+        second.id = QUuid::createUuid();
+        second.start = at;
+        request.clips = {first, second};
     }
 
     // Seeks and waits for the seek's end; whether it finished.
@@ -181,18 +197,8 @@ TEST_F(PreviewPlayer, SeekShowsThePictureOfThatTime)
 TEST_F(PreviewPlayer, ASplitCutShowsTheRecordingOnBothLanes)
 {
     request_ = requestOf(mediaOf(90));
-    RecordingClip first = request_.clips.front();
-    first.end = 1.5;
-    RecordingClip second = request_.clips.front();
-    second.id = QUuid::createUuid();
-    second.start = 1.5;
-    request_.clips = {first, second};
-    QString error;
-    build_ = engine_.build(request_, &error);
-    ASSERT_TRUE(build_) << error.toStdString();
-    player_ = std::unique_ptr<RecordingCompositionPlayer>(
-        static_cast<RecordingCompositionPlayer*>(engine_.player().release()));
-    player_->replace(build_);
+    split(request_, 1.5);
+    play(request_);
     for (const double time : {0.6, 2.5, 1.0, 2.9}) {
         ASSERT_TRUE(seekTo(time)) << time;
         EXPECT_EQ(pictureCode(player_->picture()), int(std::floor(time * previewFps + 1e-9)))
@@ -209,23 +215,12 @@ TEST_F(PreviewPlayer, ASplitRecordingPackageShowsBothClips)
     ASSERT_TRUE(loaded) << error.toStdString();
     request_ = requestOf(std::make_shared<const RecordingMedia>(std::move(*loaded)));
     // First the whole recording, shown at 4.1 s, as the editor opens it.
-    build_ = engine_.build(request_, &error);
-    ASSERT_TRUE(build_) << error.toStdString();
-    player_ = std::unique_ptr<RecordingCompositionPlayer>(
-        static_cast<RecordingCompositionPlayer*>(engine_.player().release()));
-    player_->replace(build_);
+    play(request_);
     ASSERT_TRUE(seekTo(4.1));
     EXPECT_EQ(pictureCode(player_->picture()), 41);
     // Then split at 2 s: the second clip plays on the other lane.
-    RecordingClip first = request_.clips.front();
-    first.end = 2.0;
-    RecordingClip second = request_.clips.front();
-    second.id = QUuid::createUuid();
-    second.start = 2.0;
-    request_.clips = {first, second};
-    build_ = engine_.build(request_, &error);
-    ASSERT_TRUE(build_) << error.toStdString();
-    player_->replace(build_);
+    split(request_, 2.0);
+    play(request_);
     for (const double time : {1.0, 4.1, 2.5, 5.5}) {
         ASSERT_TRUE(seekTo(time)) << time;
         EXPECT_EQ(pictureCode(player_->picture()), int(std::floor(time * 10 + 1e-9))) << time;
