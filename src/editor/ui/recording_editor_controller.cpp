@@ -56,6 +56,8 @@ private:
 
 } // namespace
 
+// The editor's wiring: every window comes from here, so its compositions are drawn through the
+// track families and its preview plays through the composition's engine.
 RecordingEditorController::RecordingEditorController()
 {
     RecordingTrackFamilies::install();

@@ -1,7 +1,6 @@
 #include "editor/ui/recording_editor_window.h"
 
 #include "brand/brand_divider.h"
-#include "editor/tracks/recording_track_families.h"
 #include "editor/ui/recording_clips_strip.h"
 #include "editor/ui/recording_export_panel_view.h"
 #include "editor/ui/recording_player_view.h"
@@ -63,7 +62,6 @@ void save(const QRectF& frame, quint32 display)
 RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model))
 {
-    RecordingTrackFamilies::install();
     setMinimumSize(760, 560);
     auto* column = new QVBoxLayout(this);
 
