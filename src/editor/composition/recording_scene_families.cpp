@@ -35,12 +35,4 @@ std::vector<std::shared_ptr<const RecordingSceneFamily>> all()
     return all.list;
 }
 
-QSizeF layoutSize(const RecordingCanvas& canvas, QSizeF recording)
-{
-    for (const std::shared_ptr<const RecordingSceneFamily>& family : all())
-        if (std::optional<QSizeF> size = family->layoutSize(canvas, recording))
-            return *size;
-    return recording;
-}
-
 } // namespace RecordingSceneFamilies

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 class RecordingScene;
@@ -29,14 +28,6 @@ struct RecordingSceneBuild {
 class RecordingSceneFamily {
 public:
     virtual ~RecordingSceneFamily() = default;
-    // The laid-out size of the canvas for a recording of `recording` pixels, when this family
-    // lays the canvas out.
-    virtual std::optional<QSizeF> layoutSize(const RecordingCanvas& canvas, QSizeF recording) const
-    {
-        Q_UNUSED(canvas);
-        Q_UNUSED(recording);
-        return std::nullopt;
-    }
     // Fills this family's slots of `scene`. Families install in the order they were added, so
     // one may read what an earlier one filled (the camera sizes itself by the canvas).
     virtual void install(RecordingScene& scene, const RecordingSceneBuild& build) const = 0;
@@ -46,6 +37,4 @@ public:
 namespace RecordingSceneFamilies {
 void add(std::shared_ptr<const RecordingSceneFamily> family);
 std::vector<std::shared_ptr<const RecordingSceneFamily>> all();
-// The first family's answer; the recording's own size when none lays the canvas out.
-QSizeF layoutSize(const RecordingCanvas& canvas, QSizeF recording);
 } // namespace RecordingSceneFamilies

@@ -1,6 +1,7 @@
 #include "editor/composition/recording_video_composition.h"
 
 #include "editor/composition/recording_scene_families.h"
+#include "editor/recording_canvas_layout.h"
 
 #include <QJsonObject>
 
@@ -115,7 +116,7 @@ RecordingVideoComposition::make(const RecordingCut& cut, std::array<qint32, 2> l
     const QSizeF recordingSize = recording.size;
     const double pixelsPerPoint = recording.pixelsPerPoint;
     const QSize size = options.size ? options.size->expandedTo(QSize(2, 2))
-                                    : renderSize(RecordingSceneFamilies::layoutSize(canvas, recordingSize),
+                                    : renderSize(RecordingCanvasLayout(canvas, recordingSize, pixelsPerPoint).size,
                                                  options.maxSide);
     const qint64 rate = std::clamp<qint64>(options.fps.value_or(recording.fps), 1, INT_MAX);
 

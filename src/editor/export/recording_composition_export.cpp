@@ -4,7 +4,7 @@
 #include "editor/composition/recording_compositor.h"
 #include "editor/recording_editor_model.h"
 #include "editor/composition/recording_playback.h"
-#include "editor/composition/recording_scene_families.h"
+#include "editor/recording_canvas_layout.h"
 #include "editor/composition/recording_video_composition.h"
 
 #include <QJsonObject>
@@ -129,8 +129,9 @@ RecordingExportSourceMaker source(const RecordingMedia& media, const RecordingCl
 
 QSizeF canvasSize(const RecordingMedia& media, const RecordingCanvas& canvas)
 {
-    return RecordingSceneFamilies::layoutSize(
-        canvas, QSizeF(double(media.project.width), double(media.project.height)));
+    return RecordingCanvasLayout(canvas, QSizeF(double(media.project.width), double(media.project.height)),
+                                 media.project.scale)
+        .size;
 }
 
 bool hasBackground(const RecordingCanvas& canvas)

@@ -7,11 +7,6 @@ namespace {
 
 class CanvasFamily final : public RecordingSceneFamily {
 public:
-    std::optional<QSizeF> layoutSize(const RecordingCanvas& canvas, QSizeF recording) const override
-    {
-        return RecordingCanvasRender::layoutSize(canvas, recording);
-    }
-
     void install(RecordingScene& scene, const RecordingSceneBuild& build) const override
     {
         scene.canvas = std::make_shared<const RecordingCanvasRender>(

@@ -99,12 +99,6 @@ RecordingCanvasRender::RecordingCanvasRender(const RecordingCanvas& canvas, QSiz
     m_window = QRectF(fitted.toRect()).intersected(QRectF(QPointF(0, 0), QSizeF(m_size)));
 }
 
-QSizeF RecordingCanvasRender::layoutSize(const RecordingCanvas& canvas, QSizeF recording)
-{
-    // The layout's size does not depend on the scale yet.
-    return RecordingCanvasLayout(canvas, recording, 1).size;
-}
-
 QImage RecordingCanvasRender::stillBackdrop() const
 {
     std::lock_guard lock(m_stillLock);

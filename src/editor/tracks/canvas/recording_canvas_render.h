@@ -33,9 +33,6 @@ public:
     RecordingCanvasRender(const RecordingCanvasRender&) = delete;
     RecordingCanvasRender& operator=(const RecordingCanvasRender&) = delete;
 
-    // The laid-out size of a canvas for a recording: the crop's size.
-    static QSizeF layoutSize(const RecordingCanvas& canvas, QSizeF recording);
-
     Background background() const { return m_background; }
     double padding() const override { return m_padding; }
     double motionBlur() const override { return m_motionBlur; }
