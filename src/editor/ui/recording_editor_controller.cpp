@@ -7,7 +7,14 @@
 #include "editor/ui/recording_editor_window.h"
 #include "recorder/recording_library.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -226,13 +233,53 @@ RecordingEditorWindow* RecordingEditorController::editorOf(const QObject* target
     return nullptr;
 }
 
-bool RecordingEditorController::handleKey(RecordingEditorWindow&, QEvent&)
+namespace {
+
+// The field whose text has the keyboard: a line, a text or a number being edited.
+QWidget* editedField(QWidget* focused)
 {
-    // The editor's keyboard commands are not bound yet: every key goes on to its window.
-    return false;
+    for (QWidget* widget = focused; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+            (qobject_cast<QComboBox*>(widget) && static_cast<QComboBox*>(widget)->isEditable()))
+            return widget;
+        if (auto* text = qobject_cast<QTextEdit*>(widget); text && !text->isReadOnly())
+            return widget;
+        if (auto* text = qobject_cast<QPlainTextEdit*>(widget); text && !text->isReadOnly())
+            return widget;
+        if (widget->isWindow())
+            break;
+    }
+    return nullptr;
 }
 
-bool RecordingEditorController::handleClick(RecordingEditorWindow&, QEvent&)
+} // namespace
+
+bool RecordingEditorController::handleKey(RecordingEditorWindow& editor, QEvent& event)
 {
+    auto& key = static_cast<QKeyEvent&>(event);
+    RecordingEditorModel& model = editor.model();
+    // A field being edited keeps its keys; Esc ends the editing, dropping a name typed but not
+    // yet given to the package.
+    if (QWidget* field = editedField(editor.focusWidget())) {
+        if (key.key() != Qt::Key_Escape)
+            return false;
+        if (!model.renaming())
+            model.setName(QFileInfo(model.url()).completeBaseName());
+        field->clearFocus();
+        return true;
+    }
+    const std::optional<RecordingEditorKey> command = RecordingEditorKeys::decode(key.key(), key.modifiers());
+    return command && model.handle(*command);
+}
+
+bool RecordingEditorController::handleClick(RecordingEditorWindow& editor, QEvent& event)
+{
+    // A click outside the field being edited ends the editing; the click goes on either way.
+    QWidget* field = editedField(editor.focusWidget());
+    if (!field)
+        return false;
+    const QPointF at = field->mapFromGlobal(static_cast<QMouseEvent&>(event).globalPosition());
+    if (!field->rect().contains(at.toPoint()))
+        field->clearFocus();
     return false;
 }
