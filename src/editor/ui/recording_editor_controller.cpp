@@ -128,11 +128,9 @@ void RecordingEditorController::open(const QUrl& project, bool exportSheet)
     shown->show();
     shown->raise();
     shown->activateWindow();
-    // No field holds the keyboard when the editor opens.
-    QTimer::singleShot(0, shown, [shown] {
-        if (QWidget* focused = shown->focusWidget())
-            focused->clearFocus();
-    });
+    // No field holds the keyboard when the editor opens: the window does, and gets it back
+    // whenever it is activated again.
+    shown->setFocus(Qt::OtherFocusReason);
     shown->model().load();
 }
 
@@ -260,12 +258,12 @@ bool RecordingEditorController::handleKey(RecordingEditorWindow& editor, QEvent&
     RecordingEditorModel& model = editor.model();
     // A field being edited keeps its keys; Esc ends the editing, dropping a name typed but not
     // yet given to the package.
-    if (QWidget* field = editedField(editor.focusWidget())) {
+    if (editedField(editor.focusWidget())) {
         if (key.key() != Qt::Key_Escape)
             return false;
         if (!model.renaming())
             model.setName(QFileInfo(model.url()).completeBaseName());
-        field->clearFocus();
+        editor.setFocus(Qt::OtherFocusReason);
         return true;
     }
     const std::optional<RecordingEditorKey> command = RecordingEditorKeys::decode(key.key(), key.modifiers());
@@ -280,6 +278,6 @@ bool RecordingEditorController::handleClick(RecordingEditorWindow& editor, QEven
         return false;
     const QPointF at = field->mapFromGlobal(static_cast<QMouseEvent&>(event).globalPosition());
     if (!field->rect().contains(at.toPoint()))
-        field->clearFocus();
+        editor.setFocus(Qt::MouseFocusReason);
     return false;
 }

@@ -154,6 +154,8 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     : QWidget(parent), model_(std::move(model))
 {
     setMinimumSize(760, 560);
+    // The window itself holds the keyboard while no field is edited, so the editor's keys work.
+    setFocusPolicy(Qt::ClickFocus);
     QPalette tinted = palette();
     tinted.setColor(QPalette::Highlight, Brand::accent());
     setPalette(tinted);
@@ -335,7 +337,7 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
             model_->setName(text);
         fitName();
     });
-    connect(nameField_, &QLineEdit::returnPressed, nameField_, [this] { nameField_->clearFocus(); });
+    connect(nameField_, &QLineEdit::returnPressed, this, [this] { setFocus(Qt::OtherFocusReason); });
     connect(nameField_, &QLineEdit::editingFinished, this, [this] {
         model_->rename();
         if (!nameField_->hasFocus())
