@@ -10,17 +10,17 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QCursor>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <functional>
@@ -199,10 +199,18 @@ void RecordingEditorController::watchEvents()
         return;
     // The controller owns both monitors: they go before it does.
     keyMonitor_ = std::make_unique<EditorEventMonitor>([this](QObject* target, QEvent* event) {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return false;
         RecordingEditorWindow* editor = editorOf(target);
-        return editor && handleKey(*editor, *event);
+        if (!editor)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The editor's keys come before the menu's key equivalents (its Undo, for one).
+            if (claimsKey(*editor, *event))
+                event->accept();
+            return false;
+        }
+        return handleKey(*editor, *event);
     });
     clickMonitor_ = std::make_unique<EditorEventMonitor>([this](QObject* target, QEvent* event) {
         if (event->type() != QEvent::MouseButtonPress ||
@@ -251,6 +259,13 @@ QWidget* editedField(QWidget* focused)
 }
 
 } // namespace
+
+bool RecordingEditorController::claimsKey(RecordingEditorWindow& editor, QEvent& event) const
+{
+    const auto& key = static_cast<QKeyEvent&>(event);
+    return editor.model().isLoaded() && !editedField(editor.focusWidget()) &&
+           RecordingEditorKeys::decode(key.key(), key.modifiers()).has_value();
+}
 
 bool RecordingEditorController::handleKey(RecordingEditorWindow& editor, QEvent& event)
 {

@@ -208,12 +208,17 @@ RecordingSidebarView::RecordingSidebarView(RecordingEditorModel& model, QWidget*
     auto* tabs = new QVBoxLayout(tabColumn_);
     tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(0);
-    auto* stripRow = new QHBoxLayout;
-    stripRow->setContentsMargins(14, 8, 14, 8);
-    strip_ = new RecordingSidebarTabs(tabColumn_);
-    stripRow->addWidget(strip_);
-    tabs->addLayout(stripRow);
-    tabs->addWidget(Brand::divider(tabColumn_));
+    stripRow_ = new QWidget(tabColumn_);
+    auto* stripRow = new QVBoxLayout(stripRow_);
+    stripRow->setContentsMargins(0, 0, 0, 0);
+    stripRow->setSpacing(0);
+    auto* stripInset = new QHBoxLayout;
+    stripInset->setContentsMargins(14, 8, 14, 8);
+    strip_ = new RecordingSidebarTabs(stripRow_);
+    stripInset->addWidget(strip_);
+    stripRow->addLayout(stripInset);
+    stripRow->addWidget(Brand::divider(stripRow_));
+    tabs->addWidget(stripRow_);
     panelHost_ = new QWidget(tabColumn_);
     auto* panelColumn = new QVBoxLayout(panelHost_);
     panelColumn->setContentsMargins(0, 0, 0, 0);
@@ -269,7 +274,10 @@ void RecordingSidebarView::refresh()
     tabColumn_->setVisible(tabsShown);
     if (!tabsShown)
         return;
-    strip_->setTabs(RecordingSidebarRules::tabs(model_), model_.sidebar());
+    const std::vector<RecordingEditorSidebar> offered = RecordingSidebarRules::tabs(model_);
+    strip_->setTabs(offered, model_.sidebar());
+    // No strip until a family offers a tab.
+    stripRow_->setVisible(!offered.empty());
     const RecordingEditorSidebar tab = RecordingSidebarRules::panel(model_);
     const RecordingEditorPanels::Panel* maker = RecordingEditorPanels::tab(tab);
     const std::optional<RecordingEditorSidebar> shown = maker ? std::optional(tab) : std::nullopt;

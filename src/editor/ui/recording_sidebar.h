@@ -82,6 +82,7 @@ private:
     QWidget* inspector_ = nullptr;
     std::optional<std::pair<RecordingEditorModel::Selection, QUuid>> inspected_;
     QWidget* tabColumn_ = nullptr;
+    QWidget* stripRow_ = nullptr;
     RecordingSidebarTabs* strip_ = nullptr;
     QWidget* panelHost_ = nullptr;
     QWidget* panel_ = nullptr;

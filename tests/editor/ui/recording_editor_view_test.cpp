@@ -8,6 +8,7 @@
 #include "support/test_support.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -91,11 +92,17 @@ TEST_F(EditorViewKeysTest, KeysRunTheEditorsCommandsUnlessAFieldIsBeingEdited)
     RecordingEditorWindow* window = openLoaded(package);
     ASSERT_TRUE(window);
     RecordingEditorModel& model = window->model();
+    // The menu's Undo, which every window of the program shares, gives way to the editor's.
+    QAction menuUndo(QStringLiteral("Undo"), window);
+    menuUndo.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    window->addAction(&menuUndo);
+    QSignalSpy menuUsed(&menuUndo, &QAction::triggered);
     model.seek(1.5);
     QTest::keyClick(window, Qt::Key_S);
     EXPECT_EQ(model.clips().size(), 2u);
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(model.clips().size(), 1u);
+    EXPECT_EQ(menuUsed.count(), 0);
     QTest::keyClick(window, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(model.clips().size(), 2u);
     QTest::keyClick(window, Qt::Key_Right);
