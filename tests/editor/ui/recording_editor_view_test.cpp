@@ -1,4 +1,5 @@
 #include "editor/editor_packages.h"
+#include "editor/export/recording_export_panel.h"
 #include "editor/ui/recording_editor_controller.h"
 #include "editor/ui/recording_editor_panels.h"
 #include "editor/ui/recording_editor_window.h"
@@ -69,6 +70,14 @@ protected:
         window->resize(1120, 780);
         QApplication::setActiveWindow(window);
         return window;
+    }
+    // The export panel's still, made on a thread of its own that must not outlive the test.
+    void waitForSample(RecordingEditorWindow& window)
+    {
+        EXPECT_TRUE(testing_support::waitUntil([&] {
+            const RecordingExportPanel* panel = window.exportSidebar().panel();
+            return panel && !panel->sample().isNull();
+        }));
     }
     // Panels for the tabs and the text inspector, as the families will add them.
     void addStandIns()
@@ -182,6 +191,7 @@ TEST_F(EditorViewKeysTest, TheSidebarShowsExportThenAnInspectedItemThenTheTabs)
     window->topButton(TopButton::exportPanel)->click();
     EXPECT_EQ(sidebar.content(), Content::exportPanel);
     EXPECT_EQ(model.lastTab(), Tab::captions);
+    waitForSample(*window);
     model.closeExport();
     EXPECT_EQ(sidebar.content(), Content::text);
     // A deleted text and a mask without an inspector leave the tabs, on the same tab.
@@ -259,6 +269,7 @@ TEST_F(EditorViewKeysTest, EveryTopBarButtonDoesWhatItSays)
     EXPECT_EQ(model.sidebar(), Tab::exportPanel);
     EXPECT_EQ(model.lastTab(), Tab::captions);
     EXPECT_TRUE(window->exportSidebar().isVisibleTo(window));
+    waitForSample(*window);
 }
 
 // Offscreen pictures of the editor with a selection and its inspector, with the export panel
@@ -280,6 +291,7 @@ TEST_F(EditorViewKeysTest, PicturesWithASelectionTheExportPanelAndSplitMode)
     model.select(Selection::text, addItem(model, Family::texts));
     saveViewShot(*window, QStringLiteral("editor_view_inspector"));
     window->topButton(TopButton::exportPanel)->click();
+    waitForSample(*window);
     saveViewShot(*window, QStringLiteral("editor_view_export"));
     model.closeExport();
     model.setSplitMode(true);
