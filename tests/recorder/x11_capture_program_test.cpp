@@ -1254,7 +1254,8 @@ TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
     shoot("1_opened");
     const QImage opened = previewPicture();
     // Keys as a person types them (Xvfb's keymap), into the editor that has the focus.
-    constexpr std::uint8_t space = 65, left = 113, right = 114, sKey = 39, bKey = 56, zKey = 52, control = 37;
+    constexpr std::uint8_t space = 65, left = 113, right = 114, sKey = 39, bKey = 56, zKey = 52, control = 37,
+                           escape = 9;
     const auto tap = [&](std::uint8_t key, std::optional<std::uint8_t> held = std::nullopt) {
         if (held)
             xcb_test_fake_input(connection, XCB_KEY_PRESS, *held, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
@@ -1322,6 +1323,52 @@ TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
     EXPECT_TRUE(testing_support::waitUntil([&] { return strip().clips == 2; }, 30s)) << strip().clips;
     shoot("7_undone");
     EXPECT_TRUE(programShowsSomething(previewPicture()));
+
+    // The transport bar's edit points: back to the cut before the playhead, then on past it.
+    const int beforeEditPoint = *strip().playhead;
+    programClick(connection, QPoint(frame.center().x() - 106, stripRow - 38));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return strip().playhead && *strip().playhead < beforeEditPoint - 5; }, 30s));
+    const int atEditPoint = *strip().playhead;
+    programClick(connection, QPoint(frame.center().x() - 24, stripRow - 38));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return strip().playhead && *strip().playhead > atEditPoint + 5; }, 30s));
+    shoot("8_edit_points");
+
+    // Split mode shows its hint over the strip; Esc leaves it.
+    const QRect hintLine(frame.left(), stripRow - 20, frame.width(), 12);
+    const QImage withoutHint = programScreen(connection, root, hintLine);
+    programClick(connection, QPoint(frame.center().x() + 83, stripRow - 38));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return programScreen(connection, root, hintLine) != withoutHint; }, 30s));
+    shoot("9_split_mode");
+    tap(escape);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return programScreen(connection, root, hintLine) == withoutHint; }, 30s));
+
+    // The top bar: Export opens the export panel in the sidebar, twice as well as once.
+    const QRect sidebar(frame.right() - 280, frame.top() + 80, 270, 200);
+    const QImage tabs = programScreen(connection, root, sidebar);
+    for (int i = 0; i < 2; ++i)
+        programClick(connection, QPoint(frame.right() - 62, frame.top() + 33));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return programScreen(connection, root, sidebar) != tabs; }, 30s));
+    shoot("10_export");
+    // "Delete project" asks first; Esc is its "Cancel" and leaves the project where it is.
+    // The question stands over the middle of the window, the paused preview.
+    const QImage beforeQuestion = previewPicture();
+    programClick(connection, QPoint(frame.right() - 268, frame.top() + 36));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return programDifference(beforeQuestion, previewPicture()) > 0.01; }, 30s));
+    shoot("11_delete_asked");
+    tap(escape);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return programDifference(beforeQuestion, previewPicture()) < 0.005; }, 30s));
+    EXPECT_TRUE(QFileInfo::exists(package));
+    // "Show in the file manager" and "Looks" (whose menu is not made yet) leave the editor as it is.
+    programClick(connection, QPoint(frame.right() - 422, frame.top() + 36));
+    programClick(connection, QPoint(frame.right() - 162, frame.top() + 36));
+    shoot("12_reveal_looks");
+    EXPECT_TRUE(programClient(connection, root, title).has_value());
     EXPECT_FALSE(output_.contains("Recording not saved")) << output_.toStdString();
 }
 
