@@ -76,14 +76,7 @@ TEST(RecordingEditorKeyTest, EachPressDecodesToItsCommandOnlyWithExactlyItsModif
 
 class EditorKeysTest : public testing_support::SimDesktopTest {
 protected:
-    std::unique_ptr<RecordingEditorModel> open(const QString& package)
-    {
-        auto model = std::make_unique<RecordingEditorModel>(package);
-        QSignalSpy ended(model.get(), &RecordingEditorModel::loadEnded);
-        model->load();
-        EXPECT_TRUE(testing_support::waitUntil([&] { return ended.count() > 0; }));
-        return model;
-    }
+    std::unique_ptr<RecordingEditorModel> open(const QString& package) { return editor_testing::loadedModel(package); }
     // One item in each family's track, selected by nobody yet.
     std::map<Selection, QUuid> fill(RecordingEditorModel& model)
     {
@@ -114,9 +107,11 @@ protected:
 TEST_F(EditorKeysTest, NoKeyIsUsedBeforeAProjectHasLoaded)
 {
     RecordingEditorModel model(editor_testing::makePackage(root(), "Loading"));
-    for (const Decoded& row : decodedKeys)
-        if (row.command)
+    for (const Decoded& row : decodedKeys) {
+        if (row.command) {
             EXPECT_FALSE(model.handle(*row.command)) << row.what;
+        }
+    }
     EXPECT_EQ(model.playhead(), 0);
     EXPECT_FALSE(model.splitMode());
 }

@@ -245,6 +245,8 @@ int lineCount(const QString& path)
     return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
 }
 
+struct EditedTake;
+
 class X11CaptureProgramTest : public testing_support::X11SessionTest {
 protected:
     void SetUp() override
@@ -257,6 +259,8 @@ protected:
         environment_ = testing_support::programEnvironment(root, session());
         writeSettings(QStringLiteral("quick"));
     }
+
+    void openEditedTake(EditedTake& take, const QString& prefix);
 
     // A recording of `style` without sound or countdown, saved with nothing after it.
     void writeSettings(const QString& style)
@@ -1009,10 +1013,48 @@ double programDifference(const QImage& one, const QImage& other)
     return sampled ? double(differing) / sampled : 0;
 }
 
-// A take of a window changing colour, opened in the editor as the library's "Edit" opens it,
-// then used as a person uses it: played, the playhead moved in the strip of clips, split,
-// the split undone; in the half quality stored as the editor's default.
-TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSplitAndUndone)
+// A take of a window changing colour each second and a half, opened in the editor as the
+// library's "Edit" opens it, in the half quality stored as the editor's default; its pictures
+// named "editor_<prefix>...".
+struct EditedTake {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    QRect whole;
+    QString package;
+    QByteArray title;
+    // Where the take's window stood while it was recorded.
+    QRect placed;
+    // The editor's window, and the row through the strip of clips.
+    QRect frame;
+    int stripRow = -1;
+    QString shots;
+    QString prefix;
+
+    EditedTake() = default;
+    EditedTake(const EditedTake&) = delete;
+    EditedTake& operator=(const EditedTake&) = delete;
+    ~EditedTake()
+    {
+        if (connection) {
+            shoot("9_last");
+            xcb_disconnect(connection);
+        }
+    }
+    void shoot(const char* name) const
+    {
+        programScreen(connection, root, whole)
+            .save(shots + QStringLiteral("/editor_%1%2.png").arg(prefix, QLatin1String(name)));
+    }
+    StripRow strip() const { return readStripRow(programScreen(connection, root, whole), stripRow, frame.left(), frame.right()); }
+    // The preview: the middle of the window above the transport bar.
+    QRect preview() const
+    {
+        return QRect(frame.left() + 40, frame.top() + 60, frame.width() - 80, stripRow - frame.top() - 160);
+    }
+    QImage previewPicture() const { return programScreen(connection, root, preview()); }
+};
+
+void X11CaptureProgramTest::openEditedTake(EditedTake& take, const QString& prefix)
 {
     writeSettings(QStringLiteral("edit"));
     {
@@ -1021,78 +1063,83 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
         ASSERT_TRUE(defaults.setValue(QStringLiteral("TavelinCaptureEditorQuality"),
                                       QStringLiteral("half")));
     }
-    const QString shots = QStringLiteral(TAVELIN_SCREENSHOT_DIR);
-    QDir().mkpath(shots);
-    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(connection));
-    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    take.shots = QStringLiteral(TAVELIN_SCREENSHOT_DIR);
+    take.prefix = prefix;
+    QDir().mkpath(take.shots);
+    take.connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(take.connection));
+    xcb_connection_t* connection = take.connection;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t root = screen->root;
-    const QRect whole(0, 0, screen->width_in_pixels, screen->height_in_pixels);
-    const auto shoot = [&](const char* name) {
-        programScreen(connection, root, whole)
-            .save(shots + QStringLiteral("/editor_%1.png").arg(QLatin1String(name)));
-    };
+    take.root = screen->root;
+    const xcb_window_t root = take.root;
+    take.whole = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    const QRect whole = take.whole;
 
     // Moving content: a window that takes a new colour each second and a half of the take.
     ASSERT_NO_FATAL_FAILURE(startRecording());
-    const QRect placed(240, 200, 800, 600);
+    take.placed = QRect(240, 200, 800, 600);
     std::vector<xcb_window_t> painted;
     QElapsedTimer recorded;
     recorded.start();
     for (const QRgb colour : {0xffd03030u, 0xff30a040u, 0xff3050d0u, 0xffe0c020u}) {
-        painted.push_back(testing_support::mapPlainWindow(connection, screen, placed, colour));
+        painted.push_back(testing_support::mapPlainWindow(connection, screen, take.placed, colour));
         const qint64 until = recorded.elapsed() + 1500;
         ASSERT_TRUE(testing_support::waitUntil([&] { return recorded.elapsed() >= until; }, 30s));
     }
-    shoot("0_recording");
+    take.shoot("0_recording");
     send(QStringLiteral("record/stop"));
-    const QString package =
-        savedOne(QStringLiteral("*.tavelincapture"), QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_FALSE(package.isEmpty());
+    take.package = savedOne(QStringLiteral("*.tavelincapture"), QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(take.package.isEmpty());
     for (const xcb_window_t window : painted)
         xcb_destroy_window(connection, window);
     xcb_flush(connection);
 
     // Opened as the library's "Edit" and the shell open a project: the package handed over.
-    launchWith(package);
+    launchWith(take.package);
     std::optional<std::pair<xcb_window_t, QRect>> editor;
-    const QByteArray title = QFileInfo(package).completeBaseName().toUtf8();
+    take.title = QFileInfo(take.package).completeBaseName().toUtf8();
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return (editor = programClient(connection, root, title)).has_value(); }, 60s))
-        << title.toStdString() << output_.toStdString();
+        [&] { return (editor = programClient(connection, root, take.title)).has_value(); }, 60s))
+        << take.title.toStdString() << output_.toStdString();
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, editor->first, XCB_CURRENT_TIME);
 
     // The strip of clips: the topmost row of the lower half of the window where a clip shows,
     // once the manager has placed the window.
-    int stripRow = -1;
-    QRect frame;
-    const auto shootAtEnd = qScopeGuard([&] { shoot("9_last"); });
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
-            editor = programClient(connection, root, title);
+            editor = programClient(connection, root, take.title);
             if (!editor)
                 return false;
-            frame = editor->second;
+            take.frame = editor->second;
+            const QRect frame = take.frame;
             const QImage shown = programScreen(connection, root, whole);
-            for (int y = frame.center().y(); y < std::min(frame.bottom(), whole.bottom()) && stripRow < 0; ++y)
+            for (int y = frame.center().y(); y < std::min(frame.bottom(), whole.bottom()) && take.stripRow < 0; ++y)
                 if (readStripRow(shown, y, frame.left(), std::min(frame.right(), whole.right())).clips == 1)
-                    stripRow = y + 4;
-            return stripRow >= 0;
+                    take.stripRow = y + 4;
+            return take.stripRow >= 0;
         },
         60s))
         << output_.toStdString();
-    const auto strip = [&] {
-        return readStripRow(programScreen(connection, root, whole), stripRow, frame.left(),
-                            frame.right());
-    };
-    // The preview: the middle of the window above the transport bar.
-    const QRect preview(frame.left() + 40, frame.top() + 60, frame.width() - 80,
-                        stripRow - frame.top() - 160);
-    const auto previewPicture = [&] { return programScreen(connection, root, preview); };
-    ASSERT_TRUE(testing_support::waitUntil([&] { return programShowsSomething(previewPicture()); },
-                                           60s));
-    shoot("1_opened");
+    ASSERT_TRUE(testing_support::waitUntil([&] { return programShowsSomething(take.previewPicture()); }, 60s));
+    take.shoot("1_opened");
+}
+
+// The take then used as a person uses it: played, the playhead moved in the strip of clips,
+// split, the split undone.
+TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSplitAndUndone)
+{
+    EditedTake take;
+    ASSERT_NO_FATAL_FAILURE(openEditedTake(take, QString()));
+    xcb_connection_t* connection = take.connection;
+    const xcb_window_t root = take.root;
+    const QRect whole = take.whole;
+    const QRect frame = take.frame;
+    const int stripRow = take.stripRow;
+    const QString& package = take.package;
+    const QRect& placed = take.placed;
+    const auto shoot = [&](const char* name) { take.shoot(name); };
+    const auto strip = [&] { return take.strip(); };
+    const auto previewPicture = [&] { return take.previewPicture(); };
     const QImage opened = previewPicture();
 
     // Played for three seconds with its button: the picture changes and the playhead moves on.
@@ -1170,88 +1217,22 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
     EXPECT_FALSE(output_.contains("Recording not saved")) << output_.toStdString();
 }
 
-
+// The take then used by the editor's keys as a person types them: Space plays and pauses, the
+// arrows step, S and Ctrl+B split, Ctrl+Z undoes; and the transport bar's and top bar's other
+// buttons do what they say.
 TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
 {
-    writeSettings(QStringLiteral("edit"));
-    {
-        platform::PlistUserDefaults defaults(home_.path() + "/.config/tavelin/preferences",
-                                             platform::Suite::captureIdentifier());
-        ASSERT_TRUE(defaults.setValue(QStringLiteral("TavelinCaptureEditorQuality"),
-                                      QStringLiteral("half")));
-    }
-    const QString shots = QStringLiteral(TAVELIN_SCREENSHOT_DIR);
-    QDir().mkpath(shots);
-    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(connection));
-    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t root = screen->root;
-    const QRect whole(0, 0, screen->width_in_pixels, screen->height_in_pixels);
-    const auto shoot = [&](const char* name) {
-        programScreen(connection, root, whole)
-            .save(shots + QStringLiteral("/editor_keys_%1.png").arg(QLatin1String(name)));
-    };
-
-    // Moving content: a window that takes a new colour each second and a half of the take.
-    ASSERT_NO_FATAL_FAILURE(startRecording());
-    const QRect placed(240, 200, 800, 600);
-    std::vector<xcb_window_t> painted;
-    QElapsedTimer recorded;
-    recorded.start();
-    for (const QRgb colour : {0xffd03030u, 0xff30a040u, 0xff3050d0u, 0xffe0c020u}) {
-        painted.push_back(testing_support::mapPlainWindow(connection, screen, placed, colour));
-        const qint64 until = recorded.elapsed() + 1500;
-        ASSERT_TRUE(testing_support::waitUntil([&] { return recorded.elapsed() >= until; }, 30s));
-    }
-    shoot("0_recording");
-    send(QStringLiteral("record/stop"));
-    const QString package =
-        savedOne(QStringLiteral("*.tavelincapture"), QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_FALSE(package.isEmpty());
-    for (const xcb_window_t window : painted)
-        xcb_destroy_window(connection, window);
-    xcb_flush(connection);
-
-    // Opened as the library's "Edit" and the shell open a project: the package handed over.
-    launchWith(package);
-    std::optional<std::pair<xcb_window_t, QRect>> editor;
-    const QByteArray title = QFileInfo(package).completeBaseName().toUtf8();
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return (editor = programClient(connection, root, title)).has_value(); }, 60s))
-        << title.toStdString() << output_.toStdString();
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, editor->first, XCB_CURRENT_TIME);
-
-    // The strip of clips: the topmost row of the lower half of the window where a clip shows,
-    // once the manager has placed the window.
-    int stripRow = -1;
-    QRect frame;
-    const auto shootAtEnd = qScopeGuard([&] { shoot("9_last"); });
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] {
-            editor = programClient(connection, root, title);
-            if (!editor)
-                return false;
-            frame = editor->second;
-            const QImage shown = programScreen(connection, root, whole);
-            for (int y = frame.center().y(); y < std::min(frame.bottom(), whole.bottom()) && stripRow < 0; ++y)
-                if (readStripRow(shown, y, frame.left(), std::min(frame.right(), whole.right())).clips == 1)
-                    stripRow = y + 4;
-            return stripRow >= 0;
-        },
-        60s))
-        << output_.toStdString();
-    const auto strip = [&] {
-        return readStripRow(programScreen(connection, root, whole), stripRow, frame.left(),
-                            frame.right());
-    };
-    // The preview: the middle of the window above the transport bar.
-    const QRect preview(frame.left() + 40, frame.top() + 60, frame.width() - 80,
-                        stripRow - frame.top() - 160);
-    const auto previewPicture = [&] { return programScreen(connection, root, preview); };
-    ASSERT_TRUE(testing_support::waitUntil([&] { return programShowsSomething(previewPicture()); },
-                                           60s));
-    shoot("1_opened");
+    EditedTake take;
+    ASSERT_NO_FATAL_FAILURE(openEditedTake(take, QStringLiteral("keys_")));
+    xcb_connection_t* connection = take.connection;
+    const xcb_window_t root = take.root;
+    const QRect frame = take.frame;
+    const int stripRow = take.stripRow;
+    const QString& package = take.package;
+    const QByteArray& title = take.title;
+    const auto shoot = [&](const char* name) { take.shoot(name); };
+    const auto strip = [&] { return take.strip(); };
+    const auto previewPicture = [&] { return take.previewPicture(); };
     const QImage opened = previewPicture();
     // Keys as a person types them (Xvfb's keymap), into the editor that has the focus.
     constexpr std::uint8_t space = 65, left = 113, right = 114, sKey = 39, bKey = 56, zKey = 52, control = 37,
