@@ -241,6 +241,7 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     left->addWidget(canvasBar_);
 
     auto* previewArea = new PreviewArea(*model_, this);
+    previewArea->setObjectName(QStringLiteral("previewArea"));
     auto* areaLayers = new QGridLayout(previewArea);
     areaLayers->setContentsMargins(0, 0, 0, 0);
     checkerboard_ = new RecordingCheckerboard(previewArea);

@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -270,6 +273,36 @@ TEST_F(EditorViewKeysTest, EveryTopBarButtonDoesWhatItSays)
     EXPECT_EQ(model.lastTab(), Tab::captions);
     EXPECT_TRUE(window->exportSidebar().isVisibleTo(window));
     waitForSample(*window);
+}
+
+TEST_F(EditorViewKeysTest, PicturesDroppedOnThePreviewGoToTheirTakerOnly)
+{
+    RecordingEditorWindow* window = openLoaded(editor_testing::makePackage(root(), "Dropped"));
+    ASSERT_TRUE(window);
+    auto* area = window->findChild<QWidget*>(QStringLiteral("previewArea"));
+    ASSERT_TRUE(area);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QDir(root()).filePath("picture.png"))});
+    const auto drop = [&] {
+        QDragEnterEvent enter(QPoint(100, 80), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &enter);
+        QDropEvent dropped(QPointF(100, 80), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &dropped);
+        return enter.isAccepted() && dropped.isAccepted();
+    };
+    // Nobody takes pictures yet: the drop is refused.
+    EXPECT_FALSE(drop());
+    QList<QUrl> taken;
+    QPointF at;
+    RecordingEditorPanels::setPictureDrop([&](RecordingEditorModel&, const QList<QUrl>& urls, QPointF point) {
+        taken = urls;
+        at = point;
+        return true;
+    });
+    EXPECT_TRUE(drop());
+    EXPECT_EQ(taken, files.urls());
+    // In the picture's coordinates, inset as the player view is.
+    EXPECT_EQ(at, QPointF(84, 64));
 }
 
 // Offscreen pictures of the editor with a selection and its inspector, with the export panel
