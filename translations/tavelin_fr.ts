@@ -5882,6 +5882,58 @@
 <context>
     <name>RecordingEditorWindow</name>
     <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Click to rename</source>
+        <translation>Cliquer pour renommer</translation>
+    </message>
+    <message>
+        <source>Undo (⌘Z)</source>
+        <translation>Annuler (⌘Z)</translation>
+    </message>
+    <message>
+        <source>Redo (⇧⌘Z)</source>
+        <translation>Rétablir (⇧⌘Z)</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>Afficher dans le Finder</translation>
+    </message>
+    <message>
+        <source>Show in the file manager</source>
+        <translation>Afficher dans le gestionnaire de fichiers</translation>
+    </message>
+    <message>
+        <source>Delete project</source>
+        <translation>Supprimer le projet</translation>
+    </message>
+    <message>
+        <source>Looks</source>
+        <translation>Styles</translation>
+    </message>
+    <message>
+        <source>Save this look, or apply a saved one</source>
+        <translation>Enregistrer ce style, ou en appliquer un enregistré</translation>
+    </message>
+    <message>
+        <source>Export the video (MP4, GIF, MOV) or its sound</source>
+        <translation>Exporter la vidéo (MP4, GIF, MOV) ou son son</translation>
+    </message>
+    <message>
+        <source>Click a clip to cut it, Esc to finish.</source>
+        <translation>Cliquez sur un plan pour le couper, Échap pour terminer.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
         <source>Preview quality</source>
         <translation>Qualité de l’aperçu</translation>
     </message>
@@ -5944,6 +5996,41 @@
     <message>
         <source>The copy couldn't be saved.</source>
         <translation>La copie n’a pas pu être enregistrée.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSidebarTabs</name>
+    <message>
+        <source>Sidebar</source>
+        <translation>Barre latérale</translation>
+    </message>
+    <message>
+        <source>Canvas</source>
+        <translation>Toile</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Pointer</source>
+        <translation>Pointeur</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Touches</translation>
+    </message>
+    <message>
+        <source>Captions</source>
+        <translation>Sous-titres</translation>
     </message>
     <message>
         <source>Export</source>

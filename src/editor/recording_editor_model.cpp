@@ -626,19 +626,101 @@ std::optional<QUuid> RecordingEditorModel::selected(Selection which) const
 
 void RecordingEditorModel::select(Selection which, const std::optional<QUuid>& id)
 {
-    if (selectionField(which) == id)
-        return;
-    // The preview's look depends on the selected zoom only.
-    const bool zoomBefore = selectionField(Selection::zoom).has_value();
-    if (id)
-        for (auto& other : selections_)
-            other.reset();
+    const std::optional<QUuid> old = selectionField(which);
     selectionField(which) = id;
-    if (!id && typing_)
-        endChange();
-    if (zoomBefore || selectionField(Selection::zoom))
-        refreshPicture();
+    selectionWritten(which, old);
     emit selectionChanged();
+}
+
+void RecordingEditorModel::selectionWritten(Selection which, const std::optional<QUuid>& old)
+{
+    const std::optional<QUuid> now = selectionField(which);
+    if (which != Selection::clip && now == old)
+        return;
+    // The others emptied, each running its own follow-up for its nil, one level deep.
+    if (now)
+        for (const Selection other : selectionOrder)
+            if (other != which && selectionField(other))
+                select(other, std::nullopt);
+    switch (which) {
+    case Selection::clip:
+    case Selection::mask:
+    case Selection::image:
+        break;
+    case Selection::zoom:
+        if (!now)
+            setZoomPopover(std::nullopt);
+        if (isFixedZoom(old) || isFixedZoom(now))
+            refreshPicture();
+        break;
+    case Selection::scene:
+        if (!now)
+            setScenePopover(std::nullopt);
+        break;
+    case Selection::text:
+        if (textToType_ && textToType_ != now)
+            setTextToType(std::nullopt);
+        if (typing_)
+            endChange();
+        break;
+    case Selection::caption:
+        if (captionToType_ && captionToType_ != now)
+            setCaptionToType(std::nullopt);
+        if (typing_)
+            endChange();
+        if (now)
+            openTab(RecordingEditorSidebar::captions);
+        break;
+    case Selection::key:
+        if (now)
+            openTab(RecordingEditorSidebar::keys);
+        break;
+    }
+}
+
+bool RecordingEditorModel::isFixedZoom(const std::optional<QUuid>& id) const
+{
+    if (!id)
+        return false;
+    for (const QJsonValue& item : state_.effects.zoom.items) {
+        const QJsonObject zoom = item.toObject();
+        if (QUuid::fromString(zoom.value("id").toString()) == *id &&
+            zoom.value("mode").toString() == QLatin1String("fixedPoint"))
+            return true;
+    }
+    return false;
+}
+
+std::optional<RecordingEffects::Family> RecordingEditorModel::familyOf(Selection which)
+{
+    for (const Family family : RecordingEffects::families)
+        if (selectionOfFamily(family) == which)
+            return family;
+    return std::nullopt;
+}
+
+void RecordingEditorModel::setZoomPopover(const std::optional<QString>& key)
+{
+    zoomPopover_ = key;
+    emit popoverChanged();
+}
+
+void RecordingEditorModel::setScenePopover(const std::optional<QString>& key)
+{
+    scenePopover_ = key;
+    emit popoverChanged();
+}
+
+void RecordingEditorModel::setTextToType(const std::optional<QUuid>& id)
+{
+    textToType_ = id;
+    emit typingTargetChanged();
+}
+
+void RecordingEditorModel::setCaptionToType(const std::optional<QUuid>& id)
+{
+    captionToType_ = id;
+    emit typingTargetChanged();
 }
 
 std::optional<int> RecordingEditorModel::selectedIndex() const
@@ -689,6 +771,12 @@ void RecordingEditorModel::openTab(RecordingEditorSidebar tab)
         lastTab_ = tab;
     else
         sidebar_ = tab;
+    emit sidebarChanged();
+}
+
+void RecordingEditorModel::setSidebar(RecordingEditorSidebar tab)
+{
+    sidebar_ = tab;
     emit sidebarChanged();
 }
 
@@ -875,6 +963,98 @@ void RecordingEditorModel::set(RecordingEditState next)
 }
 
 // ---- Clips ----
+
+bool RecordingEditorModel::handle(RecordingEditorKey key)
+{
+    if (!project_)
+        return false;
+    switch (key) {
+    case RecordingEditorKey::playPause:
+        togglePlay();
+        return true;
+    case RecordingEditorKey::split:
+        split(clock_->time());
+        return true;
+    case RecordingEditorKey::remove:
+        return removeSelected();
+    case RecordingEditorKey::undo:
+        undo();
+        return true;
+    case RecordingEditorKey::redo:
+        redo();
+        return true;
+    case RecordingEditorKey::escape:
+        return escape();
+    case RecordingEditorKey::frameBack:
+    case RecordingEditorKey::frameForward: {
+        const double frame = 1.0 / double(std::max<qint64>(project_->fps, 1));
+        stepPlayhead(key == RecordingEditorKey::frameBack ? -frame : frame);
+        return true;
+    }
+    case RecordingEditorKey::secondBack:
+        stepPlayhead(-1);
+        return true;
+    case RecordingEditorKey::secondForward:
+        stepPlayhead(1);
+        return true;
+    }
+    return false;
+}
+
+void RecordingEditorModel::stepPlayhead(double seconds)
+{
+    if (player_)
+        player_->pause();
+    seek(clock_->time() + seconds);
+}
+
+bool RecordingEditorModel::removeSelected()
+{
+    // The first kind with an item selected, clips last.
+    for (const Selection which : selectionOrder) {
+        const std::optional<Family> family = familyOf(which);
+        const std::optional<QUuid> id = selected(which);
+        if (!family || !id)
+            continue;
+        if (*family == Family::texts)
+            endChange();
+        changeItems(*family, false, std::nullopt, [&id](const QJsonArray& items) -> std::optional<QJsonArray> {
+            QJsonArray kept;
+            for (const QJsonValue& item : items)
+                if (QUuid::fromString(item.toObject().value("id").toString()) != *id)
+                    kept.append(item);
+            if (kept.size() == items.size())
+                return std::nullopt;
+            return kept;
+        });
+        return true;
+    }
+    if (!selected(Selection::clip))
+        return false;
+    if (const std::optional<int> index = selectedIndex())
+        apply(RecordingClipEdits::remove(state_.clips, *index));
+    return true;
+}
+
+bool RecordingEditorModel::escape()
+{
+    if (zoomPopover_ || scenePopover_) {
+        setZoomPopover(std::nullopt);
+        setScenePopover(std::nullopt);
+        return true;
+    }
+    if (splitMode_) {
+        setSplitMode(false);
+        return true;
+    }
+    for (const Selection which : {Selection::zoom, Selection::scene, Selection::text, Selection::mask,
+                                  Selection::image, Selection::caption, Selection::key, Selection::clip})
+        if (selected(which)) {
+            select(which, std::nullopt);
+            return true;
+        }
+    return false;
+}
 
 void RecordingEditorModel::split(double time)
 {

@@ -3,6 +3,7 @@
 #include "editor/recording_canvas_layout.h"
 #include "editor/recording_cut.h"
 #include "editor/recording_edit_state.h"
+#include "editor/recording_editor_key.h"
 #include "editor/recording_editor_files.h"
 #include "editor/recording_export_settings.h"
 #include "editor/recording_filmstrip.h"
@@ -132,10 +133,30 @@ public:
     double playhead() const { return clock_->time(); }
     void setPlayhead(double time) { seek(time); }
 
-    // Selections; setting one to an id empties the others.
+    // Selections: one item of the timeline at most, of any kind; in this order. Every write
+    // runs that kind's follow-up (a clip's on every write, the others' when the value changes):
+    // a set one empties all the others, each of those running its own; an emptied zoom or
+    // scene closes its popover; a text or caption moved or emptied drops its typing target of
+    // that kind and ends a typing session; a selected caption or key segment brings its tab
+    // forward; a fixed-point zoom selected or deselected restyles the still picture.
     enum class Selection { clip, zoom, scene, text, mask, image, caption, key };
+    static constexpr std::array selectionOrder{Selection::clip,  Selection::zoom,  Selection::scene,
+                                               Selection::text,  Selection::mask,  Selection::image,
+                                               Selection::caption, Selection::key};
     std::optional<QUuid> selected(Selection which) const;
     void select(Selection which, const std::optional<QUuid>& id);
+    // The family of the track whose items a selection names; none for clips.
+    static std::optional<RecordingEffects::Family> familyOf(Selection which);
+    // The piece key ("<ID>-<clip>") of the zoom or scene piece whose popover is open.
+    const std::optional<QString>& zoomPopover() const { return zoomPopover_; }
+    void setZoomPopover(const std::optional<QString>& key);
+    const std::optional<QString>& scenePopover() const { return scenePopover_; }
+    void setScenePopover(const std::optional<QString>& key);
+    // The text or caption just added whose field is to take the keyboard.
+    const std::optional<QUuid>& textToType() const { return textToType_; }
+    void setTextToType(const std::optional<QUuid>& id);
+    const std::optional<QUuid>& captionToType() const { return captionToType_; }
+    void setCaptionToType(const std::optional<QUuid>& id);
     std::optional<int> selectedIndex() const;
     // The audio tab is offered: the recording has sound, or background music is set.
     bool hasAudioTab() const;
@@ -143,6 +164,9 @@ public:
     bool musicShown() const;
     // The recording holds at least one key press.
     bool hasKeys() const;
+    // The loaded media has a camera track; a pointer recorded apart from the picture.
+    bool hasCameraTrack() const { return media_ && media_->hasCamera; }
+    bool hasPointerTrack() const { return media_ && media_->pointer.has_value(); }
     // Recording seconds of the pointer's button presses, ascending; empty without a pointer
     // track.
     const std::vector<double>& pressTimes() const { return pressTimes_; }
@@ -150,7 +174,10 @@ public:
     void setSplitMode(bool on);
     RecordingEditorSidebar sidebar() const { return sidebar_; }
     RecordingEditorSidebar lastTab() const { return lastTab_; }
+    // Brings `tab` forward; while the export tab shows, it becomes the tab shown after it.
     void openTab(RecordingEditorSidebar tab);
+    // Picks a tab from the sidebar's strip: shown at once, the tab to return to untouched.
+    void setSidebar(RecordingEditorSidebar tab);
     void showExport();
     // Leaves the export tab for the tab shown before it.
     void closeExport();
@@ -172,6 +199,10 @@ public:
     void endChange();
     void undo();
     void redo();
+
+    // Runs one of the editor's keyboard commands; false when it is not used (nothing loaded,
+    // nothing to delete or to cancel), so the key goes on to the window.
+    bool handle(RecordingEditorKey key);
 
     // Clips.
     void split(double time);
@@ -259,6 +290,8 @@ signals:
     void filmstripChanged();
     void sidebarChanged();
     void splitModeChanged();
+    void popoverChanged();
+    void typingTargetChanged();
     // A project write ended on the save queue (true: written).
     void saved(bool written);
 
@@ -287,6 +320,11 @@ private:
     void saveEnded(bool written, const QString& told, const QString& why);
     void finishRename(const RecordingLibrary::RenameResult& result);
     std::optional<QUuid>& selectionField(Selection which);
+    void selectionWritten(Selection which, const std::optional<QUuid>& old);
+    bool isFixedZoom(const std::optional<QUuid>& id) const;
+    bool removeSelected();
+    bool escape();
+    void stepPlayhead(double seconds);
 
     QString url_;
     QString name_;
@@ -337,6 +375,10 @@ private:
     std::unique_ptr<RecordingFilmstrip::Job> filmstripJob_;
 
     std::array<std::optional<QUuid>, 8> selections_;
+    std::optional<QString> zoomPopover_;
+    std::optional<QString> scenePopover_;
+    std::optional<QUuid> textToType_;
+    std::optional<QUuid> captionToType_;
     bool splitMode_ = false;
     RecordingEditorSidebar sidebar_ = RecordingEditorSidebar::canvas;
     RecordingEditorSidebar lastTab_ = RecordingEditorSidebar::canvas;

@@ -7,8 +7,10 @@
 #include "platform/serial_queue.h"
 #include "platform/trash.h"
 #include "recorder/recording_package.h"
+#include "support/test_support.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QDirIterator>
 #include <QFile>
 
@@ -73,6 +75,15 @@ QMap<QString, QByteArray> filesOf(const QString& folder)
             files.insert(QDir(folder).relativeFilePath(path), file.readAll());
     }
     return files;
+}
+
+std::unique_ptr<RecordingEditorModel> loadedModel(const QString& package)
+{
+    auto model = std::make_unique<RecordingEditorModel>(package);
+    QSignalSpy ended(model.get(), &RecordingEditorModel::loadEnded);
+    model->load();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return ended.count() > 0; }));
+    return model;
 }
 
 RecordingProject readProject(const QString& package)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/recording_editor_model.h"
 #include "recorder/recording_library.h"
 #include "recorder/recording_project.h"
 
@@ -23,6 +24,8 @@ void writeSound(const QString& path, double seconds = 1);
 // Every file of the folder, at any depth, with its bytes.
 QMap<QString, QByteArray> filesOf(const QString& folder);
 RecordingProject readProject(const QString& package);
+// The editor's model of `package`, once its load has ended.
+std::unique_ptr<RecordingEditorModel> loadedModel(const QString& package);
 
 // A recordings library over `folder`, its index in that folder and its Trash the platform's,
 // installed as the program's while it lives.

@@ -44,14 +44,7 @@ QJsonObject itemOf(const QString& kind, double start, double end, const QJsonObj
 
 class EditorModelTest : public testing_support::SimDesktopTest {
 protected:
-    std::unique_ptr<RecordingEditorModel> open(const QString& package)
-    {
-        auto model = std::make_unique<RecordingEditorModel>(package);
-        QSignalSpy ended(model.get(), &RecordingEditorModel::loadEnded);
-        model->load();
-        EXPECT_TRUE(testing_support::waitUntil([&] { return ended.count() > 0; }));
-        return model;
-    }
+    std::unique_ptr<RecordingEditorModel> open(const QString& package) { return editor_testing::loadedModel(package); }
     // Lets queued writes end and their reports reach the model.
     void settle(RecordingEditorModel& model, int saves)
     {

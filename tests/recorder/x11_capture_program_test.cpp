@@ -245,6 +245,8 @@ int lineCount(const QString& path)
     return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
 }
 
+struct EditedTake;
+
 class X11CaptureProgramTest : public testing_support::X11SessionTest {
 protected:
     void SetUp() override
@@ -257,6 +259,8 @@ protected:
         environment_ = testing_support::programEnvironment(root, session());
         writeSettings(QStringLiteral("quick"));
     }
+
+    void openEditedTake(EditedTake& take, const QString& prefix);
 
     // A recording of `style` without sound or countdown, saved with nothing after it.
     void writeSettings(const QString& style)
@@ -1009,10 +1013,48 @@ double programDifference(const QImage& one, const QImage& other)
     return sampled ? double(differing) / sampled : 0;
 }
 
-// A take of a window changing colour, opened in the editor as the library's "Edit" opens it,
-// then used as a person uses it: played, the playhead moved in the strip of clips, split,
-// the split undone; in the half quality stored as the editor's default.
-TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSplitAndUndone)
+// A take of a window changing colour each second and a half, opened in the editor as the
+// library's "Edit" opens it, in the half quality stored as the editor's default; its pictures
+// named "editor_<prefix>...".
+struct EditedTake {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    QRect whole;
+    QString package;
+    QByteArray title;
+    // Where the take's window stood while it was recorded.
+    QRect placed;
+    // The editor's window, and the row through the strip of clips.
+    QRect frame;
+    int stripRow = -1;
+    QString shots;
+    QString prefix;
+
+    EditedTake() = default;
+    EditedTake(const EditedTake&) = delete;
+    EditedTake& operator=(const EditedTake&) = delete;
+    ~EditedTake()
+    {
+        if (connection) {
+            shoot("9_last");
+            xcb_disconnect(connection);
+        }
+    }
+    void shoot(const char* name) const
+    {
+        programScreen(connection, root, whole)
+            .save(shots + QStringLiteral("/editor_%1%2.png").arg(prefix, QLatin1String(name)));
+    }
+    StripRow strip() const { return readStripRow(programScreen(connection, root, whole), stripRow, frame.left(), frame.right()); }
+    // The preview: the middle of the window above the transport bar.
+    QRect preview() const
+    {
+        return QRect(frame.left() + 40, frame.top() + 60, frame.width() - 80, stripRow - frame.top() - 160);
+    }
+    QImage previewPicture() const { return programScreen(connection, root, preview()); }
+};
+
+void X11CaptureProgramTest::openEditedTake(EditedTake& take, const QString& prefix)
 {
     writeSettings(QStringLiteral("edit"));
     {
@@ -1021,85 +1063,90 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
         ASSERT_TRUE(defaults.setValue(QStringLiteral("TavelinCaptureEditorQuality"),
                                       QStringLiteral("half")));
     }
-    const QString shots = QStringLiteral(TAVELIN_SCREENSHOT_DIR);
-    QDir().mkpath(shots);
-    xcb_connection_t* connection = xcb_connect(session().display().constData(), nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(connection));
-    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    take.shots = QStringLiteral(TAVELIN_SCREENSHOT_DIR);
+    take.prefix = prefix;
+    QDir().mkpath(take.shots);
+    take.connection = xcb_connect(session().display().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(take.connection));
+    xcb_connection_t* connection = take.connection;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t root = screen->root;
-    const QRect whole(0, 0, screen->width_in_pixels, screen->height_in_pixels);
-    const auto shoot = [&](const char* name) {
-        programScreen(connection, root, whole)
-            .save(shots + QStringLiteral("/editor_%1.png").arg(QLatin1String(name)));
-    };
+    take.root = screen->root;
+    const xcb_window_t root = take.root;
+    take.whole = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    const QRect whole = take.whole;
 
     // Moving content: a window that takes a new colour each second and a half of the take.
     ASSERT_NO_FATAL_FAILURE(startRecording());
-    const QRect placed(240, 200, 800, 600);
+    take.placed = QRect(240, 200, 800, 600);
     std::vector<xcb_window_t> painted;
     QElapsedTimer recorded;
     recorded.start();
     for (const QRgb colour : {0xffd03030u, 0xff30a040u, 0xff3050d0u, 0xffe0c020u}) {
-        painted.push_back(testing_support::mapPlainWindow(connection, screen, placed, colour));
+        painted.push_back(testing_support::mapPlainWindow(connection, screen, take.placed, colour));
         const qint64 until = recorded.elapsed() + 1500;
         ASSERT_TRUE(testing_support::waitUntil([&] { return recorded.elapsed() >= until; }, 30s));
     }
-    shoot("0_recording");
+    take.shoot("0_recording");
     send(QStringLiteral("record/stop"));
-    const QString package =
-        savedOne(QStringLiteral("*.tavelincapture"), QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_FALSE(package.isEmpty());
+    take.package = savedOne(QStringLiteral("*.tavelincapture"), QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(take.package.isEmpty());
     for (const xcb_window_t window : painted)
         xcb_destroy_window(connection, window);
     xcb_flush(connection);
 
     // Opened as the library's "Edit" and the shell open a project: the package handed over.
-    launchWith(package);
+    launchWith(take.package);
     std::optional<std::pair<xcb_window_t, QRect>> editor;
-    const QByteArray title = QFileInfo(package).completeBaseName().toUtf8();
+    take.title = QFileInfo(take.package).completeBaseName().toUtf8();
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return (editor = programClient(connection, root, title)).has_value(); }, 60s))
-        << title.toStdString() << output_.toStdString();
+        [&] { return (editor = programClient(connection, root, take.title)).has_value(); }, 60s))
+        << take.title.toStdString() << output_.toStdString();
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, editor->first, XCB_CURRENT_TIME);
 
     // The strip of clips: the topmost row of the lower half of the window where a clip shows,
     // once the manager has placed the window.
-    int stripRow = -1;
-    QRect frame;
-    const auto shootAtEnd = qScopeGuard([&] { shoot("9_last"); });
     ASSERT_TRUE(testing_support::waitUntil(
         [&] {
-            editor = programClient(connection, root, title);
+            editor = programClient(connection, root, take.title);
             if (!editor)
                 return false;
-            frame = editor->second;
+            take.frame = editor->second;
+            const QRect frame = take.frame;
             const QImage shown = programScreen(connection, root, whole);
-            for (int y = frame.center().y(); y < std::min(frame.bottom(), whole.bottom()) && stripRow < 0; ++y)
+            for (int y = frame.center().y(); y < std::min(frame.bottom(), whole.bottom()) && take.stripRow < 0; ++y)
                 if (readStripRow(shown, y, frame.left(), std::min(frame.right(), whole.right())).clips == 1)
-                    stripRow = y + 4;
-            return stripRow >= 0;
+                    take.stripRow = y + 4;
+            return take.stripRow >= 0;
         },
         60s))
         << output_.toStdString();
-    const auto strip = [&] {
-        return readStripRow(programScreen(connection, root, whole), stripRow, frame.left(),
-                            frame.right());
-    };
-    // The preview: the middle of the window above the transport bar.
-    const QRect preview(frame.left() + 40, frame.top() + 60, frame.width() - 80,
-                        stripRow - frame.top() - 160);
-    const auto previewPicture = [&] { return programScreen(connection, root, preview); };
-    ASSERT_TRUE(testing_support::waitUntil([&] { return programShowsSomething(previewPicture()); },
-                                           60s));
-    shoot("1_opened");
+    ASSERT_TRUE(testing_support::waitUntil([&] { return programShowsSomething(take.previewPicture()); }, 60s));
+    take.shoot("1_opened");
+}
+
+// The take then used as a person uses it: played, the playhead moved in the strip of clips,
+// split, the split undone.
+TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSplitAndUndone)
+{
+    EditedTake take;
+    ASSERT_NO_FATAL_FAILURE(openEditedTake(take, QString()));
+    xcb_connection_t* connection = take.connection;
+    const xcb_window_t root = take.root;
+    const QRect whole = take.whole;
+    const QRect frame = take.frame;
+    const int stripRow = take.stripRow;
+    const QString& package = take.package;
+    const QRect& placed = take.placed;
+    const auto shoot = [&](const char* name) { take.shoot(name); };
+    const auto strip = [&] { return take.strip(); };
+    const auto previewPicture = [&] { return take.previewPicture(); };
     const QImage opened = previewPicture();
 
     // Played for three seconds with its button: the picture changes and the playhead moves on.
     // The transport bar's buttons stand at fixed places from the middle of the window, between
     // the time and the zoom, which keep their widths.
-    const QPoint playButton(frame.center().x() - 64, stripRow - 51);
-    const QPoint splitButton(frame.center().x() + 25, stripRow - 51);
+    const QPoint playButton(frame.center().x() - 63, stripRow - 38);
+    const QPoint splitButton(frame.center().x() + 25, stripRow - 38);
     const std::optional<int> startedAt = strip().playhead;
     ASSERT_TRUE(startedAt);
     programClick(connection, playButton);
@@ -1162,11 +1209,147 @@ TEST_F(X11CaptureProgramTest, ARecordedTakeOpensInTheEditorAndIsPlayedScrubbedSp
     shoot("4_split");
 
     // Undone with the window's Undo.
-    programClick(connection, QPoint(frame.right() - 309, frame.top() + 21));
+    programClick(connection, QPoint(frame.right() - 568, frame.top() + 36));
     EXPECT_TRUE(testing_support::waitUntil([&] { return strip().clips == 1; }, 30s))
         << strip().clips;
     shoot("5_undone");
     EXPECT_TRUE(programShowsSomething(previewPicture()));
+    EXPECT_FALSE(output_.contains("Recording not saved")) << output_.toStdString();
+}
+
+// The take then used by the editor's keys as a person types them: Space plays and pauses, the
+// arrows step, S and Ctrl+B split, Ctrl+Z undoes; and the transport bar's and top bar's other
+// buttons do what they say.
+TEST_F(X11CaptureProgramTest, TheEditorsKeysPlayStepSplitAndUndo)
+{
+    EditedTake take;
+    ASSERT_NO_FATAL_FAILURE(openEditedTake(take, QStringLiteral("keys_")));
+    xcb_connection_t* connection = take.connection;
+    const xcb_window_t root = take.root;
+    const QRect frame = take.frame;
+    const int stripRow = take.stripRow;
+    const QString& package = take.package;
+    const QByteArray& title = take.title;
+    const auto shoot = [&](const char* name) { take.shoot(name); };
+    const auto strip = [&] { return take.strip(); };
+    const auto previewPicture = [&] { return take.previewPicture(); };
+    const QImage opened = previewPicture();
+    // Keys as a person types them (Xvfb's keymap), into the editor that has the focus.
+    constexpr std::uint8_t space = 65, left = 113, right = 114, sKey = 39, bKey = 56, zKey = 52, control = 37,
+                           escape = 9;
+    const auto tap = [&](std::uint8_t key, std::optional<std::uint8_t> held = std::nullopt) {
+        if (held)
+            xcb_test_fake_input(connection, XCB_KEY_PRESS, *held, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+        programTap(connection, key);
+        if (held)
+            xcb_test_fake_input(connection, XCB_KEY_RELEASE, *held, XCB_CURRENT_TIME, root, 0, 0, XCB_NONE);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    };
+
+    // Space plays: the picture changes and the playhead moves on; Space again pauses.
+    const std::optional<int> startedAt = strip().playhead;
+    ASSERT_TRUE(startedAt);
+    tap(space);
+    bool changed = false;
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            changed = changed || programDifference(opened, previewPicture()) > 0.2;
+            return changed && strip().playhead && *strip().playhead > *startedAt + 40;
+        },
+        30s));
+    shoot("1_playing");
+    tap(space);
+    const auto standing = [&] {
+        std::optional<int> before = strip().playhead;
+        return testing_support::waitUntil(
+            [&] {
+                const std::optional<int> now = strip().playhead;
+                const bool still = now && before && *now == *before;
+                before = now;
+                return still;
+            },
+            30s);
+    };
+    ASSERT_TRUE(standing());
+    const int paused = *strip().playhead;
+    shoot("2_paused");
+
+    // Right steps a frame later, Left a frame back: the playhead moves a few points each way.
+    for (int i = 0; i < 10; ++i)
+        tap(right);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return strip().playhead && *strip().playhead > paused + 3; }, 30s));
+    shoot("3_right");
+    const int stepped = *strip().playhead;
+    for (int i = 0; i < 5; ++i)
+        tap(left);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return strip().playhead && *strip().playhead < stepped && *strip().playhead > paused; }, 30s));
+    shoot("4_left");
+
+    // S splits at the playhead, Ctrl+B once more a second later; the strip shows the clips
+    // once the playhead has moved off the cuts (Right with Shift-free steps, ten frames).
+    tap(sKey);
+    for (int i = 0; i < 10; ++i)
+        tap(right);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return strip().clips == 2; }, 30s)) << strip().clips;
+    shoot("5_split");
+    tap(bKey, control);
+    for (int i = 0; i < 10; ++i)
+        tap(right);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return strip().clips == 3; }, 30s)) << strip().clips;
+    shoot("6_split_again");
+
+    // Ctrl+Z undoes the last split.
+    tap(zKey, control);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return strip().clips == 2; }, 30s)) << strip().clips;
+    shoot("7_undone");
+    EXPECT_TRUE(programShowsSomething(previewPicture()));
+
+    // The transport bar's edit points: back to the cut before the playhead, then on past it.
+    const int beforeEditPoint = *strip().playhead;
+    programClick(connection, QPoint(frame.center().x() - 106, stripRow - 38));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return strip().playhead && *strip().playhead < beforeEditPoint - 5; }, 30s));
+    const int atEditPoint = *strip().playhead;
+    programClick(connection, QPoint(frame.center().x() - 24, stripRow - 38));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return strip().playhead && *strip().playhead > atEditPoint + 5; }, 30s));
+    shoot("8_edit_points");
+
+    // Split mode shows its hint over the strip; Esc leaves it.
+    const QRect hintLine(frame.left(), stripRow - 20, frame.width(), 12);
+    const QImage withoutHint = programScreen(connection, root, hintLine);
+    programClick(connection, QPoint(frame.center().x() + 83, stripRow - 38));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return programScreen(connection, root, hintLine) != withoutHint; }, 30s));
+    shoot("9_split_mode");
+    tap(escape);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return programScreen(connection, root, hintLine) == withoutHint; }, 30s));
+
+    // The top bar: Export opens the export panel in the sidebar, twice as well as once.
+    const QRect sidebar(frame.right() - 280, frame.top() + 80, 270, 200);
+    const QImage tabs = programScreen(connection, root, sidebar);
+    for (int i = 0; i < 2; ++i)
+        programClick(connection, QPoint(frame.right() - 62, frame.top() + 33));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return programScreen(connection, root, sidebar) != tabs; }, 30s));
+    shoot("10_export");
+    // "Delete project" asks first; Esc is its "Cancel" and leaves the project where it is.
+    // The question stands over the middle of the window, the paused preview.
+    const QImage beforeQuestion = previewPicture();
+    programClick(connection, QPoint(frame.right() - 268, frame.top() + 36));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return programDifference(beforeQuestion, previewPicture()) > 0.01; }, 30s));
+    shoot("11_delete_asked");
+    tap(escape);
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return programDifference(beforeQuestion, previewPicture()) < 0.005; }, 30s));
+    EXPECT_TRUE(QFileInfo::exists(package));
+    // "Show in the file manager" and "Looks" (whose menu is not made yet) leave the editor as it is.
+    programClick(connection, QPoint(frame.right() - 422, frame.top() + 36));
+    programClick(connection, QPoint(frame.right() - 162, frame.top() + 36));
+    shoot("12_reveal_looks");
+    EXPECT_TRUE(programClient(connection, root, title).has_value());
     EXPECT_FALSE(output_.contains("Recording not saved")) << output_.toStdString();
 }
 

@@ -7,13 +7,20 @@
 #include "editor/ui/recording_editor_window.h"
 #include "recorder/recording_library.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <functional>
@@ -121,11 +128,9 @@ void RecordingEditorController::open(const QUrl& project, bool exportSheet)
     shown->show();
     shown->raise();
     shown->activateWindow();
-    // No field holds the keyboard when the editor opens.
-    QTimer::singleShot(0, shown, [shown] {
-        if (QWidget* focused = shown->focusWidget())
-            focused->clearFocus();
-    });
+    // No field holds the keyboard when the editor opens: the window does, and gets it back
+    // whenever it is activated again.
+    shown->setFocus(Qt::OtherFocusReason);
     shown->model().load();
 }
 
@@ -194,10 +199,18 @@ void RecordingEditorController::watchEvents()
         return;
     // The controller owns both monitors: they go before it does.
     keyMonitor_ = std::make_unique<EditorEventMonitor>([this](QObject* target, QEvent* event) {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return false;
         RecordingEditorWindow* editor = editorOf(target);
-        return editor && handleKey(*editor, *event);
+        if (!editor)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The editor's keys come before the menu's key equivalents (its Undo, for one).
+            if (claimsKey(*editor, *event))
+                event->accept();
+            return false;
+        }
+        return handleKey(*editor, *event);
     });
     clickMonitor_ = std::make_unique<EditorEventMonitor>([this](QObject* target, QEvent* event) {
         if (event->type() != QEvent::MouseButtonPress ||
@@ -226,13 +239,60 @@ RecordingEditorWindow* RecordingEditorController::editorOf(const QObject* target
     return nullptr;
 }
 
-bool RecordingEditorController::handleKey(RecordingEditorWindow&, QEvent&)
+namespace {
+
+// The field whose text has the keyboard: a line, a text or a number being edited.
+QWidget* editedField(QWidget* focused)
 {
-    // The editor's keyboard commands are not bound yet: every key goes on to its window.
-    return false;
+    for (QWidget* widget = focused; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+            (qobject_cast<QComboBox*>(widget) && static_cast<QComboBox*>(widget)->isEditable()))
+            return widget;
+        if (auto* text = qobject_cast<QTextEdit*>(widget); text && !text->isReadOnly())
+            return widget;
+        if (auto* text = qobject_cast<QPlainTextEdit*>(widget); text && !text->isReadOnly())
+            return widget;
+        if (widget->isWindow())
+            break;
+    }
+    return nullptr;
 }
 
-bool RecordingEditorController::handleClick(RecordingEditorWindow&, QEvent&)
+} // namespace
+
+bool RecordingEditorController::claimsKey(RecordingEditorWindow& editor, QEvent& event) const
 {
+    const auto& key = static_cast<QKeyEvent&>(event);
+    return editor.model().isLoaded() && !editedField(editor.focusWidget()) &&
+           RecordingEditorKeys::decode(key.key(), key.modifiers()).has_value();
+}
+
+bool RecordingEditorController::handleKey(RecordingEditorWindow& editor, QEvent& event)
+{
+    auto& key = static_cast<QKeyEvent&>(event);
+    RecordingEditorModel& model = editor.model();
+    // A field being edited keeps its keys; Esc ends the editing, dropping a name typed but not
+    // yet given to the package.
+    if (editedField(editor.focusWidget())) {
+        if (key.key() != Qt::Key_Escape)
+            return false;
+        if (!model.renaming())
+            model.setName(QFileInfo(model.url()).completeBaseName());
+        editor.setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    const std::optional<RecordingEditorKey> command = RecordingEditorKeys::decode(key.key(), key.modifiers());
+    return command && model.handle(*command);
+}
+
+bool RecordingEditorController::handleClick(RecordingEditorWindow& editor, QEvent& event)
+{
+    // A click outside the field being edited ends the editing; the click goes on either way.
+    QWidget* field = editedField(editor.focusWidget());
+    if (!field)
+        return false;
+    const QPointF at = field->mapFromGlobal(static_cast<QMouseEvent&>(event).globalPosition());
+    if (!field->rect().contains(at.toPoint()))
+        editor.setFocus(Qt::MouseFocusReason);
     return false;
 }

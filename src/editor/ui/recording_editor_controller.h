@@ -49,6 +49,8 @@ private:
     RecordingEditorWindow* editorOf(const QObject* target) const;
     // Whether the key-down or left click for `editor` is used up; false hands it on.
     bool handleKey(RecordingEditorWindow& editor, QEvent& event);
+    // Whether a key that may be a shortcut is the editor's to handle instead.
+    bool claimsKey(RecordingEditorWindow& editor, QEvent& event) const;
     bool handleClick(RecordingEditorWindow& editor, QEvent& event);
 
     std::map<QString, std::unique_ptr<RecordingEditorWindow>> editors_;

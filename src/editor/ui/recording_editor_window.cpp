@@ -1,6 +1,14 @@
 #include "editor/ui/recording_editor_window.h"
 
+#include "brand/brand.h"
 #include "brand/brand_divider.h"
+#include "brand/brand_spinner.h"
+#include "brand/symbols.h"
+#include "brand/tavelin_primary_button_style.h"
+#include "core/system_words.h"
+#include "editor/ui/recording_editor_panels.h"
+#include "editor/ui/recording_sidebar.h"
+#include "recorder/recording_reveal.h"
 #include "editor/ui/recording_clips_strip.h"
 #include "editor/ui/recording_export_panel_view.h"
 #include "editor/ui/recording_player_view.h"
@@ -12,6 +20,10 @@
 #include <QGridLayout>
 #include <QToolButton>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,52 +71,200 @@ void save(const QRectF& frame, quint32 display)
 
 } // namespace RecordingEditorPlacement
 
+namespace {
+
+constexpr int nameLimit = 380;
+constexpr int barSymbolSide = 20;
+
+QFont nameFont(QFont font)
+{
+    font.setPixelSize(15);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+// The suite's symbol of the editor, painted with the brand's gradient.
+QPixmap brandedSymbol(const QString& name, int side, qreal ratio)
+{
+    QPixmap picture = Symbols::pixmap(name, side, Qt::black, ratio);
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(0, 0, side, side), Brand::gradient(QRectF(0, 0, side, side)));
+    return picture;
+}
+
+QToolButton* iconButton(const QString& help, const QString& name, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setToolTip(help);
+    button->setAccessibleName(name);
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+
+QPushButton* titledButton(const QString& title, QWidget* parent)
+{
+    auto* button = new QPushButton(title, parent);
+    button->setIconSize(QSize(14, 14));
+    return button;
+}
+
+// The canvas shows no background of its own: the picture is transparent around the recording.
+bool transparentCanvas(const RecordingCanvas& canvas)
+{
+    static const QStringList painted{QStringLiteral("colour"), QStringLiteral("gradient"), QStringLiteral("image"),
+                                     QStringLiteral("wallpaper"), QStringLiteral("blurredVideo")};
+    return !painted.contains(canvas.stored.value(QLatin1String("background")).toString());
+}
+
+// The preview's area: takes pictures dropped on it when a family takes them.
+class PreviewArea final : public QWidget {
+public:
+    PreviewArea(RecordingEditorModel& model, QWidget* parent) : QWidget(parent), model_(model)
+    {
+        setAcceptDrops(true);
+        setAutoFillBackground(true);
+        QPalette under = palette();
+        under.setColor(QPalette::Window, under.color(QPalette::Window).darker(108));
+        setPalette(under);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (RecordingEditorPanels::pictureDrop() && model_.isLoaded() && event->mimeData()->hasUrls())
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        const RecordingEditorPanels::PictureDrop* drop = RecordingEditorPanels::pictureDrop();
+        const QPointF at = event->position() - QPointF(16, 16);
+        if (drop && model_.isLoaded() && (*drop)(model_, event->mimeData()->urls(), at))
+            event->acceptProposedAction();
+    }
+
+private:
+    RecordingEditorModel& model_;
+};
+
+} // namespace
+
 RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model))
 {
     setMinimumSize(760, 560);
+    // The window itself holds the keyboard while no field is edited, so the editor's keys work.
+    setFocusPolicy(Qt::ClickFocus);
+    QPalette tinted = palette();
+    tinted.setColor(QPalette::Highlight, Brand::accent());
+    setPalette(tinted);
     auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
 
-    auto* top = new QHBoxLayout;
-    nameField_ = new QLineEdit(this);
+    // The top bar.
+    auto* topBar = new QWidget(this);
+    auto* top = new QHBoxLayout(topBar);
+    top->setContentsMargins(14, 10, 14, 10);
+    top->setSpacing(10);
+    auto* symbol = new QLabel(topBar);
+    symbol->setPixmap(brandedSymbol(QStringLiteral("film.stack"), barSymbolSide, devicePixelRatioF()));
+    top->addWidget(symbol);
+    nameField_ = new QLineEdit(topBar);
+    nameField_->setFrame(false);
+    nameField_->setFont(nameFont(nameField_->font()));
+    nameField_->setPlaceholderText(tr("Name"));
+    nameField_->setToolTip(tr("Click to rename"));
     nameField_->setAccessibleName(tr("Project name"));
-    renameProblem_ = new QLabel(this);
-    notSaved_ = new QLabel(tr("Not saved"), this);
+    nameField_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    renameProblem_ = new QLabel(topBar);
+    QFont caption = renameProblem_->font();
+    caption.setPixelSize(11);
+    renameProblem_->setFont(caption);
+    renameProblem_->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+    notSaved_ = new QLabel(tr("Not saved"), topBar);
     notSaved_->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
-    undo_ = new QPushButton(tr("Undo"), this);
-    redo_ = new QPushButton(tr("Redo"), this);
-    trash_ = new QPushButton(tr("Delete…"), this);
-    top->addWidget(nameField_, 1);
+    top->addWidget(nameField_);
     top->addWidget(renameProblem_);
     top->addWidget(notSaved_);
     top->addStretch();
-    top->addWidget(undo_);
-    top->addWidget(redo_);
-    top->addWidget(trash_);
-    auto* exportButton = new QPushButton(tr("Export"), this);
-    top->addWidget(exportButton);
-    column->addLayout(top);
+    undo_ = iconButton(SystemWords::keys(tr("Undo (⌘Z)")), tr("Undo"), topBar);
+    redo_ = iconButton(SystemWords::keys(tr("Redo (⇧⌘Z)")), tr("Redo"), topBar);
+    reveal_ = titledButton(SystemWords::onMac() ? tr("Show in Finder") : tr("Show in the file manager"), topBar);
+    trash_ = titledButton(tr("Delete project"), topBar);
+    looks_ = titledButton(tr("Looks"), topBar);
+    looks_->setToolTip(tr("Save this look, or apply a saved one"));
+    export_ = titledButton(tr("Export"), topBar);
+    export_->setToolTip(tr("Export the video (MP4, GIF, MOV) or its sound"));
+    TavelinPrimaryButtonStyle::apply(export_, true);
+    for (QWidget* item : {static_cast<QWidget*>(undo_), static_cast<QWidget*>(redo_),
+                          static_cast<QWidget*>(reveal_), static_cast<QWidget*>(trash_),
+                          static_cast<QWidget*>(looks_), static_cast<QWidget*>(export_)})
+        top->addWidget(item);
+    const QColor ink = palette().color(QPalette::Active, QPalette::ButtonText);
+    undo_->setIcon(Symbols::icon(QStringLiteral("arrow.uturn.backward"), ink));
+    redo_->setIcon(Symbols::icon(QStringLiteral("arrow.uturn.forward"), ink));
+    reveal_->setIcon(Symbols::icon(QStringLiteral("folder"), ink));
+    trash_->setIcon(Symbols::icon(QStringLiteral("trash"), ink));
+    looks_->setIcon(Symbols::icon(QStringLiteral("swatchpalette"), ink));
+    export_->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.up"), Qt::white));
+    column->addWidget(topBar);
     // In the window's own text colours, to be read.
     damage_ = new QLabel(this);
     damage_->setWordWrap(true);
     damage_->setVisible(false);
+    damage_->setContentsMargins(14, 0, 14, 6);
     column->addWidget(damage_);
+    column->addWidget(Brand::divider(this));
 
-    centre_ = new QStackedWidget(this);
-    auto* loading = new QLabel(tr("Loading…"), centre_);
-    loading->setAlignment(Qt::AlignCenter);
+    // The main area: the canvas bar over the preview, beside the sidebar.
+    auto* main = new QHBoxLayout;
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    auto* left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    canvasBar_ = new QWidget(this);
+    auto* canvasBarColumn = new QVBoxLayout(canvasBar_);
+    canvasBarColumn->setContentsMargins(0, 0, 0, 0);
+    canvasBarColumn->setSpacing(0);
+    if (const RecordingEditorPanels::Panel* bar = RecordingEditorPanels::canvasBar()) {
+        auto* inset = new QHBoxLayout;
+        inset->setContentsMargins(14, 6, 14, 6);
+        if (QWidget* made = (*bar)(*model_, canvasBar_))
+            inset->addWidget(made);
+        canvasBarColumn->addLayout(inset);
+        canvasBarColumn->addWidget(Brand::divider(canvasBar_));
+    }
+    canvasBar_->setVisible(false);
+    left->addWidget(canvasBar_);
+
+    auto* previewArea = new PreviewArea(*model_, this);
+    previewArea->setObjectName(QStringLiteral("previewArea"));
+    auto* areaLayers = new QGridLayout(previewArea);
+    areaLayers->setContentsMargins(0, 0, 0, 0);
+    checkerboard_ = new RecordingCheckerboard(previewArea);
+    areaLayers->addWidget(checkerboard_, 0, 0);
+    centre_ = new QStackedWidget(previewArea);
+    auto* loading = new QWidget(centre_);
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addWidget(new BrandSpinner(24, loading), 0, Qt::AlignCenter);
+    loading->setAccessibleName(tr("Loading…"));
     auto* failed = new QWidget(centre_);
     auto* failedColumn = new QVBoxLayout(failed);
+    failedColumn->setContentsMargins(40, 40, 40, 40);
     problem_ = new QLabel(failed);
     problem_->setWordWrap(true);
     problem_->setAlignment(Qt::AlignCenter);
+    problem_->setForegroundRole(QPalette::PlaceholderText);
     repair_ = new QPushButton(tr("Repair"), failed);
     failedColumn->addStretch();
     failedColumn->addWidget(problem_);
     failedColumn->addWidget(repair_, 0, Qt::AlignHCenter);
     failedColumn->addStretch();
-    // The preview area: the player's picture inset by 16, and over its top right corner the
-    // preview quality switch, inset by 8.
+    // The preview: the player's picture inset by 16, the families' handles over it with the
+    // same inset, and over its top right corner the preview quality switch, inset by 8.
     auto* preview = new QWidget(centre_);
     auto* previewLayers = new QGridLayout(preview);
     previewLayers->setContentsMargins(0, 0, 0, 0);
@@ -114,6 +274,14 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     playerView_ = new RecordingPlayerView(model_->player(), pictureLayer);
     previewInset->addWidget(playerView_);
     previewLayers->addWidget(pictureLayer, 0, 0);
+    for (const RecordingEditorPanels::Panel& handles : RecordingEditorPanels::handles()) {
+        auto* layer = new QWidget(preview);
+        auto* inset = new QVBoxLayout(layer);
+        inset->setContentsMargins(16, 16, 16, 16);
+        if (QWidget* made = handles(*model_, layer))
+            inset->addWidget(made);
+        previewLayers->addWidget(layer, 0, 0);
+    }
     auto* qualityLayer = new QWidget(preview);
     auto* qualityInset = new QHBoxLayout(qualityLayer);
     qualityInset->setContentsMargins(8, 8, 8, 8);
@@ -141,33 +309,53 @@ RecordingEditorWindow::RecordingEditorWindow(std::unique_ptr<RecordingEditorMode
     centre_->addWidget(loading);
     centre_->addWidget(failed);
     centre_->addWidget(preview);
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(centre_, 1);
-    exportSidebar_ = new RecordingExportSidebar(*model_, this);
-    middle->addWidget(exportSidebar_);
-    column->addLayout(middle, 1);
-    connect(exportButton, &QPushButton::clicked, exportSidebar_, &RecordingExportSidebar::toggle);
+    areaLayers->addWidget(centre_, 0, 0);
+    left->addWidget(previewArea, 1);
+    main->addLayout(left, 1);
+    QFrame* upright = Brand::divider(this);
+    upright->setFrameShape(QFrame::VLine);
+    sidebarDivider_ = upright;
+    main->addWidget(sidebarDivider_);
+    sidebar_ = new RecordingSidebarView(*model_, this);
+    main->addWidget(sidebar_);
+    column->addLayout(main, 1);
+
     column->addWidget(Brand::divider(this));
     transport_ = new RecordingTransportBar(*model_, model_->clock(), this);
     column->addWidget(transport_);
     column->addWidget(Brand::divider(this));
-
+    splitHint_ = new QLabel(tr("Click a clip to cut it, Esc to finish."), this);
+    splitHint_->setFont(caption);
+    splitHint_->setForegroundRole(QPalette::PlaceholderText);
+    splitHint_->setAlignment(Qt::AlignCenter);
+    splitHint_->setContentsMargins(0, 6, 0, 0);
+    column->addWidget(splitHint_);
     strip_ = new RecordingClipsStrip(*model_, this);
     column->addWidget(strip_);
 
-    connect(nameField_, &QLineEdit::editingFinished, this, [this] {
-        model_->setName(nameField_->text());
-        model_->rename();
+    connect(nameField_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text != model_->name())
+            model_->setName(text);
+        fitName();
     });
-    connect(undo_, &QPushButton::clicked, this, [this] { model_->undo(); });
-    connect(redo_, &QPushButton::clicked, this, [this] { model_->redo(); });
-    connect(repair_, &QPushButton::clicked, this, [this] { model_->repair(); });
+    connect(nameField_, &QLineEdit::returnPressed, this, [this] { setFocus(Qt::OtherFocusReason); });
+    connect(nameField_, &QLineEdit::editingFinished, this, [this] {
+        model_->rename();
+        if (!nameField_->hasFocus())
+            nameField_->setText(model_->name());
+    });
+    connect(undo_, &QToolButton::clicked, this, [this] { model_->undo(); });
+    connect(redo_, &QToolButton::clicked, this, [this] { model_->redo(); });
+    connect(reveal_, &QPushButton::clicked, this, [this] { (void)RecordingReveal::show(model_->url()); });
     connect(trash_, &QPushButton::clicked, this, &RecordingEditorWindow::askToTrash);
+    connect(looks_, &QPushButton::clicked, this, &RecordingEditorWindow::toggleLooks);
+    connect(export_, &QPushButton::clicked, this, &RecordingEditorWindow::showExport);
+    connect(repair_, &QPushButton::clicked, this, [this] { model_->repair(); });
     for (auto signal :
          {&RecordingEditorModel::loadEnded, &RecordingEditorModel::stateChanged,
           &RecordingEditorModel::undoChanged, &RecordingEditorModel::nameChanged,
           &RecordingEditorModel::renameProblemChanged, &RecordingEditorModel::saveStateChanged,
-          &RecordingEditorModel::previewProblemChanged})
+          &RecordingEditorModel::previewProblemChanged, &RecordingEditorModel::splitModeChanged})
         connect(model_.get(), signal, this, &RecordingEditorWindow::refresh);
     refresh();
 }
@@ -179,11 +367,36 @@ RecordingEditorWindow::~RecordingEditorWindow()
     disconnect(nameField_, nullptr, this, nullptr);
 }
 
+RecordingExportSidebar& RecordingEditorWindow::exportSidebar() const
+{
+    return sidebar_->exportSidebar();
+}
+
+QAbstractButton* RecordingEditorWindow::topButton(TopButton which) const
+{
+    switch (which) {
+    case TopButton::undo:
+        return undo_;
+    case TopButton::redo:
+        return redo_;
+    case TopButton::reveal:
+        return reveal_;
+    case TopButton::remove:
+        return trash_;
+    case TopButton::looks:
+        return looks_;
+    case TopButton::exportPanel:
+        break;
+    }
+    return export_;
+}
+
 void RecordingEditorWindow::refresh()
 {
     setWindowTitle(model_->name());
     if (!nameField_->hasFocus())
         nameField_->setText(model_->name());
+    fitName();
     renameProblem_->setText(model_->renameProblem().value_or(QString()));
     renameProblem_->setVisible(model_->renameProblem().has_value());
     notSaved_->setVisible(model_->unsaved());
@@ -191,11 +404,17 @@ void RecordingEditorWindow::refresh()
     undo_->setEnabled(model_->canUndo());
     redo_->setEnabled(model_->canRedo());
     const bool loaded = model_->isLoaded();
+    looks_->setEnabled(loaded);
+    export_->setEnabled(loaded);
     const std::optional<QString> damage = loaded ? model_->damageLine() : std::nullopt;
     damage_->setText(damage.value_or(QString()));
     damage_->setVisible(damage.has_value());
-    nameField_->setEnabled(loaded || model_->problem().has_value());
+    canvasBar_->setVisible(loaded && RecordingEditorPanels::canvasBar());
+    sidebarDivider_->setVisible(loaded);
+    sidebar_->setVisible(loaded);
     strip_->setVisible(loaded);
+    splitHint_->setVisible(loaded && model_->splitMode());
+    checkerboard_->setVisible(loaded && transparentCanvas(model_->canvas()));
     if (model_->problem()) {
         problem_->setText(*model_->problem());
         repair_->setVisible(model_->canRepair());
@@ -207,6 +426,53 @@ void RecordingEditorWindow::refresh()
         playerView_->setProblem(model_->previewProblem());
         centre_->setCurrentIndex(2);
     }
+}
+
+void RecordingEditorWindow::fitName()
+{
+    // As wide as the name (or the placeholder) and 8 more, up to its limit; a longer name
+    // scrolls inside.
+    const QString shown = nameField_->text().isEmpty() ? tr("Name") : nameField_->text();
+    const QMargins margins = nameField_->textMargins() + nameField_->contentsMargins();
+    const int width = QFontMetrics(nameField_->font()).horizontalAdvance(shown) + 8 + margins.left() +
+                      margins.right() + 4;
+    nameField_->setFixedWidth(std::min(width, nameLimit));
+}
+
+void RecordingEditorWindow::toggleLooks()
+{
+    looksShown_ = !looksShown_;
+    if (!looksShown_) {
+        if (looksMenu_)
+            looksMenu_->close();
+        return;
+    }
+    const RecordingEditorPanels::Panel* menu = RecordingEditorPanels::looksMenu();
+    QWidget* made = menu ? (*menu)(*model_, this) : nullptr;
+    if (!made)
+        return;
+    // A popup under the button, made afresh each time; closing it by a click outside ends it.
+    made->setWindowFlags(Qt::Popup);
+    made->setAttribute(Qt::WA_DeleteOnClose);
+    made->installEventFilter(this);
+    made->move(looks_->mapToGlobal(QPoint(0, looks_->height())));
+    looksMenu_ = made;
+    made->show();
+}
+
+bool RecordingEditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == looksMenu_.data() && event->type() == QEvent::Close)
+        looksShown_ = false;
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordingEditorWindow::showExport()
+{
+    // Always ends with the export panel showing, measured and sampled anew.
+    if (model_->sidebar() == RecordingEditorSidebar::exportPanel)
+        model_->closeExport();
+    model_->showExport();
 }
 
 RecordingEditorWindow::CloseAnswer RecordingEditorWindow::askBeforeClosing()
@@ -252,13 +518,16 @@ QMessageBox* RecordingEditorWindow::askToTrash()
     // The question is the box's text: its title bar says only the program's name, which its
     // narrow width never cuts.
     auto* question = new QMessageBox(QMessageBox::Question, QString(), tr("Delete this project?"),
-                                     QMessageBox::Yes | QMessageBox::No, this);
+                                     QMessageBox::NoButton, this);
     question->setInformativeText(tr("It goes to the Trash."));
-    question->setDefaultButton(QMessageBox::No);
+    QPushButton* remove = question->addButton(tr("Delete"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = question->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    question->setDefaultButton(cancel);
+    question->setEscapeButton(cancel);
     question->setAttribute(Qt::WA_DeleteOnClose);
     question->setWindowModality(Qt::WindowModal);
-    connect(question, &QMessageBox::finished, this, [this](int answer) {
-        if (answer != QMessageBox::Yes || trashed_)
+    connect(question, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* answer) {
+        if (answer != remove || trashed_)
             return;
         trashed_ = true;
         model_->moveToTrash();

@@ -9,14 +9,18 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QLabel;
 class QMessageBox;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
+class RecordingCheckerboard;
 class RecordingClipsStrip;
 class RecordingExportSidebar;
 class RecordingPlayerView;
+class RecordingSidebarView;
 class RecordingTransportBar;
 
 // Where a new editor window goes: a remembered frame of that display when it is usable, else
@@ -27,10 +31,14 @@ std::optional<QRectF> saved(quint32 display);
 void save(const QRectF& frame, quint32 display);
 } // namespace RecordingEditorPlacement
 
-// One editor window: the name (renamed when its field is left), whether the last save failed,
-// undo and redo, the Trash, the preview with the transport bar under it and the strip of
-// clips; the project's failure message with "Repair" where that helps. Asks before closing while the
-// last save failed.
+// One editor window, top to bottom: the top bar (the name, renamed when its field is left;
+// whether the last save failed; undo and redo; showing the package in the file manager;
+// deleting the project after asking; the looks; export), the canvas bar and the preview with
+// its handles and quality switch beside the 286-wide sidebar, the transport bar, and the
+// timeline with the split mode's hint over it. While loading a spinner stands in the preview's
+// place, after a failed load the failure with "Repair" where that helps; the canvas bar,
+// sidebar and timeline show only with a project. Asks before closing while the last save
+// failed.
 class RecordingEditorWindow final : public QWidget {
     Q_OBJECT
 
@@ -39,13 +47,22 @@ public:
     ~RecordingEditorWindow() override;
 
     RecordingEditorModel& model() const { return *model_; }
-    RecordingExportSidebar& exportSidebar() const { return *exportSidebar_; }
+    RecordingExportSidebar& exportSidebar() const;
+    RecordingSidebarView& sidebar() const { return *sidebar_; }
+    // The top bar's buttons, by what they do.
+    enum class TopButton { undo, redo, reveal, remove, looks, exportPanel };
+    QAbstractButton* topButton(TopButton which) const;
+    QLabel* splitHint() const { return splitHint_; }
+    RecordingCheckerboard* checkerboard() const { return checkerboard_; }
+    // The looks button's popover is open.
+    bool looksShown() const { return looksShown_; }
     // The line that says which movie of the package is cut short, hidden when none is.
     QLabel* damageLabel() const { return damage_; }
     // What the close question's answer is, for tests (none: ask the user).
     enum class CloseAnswer { tryAgain, saveCopy, discard, cancel };
     void setCloseAnswerForTests(std::function<CloseAnswer()> answer) { closeAnswer_ = std::move(answer); }
-    // Asks before moving the project to the Trash (the Trash button); the open question.
+    // Asks before deleting the project ("Delete project"); the open question. Its "Delete"
+    // drops a waiting save and sends the package to the Trash.
     QMessageBox* askToTrash();
     // The folder for "Save a Copy…", for tests (none: ask the user).
     void setCopyFolderForTests(std::function<QString()> folder) { copyFolder_ = std::move(folder); }
@@ -56,21 +73,35 @@ signals:
     void frameChanged(RecordingEditorWindow* window);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void fitName();
+    void toggleLooks();
+    void showExport();
     CloseAnswer askBeforeClosing();
 
     std::unique_ptr<RecordingEditorModel> model_;
     QLineEdit* nameField_ = nullptr;
     QLabel* renameProblem_ = nullptr;
     QLabel* notSaved_ = nullptr;
-    QPushButton* undo_ = nullptr;
-    QPushButton* redo_ = nullptr;
+    QToolButton* undo_ = nullptr;
+    QToolButton* redo_ = nullptr;
+    QPushButton* reveal_ = nullptr;
     QPushButton* trash_ = nullptr;
+    QPushButton* looks_ = nullptr;
+    QPushButton* export_ = nullptr;
+    QWidget* canvasBar_ = nullptr;
+    RecordingCheckerboard* checkerboard_ = nullptr;
+    QLabel* splitHint_ = nullptr;
+    QWidget* sidebarDivider_ = nullptr;
+    RecordingSidebarView* sidebar_ = nullptr;
+    QPointer<QWidget> looksMenu_;
+    bool looksShown_ = false;
     QStackedWidget* centre_ = nullptr;
     QLabel* problem_ = nullptr;
     QLabel* damage_ = nullptr;
@@ -78,7 +109,6 @@ private:
     RecordingPlayerView* playerView_ = nullptr;
     RecordingTransportBar* transport_ = nullptr;
     RecordingClipsStrip* strip_ = nullptr;
-    RecordingExportSidebar* exportSidebar_ = nullptr;
     std::function<CloseAnswer()> closeAnswer_;
     std::function<QString()> copyFolder_;
     bool trashed_ = false;

@@ -560,14 +560,6 @@ RecordingExportSidebar::RecordingExportSidebar(RecordingEditorModel& editor, QWi
 
 RecordingExportSidebar::~RecordingExportSidebar() = default;
 
-void RecordingExportSidebar::toggle()
-{
-    if (editor_.sidebar() == RecordingEditorSidebar::exportPanel)
-        editor_.closeExport();
-    else
-        editor_.showExport();
-}
-
 void RecordingExportSidebar::follow()
 {
     const bool shown = editor_.sidebar() == RecordingEditorSidebar::exportPanel;

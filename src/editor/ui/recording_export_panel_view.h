@@ -108,8 +108,6 @@ public:
     explicit RecordingExportSidebar(RecordingEditorModel& editor, QWidget* parent = nullptr);
     ~RecordingExportSidebar() override;
 
-    // The top bar's "Export": opens the tab, or leaves it when it is shown.
-    void toggle();
     RecordingExportPanel* panel() const { return panel_.get(); }
     RecordingExportPanelView* view() const { return view_; }
 

@@ -154,25 +154,40 @@ TEST_F(EditorWindowsTest, TheLibrarysTrashClosesTheEditorFirst)
     EXPECT_FALSE(QFileInfo::exists(package));
 }
 
-TEST_F(EditorWindowsTest, TheTrashButtonAsksInTheBoxsTextAndTrashesOnlyOnYes)
+TEST_F(EditorWindowsTest, DeleteProjectAsksInTheBoxsTextAndTrashesOnlyOnDelete)
 {
     const QString package = editor_testing::makePackage(root(), "Asked");
     RecordingEditorWindow* window = openLoaded(package);
     ASSERT_TRUE(window);
     QPointer<RecordingEditorWindow> guard(window);
-    QPointer<QMessageBox> question = window->askToTrash();
+    const auto answer = [](QMessageBox* question, const char* text) {
+        for (QAbstractButton* button : question->buttons())
+            if (button->text() == QLatin1String(text))
+                return button->click();
+        ADD_FAILURE() << "no " << text;
+    };
+    window->topButton(RecordingEditorWindow::TopButton::remove)->click();
+    QPointer<QMessageBox> question = window->findChild<QMessageBox*>();
     ASSERT_TRUE(question);
     // Its title bar shows the program's name alone, which a narrow box does not cut.
     EXPECT_TRUE(question->windowTitle().isEmpty()) << question->windowTitle().toStdString();
     EXPECT_EQ(question->text(), "Delete this project?");
     EXPECT_EQ(question->informativeText(), "It goes to the Trash.");
-    question->done(QMessageBox::No);
+    answer(question, "Cancel");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(question);
+    EXPECT_TRUE(QFileInfo::exists(package));
+    ASSERT_TRUE(guard);
+    EXPECT_TRUE(guard->isVisible());
+    // Esc is the box's Cancel.
+    question = window->askToTrash();
+    QTest::keyClick(question, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(QFileInfo::exists(package));
     ASSERT_TRUE(guard);
     question = window->askToTrash();
     ASSERT_TRUE(question);
-    question->done(QMessageBox::Yes);
+    answer(question, "Delete");
     EXPECT_TRUE(testing_support::waitUntil([&] { return guard.isNull(); }));
     EXPECT_TRUE(testing_support::waitUntil([&] { return !QFileInfo::exists(package); }));
 }
