@@ -74,7 +74,11 @@ RecordingExportPanel::RecordingExportPanel(RecordingEditorModel* editor, JobMake
 
 RecordingExportPanel::~RecordingExportPanel()
 {
+    // The estimate and the export stop at their next picture; a still is one picture.
     closed();
+    for (const QPointer<QThread>& worker : std::as_const(workers_))
+        if (worker)
+            worker->wait();
 }
 
 QString RecordingExportPanel::initialFolder()
@@ -177,8 +181,10 @@ RecordingExportSettings RecordingExportPanel::exported() const
 
 void RecordingExportPanel::runOff(std::function<void()> work)
 {
+    workers_.removeIf([](const QPointer<QThread>& worker) { return !worker || worker->isFinished(); });
     QThread* thread = QThread::create(std::move(work));
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    workers_.append(thread);
     thread->start();
 }
 
@@ -222,7 +228,7 @@ void RecordingExportPanel::measure()
             guard->estimateCancelled_ = cancelled;
             guard->estimateWatchdog_ =
                 std::make_unique<RecordingExportWatchdog>(platform::Platform::current().scheduler(), exporter);
-            runOff([guard, generation, exporter, cancelled] {
+            guard->runOff([guard, generation, exporter, cancelled] {
                 const std::optional<RecordingExportEstimate::Result> result =
                     RecordingExportEstimate::measure(*exporter, *cancelled);
                 QMetaObject::invokeMethod(

@@ -4,9 +4,11 @@
 #include "editor/export/recording_exporter.h"
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -102,10 +104,12 @@ private:
     void cancelEstimate();
     static QString initialFolder();
     static bool burnsCaptions(const RecordingExportSettings& settings);
-    // Runs `work` on a thread of its own, which goes when the work ends.
-    static void runOff(std::function<void()> work);
+    // Runs `work` on a thread of its own, which goes when the work ends. The panel waits for
+    // its threads when it goes, so none paints or encodes after the window and the program.
+    void runOff(std::function<void()> work);
 
     QPointer<RecordingEditorModel> editor_;
+    QList<QPointer<QThread>> workers_;
     JobMaker jobs_;
     RecordingExportSettings settings_;
     std::optional<RecordingExportEstimate::Result> estimate_;

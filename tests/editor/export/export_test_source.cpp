@@ -22,10 +22,19 @@ void releaseCountedPicture(void* info)
     delete picture;
 }
 
-// Counts a read when it returns, whichever way.
+// Counts a read when it returns, whichever way, and the reads under way meanwhile.
 struct FinishedRead {
+    FinishedRead(std::atomic<int>& count, std::atomic<int>& reading) : count(count), reading(reading)
+    {
+        reading.fetch_add(1);
+    }
+    ~FinishedRead()
+    {
+        count.fetch_add(1);
+        reading.fetch_sub(1);
+    }
     std::atomic<int>& count;
-    ~FinishedRead() { count.fetch_add(1); }
+    std::atomic<int>& reading;
 };
 
 } // namespace
@@ -35,7 +44,7 @@ ExportTestSource::ExportTestSource(QSize size, ExportTestFaults faults) : size_(
 QImage ExportTestSource::frame(double time, QString* error)
 {
     watch->requests.fetch_add(1);
-    const FinishedRead finished{watch->finishedReads};
+    const FinishedRead finished(watch->finishedReads, watch->reading);
     if (faults_.stallFrom >= 0 && time >= faults_.stallFrom) {
         watch->stalled.store(true);
         std::unique_lock lock(lock_);
@@ -74,7 +83,7 @@ QImage ExportTestSource::frame(double time, QString* error)
 
 bool ExportTestSource::sound(double start, int frames, float* into, QString* error)
 {
-    const FinishedRead finished{watch->finishedReads};
+    const FinishedRead finished(watch->finishedReads, watch->reading);
     if (watch->cancelled.load()) {
         *error = QStringLiteral("cancelled");
         return false;

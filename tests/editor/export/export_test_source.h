@@ -40,6 +40,7 @@ public:
         std::atomic<int> mostLive{0};
         std::atomic<int> requests{0};
         std::atomic<int> finishedReads{0}; // of pictures and sound, once each has returned
+        std::atomic<int> reading{0};       // reads of pictures or sound under way
     };
     std::shared_ptr<Watch> watch = std::make_shared<Watch>();
 

@@ -21,11 +21,13 @@ using PhaseKind = RecordingExportPanel::Phase::Kind;
 
 namespace {
 
-RecordingExportPanel::JobMaker testJobs(ExportTestFaults faults = {})
+using SourceWatch = std::shared_ptr<std::shared_ptr<ExportTestSource::Watch>>;
+
+RecordingExportPanel::JobMaker testJobs(ExportTestFaults faults = {}, SourceWatch watch = {})
 {
-    return [faults](const RecordingEditorModel& editor, const Settings& settings) -> std::optional<RecordingExportJob> {
+    return [faults, watch](const RecordingEditorModel& editor, const Settings& settings) -> std::optional<RecordingExportJob> {
         RecordingExportJob job;
-        job.source = exportTestSource(faults);
+        job.source = exportTestSource(faults, watch);
         job.duration = editor.cut().duration;
         job.canvas = QSizeF(320, 180);
         job.settings = settings;
@@ -48,9 +50,9 @@ protected:
         out_ = QDir(root()).filePath("out");
     }
 
-    std::unique_ptr<RecordingExportPanel> panel(ExportTestFaults faults = {})
+    std::unique_ptr<RecordingExportPanel> panel(ExportTestFaults faults = {}, SourceWatch watch = {})
     {
-        auto made = std::make_unique<RecordingExportPanel>(editor_.get(), testJobs(faults));
+        auto made = std::make_unique<RecordingExportPanel>(editor_.get(), testJobs(faults, watch));
         made->setFolder(out_);
         return made;
     }
@@ -193,6 +195,19 @@ TEST_F(ExportPanelTest, StoppingAnExportReturnsToReadyAndWritesNothing)
     // A second stop finds nothing to stop.
     sheet->stop();
     EXPECT_EQ(sheet->phase().kind, PhaseKind::ready);
+}
+
+TEST_F(ExportPanelTest, APanelThatGoesWaitsForItsExportToStopReading)
+{
+    // The window closing mid-export: nothing of the export may read or paint after the panel
+    // (and so the window and, at the end, the program) is gone.
+    auto watch = std::make_shared<std::shared_ptr<ExportTestSource::Watch>>();
+    auto sheet = panel({.slowFrom = 0.0}, watch);
+    sheet->start();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return *watch && (*watch)->requests.load() > 0; }, 30s));
+    sheet.reset();
+    EXPECT_EQ((*watch)->reading.load(), 0);
+    EXPECT_TRUE(QDir(out_).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ExportPanelTest, TheEstimateComesAfterItsDelayAndOnlyTheNewestCounts)
