@@ -56,7 +56,7 @@ RecordingEditState copiedWhole(const RecordingEditState& state)
 {
     RecordingEditState copy;
     copy.clips = state.clips;
-    copy.canvas.stored = QJsonObject(state.canvas.stored);
+    copy.canvas = state.canvas;
     copy.effects.showPointer = state.effects.showPointer;
     for (RecordingEffects::Family family : RecordingEffects::families) {
         const RecordingTrack& from = state.effects.track(family);
@@ -164,8 +164,8 @@ void BM_ComposeBesideDraw(benchmark::State& state)
     auto scene = std::make_shared<RecordingScene>();
     scene->sourceSize = QSizeF(size);
     RecordingCanvas canvas;
-    canvas.stored = QJsonObject{{"background", "gradient"}, {"padding", 0.08}, {"radius", 12},
-                                {"shadow", 0.6}};
+    canvas = RecordingCanvas::fromJson(QJsonObject{{"background", "gradient"}, {"padding", 0.08}, {"radius", 12},
+                                {"shadow", 0.6}});
     scene->canvas = std::make_shared<const RecordingCanvasRender>(canvas, QSizeF(size), size, 1,
                                                                   QString());
     scene->camera = std::make_shared<const RecordingCameraPainter>(
@@ -247,8 +247,8 @@ void BM_Compose4KMinute(benchmark::State& state)
     }
     const RecordingCut cut(clips, {});
     RecordingCanvas canvas;
-    canvas.stored = QJsonObject{{"background", "gradient"}, {"padding", 0.08}, {"radius", 12},
-                                {"shadow", 0.6}};
+    canvas = RecordingCanvas::fromJson(QJsonObject{{"background", "gradient"}, {"padding", 0.08}, {"radius", 12},
+                                {"shadow", 0.6}});
     RecordingEffects effects;
     effects.camera = QJsonObject{{"shown", true}, {"position", "bottomRight"}, {"size", 0.2}};
     RecordingVideoComposition::Recording recording;
