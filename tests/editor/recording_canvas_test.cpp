@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-namespace {
+namespace canvas_test {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -424,4 +424,4 @@ TEST_F(RecordingCanvasPicturesTest, MissingForgedAndTurnedPictures)
     EXPECT_EQ(RecordingCanvasPictures::picture(turned, 64).size(), QSize(20, 40));
 }
 
-} // namespace
+} // namespace canvas_test
