@@ -207,6 +207,43 @@ void BM_ComposeBesideDraw(benchmark::State& state)
 }
 BENCHMARK(BM_ComposeBesideDraw)->Unit(benchmark::kMillisecond);
 
+// `canvas_vs_draw`: one 1080p recording frame on a canvas with padding, rounded corners, a
+// shadow and a border beside one QPainter drawImage of the same frame (goal ≥ 0.3).
+void BM_CanvasBesideDraw(benchmark::State& state)
+{
+    const QSize size(1920, 1080);
+    RecordingCanvas canvas;
+    canvas.background = RecordingCanvas::Background::gradient;
+    canvas.padding = 0.08;
+    canvas.radius = 12;
+    canvas.shadow = 0.6;
+    canvas.border = true;
+    canvas.borderWidth = 3;
+    const RecordingCanvasLayout layout(canvas, QSizeF(size), 1);
+    const RecordingCanvasRender render(canvas, QSizeF(size), layout.size.toSize(), 1, QString());
+    const QImage screen = composeBenchPicture(size, QColor(30, 60, 120));
+    QImage target(layout.size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration composed{};
+    Clock::duration drawn{};
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        QImage frame = render.compose(screen);
+        benchmark::DoNotOptimize(frame.constBits());
+        const auto b = Clock::now();
+        {
+            QPainter painter(&target);
+            painter.drawImage(0, 0, screen);
+        }
+        benchmark::DoNotOptimize(target.constBits());
+        const auto c = Clock::now();
+        composed += b - a;
+        drawn += c - b;
+    }
+    state.counters["canvas_vs_draw"] = double(drawn.count()) / double(composed.count());
+}
+BENCHMARK(BM_CanvasBesideDraw)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 // `peak_rss_mb`: 60 s of a 4K composition at 30 frames per second drawn through the compositor's
