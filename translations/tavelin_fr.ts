@@ -5837,6 +5837,13 @@
     </message>
 </context>
 <context>
+    <name>RecordingEditorController</name>
+    <message>
+        <source>Pictures (%1)</source>
+        <translation>Images (%1)</translation>
+    </message>
+</context>
+<context>
     <name>RecordingEditorModel</name>
     <message>
         <source>This picture can&apos;t be used.</source>
