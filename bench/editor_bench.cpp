@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 
 using editor_bench::benchMovie;
 using editor_bench::residentMegabytes;
@@ -158,6 +159,32 @@ QImage composeBenchPicture(QSize size, QColor tint)
     return picture;
 }
 
+// Times `made` beside one drawImage of `screen` onto a picture of `size`, each iteration, and
+// gives their ratio as `counter`.
+void besideDraw(benchmark::State& state, const char* counter, const QImage& screen, QSize size,
+                const std::function<QImage()>& made)
+{
+    QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration making{};
+    Clock::duration drawing{};
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        QImage frame = made();
+        benchmark::DoNotOptimize(frame.constBits());
+        const auto b = Clock::now();
+        {
+            QPainter painter(&target);
+            painter.drawImage(0, 0, screen);
+        }
+        benchmark::DoNotOptimize(target.constBits());
+        const auto c = Clock::now();
+        making += b - a;
+        drawing += c - b;
+    }
+    state.counters[counter] = double(drawing.count()) / double(making.count());
+}
+
 void BM_ComposeBesideDraw(benchmark::State& state)
 {
     const QSize size(1920, 1080);
@@ -183,27 +210,12 @@ void BM_ComposeBesideDraw(benchmark::State& state)
     const RecordingInstruction::Pictures pictures = [&](qint32 track) -> std::optional<QImage> {
         return track == 1 ? screen : camera;
     };
-    QImage target(size, QImage::Format_ARGB32_Premultiplied);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration compose{};
-    Clock::duration draw{};
     double time = 0;
-    for (auto _ : state) {
-        const auto a = Clock::now();
+    besideDraw(state, "compose_vs_draw", screen, size, [&] {
         QImage frame = instruction.render(time, pictures);
-        benchmark::DoNotOptimize(frame.constBits());
-        const auto b = Clock::now();
-        {
-            QPainter painter(&target);
-            painter.drawImage(0, 0, screen);
-        }
-        benchmark::DoNotOptimize(target.constBits());
-        const auto c = Clock::now();
-        compose += b - a;
-        draw += c - b;
         time += 1.0 / 30;
-    }
-    state.counters["compose_vs_draw"] = double(draw.count()) / double(compose.count());
+        return frame;
+    });
 }
 BENCHMARK(BM_ComposeBesideDraw)->Unit(benchmark::kMillisecond);
 
@@ -222,25 +234,7 @@ void BM_CanvasBesideDraw(benchmark::State& state)
     const RecordingCanvasLayout layout(canvas, QSizeF(size), 1);
     const RecordingCanvasRender render(canvas, QSizeF(size), layout.size.toSize(), 1, QString());
     const QImage screen = composeBenchPicture(size, QColor(30, 60, 120));
-    QImage target(layout.size.toSize(), QImage::Format_ARGB32_Premultiplied);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration composed{};
-    Clock::duration drawn{};
-    for (auto _ : state) {
-        const auto a = Clock::now();
-        QImage frame = render.compose(screen);
-        benchmark::DoNotOptimize(frame.constBits());
-        const auto b = Clock::now();
-        {
-            QPainter painter(&target);
-            painter.drawImage(0, 0, screen);
-        }
-        benchmark::DoNotOptimize(target.constBits());
-        const auto c = Clock::now();
-        composed += b - a;
-        drawn += c - b;
-    }
-    state.counters["canvas_vs_draw"] = double(drawn.count()) / double(composed.count());
+    besideDraw(state, "canvas_vs_draw", screen, layout.size.toSize(), [&] { return render.compose(screen); });
 }
 BENCHMARK(BM_CanvasBesideDraw)->Unit(benchmark::kMillisecond);
 

@@ -144,6 +144,7 @@ RecordingCanvasRender::RecordingCanvasRender(const RecordingCanvas& canvas, QSiz
     m_background = stillBackdrop(package);
     m_own = m_canvas.frame.kind == RecordingFrameStyle::Kind::none ? plain(m_content, true)
                                                                     : framed(m_window, m_content, m_unit);
+    m_cuts = cutSquares();
     if (m_canvas.background != RecordingCanvas::Background::blurredVideo) {
         m_still = framedStill(m_background.isNull() ? clearPicture(m_size) : m_background);
         m_cuts = cutsOf(m_still);
@@ -416,7 +417,7 @@ QImage RecordingCanvasRender::framedStill(const QImage& backdrop) const
     return still;
 }
 
-std::vector<RecordingCanvasRender::Cut> RecordingCanvasRender::cutsOf(const QImage& still) const
+std::vector<RecordingCanvasRender::Cut> RecordingCanvasRender::cutSquares() const
 {
     std::vector<Cut> cuts;
     // Without a mask the recording is a plain rectangle, drawn over what lies under it.
@@ -438,15 +439,21 @@ std::vector<RecordingCanvasRender::Cut> RecordingCanvasRender::cutsOf(const QIma
                 for (int col = 0; col < cut.coverage.width() && whole; ++col)
                     whole = qAlpha(line[col]) == 255;
             }
-            if (whole)
-                continue;
-            cut.outside = still.copy(square);
-            QPainter painter(&cut.outside);
-            painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-            painter.drawImage(0, 0, cut.coverage);
-            painter.end();
-            cuts.push_back(std::move(cut));
+            if (!whole)
+                cuts.push_back(std::move(cut));
         }
+    return cuts;
+}
+
+std::vector<RecordingCanvasRender::Cut> RecordingCanvasRender::cutsOf(const QImage& still) const
+{
+    std::vector<Cut> cuts = m_cuts;
+    for (Cut& cut : cuts) {
+        cut.outside = still.copy(QRect(cut.at, cut.coverage.size()));
+        QPainter painter(&cut.outside);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.drawImage(0, 0, cut.coverage);
+    }
     return cuts;
 }
 

@@ -99,6 +99,9 @@ private:
     QImage stillBackdrop(const QString& package) const;
     QImage blurredVideo(const QImage& screen) const;
     QImage framedStill(const QImage& backdrop) const;
+    // The squares of the content the mask cuts, with their coverage; then with what `still`
+    // shows there.
+    std::vector<Cut> cutSquares() const;
     std::vector<Cut> cutsOf(const QImage& still) const;
     QImage placedOn(QImage canvas, const QImage& screen, const std::vector<Cut>& cuts) const;
 
@@ -115,7 +118,7 @@ private:
     Outline m_own;
     QImage m_background;
     QImage m_still;                 // backdrop, shadow and frame picture, when the backdrop stays
-    std::vector<Cut> m_cuts;        // the mask's cuts over m_still
+    std::vector<Cut> m_cuts;        // the mask's cuts (over m_still when the backdrop stays)
     std::vector<Layer> m_borderCuts; // the parts of the border that draw something
 
     mutable std::mutex m_lock;
