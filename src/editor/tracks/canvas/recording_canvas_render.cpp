@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -51,8 +52,8 @@ void gaussian(QImage& picture, double sigma)
         small.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-// The shape of `path` over `area`: white where it covers, its alpha the coverage.
-RecordingCanvasRender::Layer shapeOf(const QPainterPath& path, const QRect& area)
+// A layer over `area` on which `draw` paints at canvas coordinates; none for an empty area.
+RecordingCanvasRender::Layer layerOver(const QRect& area, const std::function<void(QPainter&)>& draw)
 {
     if (area.isEmpty())
         return {};
@@ -60,10 +61,19 @@ RecordingCanvasRender::Layer shapeOf(const QPainterPath& path, const QRect& area
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(-area.topLeft());
-    QPainterPath filled = path;
-    filled.setFillRule(Qt::WindingFill);
-    painter.fillPath(filled, Qt::white);
+    draw(painter);
+    painter.end();
     return {picture, area.topLeft()};
+}
+
+// The shape of `path` over `area`: white where it covers, its alpha the coverage.
+RecordingCanvasRender::Layer shapeOf(const QPainterPath& path, const QRect& area)
+{
+    return layerOver(area, [&path](QPainter& painter) {
+        QPainterPath filled = path;
+        filled.setFillRule(Qt::WindingFill);
+        painter.fillPath(filled, Qt::white);
+    });
 }
 
 // `corner` rounded towards the two points `a` and `b` on its sides, with no bend where the
@@ -214,18 +224,13 @@ RecordingCanvasRender::Layer RecordingCanvasRender::borderOf(const QPainterPath&
                                                              const QRect& area,
                                                              const std::optional<QPainterPath>& clip) const
 {
-    if (area.isEmpty())
-        return {};
-    QImage picture = clearPicture(area.size());
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(-area.topLeft());
-    if (clip)
-        painter.setClipPath(*clip);
     QColor colour = m_canvas.borderColour.toColor();
     colour.setAlphaF(float(m_canvas.borderOpacity));
-    painter.strokePath(path, QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    return {picture, area.topLeft()};
+    return layerOver(area, [&](QPainter& painter) {
+        if (clip)
+            painter.setClipPath(*clip);
+        painter.strokePath(path, QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    });
 }
 
 RecordingCanvasRender::Outline RecordingCanvasRender::plain(const QRectF& rect, bool whole) const
