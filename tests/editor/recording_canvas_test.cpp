@@ -50,6 +50,13 @@ TEST(RecordingColour, HexReadingTakesSixDigitsAfterTrimmingAndHashes)
     EXPECT_EQ(RecordingColour::fromHex(odd.hex())->hex(), odd.hex());
 }
 
+TEST(RecordingColour, FromQtColoursInSrgb)
+{
+    EXPECT_EQ(RecordingColour::fromColor(QColor(255, 0, 0)), (RecordingColour{1, 0, 0, 1}));
+    EXPECT_NEAR(RecordingColour::fromColor(QColor::fromHsvF(0, 0, 1, 0.5f)).alpha, 0.5, 1e-4);
+    EXPECT_EQ(RecordingColour::fromColor(QColor()), (RecordingColour{0, 0, 0, 1}));
+}
+
 TEST(RecordingColour, JsonNeedsItsThreeComponents)
 {
     EXPECT_EQ(RecordingColour::fromJson(json(R"({"red": 1, "green": 0, "blue": 0})")), (RecordingColour{1, 0, 0, 1}));

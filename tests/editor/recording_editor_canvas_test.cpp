@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -53,6 +54,19 @@ protected:
 
     std::unique_ptr<RecordingEditorModel> model_;
 };
+
+TEST_F(EditorCanvasTest, AProjectsCanvasIsShownWithItsNumbersInRange)
+{
+    const QString package = makePackage(root(), "Wide", 1,
+                                        QJsonObject{{"canvas", QJsonObject{{"padding", 0.7}, {"borderWidth", 0}}}});
+    RecordingEditorModel wide(package);
+    QSignalSpy ended(&wide, &RecordingEditorModel::loadEnded);
+    wide.load();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ended.count() > 0; }));
+    EXPECT_EQ(wide.canvas().padding, 0.4);
+    EXPECT_EQ(wide.canvas().borderWidth, 1);
+    EXPECT_FALSE(wide.canUndo());
+}
 
 TEST_F(EditorCanvasTest, CanvasEditsAreOneStepEachAndTheFirstBackdropBringsItsStartingValues)
 {
